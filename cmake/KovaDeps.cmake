@@ -1,0 +1,1 @@
+# Libraries the framework links (image codecs and the like).
