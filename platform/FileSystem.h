@@ -2,7 +2,8 @@
 // Files and folders: the stand-ins of the C runtime's fopen and of the Win32
 // file and folder calls. Data names use '\' or '/' and any letter case: when a
 // path does not exist as written, each component is matched case-insensitively
-// against its folder's listing (cached). Names cross to the file system as UTF-8.
+// against its folder's listing (cached). Narrow names are Windows-1252 text;
+// they cross to the file system as UTF-8.
 
 #include "platform/WinTypes.h"
 
@@ -18,8 +19,11 @@ namespace Platform {
 // nothing stay as written, so the result can name a file about to be created.
 std::string ResolvePath(const std::string& path);
 
-// fopen with the path resolved as above. A mode without 'b' is text mode:
-// carriage returns are dropped on reading, as the Windows C library does.
+// fopen with the path resolved as above. A read-only mode without 'b' is text
+// mode: carriage returns are dropped on reading, as the Windows C library
+// does, and the stream's positions count the characters delivered (ftell
+// results and 0 are valid fseek targets). Update modes ('+') and writes pass
+// bytes through unchanged. Folders never open.
 FILE* OpenFile(const std::string& path, const char* mode);
 
 // Forgets cached folder listings (after files were created or removed
@@ -27,8 +31,14 @@ FILE* OpenFile(const std::string& path, const char* mode);
 void FlushPathCache();
 
 // Writes a whole file through a temporary file in the same folder renamed over
-// the target, so a failed or interrupted write never leaves a half-written file.
+// the target, so a failed or interrupted write never leaves a half-written file
+// and the previous file stays as it was.
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
+
+// Conversions at the file-system boundary: Windows-1252 bytes to UTF-8 and
+// back. Characters that Windows-1252 lacks become '?'.
+std::string NarrowToUtf8(const std::string& text);
+std::string Utf8ToNarrow(const std::string& text);
 
 } // namespace Platform
 
@@ -36,6 +46,8 @@ constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
 constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+// A symbolic link (to a folder it also carries FILE_ATTRIBUTE_DIRECTORY).
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 
 struct WIN32_FIND_DATAA {
@@ -48,15 +60,20 @@ struct WIN32_FIND_DATAA {
 
 // Pattern: a folder path plus a last component with '*' and '?' wildcards,
 // matched case-insensitively ("*.*" matches every name, as on Windows).
-// "." and ".." are reported like Windows does.
+// "." and ".." are reported like Windows does. Entries come in name order.
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE find);
 
 DWORD GetFileAttributesA(const char* path);
+// Removes a file, or a symbolic link itself (never what it points to).
 BOOL DeleteFileA(const char* path);
 BOOL CreateDirectoryA(const char* path, void* securityAttributes);
+// Removes an empty folder, or a symbolic link to a folder (the link only).
 BOOL RemoveDirectoryA(const char* path);
+// Renames a file or folder; fails when the target exists.
 BOOL MoveFileA(const char* from, const char* to);
+// Returns the length copied (without the terminator), the size needed
+// (with it) when the buffer is too small, or 0 on failure.
 DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer);
 BOOL SetCurrentDirectoryA(const char* path);

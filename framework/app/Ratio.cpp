@@ -2,6 +2,15 @@
 
 namespace Kova {
 
+namespace {
+
+int Negate(int v)
+{
+    return static_cast<int>(0u - static_cast<unsigned>(v));
+}
+
+} // namespace
+
 void Ratio::Set(int n, int d)
 {
     int a = n;
@@ -18,8 +27,9 @@ void Ratio::Set(int n, int d)
         denominator = d;
         return;
     }
-    numerator = (a == -1) ? -n : n / a;
-    denominator = (a == -1) ? -d : d / a;
+    // Dividing the most negative int by -1 overflows; negate with unsigned wrap-around instead.
+    numerator = (a == -1) ? Negate(n) : n / a;
+    denominator = (a == -1) ? Negate(d) : d / a;
 }
 
 } // namespace Kova

@@ -73,19 +73,18 @@ public:
     }
     RefPtr& Assign(const RefPtr& o) { return *this = o; }
 
-    // The old object is released before the new one gains its reference;
-    // re-assigning the held pointer changes no count.
+    // Re-assigning the held pointer changes no count. The new object gains its
+    // reference before the old one is released, so `p = p->next` cannot free
+    // the new object along with the old.
     T* Reset(T* p = nullptr)
     {
         if (p == mPtr)
             return p;
-        T* old = mPtr;
-        mPtr = nullptr;
-        if (old)
-            old->Release();
         if (p)
             p->AddRef();
-        mPtr = p;
+        T* old = std::exchange(mPtr, p);
+        if (old)
+            old->Release();
         return p;
     }
 

@@ -1,9 +1,13 @@
 #include "framework/app/Color.h"
+#include "framework/app/CriticalSection.h"
 #include "framework/app/Ratio.h"
 #include "framework/app/Rect.h"
 #include "framework/app/RefCount.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <thread>
 
 using namespace Kova;
 
@@ -55,7 +59,11 @@ TEST(Ratio, ReducesByGcd)
     struct Case {
         int n, d, en, ed;
     } cases[] = {
-        {640, 480, 4, 3}, {800, 600, 4, 3}, {1280, 1024, 5, 4}, {7, 0, 1, 0}, {0, 0, 0, 0}, {0, 5, 0, 1},
+        {640, 480, 4, 3}, {800, 600, 4, 3}, {1280, 1024, 5, 4}, {7, 0, 1, 0}, {0, 5, 0, 1},
+        // Both zero: nothing to reduce by, and no division by zero.
+        {0, 0, 0, 0},
+        // Reducing by -1 must not overflow the most negative int.
+        {INT_MIN, -1, INT_MIN, 1},
     };
     for (const Case& c : cases) {
         Ratio r;
@@ -84,7 +92,9 @@ TEST(RefPtr, CountsAndDeletesOnce)
         EXPECT_EQ(raw->GetRefCount(), 1);
         RefPtr<Counted> b = a;
         EXPECT_EQ(raw->GetRefCount(), 2);
-        b = b;
+        const RefPtr<Counted>& self = b;
+        b = self;
+        b.Assign(self);
         b.Reset(raw);
         b.Assign(a);
         EXPECT_EQ(raw->GetRefCount(), 2);
@@ -95,7 +105,7 @@ TEST(RefPtr, CountsAndDeletesOnce)
     EXPECT_EQ(deaths, 1);
 }
 
-TEST(RefPtr, ReassignReleasesOldFirst)
+TEST(RefPtr, ReassignReleasesTheOldObject)
 {
     int deaths = 0;
     RefPtr<Counted> p(new Counted(&deaths));
@@ -104,4 +114,52 @@ TEST(RefPtr, ReassignReleasesOldFirst)
     EXPECT_EQ(p->GetRefCount(), 1);
     p = nullptr;
     EXPECT_EQ(deaths, 2);
+}
+
+namespace {
+struct Node : RefCount {
+    explicit Node(int* deaths) : mDeaths(deaths) {}
+    ~Node() override { ++*mDeaths; }
+    RefPtr<Node> next;
+    int* mDeaths;
+};
+} // namespace
+
+TEST(RefPtr, StepsAlongAChainWhoseOnlyHolderIsTheOldObject)
+{
+    // The new object must gain its reference before the old one dies and drops it.
+    int deaths = 0;
+    RefPtr<Node> head(new Node(&deaths));
+    head->next = new Node(&deaths);
+    head->next->next = new Node(&deaths);
+
+    head = head->next;
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(head->GetRefCount(), 1);
+
+    head.Reset(head->next.Get());
+    EXPECT_EQ(deaths, 2);
+    EXPECT_EQ(head->GetRefCount(), 1);
+
+    head.Reset();
+    EXPECT_EQ(deaths, 3);
+}
+
+TEST(CriticalSectionLock, HoldsTheSectionForItsScope)
+{
+    CriticalSection section;
+    auto tryFromOtherThread = [&section] {
+        bool entered = false;
+        std::thread([&] {
+            entered = TryEnterCriticalSection(section.Get()) != FALSE;
+            if (entered)
+                LeaveCriticalSection(section.Get());
+        }).join();
+        return entered;
+    };
+    {
+        CriticalSectionLock lock(section);
+        EXPECT_FALSE(tryFromOtherThread());
+    }
+    EXPECT_TRUE(tryFromOtherThread());
 }

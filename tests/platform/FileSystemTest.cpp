@@ -1,0 +1,377 @@
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "kova-fs-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        mRoot = pattern;
+        fs::create_directories(mRoot / "Data" / "Images");
+        WriteRaw("Data/Images/Logo.PNG", "png");
+        Platform::FlushPathCache();
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(mRoot, ignored);
+    }
+
+    void WriteRaw(const std::string& relative, const std::string& bytes)
+    {
+        std::ofstream out(mRoot / relative, std::ios::binary);
+        out << bytes;
+    }
+
+    std::string ReadRaw(const std::string& relative)
+    {
+        std::ifstream in(mRoot / relative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // A data path under the temporary root, written with backslashes.
+    std::string Win(const std::string& relative) const
+    {
+        std::string path = mRoot.string() + "\\" + relative;
+        return path;
+    }
+
+    std::string Disk(const std::string& relative) const { return (mRoot / relative).string(); }
+
+    static std::string ReadAll(FILE* file)
+    {
+        std::string text;
+        char buffer[1000];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            text.append(buffer, got);
+        return text;
+    }
+
+    std::vector<std::string> Find(const std::string& pattern, std::vector<DWORD>* attributes = nullptr)
+    {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA data;
+        HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE)
+            return names;
+        do {
+            names.push_back(data.cFileName);
+            if (attributes != nullptr)
+                attributes->push_back(data.dwFileAttributes);
+        } while (FindNextFileA(find, &data));
+        EXPECT_TRUE(FindClose(find));
+        return names;
+    }
+
+    fs::path mRoot;
+};
+
+TEST_F(FileSystemTest, ResolvesAnyCaseAndEitherSeparator)
+{
+    const std::string expected = Disk("Data/Images/Logo.PNG");
+    for (const char* written : {"data\\images\\logo.png", "DATA/IMAGES/LOGO.PNG", "Data\\Images/Logo.PNG",
+                                "data//images/./logo.png"}) {
+        const std::string resolved = Platform::ResolvePath(Win(written));
+        EXPECT_TRUE(fs::equivalent(resolved, expected)) << written << " -> " << resolved;
+        EXPECT_EQ(resolved.find('\\'), std::string::npos);
+    }
+    EXPECT_EQ(Platform::ResolvePath(Win("data\\images\\logo.png")), expected);
+
+    // A missing last name keeps its spelling; the folders above it are found.
+    EXPECT_EQ(Platform::ResolvePath(Win("DATA\\images\\New.txt")), Disk("Data/Images/New.txt"));
+    // Nothing below a missing folder is guessed.
+    EXPECT_EQ(Platform::ResolvePath(Win("data\\Missing\\logo.png")), Disk("Data/Missing/logo.png"));
+
+    FILE* file = Platform::OpenFile(Win("DATA\\Images\\logo.PNG"), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(ReadAll(file), "png");
+    std::fclose(file);
+}
+
+TEST_F(FileSystemTest, CachedListingsFollowChangesMadeElsewhere)
+{
+    ASSERT_EQ(Platform::ResolvePath(Win("data\\images\\logo.png")), Disk("Data/Images/Logo.PNG"));
+
+    // Created behind the cache's back: a miss lists the folder again.
+    WriteRaw("Data/Images/Extra.Txt", "x");
+    EXPECT_EQ(Platform::ResolvePath(Win("data\\images\\extra.txt")), Disk("Data/Images/Extra.Txt"));
+
+    // Renamed behind its back: the stale spelling is noticed.
+    fs::rename(mRoot / "Data" / "Images" / "Logo.PNG", mRoot / "Data" / "Images" / "LOGO.png");
+    EXPECT_EQ(Platform::ResolvePath(Win("data\\images\\logo.png")), Disk("Data/Images/LOGO.png"));
+    fs::rename(mRoot / "Data", mRoot / "DATA2");
+    fs::create_directories(mRoot / "data");
+    EXPECT_EQ(Platform::ResolvePath(Win("Data\\Images\\Logo.png")), Disk("data/Images/Logo.png"));
+    EXPECT_EQ(Platform::ResolvePath(Win("data2\\images\\logo.png")), Disk("DATA2/Images/LOGO.png"));
+}
+
+TEST_F(FileSystemTest, ChangesMadeHereAreSeenAtOnce)
+{
+    ASSERT_EQ(GetFileAttributesA(Win("data\\images\\shot.png").c_str()), INVALID_FILE_ATTRIBUTES);
+    FILE* file = Platform::OpenFile(Win("data\\images\\Shot.png"), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_TRUE(fs::exists(mRoot / "Data" / "Images" / "Shot.png"));
+    EXPECT_EQ(Platform::ResolvePath(Win("DATA\\IMAGES\\SHOT.PNG")), Disk("Data/Images/Shot.png"));
+
+    EXPECT_TRUE(MoveFileA(Win("data\\images\\shot.png").c_str(), Win("data\\Moved.png").c_str()));
+    EXPECT_EQ(Platform::ResolvePath(Win("data\\moved.PNG")), Disk("Data/Moved.png"));
+    EXPECT_TRUE(DeleteFileA(Win("DATA\\moved.png").c_str()));
+    EXPECT_FALSE(fs::exists(mRoot / "Data" / "Moved.png"));
+
+    EXPECT_TRUE(CreateDirectoryA(Win("data\\Saves").c_str(), nullptr));
+    EXPECT_FALSE(CreateDirectoryA(Win("DATA\\saves").c_str(), nullptr)); // exists
+    EXPECT_EQ(GetFileAttributesA(Win("data\\SAVES").c_str()) & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(RemoveDirectoryA(Win("data\\saves").c_str()));
+    EXPECT_FALSE(fs::exists(mRoot / "Data" / "Saves"));
+    EXPECT_FALSE(RemoveDirectoryA(Win("data\\images").c_str())); // not empty
+    EXPECT_FALSE(DeleteFileA(Win("data\\images").c_str()));      // a folder
+}
+
+TEST_F(FileSystemTest, MoveNeverReplaces)
+{
+    WriteRaw("Data/a.txt", "a");
+    WriteRaw("Data/b.txt", "b");
+    EXPECT_FALSE(MoveFileA(Win("data\\a.txt").c_str(), Win("data\\B.TXT").c_str()));
+    EXPECT_EQ(ReadRaw("Data/b.txt"), "b");
+    EXPECT_TRUE(MoveFileA(Win("data\\images").c_str(), Win("data\\Pictures").c_str()));
+    EXPECT_EQ(ReadRaw("Data/Pictures/Logo.PNG"), "png");
+    EXPECT_EQ(Platform::ResolvePath(Win("data\\pictures\\logo.png")), Disk("Data/Pictures/Logo.PNG"));
+}
+
+TEST_F(FileSystemTest, TextModeDropsCarriageReturnsBinaryKeepsThem)
+{
+    const std::string raw = "one\r\ntwo\r\n\r\nlone\rcr\n";
+    WriteRaw("Data/text.txt", raw);
+
+    FILE* binary = Platform::OpenFile(Win("data\\TEXT.txt"), "rb");
+    ASSERT_NE(binary, nullptr);
+    EXPECT_EQ(ReadAll(binary), raw);
+    std::fclose(binary);
+
+    for (const char* mode : {"r", "rt"}) {
+        FILE* text = Platform::OpenFile(Win("data\\text.TXT"), mode);
+        ASSERT_NE(text, nullptr) << mode;
+        EXPECT_EQ(ReadAll(text), "one\ntwo\n\nlonecr\n") << mode;
+        std::fclose(text);
+    }
+
+    FILE* text = Platform::OpenFile(Win("data\\text.txt"), "r");
+    ASSERT_NE(text, nullptr);
+    char line[64];
+    ASSERT_NE(std::fgets(line, sizeof line, text), nullptr);
+    EXPECT_STREQ(line, "one\n");
+    EXPECT_EQ(std::fgetc(text), 't');
+    const long mark = std::ftell(text);
+    ASSERT_NE(std::fgets(line, sizeof line, text), nullptr);
+    EXPECT_STREQ(line, "wo\n");
+    ASSERT_EQ(std::fseek(text, mark, SEEK_SET), 0);
+    ASSERT_NE(std::fgets(line, sizeof line, text), nullptr);
+    EXPECT_STREQ(line, "wo\n");
+    std::rewind(text);
+    EXPECT_EQ(std::fgetc(text), 'o');
+
+    // The common "size by seeking to the end" idiom gives at least what a read returns.
+    ASSERT_EQ(std::fseek(text, 0, SEEK_END), 0);
+    const long size = std::ftell(text);
+    EXPECT_EQ(size, 16);
+    EXPECT_EQ(std::fgetc(text), EOF);
+    std::rewind(text);
+    std::string all(static_cast<std::size_t>(size), '\0');
+    EXPECT_EQ(std::fread(all.data(), 1, all.size(), text), 16u);
+    EXPECT_EQ(all, "one\ntwo\n\nlonecr\n");
+    std::fclose(text);
+}
+
+TEST_F(FileSystemTest, TextModeSeeksBackToToldPositionsInLargeFiles)
+{
+    // Several of the reader's blocks, so that seeks cross block boundaries.
+    std::string raw;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 6000; ++i) {
+        lines.push_back("line " + std::to_string(i) + (i % 7 == 0 ? "\r\r" : "") + "\n");
+        raw += "line " + std::to_string(i) + (i % 7 == 0 ? "\r\r" : "") + "\r\n";
+    }
+    WriteRaw("Data/big.txt", raw);
+    FILE* text = Platform::OpenFile(Win("data\\big.txt"), "r");
+    ASSERT_NE(text, nullptr);
+    std::vector<long> starts;
+    char line[64];
+    for (int i = 0; i < 6000; ++i) {
+        starts.push_back(std::ftell(text));
+        ASSERT_NE(std::fgets(line, sizeof line, text), nullptr) << i;
+        std::string expected = lines[i];
+        std::erase(expected, '\r');
+        ASSERT_EQ(line, expected) << i;
+    }
+    EXPECT_EQ(std::fgets(line, sizeof line, text), nullptr);
+    for (int i : {5999, 0, 4321, 17, 2500, 2501, 5000, 1}) {
+        ASSERT_EQ(std::fseek(text, starts[i], SEEK_SET), 0);
+        ASSERT_NE(std::fgets(line, sizeof line, text), nullptr);
+        EXPECT_EQ(std::string(line), "line " + std::to_string(i) + "\n");
+    }
+    std::fclose(text);
+}
+
+TEST_F(FileSystemTest, FoldersAndMissingFilesDoNotOpen)
+{
+    for (const char* mode : {"r", "rb", "r+", "w"})
+        EXPECT_EQ(Platform::OpenFile(Win("data\\images"), mode), nullptr) << mode;
+    EXPECT_EQ(Platform::OpenFile(Win("data\\none.txt"), "r"), nullptr);
+    EXPECT_EQ(Platform::OpenFile(Win("data\\none.txt"), "rb"), nullptr);
+}
+
+TEST_F(FileSystemTest, FindMatchesWildcardsWithoutCase)
+{
+    for (const char* name : {"Alpha.TXT", "beta.txt", "gamma.dat", "noext"})
+        WriteRaw(std::string("Data/") + name, "12345");
+    fs::create_directories(mRoot / "Data" / "Sub");
+
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"data\\*.*", {".", "..", "Alpha.TXT", "beta.txt", "gamma.dat", "Images", "noext", "Sub"}},
+        {"DATA/*", {".", "..", "Alpha.TXT", "beta.txt", "gamma.dat", "Images", "noext", "Sub"}},
+        {"data\\*.txt", {"Alpha.TXT", "beta.txt"}},
+        {"data\\?ETA.*", {"beta.txt"}},
+        {"data\\NOEXT.*", {"noext"}},
+        {"data\\*a*.?a?", {"gamma.dat"}},
+        {"data\\sub", {"Sub"}},
+        {"data\\IMAGES\\*.png", {"Logo.PNG"}},
+        {"data\\missing*", {}},
+        {"nowhere\\*.*", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Find(Win(c.pattern)), c.expected) << c.pattern;
+
+    std::vector<DWORD> attributes;
+    const auto names = Find(Win("data\\*.*"), &attributes);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const bool folder = names[i] == "." || names[i] == ".." || names[i] == "Images" || names[i] == "Sub";
+        EXPECT_EQ((attributes[i] & FILE_ATTRIBUTE_DIRECTORY) != 0, folder) << names[i];
+    }
+
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(Win("data\\ALPHA.txt").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.nFileSizeLow, 5u);
+    EXPECT_EQ(data.nFileSizeHigh, 0u);
+    EXPECT_FALSE(FindNextFileA(find, &data));
+    FindClose(find);
+}
+
+TEST_F(FileSystemTest, NamesCrossAsUtf8)
+{
+    EXPECT_EQ(Platform::NarrowToUtf8("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(Platform::Utf8ToNarrow("caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\xBA"), "caf\xE9 \x80 ?");
+    for (int c = 0; c < 256; ++c) {
+        const std::string one(1, static_cast<char>(c));
+        EXPECT_EQ(Platform::Utf8ToNarrow(Platform::NarrowToUtf8(one)), one) << c;
+    }
+
+    FILE* file = Platform::OpenFile(Win("data\\Caf\xE9.txt"), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_TRUE(fs::exists(mRoot / "Data" / "Caf\xC3\xA9.txt"));
+    EXPECT_EQ(Find(Win("data\\CAF\xC9.*")), std::vector<std::string>{"Caf\xE9.txt"});
+}
+
+TEST_F(FileSystemTest, LinksAreRemovedNotFollowed)
+{
+    fs::create_directories(mRoot / "Target");
+    WriteRaw("Target/keep.txt", "keep");
+    fs::create_directory_symlink(mRoot / "Target", mRoot / "Data" / "FolderLink");
+    fs::create_symlink(mRoot / "Target" / "keep.txt", mRoot / "Data" / "FileLink");
+
+    std::vector<DWORD> attributes;
+    EXPECT_EQ(Find(Win("data\\*link"), &attributes), (std::vector<std::string>{"FileLink", "FolderLink"}));
+    ASSERT_EQ(attributes.size(), 2u);
+    EXPECT_EQ(attributes[0] & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT), FILE_ATTRIBUTE_REPARSE_POINT);
+    EXPECT_EQ(attributes[1] & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+              FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+
+    EXPECT_TRUE(DeleteFileA(Win("data\\filelink").c_str()));
+    EXPECT_TRUE(RemoveDirectoryA(Win("data\\folderlink").c_str()));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(mRoot / "Data" / "FileLink")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(mRoot / "Data" / "FolderLink")));
+    EXPECT_EQ(ReadRaw("Target/keep.txt"), "keep");
+}
+
+TEST_F(FileSystemTest, CurrentDirectory)
+{
+    const fs::path before = fs::current_path();
+    ASSERT_TRUE(SetCurrentDirectoryA(Win("DATA").c_str()));
+    char buffer[4096];
+    const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(std::string(buffer, length), fs::canonical(mRoot / "Data").string());
+    EXPECT_EQ(GetCurrentDirectoryA(3, buffer), length + 1); // too small: the size needed
+
+    // Relative names resolve against the new folder.
+    EXPECT_EQ(Platform::ResolvePath("images\\LOGO.png"), "Images/Logo.PNG");
+    FILE* file = Platform::OpenFile("IMAGES\\logo.png", "rb");
+    EXPECT_NE(file, nullptr);
+    if (file != nullptr)
+        std::fclose(file);
+    EXPECT_FALSE(SetCurrentDirectoryA("no such folder"));
+    fs::current_path(before);
+}
+
+TEST_F(FileSystemTest, AtomicWriteReplacesWholeFiles)
+{
+    const std::string path = Win("data\\Settings.ini");
+    ASSERT_TRUE(Platform::WriteFileAtomically(path, "first", 5));
+    EXPECT_EQ(ReadRaw("Data/Settings.ini"), "first");
+    ASSERT_TRUE(Platform::WriteFileAtomically(Win("DATA\\settings.INI"), "second!", 7));
+    EXPECT_EQ(ReadRaw("Data/Settings.ini"), "second!");
+    EXPECT_TRUE(Platform::WriteFileAtomically(path, nullptr, 0));
+    EXPECT_EQ(ReadRaw("Data/Settings.ini"), "");
+
+    EXPECT_FALSE(Platform::WriteFileAtomically(Win("data\\missing\\x.ini"), "x", 1));
+    EXPECT_FALSE(Platform::WriteFileAtomically(Win("data\\images"), "x", 1)); // a folder
+    EXPECT_TRUE(fs::is_directory(mRoot / "Data" / "Images"));
+}
+
+TEST_F(FileSystemTest, FailedAtomicWriteKeepsTheOldFile)
+{
+    WriteRaw("Data/save.dat", "old contents");
+    // A file-size limit makes the write fail part way, like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::string big(64 * 1024, 'n');
+    const bool written = Platform::WriteFileAtomically(Win("DATA\\SAVE.dat"), big.data(), big.size());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadRaw("Data/save.dat"), "old contents");
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(mRoot / "Data"))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"Images", "save.dat"})); // no temporary file left behind
+}
+
+} // namespace
