@@ -1,0 +1,25 @@
+#pragma once
+// The stdio-shaped functions through which every data file is read. With an
+// archive set published in the process they go through it, so read modes find
+// files inside mounted archives first; without one they use the C runtime.
+// Either way the caller holds a PakFileHandle until PakFileClose.
+
+#include "framework/resources/PakInterfaceBase.h"
+
+#include <cstddef>
+#include <string>
+
+namespace Kova {
+
+// Null when the name is in no mounted archive (or the mode is not a read
+// mode) and the file does not open either.
+PakFileHandle* PakFileOpen(const std::string& name, const char* mode);
+int PakFileClose(PakFileHandle* handle);
+int PakFileSeek(PakFileHandle* handle, long offset, int origin);
+long PakFileTell(PakFileHandle* handle);
+std::size_t PakFileRead(void* buffer, std::size_t itemSize, std::size_t itemCount, PakFileHandle* handle);
+int PakFileGetChar(PakFileHandle* handle);
+int PakFileUngetChar(int c, PakFileHandle* handle);
+int PakFileEof(PakFileHandle* handle);
+
+} // namespace Kova
