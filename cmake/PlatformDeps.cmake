@@ -1,2 +1,7 @@
 # Libraries the platform stand-ins are built on. Each later stand-in adds its
 # find_package/pkg_check_modules here, next to the Debian package in tools/packages.txt.
+
+# SDL2: windows, input, surfaces, audio.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+target_link_libraries(platform PUBLIC PkgConfig::SDL2)

@@ -1,0 +1,133 @@
+#include "framework/resources/ImageLib.h"
+
+#include "framework/resources/ImageLibDetail.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+
+namespace Kova::ImageLib {
+
+static_assert(std::endian::native == std::endian::little, "pixels are read straight into 0xAARRGGBB words");
+
+std::uint32_t gAlphaColor = 0xFFFFFF;
+
+Image::~Image()
+{
+    delete[] bits;
+}
+
+namespace {
+
+using Reader = std::unique_ptr<Image> (*)(const std::string&);
+
+struct ReaderEntry {
+    const char* extension;
+    Reader read;
+};
+
+// The order in which a name without an extension is tried.
+constexpr ReaderEntry kReaders[] = {
+    {".tga", ReadTgaImage}, {".jpg", ReadJpegImage}, {".png", ReadPngImage},
+    {".gif", ReadGifImage}, {".j2k", ReadJ2kImage},  {".jp2", ReadJ2kImage},
+};
+
+bool EqualsIgnoringCase(const std::string& a, const char* b)
+{
+    const std::string other(b);
+    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::size_t LastSeparator(const std::string& name)
+{
+    const std::size_t back = name.rfind('\\');
+    const std::size_t forward = name.rfind('/');
+    if (back == std::string::npos)
+        return forward;
+    if (forward == std::string::npos)
+        return back;
+    return std::max(back, forward);
+}
+
+std::unique_ptr<Image> LoadCompanion(const std::string& fileName, const std::string& base)
+{
+    const std::size_t separator = LastSeparator(fileName);
+    const std::size_t at = separator == std::string::npos ? 0 : separator + 1;
+    std::string before = fileName;
+    before.insert(at, "_");
+    if (std::unique_ptr<Image> companion = LoadImage(before, false))
+        return companion;
+    return LoadImage(base + "_", false);
+}
+
+} // namespace
+
+std::unique_ptr<Image> LoadImage(const std::string& fileName, bool withAlpha)
+{
+    const std::size_t dot = fileName.rfind('.');
+    const std::size_t separator = LastSeparator(fileName);
+    const bool hasExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+    const std::string extension = hasExtension ? fileName.substr(dot) : std::string();
+    const std::string base = hasExtension ? fileName.substr(0, dot) : fileName;
+
+    std::unique_ptr<Image> image;
+    for (const ReaderEntry& reader : kReaders) {
+        if (hasExtension && !EqualsIgnoringCase(extension, reader.extension))
+            continue;
+        image = reader.read(base + reader.extension);
+        if (image)
+            break;
+    }
+    if (!withAlpha)
+        return image;
+
+    std::unique_ptr<Image> companion = LoadCompanion(fileName, base);
+    if (!companion)
+        return image;
+
+    const std::size_t count = std::size_t(companion->width) * std::size_t(companion->height);
+    if (image) {
+        if (image->width == companion->width && image->height == companion->height) {
+            for (std::size_t i = 0; i < count; ++i)
+                image->bits[i] = (image->bits[i] & 0x00FFFFFF) | ((companion->bits[i] & 0xFF) << 24);
+        }
+        return image;
+    }
+    const std::uint32_t color = gAlphaColor & 0x00FFFFFF;
+    for (std::size_t i = 0; i < count; ++i)
+        companion->bits[i] = ((companion->bits[i] & 0xFF) << 24) | color;
+    return companion;
+}
+
+std::unique_ptr<Image> ReadTgaImage(const std::string& fileName)
+{
+    ScopedPakFile file = OpenImageFile(fileName);
+    if (!file)
+        return nullptr;
+
+    unsigned char header[18];
+    if (!ReadBytes(file.get(), header, sizeof header))
+        return nullptr;
+    const auto word = [&](int at) { return header[at] | (header[at + 1] << 8); };
+    const int width = word(12);
+    const int height = word(14);
+    const int pixelDepth = header[16];
+    const int descriptor = header[17];
+    // 32-bit, 8 alpha bits, rows from the top: what the tools write for us.
+    if (pixelDepth != 32 || descriptor != 0x28)
+        return nullptr;
+
+    std::unique_ptr<Image> image = NewImage(width, height);
+    if (!image)
+        return nullptr;
+    // Pixels a short file does not supply stay 0, a partly read one too.
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    const std::size_t read = PakFileRead(image->bits, 4, count, file.get());
+    if (read < count)
+        image->bits[read] = 0;
+    return image;
+}
+
+} // namespace Kova::ImageLib

@@ -1,0 +1,160 @@
+// PNG through libpng. Library errors longjmp back to the function that set
+// the jump point; those functions keep their state in a caller's record, so
+// nothing with a destructor lives in a frame that a jump leaves.
+
+#include "framework/resources/ImageLib.h"
+
+#include "framework/resources/ImageLibDetail.h"
+#include "platform/FileSystem.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <vector>
+
+namespace Kova::ImageLib {
+
+namespace {
+
+void PngReadCallback(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* file = static_cast<PakFileHandle*>(png_get_io_ptr(png));
+    if (!ReadBytes(file, data, length))
+        png_error(png, "Read Error");
+}
+
+struct PngReadState {
+    PakFileHandle* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::unique_ptr<Image> image;
+    std::vector<png_bytep> rows;
+};
+
+bool DecodePng(PngReadState& state)
+{
+    if (setjmp(png_jmpbuf(state.png)))
+        return false;
+
+    png_set_read_fn(state.png, state.file, PngReadCallback);
+    png_set_user_limits(state.png, kMaxImageSide, kMaxImageSide);
+    png_read_info(state.png, state.info);
+    const png_uint_32 width = png_get_image_width(state.png, state.info);
+    const png_uint_32 height = png_get_image_height(state.png, state.info);
+    if (!IsAcceptedImageSize(width, height))
+        return false;
+
+    // Palette, grey and low-depth images become 8-bit BGRA in memory; a
+    // transparency chunk becomes alpha, images without alpha get 255.
+    png_set_expand(state.png);
+    png_set_filler(state.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_expand(state.png);
+    png_set_gray_to_rgb(state.png);
+    png_set_bgr(state.png);
+    png_set_strip_16(state.png);
+    png_set_interlace_handling(state.png);
+    png_read_update_info(state.png, state.info);
+    if (png_get_rowbytes(state.png, state.info) != std::size_t(width) * 4)
+        return false;
+
+    state.image = NewImage(width, height);
+    if (!state.image)
+        return false;
+    state.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        state.rows[y] = reinterpret_cast<png_bytep>(state.image->bits + std::size_t(y) * width);
+    png_read_image(state.png, state.rows.data());
+    png_read_end(state.png, nullptr);
+    return true;
+}
+
+void PngWriteCallback(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    try {
+        out->insert(out->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        png_error(png, "Write Error");
+    }
+}
+
+void PngFlushCallback(png_structp) {}
+
+struct PngWriteState {
+    const Image* image = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<unsigned char> bytes;
+};
+
+bool EncodePng(PngWriteState& state)
+{
+    if (setjmp(png_jmpbuf(state.png)))
+        return false;
+
+    png_set_write_fn(state.png, &state.bytes, PngWriteCallback, PngFlushCallback);
+    png_color_8 significant{};
+    significant.red = 8;
+    significant.green = 8;
+    significant.blue = 8;
+    significant.alpha = 8;
+    png_set_sBIT(state.png, state.info, &significant);
+    png_set_bgr(state.png);
+    const Image& image = *state.image;
+    png_set_IHDR(state.png, state.info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
+                 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(state.png, state.info);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(state.png, reinterpret_cast<png_const_bytep>(image.bits + std::size_t(y) * image.width));
+    png_write_end(state.png, state.info);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<Image> ReadPngImage(const std::string& fileName)
+{
+    ScopedPakFile file = OpenImageFile(fileName);
+    if (!file)
+        return nullptr;
+
+    PngReadState state;
+    state.file = file.get();
+    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (state.png == nullptr)
+        return nullptr;
+    state.info = png_create_info_struct(state.png);
+    if (state.info == nullptr) {
+        png_destroy_read_struct(&state.png, nullptr, nullptr);
+        return nullptr;
+    }
+    const bool ok = DecodePng(state);
+    png_destroy_read_struct(&state.png, &state.info, nullptr);
+    if (!ok)
+        return nullptr;
+    return std::move(state.image);
+}
+
+bool WritePngImage(const std::string& fileName, const Image* image)
+{
+    if (image == nullptr || image->bits == nullptr || image->width <= 0 || image->height <= 0)
+        return false;
+
+    PngWriteState state;
+    state.image = image;
+    state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (state.png == nullptr)
+        return false;
+    state.info = png_create_info_struct(state.png);
+    if (state.info == nullptr) {
+        png_destroy_write_struct(&state.png, nullptr);
+        return false;
+    }
+    const bool ok = EncodePng(state);
+    png_destroy_write_struct(&state.png, &state.info);
+    // Written whole or not at all: a failed save keeps the old file.
+    return ok && Platform::WriteFileAtomically(fileName, state.bytes.data(), state.bytes.size());
+}
+
+} // namespace Kova::ImageLib

@@ -1,0 +1,7 @@
+#include "framework/swtri/FillerGroups.h"
+
+namespace Kova {
+
+constexpr TriangleFillerGroup Rgb565TriangleFillers = MakeTriangleFillerGroup<Rgb565Pixels>();
+
+} // namespace Kova
