@@ -1,0 +1,117 @@
+// The plain alpha-blended blit of a software image against pixman's OVER
+// composite of the same picture onto the same 32-bit destination.
+
+#include "framework/graphics/MemoryImage.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+using namespace Kova;
+
+namespace {
+
+constexpr int SourceSize = 256;
+constexpr int DestWidth = 800;
+constexpr int DestHeight = 600;
+constexpr int BlitX = 271;
+constexpr int BlitY = 173;
+
+enum class Picture {
+    Sprite,      // opaque disc with a soft edge on a transparent square
+    Translucent  // every pixel partly transparent
+};
+
+std::vector<std::uint32_t> MakeSource(Picture picture)
+{
+    std::vector<std::uint32_t> pixels(SourceSize * SourceSize);
+    for (int y = 0; y < SourceSize; ++y)
+        for (int x = 0; x < SourceSize; ++x) {
+            const std::uint32_t r = static_cast<std::uint32_t>(x), g = static_cast<std::uint32_t>(y),
+                                b = static_cast<std::uint32_t>((x * y) & 0xFF);
+            std::uint32_t a;
+            if (picture == Picture::Sprite) {
+                const double d = std::hypot(x - 127.5, y - 127.5);
+                a = d < 112 ? 255 : d > 124 ? 0 : static_cast<std::uint32_t>((124 - d) * 255 / 12);
+            } else {
+                a = 1 + static_cast<std::uint32_t>((x * 7 + y * 3) % 254);
+            }
+            pixels[static_cast<std::size_t>(y * SourceSize + x)] = a << 24 | r << 16 | g << 8 | b;
+        }
+    return pixels;
+}
+
+std::vector<std::uint32_t> MakeDest(bool opaque)
+{
+    std::vector<std::uint32_t> pixels(DestWidth * DestHeight);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = (opaque ? 0xFF000000u : 0x80000000u) | static_cast<std::uint32_t>((i * 2654435761u) & 0xFFFFFF);
+    return pixels;
+}
+
+void SetRate(benchmark::State& state)
+{
+    state.counters["MPix/s"] = benchmark::Counter(
+        static_cast<double>(SourceSize) * SourceSize * static_cast<double>(state.iterations()) / 1e6,
+        benchmark::Counter::kIsRate);
+}
+
+void KovaBlit(benchmark::State& state, Picture picture, bool opaqueDest)
+{
+    MemoryImage source(nullptr);
+    const std::vector<std::uint32_t> sourcePixels = MakeSource(picture);
+    source.CopyBitsFrom(sourcePixels.data(), SourceSize, SourceSize, true);
+    MemoryImage dest(nullptr);
+    const std::vector<std::uint32_t> destPixels = MakeDest(opaqueDest);
+    dest.CopyBitsFrom(destPixels.data(), DestWidth, DestHeight, true);
+
+    const Rect sourceRect(0, 0, SourceSize, SourceSize);
+    for (auto _ : state) {
+        dest.BlitAt(&source, BlitX, BlitY, sourceRect, Color::White, 0);
+        benchmark::DoNotOptimize(dest.bits.get());
+        benchmark::ClobberMemory();
+    }
+    SetRate(state);
+}
+
+// pixman works on premultiplied pixels; the same picture is premultiplied once up front.
+std::vector<std::uint32_t> Premultiply(std::vector<std::uint32_t> pixels)
+{
+    for (std::uint32_t& p : pixels) {
+        const std::uint32_t a = p >> 24;
+        const auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+        p = a << 24 | scale((p >> 16) & 0xFF) << 16 | scale((p >> 8) & 0xFF) << 8 | scale(p & 0xFF);
+    }
+    return pixels;
+}
+
+void PixmanOver(benchmark::State& state, Picture picture, bool opaqueDest)
+{
+    std::vector<std::uint32_t> sourcePixels = Premultiply(MakeSource(picture));
+    std::vector<std::uint32_t> destPixels = Premultiply(MakeDest(opaqueDest));
+    pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, SourceSize, SourceSize, sourcePixels.data(),
+                                                      SourceSize * 4);
+    pixman_image_t* dest =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, DestWidth, DestHeight, destPixels.data(), DestWidth * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, 0, 0, 0, 0, BlitX, BlitY, SourceSize,
+                                 SourceSize);
+        benchmark::DoNotOptimize(destPixels.data());
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(source);
+    pixman_image_unref(dest);
+    SetRate(state);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(KovaBlit, SpriteOntoOpaque, Picture::Sprite, true);
+BENCHMARK_CAPTURE(PixmanOver, SpriteOntoOpaque, Picture::Sprite, true);
+BENCHMARK_CAPTURE(KovaBlit, TranslucentOntoOpaque, Picture::Translucent, true);
+BENCHMARK_CAPTURE(PixmanOver, TranslucentOntoOpaque, Picture::Translucent, true);
+BENCHMARK_CAPTURE(KovaBlit, TranslucentOntoTranslucent, Picture::Translucent, false);
+BENCHMARK_CAPTURE(PixmanOver, TranslucentOntoTranslucent, Picture::Translucent, false);

@@ -1,0 +1,122 @@
+// The XML reader against libexpat on the same generated resource manifest of
+// about 1 MB: from a wide string (as properties files are read), from a file
+// (as the manifest is read), and expat from the bytes in memory.
+
+#include "framework/resources/XMLParser.h"
+
+#include <benchmark/benchmark.h>
+#include <expat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+using namespace Kova;
+
+namespace {
+
+const std::string& Manifest()
+{
+    static const std::string text = [] {
+        std::string out = "<?xml version=\"1.0\"?>\n<!-- generated manifest -->\n<ResourceManifest>\n";
+        int id = 0;
+        for (int group = 0; out.size() < 1000000; ++group) {
+            out += "  <Resources id=\"Group" + std::to_string(group) + "\">\n";
+            out += "    <SetDefaults path=\"images/group" + std::to_string(group) + "\" idprefix=\"IMAGE_\"/>\n";
+            for (int i = 0; i < 40; ++i, ++id) {
+                const std::string n = std::to_string(id);
+                out += "    <Image id=\"PICTURE_" + n + "\" path=\"picture_" + n +
+                       ".png\" nopal=\"\" alphacolor=\"ff00ff\" rows=\"2\" cols=\"4\" anim=\"loop\" framedelay=\"3\""
+                       " framemap=\"0,1,2,3,2,1\"/>\n";
+                out += "    <Sound id=\"SOUND_" + n + "\" path=\"sounds/effect_" + n +
+                       ".ogg\" volume=\"0.75\" pan=\"-200\"></Sound>\n";
+            }
+            out += "    <Font id=\"FONT_" + std::to_string(group) + "\" path=\"fonts/main.txt\" tags=\"Big, Bold\"/>\n";
+            out += "  </Resources>\n";
+        }
+        out += "</ResourceManifest>\n";
+        return out;
+    }();
+    return text;
+}
+
+const std::string& ManifestFile()
+{
+    // Never destroyed, so the clean-up at exit can still read it.
+    static const std::string& path = *new std::string([] {
+        const std::string name = "/tmp/kova-bench-manifest-" + std::to_string(getpid()) + ".xml";
+        if (std::FILE* file = std::fopen(name.c_str(), "wb")) {
+            std::fwrite(Manifest().data(), 1, Manifest().size(), file);
+            std::fclose(file);
+        }
+        std::atexit([] { std::remove(ManifestFile().c_str()); });
+        return name;
+    }());
+    return path;
+}
+
+long long ReadAll(XMLParser& parser)
+{
+    long long starts = 0;
+    XMLElement element;
+    while (parser.NextElement(element))
+        starts += element.kind == XMLElement::START_TAG;
+    return parser.HasFailed() ? -1 : starts;
+}
+
+void BM_XMLParser_String(benchmark::State& state)
+{
+    const std::wstring wide(Manifest().begin(), Manifest().end());
+    long long starts = 0;
+    for (auto _ : state) {
+        XMLParser parser;
+        parser.SetStringSource(wide);
+        starts = ReadAll(parser);
+        benchmark::DoNotOptimize(starts);
+    }
+    state.counters["elements"] = static_cast<double>(starts);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Manifest().size()));
+}
+BENCHMARK(BM_XMLParser_String)->Unit(benchmark::kMillisecond);
+
+void BM_XMLParser_File(benchmark::State& state)
+{
+    long long starts = 0;
+    for (auto _ : state) {
+        XMLParser parser;
+        if (!parser.OpenFile(ManifestFile())) {
+            state.SkipWithError("cannot write the manifest");
+            break;
+        }
+        starts = ReadAll(parser);
+        benchmark::DoNotOptimize(starts);
+    }
+    state.counters["elements"] = static_cast<double>(starts);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Manifest().size()));
+}
+BENCHMARK(BM_XMLParser_File)->Unit(benchmark::kMillisecond);
+
+void BM_Expat_Memory(benchmark::State& state)
+{
+    long long starts = 0;
+    for (auto _ : state) {
+        long long count = 0;
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        XML_SetUserData(parser, &count);
+        XML_SetElementHandler(
+            parser, [](void* data, const XML_Char*, const XML_Char**) { ++*static_cast<long long*>(data); },
+            [](void*, const XML_Char*) {});
+        XML_SetCharacterDataHandler(parser, [](void*, const XML_Char*, int) {});
+        if (XML_Parse(parser, Manifest().data(), static_cast<int>(Manifest().size()), 1) == XML_STATUS_ERROR)
+            count = -1;
+        XML_ParserFree(parser);
+        starts = count;
+        benchmark::DoNotOptimize(starts);
+    }
+    state.counters["elements"] = static_cast<double>(starts);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Manifest().size()));
+}
+BENCHMARK(BM_Expat_Memory)->Unit(benchmark::kMillisecond);
+
+} // namespace

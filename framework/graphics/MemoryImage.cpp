@@ -1,0 +1,785 @@
+#include "framework/graphics/MemoryImage.h"
+
+#include "framework/graphics/BlitKernels.h"
+#include "framework/graphics/ImageHost.h"
+#include "framework/graphics/NativeDisplay.h"
+#include "framework/graphics/PixelMath.h"
+#include "framework/graphics/SaturationTable.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Kova {
+
+namespace {
+
+template <class T>
+std::unique_ptr<T[]> CopyArray(const T* from, std::size_t count)
+{
+    auto to = std::make_unique_for_overwrite<T[]>(count);
+    std::copy_n(from, count, to.get());
+    return to;
+}
+
+// One channel of the display-format form; narrow channels keep their high bits.
+std::uint32_t PremultipliedChannel(std::uint32_t channel, std::uint32_t alpha, int bits, int shift, std::uint32_t mask)
+{
+    const int drop = std::clamp(8 - bits, 0, 8);
+    return ((((channel * (alpha + 1)) >> 8) >> drop) << std::clamp(shift, 0, 31)) & mask;
+}
+
+std::uint32_t ToNative(std::uint32_t pixel, const NativeDisplay& display)
+{
+    using namespace PixelMath;
+    const std::uint32_t a = Alpha(pixel);
+    return (a << 24) |
+           PremultipliedChannel(Red(pixel), a, display.redBits, display.redShift, display.redMask) |
+           PremultipliedChannel(Green(pixel), a, display.greenBits, display.greenShift, display.greenMask) |
+           PremultipliedChannel(Blue(pixel), a, display.blueBits, display.blueShift, display.blueMask);
+}
+
+std::uint32_t StraightChannel(std::uint32_t native, std::uint32_t alpha, int bits, int shift, std::uint32_t mask)
+{
+    const std::uint64_t value = ((static_cast<std::uint64_t>(native & mask) * 256) / (alpha + 1)) & mask;
+    return static_cast<std::uint32_t>(((value * 256) >> std::clamp(shift + bits, 0, 63)) & 0xFF);
+}
+
+std::uint32_t FromNative(std::uint32_t native, const NativeDisplay& display)
+{
+    const std::uint32_t a = native >> 24;
+    return PixelMath::Pack(a, StraightChannel(native, a, display.redBits, display.redShift, display.redMask),
+                           StraightChannel(native, a, display.greenBits, display.greenShift, display.greenMask),
+                           StraightChannel(native, a, display.blueBits, display.blueShift, display.blueMask));
+}
+
+// Each row is cut into maximal runs of equal class; each byte counts the
+// pixels from it to the end of its run, capped at 255.
+template <class ClassOf>
+void BuildRunLengths(std::uint8_t* out, int width, int height, ClassOf classOf)
+{
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        int length = 0;
+        int nextClass = -1;
+        for (int x = width - 1; x >= 0; --x) {
+            const int pixelClass = classOf(row + static_cast<std::size_t>(x));
+            length = pixelClass == nextClass ? length + 1 : 1;
+            nextClass = pixelClass;
+            out[row + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(std::min(length, 255));
+        }
+    }
+}
+
+int AlphaClass(std::uint32_t pixel)
+{
+    const std::uint32_t a = pixel >> 24;
+    return a == 0 ? 0 : (a == 255 ? 1 : 2);
+}
+
+// The pixels of a blit source: its bits, or its palette through its indices.
+struct BitsSource {
+    const std::uint32_t* bits;
+    std::uint32_t At(std::size_t i) const { return bits[i]; }
+    static constexpr bool direct = true;
+};
+
+struct PaletteSource {
+    const std::uint32_t* palette;
+    const std::uint8_t* indices;
+    std::uint32_t At(std::size_t i) const { return palette[indices[i]]; }
+    static constexpr bool direct = false;
+};
+
+// A blit rectangle cut to both images, so that nothing reads or writes outside them.
+struct BlitArea {
+    int srcX, srcY, dstX, dstY, width, height;
+};
+
+bool ClipBlit(BlitArea& area, const Rect& sourceRect, int x, int y, int srcWidth, int srcHeight, int dstWidth,
+              int dstHeight)
+{
+    long long sx = sourceRect.x, sy = sourceRect.y, dx = x, dy = y;
+    long long w = sourceRect.width, h = sourceRect.height;
+    const auto cutLow = [](long long& low, long long& other, long long& size) {
+        if (low < 0) {
+            other -= low;
+            size += low;
+            low = 0;
+        }
+    };
+    cutLow(sx, dx, w);
+    cutLow(sy, dy, h);
+    cutLow(dx, sx, w);
+    cutLow(dy, sy, h);
+    w = std::min({w, srcWidth - sx, dstWidth - dx});
+    h = std::min({h, srcHeight - sy, dstHeight - dy});
+    if (w <= 0 || h <= 0)
+        return false;
+    area = {static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(dx), static_cast<int>(dy),
+            static_cast<int>(w), static_cast<int>(h)};
+    return true;
+}
+
+// A rectangle cut to the image.
+bool ClipToImage(Rect& r, int width, int height)
+{
+    long long x0 = std::max<long long>(r.x, 0), y0 = std::max<long long>(r.y, 0);
+    long long x1 = std::min<long long>(static_cast<long long>(r.x) + r.width, width);
+    long long y1 = std::min<long long>(static_cast<long long>(r.y) + r.height, height);
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    r = Rect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+    return true;
+}
+
+// A translucent fill pixel: every colour channel (d (256 - w) + c w) >> 8.
+std::uint32_t CompositeFill(std::uint32_t d, std::uint32_t c, std::uint32_t a)
+{
+    using namespace PixelMath;
+    const OverWeight o = ComputeOverWeight(a, Alpha(d));
+    const std::uint32_t w = o.weight, iw = 256 - o.weight;
+    return Pack(o.newAlpha, (Red(d) * iw + Red(c) * w) >> 8, (Green(d) * iw + Green(c) * w) >> 8,
+                (Blue(d) * iw + Blue(c) * w) >> 8);
+}
+
+// Fast path: opaque destination, untinted source, guided by the source's runs.
+template <class Source>
+void BlitRowsOpaqueDest(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const std::uint8_t* rl,
+                        const BlitArea& area)
+{
+    const BlitKernels::RunKernel blendRun = BlitKernels::Best().blendOntoOpaque;
+    for (int row = 0; row < area.height; ++row) {
+        const std::size_t srcRow = static_cast<std::size_t>(area.srcY + row) * static_cast<std::size_t>(srcPitch) +
+                                   static_cast<std::size_t>(area.srcX);
+        std::uint32_t* d = dst + static_cast<std::size_t>(area.dstY + row) * static_cast<std::size_t>(dstPitch) +
+                           static_cast<std::size_t>(area.dstX);
+        const std::uint8_t* runs = rl + srcRow;
+        int i = 0;
+        while (i < area.width) {
+            const int n = std::min(static_cast<int>(runs[i]), area.width - i);
+            const std::size_t at = srcRow + static_cast<std::size_t>(i);
+            const std::uint32_t alpha = src.At(at) >> 24;
+            if (alpha == 255) {
+                if constexpr (Source::direct)
+                    std::memcpy(d + i, src.bits + at, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+                else
+                    for (int k = 0; k < n; ++k)
+                        d[i + k] = src.At(at + static_cast<std::size_t>(k));
+            } else if (alpha != 0) {
+                // Sprite edges make many short runs, not worth a vector call.
+                bool done = false;
+                if constexpr (Source::direct) {
+                    if (n >= 8) {
+                        blendRun(d + i, src.bits + at, n);
+                        done = true;
+                    }
+                }
+                for (int k = 0; !done && k < n; ++k)
+                    d[i + k] = BlitKernels::BlendOntoOpaque(d[i + k], src.At(at + static_cast<std::size_t>(k)));
+            }
+            i += n;
+        }
+    }
+}
+
+// Runs `pixel(d, s)` over the area; it answers the new destination word.
+template <class Source, class PixelOp>
+void ForEachBlitPixel(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const BlitArea& area,
+                      PixelOp pixel)
+{
+    for (int row = 0; row < area.height; ++row) {
+        const std::size_t srcRow = static_cast<std::size_t>(area.srcY + row) * static_cast<std::size_t>(srcPitch) +
+                                   static_cast<std::size_t>(area.srcX);
+        std::uint32_t* d = dst + static_cast<std::size_t>(area.dstY + row) * static_cast<std::size_t>(dstPitch) +
+                           static_cast<std::size_t>(area.dstX);
+        for (int i = 0; i < area.width; ++i)
+            d[i] = pixel(d[i], src.At(srcRow + static_cast<std::size_t>(i)));
+    }
+}
+
+template <class Source>
+void BlitRowsNormal(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const BlitArea& area,
+                    std::uint32_t color, bool white)
+{
+    using namespace PixelMath;
+    if (white) {
+        if constexpr (Source::direct) {
+            const BlitKernels::RunKernel compositeRun = BlitKernels::Best().compositeWhite;
+            for (int row = 0; row < area.height; ++row)
+                compositeRun(dst + static_cast<std::size_t>(area.dstY + row) * static_cast<std::size_t>(dstPitch) +
+                                 static_cast<std::size_t>(area.dstX),
+                             src.bits + static_cast<std::size_t>(area.srcY + row) * static_cast<std::size_t>(srcPitch) +
+                                 static_cast<std::size_t>(area.srcX),
+                             area.width);
+        } else {
+            ForEachBlitPixel(dst, dstPitch, src, srcPitch, area, BlitKernels::CompositeWhite);
+        }
+        return;
+    }
+
+    const std::uint32_t ca = Alpha(color), kr = Red(color), kg = Green(color), kb = Blue(color);
+    if (kr == kg && kg == kb) {
+        const std::uint32_t k = kr;
+        ForEachBlitPixel(dst, dstPitch, src, srcPitch, area, [=](std::uint32_t d, std::uint32_t s) {
+            const std::uint32_t a = Div255(Alpha(s) * ca);
+            if (a == 0)
+                return d;
+            const OverWeight o = ComputeOverWeight(a, Alpha(d));
+            const std::uint32_t w = o.weight, iw = 256 - o.weight;
+            const std::uint32_t red = ((((Red(s) * k) >> 8) * w) + Red(d) * iw) >> 8;
+            const std::uint32_t blue = ((((Blue(s) * k) >> 8) * w) >> 8) + ((Blue(d) * iw) >> 8);
+            const std::uint32_t green = (((Green(s) * w * k) >> 8) + Green(d) * iw) >> 8;
+            return Pack(o.newAlpha, red, green, blue);
+        });
+        return;
+    }
+    ForEachBlitPixel(dst, dstPitch, src, srcPitch, area, [=](std::uint32_t d, std::uint32_t s) {
+        const std::uint32_t a = Div255(Alpha(s) * ca);
+        if (a == 0)
+            return d;
+        const OverWeight o = ComputeOverWeight(a, Alpha(d));
+        const std::uint32_t w = o.weight, iw = 256 - o.weight;
+        const std::uint32_t red = (Red(s) * w * kr + Red(d) * iw * 256) >> 16;
+        const std::uint32_t green = (((Green(s) * w * kg) >> 8) + Green(d) * iw) >> 8;
+        const std::uint32_t blue = ((Blue(s) * w * kb) >> 16) + ((Blue(d) * iw) >> 8);
+        return Pack(o.newAlpha, red, green, blue);
+    });
+}
+
+template <class Source>
+void BlitRowsAdditive(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const BlitArea& area,
+                      std::uint32_t color, bool white, bool sourceHasAlpha)
+{
+    using namespace PixelMath;
+    const std::uint8_t* sat = SaturationTable.data();
+    const auto add = [sat](std::uint32_t d, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+        return (d & 0xFF000000) | (std::uint32_t{sat[Red(d) + r]} << 16) | (std::uint32_t{sat[Green(d) + g]} << 8) |
+               sat[Blue(d) + b];
+    };
+
+    if (white) {
+        if (sourceHasAlpha)
+            ForEachBlitPixel(dst, dstPitch, src, srcPitch, area, [=](std::uint32_t d, std::uint32_t s) {
+                const std::uint32_t sa = Alpha(s);
+                return add(d, (Red(s) * sa) >> 8, (Green(s) * sa) >> 8, (Blue(s) * sa) >> 8);
+            });
+        else
+            ForEachBlitPixel(dst, dstPitch, src, srcPitch, area,
+                             [=](std::uint32_t d, std::uint32_t s) { return add(d, Red(s), Green(s), Blue(s)); });
+        return;
+    }
+
+    const std::uint32_t ca = Alpha(color);
+    const std::uint32_t kr = Div255(Red(color) * ca), kg = Div255(Green(color) * ca), kb = Div255(Blue(color) * ca);
+    if (sourceHasAlpha)
+        ForEachBlitPixel(dst, dstPitch, src, srcPitch, area, [=](std::uint32_t d, std::uint32_t s) {
+            const std::uint32_t sa = Alpha(s);
+            return add(d, (Red(s) * kr * sa) >> 16, (Green(s) * kg * sa) >> 16, (((Blue(s) * kb) >> 8) * sa) >> 8);
+        });
+    else
+        ForEachBlitPixel(dst, dstPitch, src, srcPitch, area, [=](std::uint32_t d, std::uint32_t s) {
+            return add(d, (Red(s) * kr) >> 8, (Green(s) * kg) >> 8, (Blue(s) * kb) >> 8);
+        });
+}
+
+} // namespace
+
+MemoryImage::MemoryImage() : MemoryImage(GetImageHost()) {}
+
+MemoryImage::MemoryImage(ImageHost* host) : app(host)
+{
+    if (app)
+        app->AddMemoryImage(this);
+}
+
+MemoryImage::MemoryImage(const MemoryImage& other)
+    : Image(other), bitsChangedCount(other.bitsChangedCount), textureFlags(other.textureFlags),
+      forcedTransFlags(other.forcedTransFlags), hasTrans(other.hasTrans), hasAlpha(other.hasAlpha),
+      isVolatile(other.isVolatile), wantDiscardBits(other.wantDiscardBits), wantPalettize(other.wantPalettize),
+      bitsChanged(other.bitsChanged), app(other.app)
+{
+    const std::size_t count = GetPixelCount();
+    if (other.bits) {
+        bits = CopyArray(other.bits.get(), count + 1);
+    } else if (!other.palette) {
+        // The source lends its picture for the copy and ends as it was.
+        MemoryImage& source = const_cast<MemoryImage&>(other);
+        bits = CopyArray(source.GetBits(), count + 1);
+        source.bits.reset();
+    }
+    if (other.palette)
+        palette = CopyArray(other.palette.get(), 256);
+    if (other.colorIndices)
+        colorIndices = CopyArray(other.colorIndices.get(), count);
+    if (other.nativeAlpha)
+        nativeAlpha = CopyArray(other.nativeAlpha.get(), other.palette ? 256 : count);
+    if (other.rlAlpha)
+        rlAlpha = CopyArray(other.rlAlpha.get(), count);
+    if (other.rlAdditive)
+        rlAdditive = CopyArray(other.rlAdditive.get(), count);
+    if (app)
+        app->AddMemoryImage(this);
+}
+
+MemoryImage::~MemoryImage()
+{
+    if (app)
+        app->RemoveMemoryImage(this);
+}
+
+std::size_t MemoryImage::GetPixelCount() const
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+void MemoryImage::AllocateBits()
+{
+    const std::size_t count = GetPixelCount();
+    bits = std::make_unique<std::uint32_t[]>(count + 1);
+    bits[count] = GuardWord;
+}
+
+std::uint32_t* MemoryImage::GetBits()
+{
+    if (bits)
+        return bits.get();
+
+    AllocateBits();
+    const std::size_t count = GetPixelCount();
+    if (palette && colorIndices) {
+        for (std::size_t i = 0; i < count; ++i)
+            bits[i] = palette[colorIndices[i]];
+        colorIndices.reset();
+        palette.reset();
+        nativeAlpha.reset();
+    } else if (nativeAlpha) {
+        // Only DiscardBits leaves the picture in this form, built for the global display.
+        ImageHost* host = GetImageHost();
+        if (const NativeDisplay* display = host ? host->GetNativeDisplay() : nullptr)
+            for (std::size_t i = 0; i < count; ++i)
+                bits[i] = FromNative(nativeAlpha[i], *display);
+    } else if (textureData) {
+        if (!app || !app->RecoverBitsFromTexture(this))
+            std::fill_n(bits.get(), count, 0u);
+    }
+    return bits.get();
+}
+
+std::uint32_t* MemoryImage::GetNativeAlpha(const NativeDisplay& display)
+{
+    if (nativeAlpha)
+        return nativeAlpha.get();
+
+    UpdateTransFlags();
+    if (palette) {
+        nativeAlpha = std::make_unique_for_overwrite<std::uint32_t[]>(256);
+        for (std::size_t i = 0; i < 256; ++i)
+            nativeAlpha[i] = ToNative(palette[i], display);
+    } else {
+        const std::uint32_t* pixels = GetBits();
+        const std::size_t count = GetPixelCount();
+        nativeAlpha = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+        for (std::size_t i = 0; i < count; ++i)
+            nativeAlpha[i] = ToNative(pixels[i], display);
+    }
+    return nativeAlpha.get();
+}
+
+std::uint8_t* MemoryImage::GetRLAlpha()
+{
+    if (rlAlpha)
+        return rlAlpha.get();
+
+    UpdateTransFlags();
+    rlAlpha = std::make_unique_for_overwrite<std::uint8_t[]>(GetPixelCount());
+    if (palette && colorIndices) {
+        const std::uint32_t* pal = palette.get();
+        const std::uint8_t* indices = colorIndices.get();
+        BuildRunLengths(rlAlpha.get(), width, height, [=](std::size_t i) { return AlphaClass(pal[indices[i]]); });
+    } else {
+        const std::uint32_t* pixels = nativeAlpha ? nativeAlpha.get() : GetBits();
+        BuildRunLengths(rlAlpha.get(), width, height, [=](std::size_t i) { return AlphaClass(pixels[i]); });
+    }
+    return rlAlpha.get();
+}
+
+std::uint8_t* MemoryImage::GetRLAdditive(const NativeDisplay& display)
+{
+    if (rlAdditive)
+        return rlAdditive.get();
+
+    const std::uint32_t* native = GetNativeAlpha(display);
+    rlAdditive = std::make_unique_for_overwrite<std::uint8_t[]>(GetPixelCount());
+    if (palette && colorIndices) {
+        const std::uint8_t* indices = colorIndices.get();
+        BuildRunLengths(rlAdditive.get(), width, height,
+                        [=](std::size_t i) { return (native[indices[i]] & 0xFFFFFF) != 0 ? 1 : 0; });
+    } else {
+        BuildRunLengths(rlAdditive.get(), width, height,
+                        [=](std::size_t i) { return (native[i] & 0xFFFFFF) != 0 ? 1 : 0; });
+    }
+    return rlAdditive.get();
+}
+
+void MemoryImage::DiscardBits()
+{
+    wantDiscardBits = true;
+
+    if (app && app->Is3DAccelerated()) {
+        if (textureData) {
+            bits.reset();
+            colorIndices.reset();
+            palette.reset();
+        }
+        return;
+    }
+
+    if (!bits && !colorIndices)
+        return;
+    // Without a display there is no form to keep the picture in: the pixels stay.
+    ImageHost* host = GetImageHost();
+    const NativeDisplay* display = host ? host->GetNativeDisplay() : nullptr;
+    if (!display)
+        return;
+    GetNativeAlpha(*display);
+    bits.reset();
+    if (textureData) {
+        colorIndices.reset();
+        palette.reset();
+    }
+}
+
+void MemoryImage::FreeAlphaCaches()
+{
+    if (!bits && !colorIndices)
+        GetBits();
+    nativeAlpha.reset();
+    rlAdditive.reset();
+    rlAlpha.reset();
+}
+
+void MemoryImage::FreeTexture()
+{
+    if (app)
+        app->RemoveImageFromDisplay(this);
+}
+
+void MemoryImage::FreeAllCaches()
+{
+    FreeAlphaCaches();
+    FreeTexture();
+}
+
+void MemoryImage::ReapplyStorageOptions()
+{
+    if (wantPalettize)
+        Palletize();
+    if (wantDiscardBits)
+        DiscardBits();
+}
+
+void MemoryImage::RecordBitsChange()
+{
+    ++bitsChangedCount;
+    bitsChanged = true;
+    nativeAlpha.reset();
+    rlAlpha.reset();
+    rlAdditive.reset();
+}
+
+void MemoryImage::UpdateTransFlags()
+{
+    if (!bitsChanged || forcedTransFlags)
+        return;
+
+    const auto scan = [this](const std::uint32_t* pixels, std::size_t count) {
+        bool trans = false, alpha = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t a = pixels[i] >> 24;
+            trans |= a == 0;
+            alpha |= a != 0 && a != 255;
+        }
+        hasTrans = trans;
+        hasAlpha = alpha;
+    };
+
+    hasAlpha = false;
+    if (bits)
+        scan(bits.get(), GetPixelCount());
+    else if (palette)
+        scan(palette.get(), 256);
+    else
+        hasTrans = true;
+    bitsChanged = false;
+}
+
+void MemoryImage::FreeNativeAlpha()
+{
+    if (!bits && !colorIndices)
+        GetBits();
+    nativeAlpha.reset();
+    rlAdditive.reset();
+}
+
+void MemoryImage::ClearBits()
+{
+    std::uint32_t* pixels = GetBits();
+    if (pixels) {
+        std::fill_n(pixels, GetPixelCount(), 0u);
+        RecordBitsChange();
+    }
+}
+
+void MemoryImage::CopyBitsFrom(const std::uint32_t* pixels, int newWidth, int newHeight, bool recomputeFlags)
+{
+    if (pixels == bits.get())
+        return;
+
+    colorIndices.reset();
+    palette.reset();
+    if (newWidth != width || newHeight != height || !bits) {
+        width = newWidth;
+        height = newHeight;
+        bits = std::make_unique_for_overwrite<std::uint32_t[]>(GetPixelCount() + 1);
+    }
+    const std::size_t count = GetPixelCount();
+    if (pixels)
+        std::copy_n(pixels, count, bits.get());
+    else
+        std::fill_n(bits.get(), count, 0u);
+    bits[count] = GuardWord;
+    RecordBitsChange();
+    if (recomputeFlags)
+        UpdateTransFlags();
+}
+
+void MemoryImage::CreateBlank(int newWidth, int newHeight)
+{
+    bits.reset();
+    colorIndices.reset();
+    palette.reset();
+    width = newWidth;
+    height = newHeight;
+    hasTrans = true;
+    hasAlpha = true;
+    RecordBitsChange();
+}
+
+void MemoryImage::ForceTransAlpha(bool trans, bool alpha)
+{
+    hasTrans = trans;
+    hasAlpha = alpha;
+    forcedTransFlags = true;
+}
+
+void MemoryImage::SetVolatile(bool isVolatileNow)
+{
+    isVolatile = isVolatileNow;
+}
+
+bool MemoryImage::Palletize()
+{
+    UpdateTransFlags();
+    if (palette)
+        return true;
+
+    const std::uint32_t* pixels = GetBits();
+    if (!pixels)
+        return false;
+
+    const std::size_t count = GetPixelCount();
+    colorIndices = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+    palette = std::make_unique<std::uint32_t[]>(256);
+    if (!BuildPaletteFromBits(pixels, colorIndices.get(), width, height, palette.get())) {
+        colorIndices.reset();
+        palette.reset();
+        wantPalettize = false;
+        return false;
+    }
+
+    // Entries past the last colour repeat the first, so that whatever reads
+    // all 256 entries (transparency flags, the display form) sees only the
+    // picture's own colours.
+    if (count > 0) {
+        const std::uint8_t last = *std::max_element(colorIndices.get(), colorIndices.get() + count);
+        std::fill(palette.get() + last + 1, palette.get() + 256, palette[0]);
+    }
+    bits.reset();
+    nativeAlpha.reset();
+    wantPalettize = true;
+    return true;
+}
+
+bool MemoryImage::BuildPaletteFromBits(const std::uint32_t* pixels, std::uint8_t* indicesOut, int width, int height,
+                                       std::uint32_t* paletteOut)
+{
+    if (width <= 0 || height <= 0)
+        return true;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+
+    std::uint32_t sortedColors[256];
+    std::uint8_t sortedIndices[256];
+    int known = 1;
+    sortedColors[0] = pixels[0];
+    sortedIndices[0] = 0;
+    paletteOut[0] = pixels[0];
+    indicesOut[0] = 0;
+
+    std::uint32_t lastColor = pixels[0];
+    std::uint8_t lastIndex = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::uint32_t color = pixels[i];
+        if (color == lastColor) {
+            indicesOut[i] = lastIndex;
+            continue;
+        }
+        const std::uint32_t* begin = sortedColors;
+        const std::uint32_t* end = begin + known;
+        const std::uint32_t* at = std::lower_bound(begin, end, color);
+        const int pos = static_cast<int>(at - begin);
+        if (at != end && *at == color) {
+            lastIndex = sortedIndices[pos];
+        } else {
+            if (known == 256)
+                return false;
+            std::memmove(sortedColors + pos + 1, sortedColors + pos,
+                         static_cast<std::size_t>(known - pos) * sizeof(std::uint32_t));
+            std::memmove(sortedIndices + pos + 1, sortedIndices + pos, static_cast<std::size_t>(known - pos));
+            sortedColors[pos] = color;
+            lastIndex = static_cast<std::uint8_t>(known);
+            sortedIndices[pos] = lastIndex;
+            paletteOut[known] = color;
+            ++known;
+        }
+        lastColor = color;
+        indicesOut[i] = lastIndex;
+    }
+    return true;
+}
+
+void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
+{
+    std::uint32_t* pixels = GetBits();
+    Rect r = rect;
+    const std::uint32_t c = color.ToInt();
+    const std::uint32_t ca = c >> 24;
+    if (ClipToImage(r, width, height) && ca != 0) {
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            std::uint32_t* d = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(r.x);
+            if (ca == 255)
+                std::fill_n(d, r.width, c);
+            else
+                for (int i = 0; i < r.width; ++i)
+                    d[i] = CompositeFill(d[i], c, ca);
+        }
+    }
+    RecordBitsChange();
+}
+
+void MemoryImage::ClearRect(const Rect& rect)
+{
+    std::uint32_t* pixels = GetBits();
+    Rect r = rect;
+    if (ClipToImage(r, width, height))
+        for (int y = r.y; y < r.y + r.height; ++y)
+            std::fill_n(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                            static_cast<std::size_t>(r.x),
+                        r.width, 0u);
+    RecordBitsChange();
+}
+
+void MemoryImage::FillSpansWithCoverage(const Span* spans, int count, const Color& color, int,
+                                        const std::uint8_t* coverage, int coverageX, int coverageY,
+                                        int coveragePitch, int)
+{
+    std::uint32_t* pixels = GetBits();
+    const std::uint32_t c = color.ToInt();
+    const std::uint32_t ca = c >> 24;
+    for (int s = 0; s < count; ++s) {
+        Rect r(spans[s].x, spans[s].y, spans[s].width, 1);
+        if (!ClipToImage(r, width, height))
+            continue;
+        std::uint32_t* d = pixels + static_cast<std::size_t>(r.y) * static_cast<std::size_t>(width);
+        const std::uint8_t* coverageRow = coverage + static_cast<std::ptrdiff_t>(r.y - coverageY) * coveragePitch;
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const std::uint32_t a = (ca * (std::uint32_t{coverageRow[x - coverageX]} + 1)) >> 8;
+            if (a != 0)
+                d[x] = CompositeFill(d[x], c, a);
+        }
+    }
+    RecordBitsChange();
+}
+
+void MemoryImage::BlitAt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode)
+{
+    if (!source)
+        return;
+    source->drawn = true;
+    auto* memorySource = dynamic_cast<MemoryImage*>(source);
+    if (!memorySource)
+        return;
+    if (drawMode == 0)
+        BlitNormal(memorySource, x, y, sourceRect, color);
+    else if (drawMode == 1)
+        BlitAdditive(memorySource, x, y, sourceRect, color);
+}
+
+void MemoryImage::BlitAtF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
+                          const Color& color, int drawMode)
+{
+    if (!source)
+        return;
+    source->drawn = true;
+    BlitRotated(source, x, y, sourceRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& sourceRect, const Color& color)
+{
+    std::uint32_t* dst = GetBits();
+    BlitArea area;
+    if (ClipBlit(area, sourceRect, x, y, source->width, source->height, width, height)) {
+        const bool white = color.IsWhite();
+        const bool fast = white && !hasAlpha && !hasTrans;
+        // Built before the source is read: it may rebuild the source's pixels.
+        const std::uint8_t* rl = fast ? source->GetRLAlpha() : nullptr;
+        if (!source->bits && !source->colorIndices)
+            source->GetBits();
+        const std::uint32_t c = color.ToInt();
+        const auto run = [&](const auto& src) {
+            if (fast)
+                BlitRowsOpaqueDest(dst, width, src, source->width, rl, area);
+            else
+                BlitRowsNormal(dst, width, src, source->width, area, c, white);
+        };
+        if (source->bits)
+            run(BitsSource{source->bits.get()});
+        else
+            run(PaletteSource{source->palette.get(), source->colorIndices.get()});
+    }
+    RecordBitsChange();
+}
+
+void MemoryImage::BlitAdditive(MemoryImage* source, int x, int y, const Rect& sourceRect, const Color& color)
+{
+    std::uint32_t* dst = GetBits();
+    BlitArea area;
+    if (ClipBlit(area, sourceRect, x, y, source->width, source->height, width, height)) {
+        source->UpdateTransFlags();
+        if (!source->bits && !source->colorIndices)
+            source->GetBits();
+        const std::uint32_t c = color.ToInt();
+        const bool white = color.IsWhite();
+        if (source->bits)
+            BlitRowsAdditive(dst, width, BitsSource{source->bits.get()}, source->width, area, c, white,
+                             source->hasAlpha);
+        else
+            BlitRowsAdditive(dst, width, PaletteSource{source->palette.get(), source->colorIndices.get()},
+                             source->width, area, c, white, source->hasAlpha);
+    }
+    RecordBitsChange();
+}
+
+} // namespace Kova

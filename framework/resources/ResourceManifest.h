@@ -1,0 +1,149 @@
+#pragma once
+
+#include "framework/resources/XMLElement.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kova {
+
+class XMLParser;
+
+// The resource manifest read into records: one per declared image, sound and
+// font, kept in one map per kind (ordered by id) and in one list per resource
+// group (manifest order). Nothing is loaded here; the resource manager owns a
+// manifest and loads what its records describe.
+class ResourceManifest {
+public:
+    enum ResType { ResType_Image = 0, ResType_Sound = 1, ResType_Font = 2 };
+
+    struct BaseRes {
+        explicit BaseRes(int type) : mType(type) {}
+        virtual ~BaseRes() = default;
+        // Frees what was loaded for the record; nothing is loaded by the parse.
+        virtual void DeleteResource() {}
+
+        int mType;
+        std::string mId;       // id prefix included
+        std::string mResGroup; // id of the enclosing Resources section
+        std::string mPath;     // after the default-path rule
+        std::map<std::string, std::string> mXMLAttributes;
+        bool mFromProgram = false; // declared with the path "!program"
+    };
+
+    // The animation as the manifest states it; the loader completes it for
+    // the image's cel count.
+    struct AnimSpec {
+        enum Type { ANIM_NONE = 0, ANIM_ONCE = 1, ANIM_PINGPONG = 2, ANIM_LOOP = 3 };
+        int type = ANIM_NONE;
+        int frameDelay = 1;
+        int beginDelay = 0; // first frame, used when above 0
+        int endDelay = 0;   // last frame, used when above 0
+        int celCount = 1;   // the larger of rows and cols
+        std::vector<int> perFrameDelays;
+        std::vector<int> frameMap;
+    };
+
+    struct ImageRes : BaseRes {
+        ImageRes() : BaseRes(ResType_Image) {}
+        std::string mAlphaImage;
+        std::string mAlphaGridImage;
+        std::string mVariant;
+        bool mPalletize = true;
+        bool mA4R4G4B4 = false;
+        bool mA8R8G8B8 = false;
+        bool mDDSurface = false;
+        bool mDiscardBits = false;
+        bool mMinSubdivide = false;
+        int mRows = 1;
+        int mCols = 1;
+        std::uint32_t mAlphaColor = 0xFFFFFF;
+        AnimSpec mAnimInfo;
+    };
+
+    struct SoundRes : BaseRes {
+        SoundRes() : BaseRes(ResType_Sound) {}
+        int mSoundId = -1;
+        double mVolume = -1; // applied when 0 or above
+        int mPanning = 0;
+    };
+
+    struct FontRes : BaseRes {
+        FontRes() : BaseRes(ResType_Font) {}
+        std::string mImagePath;
+        std::string mTags;
+        bool mSysFont = false;
+        bool mBold = false;
+        bool mItalic = false;
+        bool mUnderline = false;
+        bool mShadow = false;
+        int mSize = 0;
+    };
+
+    using ResMap = std::map<std::string, std::unique_ptr<BaseRes>>;
+    using ResList = std::vector<BaseRes*>;
+
+    ResourceManifest();
+    virtual ~ResourceManifest();
+    ResourceManifest(const ResourceManifest&) = delete;
+    ResourceManifest& operator=(const ResourceManifest&) = delete;
+
+    // Whether the display runs in 3D mode while the manifest is read
+    // ("nobits3d" and "nobits2d").
+    void SetIs3DAccelerated(bool accelerated) { mIs3DAccelerated = accelerated; }
+
+    // Reads the whole manifest into records; true when no error is recorded.
+    bool ParseManifestFile(const std::string& fileName);
+
+    const std::string& GetErrorText() const { return mErrorText; }
+    bool HasLoadError() const { return mHasFailed; }
+    // Records the first error (with the reader's line and file while a parse
+    // runs); always false.
+    bool Fail(const std::string& text);
+
+    const ResMap& GetImageMap() const { return mImageMap; }
+    const ResMap& GetSoundMap() const { return mSoundMap; }
+    const ResMap& GetFontMap() const { return mFontMap; }
+    const std::map<std::string, ResList>& GetGroupLists() const { return mGroupLists; }
+    // Null when no section names the group.
+    const ResList* GetGroupList(const std::string& group) const;
+    ImageRes* FindImage(const std::string& id) const;
+    SoundRes* FindSound(const std::string& id) const;
+    FontRes* FindFont(const std::string& id) const;
+
+    const std::string& GetDefaultPath() const { return mDefaultPath; }
+    const std::string& GetIdPrefix() const { return mIdPrefix; }
+
+protected:
+    virtual bool ParseCommonResource(const XMLElement& element, std::unique_ptr<BaseRes> record, ResMap& map);
+    virtual bool ParseSoundResource(const XMLElement& element);
+    virtual bool ParseImageResource(const XMLElement& element);
+    virtual bool ParseFontResource(const XMLElement& element);
+    virtual bool ParseSetDefaults(const XMLElement& element);
+    virtual bool ParseResources();
+
+private:
+    bool DoParseResources();
+
+    ResMap mImageMap;
+    ResMap mSoundMap;
+    ResMap mFontMap;
+    std::unique_ptr<XMLParser> mXMLParser; // the reader of the parse in progress
+    std::string mErrorText;
+    bool mHasFailed = false;
+    bool mIs3DAccelerated = false;
+    std::string mCurrentResGroup;
+    std::string mDefaultPath;
+    std::string mIdPrefix;
+    std::map<std::string, ResList> mGroupLists;
+    ResList* mCurrentResList = nullptr;
+};
+
+// Fills the list from comma-separated decimal integers, each read as atoi
+// reads it: an empty text or item gives 0, a trailing comma adds a 0.
+void ParseIntList(std::vector<int>& list, const std::string& text);
+
+} // namespace Kova

@@ -1,0 +1,77 @@
+// Reads arbitrary text with the XML reader, from a wide string and as a
+// resource manifest file. Nothing may crash, read out of bounds or loop; the
+// path of open elements must stay within the depth cap.
+
+#include "framework/resources/ResourceManifest.h"
+#include "framework/resources/XMLParser.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+using namespace Kova;
+
+namespace {
+
+const std::string& ManifestPath()
+{
+    // Never destroyed, so the clean-up at exit can still read it.
+    static const std::string& path = *new std::string([] {
+        std::atexit([] { std::remove(ManifestPath().c_str()); });
+        return std::string("/tmp/kova-fuzz-xml-" + std::to_string(getpid()) + ".xml");
+    }());
+    return path;
+}
+
+void ReadAll(XMLParser& parser)
+{
+    XMLElement element;
+    while (parser.NextElement(element)) {
+        if (element.kind < XMLElement::START_TAG || element.kind > XMLElement::INSTRUCTION)
+            std::abort();
+        if (element.attributes.size() < element.attributeOrder.size())
+            std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // Bytes as 8-bit characters, then byte pairs as 16-bit characters.
+    std::wstring narrow(data, data + size);
+    XMLParser fromBytes;
+    fromBytes.SetStringSource(narrow);
+    ReadAll(fromBytes);
+
+    std::wstring wide;
+    for (std::size_t i = 0; i + 1 < size; i += 2)
+        wide += static_cast<wchar_t>(data[i] | (data[i + 1] << 8));
+    XMLParser fromUnits;
+    fromUnits.SetStringSource(wide);
+    ReadAll(fromUnits);
+
+    if (std::FILE* file = std::fopen(ManifestPath().c_str(), "wb")) {
+        std::fwrite(data, 1, size, file);
+        std::fclose(file);
+        ResourceManifest manifest;
+        manifest.SetIs3DAccelerated(size % 2 == 0);
+        const bool parsed = manifest.ParseManifestFile(ManifestPath());
+        if (parsed == manifest.HasLoadError())
+            std::abort();
+        for (const auto& [group, list] : manifest.GetGroupLists()) {
+            for (const ResourceManifest::BaseRes* res : list) {
+                if (res->mResGroup != group)
+                    std::abort();
+                if (res->mType == ResourceManifest::ResType_Image) {
+                    const auto* image = static_cast<const ResourceManifest::ImageRes*>(res);
+                    if (image->mRows < 1 || image->mCols < 1)
+                        std::abort();
+                }
+            }
+        }
+    }
+    return 0;
+}
