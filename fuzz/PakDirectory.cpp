@@ -5,6 +5,7 @@
 #include "framework/app/TextUtils.h"
 #include "framework/resources/PakInterface.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,14 @@ void ReadEntry(PakInterface& pak, const std::string& name)
         total += n * 3;
     if (pak.Tell(h) < 0 || static_cast<std::uint64_t>(pak.Tell(h)) > size)
         std::abort();
+    // Positions stay within the entry whatever the request.
+    for (const long offset : {LONG_MIN, -5L, 0L, 7L, LONG_MAX}) {
+        for (int origin = 0; origin < 4; ++origin) {
+            pak.Seek(h, offset, origin);
+            if (pak.Tell(h) < 0 || static_cast<std::uint64_t>(pak.Tell(h)) > size)
+                std::abort();
+        }
+    }
     pak.Seek(h, -5, SEEK_END);
     while (pak.GetLine(buffer, sizeof(buffer), h)) {
     }

@@ -20,15 +20,25 @@ void Buffer::SetData(const void* bytes, std::size_t count)
     mDataBitSize = count * 8;
 }
 
+// Writes go to the byte of the write position, which is the end of the data
+// unless SetData replaced the bytes; the byte array then grows to reach it, so
+// the data never claims more bytes than the array holds.
+std::uint8_t& Buffer::ByteAt(std::size_t index)
+{
+    if (index >= mData.size())
+        mData.resize(index + 1, 0);
+    return mData[index];
+}
+
 void Buffer::WriteByte(std::uint8_t value)
 {
+    const std::size_t index = mWriteBitPos / 8;
     const std::size_t shift = mWriteBitPos % 8;
     if (shift == 0) {
-        mData.push_back(value);
+        ByteAt(index) = value;
     } else {
-        // A write position inside a byte means the last byte is the one it is in.
-        mData.back() |= static_cast<std::uint8_t>(value << shift);
-        mData.push_back(static_cast<std::uint8_t>(value >> (8 - shift)));
+        ByteAt(index) |= static_cast<std::uint8_t>(value << shift);
+        ByteAt(index + 1) = static_cast<std::uint8_t>(value >> (8 - shift));
     }
     mWriteBitPos += 8;
     mDataBitSize = std::max(mDataBitSize, mWriteBitPos);
@@ -38,10 +48,11 @@ void Buffer::WriteBits(std::uint32_t value, int bitCount)
 {
     bitCount = std::clamp(bitCount, 0, 32);
     for (int i = 0; i < bitCount; ++i) {
+        std::uint8_t& byte = ByteAt(mWriteBitPos / 8);
         if (mWriteBitPos % 8 == 0)
-            mData.push_back(0);
+            byte = 0;
         if ((value >> i) & 1u)
-            mData[mWriteBitPos / 8] |= static_cast<std::uint8_t>(1u << (mWriteBitPos % 8));
+            byte |= static_cast<std::uint8_t>(1u << (mWriteBitPos % 8));
         ++mWriteBitPos;
     }
     mDataBitSize = std::max(mDataBitSize, mWriteBitPos);

@@ -58,6 +58,8 @@ public:
     static constexpr std::size_t MaxStringLength = 32767;
 
 private:
+    std::uint8_t& ByteAt(std::size_t index);
+
     std::vector<std::uint8_t> mData;
     std::size_t mDataBitSize = 0;
     std::size_t mWriteBitPos = 0;

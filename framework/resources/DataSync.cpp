@@ -6,6 +6,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -296,6 +297,8 @@ void DataWriter::WriteBytes(const void* source, std::size_t n)
         FlushBits();
         WriteFileBytes(source, n);
     } else if (mData) {
+        if (n > SIZE_MAX - mUsed)
+            throw std::bad_alloc(); // the size would wrap and the buffer not grow
         EnsureCapacity(mUsed + n);
         if (n > 0)
             std::memcpy(mData.get() + mUsed, source, n);

@@ -25,6 +25,26 @@ namespace Kova {
 inline constexpr int DataSyncCountLimit = 100000;
 inline constexpr int NoCountLimit = -1;
 
+// Reading a container: empties it and reads the stored element count (0 or
+// less means none), refusing a count above the limit before any element.
+template <class Container>
+int ReadElementCount(DataSync& sync, Container& items, int countLimit = NoCountLimit)
+{
+    items.clear();
+    int count = 0;
+    sync.SyncInt32(count);
+    if (countLimit >= 0 && count > countLimit)
+        throw DataReaderException();
+    return count;
+}
+
+template <class Container>
+void WriteElementCount(DataSync& sync, const Container& items)
+{
+    int count = static_cast<int>(items.size());
+    sync.SyncInt32(count);
+}
+
 // Lists, vectors and deques. Reading empties the container, then appends one
 // default element at a time and lets the element routine fill it, so a
 // damaged count allocates nothing beyond the elements the data really holds.
@@ -32,18 +52,13 @@ template <class Sequence, class ElementFn>
 void SyncSequence(DataSync& sync, Sequence& items, ElementFn syncElement, int countLimit = NoCountLimit)
 {
     if (sync.IsReading()) {
-        items.clear();
-        int count = 0;
-        sync.SyncInt32(count);
-        if (countLimit >= 0 && count > countLimit)
-            throw DataReaderException();
+        const int count = ReadElementCount(sync, items, countLimit);
         for (int i = 0; i < count; ++i) {
             items.emplace_back();
             syncElement(items.back(), sync);
         }
     } else if (sync.IsWriting()) {
-        int count = static_cast<int>(items.size());
-        sync.SyncInt32(count);
+        WriteElementCount(sync, items);
         for (auto& item : items)
             syncElement(item, sync);
     }
@@ -54,17 +69,14 @@ template <class Set, class ElementFn>
 void SyncSetOf(DataSync& sync, Set& items, ElementFn syncElement)
 {
     if (sync.IsReading()) {
-        items.clear();
-        int count = 0;
-        sync.SyncInt32(count);
+        const int count = ReadElementCount(sync, items);
         for (int i = 0; i < count; ++i) {
             typename Set::value_type value{};
             syncElement(value, sync);
             items.insert(items.end(), std::move(value));
         }
     } else if (sync.IsWriting()) {
-        int count = static_cast<int>(items.size());
-        sync.SyncInt32(count);
+        WriteElementCount(sync, items);
         for (const auto& item : items) {
             typename Set::value_type value = item;
             syncElement(value, sync);
@@ -78,9 +90,7 @@ template <class Map, class KeyFn, class ValueFn>
 void SyncMapOf(DataSync& sync, Map& items, KeyFn syncKey, ValueFn syncValue)
 {
     if (sync.IsReading()) {
-        items.clear();
-        int count = 0;
-        sync.SyncInt32(count);
+        const int count = ReadElementCount(sync, items);
         for (int i = 0; i < count; ++i) {
             typename Map::key_type key{};
             syncKey(key, sync);
@@ -93,8 +103,7 @@ void SyncMapOf(DataSync& sync, Map& items, KeyFn syncKey, ValueFn syncValue)
             syncValue(entry->second, sync);
         }
     } else if (sync.IsWriting()) {
-        int count = static_cast<int>(items.size());
-        sync.SyncInt32(count);
+        WriteElementCount(sync, items);
         for (auto& [storedKey, value] : items) {
             typename Map::key_type key = storedKey;
             syncKey(key, sync);
@@ -103,21 +112,24 @@ void SyncMapOf(DataSync& sync, Map& items, KeyFn syncKey, ValueFn syncValue)
     }
 }
 
-// A class reference: an inline record is read back into a new object made by
-// `create` (a T*), whatever the class of the object that was written. A back
-// reference to an object that is not a T is rejected as damaged data.
+// One object reference in either direction. Writing: the id, and for an
+// object met for the first time `writeHead(object)` and its record. Reading:
+// null, a back reference (which must name a T), or an inline record read into
+// the object that `readHead()` creates.
 //
 // Reading returns an object created for an inline record, or one registered
 // earlier; the pass holds a reference to the objects it created until it
 // ends, so a caller that keeps the pointer stores it in a RefPtr.
-template <class T, class CreateFn, class RecordFn>
-T* SyncClassPtr(T* object, DataSync& sync, CreateFn create, RecordFn syncRecord)
+template <class T, class WriteHeadFn, class ReadHeadFn, class RecordFn>
+T* SyncObjectPtr(T* object, DataSync& sync, WriteHeadFn writeHead, ReadHeadFn readHead, RecordFn syncRecord)
 {
     if (sync.IsWriting()) {
         int id = sync.GetOrAssignObjectId(object);
         sync.SyncInt32(id);
-        if (id == 1)
+        if (id == 1) {
+            writeHead(*object);
             syncRecord(*object, sync);
+        }
         return object;
     }
     if (!sync.IsReading())
@@ -128,7 +140,7 @@ T* SyncClassPtr(T* object, DataSync& sync, CreateFn create, RecordFn syncRecord)
         return nullptr;
     if (id != 1)
         return sync.GetObjectAs<T>(id);
-    T* created = create();
+    T* created = readHead();
     if (!created)
         throw DataReaderException();
     // Registered before its record is read, so that its own record and later
@@ -138,37 +150,29 @@ T* SyncClassPtr(T* object, DataSync& sync, CreateFn create, RecordFn syncRecord)
     return created;
 }
 
+// A class reference: an inline record is read back into a new object made by
+// `create` (a T*), whatever the class of the object that was written.
+template <class T, class CreateFn, class RecordFn>
+T* SyncClassPtr(T* object, DataSync& sync, CreateFn create, RecordFn syncRecord)
+{
+    return SyncObjectPtr<T>(object, sync, [](T&) {}, create, syncRecord);
+}
+
 // A factory reference: an inline record is preceded by the object's type id
 // (`typeOf(object)`), and reading creates the object with `createOfType(id)`.
 template <class T, class TypeFn, class CreateFn, class RecordFn>
 T* SyncFactoryPtr(T* object, DataSync& sync, TypeFn typeOf, CreateFn createOfType, RecordFn syncRecord)
 {
-    if (sync.IsWriting()) {
-        int id = sync.GetOrAssignObjectId(object);
-        sync.SyncInt32(id);
-        if (id == 1) {
-            int type = typeOf(*object);
-            sync.SyncInt32(type);
-            syncRecord(*object, sync);
-        }
-        return object;
-    }
-    if (!sync.IsReading())
-        return object;
-    int id = 0;
-    sync.SyncInt32(id);
-    if (id == 0)
-        return nullptr;
-    if (id != 1)
-        return sync.GetObjectAs<T>(id);
-    int type = 0;
-    sync.SyncInt32(type);
-    T* created = createOfType(type);
-    if (!created)
-        throw DataReaderException();
-    sync.RegisterNewObject(created);
-    syncRecord(*created, sync);
-    return created;
+    auto writeType = [&](T& inlineObject) {
+        int type = typeOf(inlineObject);
+        sync.SyncInt32(type);
+    };
+    auto readTypeAndCreate = [&]() -> T* {
+        int type = 0;
+        sync.SyncInt32(type);
+        return createOfType(type);
+    };
+    return SyncObjectPtr<T>(object, sync, writeType, readTypeAndCreate, syncRecord);
 }
 
 template <class T, class CreateFn, class RecordFn>

@@ -38,25 +38,20 @@ bool EncodingParser::OpenFile(const std::string& path)
         const long size = PakFileTell(mFile);
         PakFileSeek(mFile, 0, SEEK_SET);
 
+        // The first bytes are sniffed with GetChar, which skips carriage
+        // returns of archive entries, so pushing the bytes back one by one
+        // would not return to the start: seek back to it instead.
+        const int count = size >= 3 ? 3 : (size >= 2 ? 2 : 0);
+        int first[3] = {-1, -1, -1};
+        for (int i = 0; i < count; ++i)
+            first[i] = PakFileGetChar(mFile);
+        PakFileSeek(mFile, 0, SEEK_SET);
+
         mReader = ASCII;
-        if (size >= 2) {
-            const int first = PakFileGetChar(mFile);
-            const int second = PakFileGetChar(mFile);
-            if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF))
-                mReader = UTF_16;
-            PakFileUngetChar(second, mFile);
-            PakFileUngetChar(first, mFile);
-        }
-        if (mReader == ASCII && size >= 3) {
-            const int first = PakFileGetChar(mFile);
-            const int second = PakFileGetChar(mFile);
-            const int third = PakFileGetChar(mFile);
-            if (first == 0xEF && second == 0xBB && third == 0xBF)
-                mReader = UTF_8;
-            PakFileUngetChar(third, mFile);
-            PakFileUngetChar(second, mFile);
-            PakFileUngetChar(first, mFile);
-        }
+        if ((first[0] == 0xFF && first[1] == 0xFE) || (first[0] == 0xFE && first[1] == 0xFF))
+            mReader = UTF_16;
+        else if (first[0] == 0xEF && first[1] == 0xBB && first[2] == 0xBF)
+            mReader = UTF_8;
     }
     // Text mode drops every carriage-return byte of a loose file, which would
     // tear UTF-16 units apart; UTF-16 reads the file's bytes as they are.

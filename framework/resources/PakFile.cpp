@@ -9,12 +9,7 @@ PakFileHandle* PakFileOpen(const std::string& name, const char* mode)
 {
     if (PakInterfaceBase* pak = FindPakInterface())
         return pak->Open(name, mode);
-    std::FILE* file = Platform::OpenFile(name, mode);
-    if (!file)
-        return nullptr;
-    auto* handle = new PakFileHandle;
-    handle->file = file;
-    return handle;
+    return OpenRealFileHandle(name, mode);
 }
 
 int PakFileClose(PakFileHandle* handle)

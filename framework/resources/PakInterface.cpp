@@ -270,12 +270,7 @@ PakFileHandle* PakInterface::Open(const std::string& name, const char* mode)
             }
         }
     }
-    std::FILE* file = Platform::OpenFile(name, mode);
-    if (!file)
-        return nullptr;
-    auto* handle = new PakFileHandle;
-    handle->file = file;
-    return handle;
+    return OpenRealFileHandle(name, mode);
 }
 
 int PakInterface::Close(PakFileHandle* handle)
@@ -290,16 +285,20 @@ int PakInterface::Seek(PakFileHandle* handle, long offset, int origin)
 {
     if (handle->file)
         return std::fseek(handle->file, offset, origin);
+    // Entries are below 4 GiB: a larger step lands on the same end as it
+    // would, and cannot overflow the sum.
+    constexpr std::int64_t MaxStep = std::int64_t{1} << 40;
+    const std::int64_t step = std::clamp<std::int64_t>(offset, -MaxStep, MaxStep);
     std::int64_t position = handle->position;
     switch (origin) {
     case SEEK_SET:
-        position = offset;
+        position = step;
         break;
     case SEEK_CUR:
-        position += offset;
+        position += step;
         break;
     case SEEK_END:
-        position = static_cast<std::int64_t>(handle->entrySize) + offset;
+        position = static_cast<std::int64_t>(handle->entrySize) + step;
         break;
     default:
         break;
@@ -406,7 +405,8 @@ bool PakInterface::FindInArchives(FindState& state, WIN32_FIND_DATAA* findData) 
         findData->dwFileAttributes = 0;
         findData->lastWriteTime = FileTimeToUnixSeconds(entry.time);
         findData->nFileSizeLow = entry.size;
-        const std::size_t slash = entry.name.rfind('\\');
+        // An archive's own entry keeps its name as given, which may use '/'.
+        const std::size_t slash = entry.name.find_last_of("\\/");
         const std::string_view leaf =
             slash == std::string::npos ? std::string_view(entry.name) : std::string_view(entry.name).substr(slash + 1);
         const std::size_t length = std::min(leaf.size(), sizeof(findData->cFileName) - 1);

@@ -28,4 +28,14 @@ PakInterfaceBase* FindPakInterface()
     return gPublishedPakInterface.load(std::memory_order_acquire);
 }
 
+PakFileHandle* OpenRealFileHandle(const std::string& name, const char* mode)
+{
+    std::FILE* file = Platform::OpenFile(name, mode);
+    if (!file)
+        return nullptr;
+    auto* handle = new PakFileHandle;
+    handle->file = file;
+    return handle;
+}
+
 } // namespace Kova

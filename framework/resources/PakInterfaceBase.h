@@ -61,4 +61,8 @@ protected:
 // The published archive set, or null while there is none.
 PakInterfaceBase* FindPakInterface();
 
+// A handle on a real file, opened as fopen would (through the path layer);
+// null when the file does not open.
+PakFileHandle* OpenRealFileHandle(const std::string& name, const char* mode);
+
 } // namespace Kova

@@ -150,6 +150,25 @@ TEST(Buffer, ClearAndSetData)
     EXPECT_EQ(buffer.ReadByte(), 7);
 }
 
+// Writes after SetData land at the write position, and the data never
+// claims more bytes than the buffer holds.
+TEST(Buffer, WritesAfterSetDataStayWithinTheBytes)
+{
+    Buffer ahead;
+    ahead.WriteInt32(0x11223344);
+    const std::uint8_t two[] = {7, 8};
+    ahead.SetData(two, 2);
+    ahead.WriteByte(9);
+    EXPECT_EQ(Contents(ahead), (std::vector<std::uint8_t>{7, 8, 0, 0, 9}));
+
+    Buffer inside;
+    inside.WriteBits(1, 4);
+    inside.SetData(nullptr, 0);
+    inside.WriteByte(0xAB);
+    inside.WriteBits(1, 3);
+    EXPECT_EQ(Contents(inside), (std::vector<std::uint8_t>{0xB0, 0x1A}));
+}
+
 struct Utf8Case {
     std::vector<std::uint8_t> bytes;
     std::wstring expected;
@@ -175,7 +194,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{{0x61, 0xE2, 0x82}, L"a"},                 // sequence cut by the end
                     Utf8Case{{0x61, 0x80}, L"a"},                       // stray continuation byte
                     Utf8Case{{0xEF, 0xBF, 0xBE}, L""},                  // U+FFFE
-                    Utf8Case{{0xFC, 0x80, 0x80, 0x80, 0x80, 0x80}, L""} // six-byte lead
+                    Utf8Case{{0xFC, 0x80, 0x80, 0x80, 0x80, 0x80}, L""}, // six-byte lead
+                    Utf8Case{{0xF8, 0x88, 0x80, 0x81, 0x81}, L"A"},         // five bytes: 0x200041 cut to 16 bits
+                    Utf8Case{{0xF8, 0x87, 0xBF, 0xBF, 0xBF}, L""},          // overlong five-byte form
+                    Utf8Case{{0xF0, 0x8F, 0xBF, 0xBF}, L""},                // overlong four-byte form
+                    Utf8Case{{0xC1, 0xBF}, L""}                             // overlong two-byte form
                     ));
 
 TEST(Buffer, DecodeUtf8CharMovesOnlyOnSuccess)

@@ -149,6 +149,16 @@ TEST(DataSyncContainers, OrderedContainersAndDuplicates)
     EXPECT_EQ(stored, Cat({Int32(4), {2, 0, 'a', 'l'}, {5, 0, 'a', 'l', 'p', 'h', 'a'}, {4, 0, 'b', 'e', 't', 'a'},
                            {3, 0, 0xE9, 't', 0xE9}}));
 
+    std::map<std::string, int> byName;
+    byName.emplace("beta", 2);
+    byName.emplace("alpha", 1);
+    EXPECT_EQ(Write([&](DataSync& s) {
+                  SyncMapOf(
+                      s, byName, [](std::string& k, DataSync& d) { d.SyncString(k); },
+                      [](int& v, DataSync& d) { d.SyncInt32(v); });
+              }),
+              Cat({Int32(2), {5, 0, 'a', 'l', 'p', 'h', 'a'}, Int32(1), {4, 0, 'b', 'e', 't', 'a'}, Int32(2)}));
+
     // A set read into a container that holds values keeps only what was read, once each.
     std::set<int> ints = {100, 200};
     Read(Cat({Int32(3), Int32(7), Int32(3), Int32(7)}), [&](DataSync& s) { SyncIntSet(s, ints); });

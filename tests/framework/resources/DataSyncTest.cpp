@@ -258,6 +258,18 @@ TEST(DataSync, BooleanRunsRead)
     EXPECT_FALSE(next); // bit 0 of 0x02
     s.SyncBool(next);
     EXPECT_TRUE(next);
+
+    // Nine in a row: the ninth is bit 0 of the second byte.
+    const Bytes nine = {0x89, 0x01};
+    s.OpenReadMemory(nine.data(), nine.size(), false);
+    std::string read;
+    for (int i = 0; i < 9; ++i) {
+        bool v = false;
+        s.SyncBool(v);
+        read += v ? '1' : '0';
+    }
+    EXPECT_EQ(read, "100100011");
+    EXPECT_FALSE(s.GetReader()->HasBytesLeft(1));
 }
 
 TEST(DataSync, ShortDataThrowsAndLeavesTheReaderOpen)
@@ -349,6 +361,16 @@ TEST(DataSync, WriterMemoryGrowth)
         EXPECT_EQ(writer.GetCapacity(), step.capacity) << step.initial << " " << step.writes[0];
         EXPECT_EQ(writer.GetDataLength(), step.writes[0] + step.writes[1]);
     }
+}
+
+TEST(DataSync, WriterRefusesALengthThatWouldWrapItsSize)
+{
+    DataWriter writer;
+    writer.OpenMemory(0);
+    const std::uint8_t byte = 1;
+    writer.WriteBytes(&byte, 1);
+    EXPECT_THROW(writer.WriteBytes(&byte, SIZE_MAX), std::bad_alloc);
+    EXPECT_EQ(WrittenBytes(writer), Bytes{1});
 }
 
 TEST(DataSync, PatchInt32StaysWithinTheCapacity)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct FileCase {
     const char* name;
     Bytes bytes;
     Outcome expected;
+    // From an archive, where text mode keeps carriage returns; `expected` when unset.
+    std::optional<Outcome> packed = std::nullopt;
 };
 
 void PrintTo(const FileCase& c, std::ostream* os)
@@ -81,7 +84,7 @@ TEST_P(EncodingFiles, DecodeLooseAndFromAnArchive)
     ASSERT_TRUE(pak.Mount("text.pak"));
     EncodingParser parser;
     ASSERT_TRUE(parser.OpenFile("TEXT/case.txt"));
-    EXPECT_EQ(ReadOut(parser), c.expected) << "archive";
+    EXPECT_EQ(ReadOut(parser), c.packed.value_or(c.expected)) << "archive";
 }
 
 const EncodingParser::GetCharReturnType kEnd = EncodingParser::END_OF_FILE;
@@ -107,8 +110,17 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"Utf8OverlongThree", {0xEF, 0xBB, 0xBF, 0xE0, 0x80, 0x80}, {L"", kInvalid}},
         FileCase{"Utf8Surrogate", {0xEF, 0xBB, 0xBF, 0xED, 0xA0, 0x80}, {L"", kInvalid}},
         FileCase{"Utf8FourBytes", {0xEF, 0xBB, 0xBF, 0xF0, 0x9F, 0x98, 0x80}, {L"\xF600", kEnd}},
+        FileCase{"Utf8FiveBytes", {0xEF, 0xBB, 0xBF, 0xF8, 0x88, 0x80, 0x81, 0x81}, {L"A", kEnd}},
+        FileCase{"Utf8OverlongFive", {0xEF, 0xBB, 0xBF, 0xF8, 0x87, 0xBF, 0xBF, 0xBF}, {L"", kInvalid}},
+        FileCase{"Utf8SixByteLead", {0xEF, 0xBB, 0xBF, 0xFC, 0x80}, {L"", kInvalid}},
         FileCase{"Utf8CutByEnd", {0xEF, 0xBB, 0xBF, 'a', 0xE2, 0x82}, {L"a", kInvalid}},
-        FileCase{"Utf8SecondMarkKept", {0xEF, 0xBB, 0xBF, 0xEF, 0xBB, 0xBF}, {L"\xFEFF", kEnd}}),
+        FileCase{"Utf8SecondMarkKept", {0xEF, 0xBB, 0xBF, 0xEF, 0xBB, 0xBF}, {L"\xFEFF", kEnd}},
+        // Sniffing the first bytes skips carriage returns; no character may be lost to it.
+        FileCase{"CrSecondByte", {'A', '\r', '\n', 'B'}, {L"A\nB", kEnd}, Outcome{L"A\r\nB", kEnd}},
+        FileCase{"CrFirstByte", {'\r', '\n', 'x'}, {L"\nx", kEnd}, Outcome{L"\r\nx", kEnd}},
+        FileCase{"CrThirdByte", {'a', 'b', '\r', 'c'}, {L"abc", kEnd}, Outcome{L"ab\rc", kEnd}},
+        FileCase{"CrOnly", {'\r', '\r', '\r'}, {L"", kEnd}, Outcome{L"\r\r\r", kEnd}},
+        FileCase{"CrAfterUtf8Mark", {0xEF, 0xBB, 0xBF, '\r', '\n'}, {L"\n", kEnd}, Outcome{L"\r\n", kEnd}}),
     [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
 
 } // namespace

@@ -126,7 +126,7 @@ TEST_F(PakFileTest, EndOfFileArrivesAtOnceOnlyForArchiveEntries)
     EXPECT_EQ(PakFileGetChar(loose), -1);
     EXPECT_NE(PakFileEof(loose), 0);
 
-    // Several bytes pushed back in a row, as the character source does.
+    // Several bytes pushed back in a row.
     PakFileSeek(loose, 0, SEEK_SET);
     const int a = PakFileGetChar(loose), b = PakFileGetChar(loose), c = PakFileGetChar(loose);
     PakFileUngetChar(c, loose);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -183,7 +184,10 @@ TEST_F(PakInterfaceTest, SeekTellAndRead)
         int origin;
         long expected;
     };
-    const SeekCase seeks[] = {{20, SEEK_SET, 10}, {-30, SEEK_CUR, 0}, {-4, SEEK_END, 6}, {3, 7, 6}, {2, SEEK_CUR, 8}};
+    const SeekCase seeks[] = {{20, SEEK_SET, 10},       {-30, SEEK_CUR, 0},      {-4, SEEK_END, 6},
+                              {3, 7, 6},               {2, SEEK_CUR, 8},        {LONG_MAX, SEEK_CUR, 10},
+                              {LONG_MIN, SEEK_CUR, 0}, {LONG_MAX, SEEK_END, 10}, {LONG_MIN, SEEK_END, 0},
+                              {LONG_MIN, SEEK_SET, 0}, {LONG_MAX, SEEK_SET, 10}};
     for (const SeekCase& s : seeks) {
         EXPECT_EQ(mPak.Seek(h, s.offset, s.origin), 0);
         EXPECT_EQ(mPak.Tell(h), s.expected) << s.offset << " " << s.origin;
@@ -416,6 +420,8 @@ TEST_F(PakInterfaceTest, FindListsArchiveEntriesThenLooseFiles)
     EXPECT_EQ(list("levels\\loose.dat"), (std::vector<std::string>{"loose.dat"})); // no '*': loose files only
     EXPECT_EQ(list("levels\\a.dat"), (std::vector<std::string>{}));
     EXPECT_EQ(list("nowhere\\*.dat"), (std::vector<std::string>{}));
+    // An archive mounted by its full path is listed by its file name too, then as the loose file it is.
+    EXPECT_EQ(list("*.pak"), (std::vector<std::string>{"main.pak", "main.pak"}));
 
     WIN32_FIND_DATAA found;
     found.nFileSizeHigh = 77;
@@ -434,6 +440,8 @@ TEST_F(PakInterfaceTest, PackedFolderReadsBackByteForByte)
     Loose("content/images/logo.png", std::string("\x89PNG\r\n\x1A\n", 8));
     Loose("content/levels/Level1.dat", std::string(70000, '\x5A'));
     Loose("content/empty.txt", "");
+    // What is not a regular file is left out and does not stop the packing.
+    std::filesystem::create_symlink("nowhere", mFolder.Path() / "content/levels/dangling");
     PakWriter writer;
     std::string error;
     ASSERT_TRUE(writer.AddFolder(mFolder.Path() / "content", error)) << error;
@@ -442,6 +450,7 @@ TEST_F(PakInterfaceTest, PackedFolderReadsBackByteForByte)
     EXPECT_EQ(OpenAndRead("images\\logo.png"), std::string("\x89PNG\r\n\x1A\n", 8));
     EXPECT_EQ(OpenAndRead("LEVELS/level1.dat"), std::string(70000, '\x5A'));
     EXPECT_EQ(OpenAndRead("empty.txt"), "");
+    EXPECT_EQ(writer.GetFileCount(), 3u);
     EXPECT_FALSE(writer.AddFile(std::string(256, 'n'), {}));
 }
 
