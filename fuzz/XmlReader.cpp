@@ -1,6 +1,7 @@
 // Reads arbitrary text with the XML reader, from a wide string and as a
 // resource manifest file. Nothing may crash, read out of bounds or loop; the
-// path of open elements must stay within the depth cap.
+// path of open elements must stay within the depth cap. The reader decodes
+// files itself: it must give the characters the character source gives.
 
 #include "framework/resources/ResourceManifest.h"
 #include "framework/resources/XMLParser.h"
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace Kova;
 
@@ -23,6 +25,21 @@ const std::string& ManifestPath()
         return std::string("/tmp/kova-fuzz-xml-" + std::to_string(getpid()) + ".xml");
     }());
     return path;
+}
+
+// The characters of an open source up to its end (a bounded number of them),
+// invalid sequences as -1.
+std::vector<int> ReadCharacters(EncodingParser& source)
+{
+    std::vector<int> read;
+    for (std::size_t i = 0; i < (1u << 20); ++i) {
+        wchar_t c = 0;
+        const auto result = source.GetNextChar(&c);
+        if (result == EncodingParser::END_OF_FILE)
+            break;
+        read.push_back(result == EncodingParser::INVALID_CHARACTER ? -1 : static_cast<int>(c));
+    }
+    return read;
 }
 
 void ReadAll(XMLParser& parser)
@@ -56,6 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::FILE* file = std::fopen(ManifestPath().c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);
+        EncodingParser source;
+        XMLParser reader;
+        if (source.OpenFile(ManifestPath()) != reader.OpenFile(ManifestPath()))
+            std::abort();
+        if (ReadCharacters(source) != ReadCharacters(reader))
+            std::abort();
+
         ResourceManifest manifest;
         manifest.SetIs3DAccelerated(size % 2 == 0);
         const bool parsed = manifest.ParseManifestFile(ManifestPath());
@@ -67,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     std::abort();
                 if (res->mType == ResourceManifest::ResType_Image) {
                     const auto* image = static_cast<const ResourceManifest::ImageRes*>(res);
-                    if (image->mRows < 1 || image->mCols < 1)
+                    if (image->mRows < 1 || image->mCols < 1 ||
+                        image->mAnimInfo.celCount > ResourceManifest::kMaxAnimCels)
                         std::abort();
                 }
             }

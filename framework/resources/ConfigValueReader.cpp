@@ -31,19 +31,9 @@ int HexDigitValue(char c)
     return -1;
 }
 
-bool EqualsNoCase(const std::string& a, const char* b)
+bool EqualsNoCase(const std::string& text, std::string_view word)
 {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return i == a.size() && b[i] == '\0';
+    return text.size() == word.size() && StartsWithNoCase(word, text);
 }
 
 } // namespace

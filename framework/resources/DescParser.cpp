@@ -37,6 +37,20 @@ std::size_t Size(const DataElement& element)
     return kElementCost + single.mString.size() + (single.mValue ? Size(*single.mValue) : 0);
 }
 
+// Appends each text converted; false at the first that does not convert
+// (the values before it stay).
+template <class T>
+bool ConvertEach(const std::vector<std::string>& texts, std::vector<T>& out, bool (*convert)(const std::string&, T&))
+{
+    for (const std::string& text : texts) {
+        T value{};
+        if (!convert(text, value))
+            return false;
+        out.push_back(value);
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsImmediateValue(const std::string& text)
@@ -72,6 +86,7 @@ bool DescParser::LoadDescriptor(const std::string& path)
 
     if (!EncodingParser::OpenFile(path))
         return Error("Unable to open file: " + path);
+    mLoading = true;
 
     int lineCounter = 0;
     bool ok = true;
@@ -152,6 +167,7 @@ bool DescParser::LoadDescriptor(const std::string& path)
     mCurrentCommand.clear();
     CloseFile();
     mCurrentLine = 0;
+    mLoading = false;
     return ok;
 }
 
@@ -298,6 +314,8 @@ bool DescParser::ChargeResolved(const DataElement& element, int depth)
 {
     if (depth + Height(element) > kMaxDepth)
         return Error("List Nesting Too Deep");
+    if (!mLoading)
+        return true;
     mResolvedSize += Size(element);
     if (mResolvedSize > kMaxResolvedSize)
         return Error("Definitions Too Large");
@@ -417,30 +435,14 @@ bool DescParser::DataToIntVector(const DataElement& element, std::vector<int>& o
 {
     out.clear();
     std::vector<std::string> texts;
-    if (!DataToStringVector(element, texts))
-        return false;
-    for (const std::string& text : texts) {
-        int value = 0;
-        if (!StringToInt(text, value))
-            return false;
-        out.push_back(value);
-    }
-    return true;
+    return DataToStringVector(element, texts) && ConvertEach(texts, out, StringToInt);
 }
 
 bool DescParser::DataToDoubleVector(const DataElement& element, std::vector<double>& out)
 {
     out.clear();
     std::vector<std::string> texts;
-    if (!DataToStringVector(element, texts))
-        return false;
-    for (const std::string& text : texts) {
-        double value = 0;
-        if (!StringToDouble(text, value))
-            return false;
-        out.push_back(value);
-    }
-    return true;
+    return DataToStringVector(element, texts) && ConvertEach(texts, out, StringToDouble);
 }
 
 std::string DescParser::DataElementToString(const DataElement& element)

@@ -21,9 +21,9 @@ public:
     // Lists and name=value chains may nest this deep, in commands as written
     // and in values resolved through defines.
     static constexpr int kMaxDepth = 64;
-    // What the values resolved during one load may add up to (elements count
-    // 64 each, plus their texts), so that defines built from defines cannot
-    // grow without bound.
+    // What the values resolved while one file loads may add up to (elements
+    // count 64 each, plus their texts), so that defines built from defines
+    // cannot grow without bound. Conversions after the load are not counted.
     static constexpr std::size_t kMaxResolvedSize = 16u << 20;
 
     DescParser();
@@ -70,6 +70,7 @@ private:
     bool ResolveDataListAt(const ListDataElement& source, ListDataElement& target, int depth);
     bool ChargeResolved(const DataElement& element, int depth);
 
+    bool mLoading = false;
     std::size_t mResolvedSize = 0;
 };
 

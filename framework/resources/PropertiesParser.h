@@ -1,6 +1,7 @@
 #pragma once
 
-#include <memory>
+#include "framework/resources/XMLParser.h"
+
 #include <string>
 #include <vector>
 
@@ -8,7 +9,6 @@ namespace Kova {
 
 class Buffer;
 class PropertyMaps;
-class XMLParser;
 
 // Reads a properties file (UTF-8 XML of typed values by id) that is already
 // in memory and hands every value to the property maps at once, so values read
@@ -22,19 +22,18 @@ public:
 
     bool ParsePropertiesBuffer(const Buffer& buffer);
     // The first error, with " on Line N" (and " in File '...'" for a file).
-    std::string GetErrorText() const { return mError; }
+    std::string GetErrorText() const { return mDocument.GetErrorText(); }
 
 private:
     bool DoParse();
     bool ParseProperties();
+    bool ParseProperty(const XMLElement& element);
     bool ParseStringArray(std::vector<std::string>& list);
     bool ParseSingleElement(std::string& text);
     bool Fail(const std::string& text);
 
     PropertyMaps& mProperties;
-    std::unique_ptr<XMLParser> mXMLParser;
-    std::string mError;
-    bool mHasFailed = false;
+    XMLDocumentReader mDocument; // the reader of the parse in progress and the first error
 };
 
 } // namespace Kova

@@ -90,17 +90,9 @@ bool ScanHex(const std::string& text, std::uint32_t& value)
     return true;
 }
 
-bool EqualsNoCase(const std::string& a, const char* b)
+bool EqualsNoCase(const std::string& text, std::string_view word)
 {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        char x = a[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (x != b[i])
-            return false;
-    }
-    return i == a.size() && b[i] == '\0';
+    return text.size() == word.size() && StartsWithNoCase(word, text);
 }
 
 bool StartsWith(const std::string& text, const char* prefix)
@@ -156,30 +148,21 @@ ResourceManifest::FontRes* ResourceManifest::FindFont(const std::string& id) con
 
 bool ResourceManifest::Fail(const std::string& text)
 {
-    if (mHasFailed)
-        return false;
-    mHasFailed = true;
-    mErrorText = text;
-    if (mXMLParser) {
-        if (mXMLParser->GetCurrentLineNum() > 0)
-            mErrorText += " on Line " + std::to_string(mXMLParser->GetCurrentLineNum());
-        if (!mXMLParser->GetFileName().empty())
-            mErrorText += " in File '" + mXMLParser->GetFileName() + "'";
-    }
-    return false;
+    return mDocument.Fail(text);
 }
 
 bool ResourceManifest::ParseManifestFile(const std::string& fileName)
 {
-    mXMLParser = std::make_unique<XMLParser>();
-    if (!mXMLParser->OpenFile(fileName))
+    mDocument.reader = std::make_unique<XMLParser>();
+    XMLParser& reader = *mDocument.reader;
+    if (!reader.OpenFile(fileName))
         Fail("Resource file not found: " + fileName);
 
     XMLElement element;
-    while (!mXMLParser->HasFailed()) {
-        if (!mXMLParser->NextElement(element)) {
-            if (mXMLParser->HasFailed())
-                Fail(mXMLParser->GetErrorText());
+    while (!reader.HasFailed()) {
+        if (!reader.NextElement(element)) {
+            if (reader.HasFailed())
+                Fail(reader.GetErrorText());
             break;
         }
         if (element.kind == XMLElement::START_TAG) {
@@ -195,66 +178,41 @@ bool ResourceManifest::ParseManifestFile(const std::string& fileName)
 
 bool ResourceManifest::DoParseResources()
 {
-    if (!mXMLParser->HasFailed()) {
-        XMLElement element;
-        while (mXMLParser->NextElement(element)) {
-            if (element.kind == XMLElement::START_TAG) {
-                if (element.value != "Resources") {
-                    Fail("Invalid Section '" + element.value + "'");
-                    break;
-                }
-                const std::string* id = element.FindAttribute("id");
-                mCurrentResGroup = id ? *id : std::string();
-                mCurrentResList = &mGroupLists[mCurrentResGroup];
-                if (mCurrentResGroup.empty()) {
-                    Fail("No id specified.");
-                    break;
-                }
-                if (!ParseResources())
-                    break;
-            } else if (element.kind == XMLElement::TEXT) {
-                Fail("Element Not Expected '" + element.value + "'");
-                break;
-            }
-        }
-    }
-    if (mXMLParser->HasFailed())
-        Fail(mXMLParser->GetErrorText());
-    mXMLParser.reset();
-    return !mHasFailed;
+    return mDocument.ReadDocument("Resources", [this](const XMLElement& element) {
+        const std::string* id = element.FindAttribute("id");
+        mCurrentResGroup = id ? *id : std::string();
+        mCurrentResList = &mGroupLists[mCurrentResGroup];
+        if (mCurrentResGroup.empty())
+            return Fail("No id specified.");
+        return ParseResources();
+    });
 }
 
 bool ResourceManifest::ParseResources()
 {
-    XMLElement element;
-    for (;;) {
-        if (!mXMLParser->NextElement(element))
+    XMLParser& reader = *mDocument.reader;
+    return mDocument.ReadElements(true, [this, &reader](const XMLElement& element) {
+        bool parsed;
+        if (element.value == "Image")
+            parsed = ParseImageResource(element);
+        else if (element.value == "Sound")
+            parsed = ParseSoundResource(element);
+        else if (element.value == "Font")
+            parsed = ParseFontResource(element);
+        else if (element.value == "SetDefaults")
+            parsed = ParseSetDefaults(element);
+        else
+            return Fail("Invalid Section '" + element.value + "'");
+        if (!parsed)
             return false;
-        if (element.kind == XMLElement::START_TAG) {
-            bool parsed;
-            if (element.value == "Image")
-                parsed = ParseImageResource(element);
-            else if (element.value == "Sound")
-                parsed = ParseSoundResource(element);
-            else if (element.value == "Font")
-                parsed = ParseFontResource(element);
-            else if (element.value == "SetDefaults")
-                parsed = ParseSetDefaults(element);
-            else
-                return Fail("Invalid Section '" + element.value + "'");
-            if (!parsed)
-                return false;
-            // These elements have no content.
-            if (!mXMLParser->NextElement(element))
-                return false;
-            if (element.kind != XMLElement::END_TAG)
-                return Fail("Unexpected element found.");
-        } else if (element.kind == XMLElement::TEXT) {
-            return Fail("Element Not Expected '" + element.value + "'");
-        } else if (element.kind == XMLElement::END_TAG) {
-            return true;
-        }
-    }
+        // These elements have no content.
+        XMLElement next;
+        if (!reader.NextElement(next))
+            return false;
+        if (next.kind != XMLElement::END_TAG)
+            return Fail("Unexpected element found.");
+        return true;
+    });
 }
 
 bool ResourceManifest::ParseCommonResource(const XMLElement& element, std::unique_ptr<BaseRes> record, ResMap& map)
@@ -285,11 +243,18 @@ bool ResourceManifest::ParseCommonResource(const XMLElement& element, std::uniqu
     return true;
 }
 
+template <class Res>
+Res* ResourceManifest::DeclareResource(const XMLElement& element, ResMap& map)
+{
+    auto record = std::make_unique<Res>();
+    Res* const declared = record.get();
+    return ParseCommonResource(element, std::move(record), map) ? declared : nullptr;
+}
+
 bool ResourceManifest::ParseSoundResource(const XMLElement& element)
 {
-    auto record = std::make_unique<SoundRes>();
-    SoundRes* const sound = record.get();
-    if (!ParseCommonResource(element, std::move(record), mSoundMap))
+    SoundRes* const sound = DeclareResource<SoundRes>(element, mSoundMap);
+    if (sound == nullptr)
         return false;
 
     if (const std::string* volume = element.FindAttribute("volume"))
@@ -301,9 +266,8 @@ bool ResourceManifest::ParseSoundResource(const XMLElement& element)
 
 bool ResourceManifest::ParseImageResource(const XMLElement& element)
 {
-    auto record = std::make_unique<ImageRes>();
-    ImageRes* const image = record.get();
-    if (!ParseCommonResource(element, std::move(record), mImageMap))
+    ImageRes* const image = DeclareResource<ImageRes>(element, mImageMap);
+    if (image == nullptr)
         return false;
 
     const auto has = [&](const char* name) { return element.FindAttribute(name) != nullptr; };
@@ -352,6 +316,8 @@ bool ResourceManifest::ParseImageResource(const XMLElement& element)
         return true;
 
     anim.celCount = std::max(image->mRows, image->mCols);
+    if (anim.celCount > kMaxAnimCels)
+        return Fail("Too many cels.");
     if (const std::string* delay = element.FindAttribute("framedelay"))
         anim.frameDelay = ParseDecimal(*delay);
     if (const std::string* delay = element.FindAttribute("begindelay"))
@@ -367,9 +333,8 @@ bool ResourceManifest::ParseImageResource(const XMLElement& element)
 
 bool ResourceManifest::ParseFontResource(const XMLElement& element)
 {
-    auto record = std::make_unique<FontRes>();
-    FontRes* const font = record.get();
-    if (!ParseCommonResource(element, std::move(record), mFontMap))
+    FontRes* const font = DeclareResource<FontRes>(element, mFontMap);
+    if (font == nullptr)
         return false;
 
     if (const std::string* image = element.FindAttribute("image"))

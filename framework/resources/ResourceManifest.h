@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/resources/XMLElement.h"
+#include "framework/resources/XMLParser.h"
 
 #include <cstdint>
 #include <map>
@@ -9,8 +9,6 @@
 #include <vector>
 
 namespace Kova {
-
-class XMLParser;
 
 // The resource manifest read into records: one per declared image, sound and
 // font, kept in one map per kind (ordered by id) and in one list per resource
@@ -35,7 +33,7 @@ public:
     };
 
     // The animation as the manifest states it; the loader completes it for
-    // the image's cel count.
+    // the image (AnimInfo::Compute with these values).
     struct AnimSpec {
         enum Type { ANIM_NONE = 0, ANIM_ONCE = 1, ANIM_PINGPONG = 2, ANIM_LOOP = 3 };
         int type = ANIM_NONE;
@@ -83,6 +81,10 @@ public:
         int mSize = 0;
     };
 
+    // An animation over more cels than this cannot describe a real image, and
+    // completing it would take memory in proportion.
+    static constexpr int kMaxAnimCels = 1 << 16;
+
     using ResMap = std::map<std::string, std::unique_ptr<BaseRes>>;
     using ResList = std::vector<BaseRes*>;
 
@@ -98,8 +100,8 @@ public:
     // Reads the whole manifest into records; true when no error is recorded.
     bool ParseManifestFile(const std::string& fileName);
 
-    const std::string& GetErrorText() const { return mErrorText; }
-    bool HasLoadError() const { return mHasFailed; }
+    const std::string& GetErrorText() const { return mDocument.GetErrorText(); }
+    bool HasLoadError() const { return mDocument.HasFailed(); }
     // Records the first error (with the reader's line and file while a parse
     // runs); always false.
     bool Fail(const std::string& text);
@@ -127,13 +129,15 @@ protected:
 
 private:
     bool DoParseResources();
+    // Registers a new record of the kind through ParseCommonResource; null
+    // after an error (the record is then deleted).
+    template <class Res>
+    Res* DeclareResource(const XMLElement& element, ResMap& map);
 
     ResMap mImageMap;
     ResMap mSoundMap;
     ResMap mFontMap;
-    std::unique_ptr<XMLParser> mXMLParser; // the reader of the parse in progress
-    std::string mErrorText;
-    bool mHasFailed = false;
+    XMLDocumentReader mDocument; // the reader of the parse in progress and the first error
     bool mIs3DAccelerated = false;
     std::string mCurrentResGroup;
     std::string mDefaultPath;

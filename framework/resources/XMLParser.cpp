@@ -1,12 +1,20 @@
 #include "framework/resources/XMLParser.h"
 
 #include "framework/app/TextUtils.h"
+#include "framework/resources/Buffer.h"
+#include "framework/resources/PakFile.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Kova {
 
 namespace {
+
+// Characters decoded from a file per run.
+constexpr std::size_t kFileRun = 1 << 16;
+// Map nodes kept for reuse; an element with more attributes frees the rest.
+constexpr std::size_t kMaxSpareNodes = 256;
 
 bool IsWideBlank(wchar_t c)
 {
@@ -15,10 +23,56 @@ bool IsWideBlank(wchar_t c)
 
 char Narrow(wchar_t c) { return static_cast<char>(static_cast<unsigned>(c) & 0xFF); }
 
-bool EndsWith(const std::string& text, const char* tail)
+void NarrowInto(const std::wstring& text, std::string& out)
 {
-    const std::size_t n = std::char_traits<char>::length(tail);
-    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+    out.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        out[i] = Narrow(text[i]);
+}
+
+// Entities end at a ';', so nothing after the last ';' can be one: that tail is
+// copied as it is instead of being searched again for every '&' in it.
+template <class String, class Decode>
+void DecodeEntitiesInto(const String& text, String& out, Decode decode)
+{
+    const std::size_t amp = text.find(typename String::value_type('&'));
+    const std::size_t semicolon = text.rfind(typename String::value_type(';'));
+    if (amp == String::npos || semicolon == String::npos || semicolon < amp) {
+        out = text;
+        return;
+    }
+    out = decode(text.substr(0, semicolon + 1));
+    out.append(text, semicolon + 1, String::npos);
+}
+
+// How many bytes the character source consumes for an invalid UTF-8 sequence
+// at `pos`: the lead byte and the bytes it read after it.
+std::size_t InvalidUtf8Length(const std::vector<unsigned char>& bytes, std::size_t pos)
+{
+    const unsigned lead = bytes[pos];
+    if ((lead & 0xC0) != 0xC0 || lead >= 0xFC)
+        return 1;
+    const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 5;
+    std::size_t used = 1;
+    while (used < length && pos + used < bytes.size()) {
+        const unsigned byte = bytes[pos + used++];
+        if ((byte & 0xC0) != 0x80)
+            break;
+    }
+    return used;
+}
+
+// Attribute texts are decoded as 16-bit text, then cut to 8 bits; without an
+// entity that is the raw form cut to 8 bits.
+void DecodeAttributeText(const std::wstring& text, const std::string& raw, std::string& out)
+{
+    if (text.find(L'&') == std::wstring::npos) {
+        out = raw;
+        return;
+    }
+    std::wstring decoded;
+    DecodeEntitiesInto(text, decoded, [](const std::wstring& part) { return DecodeXmlEntitiesWide(part); });
+    NarrowInto(decoded, out);
 }
 
 bool InsertAttribute(std::map<std::string, std::string>& map, std::vector<std::string>& order,
@@ -33,9 +87,52 @@ bool InsertAttribute(std::map<std::string, std::string>& map, std::vector<std::s
 
 } // namespace
 
+XMLParser::XMLParser() = default;
+XMLParser::~XMLParser() = default;
+
+void XMLParser::SetEncoding(Encoding encoding)
+{
+    EncodingParser::SetEncoding(encoding);
+    if (encoding < ASCII || encoding > UTF_16_BE)
+        return;
+    mForcedEncoding = encoding;
+    mEncodingForced = true;
+}
+
 bool XMLParser::OpenFile(const std::string& path)
 {
-    if (!EncodingParser::OpenFile(path)) {
+    CloseFile();
+    bool opened = false;
+    if (PakFileHandle* file = PakFileOpen(path, "r")) {
+        // The whole file at once: reading it a character at a time through
+        // the file functions costs several times the parse. (No seek to the
+        // end for its size: in text mode that reads the file once more.)
+        std::vector<unsigned char> bytes;
+        unsigned char chunk[1 << 14];
+        for (std::size_t got; (got = PakFileRead(chunk, 1, sizeof chunk, file)) > 0;)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        PakFileClose(file);
+
+        Encoding encoding = mForcedEncoding;
+        if (!mEncodingForced) {
+            encoding = ASCII;
+            if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+                encoding = UTF_16;
+            else if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+                encoding = UTF_8;
+        }
+        if (encoding == UTF_16 || encoding == UTF_16_LE || encoding == UTF_16_BE) {
+            mBaseFile = EncodingParser::OpenFile(path);
+            opened = mBaseFile;
+        } else {
+            mFileBytes = std::move(bytes);
+            mFileUtf8 = encoding == UTF_8;
+            mMarkPending = true;
+            mFileOpen = true;
+            opened = true;
+        }
+    }
+    if (!opened) {
         mLineNum = 0;
         Fail("Unable to open file " + path);
         return false;
@@ -45,10 +142,109 @@ bool XMLParser::OpenFile(const std::string& path)
     return true;
 }
 
+bool XMLParser::CloseFile()
+{
+    const bool wasOpen = mFileOpen || mBaseFile;
+    mFileOpen = false;
+    mBaseFile = false;
+    mFileBytes.clear();
+    mFileBytes.shrink_to_fit();
+    mBytePos = 0;
+    mFileText.clear();
+    mFileTextPos = 0;
+    EncodingParser::CloseFile();
+    return wasOpen;
+}
+
+bool XMLParser::EndOfFile()
+{
+    if (!mPutBack.empty() || mFileTextPos < mFileText.size())
+        return false;
+    if (mBaseFile)
+        return EncodingParser::EndOfFile();
+    return mBytePos >= mFileBytes.size();
+}
+
 void XMLParser::SetStringSource(const std::wstring& source)
 {
     Reset();
-    EncodingParser::SetStringSource(source);
+    mPutBack.assign(source.rbegin(), source.rend());
+}
+
+EncodingParser::GetCharReturnType XMLParser::GetNextChar(wchar_t* character)
+{
+    if (!character)
+        return FAILURE;
+    return ReadChar(*character);
+}
+
+bool XMLParser::PutChar(wchar_t character)
+{
+    mPutBack.push_back(character);
+    return true;
+}
+
+bool XMLParser::PutString(const std::wstring& text)
+{
+    mPutBack.insert(mPutBack.end(), text.rbegin(), text.rend());
+    return true;
+}
+
+EncodingParser::GetCharReturnType XMLParser::ReadFromFile(wchar_t& c)
+{
+    if (mBaseFile)
+        return EncodingParser::GetNextChar(&c);
+    if (!mFileOpen)
+        return END_OF_FILE;
+    mFileText.clear();
+    mFileTextPos = 0;
+    while (mFileText.empty()) {
+        if (mBytePos >= mFileBytes.size())
+            return END_OF_FILE;
+        if (!DecodeFileRun())
+            return INVALID_CHARACTER;
+    }
+    c = mFileText[mFileTextPos++];
+    return SUCCESSFUL;
+}
+
+// Decodes the next run of the file into mFileText. False when the run starts
+// with an invalid sequence (which is then stepped over); a run ends before one.
+bool XMLParser::DecodeFileRun()
+{
+    const std::size_t size = mFileBytes.size();
+    if (!mFileUtf8) {
+        const std::size_t end = std::min(size, mBytePos + kFileRun);
+        mFileText.assign(mFileBytes.begin() + static_cast<std::ptrdiff_t>(mBytePos),
+                         mFileBytes.begin() + static_cast<std::ptrdiff_t>(end));
+        mBytePos = end;
+        return true;
+    }
+    while (mFileText.size() < kFileRun && mBytePos < size) {
+        const unsigned char byte = mFileBytes[mBytePos];
+        if (byte < 0x80) {
+            mFileText += static_cast<wchar_t>(byte);
+            ++mBytePos;
+            continue;
+        }
+        const std::uint8_t* p = mFileBytes.data() + mBytePos;
+        wchar_t decoded = 0;
+        const std::size_t used = DecodeUtf8Char(&p, size - mBytePos, &decoded);
+        if (used == 0) {
+            if (!mFileText.empty())
+                return true;
+            mBytePos += InvalidUtf8Length(mFileBytes, mBytePos);
+            return false;
+        }
+        mBytePos += used;
+        // Only a three-byte sequence is U+FEFF itself; longer ones merely end in it.
+        if (decoded == 0xFEFF && used == 3 && mMarkPending) {
+            mMarkPending = false;
+            continue;
+        }
+        mFileText += decoded;
+    }
+    return true;
 }
 
 void XMLParser::Reset()
@@ -75,30 +271,131 @@ bool XMLParser::AddRawAttribute(const std::string& name, XMLElement& element, co
     return InsertAttribute(element.rawAttributes, element.rawAttributeOrder, name, value);
 }
 
+void XMLParser::ClearElement(XMLElement& element)
+{
+    element.kind = XMLElement::NONE;
+    element.section = mSection;
+    element.value.clear();
+    element.rawValue.clear();
+    element.instruction.clear();
+    for (AttributeMap* map : {&element.attributes, &element.rawAttributes}) {
+        while (!map->empty() && mSpareNodes.size() < kMaxSpareNodes)
+            mSpareNodes.push_back(map->extract(map->begin()));
+        map->clear();
+    }
+    element.attributeOrder.clear();
+    element.rawAttributeOrder.clear();
+}
+
+// AddAttribute, with map nodes of earlier elements reused.
+bool XMLParser::Insert(AttributeMap& map, std::vector<std::string>& order, const std::string& name,
+                       const std::string& value)
+{
+    const auto hint = map.lower_bound(name);
+    if (hint != map.end() && hint->first == name) {
+        hint->second = value;
+        return false;
+    }
+    if (mSpareNodes.empty()) {
+        map.emplace_hint(hint, name, value);
+    } else {
+        AttributeMap::node_type node = std::move(mSpareNodes.back());
+        mSpareNodes.pop_back();
+        node.key() = name;
+        node.mapped() = value;
+        map.insert(hint, std::move(node));
+    }
+    if (name != "/")
+        order.push_back(name);
+    return true;
+}
+
+void XMLParser::StoreAttribute(XMLElement& element)
+{
+    NarrowInto(mAttributeName, mRawName);
+    NarrowInto(mAttributeValue, mRawValue);
+    DecodeAttributeText(mAttributeName, mRawName, mDecodedName);
+    DecodeAttributeText(mAttributeValue, mRawValue, mDecodedValue);
+    Insert(element.attributes, element.attributeOrder, mDecodedName, mDecodedValue);
+    Insert(element.rawAttributes, element.rawAttributeOrder, mRawName, mRawValue);
+}
+
+// The '>' of a start tag; false after an error.
+bool XMLParser::StartTagEnded(XMLElement& element)
+{
+    bool empty = false;
+    if (mAttributeName == L"/") {
+        empty = true;
+    } else if (!mAttributeName.empty()) {
+        StoreAttribute(element);
+        if (!mDecodedValue.empty() && mDecodedValue.back() == '/') {
+            mDecodedValue.pop_back();
+            Insert(element.attributes, element.attributeOrder, mDecodedName, mDecodedValue);
+            empty = true;
+        }
+        if (!mRawValue.empty() && mRawValue.back() == '/') {
+            mRawValue.pop_back();
+            Insert(element.rawAttributes, element.rawAttributeOrder, mRawName, mRawValue);
+            empty = true;
+        }
+    } else if (!element.value.empty() && element.value.back() == '/') {
+        element.value.pop_back();
+        empty = true;
+    }
+    if (empty) {
+        // The next call returns the matching end tag.
+        mPutBack.push_back(L'>');
+        for (auto it = element.value.rbegin(); it != element.value.rend(); ++it)
+            mPutBack.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*it)));
+        mPutBack.push_back(L'/');
+        mPutBack.push_back(L'<');
+        mAttributeName.clear();
+    }
+    const auto depth = mSection.empty() ? 0 : std::count(mSection.begin(), mSection.end(), '/') + 1;
+    if (depth >= kMaxDepth) {
+        Fail("Elements Nested Too Deeply");
+        return false;
+    }
+    if (!mSection.empty())
+        mSection += '/';
+    mSection += element.value;
+    return true;
+}
+
+// The '>' of an end tag; false after an error.
+bool XMLParser::EndTagEnded(const XMLElement& element)
+{
+    if (mSection.empty()) {
+        Fail("Unexpected End");
+        return false;
+    }
+    const std::size_t slash = mSection.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    if (mSection.compare(start, std::string::npos, element.value) != 0) {
+        Fail("End '" + element.value + "' Doesn't Match Start '" + mSection.substr(start) + "'");
+        return false;
+    }
+    mSection.resize(slash == std::string::npos ? 0 : slash);
+    return true;
+}
+
 bool XMLParser::NextElement(XMLElement& element)
 {
     for (;;) { // once more after each skipped comment
-        element.Clear();
-        element.section = mSection;
+        ClearElement(element);
 
         bool inQuotes = false;
         bool quoteClosed = false;
         bool blankPending = false;
         bool attributePhase = false;
         bool afterEquals = false;
-        std::wstring attributeName;
-        std::wstring attributeValue;
-
-        const auto storeAttribute = [&]() {
-            AddAttribute(WideToNarrow(DecodeXmlEntitiesWide(attributeName)), element,
-                         WideToNarrow(DecodeXmlEntitiesWide(attributeValue)));
-            AddRawAttribute(WideToNarrow(attributeName), element, WideToNarrow(attributeValue));
-        };
+        mAttributeName.clear();
+        mAttributeValue.clear();
 
         bool complete = false;
         while (!complete) {
             wchar_t c = 0;
-            const GetCharReturnType result = GetNextChar(&c);
+            const GetCharReturnType result = ReadChar(c);
             if (result == INVALID_CHARACTER) {
                 Fail("Illegal Character");
                 return false;
@@ -117,8 +414,9 @@ bool XMLParser::NextElement(XMLElement& element)
 
             if (element.kind == XMLElement::COMMENT) {
                 element.instruction += Narrow(c);
-                if (c == L'>' && EndsWith(element.instruction, "-->")) {
-                    element.instruction.resize(element.instruction.size() - 3);
+                const std::string& text = element.instruction;
+                if (c == L'>' && text.size() >= 3 && text[text.size() - 3] == '-' && text[text.size() - 2] == '-') {
+                    element.instruction.resize(text.size() - 3);
                     complete = true;
                 }
                 continue;
@@ -128,7 +426,7 @@ bool XMLParser::NextElement(XMLElement& element)
                 std::string& target =
                     (!element.instruction.empty() || IsWideBlank(c)) ? element.instruction : element.value;
                 target += Narrow(c);
-                if (c == L'>' && EndsWith(target, "?>")) {
+                if (c == L'>' && target.size() >= 2 && target[target.size() - 2] == '?') {
                     target.resize(target.size() - 2);
                     complete = true;
                 }
@@ -148,7 +446,7 @@ bool XMLParser::NextElement(XMLElement& element)
                 ordinary = true;
             } else if (c == L'<') {
                 if (element.kind == XMLElement::TEXT) {
-                    PutChar(c);
+                    mPutBack.push_back(c);
                     complete = true;
                 } else if (element.kind == XMLElement::NONE) {
                     element.kind = XMLElement::START_TAG;
@@ -158,59 +456,16 @@ bool XMLParser::NextElement(XMLElement& element)
                 }
             } else if (c == L'>') {
                 if (element.kind == XMLElement::START_TAG) {
-                    bool empty = false;
-                    if (attributeName == L"/") {
-                        empty = true;
-                    } else if (!attributeName.empty()) {
-                        storeAttribute();
-                        const std::string name = WideToNarrow(DecodeXmlEntitiesWide(attributeName));
-                        const std::string rawName = WideToNarrow(attributeName);
-                        std::string& decoded = element.attributes[name];
-                        if (!decoded.empty() && decoded.back() == '/') {
-                            AddAttribute(name, element, decoded.substr(0, decoded.size() - 1));
-                            empty = true;
-                        }
-                        std::string& raw = element.rawAttributes[rawName];
-                        if (!raw.empty() && raw.back() == '/') {
-                            AddRawAttribute(rawName, element, raw.substr(0, raw.size() - 1));
-                            empty = true;
-                        }
-                    } else if (!element.value.empty() && element.value.back() == '/') {
-                        element.value.pop_back();
-                        empty = true;
-                    }
-                    if (empty) {
-                        // The next call returns the matching end tag.
-                        PutString(L"</" + NarrowToWide(element.value) + L">");
-                        attributeName.clear();
-                    }
-                    const auto depth = mSection.empty() ? 0 : std::count(mSection.begin(), mSection.end(), '/') + 1;
-                    if (depth >= kMaxDepth) {
-                        Fail("Elements Nested Too Deeply");
+                    if (!StartTagEnded(element))
                         return false;
-                    }
-                    if (!mSection.empty())
-                        mSection += '/';
-                    mSection += element.value;
-                    complete = true;
                 } else if (element.kind == XMLElement::END_TAG) {
-                    const std::size_t slash = mSection.rfind('/');
-                    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-                    if (mSection.empty()) {
-                        Fail("Unexpected End");
+                    if (!EndTagEnded(element))
                         return false;
-                    }
-                    const std::string component = mSection.substr(start);
-                    if (element.value != component) {
-                        Fail("End '" + element.value + "' Doesn't Match Start '" + component + "'");
-                        return false;
-                    }
-                    mSection.resize(slash == std::string::npos ? 0 : slash);
-                    complete = true;
                 } else {
                     Fail("Unexpected '>'");
                     return false;
                 }
+                complete = true;
             } else if (c == L'/' && element.kind == XMLElement::START_TAG && element.value.empty()) {
                 element.kind = XMLElement::END_TAG;
             } else if (c == L'?' && element.kind == XMLElement::START_TAG && element.value.empty()) {
@@ -218,7 +473,8 @@ bool XMLParser::NextElement(XMLElement& element)
             } else if (IsWideBlank(c)) {
                 if (!element.value.empty())
                     blankPending = true;
-                if (element.kind == XMLElement::START_TAG && element.value == "!--")
+                if (element.kind == XMLElement::START_TAG && element.value.size() == 3 &&
+                    element.value.compare(0, 3, "!--", 3) == 0)
                     element.kind = XMLElement::COMMENT;
             } else if (c <= 0x20) {
                 Fail("Illegal Character");
@@ -245,11 +501,11 @@ bool XMLParser::NextElement(XMLElement& element)
                 if (!attributePhase) {
                     attributePhase = true; // the tag name is complete
                     afterEquals = false;
-                } else if ((afterEquals && (!attributeValue.empty() || quoteClosed)) ||
+                } else if ((afterEquals && (!mAttributeValue.empty() || quoteClosed)) ||
                            (!afterEquals && c != L'=')) {
-                    storeAttribute();
-                    attributeName.clear();
-                    attributeValue.clear();
+                    StoreAttribute(element);
+                    mAttributeName.clear();
+                    mAttributeValue.clear();
                     afterEquals = false;
                 }
                 blankPending = false;
@@ -260,17 +516,78 @@ bool XMLParser::NextElement(XMLElement& element)
                 afterEquals = true;
                 quoteClosed = false;
             } else {
-                (afterEquals ? attributeValue : attributeName) += c;
+                (afterEquals ? mAttributeValue : mAttributeName) += c;
             }
         }
 
-        if (!attributeName.empty())
-            storeAttribute();
+        if (!mAttributeName.empty())
+            StoreAttribute(element);
         element.rawValue = element.value;
-        element.value = DecodeXmlEntities(element.value);
+        DecodeEntitiesInto(element.rawValue, element.value,
+                           [](const std::string& text) { return DecodeXmlEntities(text); });
         if (element.kind != XMLElement::COMMENT)
             return true;
     }
+}
+
+bool XMLDocumentReader::Fail(const std::string& text)
+{
+    if (mHasFailed)
+        return false;
+    mHasFailed = true;
+    mErrorText = text;
+    if (reader) {
+        if (reader->GetCurrentLineNum() > 0)
+            mErrorText += " on Line " + std::to_string(reader->GetCurrentLineNum());
+        if (!reader->GetFileName().empty())
+            mErrorText += " in File '" + reader->GetFileName() + "'";
+    }
+    return false;
+}
+
+void XMLDocumentReader::ClearError()
+{
+    mHasFailed = false;
+    mErrorText.clear();
+}
+
+bool XMLDocumentReader::ReadElements(bool stopAtEndTag, const std::function<bool(const XMLElement&)>& onStartTag)
+{
+    XMLElement element;
+    while (reader->NextElement(element)) {
+        if (element.kind == XMLElement::START_TAG) {
+            if (!onStartTag(element))
+                return false;
+        } else if (element.kind == XMLElement::TEXT) {
+            return Fail("Element Not Expected '" + element.value + "'");
+        } else if (element.kind == XMLElement::END_TAG && stopAtEndTag) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool XMLDocumentReader::Finish()
+{
+    if (reader->HasFailed())
+        Fail(reader->GetErrorText());
+    reader.reset();
+    return !mHasFailed;
+}
+
+bool XMLDocumentReader::ReadDocument(const std::string& section,
+                                     const std::function<bool(const XMLElement&)>& parseSection)
+{
+    if (!reader->HasFailed()) {
+        // End tags at the top level are passed over, so sections after the
+        // root's end are still read.
+        ReadElements(false, [&](const XMLElement& element) {
+            if (element.value != section)
+                return Fail("Invalid Section '" + element.value + "'");
+            return parseSection(element);
+        });
+    }
+    return Finish();
 }
 
 } // namespace Kova

@@ -144,6 +144,10 @@ TEST_F(ConfigParserTest, IncludesReadRelativeToTheIncluder)
     Write("levels/sub/x.cfg", "Inner {\nDeep: 3\nincludefile: ../../characters/c.cfg\n");
     Write("characters/c.cfg", "Far: 4\n}\n");
     EXPECT_EQ(ReadAll("levels/a.cfg"), (Lines{"Top=1@0", "{Inner|", "Deep=3@1", "Far=4@0", "}", "After=2@2"}));
+
+    // An error inside names the includer first, each file by its name alone.
+    Write("levels/sub/x.cfg", "Deep: 3\n}\n");
+    EXPECT_EQ(ReadAll("levels/a.cfg"), (Lines{"Top=1@0", "Deep=3@0", "error: Unexpected } (a.cfg:2)(x.cfg:1)"}));
 }
 
 TEST_F(ConfigParserTest, ErrorsNameEveryOpenFile)

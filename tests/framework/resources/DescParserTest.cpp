@@ -175,6 +175,24 @@ TEST_F(DescParserTest, DefinesCannotGrowWithoutBound)
     EXPECT_EQ(parser.FindDefine("D4"), nullptr);
 }
 
+TEST_F(DescParserTest, ConversionsAfterTheLoadAreNotBudgeted)
+{
+    // A define of some thousand items, converted more often after the load
+    // than the load's budget would allow in all.
+    std::string items;
+    for (int i = 0; i < 4000; ++i)
+        items += " " + std::to_string(i);
+    ASSERT_TRUE(Load("Define Big (" + items + ");")) << parser.GetErrorText();
+    const auto args = parser.Parse(L"Big");
+    const std::size_t rounds = 2 * DescParser::kMaxResolvedSize / (4000 * 64) + 1;
+    for (std::size_t i = 0; i < rounds; ++i) {
+        ListDataElement list;
+        ASSERT_TRUE(parser.DataToList(*args->mElementVector[0], list)) << i << ": " << parser.GetErrorText();
+        EXPECT_EQ(list.mElementVector.size(), 4000u);
+    }
+    EXPECT_EQ(parser.GetErrorText(), "");
+}
+
 TEST_F(DescParserTest, Unquote)
 {
     const struct {

@@ -218,6 +218,8 @@ const ErrorCase kErrorCases[] = {
      "SysFont needs point size on Line 1 in File 'res.xml'"},
     {"SysFontNoSize", "<ResourceManifest><Resources id=\"g\"><Font path=\"!sys:Arial\"/>",
      "SysFont needs point size on Line 1 in File 'res.xml'"},
+    {"TooManyCels", "<ResourceManifest><Resources id=\"g\"><Image path=\"a\" cols=\"65537\" anim=\"once\"/>",
+     "Too many cels. on Line 1 in File 'res.xml'"},
     {"ReaderError", "<ResourceManifest>\n<Resources id=\"g\">\n</Resource>",
      "End 'Resource' Doesn't Match Start 'Resources' on Line 3 in File 'res.xml'"},
     {"EndInsideTag", "<ResourceManifest><Resources id=\"g\"><Image path=\"a",
@@ -313,4 +315,51 @@ TEST(ResourceManifest, ParseIntListReadsLikeAtoi)
         ParseIntList(list, c.text);
         EXPECT_EQ(list, c.values) << c.text;
     }
+}
+
+TEST(ResourceManifest, CelGridsLargerThanAnyImageAreOnlyAnErrorWhenAnimated)
+{
+    ManifestFile file("<ResourceManifest><Resources id=\"g\">"
+                      "<Image path=\"still.png\" rows=\"99999999999\"/>"
+                      "<Image path=\"most.png\" rows=\"65536\" anim=\"pingpong\"/>"
+                      "</Resources></ResourceManifest>");
+    ASSERT_TRUE(file.parsed) << file.manifest.GetErrorText();
+    EXPECT_EQ(file.manifest.FindImage("still")->mRows, 2147483647);
+    EXPECT_EQ(file.manifest.FindImage("most")->mAnimInfo.celCount, ResourceManifest::kMaxAnimCels);
+}
+
+TEST(ResourceManifest, NumbersScanAsTheCRuntimeDoes)
+{
+    const struct {
+        const char* attributes;
+        double volume;
+        int pan;
+    } sounds[] = {
+        {"volume=\" 0.25\" pan=\" +12x\"", 0.25, 12},
+        {"volume=\"1e-1\" pan=\"-7.9\"", 0.1, -7},
+        {"volume=\"+.5\" pan=\"x1\"", 0.5, 0},
+        {"volume=\"abc\" pan=\"\"", -1, 0},
+        {"volume=\"+-1\" pan=\"99999999999\"", -1, 2147483647},
+    };
+    const struct {
+        const char* value;
+        std::uint32_t color;
+    } colors[] = {{"ff8000", 0xFF8000}, {"0x00ff00", 0x00FF00}, {" 0XaBc", 0xABC},
+                  {"0xg", 0},           {"-1", 0xFFFFFFFF},     {"q", 0xFFFFFF}};
+
+    std::string text = "<ResourceManifest><Resources id=\"g\">";
+    for (std::size_t i = 0; i < std::size(sounds); ++i)
+        text += "<Sound id=\"s" + std::to_string(i) + "\" path=\"s\" " + sounds[i].attributes + "/>";
+    for (std::size_t i = 0; i < std::size(colors); ++i)
+        text += "<Image id=\"i" + std::to_string(i) + "\" path=\"i\" alphacolor=\"" + colors[i].value + "\"/>";
+    ManifestFile file(text);
+    ASSERT_TRUE(file.parsed) << file.manifest.GetErrorText();
+    for (std::size_t i = 0; i < std::size(sounds); ++i) {
+        const auto* sound = file.manifest.FindSound("s" + std::to_string(i));
+        ASSERT_NE(sound, nullptr);
+        EXPECT_DOUBLE_EQ(sound->mVolume, sounds[i].volume) << sounds[i].attributes;
+        EXPECT_EQ(sound->mPanning, sounds[i].pan) << sounds[i].attributes;
+    }
+    for (std::size_t i = 0; i < std::size(colors); ++i)
+        EXPECT_EQ(file.manifest.FindImage("i" + std::to_string(i))->mAlphaColor, colors[i].color) << colors[i].value;
 }

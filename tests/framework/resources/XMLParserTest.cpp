@@ -1,5 +1,7 @@
 #include "framework/resources/XMLParser.h"
 
+#include "framework/app/TextUtils.h"
+
 #include "ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +101,8 @@ const Case kCases[] = {
      "",
      1},
     {"WideCharacterCut", L"<a>\u263A\u00E9</a>", {"start [] a", "text [a] :\xE9", "end [a] a"}, "", 1},
+    {"WideCharacterCutInTagName", L"<\u263Ab/>", {"start [] :b", "end [:b] :b"}, "", 1},
+    {"AttributeNameEndingInSlash", L"<a b/>", {"start [] a {b/=}"}, "", 1},
     {"SingleQuotesAreOrdinary", L"<a x='1'></a>", {"start [] a {x='1'}", "end [a] a"}, "", 1},
 
     {"TextToEnd", L"<a>text", {"start [] a"}, "Unexpected End of File", 1},
@@ -170,6 +174,110 @@ TEST(XMLParser, NestingIsCapped)
     EXPECT_EQ(tooDeep.elements.size(), static_cast<std::size_t>(XMLParser::kMaxDepth));
 }
 
+TEST(XMLParser, EntitiesDecodeAsTheEntityDecoderDoes)
+{
+    // Nothing after the last ';' can be an entity; the tail is copied as it is.
+    const std::string texts[] = {"&", "&&", "a&b;c", "&lt;&", "&lt;&gt", "x&amp;;&", "&#65;&#x42", ";&;", "&&&;&&",
+                                 "&lt;&&gt;x&", "&#x263A;&"};
+    for (const std::string& text : texts) {
+        XMLParser parser;
+        parser.SetStringSource(NarrowToWide("<a x=\"" + text + "\">" + text + "</a>"));
+        XMLElement element;
+        ASSERT_TRUE(parser.NextElement(element)) << text;
+        EXPECT_EQ(element.attributes.at("x"), WideToNarrow(DecodeXmlEntitiesWide(NarrowToWide(text)))) << text;
+        EXPECT_EQ(element.rawAttributes.at("x"), text);
+        ASSERT_TRUE(parser.NextElement(element)) << text;
+        EXPECT_EQ(element.value, DecodeXmlEntities(text)) << text;
+        EXPECT_EQ(element.rawValue, text);
+    }
+
+    // A megabyte of '&' without a ';' after them: searching the rest of the
+    // text for a ';' at every one of them would take minutes.
+    const std::string many(1 << 20, '&');
+    XMLParser parser;
+    parser.SetStringSource(NarrowToWide("<a x=\"&lt;" + many + "\">&gt;" + many + "</a>"));
+    XMLElement element;
+    ASSERT_TRUE(parser.NextElement(element));
+    EXPECT_EQ(element.attributes.at("x"), "<" + many);
+    ASSERT_TRUE(parser.NextElement(element));
+    EXPECT_EQ(element.value, ">" + many);
+}
+
+namespace {
+
+// Every result of the character source up to its end, an invalid sequence as -1.
+std::vector<int> ReadCharacters(EncodingParser& source)
+{
+    std::vector<int> read;
+    for (int i = 0; i < 10000; ++i) {
+        wchar_t c = 0;
+        const auto result = source.GetNextChar(&c);
+        if (result == EncodingParser::END_OF_FILE)
+            break;
+        read.push_back(result == EncodingParser::INVALID_CHARACTER ? -1 : static_cast<int>(c));
+    }
+    return read;
+}
+
+} // namespace
+
+TEST(XMLParser, FilesGiveTheCharactersOfTheCharacterSource)
+{
+    // The reader decodes files itself; what it reads must be what the
+    // character source would give, invalid sequences and marks included.
+    const struct {
+        const char* name;
+        std::string bytes;
+        int encoding; // forced when 0 or above
+    } cases[] = {
+        {"Empty", "", -1},
+        {"EightBit", "line \xE9\r\nnext\n", -1},
+        {"Utf8Mark", "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x98\xBA \xEF\xBB\xBF kept\r\n", -1},
+        {"Utf8Invalid",
+         "\xEF\xBB\xBF" "a\xC0\x80" "b\xE2\x98" "c\xF0\x9F\x98\x80" "d\xFF\x80\xED\xA0\x80"
+         "e\xF8\x88\x80\x80\x80\xE2\x98",
+         -1},
+        {"Utf8ForcedWithoutMark", "\xF0\x9F\xBB\xBFx\xEF\xBB\xBFy\xEF\xBB\xBFz", EncodingParser::UTF_8},
+        {"EightBitForced", "\xEF\xBB\xBF" "a\xC3\xA9", EncodingParser::ASCII},
+        {"Utf16LittleEndian", std::string("\xFF\xFE" "a\0\x3A\x26\r\0\n\0\x3D\xD8\x00\xDE" "b", 13), -1},
+        {"Utf16BigEndian", std::string("\xFE\xFF\0a\x26\x3A\0\r\0\n\xD8\x3D\0z", 14), -1},
+    };
+    KovaTest::TempFolder folder;
+    for (const auto& c : cases) {
+        const std::string path = folder.File(std::string(c.name) + ".xml");
+        KovaTest::WriteBytes(path, KovaTest::ToBytes(c.bytes));
+        EncodingParser source;
+        XMLParser parser;
+        if (c.encoding >= 0) {
+            source.SetEncoding(static_cast<EncodingParser::Encoding>(c.encoding));
+            parser.SetEncoding(static_cast<EncodingParser::Encoding>(c.encoding));
+        }
+        ASSERT_TRUE(source.OpenFile(path)) << c.name;
+        ASSERT_TRUE(parser.OpenFile(path)) << c.name;
+        const std::vector<int> expected = ReadCharacters(source);
+        EXPECT_FALSE(expected.empty() && !c.bytes.empty()) << c.name;
+        EXPECT_EQ(ReadCharacters(parser), expected) << c.name;
+        EXPECT_TRUE(parser.EndOfFile()) << c.name;
+    }
+
+    // A string source is read first, then the rest of the open file.
+    const std::string path = folder.File("Mixed.xml");
+    KovaTest::WriteBytes(path, KovaTest::ToBytes("\xEF\xBB\xBF" "file\xC3\xA9"));
+    EncodingParser source;
+    XMLParser parser;
+    ASSERT_TRUE(source.OpenFile(path));
+    ASSERT_TRUE(parser.OpenFile(path));
+    for (EncodingParser* p : {static_cast<EncodingParser*>(&source), static_cast<EncodingParser*>(&parser)}) {
+        wchar_t c = 0;
+        ASSERT_EQ(p->GetNextChar(&c), EncodingParser::SUCCESSFUL);
+        p->SetStringSource(L"str");
+        p->PutString(L"<>");
+        p->PutChar(L'!');
+    }
+    EXPECT_EQ(ReadCharacters(parser), ReadCharacters(source));
+    EXPECT_EQ(parser.GetNextChar(nullptr), EncodingParser::FAILURE);
+}
+
 TEST(XMLParser, ReadsFiles)
 {
     KovaTest::TempFolder folder;
@@ -192,4 +300,30 @@ TEST(XMLParser, ReadsFiles)
     EXPECT_EQ(result.elements, std::vector<std::string>{"start [] a {t=\xE9}"});
     EXPECT_EQ(result.error, "End 'b' Doesn't Match Start 'a'");
     EXPECT_EQ(result.line, 2);
+
+    // What comes before an invalid sequence is read; the sequence is the error.
+    KovaTest::WriteBytes(folder.File("data/bad.xml"), KovaTest::ToBytes("\xEF\xBB\xBF<a>\n<b/>\xC0\x80</a>"));
+    XMLParser bad;
+    ASSERT_TRUE(bad.OpenFile("data/bad.xml"));
+    const ReadResult invalid = ReadAll(bad);
+    EXPECT_EQ(invalid.elements, (std::vector<std::string>{"start [] a", "start [a] b", "end [a/b] b"}));
+    EXPECT_EQ(invalid.error, "Illegal Character");
+    EXPECT_EQ(invalid.line, 2);
+
+    // UTF-16 with its mark.
+    const std::string utf16("\xFF\xFE<\0a\0 \0x\0=\0\x3A\x26/\0>\0", 18);
+    KovaTest::WriteBytes(folder.File("data/wide.xml"), KovaTest::ToBytes(utf16));
+    XMLParser wide;
+    ASSERT_TRUE(wide.OpenFile("data/wide.xml"));
+    const ReadResult wideResult = ReadAll(wide);
+    EXPECT_EQ(wideResult.elements, (std::vector<std::string>{"start [] a {x=:}", "end [a] a"}));
+    EXPECT_EQ(wideResult.error, "");
+
+    // Opening again starts over.
+    ASSERT_TRUE(wide.OpenFile("data/wide.xml"));
+    EXPECT_EQ(ReadAll(wide).elements.size(), 2u);
+    EXPECT_FALSE(wide.OpenFile("data/none.xml"));
+    EXPECT_EQ(wide.GetErrorText(), "Unable to open file data/none.xml");
+    XMLElement element;
+    EXPECT_FALSE(wide.NextElement(element));
 }
