@@ -63,17 +63,20 @@ std::basic_string<Char> DecodeEntities(const std::basic_string<Char>& text, std:
     using String = std::basic_string<Char>;
     String out;
     out.reserve(text.size());
+    // Past the last ';' no reference can close, so the tail is copied as is
+    // (searching for ';' at every '&' there would be quadratic).
+    const std::size_t lastSemicolon = text.rfind(Char(';'));
     std::size_t i = 0;
     while (i < text.size()) {
+        if (lastSemicolon == String::npos || i >= lastSemicolon) {
+            out.append(text, i, String::npos);
+            break;
+        }
         if (text[i] != '&') {
             out += text[i++];
             continue;
         }
         const std::size_t semicolon = text.find(Char(';'), i + 1);
-        if (semicolon == String::npos) {
-            out += text[i++];
-            continue;
-        }
         const String name = text.substr(i + 1, semicolon - i - 1);
         auto is = [&name](const char* word) {
             std::size_t k = 0;

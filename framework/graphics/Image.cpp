@@ -1,6 +1,7 @@
 #include "framework/graphics/Image.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Kova {
 
@@ -36,17 +37,19 @@ void AnimInfo::Compute(int newCelCount, int beginDelay, int endDelay)
     if (endDelay > 0)
         SetPerFrameDelay(celCount - 1, endDelay);
 
+    // Delays come from manifests: the sum saturates instead of overflowing.
+    long long total = 0;
     if (!frameDelays.empty()) {
         frameDelays.resize(static_cast<std::size_t>(celCount));
-        totalTime = 0;
         for (int& delay : frameDelays) {
             if (delay < 1)
                 delay = frameDelay;
-            totalTime += delay;
+            total = std::min<long long>(total + delay, std::numeric_limits<int>::max());
         }
     } else {
-        totalTime = celCount * frameDelay;
+        total = std::min<long long>(static_cast<long long>(celCount) * frameDelay, std::numeric_limits<int>::max());
     }
+    totalTime = static_cast<int>(total);
 
     if (!frameMap.empty())
         frameMap.resize(static_cast<std::size_t>(celCount));

@@ -154,6 +154,10 @@ TEST(TextUtils, DecodeXmlEntities)
     }
     EXPECT_EQ(DecodeXmlEntitiesWide(L"&#x263A;&#9787;"), std::wstring({static_cast<wchar_t>(0x263A), static_cast<wchar_t>(9787)}));
     EXPECT_EQ(DecodeXmlEntitiesWide(L"&#x1263A;"), std::wstring(1, static_cast<wchar_t>(0x263A)));
+
+    // A long run of '&' with no ';' after it is copied in one pass.
+    const std::string ampersands(1 << 20, '&');
+    EXPECT_EQ(DecodeXmlEntities("&lt;" + ampersands), "<" + ampersands);
 }
 
 TEST(TextUtils, UrlEncode)

@@ -175,6 +175,9 @@ TEST(AnimInfo, Compute)
         {"loader's map sets the frames", AnimInfo::AnimLoop, 50, 10, 0, 0, {5, 7}, 2, 100, {}, {5, 7}},
         {"non-positive count and delay", AnimInfo::AnimLoop, 0, 0, 0, 0, {}, 1, 1, {}, {}},
         {"negative delay", AnimInfo::AnimLoop, -5, -3, 0, 0, {}, 1, 1, {}, {}},
+        {"huge delays saturate", AnimInfo::AnimLoop, 2000000000, 2, 2000000000, 0, {}, 2, 2147483647,
+         {2000000000, 2000000000}, {}},
+        {"huge count saturates", AnimInfo::AnimLoop, 2000000000, 3, 0, 0, {}, 3, 2147483647, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
