@@ -1,5 +1,7 @@
 #include "framework/app/MathUtils.h"
 
+#include "framework/graphics/Graphics.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -119,6 +121,15 @@ float Lerp3OverTime(int t, int duration1, int duration2, float a, float b, float
 float BlendFloats(float weight, float a, float b)
 {
     return weight * a + (1.0f - weight) * b;
+}
+
+void DrawStringWithShadow(Graphics& g, const std::string& text, int x, int y, int shadow, int offset)
+{
+    const Color saved = g.GetColor();
+    g.SetColor(Color::FromArgb(static_cast<std::uint32_t>(shadow)));
+    g.DrawString(text, x + offset, y + offset);
+    g.SetColor(saved);
+    g.DrawString(text, x, y);
 }
 
 } // namespace Kova

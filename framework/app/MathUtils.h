@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
+
 namespace Kova {
+
+class Graphics;
 
 // Single-precision helpers for game code; every intermediate is rounded to
 // float so replays re-simulate identically. Angles are radians except in WrapDegrees.
@@ -26,5 +30,10 @@ float Lerp3OverTime(int t, int duration1, int duration2, float a, float b, float
 
 // weight 1 gives a, weight 0 gives b.
 float BlendFloats(float weight, float a, float b);
+
+// The text in the context's colour over a copy in `shadow` (0xAARRGGBB, a zero
+// alpha byte meaning opaque) moved right and down by `offset`; the context's
+// colour is left as it was.
+void DrawStringWithShadow(Graphics& g, const std::string& text, int x, int y, int shadow, int offset);
 
 } // namespace Kova

@@ -76,8 +76,58 @@ public:
     void BlitAtF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
                  const Color& color, int drawMode) override;
 
+    void DrawLine(double startX, double startY, double endX, double endY, const Color& color,
+                  int drawMode) override;
+    void DrawSmoothLine(double startX, double startY, double endX, double endY, const Color& color,
+                        int drawMode) override;
+    void BlitRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
+                     const Color& color, int drawMode, double angle, float centreX, float centreY) override;
+    void BlitStretched(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
+                       const Color& color, int drawMode, bool fastStretch) override;
+    void BlitMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clipRect,
+                    const Color& color, int drawMode, const Rect& sourceRect, bool linearBlend) override;
+    void BlitTriangles(Image* source, const TriVertex (*triangles)[3], int triangleCount, const Rect& clipRect,
+                       const Color& color, int drawMode, float translateX, float translateY,
+                       bool linearBlend) override;
+
     void BlitNormal(MemoryImage* source, int x, int y, const Rect& sourceRect, const Color& color);
     void BlitAdditive(MemoryImage* source, int x, int y, const Rect& sourceRect, const Color& color);
+
+    // Plain lines (one Bresenham walk) and the antialiased line; end points
+    // lie inside the image (pixels outside it are not drawn).
+    void DrawNormalLine(double x1, double y1, double x2, double y2, const Color& color);
+    void DrawAdditiveLine(double x1, double y1, double x2, double y2, const Color& color);
+    void DrawNormalSmoothLine(double x1, double y1, double x2, double y2, const Color& color);
+
+    // The destination box of the source rectangle drawn at (x, y) and turned by
+    // `angle` about (centreX, centreY) (source-rectangle coordinates), cut to the
+    // clip rectangle; false when nothing is left.
+    static bool PrepareFloatBlit(const Rect& sourceRect, float x, float y, const Rect& clipRect, DoubleRect& box,
+                                 float centreX, float centreY, double angle);
+    // The destination cut to the clip rectangle and the part of the source it
+    // shows; false when either is empty (also for a destination of no size).
+    // The span form takes the kept part of a left-right mirrored draw from the
+    // other side of the source.
+    static bool ComputeStretchRects(DoubleRect& sourceArea, Rect& clippedDest, const Rect& destRect,
+                                    const Rect& sourceRect, const Rect& clipRect);
+    static bool ComputeStretchSpans(DoubleRect& sourceArea, Rect& clippedDest, const Rect& destRect,
+                                    const Rect& sourceRect, const Rect& clipRect);
+    // Draw the source area over `dest` (inside this image): nearest pixel, only
+    // in white; or filtered, without colour. Both end with RecordBitsChange.
+    void StretchFast(MemoryImage* source, const DoubleRect& sourceArea, const Rect& dest, const Color& color);
+    void StretchSmooth(MemoryImage* source, const DoubleRect& sourceArea, const Rect& dest);
+
+    // Hand a source rectangle through a matrix, or textured triangles, to the
+    // rasteriser over the given pixels (pitch in bytes, clip inside them).
+    static void DrawMatrixQuadSoftware(const Rect& sourceRect, MemoryImage* source, float x, float y,
+                                       const Matrix3& matrix, const Rect& clipRect, const Color& color,
+                                       void* destPixels, int destPitchBytes, int formatCode, bool linearBlend);
+    static void DrawTrianglesSoftware(MemoryImage* source, int triangleCount, const TriVertex (*triangles)[3],
+                                      const Rect& clipRect, const Color& color, void* destPixels,
+                                      int destPitchBytes, int formatCode, float translateX, float translateY,
+                                      bool linearBlend);
+    // The rasteriser's code for this image: 0x888 when forced opaque, else 0x8888.
+    int GetFormatCode() const;
 
     // Fills indices and palette (256 entries) in order of first appearance;
     // false when the pixels hold more than 256 colours.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Kova {
+
+// The data-cache client as images use it: entries of bytes stored under a
+// name and a type by an optional cache process. Without one (the default)
+// images neither store nor find anything.
+class DataCacheAccess {
+public:
+    virtual ~DataCacheAccess() = default;
+
+    virtual bool IsDataCacheAvailable() = 0;
+    // Writable bytes for a new entry, or null.
+    virtual std::uint8_t* AllocCachedDataBlock(const std::string& name, const std::string& type,
+                                               std::uint32_t size) = 0;
+    virtual bool StoreCachedDataBlock(std::uint8_t* data) = 0;
+    virtual void FreeCachedDataBlock(std::uint8_t* data) = 0;
+    virtual void SetCachedDataDependency(const std::string& dependency, const std::string& name,
+                                         const std::string& type) = 0;
+    // On success `data` and `size` give the entry's bytes until ReleaseCachedData.
+    virtual bool GetCachedData(std::uint32_t& size, const std::string& name, const std::string& type,
+                               const std::uint8_t*& data) = 0;
+    virtual void ReleaseCachedData(const std::uint8_t* data) = 0;
+};
+
+// The process-wide client; null when there is none.
+DataCacheAccess* GetDataCacheAccess();
+void SetDataCacheAccess(DataCacheAccess* access);
+
+} // namespace Kova

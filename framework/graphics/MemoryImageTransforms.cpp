@@ -1,0 +1,618 @@
+// The transformed draws of MemoryImage: float-positioned and rotated draws
+// (bilinear, 16.16 fixed point), nearest-pixel and filtered stretches, and the
+// matrix and triangle draws that go to the triangle rasteriser.
+
+#include "framework/graphics/MemoryImage.h"
+
+#include "framework/app/Matrix3.h"
+#include "framework/graphics/BlitKernels.h"
+#include "framework/graphics/PixelMath.h"
+#include "framework/graphics/SaturationTable.h"
+#include "framework/swtri/TriangleRasterizer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace Kova {
+
+namespace {
+
+using namespace PixelMath;
+
+// Truncation toward zero, saturating instead of undefined outside int.
+long long TruncToLong(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<long long>(std::clamp(value, -9.0e15, 9.0e15));
+}
+
+int TruncToInt(double value)
+{
+    return static_cast<int>(std::clamp<long long>(TruncToLong(value), INT32_MIN, INT32_MAX));
+}
+
+// 16.16 values are signed 32-bit.
+long long ToFixed(double value)
+{
+    return std::clamp<long long>(TruncToLong(value * 65536.0), INT32_MIN, INT32_MAX);
+}
+
+Rect Bounds(const MemoryImage& image)
+{
+    return Rect(0, 0, image.width, image.height);
+}
+
+bool SourceInside(const MemoryImage& image, const Rect& r)
+{
+    return r.x >= 0 && r.y >= 0 && r.width >= 0 && r.height >= 0 &&
+           static_cast<long long>(r.x) + r.width <= image.width &&
+           static_cast<long long>(r.y) + r.height <= image.height;
+}
+
+bool Contains(const Rect& outer, const Rect& inner)
+{
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           static_cast<long long>(inner.x) + inner.width <= static_cast<long long>(outer.x) + outer.width &&
+           static_cast<long long>(inner.y) + inner.height <= static_cast<long long>(outer.y) + outer.height;
+}
+
+// The pixels of a source: its bits, or its palette through its indices, so
+// that drawing a palettized image does not unpack it.
+struct BitsPixels {
+    const std::uint32_t* bits;
+    std::uint32_t At(std::size_t i) const { return bits[i]; }
+};
+
+struct PalettePixels {
+    const std::uint32_t* palette;
+    const std::uint8_t* indices;
+    std::uint32_t At(std::size_t i) const { return palette[indices[i]]; }
+};
+
+template <class Draw>
+void WithSourcePixels(MemoryImage& source, Draw draw)
+{
+    if (source.palette && source.colorIndices && !source.bits)
+        draw(PalettePixels{source.palette.get(), source.colorIndices.get()});
+    else
+        draw(BitsPixels{source.GetBits()});
+}
+
+// ---- Rotation -------------------------------------------------------------------
+
+struct RotateRow {
+    int y;
+    int x0;               // first destination column of the box
+    long long first;      // pixel range of the row, relative to x0
+    long long last;
+    long long u0, v0;     // 16.16 source position of pixel x0
+};
+
+// Narrows [first, last] to the pixels whose 2 by 2 sample along one axis stays
+// inside `size` texels; false when the row has none.
+bool LimitAxis(long long start, long long step, int size, bool vertical, long long& first, long long& last)
+{
+    const long long span = static_cast<long long>(size) * 65536;
+    if (step > 0) {
+        if ((start >> 16) >= size - 1)
+            return false;
+        first = std::max(first, std::max(0LL, (65536 - start) / step));
+        last = std::min(last, (span - start - 0x17FFF) / step);
+    } else if (step < 0) {
+        if ((start >> 16) < 0)
+            return false;
+        first = std::max(first, std::max(0LL, (span - start - 0x27FFF) / step));
+        last = std::min(last, vertical ? -(start / step) : (0x7FFF - start) / step);
+    } else if (start < 0 || start >= span - 65536) {
+        return false;
+    }
+    return true;
+}
+
+struct RotateParams {
+    std::uint32_t* dest;
+    int destPitch;
+    std::size_t sourceOrigin;  // index of the source rectangle's top left texel
+    int sourcePitch;
+    int sourceWidth, sourceHeight;  // of the rectangle
+    long long du, dv;
+    std::uint32_t colorAlpha;
+    std::uint32_t tint[3];      // red, green, blue scale of a tinted draw
+};
+
+template <class Pixels, bool Additive, bool Tinted>
+void RotatePixels(const RotateParams& p, const Pixels& src, const RotateRow& row)
+{
+    std::uint32_t* d = p.dest + static_cast<std::size_t>(row.y) * static_cast<std::size_t>(p.destPitch) +
+                       static_cast<std::size_t>(row.x0);
+    long long u = row.u0 + row.first * p.du;
+    long long v = row.v0 + row.first * p.dv;
+    const std::size_t pitch = static_cast<std::size_t>(p.sourcePitch);
+    for (long long i = row.first; i <= row.last; ++i, u += p.du, v += p.dv) {
+        const long long col = u >> 16, line = v >> 16;
+        assert(col >= 0 && col < p.sourceWidth - 1 && line >= 0 && line < p.sourceHeight - 1);
+        const std::size_t at = p.sourceOrigin + static_cast<std::size_t>(line) * pitch + static_cast<std::size_t>(col);
+        const std::uint32_t t00 = src.At(at), t10 = src.At(at + 1);
+        const std::uint32_t t01 = src.At(at + pitch), t11 = src.At(at + pitch + 1);
+
+        // Odd fractions keep every weight below 65536, so the products fit 32 bits.
+        const std::uint32_t fu = (static_cast<std::uint32_t>(u) & 0xFFFE) + 1;
+        const std::uint32_t fv = (static_cast<std::uint32_t>(v) & 0xFFFE) + 1;
+        const std::uint32_t iu = 65536 - fu, iv = 65536 - fv;
+        std::uint32_t a00 = (((iu * iv) >> 16) * Alpha(t00)) >> 16;
+        std::uint32_t a10 = (((fu * iv) >> 16) * Alpha(t10)) >> 16;
+        std::uint32_t a01 = (((iu * fv) >> 16) * Alpha(t01)) >> 16;
+        std::uint32_t a11 = (((fu * fv) >> 16) * Alpha(t11)) >> 16;
+        if constexpr (Tinted && !Additive) {
+            a00 = (a00 * p.colorAlpha) >> 8;
+            a10 = (a10 * p.colorAlpha) >> 8;
+            a01 = (a01 * p.colorAlpha) >> 8;
+            a11 = (a11 * p.colorAlpha) >> 8;
+        }
+        const std::uint32_t coverage = a00 + a10 + a01 + a11;
+        if (coverage == 0)
+            continue;
+
+        const auto sum = [&](std::uint32_t (*channel)(std::uint32_t)) {
+            return (channel(t00) * a00 + channel(t10) * a10 + channel(t01) * a01 + channel(t11) * a11) >> 8;
+        };
+        std::uint32_t pr = sum(Red), pg = sum(Green), pb = sum(Blue);
+        std::uint32_t& dp = d[i];
+
+        if constexpr (Additive) {
+            if constexpr (Tinted) {
+                pr = (pr * p.tint[0]) >> 8;
+                pg = (pg * p.tint[1]) >> 8;
+                pb = (pb * p.tint[2]) >> 8;
+            }
+            const std::uint8_t* sat = SaturationTable.data();
+            dp = (dp & 0xFF000000) | (std::uint32_t{sat[std::min(Red(dp) + pr, 511u)]} << 16) |
+                 (std::uint32_t{sat[std::min(Green(dp) + pg, 511u)]} << 8) | sat[std::min(Blue(dp) + pb, 511u)];
+        } else {
+            if constexpr (Tinted) {
+                pr = (pr * p.tint[0]) >> 8;
+                pg = (pg * p.tint[1]) >> 8;
+                pb = (pb * p.tint[2]) >> 8;
+            }
+            if (coverage > 250) {
+                dp = Pack(255, pr, pg, pb);
+            } else {
+                const std::uint32_t da = Alpha(dp), keep = 256 - coverage;
+                const std::uint32_t n = 256 - (((256 - da) * keep) >> 8);
+                const auto blend = [&](std::uint32_t dc, std::uint32_t pc) {
+                    return std::min(((((dc * da) >> 8) * keep) + 256 * pc) / n, 255u);
+                };
+                dp = Pack(n - 1, blend(Red(dp), pr), blend(Green(dp), pg), blend(Blue(dp), pb));
+            }
+        }
+    }
+}
+
+template <class Pixels, bool Additive, bool Tinted>
+void RotateRows(const RotateParams& p, const Pixels& src, const std::vector<RotateRow>& rows)
+{
+    for (const RotateRow& row : rows)
+        RotatePixels<Pixels, Additive, Tinted>(p, src, row);
+}
+
+template <class Pixels>
+void RotateDispatch(const RotateParams& p, const Pixels& src, const std::vector<RotateRow>& rows, bool additive,
+                    bool tinted)
+{
+    if (additive)
+        tinted ? RotateRows<Pixels, true, true>(p, src, rows) : RotateRows<Pixels, true, false>(p, src, rows);
+    else
+        tinted ? RotateRows<Pixels, false, true>(p, src, rows) : RotateRows<Pixels, false, false>(p, src, rows);
+}
+
+// ---- Smooth stretch ---------------------------------------------------------------
+
+// The filter passes keep four integer sums per cell, in the order blue,
+// green, red, alpha, cells side by side.
+constexpr std::size_t CellSums = 4;
+
+void AddPixel(std::int32_t* cell, std::uint32_t pixel, std::int32_t weight)
+{
+    cell[0] += static_cast<std::int32_t>(Blue(pixel)) * weight;
+    cell[1] += static_cast<std::int32_t>(Green(pixel)) * weight;
+    cell[2] += static_cast<std::int32_t>(Red(pixel)) * weight;
+    cell[3] += static_cast<std::int32_t>(Alpha(pixel)) * weight;
+}
+
+// out[i] += in[i] x weight; the vector form wants 32-bit multiplies, which
+// plain SSE2 lacks.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
+void AccumulateSums(std::int32_t* out, const std::int32_t* in, std::size_t count, std::int32_t weight)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] += in[i] * weight;
+}
+
+// One source line (column or row) added to a target cell with a weight.
+struct Tap {
+    int target;
+    int line;
+    std::int32_t weight;
+};
+
+// The taps of one pass: `lines` source lines starting `offset` (0..1) before
+// the area begins, onto `size` destination cells 1..size (two spare cells on
+// either side take what spills over). `scale` is 257 across and 256 down.
+std::vector<Tap> FilterTaps(double areaStart, double areaSize, int firstLine, int lines, int size, int scale)
+{
+    std::vector<Tap> taps;
+    const int lastCell = size + 3;
+    if (size <= areaSize) {
+        // Shrinking: each source line covers [l, l + s) of the destination.
+        const double s = size / areaSize;
+        for (int i = 0; i < lines; ++i) {
+            const double l = s * (firstLine - areaStart) + 1 + s * i;
+            const int cell = std::clamp(TruncToInt(l), 0, lastCell);
+            const int cellEnd = TruncToInt(l + s);
+            if (cell == cellEnd) {
+                taps.push_back({cell, i, static_cast<std::int32_t>(s * scale)});
+            } else {
+                taps.push_back({cell, i, static_cast<std::int32_t>((cellEnd - l) * scale)});
+                taps.push_back({std::min(cell + 1, lastCell), i,
+                                static_cast<std::int32_t>((l + s - cellEnd) * scale)});
+            }
+        }
+    } else {
+        // Growing: each cell mixes two neighbouring lines, both kept inside the area.
+        const double step = size == 1 ? areaSize / size : (areaSize - 1) / (size - 1);
+        for (int k = 1; k <= size + 2; ++k) {
+            const double t = step * (k - 1) + areaStart - firstLine;
+            const int line = std::clamp(TruncToInt(t), 0, lines - 1);
+            const std::int32_t near = static_cast<std::int32_t>((1 - (t - std::trunc(t))) * scale);
+            taps.push_back({k, line, near});
+            taps.push_back({k, std::min(line + 1, lines - 1), scale - near});
+        }
+    }
+    std::stable_sort(taps.begin(), taps.end(), [](const Tap& a, const Tap& b) { return a.target < b.target; });
+    return taps;
+}
+
+} // namespace
+
+// ---- Float and rotated draws ---------------------------------------------------
+
+bool MemoryImage::PrepareFloatBlit(const Rect& sourceRect, float x, float y, const Rect& clipRect, DoubleRect& box,
+                                   float centreX, float centreY, double angle)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double w = sourceRect.width, h = sourceRect.height;
+    const double corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    double minX = 10000000, minY = 10000000, maxX = -10000000, maxY = -10000000;
+    for (const auto& corner : corners) {
+        const double px = corner[0] - centreX, py = corner[1] - centreY;
+        const double X = x + centreX + px * c + py * s;
+        const double Y = y + centreY - px * s + py * c;
+        minX = std::min(minX, X);
+        maxX = std::max(maxX, X);
+        minY = std::min(minY, Y);
+        maxY = std::max(maxY, Y);
+    }
+    box = DoubleRect(minX, minY, maxX - minX, maxY - minY).Intersection(DoubleRect(clipRect));
+    return box.width > 0 && box.height > 0;
+}
+
+void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
+                              const Color& color, int drawMode, double angle, float centreX, float centreY)
+{
+    if (!source)
+        return;
+    source->drawn = true;
+    auto* src = dynamic_cast<MemoryImage*>(source);
+    if (!src)
+        return;
+    std::uint32_t* dst = GetBits();
+    const Rect clip = clipRect.Intersection(Bounds(*this));
+    DoubleRect box;
+    if (!SourceInside(*src, sourceRect) ||
+        !PrepareFloatBlit(sourceRect, x, y, clip, box, centreX, centreY, angle)) {
+        RecordBitsChange();
+        return;
+    }
+
+    const double cosA = std::cos(angle), sinA = std::sin(angle);
+    RotateParams p{};
+    p.dest = dst;
+    p.destPitch = width;
+    p.sourceOrigin = static_cast<std::size_t>(sourceRect.y) * static_cast<std::size_t>(src->width) +
+                     static_cast<std::size_t>(sourceRect.x);
+    p.sourcePitch = src->width;
+    p.sourceWidth = sourceRect.width;
+    p.sourceHeight = sourceRect.height;
+    p.du = TruncToLong(cosA * 65536);
+    p.dv = TruncToLong(sinA * 65536);
+
+    const bool tinted = !color.IsWhite();
+    const bool additive = drawMode != 0;
+    const std::uint32_t ca = static_cast<std::uint32_t>(std::clamp(color.alpha, 0, 255));
+    const int channels[3] = {color.red, color.green, color.blue};
+    p.colorAlpha = ca;
+    for (int i = 0; i < 3; ++i) {
+        const std::uint32_t k = static_cast<std::uint32_t>(std::clamp(channels[i], 0, 255));
+        p.tint[i] = additive ? (k * ca) / 255 : k + 1;
+    }
+
+    // Each row's pixel range is found up front, so that the pixel loop needs no bounds tests.
+    std::vector<RotateRow> rows;
+    const int x0 = TruncToInt(box.x), y0 = TruncToInt(box.y);
+    const long long lastColumn = TruncToLong(box.width - 1);
+    for (int i = 0; i < box.height; ++i) {
+        const int rowY = y0 + i;
+        const float fx = static_cast<float>(x0) - centreX - x;
+        const float fy = static_cast<float>(rowY) - centreY - y;
+        RotateRow row{rowY, x0, 0, lastColumn, ToFixed((fx * cosA - fy * sinA + centreX)),
+                      ToFixed((fx * sinA + fy * cosA + centreY))};
+        if (LimitAxis(row.u0, p.du, p.sourceWidth, false, row.first, row.last) &&
+            LimitAxis(row.v0, p.dv, p.sourceHeight, true, row.first, row.last) && row.first <= row.last)
+            rows.push_back(row);
+    }
+
+    WithSourcePixels(*src, [&](const auto& pixels) { RotateDispatch(p, pixels, rows, additive, tinted); });
+    RecordBitsChange();
+}
+
+// ---- Stretched draws -------------------------------------------------------------
+
+namespace {
+
+bool StretchArea(DoubleRect& sourceArea, Rect& clippedDest, const Rect& destRect, const Rect& sourceRect,
+                 const Rect& clipRect, bool mirrored)
+{
+    // A destination of no size would divide by zero.
+    if (destRect.width <= 0 || destRect.height <= 0)
+        return false;
+    clippedDest = destRect.Intersection(clipRect);
+    const double scaleX = static_cast<double>(sourceRect.width) / destRect.width;
+    const double scaleY = static_cast<double>(sourceRect.height) / destRect.height;
+    const double skippedX = mirrored ? static_cast<double>(destRect.x) + destRect.width - clippedDest.x -
+                                           clippedDest.width
+                                     : static_cast<double>(clippedDest.x) - destRect.x;
+    sourceArea.x = sourceRect.x + skippedX * scaleX;
+    sourceArea.y = sourceRect.y + (static_cast<double>(clippedDest.y) - destRect.y) * scaleY;
+    sourceArea.width = sourceRect.width + scaleX * (clippedDest.width - destRect.width);
+    sourceArea.height = sourceRect.height + scaleY * (clippedDest.height - destRect.height);
+    return sourceArea.width > 0 && sourceArea.height > 0 && clippedDest.width > 0 && clippedDest.height > 0;
+}
+
+} // namespace
+
+bool MemoryImage::ComputeStretchRects(DoubleRect& sourceArea, Rect& clippedDest, const Rect& destRect,
+                                      const Rect& sourceRect, const Rect& clipRect)
+{
+    return StretchArea(sourceArea, clippedDest, destRect, sourceRect, clipRect, false);
+}
+
+bool MemoryImage::ComputeStretchSpans(DoubleRect& sourceArea, Rect& clippedDest, const Rect& destRect,
+                                      const Rect& sourceRect, const Rect& clipRect)
+{
+    return StretchArea(sourceArea, clippedDest, destRect, sourceRect, clipRect, true);
+}
+
+void MemoryImage::BlitStretched(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
+                                const Color& color, int, bool fastStretch)
+{
+    if (!source)
+        return;
+    source->drawn = true;
+    auto* src = dynamic_cast<MemoryImage*>(source);
+    if (!src)
+        return;
+    GetBits();
+    DoubleRect area;
+    Rect clipped;
+    if (!SourceInside(*src, sourceRect) ||
+        !ComputeStretchRects(area, clipped, destRect, sourceRect, clipRect.Intersection(Bounds(*this)))) {
+        RecordBitsChange();
+        return;
+    }
+    if (fastStretch)
+        StretchFast(src, area, clipped, color);
+    else
+        StretchSmooth(src, area, clipped);
+}
+
+void MemoryImage::StretchFast(MemoryImage* source, const DoubleRect& area, const Rect& dest, const Color& color)
+{
+    std::uint32_t* dst = GetBits();
+    if (source && color.IsWhite() && dest.width > 0 && dest.height > 0 && source->width > 0 &&
+        source->height > 0 && Contains(Bounds(*this), dest)) {
+        // Source positions accumulate in floating point and are kept inside the image.
+        std::vector<int> columns(static_cast<std::size_t>(dest.width));
+        const double stepX = area.width / dest.width, stepY = area.height / dest.height;
+        double sx = area.x;
+        for (int& column : columns) {
+            column = std::clamp(TruncToInt(sx), 0, source->width - 1);
+            sx += stepX;
+        }
+        // Each row is gathered first, then composited by the blitters' run kernel.
+        std::vector<std::uint32_t> row(static_cast<std::size_t>(dest.width));
+        const BlitKernels::RunKernel composite = BlitKernels::Best().compositeWhite;
+        WithSourcePixels(*source, [&](const auto& pixels) {
+            double sy = area.y;
+            for (int i = 0; i < dest.height; ++i, sy += stepY) {
+                const std::size_t rowStart =
+                    static_cast<std::size_t>(std::clamp(TruncToInt(sy), 0, source->height - 1)) *
+                    static_cast<std::size_t>(source->width);
+                for (int j = 0; j < dest.width; ++j)
+                    row[static_cast<std::size_t>(j)] = pixels.At(rowStart + static_cast<std::size_t>(columns[j]));
+                composite(dst + static_cast<std::size_t>(dest.y + i) * static_cast<std::size_t>(width) +
+                              static_cast<std::size_t>(dest.x),
+                          row.data(), dest.width);
+            }
+        });
+    }
+    RecordBitsChange();
+}
+
+void MemoryImage::StretchSmooth(MemoryImage* source, const DoubleRect& area, const Rect& dest)
+{
+    std::uint32_t* dst = GetBits();
+    if (!source || dest.width <= 0 || dest.height <= 0 || !Contains(Bounds(*this), dest) ||
+        !(area.width > 0) || !(area.height > 0)) {
+        RecordBitsChange();
+        return;
+    }
+    const int x0 = std::max(0, TruncToInt(std::floor(area.x)));
+    const int y0 = std::max(0, TruncToInt(std::floor(area.y)));
+    const int nx = std::min(TruncToInt(std::ceil(area.x - x0 + area.width)), source->width - x0);
+    const int ny = std::min(TruncToInt(std::ceil(area.y - y0 + area.height)), source->height - y0);
+    if (nx < 1 || ny < 1) {
+        RecordBitsChange();
+        return;
+    }
+
+    const int w = dest.width, h = dest.height;
+    const std::size_t cells = static_cast<std::size_t>(w) + 4;
+
+    // Across: each source row into a row of cells, destination column j in cell j + 1.
+    const std::size_t rowSums = cells * CellSums;
+    std::vector<std::int32_t> across(static_cast<std::size_t>(ny) * rowSums);
+    const std::vector<Tap> columnTaps = FilterTaps(area.x, area.width, x0, nx, w, 257);
+    WithSourcePixels(*source, [&](const auto& pixels) {
+        for (int r = 0; r < ny; ++r) {
+            const std::size_t rowStart =
+                static_cast<std::size_t>(y0 + r) * static_cast<std::size_t>(source->width) + static_cast<std::size_t>(x0);
+            std::int32_t* out = &across[static_cast<std::size_t>(r) * rowSums];
+            for (const Tap& tap : columnTaps)
+                AddPixel(out + static_cast<std::size_t>(tap.target) * CellSums,
+                         pixels.At(rowStart + static_cast<std::size_t>(tap.line)), tap.weight);
+        }
+    });
+
+    // Down: each destination row gathers the rows of cells that reach it.
+    const std::vector<Tap> rowTaps = FilterTaps(area.y, area.height, y0, ny, h, 256);
+    const std::size_t usedSums = static_cast<std::size_t>(w) * CellSums;
+    std::vector<std::int32_t> line(usedSums);
+    auto tap = rowTaps.begin();
+    for (int i = 0; i < h; ++i) {
+        const int target = i + 1;
+        while (tap != rowTaps.end() && tap->target < target)
+            ++tap;
+        std::fill(line.begin(), line.end(), 0);
+        for (; tap != rowTaps.end() && tap->target == target; ++tap)
+            AccumulateSums(line.data(), &across[static_cast<std::size_t>(tap->line) * rowSums + CellSums], usedSums,
+                           tap->weight);
+
+        std::uint32_t* d = dst + static_cast<std::size_t>(dest.y + i) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(dest.x);
+        for (int j = 0; j < w; ++j) {
+            const std::int32_t* c = &line[static_cast<std::size_t>(j) * CellSums];
+            const auto channel = [](std::int32_t sum) {
+                return static_cast<std::uint32_t>(std::clamp(sum >> 16, 0, 255));
+            };
+            const std::uint32_t a = channel(c[3]);
+            if (a == 0)
+                continue;
+            // Over an opaque pixel the weight is the alpha itself.
+            const std::uint32_t da = Alpha(d[j]);
+            const OverWeight o = da == 255 ? OverWeight{255, a} : ComputeOverWeight(a, da);
+            const std::uint32_t wt = o.weight, keep = 256 - o.weight;
+            const auto mix = [&](std::uint32_t dc, std::uint32_t sc) { return ((dc * keep) >> 8) + ((sc * wt) >> 8); };
+            d[j] = Pack(o.newAlpha, mix(Red(d[j]), channel(c[2])), mix(Green(d[j]), channel(c[1])),
+                        mix(Blue(d[j]), channel(c[0])));
+        }
+    }
+    RecordBitsChange();
+}
+
+// ---- Matrix and triangle draws ----------------------------------------------------
+
+int MemoryImage::GetFormatCode() const
+{
+    return forcedTransFlags && !hasAlpha && !hasTrans ? 0x888 : 0x8888;
+}
+
+void MemoryImage::BlitMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clipRect,
+                             const Color& color, int, const Rect& sourceRect, bool linearBlend)
+{
+    if (!source)
+        return;
+    source->drawn = true;
+    auto* src = dynamic_cast<MemoryImage*>(source);
+    if (!src)
+        return;
+    std::uint32_t* dst = GetBits();
+    const Rect clip = clipRect.Intersection(Bounds(*this));
+    if (clip.width > 0 && clip.height > 0 && SourceInside(*src, sourceRect))
+        DrawMatrixQuadSoftware(sourceRect, src, x, y, matrix, clip, color, dst, width * 4, GetFormatCode(),
+                               linearBlend);
+    RecordBitsChange();
+}
+
+void MemoryImage::BlitTriangles(Image* source, const TriVertex (*triangles)[3], int triangleCount,
+                                const Rect& clipRect, const Color& color, int, float translateX, float translateY,
+                                bool linearBlend)
+{
+    if (!source)
+        return;
+    source->drawn = true;
+    auto* src = dynamic_cast<MemoryImage*>(source);
+    if (!src)
+        return;
+    std::uint32_t* dst = GetBits();
+    const Rect clip = clipRect.Intersection(Bounds(*this));
+    if (clip.width > 0 && clip.height > 0 && triangles)
+        DrawTrianglesSoftware(src, triangleCount, triangles, clip, color, dst, width * 4, GetFormatCode(),
+                              translateX, translateY, linearBlend);
+    RecordBitsChange();
+}
+
+void MemoryImage::DrawMatrixQuadSoftware(const Rect& sourceRect, MemoryImage* source, float x, float y,
+                                         const Matrix3& matrix, const Rect& clipRect, const Color& color,
+                                         void* destPixels, int destPitchBytes, int formatCode, bool linearBlend)
+{
+    // Texture coordinates divide by the image's size.
+    if (!source || source->width <= 0 || source->height <= 0)
+        return;
+    const float w = static_cast<float>(sourceRect.width), h = static_cast<float>(sourceRect.height);
+    const float imageWidth = static_cast<float>(source->width), imageHeight = static_cast<float>(source->height);
+    const float u0 = static_cast<float>(sourceRect.x) / imageWidth;
+    const float u1 = static_cast<float>(sourceRect.x + sourceRect.width) / imageWidth;
+    const float v0 = static_cast<float>(sourceRect.y) / imageHeight;
+    const float v1 = static_cast<float>(sourceRect.y + sourceRect.height) / imageHeight;
+    TriVertex vertices[4] = {{-w / 2, -h / 2, u0, v0, 0xFFFFFFFF},
+                             {w / 2, -h / 2, u1, v0, 0xFFFFFFFF},
+                             {-w / 2, h / 2, u0, v1, 0xFFFFFFFF},
+                             {w / 2, h / 2, u1, v1, 0xFFFFFFFF}};
+    // Pixel centres lie at integer coordinates.
+    for (TriVertex& v : vertices) {
+        const Vector2 p = matrix.TransformPoint(Vector2{v.x, v.y});
+        v.x = p.x + (x - 0.5f);
+        v.y = p.y + (y - 0.5f);
+    }
+    RasterizeTriangleStrip(clipRect, color, vertices, 4, source, destPixels, destPitchBytes, formatCode, linearBlend,
+                           false);
+}
+
+void MemoryImage::DrawTrianglesSoftware(MemoryImage* source, int triangleCount, const TriVertex (*triangles)[3],
+                                        const Rect& clipRect, const Color& color, void* destPixels,
+                                        int destPitchBytes, int formatCode, float translateX, float translateY,
+                                        bool linearBlend)
+{
+    if (!triangles)
+        return;
+    for (int t = 0; t < triangleCount; ++t) {
+        TriVertex vertices[3];
+        bool vertexColors = false;
+        for (int i = 0; i < 3; ++i) {
+            vertices[i] = triangles[t][i];
+            vertices[i].x += translateX;
+            vertices[i].y += translateY;
+            vertexColors |= vertices[i].color != 0;
+        }
+        RasterizeTriangleStrip(clipRect, color, vertices, 3, source, destPixels, destPitchBytes, formatCode,
+                               linearBlend, vertexColors);
+    }
+}
+
+} // namespace Kova
