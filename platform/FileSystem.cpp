@@ -281,8 +281,9 @@ private:
 
 PathCache& Cache()
 {
-    static PathCache cache;
-    return cache;
+    // Never destroyed: code that runs at exit (the leak report) still opens files.
+    static PathCache* cache = new PathCache;
+    return *cache;
 }
 
 void ForgetFolderOf(const std::string& fsPath)

@@ -1,0 +1,161 @@
+// The command line: splitting it into name=value parameters and the
+// framework's own switches.
+
+#include "framework/app/KovaAppBase.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Process.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <set>
+
+namespace Kova {
+
+std::string KovaAppBase::GetCommandLineText()
+{
+    const std::string line = GetCommandLineA();
+    std::size_t start = 0;
+    if (!line.empty() && line[0] == '"') {
+        const std::size_t closing = line.find('"', 1);
+        if (closing == std::string::npos)
+            return std::string();
+        start = closing + 1;
+    }
+    const std::size_t blank = line.find(' ', start);
+    return blank == std::string::npos ? std::string() : line.substr(blank + 1);
+}
+
+void KovaAppBase::ParseCommandLine()
+{
+    const std::string text = GetCommandLineText();
+    if (!text.empty())
+        ParseCommandLineText(text);
+    commandLineParsed = true;
+}
+
+void KovaAppBase::ParseCommandLineText(const std::string& text)
+{
+    SplitCommandLine(text, false);
+}
+
+void KovaAppBase::PreParseCommandLine()
+{
+    SplitCommandLine(GetCommandLineText(), true);
+}
+
+void KovaAppBase::SplitCommandLine(const std::string& text, bool prePass)
+{
+    std::string name;
+    std::string value;
+    bool inQuotes = false;
+    bool inValue = false;
+    const auto dispatch = [&] {
+        // A parameter without a name is not one: what was gathered carries on.
+        if (name.empty())
+            return;
+        if (prePass)
+            HandlePreParseParam(name, value);
+        else
+            HandleCommandSwitch(name, value);
+        name.clear();
+        value.clear();
+        inValue = false;
+    };
+    for (const char c : text) {
+        bool ends = false;
+        if (c == '"') {
+            ends = inQuotes;
+            inQuotes = !inQuotes;
+        } else if (c == ' ' && !inQuotes) {
+            ends = true;
+        } else if (c == '=') {
+            inValue = true;
+        } else if (inValue) {
+            value += c;
+        } else {
+            name += c;
+        }
+        if (ends)
+            dispatch();
+    }
+    dispatch();
+}
+
+void KovaAppBase::HandleCommandSwitch(const std::string& name, const std::string& value)
+{
+    if (name == "-play") {
+        playingDemo = true;
+        recordingDemo = false;
+    } else if (name == "-recnum") {
+        int keep = std::atoi(value.c_str());
+        if (keep <= 0)
+            keep = 5;
+        const int newest = FindNumberedDemo(demoBaseName, keep, true);
+        demoFileName = demoBaseName + std::to_string(newest + 1) + ".dmo";
+        recordingDemo = true;
+        playingDemo = false;
+    } else if (name == "-playnum") {
+        const int back = std::max(std::atoi(value.c_str()) - 1, 0);
+        const int newest = FindNumberedDemo(demoBaseName, back, false);
+        demoFileName = demoBaseName + std::to_string(newest - back) + ".dmo";
+        playingDemo = true;
+        recordingDemo = false;
+    } else if (name == "-record") {
+        recordingDemo = true;
+        playingDemo = false;
+    } else if (name == "-demofile") {
+        demoFileName = value;
+    } else if (name == "-crash") {
+        // A real access fault, so that the crash handler reports it.
+        volatile int* nowhere = nullptr;
+        *nowhere = 0;
+    } else if (name == "-screensaver") {
+        screenSaverMode = true;
+    } else if (name == "-changedir") {
+        // Used by the pre-pass.
+    } else {
+        ShowPopup(GetStringPropertyOrDefault("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ") + name);
+        // A mistyped switch must not look like a normal end to whoever started us.
+        ExitProgram(ExitFailure);
+    }
+}
+
+void KovaAppBase::HandlePreParseParam(const std::string& name, const std::string& value)
+{
+    if (name == "-changedir")
+        changeDirectory = value;
+}
+
+int KovaAppBase::FindNumberedDemo(const std::string& base, int count, bool deleteOldest)
+{
+    WIN32_FIND_DATAA found;
+    const std::string pattern = base + "*.dmo";
+    HANDLE find = FindFirstFileA(pattern.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    std::set<int> numbers;
+    do {
+        // The base, then a decimal number (as "%d" reads it).
+        const std::string fileName = found.cFileName;
+        if (fileName.compare(0, base.size(), base) != 0)
+            continue;
+        const char* digits = fileName.c_str() + base.size();
+        char* end = nullptr;
+        const long number = std::strtol(digits, &end, 10);
+        if (end != digits && number >= INT_MIN && number <= INT_MAX)
+            numbers.insert(static_cast<int>(number));
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    if (numbers.empty())
+        return 0;
+    if (deleteOldest && static_cast<int>(numbers.size()) >= count) {
+        const std::string oldest = base + std::to_string(*numbers.begin()) + ".dmo";
+        DeleteFileA(oldest.c_str());
+        Platform::FlushPathCache();
+    }
+    return *numbers.rbegin();
+}
+
+} // namespace Kova

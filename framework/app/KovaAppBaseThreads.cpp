@@ -1,0 +1,277 @@
+// The loading thread, the cursor thread and the choice of the cursor shown.
+
+#include "framework/app/KovaAppBase.h"
+
+#include "framework/app/Debug.h"
+#include "framework/graphics/DDInterface.h"
+#include "platform/Cursor.h"
+#include "platform/Threads.h"
+#include "platform/Time.h"
+
+#include <array>
+#include <cstring>
+
+namespace Kova {
+
+namespace {
+
+// 32 by 32 monochrome cursors: 'X' black, 'o' white, anything else
+// transparent; rows start at the top and are padded on the right.
+constexpr int HandCursorSize = 32;
+constexpr int HandCursorTop = 4;
+
+constexpr const char* PointingHand[] = {
+    "..........XX",
+    ".........XooX",
+    ".........XooX",
+    ".........XooX",
+    ".........XooX",
+    ".........XooXXX",
+    ".........XooXooXXX",
+    ".........XooXooXooXX",
+    "......XX.XooXooXooXoX",
+    ".....XooXXooooooooXoX",
+    ".....XoooXoooooooooooX",
+    "......XooXoooooooooooX",
+    ".......XoXoooooooooooX",
+    ".......XoooooooooooooX",
+    "........XooooooooooooX",
+    "........XoooooooooooX",
+    ".........XooooooooooX",
+    ".........XoooooooooX",
+    "..........XooooooooX",
+    "..........XooooooooX",
+    "..........XXXXXXXXXX",
+};
+
+constexpr const char* OpenHand[] = {
+    ".............XX",
+    ".........XX.XooXXX",
+    "........XooXXooXooX",
+    "........XooXXooXooX.XX",
+    "........XooXXooXooXXooX",
+    "........XooXXooXooXXooX",
+    "........XooXXooXooXXooX",
+    "........XooXXooXooXXooX",
+    "........XooXXooXooXXooX..XX",
+    "........XoooooooooooooX.XooX",
+    "........XoooooooooooooXXoooX",
+    "........XoooooooooooooooooX",
+    "........XooooooooooooooooX",
+    ".........XoooooooooooooooX",
+    ".........XooooooooooooooX",
+    "..........XoooooooooooooX",
+    "..........XooooooooooooX",
+    "...........XoooooooooooX",
+    "...........XoooooooooooX",
+    "...........XXXXXXXXXXXXX",
+};
+
+template <std::size_t Rows>
+HCURSOR MakeCursor(const char* const (&art)[Rows], int hotX, int hotY)
+{
+    constexpr int RowBytes = HandCursorSize / 8;
+    std::array<std::uint8_t, HandCursorSize * RowBytes> andPlane;
+    std::array<std::uint8_t, HandCursorSize * RowBytes> xorPlane{};
+    andPlane.fill(0xFF);
+    for (std::size_t row = 0; row < Rows; ++row) {
+        const int y = HandCursorTop + static_cast<int>(row);
+        const std::size_t length = std::strlen(art[row]);
+        for (std::size_t x = 0; x < length && x < HandCursorSize; ++x) {
+            const char c = art[row][x];
+            if (c != 'X' && c != 'o')
+                continue;
+            const std::size_t index = static_cast<std::size_t>(y * RowBytes) + x / 8;
+            const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+            andPlane[index] &= static_cast<std::uint8_t>(~bit);
+            if (c == 'o')
+                xorPlane[index] |= bit;
+        }
+    }
+    return CreateCursor(nullptr, hotX, hotY, HandCursorSize, HandCursorSize, andPlane.data(), xorPlane.data());
+}
+
+const char* SystemCursorFor(int id)
+{
+    switch (id) {
+    case 3:
+        return IDC_IBEAM;
+    case 4:
+        return IDC_NO;
+    case 5:
+        return IDC_SIZEALL;
+    case 6:
+        return IDC_SIZENESW;
+    case 7:
+        return IDC_SIZENS;
+    case 8:
+        return IDC_SIZENWSE;
+    case 9:
+        return IDC_SIZEWE;
+    case 10:
+        return IDC_WAIT;
+    default:
+        return IDC_ARROW;
+    }
+}
+
+} // namespace
+
+void KovaAppBase::CreateHandCursors()
+{
+    if (handCursor == nullptr)
+        handCursor = MakeCursor(PointingHand, 11, 4);
+    if (dragCursor == nullptr)
+        dragCursor = MakeCursor(OpenHand, 15, 10);
+}
+
+void KovaAppBase::StartLoadingThread()
+{
+    if (loadingThreadStarted)
+        return;
+    yieldToLoading = true;
+    SetCurrentThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
+    loadingThreadStarted = true;
+    if (_beginthread(&KovaAppBase::LoadingThreadEntry, 0, this) == 0) {
+        // Without a thread the body runs nowhere: loading counts as finished at once.
+        DebugPrint("The loading thread could not be started\r\n");
+        loadingThreadDone = true;
+    }
+}
+
+void KovaAppBase::LoadingThreadEntry(void* application)
+{
+    auto* app = static_cast<KovaAppBase*>(application);
+    app->LoadingThreadBody();
+    DebugPrint("Resource Loading Time: %d\r\n", static_cast<int>(GetTickCount() - app->loadTime));
+    app->loadingThreadDone = true;
+}
+
+void KovaAppBase::WaitForLoadingThread()
+{
+    while (loadingThreadStarted && !loadingThreadDone)
+        Sleep(20);
+}
+
+double KovaAppBase::GetLoadingThreadProgress()
+{
+    if (loadingComplete)
+        return 1.0;
+    if (!loadingThreadStarted)
+        return 0.0;
+    const int total = loadingTotal;
+    if (total == 0)
+        return 0.0;
+    return std::min(static_cast<double>(loadingDone) / total, 1.0);
+}
+
+void KovaAppBase::StartCursorThread()
+{
+    if (cursorThreadRunning)
+        return;
+    cursorThreadRunning = true;
+    SetCurrentThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
+    cursorThread = _beginthread(&KovaAppBase::CursorThreadEntry, 0, this);
+    if (cursorThread == 0)
+        cursorThreadRunning = false;
+}
+
+void KovaAppBase::CursorThreadEntry(void* application)
+{
+    // There is no COM to initialise for this thread here.
+    static_cast<KovaAppBase*>(application)->CursorThreadProc();
+}
+
+void KovaAppBase::CursorThreadProc()
+{
+    SetCurrentThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
+    POINT last{0, 0};
+    while (!shutdownRequested) {
+        POINT position{0, 0};
+        // During playback the demo's recorded mouse position comes with the demo player.
+        if (GetCursorPos(&position))
+            ScreenToClient(mainWindow, &position);
+        DDInterface* screen = display.get();
+        if (screen != nullptr) {
+            if (drawCount > 0) {
+                last.x = screen->cursorDrawnX;
+                last.y = screen->cursorDrawnY;
+            }
+            if (position.x != last.x || position.y != last.y) {
+                const int sinceDue = static_cast<std::int32_t>(timeGetTime() - nextDrawTime.load());
+                if (displayLost || (sinceDue >= 0 && sinceDue <= screen->refreshPeriod + 5)) {
+                    // The next frame brings the cursor along.
+                    screen->cursorX = position.x;
+                    screen->cursorY = position.y;
+                } else {
+                    screen->SetCursorPos(position.x, position.y);
+                    last = position;
+                }
+            }
+        }
+        Sleep(10);
+    }
+    cursorThreadRunning = false;
+}
+
+void KovaAppBase::UpdateCursor()
+{
+    if (!display)
+        return;
+    if (hiddenForCrash || !mouseInWindow) {
+        ::SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        return;
+    }
+    Image* image = cursorId >= 0 && cursorId < CursorCount ? cursorImages[static_cast<std::size_t>(cursorId)] : nullptr;
+    if (image != nullptr && (playingDemo || customCursors || cursorId == CursorImageOnly)) {
+        if (display->SetCursorImage(image))
+            forceRedraw = true;
+        if (playingDemo) {
+            // The real mouse only watches the demo play.
+            POINT cursor;
+            POINT origin;
+            bool over = false;
+            if (GetCursorPos(&cursor) && ClientToScreen(mainWindow, &origin))
+                over = cursor.x >= origin.x && cursor.y >= origin.y && cursor.x < origin.x + width &&
+                       cursor.y < origin.y + height;
+            ::SetCursor(LoadCursorA(nullptr, over ? IDC_NO : IDC_ARROW));
+        } else {
+            ::SetCursor(nullptr);
+        }
+        systemCursorInUse = false;
+        return;
+    }
+    HCURSOR cursor = nullptr;
+    if (cursorId == 1)
+        cursor = handCursor;
+    else if (cursorId == 2)
+        cursor = dragCursor;
+    else if (cursorId != CursorNone && cursorId != CursorImageOnly)
+        cursor = LoadCursorA(nullptr, SystemCursorFor(cursorId));
+    ::SetCursor(cursor);
+    if (display->SetCursorImage(nullptr))
+        forceRedraw = true;
+    systemCursorInUse = true;
+}
+
+void KovaAppBase::SetCursor(int id)
+{
+    cursorId = id;
+    UpdateCursor();
+}
+
+void KovaAppBase::SetCustomCursors(bool on)
+{
+    customCursors = on;
+    UpdateCursor();
+}
+
+void KovaAppBase::SetCursorImage(int id, Image* image)
+{
+    if (id < 0 || id >= CursorCount)
+        return;
+    cursorImages[static_cast<std::size_t>(id)] = image;
+    UpdateCursor();
+}
+
+} // namespace Kova

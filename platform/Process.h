@@ -1,0 +1,34 @@
+#pragma once
+// The process's command line, its program file and its working folder: the
+// stand-ins of GetCommandLineA, GetModuleFileNameA, GetModuleHandleA and the C
+// runtime's _chdir.
+
+#include "platform/Library.h"
+#include "platform/WinTypes.h"
+
+#include <string>
+
+// The command line in the Windows form: the program path, then every argument
+// separated by one blank; an argument (or the path) that is empty or holds a
+// blank or a tab is enclosed in double quotes. Windows-1252 text.
+const char* GetCommandLineA();
+
+// The program file's full path (Windows-1252). Answers the length copied
+// without the terminator; when the buffer is too small, the path is cut to
+// size - 1 characters and the answer is size. Only the program itself
+// (module null or its own handle) is known.
+DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
+
+// The program's own handle for a null name; null for any other name.
+HMODULE GetModuleHandleA(const char* name);
+
+// Makes the folder the working folder; 0 on success, -1 when it is empty or
+// cannot be entered.
+int _chdir(const char* path);
+
+namespace Platform {
+
+// Tests set the text GetCommandLineA answers; null restores the real one.
+void SetCommandLineForTesting(const std::string* commandLine);
+
+} // namespace Platform

@@ -1,0 +1,460 @@
+// The main loop's timing on a fake millisecond clock: update rates, the
+// catch-up limits, pausing, vsync-driven timing and its failure detection,
+// and the pacing of draws while the loading thread works.
+
+#include "framework/app/KovaAppBase.h"
+
+#include "framework/widgets/WidgetManager.h"
+#include "platform/Threads.h"
+#include "platform/Time.h"
+#include "tests/framework/app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Kova {
+namespace {
+
+// GetTickCount, timeGetTime and Sleep on a clock that only moves when told.
+class FakeClock {
+public:
+    DWORD now = 100000;
+    std::vector<DWORD> sleeps;
+
+    FakeClock()
+    {
+        Platform::SetTickSource([this] { return now; });
+        Platform::SetSleepHandler([this](DWORD ms) {
+            sleeps.push_back(ms);
+            now += ms;
+        });
+    }
+    ~FakeClock()
+    {
+        Platform::SetTickSource({});
+        Platform::SetSleepHandler({});
+    }
+};
+
+// Updates and presents are recorded; how long each takes is up to the test.
+class TimingApp : public KovaAppBase {
+public:
+    explicit TimingApp(FakeClock& clock) : mClock(clock)
+    {
+        mainThreadId = GetCurrentThreadId();
+        lastInputTime = clock.now;
+    }
+
+    // 'U' an update, 'D' a present.
+    std::string events;
+    std::vector<DWORD> presentTimes;
+    std::vector<float> fractions;
+    int updateWork = 0;
+    std::function<void()> onPresent;
+    int loadingCompletions = 0;
+
+    void RunFrameUpdate() override
+    {
+        KovaAppBase::RunFrameUpdate();
+        events += 'U';
+        mClock.now += static_cast<DWORD>(updateWork);
+        // Something changed on the screen, so the frame is drawn.
+        forceRedraw = true;
+    }
+    void RunFrameUpdateFraction(float fraction) override
+    {
+        fractions.push_back(fraction);
+        KovaAppBase::RunFrameUpdateFraction(fraction);
+    }
+    void Redraw(const Rect*) override
+    {
+        events += 'D';
+        presentTimes.push_back(mClock.now);
+        if (onPresent)
+            onPresent();
+    }
+    void OnLoadingComplete() override { ++loadingCompletions; }
+
+private:
+    FakeClock& mClock;
+};
+
+class MainLoopTimingTest : public ::testing::Test {
+protected:
+    // Runs loop steps for the given fake time. A step that waits without
+    // sleeping (a busy wait on a real clock) lets a millisecond pass.
+    void RunFor(int ms)
+    {
+        const DWORD end = clock.now + static_cast<DWORD>(ms);
+        int still = 0;
+        while (static_cast<std::int32_t>(clock.now - end) < 0) {
+            const DWORD before = clock.now;
+            ASSERT_TRUE(app.LoopStep());
+            if (clock.now == before && ++still >= 8) {
+                ++clock.now;
+                still = 0;
+            } else if (clock.now != before) {
+                still = 0;
+            }
+        }
+    }
+    int UpdatesDuring(int ms)
+    {
+        const int before = app.updateCount;
+        RunFor(ms);
+        return app.updateCount - before;
+    }
+    // Runs until the loop next sleeps; answers the events seen on the way.
+    std::string RunUntilSleep()
+    {
+        const std::size_t sleeps = clock.sleeps.size();
+        const std::size_t start = app.events.size();
+        for (int i = 0; i < 10000 && clock.sleeps.size() == sleeps; ++i)
+            app.LoopStep();
+        return app.events.substr(start);
+    }
+    static int LongestRunOfUpdates(const std::string& events)
+    {
+        int longest = 0;
+        int run = 0;
+        for (const char e : events) {
+            run = e == 'U' ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    }
+    // Presents wait for the next vertical blank of a display at this rate.
+    void PresentsWaitForVsync(double hz)
+    {
+        const DWORD base = clock.now;
+        app.onPresent = [this, hz, base] {
+            const double period = 1000.0 / hz;
+            const double since = static_cast<double>(clock.now - base);
+            // The next blank strictly after now (a blank lies on whole milliseconds now and then).
+            const double next = (std::floor(since / period + 1e-9) + 1) * period;
+            clock.now = base + static_cast<DWORD>(std::ceil(next));
+        };
+    }
+
+    AppTest::UserFolders folders;
+    FakeClock clock;
+    TimingApp app{clock};
+};
+
+TEST_F(MainLoopTimingTest, TheDefaultsGiveOneHundredUpdatesASecond)
+{
+    app.loadingComplete = true;
+    RunFor(500);
+    EXPECT_EQ(UpdatesDuring(1000), 100);
+    EXPECT_EQ(UpdatesDuring(3000), 300);
+    // Each update is paid for with a sleep until the next one is due.
+    EXPECT_EQ(clock.sleeps.back(), 10u);
+}
+
+TEST_F(MainLoopTimingTest, AnUpdateIsDueWhenExactlyOnePeriodHasPassed)
+{
+    app.loadingComplete = true;
+    for (const auto& [elapsed, runs] : std::vector<std::pair<int, bool>>{{9, false}, {10, true}, {11, true}}) {
+        app.updateAccumulator = 0;
+        app.lastTime = clock.now;
+        clock.now += static_cast<DWORD>(elapsed);
+        app.loopState = KovaAppBase::LoopDecide;
+        app.updatesInRow = 0;
+        const int before = app.updateCount;
+        ASSERT_TRUE(app.TimedUpdateStep(true));
+        EXPECT_EQ(app.updateCount - before, runs ? 1 : 0) << elapsed;
+    }
+}
+
+TEST_F(MainLoopTimingTest, AStallIsMadeUpForAtMostTwoHundredMillisecondsWithDrawsBetweenRuns)
+{
+    app.loadingComplete = true;
+    RunFor(200);
+    RunUntilSleep();
+    clock.now += 1500;
+    const std::string catchUp = RunUntilSleep();
+    EXPECT_EQ(std::count(catchUp.begin(), catchUp.end(), 'U'), 20) << catchUp;
+    // A run ends when the count of updates in a row reaches the limit of 10.
+    EXPECT_EQ(LongestRunOfUpdates(catchUp), 9) << catchUp;
+    EXPECT_EQ(catchUp.substr(0, 10), "UUUUUUUUUD");
+}
+
+TEST_F(MainLoopTimingTest, BeforeLoadingIsCompleteTheCatchUpRunsWithoutADraw)
+{
+    app.loadingComplete = false;
+    RunFor(200);
+    RunUntilSleep();
+    clock.now += 150;
+    const std::string catchUp = RunUntilSleep();
+    // The 10 ms slept just before the stall count too.
+    EXPECT_EQ(LongestRunOfUpdates(catchUp), 16) << catchUp;
+    EXPECT_EQ(std::count(catchUp.begin(), catchUp.end(), 'U'), 16) << catchUp;
+}
+
+TEST_F(MainLoopTimingTest, TheUpdateMultiplierScalesTheRateAndTheCatchUpLimit)
+{
+    struct Case {
+        double multiplier;
+        int perSecond;
+        int longestRun; // the limit ceil(10 x multiplier), less the deciding step
+    };
+    for (const Case& c : {Case{1.5, 150, 14}, Case{0.5, 50, 4}, Case{2.0, 200, 19}}) {
+        TimingApp scaled(clock);
+        scaled.loadingComplete = true;
+        scaled.updateMultiplier = c.multiplier;
+        const auto run = [&](int ms) {
+            const DWORD end = clock.now + static_cast<DWORD>(ms);
+            int still = 0;
+            while (static_cast<std::int32_t>(clock.now - end) < 0) {
+                const DWORD before = clock.now;
+                scaled.LoopStep();
+                if (clock.now == before && ++still >= 8) {
+                    ++clock.now;
+                    still = 0;
+                }
+            }
+        };
+        run(500);
+        const int before = scaled.updateCount;
+        run(2000);
+        EXPECT_NEAR(scaled.updateCount - before, 2 * c.perSecond, 2) << c.multiplier;
+
+        clock.now += 1000;
+        const std::size_t start = scaled.events.size();
+        run(400);
+        EXPECT_EQ(LongestRunOfUpdates(scaled.events.substr(start)), c.longestRun) << c.multiplier;
+    }
+}
+
+TEST_F(MainLoopTimingTest, WhilePausedMessagesAreHandledButNothingIsUpdatedOrDrawn)
+{
+    app.loadingComplete = true;
+    RunFor(100);
+    for (const bool byMultiplier : {false, true}) {
+        app.demoPaused = !byMultiplier;
+        app.updateMultiplier = byMultiplier ? 0.0 : 1.0;
+        const std::size_t events = app.events.size();
+        MSG key;
+        key.hwnd = nullptr;
+        key.message = WM_KEYDOWN;
+        key.wParam = 'P';
+        app.messageQueue.push_back(key);
+        RunFor(1000);
+        EXPECT_EQ(app.events.size(), events) << "nothing updated or drawn";
+        EXPECT_TRUE(app.messageQueue.empty());
+        EXPECT_TRUE(app.widgetManager->mKeyDown['P']);
+        app.widgetManager->mKeyDown['P'] = false;
+    }
+    app.demoPaused = false;
+    app.updateMultiplier = 1.0;
+    EXPECT_GT(UpdatesDuring(200), 15);
+}
+
+TEST_F(MainLoopTimingTest, VsyncDrivenTimingCarriesOneUpdateAndAFractionPerPresent)
+{
+    app.loadingComplete = true;
+    app.vsyncTiming = true;
+    app.activeWindowed = false;
+    app.refreshRate = 60;
+    PresentsWaitForVsync(60);
+    RunFor(500);
+    const std::size_t presents = app.presentTimes.size();
+    EXPECT_NEAR(UpdatesDuring(3000), 300, 3);
+    EXPECT_NEAR(static_cast<double>(app.presentTimes.size() - presents), 180, 3);
+    ASSERT_FALSE(app.fractions.empty());
+    EXPECT_EQ(app.fractions.back(), static_cast<float>(1000.0 / 600));
+    EXPECT_FALSE(app.vsyncBroken);
+}
+
+TEST_F(MainLoopTimingTest, AFastOrUnknownRefreshRateFallsBackToTheFixedStep)
+{
+    for (const int rate : {144, 240, 0, -60}) {
+        TimingApp fast(clock);
+        fast.loadingComplete = true;
+        fast.vsyncTiming = true;
+        fast.activeWindowed = false;
+        fast.refreshRate = rate;
+        if (rate > 0) {
+            const DWORD base = clock.now;
+            fast.onPresent = [this, rate, base] {
+                const double period = 1000.0 / rate;
+                const double next = (std::floor((clock.now - base) / period + 1e-9) + 1) * period;
+                clock.now = base + static_cast<DWORD>(std::ceil(next));
+            };
+        }
+        int still = 0;
+        const auto run = [&](int ms) {
+            const DWORD end = clock.now + static_cast<DWORD>(ms);
+            while (static_cast<std::int32_t>(clock.now - end) < 0) {
+                const DWORD before = clock.now;
+                fast.LoopStep();
+                if (clock.now == before && ++still >= 8) {
+                    ++clock.now;
+                    still = 0;
+                }
+            }
+        };
+        run(500);
+        const int before = fast.updateCount;
+        run(2000);
+        EXPECT_NEAR(fast.updateCount - before, 200, 2) << rate << " Hz";
+        for (const float fraction : fast.fractions)
+            ASSERT_EQ(fraction, 1.0f) << rate << " Hz";
+    }
+}
+
+TEST_F(MainLoopTimingTest, VsyncThatRunsTooFastThreeBatchesInARowIsSwitchedOff)
+{
+    app.loadingComplete = true;
+    app.vsyncTiming = true;
+    app.activeWindowed = false;
+    app.refreshRate = 100;
+    // Presents that do not wait for the display: 100 updates take 700 ms.
+    int presentMs = 7;
+    bool slowedOnce = false;
+    std::vector<int> strikes{0};
+    app.onPresent = [&] {
+        if (app.vsyncStrikes != strikes.back())
+            strikes.push_back(app.vsyncStrikes);
+        // One slow batch after two fast ones starts the count again.
+        if (app.vsyncStrikes == 2 && !slowedOnce) {
+            presentMs = 9;
+            slowedOnce = true;
+        } else if (slowedOnce && app.vsyncStrikes == 0) {
+            presentMs = 7;
+        }
+        clock.now += static_cast<DWORD>(presentMs);
+    };
+    for (int i = 0; i < 100 && !app.vsyncBroken; ++i)
+        RunFor(100);
+    ASSERT_TRUE(app.vsyncBroken);
+    EXPECT_EQ(strikes, (std::vector<int>{0, 1, 2, 0, 1, 2, 3}));
+    EXPECT_EQ(app.vsyncStrikes, 3);
+
+    // From now on the fixed step runs whatever the presents do.
+    app.onPresent = [&] { clock.now += 1; };
+    RunFor(300);
+    EXPECT_EQ(UpdatesDuring(1000), 100);
+}
+
+TEST_F(MainLoopTimingTest, WhileLoadingDrawsArePacedAndTheMainThreadYields)
+{
+    app.loadingThreadStarted = true;
+    app.loadingThreadDone = false;
+    // At most one frame per (own draw time, at least 15 ms) + 35 ms: the k-th
+    // frame after the second comes k such spans later, less the one loop step
+    // by which a frame may be late. (The first follows the start-up time.)
+    const auto expectPaced = [this](int span) {
+        const std::vector<DWORD>& times = app.presentTimes;
+        ASSERT_GT(times.size(), 10u);
+        for (std::size_t k = 2; k < times.size(); ++k)
+            EXPECT_GE(static_cast<int>(times[k] - times[1]), static_cast<int>(k - 1) * span - 10) << k;
+        const double average = static_cast<double>(times.back() - times[1]) / (times.size() - 2);
+        EXPECT_LE(average, span + 5.0);
+    };
+    RunFor(2000);
+    expectPaced(50);
+
+    app.onPresent = [this] { clock.now += 30; };
+    app.presentTimes.clear();
+    RunFor(2000);
+    expectPaced(65);
+
+    // Once loading is over the frames follow the updates again.
+    app.onPresent = nullptr;
+    app.loadingThreadDone = true;
+    RunFor(100);
+    app.presentTimes.clear();
+    RunFor(1000);
+    EXPECT_GE(app.presentTimes.size(), 90u);
+
+    // The main thread sleeps twice its busy time, at most 250 ms.
+    app.onPresent = nullptr;
+    app.yieldToLoading = true;
+    for (const auto& [work, yield] : std::vector<std::pair<int, DWORD>>{{5, 10}, {40, 80}, {200, 250}}) {
+        app.updateWork = work;
+        app.updateAccumulator = 0;
+        app.lastTime = clock.now;
+        clock.now += 10;
+        app.loopState = KovaAppBase::LoopDecide;
+        app.updatesInRow = 0;
+        ASSERT_TRUE(app.TimedUpdateStep(true));
+        ASSERT_FALSE(clock.sleeps.empty());
+        EXPECT_EQ(clock.sleeps.back(), yield) << work;
+    }
+    // Without sleeping allowed the yield is refused.
+    app.updateAccumulator = 0;
+    app.lastTime = clock.now;
+    clock.now += 10;
+    app.loopState = KovaAppBase::LoopDecide;
+    const std::size_t sleeps = clock.sleeps.size();
+    EXPECT_FALSE(app.TimedUpdateStep(false));
+    EXPECT_EQ(clock.sleeps.size(), sleeps);
+}
+
+TEST_F(MainLoopTimingTest, TheEndOfLoadingIsHandledOnceOnTheMainThread)
+{
+    SetCurrentThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
+    app.loadingThreadStarted = true;
+    app.yieldToLoading = true;
+    RunFor(100);
+    EXPECT_EQ(app.loadingCompletions, 0);
+    EXPECT_DOUBLE_EQ(app.GetLoadingThreadProgress(), 0.0);
+    app.loadingTotal = 4;
+    app.loadingDone = 3;
+    EXPECT_DOUBLE_EQ(app.GetLoadingThreadProgress(), 0.75);
+
+    app.loadingThreadDone = true;
+    RunFor(100);
+    EXPECT_TRUE(app.loadingComplete);
+    EXPECT_FALSE(app.yieldToLoading);
+    EXPECT_EQ(app.loadingCompletions, 1);
+    EXPECT_EQ(GetCurrentThreadPriority(), THREAD_PRIORITY_NORMAL);
+    EXPECT_DOUBLE_EQ(app.GetLoadingThreadProgress(), 1.0);
+    RunFor(100);
+    EXPECT_EQ(app.loadingCompletions, 1);
+}
+
+TEST_F(MainLoopTimingTest, AShutdownAskedForOnAnotherThreadHappensOnTheMainThread)
+{
+    RunFor(50);
+    std::thread([this] { app.Shutdown(); }).join();
+    EXPECT_TRUE(app.shutdownFromOtherThread);
+    EXPECT_FALSE(app.shutdownRequested);
+    app.MainLoop();
+    EXPECT_TRUE(app.shutdownRequested);
+    EXPECT_FALSE(app.LoopStep());
+}
+
+TEST_F(MainLoopTimingTest, LoadingThreadAndCursorThreadStartOnce)
+{
+    struct LoadingApp : TimingApp {
+        using TimingApp::TimingApp;
+        std::atomic<int> bodies{0};
+        void LoadingThreadBody() override { ++bodies; }
+    };
+    // Real sleeps for the threads.
+    Platform::SetSleepHandler({});
+    LoadingApp loading(clock);
+    loading.StartLoadingThread();
+    loading.StartLoadingThread();
+    loading.WaitForLoadingThread();
+    EXPECT_TRUE(loading.loadingThreadDone);
+    EXPECT_EQ(loading.bodies, 1);
+
+    loading.StartCursorThread();
+    loading.StartCursorThread();
+    EXPECT_TRUE(loading.cursorThreadRunning);
+    loading.Shutdown();
+    EXPECT_FALSE(loading.cursorThreadRunning);
+}
+
+} // namespace
+} // namespace Kova

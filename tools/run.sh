@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets up, builds the optimised play build and starts BriskoVelmar in a window
+# on the repo's own content (the data/ folder). Arguments are passed on to the
+# program (for example -demofile=... -record).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+tools/setup.sh
+
+build="$root/build/play"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOVA_SANITIZE=OFF -DKOVA_TESTS=OFF -DKOVA_BENCH=OFF
+cmake --build "$build" -j "$(nproc)" --target BriskoVelmar
+
+# The program finds its content relative to the folder it starts in.
+cd "$root/data"
+exec "$build/BriskoVelmar" "$@"
