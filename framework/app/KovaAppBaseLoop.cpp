@@ -6,6 +6,7 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/DirectDraw.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Threads.h"
 #include "platform/Time.h"
@@ -66,6 +67,8 @@ bool KovaAppBase::LoopStep(bool* updatedOut)
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
+        // Cursor moves drawn by the cursor thread between frames reach the window here.
+        Platform::PresentPendingDirectDrawFrames();
         ReplayDueDemoInput();
         if (!HandleQueuedMessage())
             loopState = LoopDecide;
