@@ -4,6 +4,7 @@
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/DataCacheAccess.h"
 #include "framework/graphics/DisplayHost.h"
+#include "framework/graphics/LineStepping.h"
 
 #include <algorithm>
 #include <bit>
@@ -48,14 +49,6 @@ int TruncToInt(double value)
 {
     return static_cast<int>(std::clamp<long long>(TruncToLong(value), std::numeric_limits<int>::min() / 2,
                                                    std::numeric_limits<int>::max() / 2));
-}
-
-long long RoundToLong(double value)
-{
-    if (!(value == value))
-        return 0;
-    constexpr double limit = 4.0e18;
-    return std::llround(std::clamp(value, -limit, limit));
 }
 
 struct Channel {
@@ -1286,57 +1279,6 @@ bool DDImage::BlitAdditiveRuns(Image* source, int x, int y, const Rect& sourceRe
 
 namespace {
 
-// The plain-line stepping shared by every variant: the first pixel, then one
-// per step of the major axis while an integer error term decides the minor
-// steps; a minor step that leaves the box of the end points ends the line.
-template <class Plot>
-void WalkPlainLine(double x1, double y1, double x2, double y2, bool plainErrorStart, int majorLimit, Plot plot)
-{
-    const double dx = x2 - x1, dy = y2 - y1;
-    const bool steep = std::fabs(dx) <= std::fabs(dy);
-    if (steep ? y1 > y2 : x1 > x2) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    const double majorStart = steep ? y1 : x1, majorEnd = steep ? y2 : x2;
-    const double minorStart = steep ? x1 : y1, minorEnd = steep ? x2 : y2;
-    const int minorStep = minorEnd >= minorStart ? 1 : -1;
-    const double m = std::fabs(minorEnd - minorStart), M = std::fabs(majorEnd - majorStart);
-    const double minX = std::min(x1, x2), maxX = std::max(x1, x2), minY = std::min(y1, y2), maxY = std::max(y1, y2);
-
-    int major = TruncToInt(majorStart);
-    int minor = TruncToInt(minorStart);
-    const auto at = [&](int& px, int& py) {
-        px = steep ? minor : major;
-        py = steep ? major : minor;
-    };
-    int px, py;
-    at(px, py);
-    plot(px, py);
-
-    const long long twoM = TruncToLong(2 * m);
-    const long long twoMLessM = TruncToLong(2 * m - M);
-    const long long twoMLessTwoM = TruncToLong(2 * m - 2 * M);
-    const double fraction = minorStart - TruncToInt(minorStart);
-    long long e = plainErrorStart ? twoMLessM : TruncToLong(fraction * static_cast<double>(twoM) + twoMLessM);
-    while (true) {
-        ++major;
-        if (major > majorEnd || major > majorLimit)
-            break;
-        if (e < 1) {
-            e += twoM;
-        } else {
-            minor += minorStep;
-            e += twoMLessTwoM;
-            at(px, py);
-            if (px < minX || px > maxX || py < minY || py > maxY)
-                break;
-        }
-        at(px, py);
-        plot(px, py);
-    }
-}
-
 } // namespace
 
 bool DDImage::DrawPlainLine(double startX, double startY, double endX, double endY, const Color& color,
@@ -1362,7 +1304,7 @@ bool DDImage::DrawPlainLine(double startX, double startY, double endX, double en
         std::uint32_t amount[3];
         for (int i = 0; i < 3; ++i)
             amount[i] = v.channels[i].From8((c.c[i] * c.alpha) / 255);
-        WalkPlainLine(startX, startY, endX, endY, v.bpp == 32, majorLimit, plotAt([&](std::uint32_t d) {
+        LineStepping::WalkPlainLine(startX, startY, endX, endY, v.bpp == 32, majorLimit, plotAt([&](std::uint32_t d) {
                           std::uint32_t out = 0;
                           for (int i = 0; i < 3; ++i) {
                               const Channel& ch = v.channels[i];
@@ -1372,13 +1314,13 @@ bool DDImage::DrawPlainLine(double startX, double startY, double endX, double en
                       }));
     } else if (c.alpha == 255) {
         const std::uint32_t packed = RoundedColor(v, c.c);
-        WalkPlainLine(startX, startY, endX, endY, false, majorLimit, plotAt([packed](std::uint32_t) { return packed; }));
+        LineStepping::WalkPlainLine(startX, startY, endX, endY, false, majorLimit, plotAt([packed](std::uint32_t) { return packed; }));
     } else {
         const std::uint32_t premultiplied[3] = {(c.c[0] * c.alpha + 128) >> 8, (c.c[1] * c.alpha + 128) >> 8,
                                                 (c.c[2] * c.alpha + 128) >> 8};
         const std::uint32_t packed = RoundedColor(v, premultiplied);
         const std::uint32_t keep = 256 - c.alpha;
-        WalkPlainLine(startX, startY, endX, endY, false, majorLimit, plotAt([&](std::uint32_t d) {
+        LineStepping::WalkPlainLine(startX, startY, endX, endY, false, majorLimit, plotAt([&](std::uint32_t d) {
                           std::uint32_t out = 0;
                           for (const Channel& ch : v.channels) {
                               const std::uint64_t m = ch.mask;
@@ -1437,51 +1379,9 @@ bool DDImage::DrawSmoothLineNormal(double startX, double startY, double endX, do
         }
     };
 
-    double x1 = startX, y1 = startY, x2 = endX, y2 = endY;
-    int xs = TruncToInt(x1), ys = TruncToInt(y1), xe = TruncToInt(x2), ye = TruncToInt(y2);
-    if (ye < ys) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-        std::swap(xs, xe);
-        std::swap(ys, ye);
-    }
-    const long long N = std::llabs(static_cast<long long>(xe) - xs), n = static_cast<long long>(ye) - ys;
-    const int xStep = xe >= xs ? 1 : -1;
-    const double dx = x2 - x1, dy = y2 - y1;
-    const bool yMajor = N < n;
-    long long E = RoundToLong(std::fabs(x1 - xs) * std::fabs(y1 - ys) * 65536.0);
-    long long slope = 0;
-    if (yMajor && dy != 0)
-        slope = RoundToLong(65536.0 * std::fabs(dx) / dy);
-    else if (!yMajor && dx != 0)
-        slope = RoundToLong(65536.0 * dy / std::fabs(dx));
-    const auto coverageOf = [](long long e) { return 255 - static_cast<std::uint32_t>((e >> 8) & 255); };
-
-    plot(xs, ys, coverageOf(E));
-    int x = xs, y = ys;
     // Steps past the destination cannot draw anything.
-    const long long steps = std::min((yMajor ? n : N) - 1, static_cast<long long>(std::max(v.width, v.height)) + 1);
-    for (long long i = 0; i < steps; ++i) {
-        E += slope;
-        if (E > 0xFFFF) {
-            E &= 0xFFFF;
-            if (yMajor)
-                x += xStep;
-            else
-                ++y;
-        }
-        if (yMajor)
-            ++y;
-        else
-            x += xStep;
-        const std::uint32_t k = coverageOf(E);
-        plot(x, y, k);
-        if (yMajor)
-            plot(x + xStep, y, 255 - k);
-        else
-            plot(x, y + 1, 255 - k);
-    }
-    plot(xe, ye, coverageOf(E));
+    LineStepping::StepSmoothLine(startX, startY, endX, endY, static_cast<long long>(std::max(v.width, v.height)) + 1,
+                                 plot);
     UnlockSurface();
     return true;
 }

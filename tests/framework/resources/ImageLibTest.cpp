@@ -25,12 +25,12 @@ Bytes SolidTga(std::uint32_t color)
 
 Bytes SolidPng(std::uint32_t color)
 {
-    PngSpec spec;
-    spec.width = 1;
-    spec.height = 1;
-    spec.rows = {{static_cast<unsigned char>(color >> 16), static_cast<unsigned char>(color >> 8),
+    PngLayout layout;
+    layout.width = 1;
+    layout.height = 1;
+    layout.rows = {{static_cast<unsigned char>(color >> 16), static_cast<unsigned char>(color >> 8),
                   static_cast<unsigned char>(color)}};
-    return MakePng(spec);
+    return MakePng(layout);
 }
 
 Bytes SolidGif(std::uint32_t color)
@@ -253,19 +253,19 @@ TEST_F(ImageLibTest, PngColourTypesBecomeBgraWithAlpha)
 {
     struct Case {
         const char* what;
-        PngSpec spec;
+        PngLayout layout;
         Pixels expected;
     };
     std::vector<Case> cases;
     {
-        PngSpec rgb;
+        PngLayout rgb;
         rgb.width = 2;
         rgb.height = 1;
         rgb.rows = {{1, 2, 3, 250, 251, 252}};
         cases.push_back({"RGB gets alpha 255", rgb, {0xFF010203, 0xFFFAFBFC}});
     }
     {
-        PngSpec palette;
+        PngLayout palette;
         palette.width = 3;
         palette.height = 1;
         palette.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -275,7 +275,7 @@ TEST_F(ImageLibTest, PngColourTypesBecomeBgraWithAlpha)
         cases.push_back({"palette with transparency", palette, {0x000A141E, 0x8028323C, 0xFF46505A}});
     }
     {
-        PngSpec grey;
+        PngLayout grey;
         grey.width = 2;
         grey.height = 1;
         grey.colorType = PNG_COLOR_TYPE_GRAY;
@@ -283,7 +283,7 @@ TEST_F(ImageLibTest, PngColourTypesBecomeBgraWithAlpha)
         cases.push_back({"8-bit grey", grey, {0xFF000000, 0xFF7F7F7F}});
     }
     {
-        PngSpec grey1;
+        PngLayout grey1;
         grey1.width = 3;
         grey1.height = 1;
         grey1.colorType = PNG_COLOR_TYPE_GRAY;
@@ -292,7 +292,7 @@ TEST_F(ImageLibTest, PngColourTypesBecomeBgraWithAlpha)
         cases.push_back({"1-bit grey", grey1, {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}});
     }
     {
-        PngSpec greyAlpha;
+        PngLayout greyAlpha;
         greyAlpha.width = 1;
         greyAlpha.height = 1;
         greyAlpha.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
@@ -300,7 +300,7 @@ TEST_F(ImageLibTest, PngColourTypesBecomeBgraWithAlpha)
         cases.push_back({"grey with alpha", greyAlpha, {0x90404040}});
     }
     {
-        PngSpec deep;
+        PngLayout deep;
         deep.width = 1;
         deep.height = 1;
         deep.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -309,7 +309,7 @@ TEST_F(ImageLibTest, PngColourTypesBecomeBgraWithAlpha)
         cases.push_back({"16-bit RGBA keeps the top bytes", deep, {0x78123456}});
     }
     for (const Case& c : cases) {
-        WriteFile(folder / "c.png", MakePng(c.spec));
+        WriteFile(folder / "c.png", MakePng(c.layout));
         std::unique_ptr<Image> image = ImageLib::ReadPngImage(folder / "c.png");
         ASSERT_NE(image, nullptr) << c.what;
         EXPECT_EQ(PixelsOf(*image), c.expected) << c.what;
@@ -318,22 +318,22 @@ TEST_F(ImageLibTest, PngColourTypesBecomeBgraWithAlpha)
 
 TEST_F(ImageLibTest, InterlacedPngReadsEveryPass)
 {
-    PngSpec spec;
-    spec.width = 9;
-    spec.height = 10;
-    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    spec.interlaced = true;
+    PngLayout layout;
+    layout.width = 9;
+    layout.height = 10;
+    layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    layout.interlaced = true;
     const Pixels pattern = TestPattern(9, 10, true);
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < layout.height; ++y) {
         Bytes row;
-        for (int x = 0; x < spec.width; ++x) {
+        for (int x = 0; x < layout.width; ++x) {
             const std::uint32_t p = pattern[std::size_t(y) * 9 + x];
             row.insert(row.end(), {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
                                    static_cast<unsigned char>(p), static_cast<unsigned char>(p >> 24)});
         }
-        spec.rows.push_back(row);
+        layout.rows.push_back(row);
     }
-    WriteFile(folder / "adam7.png", MakePng(spec));
+    WriteFile(folder / "adam7.png", MakePng(layout));
     std::unique_ptr<Image> image = ImageLib::ReadPngImage(folder / "adam7.png");
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(PixelsOf(*image), pattern);
@@ -588,16 +588,16 @@ TEST_F(ImageLibTest, QualityTableClampsAndNeedsAFreshCompressor)
 
 TEST_F(ImageLibTest, DamagedFilesGiveNoneOrAnImageNeverACrash)
 {
-    PngSpec pngSpec;
-    pngSpec.width = 6;
-    pngSpec.height = 5;
-    pngSpec.rows.assign(5, Bytes(18, 77));
+    PngLayout pngLayout;
+    pngLayout.width = 6;
+    pngLayout.height = 5;
+    pngLayout.rows.assign(5, Bytes(18, 77));
     Bytes rgb;
     for (const std::uint32_t p : TestPattern(16, 8, false))
         rgb.insert(rgb.end(), {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
                                static_cast<unsigned char>(p)});
     const std::pair<const char*, Bytes> files[] = {
-        {"d.png", MakePng(pngSpec)},
+        {"d.png", MakePng(pngLayout)},
         {"d.jpg", MakeJpeg(16, 8, 3, rgb, 75)},
         {"d.tga", MakeTga(3, 2, TestPattern(3, 2, true))},
     };
