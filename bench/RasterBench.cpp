@@ -88,7 +88,7 @@ void RasterizerDraw(benchmark::State& state, Sprite sprite)
     }
     const Rect clip(0, 0, kDestWidth, kDestHeight);
     for (auto _ : state) {
-        RasterizeTriangleStrip(clip, Color::White, quad, 4, &texture, dest.data(), kDestWidth * 4, FormatArgb8888,
+        RasterizeImageTriangleStrip(clip, Color::White, quad, 4, &texture, dest.data(), kDestWidth * 4, FormatArgb8888,
                                true, false);
         benchmark::DoNotOptimize(dest.data());
         benchmark::ClobberMemory();

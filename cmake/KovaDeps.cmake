@@ -4,4 +4,4 @@
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
-target_link_libraries(kova PUBLIC PNG::PNG JPEG::JPEG ZLIB::ZLIB)
+target_link_libraries(resources PUBLIC PNG::PNG JPEG::JPEG ZLIB::ZLIB)

@@ -3,7 +3,7 @@
 // every way. Deep lists, long name=value chains and defines built from
 // defines must end in an error, not in a crash or unbounded memory.
 
-#include "framework/app/TextUtils.h"
+#include "framework/core/TextUtils.h"
 #include "framework/resources/DescParser.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // without reading outside the bytes; an accepted one must only name data
 // inside them, and every entry must read, seek and read by lines within it.
 
-#include "framework/app/TextUtils.h"
+#include "framework/core/TextUtils.h"
 #include "framework/resources/PakInterface.h"
 
 #include <climits>

@@ -6,6 +6,9 @@ cd "$root"
 
 tools/setup.sh
 
+# No layer includes from a layer above it.
+python3 tools/check_layers.py
+
 jobs="$(nproc)"
 build="$root/build/test"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_SANITIZE=ON

@@ -4,10 +4,10 @@
 
 #include "framework/app/KovaAppBase.h"
 
-#include "framework/app/Debug.h"
-#include "framework/app/MersenneTwister.h"
-#include "framework/app/PathUtils.h"
-#include "framework/app/TextUtils.h"
+#include "framework/core/Debug.h"
+#include "framework/core/MersenneTwister.h"
+#include "framework/core/PathUtils.h"
+#include "framework/core/TextUtils.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/ImageHost.h"

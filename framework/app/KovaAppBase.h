@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/app/CriticalSection.h"
-#include "framework/app/Rect.h"
+#include "framework/core/CriticalSection.h"
+#include "framework/core/Rect.h"
 #include "framework/graphics/DisplayHost.h"
 #include "framework/resources/Buffer.h"
 #include "framework/resources/PropertyMaps.h"

@@ -3,8 +3,8 @@
 
 #include "framework/app/KovaAppBase.h"
 
-#include "framework/app/PathUtils.h"
-#include "framework/app/TextUtils.h"
+#include "framework/core/PathUtils.h"
+#include "framework/core/TextUtils.h"
 #include "framework/resources/PakFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"

@@ -2,7 +2,7 @@
 
 #include "framework/app/KovaAppBase.h"
 
-#include "framework/app/Debug.h"
+#include "framework/core/Debug.h"
 #include "framework/graphics/DDInterface.h"
 #include "platform/Cursor.h"
 #include "platform/Threads.h"

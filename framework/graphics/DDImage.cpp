@@ -1,6 +1,6 @@
 #include "framework/graphics/DDImage.h"
 
-#include "framework/app/Matrix3.h"
+#include "framework/core/Matrix3.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/DataCacheAccess.h"
 #include "framework/graphics/DisplayHost.h"

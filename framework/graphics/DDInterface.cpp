@@ -1,7 +1,7 @@
 #include "framework/graphics/DDInterface.h"
 
-#include "framework/app/Debug.h"
-#include "framework/app/DirectXErrors.h"
+#include "framework/core/Debug.h"
+#include "framework/graphics/DirectXErrors.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DisplayHost.h"
 #include "platform/SystemMetrics.h"

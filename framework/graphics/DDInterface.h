@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/app/CriticalSection.h"
-#include "framework/app/Ratio.h"
-#include "framework/app/Rect.h"
+#include "framework/core/CriticalSection.h"
+#include "framework/core/Ratio.h"
+#include "framework/core/Rect.h"
 #include "framework/graphics/NativeDisplay.h"
 #include "platform/DirectDraw.h"
 

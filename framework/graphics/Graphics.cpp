@@ -1,8 +1,8 @@
 #include "framework/graphics/Graphics.h"
 
-#include "framework/app/Matrix3.h"
-#include "framework/app/Transform.h"
-#include "framework/fonts/Font.h"
+#include "framework/core/Matrix3.h"
+#include "framework/core/Transform.h"
+#include "framework/graphics/Font.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Image.h"
 
@@ -793,6 +793,15 @@ int Graphics::MeasureWrappedText(const Graphics& g, int width, const std::string
     Graphics measure;
     measure.SetFont(g.GetFont());
     return measure.DrawWrappedText(text, Rect(0, 0, width, 0), lineSpacing, JustifyLeft, -1);
+}
+
+void DrawStringWithShadow(Graphics& g, const std::string& text, int x, int y, int shadow, int offset)
+{
+    const Color saved = g.GetColor();
+    g.SetColor(Color::FromArgb(static_cast<std::uint32_t>(shadow)));
+    g.DrawString(text, x + offset, y + offset);
+    g.SetColor(saved);
+    g.DrawString(text, x, y);
 }
 
 } // namespace Kova

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/app/Color.h"
-#include "framework/app/Rect.h"
-#include "framework/app/Vector.h"
+#include "framework/core/Color.h"
+#include "framework/core/Rect.h"
+#include "framework/core/Vector.h"
 
 #include <memory>
 #include <string>
@@ -157,5 +157,10 @@ private:
                                   float y, bool floatPlacement);
     int FontStringWidth(const std::string& text);
 };
+
+// The text in the context's colour over a copy in `shadow` (0xAARRGGBB, a zero
+// alpha byte meaning opaque) moved right and down by `offset`; the context's
+// colour is left as it was.
+void DrawStringWithShadow(Graphics& g, const std::string& text, int x, int y, int shadow, int offset);
 
 } // namespace Kova

@@ -141,4 +141,10 @@ private:
     void AllocateBits();
 };
 
+// The triangle rasteriser's strip draw with `texture` (null: untextured) as its
+// texture; refreshes the texture's trans flags first.
+void RasterizeImageTriangleStrip(const Rect& clip, const Color& color, const TriVertex* vertices, int count,
+                                 MemoryImage* texture, void* destPixels, int pitch, int formatCode, bool bilinear,
+                                 bool vertexColors);
+
 } // namespace Kova

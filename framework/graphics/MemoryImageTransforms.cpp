@@ -4,7 +4,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 
-#include "framework/app/Matrix3.h"
+#include "framework/core/Matrix3.h"
 #include "framework/graphics/BlitKernels.h"
 #include "framework/graphics/PixelMath.h"
 #include "framework/graphics/SaturationTable.h"
@@ -590,7 +590,7 @@ void MemoryImage::DrawMatrixQuadSoftware(const Rect& sourceRect, MemoryImage* so
         v.x = p.x + (x - 0.5f);
         v.y = p.y + (y - 0.5f);
     }
-    RasterizeTriangleStrip(clipRect, color, vertices, 4, source, destPixels, destPitchBytes, formatCode, linearBlend,
+    RasterizeImageTriangleStrip(clipRect, color, vertices, 4, source, destPixels, destPitchBytes, formatCode, linearBlend,
                            false);
 }
 
@@ -610,9 +610,29 @@ void MemoryImage::DrawTrianglesSoftware(MemoryImage* source, int triangleCount, 
             vertices[i].y += translateY;
             vertexColors |= vertices[i].color != 0;
         }
-        RasterizeTriangleStrip(clipRect, color, vertices, 3, source, destPixels, destPitchBytes, formatCode,
+        RasterizeImageTriangleStrip(clipRect, color, vertices, 3, source, destPixels, destPitchBytes, formatCode,
                                linearBlend, vertexColors);
     }
+}
+
+void RasterizeImageTriangleStrip(const Rect& clip, const Color& color, const TriVertex* vertices, int count,
+                                 MemoryImage* texture, void* destPixels, int pitch, int formatCode, bool bilinear,
+                                 bool vertexColors)
+{
+    if (!texture) {
+        RasterizeTriangleStrip(clip, color, vertices, count, nullptr, destPixels, pitch, formatCode, bilinear,
+                               vertexColors);
+        return;
+    }
+    texture->UpdateTransFlags();
+    TriangleTexture view;
+    view.bits = texture->GetBits();
+    view.width = texture->GetWidth();
+    view.height = texture->GetHeight();
+    view.pixelCount = texture->GetPixelCount();
+    view.hasAlpha = texture->hasTrans || texture->hasAlpha;
+    RasterizeTriangleStrip(clip, color, vertices, count, &view, destPixels, pitch, formatCode, bilinear,
+                           vertexColors);
 }
 
 } // namespace Kova

@@ -1,7 +1,7 @@
 #include "framework/resources/ConfigParser.h"
 
-#include "framework/app/PathUtils.h"
-#include "framework/app/TextUtils.h"
+#include "framework/core/PathUtils.h"
+#include "framework/core/TextUtils.h"
 #include "framework/resources/ParserException.h"
 
 namespace Kova {

@@ -1,6 +1,6 @@
 #include "framework/resources/ConfigValueReader.h"
 
-#include "framework/app/TextUtils.h"
+#include "framework/core/TextUtils.h"
 #include "framework/resources/ParserException.h"
 
 #include <charconv>

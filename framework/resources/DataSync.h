@@ -5,7 +5,7 @@
 // little-endian with no padding; booleans synced with SyncBool are packed
 // eight to a byte, least significant bit first.
 
-#include "framework/app/RefCount.h"
+#include "framework/core/RefCount.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,8 +8,8 @@
 // follows inline, 3 or more a back reference to an object registered earlier
 // in the pass. Element and record routines have the shape (item&, DataSync&).
 
-#include "framework/app/RefCount.h"
-#include "framework/app/Vector.h"
+#include "framework/core/RefCount.h"
+#include "framework/core/Vector.h"
 #include "framework/resources/DataSync.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "framework/resources/PakInterface.h"
 
-#include "framework/app/TextUtils.h"
+#include "framework/core/TextUtils.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "framework/resources/PropertiesParser.h"
 
-#include "framework/app/TextUtils.h"
+#include "framework/core/TextUtils.h"
 #include "framework/resources/Buffer.h"
 #include "framework/resources/PropertyMaps.h"
 #include "framework/resources/XMLParser.h"

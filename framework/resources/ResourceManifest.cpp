@@ -1,7 +1,7 @@
 #include "framework/resources/ResourceManifest.h"
 
-#include "framework/app/PathUtils.h"
-#include "framework/app/TextUtils.h"
+#include "framework/core/PathUtils.h"
+#include "framework/core/TextUtils.h"
 #include "framework/resources/XMLParser.h"
 
 #include <algorithm>

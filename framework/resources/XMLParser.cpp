@@ -1,6 +1,6 @@
 #include "framework/resources/XMLParser.h"
 
-#include "framework/app/TextUtils.h"
+#include "framework/core/TextUtils.h"
 #include "framework/resources/Buffer.h"
 #include "framework/resources/PakFile.h"
 

@@ -1,6 +1,5 @@
 #include "framework/swtri/TriangleRasterizer.h"
 
-#include "framework/graphics/MemoryImage.h"
 #include "framework/swtri/FillerRecords.h"
 #include "framework/swtri/TriangleFillerTable.h"
 
@@ -165,7 +164,7 @@ int ClipPolygonToRect(const TriVertex* const triangle[3], ClipVertexList& out, f
 }
 
 void RasterizeTriangleStrip(const Rect& clip, const Color& color, const TriVertex* vertices, int count,
-                            MemoryImage* texture, void* destPixels, int pitch, int formatCode, bool bilinear,
+                            const TriangleTexture* texture, void* destPixels, int pitch, int formatCode, bool bilinear,
                             bool vertexColors)
 {
     const float left = ClipLine(clip.x);
@@ -179,11 +178,7 @@ void RasterizeTriangleStrip(const Rect& clip, const Color& color, const TriVerte
     const bool colorDiffers = color.NotEqual(Color::White);
 
     const bool textured = texture != nullptr;
-    bool alpha = false;
-    if (textured) {
-        texture->UpdateTransFlags();
-        alpha = texture->hasTrans || texture->hasAlpha || bilinear;
-    }
+    const bool alpha = textured && (texture->hasAlpha || bilinear);
     if (count < 3 || !vertices)
         return;
 
@@ -191,13 +186,13 @@ void RasterizeTriangleStrip(const Rect& clip, const Color& color, const TriVerte
     float textureWidth = 0;
     float textureHeight = 0;
     if (textured) {
-        const int width = texture->GetWidth();
-        const int height = texture->GetHeight();
-        fillTexture.bits = texture->GetBits();
+        const int width = texture->width;
+        const int height = texture->height;
+        fillTexture.bits = texture->bits;
         fillTexture.width = width;
         fillTexture.height = height;
         fillTexture.pixelCount =
-            fillTexture.bits ? static_cast<std::uint32_t>(std::min<std::size_t>(texture->GetPixelCount(), UINT32_MAX)) : 0;
+            fillTexture.bits ? static_cast<std::uint32_t>(std::min<std::size_t>(texture->pixelCount, UINT32_MAX)) : 0;
         fillTexture.widthShift = width > 0 ? 17 - static_cast<int>(std::bit_width(static_cast<unsigned>(width))) : 16;
         fillTexture.maxU = static_cast<std::int32_t>(static_cast<std::uint32_t>(width - 1) << 16);
         fillTexture.maxV = static_cast<std::int32_t>(static_cast<std::uint32_t>(height - 1) << 16);

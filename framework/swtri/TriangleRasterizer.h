@@ -1,14 +1,24 @@
 #pragma once
 
-#include "framework/app/Color.h"
-#include "framework/app/Rect.h"
-#include "framework/app/Vector.h"
+#include "framework/core/Color.h"
+#include "framework/core/Rect.h"
+#include "framework/core/Vector.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace Kova {
 
-class MemoryImage;
+// What the fillers read of a texture: 32-bit ARGB pixels, row after row.
+// `hasAlpha` is true when any pixel is not fully opaque.
+struct TriangleTexture {
+    const std::uint32_t* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    std::size_t pixelCount = 0;
+    bool hasAlpha = false;
+};
 
 // The vertices that clipping one triangle creates. Each drawing call keeps its
 // own on the stack, so threads may draw at the same time.
@@ -30,9 +40,9 @@ using ClipVertexList = std::array<const TriVertex*, 16>;
 // as a fan with the filler that the features and the format code select.
 // Triangles t = 0 .. count - 3 are (v[t], v[t+1], v[t+2]) for even t and
 // (v[t], v[t+2], v[t+1]) for odd t. Triangles with a coordinate that is not a
-// finite number are dropped.
+// finite number are dropped. A null texture draws untextured.
 void RasterizeTriangleStrip(const Rect& clip, const Color& color, const TriVertex* vertices, int count,
-                            MemoryImage* texture, void* destPixels, int pitch, int formatCode, bool bilinear,
+                            const TriangleTexture* texture, void* destPixels, int pitch, int formatCode, bool bilinear,
                             bool vertexColors);
 
 // Sutherland-Hodgman against the four lines in turn; the vertex count of the

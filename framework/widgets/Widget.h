@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/app/Color.h"
-#include "framework/app/Rect.h"
-#include "framework/app/Vector.h"
+#include "framework/core/Color.h"
+#include "framework/core/Rect.h"
+#include "framework/core/Vector.h"
 #include "framework/widgets/WidgetContainer.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/app/Rect.h"
-#include "framework/app/Vector.h"
+#include "framework/core/Rect.h"
+#include "framework/core/Vector.h"
 #include "framework/widgets/WidgetFlags.h"
 
 #include <list>

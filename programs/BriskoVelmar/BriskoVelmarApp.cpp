@@ -1,6 +1,6 @@
 #include "programs/BriskoVelmar/BriskoVelmarApp.h"
 
-#include "framework/app/PathUtils.h"
+#include "framework/core/PathUtils.h"
 
 BriskoVelmarApp::BriskoVelmarApp()
 {

@@ -2,7 +2,7 @@
 
 #include "programs/BriskoVelmar/BriskoVelmarApp.h"
 
-#include "framework/app/Debug.h"
+#include "framework/core/Debug.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 #include "platform/DirectDraw.h"
-#include "platform/DirectDrawFake.h"
+#include "tests/support/DirectDrawFake.h"
 #include "platform/Library.h"
 #include "platform/Window.h"
 

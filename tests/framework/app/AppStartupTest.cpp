@@ -4,7 +4,7 @@
 
 #include "framework/app/KovaAppBase.h"
 
-#include "framework/app/PathUtils.h"
+#include "framework/core/PathUtils.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/widgets/WidgetManager.h"

@@ -1,7 +1,7 @@
 #include "tests/framework/graphics/DisplayTestSupport.h"
 #include "tests/framework/graphics/GraphicsTestSupport.h"
 
-#include "framework/app/Matrix3.h"
+#include "framework/core/Matrix3.h"
 #include "framework/swtri/TriangleFillerTable.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/DisplayHost.h"
 #include "framework/graphics/MemoryImage.h"
-#include "platform/DirectDrawFake.h"
+#include "tests/support/DirectDrawFake.h"
 #include "platform/Window.h"
 
 #include <memory>

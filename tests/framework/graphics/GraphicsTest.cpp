@@ -1,7 +1,7 @@
 #include "framework/graphics/Graphics.h"
 
-#include "framework/app/Matrix3.h"
-#include "framework/app/Transform.h"
+#include "framework/core/Matrix3.h"
+#include "framework/core/Transform.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/swtri/TriangleFillerTable.h"
 

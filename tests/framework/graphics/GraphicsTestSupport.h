@@ -3,7 +3,7 @@
 #include "framework/graphics/ImageHost.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/NativeDisplay.h"
-#include "framework/app/Color.h"
+#include "framework/core/Color.h"
 
 #include <cstdint>
 #include <functional>

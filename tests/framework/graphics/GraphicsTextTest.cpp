@@ -1,6 +1,5 @@
 #include "framework/graphics/Graphics.h"
 
-#include "framework/app/MathUtils.h"
 #include "framework/graphics/MemoryImage.h"
 
 #include "tests/framework/graphics/GraphicsTestSupport.h"

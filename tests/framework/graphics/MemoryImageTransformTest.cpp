@@ -1,6 +1,6 @@
 #include "framework/graphics/MemoryImage.h"
 
-#include "framework/app/Matrix3.h"
+#include "framework/core/Matrix3.h"
 #include "framework/swtri/TriangleFillerTable.h"
 
 #include "tests/framework/graphics/GraphicsTestSupport.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/fonts/Font.h"
+#include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 
 #include <memory>

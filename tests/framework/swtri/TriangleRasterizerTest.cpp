@@ -150,7 +150,7 @@ TEST(TriangleRasterizer, ConvertsCornersTextureAndColour)
     Canvas canvas(16, 16, 4, 0);
     const TriVertex tri[3] = {At(1.5f, 2.25f, 0x80C04020, 0.1f, 0.3f), At(9, 2, 0xFF102030, 0.9f, 0.2f),
                               At(3, 9.75f, 0x00000000, 0.5f, 1.0f)};
-    RasterizeTriangleStrip(Rect(0, 0, 16, 16), Color(10, 20, 30, 40), tri, 3, image.get(), canvas.Pixels(),
+    RasterizeImageTriangleStrip(Rect(0, 0, 16, 16), Color(10, 20, 30, 40), tri, 3, image.get(), canvas.Pixels(),
                            canvas.Pitch(), 0x8888, false, true);
     auto& calls = SpyTable::Calls();
     ASSERT_EQ(calls.size(), 1u);
@@ -206,7 +206,7 @@ TEST(TriangleRasterizer, PicksTheRowFromTextureColourAndFormat)
     Canvas canvas(16, 16, 4, 0);
     for (const auto& c : cases) {
         SpyTable::Calls().clear();
-        RasterizeTriangleStrip(Rect(0, 0, 16, 16), c.color, tri, 3, c.texture, canvas.Pixels(), canvas.Pitch(),
+        RasterizeImageTriangleStrip(Rect(0, 0, 16, 16), c.color, tri, 3, c.texture, canvas.Pixels(), canvas.Pitch(),
                                c.format, c.bilinear, c.vertexColors);
         ASSERT_EQ(SpyTable::Calls().size(), 1u);
         EXPECT_EQ(SpyTable::Calls()[0].row, c.row) << "expected row " << c.row;
@@ -270,7 +270,7 @@ TEST(TriangleRasterizer, DropsTrianglesWithoutFiniteCorners)
         strip[3].x = 8;
         strip[0].v = bad;
         SpyTable::Calls().clear();
-        RasterizeTriangleStrip(Rect(0, 0, 16, 16), Color::White, strip, 4, image.get(), canvas.Pixels(),
+        RasterizeImageTriangleStrip(Rect(0, 0, 16, 16), Color::White, strip, 4, image.get(), canvas.Pixels(),
                                canvas.Pitch(), 0x8888, false, false);
         EXPECT_EQ(SpyTable::Calls().size(), 1u) << bad;
     }
