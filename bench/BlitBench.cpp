@@ -1,6 +1,7 @@
 // The plain alpha-blended blit of a software image against pixman's OVER
 // composite of the same picture onto the same 32-bit destination.
 
+#include "bench/PairRatios.h"
 #include "framework/graphics/MemoryImage.h"
 
 #include <benchmark/benchmark.h>
@@ -70,7 +71,7 @@ void KovaBlit(benchmark::State& state, Picture picture, bool opaqueDest)
 
     const Rect sourceRect(0, 0, SourceSize, SourceSize);
     for (auto _ : state) {
-        dest.BlitAt(&source, BlitX, BlitY, sourceRect, Color::White, 0);
+        dest.BlitAt(&source, BlitX, BlitY, sourceRect, Color::White, DrawMode::Normal);
         benchmark::DoNotOptimize(dest.bits.get());
         benchmark::ClobberMemory();
     }
@@ -115,3 +116,8 @@ BENCHMARK_CAPTURE(KovaBlit, TranslucentOntoOpaque, Picture::Translucent, true);
 BENCHMARK_CAPTURE(PixmanOver, TranslucentOntoOpaque, Picture::Translucent, true);
 BENCHMARK_CAPTURE(KovaBlit, TranslucentOntoTranslucent, Picture::Translucent, false);
 BENCHMARK_CAPTURE(PixmanOver, TranslucentOntoTranslucent, Picture::Translucent, false);
+
+int main(int argc, char** argv)
+{
+    return Kova::Bench::RunWithRatios(argc, argv, {{"KovaBlit/", "PixmanOver/"}});
+}

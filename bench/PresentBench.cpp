@@ -4,9 +4,11 @@
 // The desktop is 32-bit, or 5-6-5 for the 16-bit runs; SDL's offscreen driver
 // unless SDL_VIDEODRIVER says otherwise.
 
+#include "bench/PairRatios.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/DisplayHost.h"
+
 #include "platform/DirectDraw.h"
 #include "platform/Window.h"
 
@@ -41,10 +43,10 @@ public:
     void RemoveMemoryImage(MemoryImage*) override {}
     void RemoveImageFromDisplay(MemoryImage*) override {}
     bool RecoverBitsFromTexture(MemoryImage*) override { return false; }
-    bool Is3DAccelerated() override { return false; }
-    const NativeDisplay* GetNativeDisplay() override { return display; }
+    bool Is3DAccelerated() const override { return false; }
+    const NativeDisplay* GetNativeDisplay() const override { return display; }
     void SetSharedImagesDirty() override {}
-    DisplaySettings GetDisplaySettings() override
+    DisplaySettings GetDisplaySettings() const override
     {
         DisplaySettings settings;
         settings.width = FrameWidth;
@@ -52,12 +54,12 @@ public:
         settings.colourDepth = depth;
         return settings;
     }
-    bool IsNativePopupShowing() override { return false; }
+    bool IsNativePopupShowing() const override { return false; }
     void SetPresentationRect(const Rect&) override {}
     void SetVsyncBroken() override {}
     void Fresh3DTestResult() override {}
-    HMODULE GetDirectDrawLibrary() override { return library; }
-    DDInterface* GetDDInterface() override { return display; }
+    HMODULE GetDirectDrawLibrary() const override { return library; }
+    DDInterface* GetDDInterface() const override { return display; }
 };
 
 HWND MakeWindow()
@@ -99,7 +101,7 @@ void BM_DisplayRedraw(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    display.GetScreenImage()->FillRect(Rect(0, 0, FrameWidth, FrameHeight), Color(40, 80, 160), 0);
+    display.GetScreenImage()->FillRect(Rect(0, 0, FrameWidth, FrameHeight), Color(40, 80, 160), DrawMode::Normal);
     for (auto _ : state)
         benchmark::DoNotOptimize(display.Redraw());
     state.SetItemsProcessed(state.iterations() * FrameWidth * FrameHeight);
@@ -135,3 +137,8 @@ void BM_SdlWindowSurface(benchmark::State& state)
 BENCHMARK(BM_SdlWindowSurface)->Arg(32)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return Kova::Bench::RunWithRatios(argc, argv, {{"BM_DisplayRedraw/", "BM_SdlWindowSurface/"}});
+}

@@ -2,6 +2,7 @@
 // triangle rasteriser, beside pixman's affine bilinear OVER composite of the same
 // image onto the same 32-bit destination.
 
+#include "bench/PairRatios.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/swtri/TriangleFillerTable.h"
 #include "framework/swtri/TriangleRasterizer.h"
@@ -178,3 +179,10 @@ BENCHMARK(BM_RotatedBilinearSoft_Rasterizer);
 BENCHMARK(BM_RotatedBilinearSoft_Pixman);
 BENCHMARK(BM_RotatedBilinearOpaque_Rasterizer);
 BENCHMARK(BM_RotatedBilinearOpaque_Pixman);
+
+int main(int argc, char** argv)
+{
+    return Kova::Bench::RunWithRatios(argc, argv,
+                                      {{"BM_RotatedBilinearSoft_Rasterizer", "BM_RotatedBilinearSoft_Pixman"},
+                                       {"BM_RotatedBilinearOpaque_Rasterizer", "BM_RotatedBilinearOpaque_Pixman"}});
+}

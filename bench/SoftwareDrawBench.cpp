@@ -3,6 +3,7 @@
 // pixman's transformed OVER composite of the same picture onto the same
 // 32-bit destination. Rates count destination pixels drawn.
 
+#include "bench/PairRatios.h"
 #include "framework/graphics/MemoryImage.h"
 
 #include <benchmark/benchmark.h>
@@ -82,7 +83,8 @@ void Stretch(benchmark::State& state, bool fast)
     Scene scene(w, h, !screenSized);
     const Rect dest = screenSized ? ScreenClip : Rect(DestWidth / 2 - w, DestHeight / 2 - h, 2 * w, 2 * h);
     for (auto _ : state) {
-        scene.screen.BlitStretched(&scene.sprite, dest, Rect(0, 0, w, h), ScreenClip, Color::White, 0, fast);
+        scene.screen.BlitStretched(&scene.sprite, dest, Rect(0, 0, w, h), ScreenClip, Color::White, DrawMode::Normal,
+                                   fast);
         benchmark::DoNotOptimize(scene.screen.bits.get());
         benchmark::ClobberMemory();
     }
@@ -108,8 +110,8 @@ void BM_Rotate(benchmark::State& state)
     const float x = DestWidth / 2.0f - size / 2.0f, y = DestHeight / 2.0f - size / 2.0f;
     const float centre = size / 2.0f;
     for (auto _ : state) {
-        scene.screen.BlitRotated(&scene.sprite, x, y, Rect(0, 0, size, size), ScreenClip, Color::White, 0, Angle,
-                                 centre, centre);
+        scene.screen.BlitRotated(&scene.sprite, x, y, Rect(0, 0, size, size), ScreenClip, Color::White,
+                                 DrawMode::Normal, Angle, centre, centre);
         benchmark::DoNotOptimize(scene.screen.bits.get());
         benchmark::ClobberMemory();
     }
@@ -207,3 +209,11 @@ BENCHMARK(BM_StretchFast)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Arg(0);
 BENCHMARK(BM_StretchFast_Pixman)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Arg(0);
 BENCHMARK(BM_Rotate)->Arg(16)->Arg(32)->Arg(64)->Arg(128);
 BENCHMARK(BM_Rotate_Pixman)->Arg(16)->Arg(32)->Arg(64)->Arg(128);
+
+int main(int argc, char** argv)
+{
+    return Kova::Bench::RunWithRatios(argc, argv,
+                                      {{"BM_StretchSmooth/", "BM_StretchSmooth_Pixman/"},
+                                       {"BM_StretchFast/", "BM_StretchFast_Pixman/"},
+                                       {"BM_Rotate/", "BM_Rotate_Pixman/"}});
+}

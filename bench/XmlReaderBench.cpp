@@ -2,6 +2,7 @@
 // about 1 MB: from a wide string (as properties files are read), from a file
 // (as the manifest is read), and expat from the bytes in memory.
 
+#include "bench/PairRatios.h"
 #include "framework/resources/XMLParser.h"
 
 #include <benchmark/benchmark.h>
@@ -120,3 +121,11 @@ void BM_Expat_Memory(benchmark::State& state)
 BENCHMARK(BM_Expat_Memory)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The reader from memory against expat, and from a file against from memory.
+int main(int argc, char** argv)
+{
+    return Kova::Bench::RunWithRatios(argc, argv,
+                                      {{"BM_XMLParser_String", "BM_Expat_Memory"},
+                                       {"BM_XMLParser_File", "BM_XMLParser_String"}});
+}

@@ -1,5 +1,6 @@
 #include "platform/DirectDraw.h"
 
+#include "platform/Direct3D.h"
 #include "platform/Library.h"
 
 #include <SDL.h>
@@ -21,6 +22,8 @@ namespace {
 
 // Larger surfaces are refused rather than allocated.
 constexpr LONG MaxSurfaceSide = 16384;
+// What GetAvailableVidMem reports: the renderer keeps its textures where it likes.
+constexpr DWORD VideoMemoryBytes = 256u << 20;
 
 template <class From, class To>
 void CopyCommonDescFields(const From& from, To& to)
@@ -202,6 +205,52 @@ private:
     HWND mWindow = nullptr;
 };
 
+class Palette final : public IDirectDrawPalette {
+public:
+    Palette(DWORD flags, const PALETTEENTRY* entries) : mAlpha((flags & DDPCAPS_ALPHA) != 0)
+    {
+        if (entries)
+            std::copy(entries, entries + 256, mEntries);
+    }
+
+    HRESULT GetEntries(DWORD, DWORD first, DWORD count, PALETTEENTRY* entries) override
+    {
+        if (entries == nullptr || first > 256 || count > 256 - first)
+            return DDERR_INVALIDPARAMS;
+        std::lock_guard lock(mMutex);
+        std::copy(mEntries + first, mEntries + first + count, entries);
+        return DD_OK;
+    }
+
+    HRESULT SetEntries(DWORD, DWORD first, DWORD count, const PALETTEENTRY* entries) override
+    {
+        if (entries == nullptr || first > 256 || count > 256 - first)
+            return DDERR_INVALIDPARAMS;
+        std::lock_guard lock(mMutex);
+        std::copy(entries, entries + count, mEntries + first);
+        ++mVersion;
+        return DD_OK;
+    }
+
+    // The entries, their flags as alpha (255 for a palette without
+    // DDPCAPS_ALPHA), and a count that changes with every SetEntries.
+    std::uint64_t Read(PALETTEENTRY (&entries)[256])
+    {
+        std::lock_guard lock(mMutex);
+        std::copy(mEntries, mEntries + 256, entries);
+        if (!mAlpha)
+            for (PALETTEENTRY& entry : entries)
+                entry.peFlags = 255;
+        return mVersion;
+    }
+
+private:
+    const bool mAlpha;
+    std::mutex mMutex;
+    PALETTEENTRY mEntries[256];
+    std::uint64_t mVersion = 1;
+};
+
 class Surface;
 
 // Primary-surface writes made off the main thread, waiting to be shown.
@@ -210,8 +259,9 @@ std::map<Surface*, RECT> gPending;
 
 class Surface final : public IDirectDrawSurface7 {
 public:
-    Surface(std::shared_ptr<Device> device, SDL_Surface* storage, DWORD caps, const DDPIXELFORMAT& format)
-        : mDevice(std::move(device)), mStorage(storage), mCaps(caps), mFormat(format),
+    Surface(std::shared_ptr<Device> device, SDL_Surface* storage, DWORD caps, const DDPIXELFORMAT& format,
+            DWORD caps2 = 0)
+        : mDevice(std::move(device)), mStorage(storage), mCaps(caps), mCaps2(caps2), mFormat(format),
           mBytes(storage->format->BytesPerPixel), mGeneration(mDevice->generation.load())
     {
     }
@@ -226,6 +276,8 @@ public:
             std::lock_guard lock(mDevice->mutex);
             mDevice->primaryExists = false;
         }
+        // Direct3D's copy goes before the memory it mirrors.
+        delete mAttachment.exchange(nullptr);
         SDL_FreeSurface(mStorage);
     }
 
@@ -252,6 +304,7 @@ public:
             return DDERR_INVALIDPARAMS;
         if (Lost())
             return DDERR_SURFACELOST;
+        SyncBeforeAccess();
         std::lock_guard lock(mMutex);
         if (mLocked)
             return DDERR_SURFACEBUSY;
@@ -277,6 +330,8 @@ public:
             mLocked = false;
             written = mLockWrites ? mLockRect : RECT{};
         }
+        if (!IsEmpty(written))
+            SyncAfterWrite();
         NoteWrite(written);
         return DD_OK;
     }
@@ -362,6 +417,59 @@ public:
 
     HRESULT IsLost() override { return Lost() ? DDERR_SURFACELOST : DD_OK; }
 
+    HRESULT SetPalette(IDirectDrawPalette* palette) override
+    {
+        auto* ours = dynamic_cast<Palette*>(palette);
+        if (palette != nullptr && ours == nullptr)
+            return DDERR_INVALIDOBJECT;
+        if (ours && mFormat.dwRGBBitCount != 8)
+            return DDERR_INVALIDPIXELFORMAT;
+        if (ours)
+            ours->AddRef();
+        {
+            std::lock_guard lock(mMutex);
+            mPalette = Platform::DDRef<Palette>(ours);
+        }
+        SyncAfterWrite();
+        return DD_OK;
+    }
+
+    HRESULT GetPalette(IDirectDrawPalette** palette) override
+    {
+        if (palette == nullptr)
+            return DDERR_INVALIDPARAMS;
+        std::lock_guard lock(mMutex);
+        *palette = mPalette.Get();
+        if (!mPalette)
+            return DDERR_NOPALETTEATTACHED;
+        mPalette->AddRef();
+        return DD_OK;
+    }
+
+    Platform::DDRef<Palette> PaletteOf()
+    {
+        std::lock_guard lock(mMutex);
+        return mPalette;
+    }
+
+    void Memory(Platform::SurfaceMemory& out)
+    {
+        std::lock_guard lock(mMutex);
+        out.pixels = static_cast<std::uint8_t*>(mStorage->pixels);
+        out.pitch = mStorage->pitch;
+        out.width = mStorage->w;
+        out.height = mStorage->h;
+        out.format = mFormat;
+        out.caps = mCaps;
+        out.layout = mStorage->format->format;
+    }
+
+    Platform::SurfaceAttachment* Attachment() const { return mAttachment.load(); }
+    void SetAttachment(std::unique_ptr<Platform::SurfaceAttachment> attachment)
+    {
+        delete mAttachment.exchange(attachment.release());
+    }
+
     HRESULT Restore() override
     {
         mGeneration = mDevice->generation.load();
@@ -377,8 +485,24 @@ public:
 private:
 
     RECT Bounds() const { return RECT{0, 0, mStorage->w, mStorage->h}; }
-    // A mode change loses what video memory held; system memory survives it.
-    bool Lost() const { return (mCaps & DDSCAPS_VIDEOMEMORY) && mGeneration != mDevice->generation.load(); }
+    // A mode change loses what video memory held; system memory and managed textures survive it.
+    bool Lost() const
+    {
+        return (mCaps & DDSCAPS_VIDEOMEMORY) && (mCaps2 & (DDSCAPS2_TEXTUREMANAGE | DDSCAPS2_D3DTEXTUREMANAGE)) == 0 &&
+               mGeneration != mDevice->generation.load();
+    }
+
+    void SyncBeforeAccess()
+    {
+        if (Platform::SurfaceAttachment* attachment = mAttachment.load())
+            attachment->BeforeMemoryAccess();
+    }
+    void SyncAfterWrite()
+    {
+        if (Platform::SurfaceAttachment* attachment = mAttachment.load())
+            attachment->MemoryWritten();
+    }
+
     bool IsPrimary() const { return (mCaps & DDSCAPS_PRIMARYSURFACE) != 0; }
 
     std::uint8_t* PixelAt(LONG x, LONG y) const
@@ -458,6 +582,7 @@ private:
     std::shared_ptr<Device> mDevice;
     SDL_Surface* mStorage;
     const DWORD mCaps;
+    const DWORD mCaps2;
     const DDPIXELFORMAT mFormat;
     const int mBytes;
     std::atomic<int> mGeneration;
@@ -470,6 +595,8 @@ private:
     DDCOLORKEY mKey;
     Platform::DDRef<Clipper> mClipper;
     Platform::DDRef<Surface> mAttached;
+    Platform::DDRef<Palette> mPalette;
+    std::atomic<Platform::SurfaceAttachment*> mAttachment{nullptr};
 };
 
 // Pixels of a source rectangle, possibly from a copy taken before an
@@ -538,6 +665,11 @@ HRESULT Surface::Transfer(const RECT* destRect, Surface* source, const RECT* sou
         if (IsEmpty(src) || !Inside(src, source->Bounds()))
             return DDERR_INVALIDRECT;
     }
+
+    if (source)
+        source->SyncBeforeAccess();
+    if (source != this)
+        SyncBeforeAccess();
 
     RECT visible = dest;
     const Platform::DDRef<Clipper> clipper = useClipper ? ClipperOf() : Platform::DDRef<Clipper>();
@@ -617,6 +749,7 @@ HRESULT Surface::Transfer(const RECT* destRect, Surface* source, const RECT* sou
             }
         }
     }
+    SyncAfterWrite();
     NoteWrite(visible);
     return DD_OK;
 }
@@ -677,11 +810,13 @@ HRESULT Surface::Flip(IDirectDrawSurface7* targetOverride, DWORD)
         return DDERR_INVALIDPARAMS;
     if (Lost())
         return DDERR_SURFACELOST;
+    std::vector<Surface*> chain{this};
+    for (Surface* s = mAttached.Get(); s; s = s->mAttached.Get())
+        chain.push_back(s);
+    for (Surface* s : chain)
+        s->SyncBeforeAccess();
     {
         // The chain's memory moves one place towards the front.
-        std::vector<Surface*> chain{this};
-        for (Surface* s = mAttached.Get(); s; s = s->mAttached.Get())
-            chain.push_back(s);
         std::vector<std::unique_lock<std::mutex>> locks;
         for (Surface* s : chain)
             locks.emplace_back(s->mMutex);
@@ -693,6 +828,8 @@ HRESULT Surface::Flip(IDirectDrawSurface7* targetOverride, DWORD)
             chain[i]->mStorage = chain[i + 1]->mStorage;
         chain.back()->mStorage = front;
     }
+    for (Surface* s : chain)
+        s->SyncAfterWrite();
     NoteWrite(Bounds());
     return DD_OK;
 }
@@ -768,6 +905,14 @@ bool SupportedOffscreenFormat(const DDPIXELFORMAT& format)
            format.dwRBitMask && format.dwGBitMask && format.dwBBitMask;
 }
 
+// Textures may also hold 8-bit palette indices.
+bool SupportedTextureFormat(const DDPIXELFORMAT& format)
+{
+    if (format.dwFlags & DDPF_PALETTEINDEXED8)
+        return format.dwRGBBitCount == 8;
+    return SupportedOffscreenFormat(format);
+}
+
 class DirectDraw final : public IDirectDraw7 {
 public:
     explicit DirectDraw(const Platform::DirectDrawScreen& screen) : mDevice(std::make_shared<Device>())
@@ -790,6 +935,10 @@ public:
             AddRef();
             *out = static_cast<IDirectDraw7*>(this);
             return DD_OK;
+        }
+        if (iid == IID_IDirect3D7) {
+            *out = Platform::CreateDirect3D();
+            return *out ? DD_OK : DDERR_NODIRECTDRAWHW;
         }
         *out = nullptr;
         return E_NOINTERFACE;
@@ -889,6 +1038,39 @@ public:
     HRESULT FlipToGDISurface() override { return DD_OK; }
     HRESULT WaitForVerticalBlank(DWORD, HANDLE) override { return DD_OK; }
 
+    HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** out, void* outer) override
+    {
+        if (out == nullptr || outer != nullptr || (flags & DDPCAPS_8BIT) == 0)
+            return DDERR_INVALIDPARAMS;
+        *out = new Palette(flags, entries);
+        return DD_OK;
+    }
+
+    HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) override
+    {
+        if (caps == nullptr)
+            return DDERR_INVALIDPARAMS;
+        if (total)
+            *total = VideoMemoryBytes;
+        if (free)
+            *free = VideoMemoryBytes;
+        return DD_OK;
+    }
+
+    HRESULT GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, DWORD) override
+    {
+        if (identifier == nullptr)
+            return DDERR_INVALIDPARAMS;
+        const Platform::RendererIdentity identity = Platform::GetRendererIdentity();
+        if (!identity.valid)
+            return DDERR_NODIRECTDRAWHW;
+        *identifier = DDDEVICEIDENTIFIER2{};
+        Platform::CopyText(identifier->szDriver, identity.driver);
+        Platform::CopyText(identifier->szDescription, identity.description);
+        identifier->guidDeviceIdentifier = identity.deviceGuid;
+        return DD_OK;
+    }
+
 private:
     void LeaveFullScreen()
     {
@@ -979,14 +1161,16 @@ HRESULT DirectDraw::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** ou
         return DDERR_TOOBIGSIZE;
     DDPIXELFORMAT format = mode.format;
     if (desc->dwFlags & DDSD_PIXELFORMAT) {
-        if (!SupportedOffscreenFormat(desc->ddpfPixelFormat))
+        const bool texture = (caps & DDSCAPS_TEXTURE) != 0;
+        if (!(texture ? SupportedTextureFormat(desc->ddpfPixelFormat) : SupportedOffscreenFormat(desc->ddpfPixelFormat)))
             return DDERR_INVALIDPIXELFORMAT;
         format = desc->ddpfPixelFormat;
     }
     SDL_Surface* storage = MakeStorage(static_cast<int>(desc->dwWidth), static_cast<int>(desc->dwHeight), format);
     if (!storage)
         return DDERR_OUTOFMEMORY;
-    *out = new Surface(mDevice, storage, caps, format);
+    const DWORD caps2 = (desc->dwFlags & DDSD_CAPS) ? desc->ddsCaps.dwCaps2 : 0;
+    *out = new Surface(mDevice, storage, caps, format, caps2);
     return DD_OK;
 }
 
@@ -1089,6 +1273,62 @@ HRESULT DirectDrawCreateEx(GUID* driver, void** out, REFIID iid, void* outer)
 }
 
 namespace Platform {
+
+namespace {
+
+Surface* OurSurface(IDirectDrawSurface7* surface)
+{
+    for (int depth = 0; surface != nullptr && depth < 4; ++depth) {
+        if (auto* ours = dynamic_cast<Surface*>(surface))
+            return ours;
+        const auto* wrapper = dynamic_cast<const SurfaceWrapper*>(surface);
+        surface = wrapper ? wrapper->WrappedSurface() : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+IDirectDrawSurface7* StandInSurface(IDirectDrawSurface7* surface)
+{
+    return OurSurface(surface);
+}
+
+bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory& out)
+{
+    Surface* ours = OurSurface(surface);
+    if (!ours)
+        return false;
+    ours->Memory(out);
+    return true;
+}
+
+bool GetSurfacePalette(IDirectDrawSurface7* surface, PALETTEENTRY (&entries)[256], std::uint64_t* version)
+{
+    Surface* ours = OurSurface(surface);
+    const DDRef<Palette> palette = ours ? ours->PaletteOf() : DDRef<Palette>();
+    if (!palette)
+        return false;
+    const std::uint64_t read = palette->Read(entries);
+    if (version)
+        *version = read;
+    return true;
+}
+
+SurfaceAttachment* GetSurfaceAttachment(IDirectDrawSurface7* surface)
+{
+    Surface* ours = OurSurface(surface);
+    return ours ? ours->Attachment() : nullptr;
+}
+
+bool SetSurfaceAttachment(IDirectDrawSurface7* surface, std::unique_ptr<SurfaceAttachment> attachment)
+{
+    Surface* ours = OurSurface(surface);
+    if (!ours)
+        return false;
+    ours->SetAttachment(std::move(attachment));
+    return true;
+}
 
 DDPIXELFORMAT RgbPixelFormat(DWORD bitsPerPixel, DWORD redMask, DWORD greenMask, DWORD blueMask)
 {

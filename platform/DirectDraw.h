@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 struct GUID {
@@ -33,6 +34,8 @@ extern const IID IID_IDirectDraw;
 extern const IID IID_IDirectDraw7;
 extern const IID IID_IDirectDrawSurface;
 extern const IID IID_IDirectDrawSurface7;
+// Asked of a DirectDraw object for its Direct3D 7 interface (platform/Direct3D.h).
+extern const IID IID_IDirect3D7;
 
 // Result codes.
 constexpr HRESULT MakeDirectDrawResult(std::uint32_t code)
@@ -61,6 +64,7 @@ constexpr HRESULT DDERR_INVALIDDIRECTDRAWGUID = MakeDirectDrawResult(561);
 constexpr HRESULT DDERR_NODIRECTDRAWHW = MakeDirectDrawResult(563);
 constexpr HRESULT DDERR_PRIMARYSURFACEALREADYEXISTS = MakeDirectDrawResult(564);
 constexpr HRESULT DDERR_NOHWND = MakeDirectDrawResult(569);
+constexpr HRESULT DDERR_NOPALETTEATTACHED = MakeDirectDrawResult(572);
 constexpr HRESULT DDERR_BLTFASTCANTCLIP = MakeDirectDrawResult(574);
 constexpr HRESULT DDERR_NOTFLIPPABLE = MakeDirectDrawResult(582);
 constexpr HRESULT DDERR_NOTLOCKED = MakeDirectDrawResult(584);
@@ -87,6 +91,9 @@ constexpr DWORD DDSCAPS_TEXTURE = 0x1000;
 constexpr DWORD DDSCAPS_3DDEVICE = 0x2000;
 constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x4000;
 constexpr DWORD DDSCAPS_LOCALVIDMEM = 0x10000000;
+// Second capability word.
+constexpr DWORD DDSCAPS2_TEXTUREMANAGE = 0x10;
+constexpr DWORD DDSCAPS2_D3DTEXTUREMANAGE = 0x20000;
 
 // Pixel format flags.
 constexpr DWORD DDPF_ALPHAPIXELS = 0x1;
@@ -123,6 +130,11 @@ constexpr DWORD DDSCL_NORMAL = 0x8;
 constexpr DWORD DDSCL_EXCLUSIVE = 0x10;
 
 constexpr DWORD DDWAITVB_BLOCKBEGIN = 0x1;
+
+// Palette capabilities.
+constexpr DWORD DDPCAPS_8BIT = 0x4;
+constexpr DWORD DDPCAPS_ALLOW256 = 0x40;
+constexpr DWORD DDPCAPS_ALPHA = 0x400;
 
 struct DDPIXELFORMAT {
     DWORD dwSize = sizeof(DDPIXELFORMAT);
@@ -192,6 +204,25 @@ struct DDSURFACEDESC2 {
     DWORD dwTextureStage = 0;
 };
 
+struct PALETTEENTRY {
+    BYTE peRed = 0;
+    BYTE peGreen = 0;
+    BYTE peBlue = 0;
+    BYTE peFlags = 0;
+};
+
+struct DDDEVICEIDENTIFIER2 {
+    char szDriver[512] = {};
+    char szDescription[512] = {};
+    std::uint64_t liDriverVersion = 0;
+    DWORD dwVendorId = 0;
+    DWORD dwDeviceId = 0;
+    DWORD dwSubSysId = 0;
+    DWORD dwRevision = 0;
+    GUID guidDeviceIdentifier;
+    DWORD dwWHQLLevel = 0;
+};
+
 struct DDBLTFX {
     DWORD dwSize = 0;
     DWORD dwDDFX = 0;
@@ -235,6 +266,12 @@ public:
     virtual HRESULT GetHWnd(HWND* window) = 0;
 };
 
+class IDirectDrawPalette : public DirectDrawUnknown {
+public:
+    virtual HRESULT GetEntries(DWORD flags, DWORD first, DWORD count, PALETTEENTRY* entries) = 0;
+    virtual HRESULT SetEntries(DWORD flags, DWORD first, DWORD count, const PALETTEENTRY* entries) = 0;
+};
+
 class IDirectDrawSurface7 : public DirectDrawUnknown {
 public:
     virtual HRESULT QueryInterface(REFIID iid, void** out) = 0;
@@ -254,6 +291,9 @@ public:
     virtual HRESULT GetClipper(IDirectDrawClipper** clipper) = 0;
     virtual HRESULT IsLost() = 0;
     virtual HRESULT Restore() = 0;
+    // Palettes colour 8-bit palette-indexed surfaces (textures).
+    virtual HRESULT SetPalette(IDirectDrawPalette* palette) = 0;
+    virtual HRESULT GetPalette(IDirectDrawPalette** palette) = 0;
 
     // The first-version forms.
     HRESULT Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, HANDLE event);
@@ -275,6 +315,11 @@ public:
     virtual HRESULT GetMonitorFrequency(DWORD* frequency) = 0;
     virtual HRESULT FlipToGDISurface() = 0;
     virtual HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event) = 0;
+    // 256 entries; DDPCAPS_8BIT is required.
+    virtual HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** out, void* outer) = 0;
+    virtual HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) = 0;
+    // Names the renderer that Direct3D draws with (see platform/Direct3D.h).
+    virtual HRESULT GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, DWORD flags) = 0;
 
     // The first-version forms.
     HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel);
@@ -331,6 +376,53 @@ public:
 private:
     T* mObject = nullptr;
 };
+
+// A surface of another implementation that passes its calls on to one of
+// ours (the test doubles) names it, so that Direct3D reaches the memory.
+class SurfaceWrapper {
+public:
+    virtual IDirectDrawSurface7* WrappedSurface() const = 0;
+
+protected:
+    ~SurfaceWrapper() = default;
+};
+
+// What Direct3D keeps beside a surface it draws into or samples: its own copy
+// of the picture on the renderer. The surface calls it around every access of
+// its memory (locks, blits, fills, flips), on whichever thread makes it; it
+// is deleted with the surface.
+class SurfaceAttachment {
+public:
+    virtual ~SurfaceAttachment() = default;
+    // The memory is about to be read or written: newer drawing comes back into it first.
+    virtual void BeforeMemoryAccess() = 0;
+    // The memory was written: the copy is stale.
+    virtual void MemoryWritten() = 0;
+};
+
+// A surface's memory as it stands, read without a lock.
+struct SurfaceMemory {
+    std::uint8_t* pixels = nullptr;
+    int pitch = 0;
+    int width = 0;
+    int height = 0;
+    DDPIXELFORMAT format;
+    DWORD caps = 0;
+    // The memory layout as an SDL pixel-format value.
+    std::uint32_t layout = 0;
+};
+
+// The stand-in's own surface behind a surface (itself, or what a
+// SurfaceWrapper passes its calls to); null for a surface of another kind.
+IDirectDrawSurface7* StandInSurface(IDirectDrawSurface7* surface);
+// For surfaces of this stand-in (also behind a SurfaceWrapper); false otherwise.
+bool GetSurfaceMemory(IDirectDrawSurface7* surface, SurfaceMemory& out);
+// The 256 entries of the surface's palette with their flags as alpha (255
+// when the palette was made without DDPCAPS_ALPHA); false without a palette.
+bool GetSurfacePalette(IDirectDrawSurface7* surface, PALETTEENTRY (&entries)[256], std::uint64_t* version);
+SurfaceAttachment* GetSurfaceAttachment(IDirectDrawSurface7* surface);
+// Replaces the attachment (deleting the old one); false for a surface not of this stand-in.
+bool SetSurfaceAttachment(IDirectDrawSurface7* surface, std::unique_ptr<SurfaceAttachment> attachment);
 
 // The screen a DirectDraw object reports. Filled from SDL's desktop unless a
 // caller (a test, a benchmark) describes one of its own.

@@ -357,9 +357,10 @@ std::string ResolveFsPath(const std::string& fsPath)
 // ---------------------------------------------------------------------------
 // Text-mode reading
 
-// A read-only stream that drops carriage returns. Positions count delivered
-// characters, which keeps them consistent with the C library's own buffer
-// arithmetic; checkpoints map them back to file offsets for seeking.
+// A read-only stream in the text mode of the C library the data was made
+// with: a CR that an LF follows is dropped, a lone CR is kept. Positions count
+// delivered characters, which keeps them consistent with the C library's own
+// buffer arithmetic; checkpoints map them back to file offsets for seeking.
 class TextReader {
 public:
     explicit TextReader(int fd) : mFd(fd) { mCheckpoints.push_back({0, 0}); }
@@ -373,18 +374,12 @@ public:
             return 0;
         std::size_t delivered = 0;
         while (delivered < size) {
-            if (mBufferPos == mBufferLen) {
-                const int filled = Fill();
-                if (filled < 0)
-                    return delivered > 0 ? static_cast<ssize_t>(delivered) : -1;
-                if (filled == 0)
-                    break;
-            }
-            const char c = mBuffer[mBufferPos++];
-            if (c != '\r') {
-                out[delivered++] = c;
-                ++mLogical;
-            }
+            const int c = Next();
+            if (c == kError)
+                return delivered > 0 ? static_cast<ssize_t>(delivered) : -1;
+            if (c == kEnd)
+                break;
+            out[delivered++] = static_cast<char>(c);
         }
         return static_cast<ssize_t>(delivered);
     }
@@ -436,36 +431,72 @@ private:
         off64_t raw;
     };
 
-    // Reads the next raw block; 0 at the end, -1 on error.
+    static constexpr int kEnd = -1;
+    static constexpr int kError = -2;
+
+    // The file offset of the next byte not yet consumed.
+    off64_t RawPosition() const { return mNextRaw - static_cast<off64_t>(mBufferLen - mBufferPos); }
+
+    // Reads the block that starts at the next unconsumed byte: at least two
+    // bytes unless the file ends, so that a CR is always seen with its
+    // follower. 0 at the end, -1 on error.
     int Fill()
     {
-        if (mNextRaw > mCheckpoints.back().raw)
-            mCheckpoints.push_back({mLogical, mNextRaw});
-        ssize_t got;
-        do {
-            got = ::pread(mFd, mBuffer, sizeof mBuffer, mNextRaw);
-        } while (got < 0 && errno == EINTR);
-        if (got <= 0)
-            return got < 0 ? -1 : 0;
+        const off64_t raw = RawPosition();
+        if (raw > mCheckpoints.back().raw)
+            mCheckpoints.push_back({mLogical, raw});
+        std::size_t length = 0;
+        while (length < 2) {
+            const ssize_t got =
+                ::pread(mFd, mBuffer + length, sizeof mBuffer - length, raw + static_cast<off64_t>(length));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                // Nothing consumed: a later read starts again at the same byte.
+                mBufferPos = mBufferLen = 0;
+                mNextRaw = raw;
+                return -1;
+            }
+            if (got == 0)
+                break;
+            length += static_cast<std::size_t>(got);
+        }
         mBufferPos = 0;
-        mBufferLen = static_cast<std::size_t>(got);
-        mNextRaw += got;
-        return 1;
+        mBufferLen = length;
+        mNextRaw = raw + static_cast<off64_t>(length);
+        return length > 0 ? 1 : 0;
+    }
+
+    // The next character delivered, kEnd or kError. A CR LF pair is taken
+    // whole, so the position never stands between its two bytes.
+    int Next()
+    {
+        if (mBufferPos == mBufferLen) {
+            const int filled = Fill();
+            if (filled <= 0)
+                return filled < 0 ? kError : kEnd;
+        }
+        if (mBuffer[mBufferPos] == '\r' && mBufferPos + 1 == mBufferLen) {
+            // A CR that ends the block: read on from it to see what follows.
+            const int filled = Fill();
+            if (filled <= 0) // 0 only when the file was cut short meanwhile
+                return filled < 0 ? kError : kEnd;
+        }
+        if (mBuffer[mBufferPos] == '\r' && mBufferPos + 1 < mBufferLen && mBuffer[mBufferPos + 1] == '\n')
+            ++mBufferPos;
+        ++mLogical;
+        return static_cast<unsigned char>(mBuffer[mBufferPos++]);
     }
 
     // Consumes characters until the position reaches target or the end.
     bool SkipTo(off64_t target)
     {
         while (mLogical < target) {
-            if (mBufferPos == mBufferLen) {
-                const int filled = Fill();
-                if (filled < 0)
-                    return false;
-                if (filled == 0)
-                    return true;
-            }
-            if (mBuffer[mBufferPos++] != '\r')
-                ++mLogical;
+            const int c = Next();
+            if (c == kError)
+                return false;
+            if (c == kEnd)
+                return true;
         }
         return true;
     }
@@ -625,6 +656,11 @@ bool IsLinkOrMissing(const std::string& fsPath, bool& isLink)
 } // namespace
 
 namespace Platform {
+
+char32_t Cp1252ToCodePoint(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte;
+}
 
 std::string NarrowToUtf8(const std::string& text)
 {

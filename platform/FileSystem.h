@@ -20,10 +20,11 @@ namespace Platform {
 std::string ResolvePath(const std::string& path);
 
 // fopen with the path resolved as above. A read-only mode without 'b' is text
-// mode: carriage returns are dropped on reading, as the Windows C library
-// does, and the stream's positions count the characters delivered (ftell
-// results and 0 are valid fseek targets). Update modes ('+') and writes pass
-// bytes through unchanged. Folders never open.
+// mode: a carriage return that a line feed follows is dropped on reading and
+// a lone one is kept, as the Windows C library does, and the stream's
+// positions count the characters delivered (ftell results and 0 are valid
+// fseek targets). Update modes ('+') and writes pass bytes through unchanged.
+// Folders never open.
 FILE* OpenFile(const std::string& path, const char* mode);
 
 // Forgets cached folder listings (after files were created or removed
@@ -39,6 +40,8 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
 // back. Characters that Windows-1252 lacks become '?'.
 std::string NarrowToUtf8(const std::string& text);
 std::string Utf8ToNarrow(const std::string& text);
+// The Unicode code point of one Windows-1252 byte.
+char32_t Cp1252ToCodePoint(unsigned char byte);
 
 } // namespace Platform
 

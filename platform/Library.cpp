@@ -130,10 +130,16 @@ void RegisterBuiltinLibrary(const std::string& name, std::vector<BuiltinExport> 
 
 } // namespace Platform
 
-HMODULE LoadLibraryA(const char* name)
+HMODULE LoadLibraryA(const char* requested)
 {
-    if (name == nullptr || *name == '\0')
+    if (requested == nullptr || *requested == '\0')
         return nullptr;
+    // ".\X.dll" names the program's own folder, which is searched like a bare
+    // name, never the current folder (the game's data folder).
+    std::string name = requested;
+    if (name.size() > 2 && name[0] == '.' && (name[1] == '\\' || name[1] == '/') &&
+        name.find_first_of("\\/", 2) == std::string::npos)
+        name.erase(0, 2);
     {
         BuiltinRegistry& registry = Builtins();
         std::lock_guard lock(registry.mutex);

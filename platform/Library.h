@@ -1,6 +1,7 @@
 #pragma once
 // Libraries loaded at run time by name. "X.dll" (or a bare "X") is looked up
-// as "X.so" in the program's folder and in its modules/ folder; symbol names
+// as "X.so" in the program's folder and in its modules/ folder, and so is
+// ".\X.dll", the program's folder written as a path; symbol names
 // lose their Windows call decorations ("_Name@8" -> "Name").
 
 #include "platform/WinTypes.h"

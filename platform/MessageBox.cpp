@@ -37,8 +37,9 @@ bool VideoDriverIsHeadless(const char* name)
     return name != nullptr && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
 
-// A box can be shown only with a real video driver that has a display.
-bool CanShowBoxes()
+} // namespace
+
+bool Platform::CanShowNativeDialogs()
 {
     if (VideoDriverIsHeadless(std::getenv("SDL_VIDEODRIVER")))
         return false;
@@ -46,6 +47,8 @@ bool CanShowBoxes()
         return !VideoDriverIsHeadless(SDL_GetCurrentVideoDriver());
     return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 }
+
+namespace {
 
 // utf8Text/utf8Caption are what SDL shows; the request carries the narrow forms.
 int Show(const Platform::MessageBoxRequest& request, const std::string& utf8Text, const std::string& utf8Caption)
@@ -59,7 +62,7 @@ int Show(const Platform::MessageBoxRequest& request, const std::string& utf8Text
         return responder(request);
 
     const int dismissed = Platform::DismissedMessageBoxAnswer(request.type);
-    if (CanShowBoxes()) {
+    if (Platform::CanShowNativeDialogs()) {
         const std::vector<Button> buttons = ButtonsOf(request.type);
         std::size_t defaultIndex = (request.type & MB_DEFMASK) >> 8;
         if (defaultIndex >= buttons.size())

@@ -68,4 +68,8 @@ void SetMessageBoxResponder(std::function<int(const MessageBoxRequest&)> respond
 // MB_OK, IDNO for MB_YESNO, IDABORT for MB_ABORTRETRYIGNORE, else IDCANCEL.
 int DismissedMessageBoxAnswer(UINT type);
 
+// A native box or dialog can be shown: a real video driver with a display
+// (never under the offscreen or dummy driver the tests use).
+bool CanShowNativeDialogs();
+
 } // namespace Platform

@@ -1,6 +1,8 @@
 #include "platform/Registry.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -200,15 +202,15 @@ std::string Quote(const std::string& bytes)
     return out;
 }
 
-int HexDigit(char c)
+// Exactly `count` hexadecimal digits at text[at]; false when any is missing or not a digit.
+bool ReadHexDigits(const std::string& text, std::size_t at, std::size_t count, std::uint32_t* value)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    if (at > text.size() || text.size() - at < count)
+        return false;
+    const char* const first = text.data() + at;
+    const char* const last = first + count;
+    const auto [end, error] = std::from_chars(first, last, *value, 16);
+    return error == std::errc() && end == last;
 }
 
 bool Unquote(const std::string& line, std::size_t* pos, std::string* out)
@@ -235,8 +237,8 @@ bool Unquote(const std::string& line, std::size_t* pos, std::string* out)
         if (e == '"' || e == '\\') {
             *out += e;
             i += 2;
-        } else if (e == 'x' && i + 3 < line.size() && HexDigit(line[i + 2]) >= 0 && HexDigit(line[i + 3]) >= 0) {
-            *out += static_cast<char>(HexDigit(line[i + 2]) * 16 + HexDigit(line[i + 3]));
+        } else if (std::uint32_t byte = 0; e == 'x' && i + 3 < line.size() && ReadHexDigits(line, i + 2, 2, &byte)) {
+            *out += static_cast<char>(byte);
             i += 4;
         } else {
             return false;
@@ -252,9 +254,10 @@ bool ParseHexBytes(const std::string& text, std::string* out)
         return true;
     std::size_t i = 0;
     for (;;) {
-        if (i + 2 > text.size() || HexDigit(text[i]) < 0 || HexDigit(text[i + 1]) < 0)
+        std::uint32_t byte = 0;
+        if (!ReadHexDigits(text, i, 2, &byte))
             return false;
-        *out += static_cast<char>(HexDigit(text[i]) * 16 + HexDigit(text[i + 1]));
+        *out += static_cast<char>(byte);
         i += 2;
         if (i == text.size())
             return true;
@@ -275,12 +278,8 @@ bool ParseValue(const std::string& line, Value* value)
         if (digits.size() != 8)
             return false;
         std::uint32_t number = 0;
-        for (const char c : digits) {
-            const int d = HexDigit(c);
-            if (d < 0)
-                return false;
-            number = number * 16 + static_cast<std::uint32_t>(d);
-        }
+        if (!ReadHexDigits(digits, 0, digits.size(), &number))
+            return false;
         value->type = REG_DWORD;
         value->bytes.assign(4, '\0');
         for (int i = 0; i < 4; ++i)

@@ -4,6 +4,7 @@
 #include "platform/Threads.h"
 #include "platform/WindowInternal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -363,16 +364,21 @@ private:
 
     void RemoveConnection(int id)
     {
-        std::lock_guard lock(mutex_);
-        for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-            if ((*it)->id == id) {
-                std::lock_guard sendLock((*it)->sendMutex);
-                ::close((*it)->fd);
-                (*it)->fd = -1;
-                connections_.erase(it);
+        // Kept alive here until its send lock is released: erasing it from the
+        // list may drop its last reference.
+        std::shared_ptr<Connection> removed;
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = std::find_if(connections_.begin(), connections_.end(),
+                                         [id](const std::shared_ptr<Connection>& c) { return c->id == id; });
+            if (it == connections_.end())
                 return;
-            }
+            removed = std::move(*it);
+            connections_.erase(it);
         }
+        std::lock_guard sendLock(removed->sendMutex);
+        ::close(removed->fd);
+        removed->fd = -1;
     }
 
     void Run()

@@ -1,6 +1,7 @@
 #pragma once
 // Windows, window classes, the message queue and window timers: the stand-ins
-// of the Win32 calls of the same names, built on SDL.
+// of the Win32 calls of the same names, built on SDL. This is the interface;
+// platform/window/ holds what is behind it.
 //
 // Every window belongs to the thread that created it and every SDL call runs
 // on the thread that first opened the video system (the main thread);

@@ -7,11 +7,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 tools/setup.sh
-
-build="$root/build/play"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOVA_SANITIZE=OFF -DKOVA_TESTS=OFF -DKOVA_BENCH=OFF
-cmake --build "$build" -j "$(nproc)" --target BriskoVelmar
+tools/build-play.sh "$root/build/play"
 
 # The program finds its content relative to the folder it starts in.
 cd "$root/data"
-exec "$build/BriskoVelmar" "$@"
+exec "$root/build/play/BriskoVelmar" "$@"

@@ -1,5 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds with the sanitizers and runs every test, benchmark smoke run and fuzz seed run.
+# The test command: sets up, checks the layers, then builds and runs
+#   - every test with AddressSanitizer and UndefinedBehaviorSanitizer (build/test),
+#   - a short run of each benchmark,
+#   - each fuzz target over its seed corpus, built with clang's libFuzzer (build/fuzz),
+#   - every test again with ThreadSanitizer (build/tsan),
+#   - the optimised play build that tools/run.sh starts (build/play).
+# Warnings are errors in every build. Where CI is set, a test that cannot run
+# for lack of a tool fails instead of skipping.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -11,8 +18,19 @@ python3 tools/check_layers.py
 
 jobs="$(nproc)"
 build="$root/build/test"
+fbuild="$root/build/fuzz"
+tbuild="$root/build/tsan"
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_SANITIZE=ON
 cmake --build "$build" -j "$jobs"
+
+tools/build-play.sh "$root/build/play"
+
+CC=clang CXX=clang++ cmake -S . -B "$fbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_FUZZ=ON
+cmake --build "$fbuild" -j "$jobs"
+
+cmake -S . -B "$tbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_TSAN=ON -DKOVA_BENCH=OFF
+cmake --build "$tbuild" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -24,19 +42,24 @@ for b in "$build"/bench/bench_*; do
   "$b" --benchmark_min_time=0.001 > /dev/null
 done
 
-# Fuzz targets replay their seed corpus (a deterministic regression run) when clang is present.
-if command -v clang++ > /dev/null && [ -d fuzz ] && ls fuzz/*.cpp > /dev/null 2>&1; then
-  fbuild="$root/build/fuzz"
-  CC=clang CXX=clang++ cmake -S . -B "$fbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_FUZZ=ON
-  cmake --build "$fbuild" -j "$jobs"
-  for f in "$fbuild"/fuzz/fuzz_*; do
-    [ -x "$f" ] || continue
-    name="$(basename "$f")"; name="${name#fuzz_}"
-    corpus="fuzz/corpus/$name"
-    [ -d "$corpus" ] || { echo "fuzz: no corpus for $name"; exit 1; }
-    echo "fuzz: $name"
-    "$f" "$corpus"/* > /dev/null 2>&1 || { echo "fuzz: $name failed on its corpus"; "$f" "$corpus"/*; exit 1; }
-  done
-fi
+# Every fuzz target replays its seed corpus (a deterministic regression run).
+replayed=0
+for src in fuzz/*.cpp; do
+  name="$(basename "$src" .cpp)"
+  f="$fbuild/fuzz/fuzz_$name"
+  corpus="fuzz/corpus/$name"
+  [ -x "$f" ] || { echo "fuzz: fuzz_$name was not built"; exit 1; }
+  [ -d "$corpus" ] && [ -n "$(ls -A "$corpus")" ] || { echo "fuzz: no seed corpus for $name"; exit 1; }
+  echo "fuzz: $name ($(ls "$corpus" | wc -l) inputs)"
+  "$f" "$corpus"/* > /dev/null 2>&1 || { echo "fuzz: $name failed on its corpus"; "$f" "$corpus"/*; exit 1; }
+  replayed=$((replayed + 1))
+done
+[ "$replayed" -gt 0 ] || { echo "fuzz: no fuzz targets"; exit 1; }
 
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
+
+# The whole suite again under ThreadSanitizer (the loading, cursor, hand-over
+# and audio threads); any report fails its test. It takes a few minutes; to run
+# only the folders that start threads, add -L '^(platform|app|sound|graphics)$'.
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+  ctest --test-dir "$tbuild" --output-on-failure --no-tests=error -j "$jobs"

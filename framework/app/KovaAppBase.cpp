@@ -4,17 +4,24 @@
 
 #include "framework/app/KovaAppBase.h"
 
+#include "framework/core/Conversions.h"
 #include "framework/core/Debug.h"
 #include "framework/core/MersenneTwister.h"
 #include "framework/core/PathUtils.h"
 #include "framework/core/TextUtils.h"
+#include "framework/graphics/D3DInterface.h"
+#include "framework/graphics/D3DTester.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/ImageHost.h"
 #include "framework/graphics/SaturationTable.h"
 #include "framework/graphics/SharedImage.h"
 #include "framework/resources/ImageLib.h"
+#include "framework/resources/DataCacheClient.h"
 #include "framework/resources/PakInterface.h"
+#include "framework/sound/BassMusicInterface.h"
+#include "framework/sound/FModMusicInterface.h"
+#include "framework/resman/ResourceManager.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/CRandom.h"
@@ -29,6 +36,8 @@
 #include "platform/Threads.h"
 #include "platform/Time.h"
 #include "platform/TimerPeriod.h"
+#include "platform/Url.h"
+#include "platform/VersionInfo.h"
 
 #include <cmath>
 #include <cstdio>
@@ -66,20 +75,23 @@ KovaAppBase::KovaAppBase()
 {
     AppInstance = this;
     SetImageHost(this);
+    SetFontHost(this);
+    SetWidgetHost(this);
+    InitDataCacheClient();
 
-    versionLibrary = LoadLibraryA("version.dll");
+    versionLibrary = LoadLibraryA(Platform::VersionLibraryName);
     ddrawLibrary = LoadLibraryA("ddraw.dll");
-    dsoundLibrary = LoadLibraryA("dsound.dll");
+    dsoundLibrary = LoadLibraryA(Platform::DirectSoundLibraryName);
     getLastInputInfo = &::GetLastInputInfo;
     LoadJ2kCodecLibrary();
 
     const std::string programFile = ProgramFilePath();
-    productVersion = GetProductVersion(programFile);
-    changeDirectory = ExtractDirectory(programFile);
+    product.productVersion = GetProductVersion(programFile);
+    product.changeDirectory = ExtractDirectory(programFile);
 
-    loadTime = GetTickCount();
-    lastDrawTime = timeGetTime();
-    nextDrawTime = lastDrawTime;
+    run.loadTime = GetTickCount();
+    timing.lastDrawTime = timeGetTime();
+    timing.nextDrawTime = timing.lastDrawTime;
     std::copy(SaturationTable.begin(), SaturationTable.end(), saturationTable.begin());
 
     SetStringProperty("UPDATE_CHECK_TITLE", L"Update Check");
@@ -91,30 +103,35 @@ KovaAppBase::KovaAppBase()
                                           L"visit the web site to download it?");
 
     widgetManager = std::make_unique<WidgetManager>(this);
-    // The resource manager is created here once resources exist.
+    resourceManager = std::make_unique<ResourceManager>(this);
 
     CrashHandlerApp = this;
     if (GetSystemMetrics(SM_TABLETPC) != 0) {
         tabletPc = true;
-        usePageFlipping = false;
+        screen.usePageFlipping = false;
     }
 }
 
 KovaAppBase::~KovaAppBase()
 {
     Shutdown();
-    // Nothing the loading thread may still use goes before it has finished.
-    WaitForLoadingThread();
+    // Shutdown has ended both threads, unless it ran on another thread than
+    // the main one and only flagged itself: nothing below may go while a
+    // worker still uses it.
+    StopLoadingThread();
+    StopCursorThread();
 
-    if (switched3DThisRun && display) {
+    const std::string confirmationCaption =
+        product.makerName + " " +
+        GetStringPropertyOrDefault("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation");
+    bool askedAboutSwitch = false;
+    if (screen.switched3DThisRun && display) {
         int stored = 0;
-        // The start-up 3D test's recommendation joins this test once Direct3D exists.
-        if (ReadSettingInt("Is3D", stored))
+        if (ReadSettingInt("Is3D", stored) || Is3DRecommended())
             WriteSettingBool("Is3D", display->is3D);
         else if (display->is3D) {
-            const std::string caption =
-                makerName + " " +
-                GetStringPropertyOrDefault("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation");
+            askedAboutSwitch = true;
+            const std::string& caption = confirmationCaption;
             const std::string question = GetStringPropertyOrDefault(
                 "HARDWARE_ACCEL_SWITCHED_ON",
                 "Hardware Acceleration was switched on during this session.\r\nIf this resulted in slower "
@@ -127,8 +144,16 @@ KovaAppBase::~KovaAppBase()
                 WriteSettingBool("Is3D", true);
         }
     }
-    // The question after a lost Direct3D render target comes with Direct3D.
-    // Open dialogs are closed and deleted here once dialogs by id exist.
+    if (!askedAboutSwitch && D3DInterface::renderTargetLost && !screenSaver.screenSaverMode) {
+        const std::string question = GetStringPropertyOrDefault(
+            "HARDWARE_ACCEL_NOT_WORKING",
+            "Hardware Acceleration may not have been working correctly during this session.\r\nIf you noticed "
+            "graphics problems, you may want to turn off Hardware Acceleration.\r\nWould you like to keep Hardware "
+            "Acceleration switched on?");
+        if (MessageBoxA(nullptr, question.c_str(), confirmationCaption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDNO)
+            WriteSettingBool("Is3D", false);
+    }
+    CloseAllDialogs();
 
     if (hiddenWindow != nullptr) {
         SetWindowLongPtrA(hiddenWindow, GWL_USERDATA, 0);
@@ -136,31 +161,33 @@ KovaAppBase::~KovaAppBase()
         hiddenWindow = nullptr;
     }
     widgetManager.reset();
-    // The resource manager and the frame-rate overlay image are deleted here once they exist.
+    resourceManager.reset();
+    // todo: delete the frame-rate overlay image
 
     {
         CriticalSectionLock lock(ImageSetLock());
-        for (auto& [key, entry] : sharedImages) {
+        for (auto& [key, entry] : images.sharedImages) {
             delete entry->image;
             entry->image = nullptr;
         }
-        sharedImages.clear();
+        images.sharedImages.clear();
     }
 
     display.reset();
-    // The music interface and the sound manager are deleted here, in that order, once they exist.
+    musicInterface.reset();
+    soundManager.reset();
 
     if (HWND window = mainWindow; window != nullptr) {
         SetWindowLongPtrA(window, GWL_USERDATA, 0);
         DestroyWindow(window);
         mainWindow = nullptr;
     }
-    if (handCursor != nullptr)
-        DestroyCursor(handCursor);
-    if (dragCursor != nullptr)
-        DestroyCursor(dragCursor);
-    handCursor = nullptr;
-    dragCursor = nullptr;
+    if (cursors.handCursor != nullptr)
+        DestroyCursor(cursors.handCursor);
+    if (cursors.dragCursor != nullptr)
+        DestroyCursor(cursors.dragCursor);
+    cursors.handCursor = nullptr;
+    cursors.dragCursor = nullptr;
 
     if (AppInstance == this)
         AppInstance = nullptr;
@@ -168,12 +195,17 @@ KovaAppBase::~KovaAppBase()
         CrashHandlerApp = nullptr;
     if (GetImageHost() == this)
         SetImageHost(nullptr);
-    if (recordingDemo)
+    if (GetFontHost() == this)
+        SetFontHost(nullptr);
+    if (GetWidgetHost() == this)
+        SetWidgetHost(nullptr);
+    ShutdownDataCacheClient();
+    if (demo.recordingDemo)
         WriteDemoFile();
 
-    if (instanceMutex != nullptr)
-        CloseHandle(instanceMutex);
-    instanceMutex = nullptr;
+    if (instance.instanceMutex != nullptr)
+        CloseHandle(instance.instanceMutex);
+    instance.instanceMutex = nullptr;
     if (ddrawLibrary != nullptr)
         FreeLibrary(ddrawLibrary);
     if (dsoundLibrary != nullptr)
@@ -183,6 +215,15 @@ KovaAppBase::~KovaAppBase()
 }
 
 // ---- Start-up ------------------------------------------------------------------
+
+std::unique_ptr<MusicInterface> KovaAppBase::CreateMusicInterface(HWND window)
+{
+    if (volumes.noSound)
+        return std::make_unique<MusicInterface>();
+    if (volumes.useFmod)
+        return std::make_unique<FModMusicInterface>();
+    return std::make_unique<BassMusicInterface>(window);
+}
 
 bool KovaAppBase::ChangeDirHook(const std::string&)
 {
@@ -209,23 +250,22 @@ void KovaAppBase::FindDataFolder()
         return;
     char path[MAX_PATH] = {};
     if (SUCCEEDED(query(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)))
-        SetAppDataFolder(RemoveTrailingSlash(path) + "\\" + makerFullName + "\\" + productName + "\\");
+        SetAppDataFolder(RemoveTrailingSlash(path) + "\\" + product.makerFullName + "\\" + product.productName + "\\");
     FreeLibrary(library);
 }
 
 void KovaAppBase::Init()
 {
-    mainThreadId = GetCurrentThreadId();
-    if (shutdownRequested)
+    run.mainThreadId = GetCurrentThreadId();
+    if (run.shutdownRequested)
         return;
     PreParseCommandLine();
-    if (!ChangeDirHook(changeDirectory) && !changeDirectory.empty()) {
-        _chdir(changeDirectory.c_str());
+    if (!ChangeDirHook(product.changeDirectory) && !product.changeDirectory.empty()) {
+        _chdir(product.changeDirectory.c_str());
         Platform::FlushPathCache();
     }
 
-    // The DirectSound check joins this one when the sound stand-in provides its library.
-    if (ddrawLibrary == nullptr) {
+    if (ddrawLibrary == nullptr || dsoundLibrary == nullptr) {
         const std::string caption = GetStringPropertyOrDefault("YOU_NEED_DIRECTX", "You need DirectX");
         const std::string text = GetStringPropertyOrDefault(
             "APP_REQUIRES_DIRECTX", "This application requires DirectX to run.  You can get DirectX at "
@@ -238,27 +278,27 @@ void KovaAppBase::Init()
     LoadSettings();
     if (IsWindowsVistaOrLater())
         FindDataFolder();
-    if (!commandLineParsed)
+    if (!run.commandLineParsed)
         ParseCommandLine();
-    if (screenSaverMode)
-        singleInstanceOnly = false;
-    if (!demoFileName.empty() && !IsAbsolutePath(demoFileName))
-        demoFileName = GetAppDataFolder() + demoFileName;
+    if (screenSaver.screenSaverMode)
+        instance.singleInstanceOnly = false;
+    if (!demo.demoFileName.empty() && !IsAbsolutePath(demo.demoFileName))
+        demo.demoFileName = GetAppDataFolder() + demo.demoFileName;
     // The program's module handle is GetModuleHandleA(nullptr) wherever it is needed.
 
     PakInterface::MountArchive("main.pak");
 
-    notifyMessage = RegisterWindowMessageA(("Notify" + productName).c_str());
-    instanceMutex = CreateMutexA(nullptr, TRUE, (productName + "Mutex").c_str());
+    instance.notifyMessage = RegisterWindowMessageA(("Notify" + product.productName).c_str());
+    instance.instanceMutex = CreateMutexA(nullptr, TRUE, (product.productName + "Mutex").c_str());
     if (GetLastError() == static_cast<DWORD>(ERROR_ALREADY_EXISTS))
         NotifyRunningInstance();
 
-    randomSeed = static_cast<int>(GetTickCount());
-    SeedRandomNumbers(static_cast<std::uint32_t>(randomSeed));
-    if (playingDemo) {
+    run.randomSeed = static_cast<int>(GetTickCount());
+    SeedRandomNumbers(static_cast<std::uint32_t>(run.randomSeed));
+    if (demo.playingDemo) {
         std::string error;
         if (!ReadDemoFile(error)) {
-            playingDemo = false;
+            demo.playingDemo = false;
             ShowPopup(error);
             ExitProgram(ExitFailure);
         }
@@ -280,32 +320,35 @@ void KovaAppBase::Init()
     hiddenClass.lpszClassName = "InvisWindow";
     RegisterClassA(&hiddenClass);
 
-    hiddenWindow = CreateWindowExA(0, "InvisWindow", windowTitle.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr,
+    hiddenWindow = CreateWindowExA(0, "InvisWindow", product.windowTitle.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
     if (hiddenWindow != nullptr)
         SetWindowLongPtrA(hiddenWindow, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
     CreateHandCursors();
-    widgetManager->SetCoordinateMapping(Rect(0, 0, width, height), Rect(0, 0, width, height));
+    widgetManager->SetCoordinateMapping(Rect(0, 0, screen.width, screen.height),
+                                        Rect(0, 0, screen.width, screen.height));
 
-    if (windowed && (width >= GetSystemMetrics(SM_CXFULLSCREEN) || height >= GetSystemMetrics(SM_CYFULLSCREEN))) {
-        windowed = false;
-        forcedFullScreen = true;
+    if (screen.windowed &&
+        (screen.width >= GetSystemMetrics(SM_CXFULLSCREEN) || screen.height >= GetSystemMetrics(SM_CYFULLSCREEN))) {
+        screen.windowed = false;
+        screen.forcedFullScreen = true;
     }
     CreateMainWindow();
 
-    if (playingDemo)
+    if (demo.playingDemo)
         ReadFirstDemoCommand();
 
-    // The sound manager is created here (without a window when noSound) once sound exists.
-    SetSfxVolume(sfxVolume);
-    // The music interface (CreateMusicInterface with the hidden window) is created here once music exists.
-    SetMusicVolume(musicVolume);
-    if (screenSaverMode)
+    if (!soundManager)
+        soundManager = std::make_unique<DSoundManager>(volumes.noSound ? nullptr : mainWindow.load(), volumes.useFmod);
+    SetSfxVolume(volumes.sfxVolume);
+    musicInterface = CreateMusicInterface(hiddenWindow);
+    SetMusicVolume(volumes.musicVolume);
+    if (screenSaver.screenSaverMode)
         SetCursor(CursorNone);
     InitHook();
     SetNumberLocale(GetStringPropertyOrDefault("LOCALE", "English_United States"));
-    initialised = true;
+    run.initialised = true;
 }
 
 void KovaAppBase::CreateMainWindow()
@@ -318,16 +361,16 @@ void KovaAppBase::CreateMainWindow()
     widgetManager->mScreenImage = nullptr;
 
     HWND window = nullptr;
-    if (windowed || playingDemo) {
-        RECT outer{0, 0, width, height};
+    if (screen.windowed || demo.playingDemo) {
+        RECT outer{0, 0, screen.width, screen.height};
         AdjustWindowRect(&outer, WindowedStyle, FALSE);
         const int outerWidth = outer.right - outer.left;
         const int outerHeight = outer.bottom - outer.top;
         RECT work;
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-        int x = preferredX;
-        int y = preferredY;
-        if (preferredX == -1) {
+        int x = screen.preferredX;
+        int y = screen.preferredY;
+        if (screen.preferredX == -1) {
             x = 64;
             y = 64;
         } else {
@@ -338,20 +381,20 @@ void KovaAppBase::CreateMainWindow()
             if (y + outerHeight >= work.bottom - 4)
                 y = work.bottom - 4 - outerHeight;
         }
-        window = CreateWindowExA(0, "MainWindow", windowTitle.c_str(), WindowedStyle, x, y, outerWidth, outerHeight,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        if (window != nullptr && preferredX == -1) {
+        window = CreateWindowExA(0, "MainWindow", product.windowTitle.c_str(), WindowedStyle, x, y, outerWidth,
+                                 outerHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        if (window != nullptr && screen.preferredX == -1) {
             const int workWidth = work.right - work.left;
             const int workHeight = work.bottom - work.top;
             x = work.left + (workWidth - outerWidth) / 2;
-            y = work.top + static_cast<int>(std::trunc(0.382 * (workHeight - outerHeight)));
+            y = work.top + TruncSaturate<int>(0.382 * (workHeight - outerHeight));
             MoveWindow(window, x, y, outerWidth, outerHeight, FALSE);
         }
-        activeWindowed = true;
+        screen.activeWindowed = true;
     } else {
-        window = CreateWindowExA(WS_EX_TOPMOST, "MainWindow", windowTitle.c_str(), WS_POPUP | WS_VISIBLE, 0, 0,
-                                 width, height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        activeWindowed = false;
+        window = CreateWindowExA(WS_EX_TOPMOST, "MainWindow", product.windowTitle.c_str(), WS_POPUP | WS_VISIBLE, 0, 0,
+                                 screen.width, screen.height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        screen.activeWindowed = false;
     }
     mainWindow = window;
     if (window != nullptr)
@@ -361,12 +404,12 @@ void KovaAppBase::CreateMainWindow()
         display = std::make_unique<DDInterface>(this);
         bool stored3D = false;
         if (ReadSettingBool("Is3D", stored3D)) {
-            if (prefer3D) {
-                prefer3D = false;
-                saved3DChoice = true;
+            if (screen.prefer3D) {
+                screen.prefer3D = false;
+                screen.saved3DChoice = true;
             }
             if (stored3D)
-                saved3DChoice = true;
+                screen.saved3DChoice = true;
             display->is3D = stored3D;
         }
     }
@@ -381,22 +424,22 @@ void KovaAppBase::CreateMainWindow()
                   DDInterface::ResultToString(code) + " " + display->lastError);
         ExitProgram(ExitFailure);
     };
-    const bool windowedNow = windowed || playingDemo;
+    const bool windowedNow = screen.windowed || demo.playingDemo;
     if (windowedNow && result == DDInterface::RESULT_INVALID_COLORDEPTH) {
-        if (forcedWindowed) {
+        if (screen.forcedWindowed) {
             ShowPopup(GetStringPropertyOrDefault("PLEASE_SET_COLOR_DEPTH",
                                                  "Please set your desktop color depth to 16 bit."));
             ExitProgram(ExitFailure);
         }
-        forcedFullScreen = true;
+        screen.forcedFullScreen = true;
         SwitchWindowedMode(false);
         return;
     }
     if (!windowedNow &&
         (result == DDInterface::RESULT_EXCLUSIVE_FAIL || result == DDInterface::RESULT_DISPCHANGE_FAIL)) {
-        forcedWindowed = true;
+        screen.forcedWindowed = true;
         // Windowed gets its one more try even after windowed was found impossible.
-        forcedFullScreen = false;
+        screen.forcedFullScreen = false;
         SwitchWindowedMode(true);
     } else if (result == DDInterface::RESULT_UNKNOWN) {
         Set3DAccelerated(false, true);
@@ -409,60 +452,61 @@ void KovaAppBase::CreateMainWindow()
         failedDisplay(result);
     }
 
-    const bool wasActivated = activated;
-    minimisedNow = false;
-    activated = GetActiveWindow() == mainWindow && mainWindow != nullptr;
-    if (minimised) {
-        if (autoMute)
+    const bool wasActivated = focus.activated;
+    focus.minimisedNow = false;
+    focus.activated = GetActiveWindow() == mainWindow && mainWindow != nullptr;
+    if (focus.minimised) {
+        if (volumes.autoMute)
             Unmute(true);
-        minimised = false;
+        focus.minimised = false;
         UpdateActiveState();
     }
-    if (activated != wasActivated)
+    if (focus.activated != wasActivated)
         UpdateActiveState();
 
     CommitImageBits();
     widgetManager->mScreenImage = display->GetScreenImage();
     widgetManager->MarkAllDirty();
-    SetTimer(mainWindow, FrameTimerId, static_cast<UINT>(frameTime), nullptr);
+    SetTimer(mainWindow, FrameTimerId, static_cast<UINT>(timing.frameTime), nullptr);
 }
 
 void KovaAppBase::Start()
 {
-    if (shutdownRequested)
+    if (run.shutdownRequested)
         return;
     StartCursorThread();
-    if (autoStartLoadingThread)
+    if (loading.autoStartLoadingThread)
         StartLoadingThread();
     ShowWindow(mainWindow, SW_SHOW);
     SetFocus(mainWindow);
     timeBeginPeriod(1);
 
     const DWORD start = timeGetTime();
-    loopRunning = true;
-    lastInputTime = start;
-    lastTimerTick = start;
+    run.loopRunning = true;
+    input.lastInputTime = start;
+    input.lastTimerTick = start;
     MainLoop();
     DeleteQueuedWidgets();
-    loopRunning = false;
+    run.loopRunning = false;
     WaitForLoadingThread();
 
     char line[128];
     const auto report = [&line] { OutputDebugStringA(line); };
     std::snprintf(line, sizeof line, "Seconds       = %g\r\n", static_cast<int>(timeGetTime() - start) / 1000.0);
     report();
-    std::snprintf(line, sizeof line, "Sleep Count   = %d\r\n", sleepCount);
+    std::snprintf(line, sizeof line, "Sleep Count   = %d\r\n", timing.sleepCount);
     report();
-    std::snprintf(line, sizeof line, "Update Count  = %d\r\n", updateCount);
+    std::snprintf(line, sizeof line, "Update Count  = %d\r\n", timing.updateCount);
     report();
-    std::snprintf(line, sizeof line, "Draw Count    = %d\r\n", drawCount.load());
+    std::snprintf(line, sizeof line, "Draw Count    = %d\r\n", timing.drawCount.load());
     report();
-    std::snprintf(line, sizeof line, "Draw Time     = %d\r\n", drawTime);
+    std::snprintf(line, sizeof line, "Draw Time     = %d\r\n", timing.drawTime);
     report();
-    std::snprintf(line, sizeof line, "Screen Blt    = %d\r\n", presentTime);
+    std::snprintf(line, sizeof line, "Screen Blt    = %d\r\n", timing.presentTime);
     report();
-    if (drawTime + presentTime > 0) {
-        std::snprintf(line, sizeof line, "Avg FPS       = %d\r\n", drawCount * 1000 / (drawTime + presentTime));
+    if (timing.drawTime + timing.presentTime > 0) {
+        std::snprintf(line, sizeof line, "Avg FPS       = %d\r\n",
+                      timing.drawCount * 1000 / (timing.drawTime + timing.presentTime));
         report();
     }
 
@@ -475,23 +519,24 @@ void KovaAppBase::Start()
 
 void KovaAppBase::ChangeScreenMode(bool wantWindowed, bool want3D, bool force)
 {
-    if (forcedFullScreen)
+    if (screen.forcedFullScreen)
         wantWindowed = false;
-    if (wantWindowed == windowed && !force) {
+    if (wantWindowed == screen.windowed && !force) {
         Set3DAccelerated(want3D, true);
         return;
     }
     Set3DAccelerated(want3D, false);
-    windowed = wantWindowed;
+    screen.windowed = wantWindowed;
     CreateMainWindow();
-    if (!urlPending) {
+    if (!urlHandOver.urlPending) {
         ShowWindow(mainWindow, SW_SHOWNORMAL);
         SetForegroundWindow(mainWindow);
     } else {
         // The browser keeps the focus.
         ShowWindow(mainWindow, SW_SHOWNOACTIVATE);
     }
-    // The sound manager is given the new window here once sound exists.
+    if (soundManager)
+        soundManager->SetCooperativeWindow(mainWindow, screen.windowed);
 }
 
 void KovaAppBase::SwitchWindowedMode(bool wantWindowed)
@@ -501,19 +546,41 @@ void KovaAppBase::SwitchWindowedMode(bool wantWindowed)
 
 void KovaAppBase::ReapplyScreenMode()
 {
-    ChangeScreenMode(windowed, Is3DAccelerated(), true);
+    ChangeScreenMode(screen.windowed, Is3DAccelerated(), true);
 }
 
-bool KovaAppBase::Is3DAccelerated()
+void KovaAppBase::SetDrawToVideoSurface(bool on)
+{
+    if (on == screen.drawToVideoSurface)
+        return;
+    screen.drawToVideoSurface = on;
+    if (display) {
+        display->SetVideoOnly(on);
+        widgetManager->mScreenImage = display->GetScreenImage();
+    }
+    widgetManager->MarkAllDirty();
+}
+
+bool KovaAppBase::Is3DAccelerated() const
 {
     return display && display->is3D;
+}
+
+bool KovaAppBase::Is3DSupported() const
+{
+    return display && display->d3dTester && display->d3dTester->failureReason.empty();
+}
+
+bool KovaAppBase::Is3DRecommended() const
+{
+    return Is3DSupported() && display->d3dTester->warning.empty();
 }
 
 void KovaAppBase::Set3DAccelerated(bool want3D, bool reinitialise)
 {
     if (!display || display->is3D == want3D)
         return;
-    switched3DThisRun = true;
+    screen.switched3DThisRun = true;
     display->is3D = want3D;
     if (!reinitialise)
         return;
@@ -536,60 +603,106 @@ int KovaAppBase::ResetDisplay()
 {
     BeforeDisplayReset();
     DeleteNativeImageData();
-    const int result = display->Init(mainWindow, activeWindowed);
+    const int result = display->Init(mainWindow, screen.activeWindowed);
     UpdateRefreshRate();
     if (result != DDInterface::RESULT_OK)
         return result;
-    if (centreAppArea)
-        appArea = Rect((width - display->width) / 2, (height - display->height) / 2, display->width, display->height);
+    if (screen.centreAppArea)
+        screen.appArea = Rect((screen.width - display->width) / 2, (screen.height - display->height) / 2,
+                              display->width, display->height);
     else
-        appArea = Rect(0, 0, display->width, display->height);
-    widgetManager->SetCoordinateMapping(appArea, display->presentationRect);
+        screen.appArea = Rect(0, 0, display->width, display->height);
+    widgetManager->SetCoordinateMapping(screen.appArea, display->presentationRect);
     AfterDisplayReset();
     return result;
 }
 
 void KovaAppBase::UpdateRefreshRate()
 {
-    refreshRate = display->refreshRate;
+    screen.refreshRate = display->refreshRate;
     constexpr int DemoDisplaySetUp = 23;
-    const std::uint8_t payload[2] = {static_cast<std::uint8_t>(windowed), static_cast<std::uint8_t>(refreshRate)};
+    const std::uint8_t payload[2] = {static_cast<std::uint8_t>(screen.windowed),
+                                     static_cast<std::uint8_t>(screen.refreshRate)};
     RecordDemoResult(DemoDisplaySetUp, true, payload, sizeof payload);
 }
 
 void KovaAppBase::Shutdown()
 {
-    if (mainThreadId != 0 && GetCurrentThreadId() != mainThreadId) {
-        shutdownFromOtherThread = true;
+    if (run.mainThreadId != 0 && GetCurrentThreadId() != run.mainThreadId) {
+        run.shutdownFromOtherThread = true;
         return;
     }
-    if (shutdownRequested)
+    if (run.shutdownRequested)
         return;
-    leaveLoops = true;
-    shutdownRequested = true;
+    run.leaveLoops = true;
+    run.shutdownRequested = true;
+    // Before anything the loading thread may use goes, the JPEG 2000 codec
+    // among it.
+    StopLoadingThread();
     BeforeTerminate();
-    if (playingDemo) {
-        SetMusicVolume(savedMusicVolume);
-        SetSfxVolume(savedSfxVolume);
+    if (demo.playingDemo) {
+        SetMusicVolume(volumes.savedMusicVolume);
+        SetSfxVolume(volumes.savedSfxVolume);
     }
-    while (cursorThreadRunning)
-        Sleep(10);
-    // The music interface's StopAllMusic comes with music.
-    if (!activeWindowed && display && display->directDraw)
+    StopCursorThread();
+    if (musicInterface)
+        musicInterface->StopAllMusic();
+    if (!screen.activeWindowed && display && display->directDraw)
         display->directDraw->RestoreDisplayMode();
     if (mainWindow != nullptr)
         ShowWindow(mainWindow, SW_HIDE);
-    if (settingsLoaded)
+    if (run.settingsLoaded)
         SaveSettings();
     FreeJ2kCodecLibrary();
 }
 
 void KovaAppBase::ExitProgram(int code)
 {
+    // Static destructors must not run under the framework's own threads; the
+    // caller's own thread cannot be joined and is left out.
+    loading.stopRequested = true;
+    StopCursorThread();
+    WaitForLoadingThread();
     std::exit(code);
 }
 
-std::string KovaAppBase::GetProductVersion(const std::string& path)
+void KovaAppBase::PrepareForCrashReport()
+{
+    SetMusicVolume(0);
+    ShowWindow(mainWindow, SW_HIDE);
+    run.hiddenForCrash = true;
+    UpdateCursor();
+}
+
+std::string KovaAppBase::GetCrashInfoText() const
+{
+    const int seconds = static_cast<int>((GetTickCount() - run.loadTime) / 1000);
+    const int minutes = seconds / 60;
+    char elapsed[64];
+    std::snprintf(elapsed, sizeof elapsed, "%02d:%02d:%02d", minutes / 60, minutes % 60, seconds - minutes * 60);
+    char threadId[16];
+    std::snprintf(threadId, sizeof threadId, "%X", static_cast<unsigned>(run.mainThreadId));
+    return "Product: " + product.productName + "\r\n" + "Version: " + product.productVersion + "\r\n" +
+           "Time Loaded: " + elapsed + "\r\nFullscreen: " + (screen.windowed ? "No" : "Yes") +
+           "\r\nPrimary ThreadId: " + threadId + "\r\n";
+}
+
+bool KovaAppBase::OpenURL(const std::string& url, bool shutdownAfter)
+{
+    if (urlHandOver.urlPending && urlHandOver.pendingUrl == url)
+        return true;
+    urlHandOver.shutdownAfterUrl = shutdownAfter;
+    urlHandOver.urlPending = true;
+    urlHandOver.pendingUrl = url;
+    urlHandOver.urlOpenTime = GetTickCount();
+    // Only web addresses: a file or a program named here would be opened or run.
+    if (Platform::IsWebUrl(url) && ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32)
+        return true;
+    OnUrlOpenFailed(url);
+    return false;
+}
+
+std::string KovaAppBase::GetProductVersion(const std::string& path) const
 {
     using SizeFunction = DWORD (*)(const char*, DWORD*);
     using InfoFunction = BOOL (*)(const char*, DWORD, DWORD, void*);
@@ -618,180 +731,129 @@ std::string KovaAppBase::GetProductVersion(const std::string& path)
     return std::string();
 }
 
-// ---- Dialog buttons ------------------------------------------------------------------
-
-namespace {
-
-constexpr int DialogYesButton = 1000;
-constexpr int DialogNoButton = 1001;
-
-} // namespace
-
-void KovaAppBase::DialogButtonPressed(int dialogId, int buttonId)
-{
-    if (buttonId == DialogYesButton)
-        ButtonPressed(dialogId + 2000);
-    else if (buttonId == DialogNoButton)
-        ButtonPressed(dialogId + 3000);
-}
-
-void KovaAppBase::DialogButtonClicked(int dialogId, int buttonId)
-{
-    if (buttonId == DialogYesButton)
-        ButtonClicked(dialogId + 2000);
-    else if (buttonId == DialogNoButton)
-        ButtonClicked(dialogId + 3000);
-}
-
-// ---- Popups and deferred deletion -------------------------------------------------
-
-void KovaAppBase::PopupBegin()
-{
-    if (!activeWindowed && display && display->directDraw) {
-        display->directDraw->FlipToGDISurface();
-        nativePopupShowing = true;
-    }
-}
-
-void KovaAppBase::PopupEnd()
-{
-    if (!activeWindowed)
-        nativePopupShowing = false;
-    ResetFrameTimer();
-    ResetKeyStates();
-    if (widgetManager->mHeldButtons != 0) {
-        widgetManager->ReleaseMouseCapture();
-        ReleaseCapture();
-    }
-}
-
-int KovaAppBase::ShowMessageBox(const std::string& text, const std::string& caption, UINT type)
-{
-    if (screenSaverMode) {
-        WriteScreenSaverError(text);
-        return IDOK;
-    }
-    PopupBegin();
-    const int answer = MessageBoxA(mainWindow, text.c_str(), caption.c_str(), type);
-    PopupEnd();
-    return answer;
-}
-
-int KovaAppBase::ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption, UINT type)
-{
-    if (screenSaverMode) {
-        WriteScreenSaverError(WideToNarrow(text));
-        return IDOK;
-    }
-    PopupBegin();
-    const int answer = MessageBoxW(mainWindow, text.c_str(), caption.c_str(), type);
-    PopupEnd();
-    return answer;
-}
-
-void KovaAppBase::ShowPopup(const std::string& text)
-{
-    if (screenSaverMode) {
-        WriteScreenSaverError(text);
-        return;
-    }
-    PopupBegin();
-    if (!shutdownRequested) {
-        const std::string caption = GetStringPropertyOrDefault("FATAL_ERROR", "FATAL ERROR");
-        MessageBoxA(mainWindow, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
-    }
-    PopupEnd();
-}
-
-void KovaAppBase::ShowPopupWide(const std::wstring& text)
-{
-    ShowPopup(WideToNarrow(text));
-}
-
-void KovaAppBase::WriteScreenSaverError(const std::string& text)
-{
-    const std::string folder = GetAppDataFolder();
-    if (!folder.empty())
-        MakeDirectoryPath(folder);
-    const std::string path = folder + "ScrError.txt";
-    FILE* file = Platform::OpenFile(path, firstScreenSaverErrorWritten ? "a+" : "w");
-    if (file == nullptr)
-        return;
-    firstScreenSaverErrorWritten = true;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char clock[16];
-    std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
-    std::fprintf(file, "%s %s %u\n", text.c_str(), clock, static_cast<unsigned>(GetTickCount()));
-    std::fclose(file);
-}
-
-void KovaAppBase::DeleteWidgetLater(Widget* widget)
-{
-    widgetsToDelete.emplace_back(loopDepth, widget);
-}
-
-void KovaAppBase::DeleteQueuedWidgets()
-{
-    for (auto it = widgetsToDelete.begin(); it != widgetsToDelete.end();) {
-        if (it->first >= loopDepth) {
-            Widget* widget = it->second;
-            it = widgetsToDelete.erase(it);
-            delete widget;
-        } else {
-            ++it;
-        }
-    }
-}
-
 // ---- Volumes -------------------------------------------------------------------------
 
-double KovaAppBase::GetMusicVolume()
+double KovaAppBase::GetMusicVolume() const
 {
-    return musicVolume;
+    return volumes.musicVolume;
 }
 
-double KovaAppBase::GetSfxVolume()
+double KovaAppBase::GetSfxVolume() const
 {
-    return sfxVolume;
+    return volumes.sfxVolume;
 }
 
-bool KovaAppBase::IsMuted()
+bool KovaAppBase::IsMuted() const
 {
-    return muteCount > 0;
+    return volumes.muteCount > 0;
 }
 
 void KovaAppBase::SetMusicVolume(double volume)
 {
-    musicVolume = volume;
-    // The music interface takes the volume (0 while muted) once music exists.
+    volumes.musicVolume = volume;
+    if (musicInterface)
+        musicInterface->SetVolume(volumes.muteCount > 0 ? 0.0 : volume);
 }
 
 void KovaAppBase::SetSfxVolume(double volume)
 {
-    sfxVolume = volume;
-    // The sound manager takes the volume (0 while muted) once sound exists.
+    volumes.sfxVolume = volume;
+    if (soundManager)
+        soundManager->SetVolume(volumes.muteCount > 0 ? 0.0 : volume);
+}
+
+double KovaAppBase::GetMasterVolume() const
+{
+    return soundManager ? soundManager->GetMixerVolume() : 0.0;
+}
+
+void KovaAppBase::SetMasterVolume(double volume)
+{
+    volumes.sfxVolume = volume;
+    if (soundManager)
+        soundManager->SetMixerVolume(volume);
+}
+
+SoundInstance* KovaAppBase::NewSoundInstance(int soundId)
+{
+    // Negative ids turn into ids past the table, which have no sound.
+    return soundManager ? soundManager->GetSoundInstance(static_cast<unsigned int>(soundId)) : nullptr;
+}
+
+void KovaAppBase::PlaySound(int soundId)
+{
+    // Played once, then released by the manager.
+    if (SoundInstance* instance = NewSoundInstance(soundId))
+        instance->Play(false, true);
+}
+
+void KovaAppBase::PlaySoundPanned(int soundId, int pan)
+{
+    if (SoundInstance* instance = NewSoundInstance(soundId)) {
+        instance->SetPan(pan);
+        instance->Play(false, true);
+    }
 }
 
 void KovaAppBase::Mute(bool automatic)
 {
-    ++muteCount;
+    ++volumes.muteCount;
     if (automatic)
-        ++autoMuteCount;
-    SetMusicVolume(musicVolume);
-    SetSfxVolume(sfxVolume);
+        ++volumes.autoMuteCount;
+    SetMusicVolume(volumes.musicVolume);
+    SetSfxVolume(volumes.sfxVolume);
 }
 
 void KovaAppBase::Unmute(bool automatic)
 {
-    if (muteCount > 0) {
-        --muteCount;
+    if (volumes.muteCount > 0) {
+        --volumes.muteCount;
         if (automatic)
-            --autoMuteCount;
+            --volumes.autoMuteCount;
     }
-    SetMusicVolume(musicVolume);
-    SetSfxVolume(sfxVolume);
+    SetMusicVolume(volumes.musicVolume);
+    SetSfxVolume(volumes.sfxVolume);
+}
+
+void KovaAppBase::ToggleMute()
+{
+    if (GetMusicVolume() != 0) {
+        volumes.savedMusicVolume = volumes.musicVolume;
+        SetMusicVolume(0);
+    } else {
+        SetMusicVolume(volumes.savedMusicVolume);
+    }
+    if (GetSfxVolume() != 0) {
+        volumes.savedSfxVolume = volumes.sfxVolume;
+        SetSfxVolume(0);
+    } else {
+        SetSfxVolume(volumes.savedSfxVolume);
+    }
+}
+
+std::uint32_t KovaAppBase::HSLToRGB(int hue, int saturation, int lightness)
+{
+    const int v = lightness < 128 ? lightness * (saturation + 255) / 255
+                                  : lightness + saturation - lightness * saturation / 255;
+    const int m = 2 * lightness - v;
+    const int sector = hue * 6 / 256;
+    const int within = (hue - sector * 256 / 6) * 6;
+    const double d = (v - m) * within / 255.0;
+    const int rising = std::min(static_cast<int>(std::trunc(m + d)), 255);
+    const int falling = std::max(static_cast<int>(std::trunc(v - d)), 0);
+    int red = v;
+    int green = rising;
+    int blue = m;
+    switch (sector) {
+    case 1: red = falling; green = v; blue = m; break;
+    case 2: red = m; green = v; blue = rising; break;
+    case 3: red = m; green = falling; blue = v; break;
+    case 4: red = rising; green = m; blue = v; break;
+    case 5: red = v; green = m; blue = falling; break;
+    default: break;
+    }
+    return 0xFF000000u | static_cast<std::uint32_t>(red & 0xFF) << 16 | static_cast<std::uint32_t>(green & 0xFF) << 8 |
+           static_cast<std::uint32_t>(blue & 0xFF);
 }
 
 // ---- The register of images ---------------------------------------------------------
@@ -804,14 +866,14 @@ CriticalSection& KovaAppBase::ImageSetLock()
 void KovaAppBase::AddMemoryImage(MemoryImage* image)
 {
     CriticalSectionLock lock(ImageSetLock());
-    imageSet.insert(image);
+    images.imageSet.insert(image);
 }
 
 void KovaAppBase::RemoveMemoryImage(MemoryImage* image)
 {
     {
         CriticalSectionLock lock(ImageSetLock());
-        imageSet.erase(image);
+        images.imageSet.erase(image);
     }
     RemoveImageFromDisplay(image);
 }
@@ -822,13 +884,12 @@ void KovaAppBase::RemoveImageFromDisplay(MemoryImage* image)
         display->RemoveImageTexture(image);
 }
 
-bool KovaAppBase::RecoverBitsFromTexture(MemoryImage*)
+bool KovaAppBase::RecoverBitsFromTexture(MemoryImage* image)
 {
-    // Textures exist only with Direct3D.
-    return false;
+    return Kova::RecoverBitsFromTexture(image);
 }
 
-const NativeDisplay* KovaAppBase::GetNativeDisplay()
+const NativeDisplay* KovaAppBase::GetNativeDisplay() const
 {
     return display.get();
 }
@@ -836,54 +897,54 @@ const NativeDisplay* KovaAppBase::GetNativeDisplay()
 void KovaAppBase::CommitImageBits()
 {
     // A copy: rebuilding a surface may register or drop images.
-    const std::set<MemoryImage*> images = imageSet;
-    for (MemoryImage* image : images)
-        if (imageSet.count(image) != 0)
+    const std::set<MemoryImage*> registered = images.imageSet;
+    for (MemoryImage* image : registered)
+        if (images.imageSet.count(image) != 0)
             image->ReapplyStorageOptions();
 }
 
 void KovaAppBase::DeleteNativeImageData()
 {
-    const std::set<MemoryImage*> images = imageSet;
-    for (MemoryImage* image : images)
-        if (imageSet.count(image) != 0)
+    const std::set<MemoryImage*> registered = images.imageSet;
+    for (MemoryImage* image : registered)
+        if (images.imageSet.count(image) != 0)
             image->FreeNativeAlpha();
 }
 
 void KovaAppBase::DeleteExtraImageBuffers()
 {
     CriticalSectionLock lock(ImageSetLock());
-    for (MemoryImage* image : imageSet)
+    for (MemoryImage* image : images.imageSet)
         image->FreeAllCaches();
 }
 
 void KovaAppBase::CleanSharedImages()
 {
-    if (!sharedImagesDirty)
+    if (!images.sharedImagesDirty)
         return;
     CriticalSectionLock lock(ImageSetLock());
-    for (auto it = sharedImages.begin(); it != sharedImages.end();) {
+    for (auto it = images.sharedImages.begin(); it != images.sharedImages.end();) {
         if (it->second->refCount == 0) {
             delete it->second->image;
-            it = sharedImages.erase(it);
+            it = images.sharedImages.erase(it);
         } else {
             ++it;
         }
     }
-    sharedImagesDirty = false;
+    images.sharedImagesDirty = false;
 }
 
-DisplaySettings KovaAppBase::GetDisplaySettings()
+DisplaySettings KovaAppBase::GetDisplaySettings() const
 {
     DisplaySettings settings;
-    settings.width = width;
-    settings.height = height;
-    settings.colourDepth = colourDepth;
-    settings.usePageFlipping = usePageFlipping;
-    settings.prefer3D = prefer3D;
-    settings.saved3DChoice = saved3DChoice;
-    settings.minVideoMemory = minVideoMemory;
-    settings.recVideoMemory = recVideoMemory;
+    settings.width = screen.width;
+    settings.height = screen.height;
+    settings.colourDepth = screen.colourDepth;
+    settings.usePageFlipping = screen.usePageFlipping;
+    settings.prefer3D = screen.prefer3D;
+    settings.saved3DChoice = screen.saved3DChoice;
+    settings.minVideoMemory = screen.minVideoMemory;
+    settings.recVideoMemory = screen.recVideoMemory;
     return settings;
 }
 

@@ -13,7 +13,7 @@
 
 namespace Kova {
 
-std::string KovaAppBase::GetCommandLineText()
+std::string KovaAppBase::GetCommandLineText() const
 {
     const std::string line = GetCommandLineA();
     std::size_t start = 0;
@@ -32,7 +32,7 @@ void KovaAppBase::ParseCommandLine()
     const std::string text = GetCommandLineText();
     if (!text.empty())
         ParseCommandLineText(text);
-    commandLineParsed = true;
+    run.commandLineParsed = true;
 }
 
 void KovaAppBase::ParseCommandLineText(const std::string& text)
@@ -86,33 +86,33 @@ void KovaAppBase::SplitCommandLine(const std::string& text, bool prePass)
 void KovaAppBase::HandleCommandSwitch(const std::string& name, const std::string& value)
 {
     if (name == "-play") {
-        playingDemo = true;
-        recordingDemo = false;
+        demo.playingDemo = true;
+        demo.recordingDemo = false;
     } else if (name == "-recnum") {
         int keep = std::atoi(value.c_str());
         if (keep <= 0)
             keep = 5;
-        const int newest = FindNumberedDemo(demoBaseName, keep, true);
-        demoFileName = demoBaseName + std::to_string(newest + 1) + ".dmo";
-        recordingDemo = true;
-        playingDemo = false;
+        const int newest = FindNumberedDemo(demo.demoBaseName, keep, true);
+        demo.demoFileName = demo.demoBaseName + std::to_string(newest + 1) + ".dmo";
+        demo.recordingDemo = true;
+        demo.playingDemo = false;
     } else if (name == "-playnum") {
         const int back = std::max(std::atoi(value.c_str()) - 1, 0);
-        const int newest = FindNumberedDemo(demoBaseName, back, false);
-        demoFileName = demoBaseName + std::to_string(newest - back) + ".dmo";
-        playingDemo = true;
-        recordingDemo = false;
+        const int newest = FindNumberedDemo(demo.demoBaseName, back, false);
+        demo.demoFileName = demo.demoBaseName + std::to_string(newest - back) + ".dmo";
+        demo.playingDemo = true;
+        demo.recordingDemo = false;
     } else if (name == "-record") {
-        recordingDemo = true;
-        playingDemo = false;
+        demo.recordingDemo = true;
+        demo.playingDemo = false;
     } else if (name == "-demofile") {
-        demoFileName = value;
+        demo.demoFileName = value;
     } else if (name == "-crash") {
         // A real access fault, so that the crash handler reports it.
         volatile int* nowhere = nullptr;
         *nowhere = 0;
     } else if (name == "-screensaver") {
-        screenSaverMode = true;
+        screenSaver.screenSaverMode = true;
     } else if (name == "-changedir") {
         // Used by the pre-pass.
     } else {
@@ -125,7 +125,7 @@ void KovaAppBase::HandleCommandSwitch(const std::string& name, const std::string
 void KovaAppBase::HandlePreParseParam(const std::string& name, const std::string& value)
 {
     if (name == "-changedir")
-        changeDirectory = value;
+        product.changeDirectory = value;
 }
 
 int KovaAppBase::FindNumberedDemo(const std::string& base, int count, bool deleteOldest)

@@ -3,6 +3,8 @@
 
 #include "framework/app/KovaAppBase.h"
 
+#include "framework/core/Conversions.h"
+#include "framework/graphics/D3DInterface.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/widgets/WidgetManager.h"
@@ -24,6 +26,14 @@ int Elapsed(DWORD later, DWORD earlier)
     return static_cast<std::int32_t>(later - earlier);
 }
 
+// Time since a moment that lies in the past, for stamps that start at 0 for
+// "never": read unsigned, so that never counts as long ago even when the
+// clock stands past 2^31, where a signed difference from 0 turns negative.
+DWORD Since(DWORD now, DWORD past)
+{
+    return now - past;
+}
+
 // The pause the vsync-driven mode leaves between an update and the next
 // present, in single precision as the accumulator arithmetic expects.
 constexpr double VsyncSlack = static_cast<double>(0.2f);
@@ -32,8 +42,8 @@ constexpr double VsyncSlack = static_cast<double>(0.2f);
 
 void KovaAppBase::MainLoop()
 {
-    while (!shutdownRequested) {
-        leaveLoops = false;
+    while (!run.shutdownRequested) {
+        run.leaveLoops = false;
         RunUntilUpdate();
     }
 }
@@ -53,16 +63,16 @@ bool KovaAppBase::LoopStep(bool* updatedOut)
 {
     if (updatedOut)
         *updatedOut = false;
-    if (leaveLoops)
+    if (run.leaveLoops)
         return false;
-    if (loopState == LoopCycleDone)
-        loopState = LoopPump;
-    ++loopDepth;
-    if (loopState == LoopPump) {
+    if (timing.loopState == LoopCycleDone)
+        timing.loopState = LoopPump;
+    ++timing.loopDepth;
+    if (timing.loopState == LoopPump) {
         MSG message;
-        while (!shutdownRequested && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (!run.shutdownRequested && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             // A message taken after the shutdown request is dropped.
-            if (shutdownRequested)
+            if (run.shutdownRequested)
                 break;
             TranslateMessage(&message);
             DispatchMessageA(&message);
@@ -71,14 +81,14 @@ bool KovaAppBase::LoopStep(bool* updatedOut)
         Platform::PresentPendingDirectDrawFrames();
         ReplayDueDemoInput();
         if (!HandleQueuedMessage())
-            loopState = LoopDecide;
+            timing.loopState = LoopDecide;
     } else {
-        const int before = updateCount;
+        const int before = timing.updateCount;
         TimedUpdateStep(true);
         if (updatedOut)
-            *updatedOut = updateCount != before;
+            *updatedOut = timing.updateCount != before;
     }
-    --loopDepth;
+    --timing.loopDepth;
     return true;
 }
 
@@ -86,73 +96,75 @@ bool KovaAppBase::VsyncRateUsable() const
 {
     // A faster display than the update rate, or none reported, would run the
     // game fast or divide by zero: the fixed step serves those.
-    return refreshRate > 0 && static_cast<long long>(refreshRate) * frameTime <= 1000;
+    return screen.refreshRate > 0 && static_cast<long long>(screen.refreshRate) * timing.frameTime <= 1000;
 }
 
 bool KovaAppBase::TimedUpdateStep(bool allowSleep)
 {
-    if (shutdownFromOtherThread)
+    if (run.shutdownFromOtherThread)
         Shutdown();
 
-    const bool vsyncUsable = vsyncTiming && VsyncRateUsable();
-    const bool vsyncDriven = !playingDemo && vsyncUsable && !lastDrawSkipped && !vsyncBroken && !activeWindowed;
+    const bool vsyncUsable = timing.vsyncTiming && VsyncRateUsable();
+    const bool vsyncDriven =
+        !demo.playingDemo && vsyncUsable && !timing.lastDrawSkipped && !timing.vsyncBroken && !screen.activeWindowed;
 
     double period = 0;
     double step = 1.0;
-    const bool running = updateMultiplier > 0;
+    const bool running = timing.updateMultiplier > 0;
     if (running) {
         if (vsyncUsable) {
-            period = 1000.0 / refreshRate / updateMultiplier;
-            step = static_cast<float>(1000.0 / (refreshRate * frameTime));
+            period = 1000.0 / screen.refreshRate / timing.updateMultiplier;
+            step = static_cast<float>(1000.0 / (screen.refreshRate * timing.frameTime));
         } else {
-            period = frameTime / updateMultiplier;
+            period = timing.frameTime / timing.updateMultiplier;
         }
     }
 
     // Demo fast-forward: updates as fast as they run, a draw now and then.
-    if (playingDemo && (updateCount < demoJumpTarget || demoFastForwardToEnd)) {
-        if (!mutedForFastForward && !demoDrawAfterStep) {
-            mutedForFastForward = true;
+    if (demo.playingDemo && (timing.updateCount < demo.demoJumpTarget || demo.demoFastForwardToEnd)) {
+        if (!volumes.mutedForFastForward && !demo.demoDrawAfterStep) {
+            volumes.mutedForFastForward = true;
             Mute(true);
         }
         if (!fastForwardTickTaken) {
             fastForwardTick = GetTickCount();
             fastForwardTickTaken = true;
         }
-        while (playingDemo && (updateCount < demoJumpTarget || demoFastForwardToEnd)) {
+        while (demo.playingDemo && (timing.updateCount < demo.demoJumpTarget || demo.demoFastForwardToEnd)) {
             ResetFrameTimer();
             const bool ran = TryFrameUpdate();
             if (ran) {
-                updateFraction += step - 1;
+                timing.updateFraction += step - 1;
                 DeleteQueuedWidgets();
-                while (updateFraction >= 1) {
+                while (timing.updateFraction >= 1) {
                     ReplayDueDemoInput();
                     if (!TryFrameUpdate())
                         break;
                     DeleteQueuedWidgets();
-                    updateFraction -= 1;
+                    timing.updateFraction -= 1;
                 }
                 RunFrameUpdateFraction(static_cast<float>(step));
                 DeleteQueuedWidgets();
             }
             if (!ran)
                 return true;
-            if (Elapsed(GetTickCount(), fastForwardTick) >= 1000 || demoDrawAfterStep) {
-                demoDrawAfterStep = false;
+            if (Elapsed(GetTickCount(), fastForwardTick) >= 1000 || demo.demoDrawAfterStep) {
+                demo.demoDrawAfterStep = false;
                 fastForwardTick = GetTickCount();
                 DrawFrame();
                 return true;
             }
         }
     }
-    if (mutedForFastForward) {
-        mutedForFastForward = false;
-        // The sound manager's StopAllSounds comes with the sound manager.
+    if (volumes.mutedForFastForward) {
+        volumes.mutedForFastForward = false;
+        if (soundManager)
+            soundManager->StopAllSounds();
         Unmute(true);
     }
 
-    if (demoPaused || !running) {
-        loopState = LoopCycleDone;
+    if (demo.demoPaused || !running) {
+        timing.loopState = LoopCycleDone;
         DeleteQueuedWidgets();
         return true;
     }
@@ -163,68 +175,68 @@ bool KovaAppBase::TimedUpdateStep(bool allowSleep)
         AccumulateElapsedTime();
 
     bool due = false;
-    if (loopState == LoopDecide) {
-        ++updatesInRow;
-        const int limit = static_cast<int>(std::ceil(updateMultiplier * 10));
-        const bool atLimit = loadingComplete && updatesInRow >= limit;
+    if (timing.loopState == LoopDecide) {
+        ++timing.updatesInRow;
+        const int limit = TruncSaturate<int>(std::ceil(timing.updateMultiplier * 10));
+        const bool atLimit = loading.loadingComplete && timing.updatesInRow >= limit;
         if (!atLimit) {
             if (vsyncDriven)
-                due = !updatedSinceDraw || std::trunc(0.75 * period) <= updateAccumulator;
+                due = !timing.updatedSinceDraw || std::trunc(0.75 * period) <= timing.updateAccumulator;
             else
-                due = period <= updateAccumulator;
+                due = period <= timing.updateAccumulator;
         }
         if (due) {
-            if (!playingDemo && updateMultiplier == 1.0 && frameTime > 0) {
-                ++vsyncBatchUpdates;
-                if (vsyncBatchUpdates >= (frameTime + 999) / frameTime) {
-                    if (Elapsed(now, vsyncBatchStart) <= 800) {
-                        if (++vsyncStrikes >= 3)
-                            vsyncBroken = true;
+            if (!demo.playingDemo && timing.updateMultiplier == 1.0 && timing.frameTime > 0) {
+                ++timing.vsyncBatchUpdates;
+                if (timing.vsyncBatchUpdates >= (timing.frameTime + 999) / timing.frameTime) {
+                    if (Since(now, timing.vsyncBatchStart) <= 800) {
+                        if (++timing.vsyncStrikes >= 3)
+                            timing.vsyncBroken = true;
                     } else {
-                        vsyncStrikes = 0;
+                        timing.vsyncStrikes = 0;
                     }
-                    vsyncBatchStart = now;
-                    vsyncBatchUpdates = 0;
+                    timing.vsyncBatchStart = now;
+                    timing.vsyncBatchUpdates = 0;
                 }
             }
             if (TryFrameUpdate())
-                loopState = LoopRestOfCycle;
-            updatedSinceDraw = true;
+                timing.loopState = LoopRestOfCycle;
+            timing.updatedSinceDraw = true;
         }
-    } else if (loopState == LoopRestOfCycle) {
+    } else if (timing.loopState == LoopRestOfCycle) {
         due = true;
-        loopState = LoopCycleDone;
-        updateFraction += step - 1;
+        timing.loopState = LoopCycleDone;
+        timing.updateFraction += step - 1;
         DeleteQueuedWidgets();
-        while (updateFraction >= 1) {
+        while (timing.updateFraction >= 1) {
             ReplayDueDemoInput();
-            ++updatesInRow;
+            ++timing.updatesInRow;
             if (!TryFrameUpdate())
                 break;
             DeleteQueuedWidgets();
-            updateFraction -= 1;
+            timing.updateFraction -= 1;
         }
         RunFrameUpdateFraction(static_cast<float>(step));
         DeleteQueuedWidgets();
         if (vsyncDriven)
-            updateAccumulator = std::max(updateAccumulator - period - VsyncSlack, 0.0);
+            timing.updateAccumulator = std::max(timing.updateAccumulator - period - VsyncSlack, 0.0);
         else
-            updateAccumulator -= period;
-        if (holdOffTime > 0)
-            updateAccumulator = 0;
+            timing.updateAccumulator -= period;
+        if (timing.holdOffTime > 0)
+            timing.updateAccumulator = 0;
     }
 
     if (!due) {
-        loopState = LoopCycleDone;
-        updatesInRow = 0;
-        if (updatedSinceDraw) {
+        timing.loopState = LoopCycleDone;
+        timing.updatesInRow = 0;
+        if (timing.updatedSinceDraw) {
             DrawFrame();
         } else {
-            const int wait = static_cast<int>(std::trunc(period - updateAccumulator));
+            const int wait = TruncSaturate<int>(period - timing.updateAccumulator);
             if (wait > 0) {
                 if (!allowSleep)
                     return false;
-                ++sleepCount;
+                ++timing.sleepCount;
                 Sleep(static_cast<DWORD>(wait));
                 slept = wait;
             }
@@ -232,7 +244,7 @@ bool KovaAppBase::TimedUpdateStep(bool allowSleep)
     }
 
     // The main thread gives the loading thread twice its own busy time.
-    if (yieldToLoading) {
+    if (loading.yieldToLoading) {
         const int busy = Elapsed(timeGetTime(), now) - slept;
         const int yield = std::min(2 * busy - slept, 250);
         if (yield >= 0) {
@@ -247,42 +259,42 @@ bool KovaAppBase::TimedUpdateStep(bool allowSleep)
 
 void KovaAppBase::ResetFrameTimer()
 {
-    updateAccumulator = 0;
-    lastTime = timeGetTime();
+    timing.updateAccumulator = 0;
+    timing.lastTime = timeGetTime();
 }
 
 void KovaAppBase::AccumulateElapsedTime()
 {
     const DWORD now = timeGetTime();
-    if (lastTime == 0) {
-        lastTime = now;
+    if (timing.lastTime == 0) {
+        timing.lastTime = now;
         return;
     }
-    const int elapsed = Elapsed(now, lastTime);
-    updateAccumulator = std::min(updateAccumulator + elapsed, 200.0);
-    lastTime = now;
-    if (holdOffTime > 0)
-        holdOffTime = std::max(holdOffTime - elapsed, 0);
+    const int elapsed = Elapsed(now, timing.lastTime);
+    timing.updateAccumulator = std::min(timing.updateAccumulator + elapsed, 200.0);
+    timing.lastTime = now;
+    if (timing.holdOffTime > 0)
+        timing.holdOffTime = std::max(timing.holdOffTime - elapsed, 0);
 }
 
 bool KovaAppBase::TryFrameUpdate()
 {
-    if (screenSaverIdle)
+    if (screenSaver.screenSaverIdle)
         return false;
-    if (playingDemo) {
-        if (loadingThreadDone && !loadingComplete && demoLoadingDone) {
-            loadingComplete = true;
+    if (demo.playingDemo) {
+        if (loading.loadingThreadDone && !loading.loadingComplete && demo.demoLoadingDone) {
+            loading.loadingComplete = true;
             SetCurrentThreadPriority(THREAD_PRIORITY_NORMAL);
-            yieldToLoading = false;
+            loading.yieldToLoading = false;
             OnLoadingComplete();
         }
         // Commands recorded for this update must be replayed before it runs.
-        if (loadingComplete != demoLoadingDone || updateCount == demoCommandTime)
+        if (loading.loadingComplete != demo.demoLoadingDone || timing.updateCount == demo.demoCommandTime)
             return false;
-    } else if (loadingThreadDone && !loadingComplete) {
+    } else if (loading.loadingThreadDone && !loading.loadingComplete) {
         SetCurrentThreadPriority(THREAD_PRIORITY_NORMAL);
-        loadingComplete = true;
-        yieldToLoading = false;
+        loading.loadingComplete = true;
+        loading.yieldToLoading = false;
         OnLoadingComplete();
         constexpr int DemoLoadingDoneCommand = 9;
         RecordDemoResult(DemoLoadingDoneCommand, true);
@@ -293,98 +305,100 @@ bool KovaAppBase::TryFrameUpdate()
 
 void KovaAppBase::RunFrameUpdate()
 {
-    ++updateCount;
-    if (!minimised)
+    ++timing.updateCount;
+    if (!focus.minimised)
         widgetManager->UpdateFrame();
-    // The music interface's per-update step (fades) comes with the music interface.
+    if (musicInterface)
+        musicInterface->Update();
     CleanSharedImages();
 }
 
 void KovaAppBase::RunFrameUpdateFraction(float fraction)
 {
-    if (vsyncTiming && !minimised)
+    if (timing.vsyncTiming && !focus.minimised)
         widgetManager->UpdateFrameFraction(fraction);
 }
 
 bool KovaAppBase::DrawFrame()
 {
     const auto notDrawn = [this] {
-        updatedSinceDraw = false;
-        lastDrawSkipped = true;
+        timing.updatedSinceDraw = false;
+        timing.lastDrawSkipped = true;
         return false;
     };
-    if (displayLost) {
+    if (screen.displayLost) {
         Redraw();
         return notDrawn();
     }
-    // The frame-rate, mouse-position and demo-time overlays come with the debug overlays.
+    // todo: the frame-rate, mouse-position and demo-time overlays
 
     DWORD now = timeGetTime();
-    if (Elapsed(now, lastScreenSaverCheck) > 1000) {
+    if (Since(now, lastScreenSaverCheck) > 1000) {
         lastScreenSaverCheck = now;
         CheckScreenSaverIdle(now);
     }
-    if (screenSaverIdle)
+    if (screenSaver.screenSaverIdle)
         return notDrawn();
 
-    inDrawScreen = true;
+    timing.inDrawScreen = true;
     const bool painted = widgetManager->mScreenImage != nullptr && widgetManager->DrawScreen();
-    inDrawScreen = false;
+    timing.inDrawScreen = false;
 
-    if (!painted && Elapsed(now, lastDrawTime) < 1000 && !forceRedraw)
+    if (!painted && Elapsed(now, timing.lastDrawTime) < 1000 && !timing.forceRedraw)
         return notDrawn();
-    if (Elapsed(now, nextDrawTime) < 0)
+    if (Elapsed(now, timing.nextDrawTime) < 0)
         return notDrawn();
 
-    ++drawCount;
-    lastDrawSkipped = false;
-    drawTime += Elapsed(timeGetTime(), now);
+    ++timing.drawCount;
+    timing.lastDrawSkipped = false;
+    timing.drawTime += Elapsed(timeGetTime(), now);
 
-    if (waitForVSync && activeWindowed && display) {
+    if (screen.waitForVSync && screen.activeWindowed && display) {
         const int period = display->refreshPeriod;
-        const int since = Elapsed(timeGetTime(), lastDrawTime);
+        const int since = Elapsed(timeGetTime(), timing.lastDrawTime);
         if (since < period)
             Sleep(static_cast<DWORD>(period - since));
     }
 
-    lastDrawTime = timeGetTime();
+    timing.lastDrawTime = timeGetTime();
     Redraw();
     AccumulateElapsedTime();
     const DWORD end = timeGetTime();
-    presentTime = Elapsed(end, lastDrawTime);
+    timing.presentTime = Elapsed(end, timing.lastDrawTime);
 
     // While loading, at most one frame per (own draw time, at least 15 ms) + 35 ms.
-    if (loadingThreadStarted && !loadingThreadDone) {
-        DWORD next = nextDrawTime + static_cast<DWORD>(std::max(Elapsed(end, now), 15) + 35);
+    if (loading.loadingThreadStarted && !loading.loadingThreadDone) {
+        DWORD next = timing.nextDrawTime + static_cast<DWORD>(std::max(Elapsed(end, now), 15) + 35);
         if (Elapsed(end, next) >= 0)
             next = end;
-        nextDrawTime = next;
+        timing.nextDrawTime = next;
     } else {
-        nextDrawTime = end;
+        timing.nextDrawTime = end;
     }
-    updatedSinceDraw = false;
-    forceRedraw = false;
+    timing.updatedSinceDraw = false;
+    timing.forceRedraw = false;
     return true;
 }
 
 void KovaAppBase::Redraw(const Rect*)
 {
-    if (inDrawScreen || shutdownRequested || screenSaverIdle)
+    if (timing.inDrawScreen || run.shutdownRequested || screenSaver.screenSaverIdle)
         return;
     if (!display)
         return;
     if (display->Redraw()) {
-        if (displayLost) {
-            displayLost = false;
+        if (screen.displayLost) {
+            screen.displayLost = false;
             lastResetAttempt = 0;
         }
         return;
     }
-    // The Direct3D renderer's lost-target flag is cleared here once it exists.
-    displayLost = true;
+    // A failed present is not counted against 3D.
+    D3DInterface::renderTargetLost = false;
+    screen.displayLost = true;
     const DWORD now = GetTickCount();
-    const bool mayTry = activated || (Elapsed(now, lastResetAttempt) > 1000 && activeWindowed);
-    if (!mayTry || minimised)
+    const bool mayTry = focus.activated || (Since(now, lastResetAttempt) > 1000 && screen.activeWindowed);
+    if (!mayTry || focus.minimised)
         return;
     WINDOWPLACEMENT placement;
     if (GetWindowPlacement(mainWindow, &placement) && placement.showCmd == SW_SHOWMINIMIZED)
@@ -393,9 +407,9 @@ void KovaAppBase::Redraw(const Rect*)
     lastResetAttempt = now;
     const int result = ResetDisplay();
     if (result == 6) {
-        if (windowed && activated) {
+        if (screen.windowed && focus.activated) {
             SwitchWindowedMode(false);
-            forcedFullScreen = true;
+            screen.forcedFullScreen = true;
         }
     } else if (result == 7) {
         Set3DAccelerated(false, true);
@@ -408,9 +422,9 @@ void KovaAppBase::Redraw(const Rect*)
 
 void KovaAppBase::CheckScreenSaverIdle(DWORD now)
 {
-    if (screenSaverMode || !activeWindowed)
+    if (screenSaver.screenSaverMode || !screen.activeWindowed)
         return;
-    if (Elapsed(now, lastScreenSaverRead) >= 10000) {
+    if (Since(now, lastScreenSaverRead) >= 10000) {
         lastScreenSaverRead = now;
         int seconds = 0;
         BOOL activeSaver = FALSE;
@@ -419,22 +433,22 @@ void KovaAppBase::CheckScreenSaverIdle(DWORD now)
         screenSaverTimeout = std::max((seconds - 2) * 1000, 1000);
         screenSaverActive = activeSaver != FALSE;
         if (!screenSaverActive)
-            screenSaverIdle = false;
+            screenSaver.screenSaverIdle = false;
     }
     LASTINPUTINFO info;
     if (getLastInputInfo != nullptr && getLastInputInfo(&info))
-        lastInputTime = Elapsed(now, info.dwTime) >= 0 ? info.dwTime : now;
+        input.lastInputTime = Elapsed(now, info.dwTime) >= 0 ? info.dwTime : now;
     if (!screenSaverActive)
         return;
-    if (screenSaverIdle) {
+    if (screenSaver.screenSaverIdle) {
         BOOL running = FALSE;
         SystemParametersInfoA(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
-        if (running || Elapsed(now, lastInputTime) >= screenSaverTimeout)
+        if (running || Elapsed(now, input.lastInputTime) >= screenSaverTimeout)
             return;
-        screenSaverIdle = false;
+        screenSaver.screenSaverIdle = false;
         widgetManager->MarkAllDirty();
-    } else if (Elapsed(now, lastInputTime) > screenSaverTimeout) {
-        screenSaverIdle = true;
+    } else if (Elapsed(now, input.lastInputTime) > screenSaverTimeout) {
+        screenSaver.screenSaverIdle = true;
     }
 }
 

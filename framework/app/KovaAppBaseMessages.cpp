@@ -62,7 +62,7 @@ bool IsKeyMessage(UINT message)
 LRESULT KovaAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* app = reinterpret_cast<KovaAppBase*>(GetWindowLongPtrA(window, GWL_USERDATA));
-    if (AppInstance != nullptr && AppInstance->screenSaverMode) {
+    if (AppInstance != nullptr && AppInstance->screenSaver.screenSaverMode) {
         LRESULT result = 0;
         if (AppInstance->ScreenSaverMessageFilter(message, window, wParam, lParam, &result))
             return result;
@@ -91,13 +91,13 @@ LRESULT KovaAppBase::HandleWindowMessage(HWND window, UINT message, WPARAM wPara
         return defaultProcessing();
     }
     case WM_ENABLE:
-        windowDisabled = wParam == 0;
+        focus.windowDisabled = wParam == 0;
         return defaultProcessing();
     case WM_PAINT:
-        if (initialised && !hiddenForCrash) {
+        if (run.initialised && !run.hiddenForCrash) {
             PAINTSTRUCT paint;
             BeginPaint(window, &paint);
-            if (loopRunning)
+            if (run.loopRunning)
                 Redraw();
             EndPaint(window, &paint);
             return 0;
@@ -111,7 +111,7 @@ LRESULT KovaAppBase::HandleWindowMessage(HWND window, UINT message, WPARAM wPara
         Shutdown();
         return defaultProcessing();
     case WM_SETCURSOR:
-        if (!hiddenForCrash)
+        if (!run.hiddenForCrash)
             UpdateCursor();
         return 1;
     case WM_ERASEBKGND:
@@ -130,51 +130,51 @@ LRESULT KovaAppBase::HandleWindowMessage(HWND window, UINT message, WPARAM wPara
         const WPARAM command = wParam & 0xFFF0;
         if (command == SC_MONITORPOWER) {
             monitorPowerTime = GetTickCount();
-            if (!(allowPowerSaving && loadingComplete))
+            if (!(screenSaver.allowPowerSaving && loading.loadingComplete))
                 return 0;
         } else if (command == SC_SCREENSAVE) {
-            if (!(loadingComplete && activeWindowed))
+            if (!(loading.loadingComplete && screen.activeWindowed))
                 return 0;
         }
         return defaultProcessing();
     }
     case WM_POWERBROADCAST:
         if ((wParam == PBT_APMQUERYSUSPEND || wParam == PBT_APMQUERYSTANDBY) &&
-            !(allowPowerSaving && loadingComplete && activeWindowed))
+            !(screenSaver.allowPowerSaving && loading.loadingComplete && screen.activeWindowed))
             return BROADCAST_QUERY_DENY;
         return defaultProcessing();
     default:
         break;
     }
 
-    if (message == WM_ACTIVATEAPP && !playingDemo && window == mainWindow)
-        activated = wParam != 0;
+    if (message == WM_ACTIVATEAPP && !demo.playingDemo && window == mainWindow)
+        focus.activated = wParam != 0;
 
     if (IsQueuedMessage(message)) {
-        if (nativePopupShowing)
+        if (input.nativePopupShowing)
             return defaultProcessing();
         if (IsKeyMessage(message)) {
             const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
             if (wParam == static_cast<WPARAM>(VK_CONTROL))
-                ctrlDown = down;
+                input.ctrlDown = down;
             else if (wParam == static_cast<WPARAM>(VK_MENU))
-                altDown = down;
-            if (down && PreviewKeyDown(static_cast<int>(wParam), ctrlDown, altDown))
+                input.altDown = down;
+            if (down && PreviewKeyDown(static_cast<int>(wParam), input.ctrlDown, input.altDown))
                 return 0;
         }
-        if (playingDemo) {
+        if (demo.playingDemo) {
             if (message == WM_CHAR)
                 HandleDemoPlaybackChar(static_cast<int>(wParam));
             else if (message == WM_KEYDOWN)
                 DebugKeyDown(static_cast<int>(wParam));
         }
         const bool queued = [&] {
-            if (!messageQueue.empty() && messageQueue.back().message == WM_CLOSE)
+            if (!input.messageQueue.empty() && input.messageQueue.back().message == WM_CLOSE)
                 return false;
-            if (message == WM_TIMER && !messageQueue.empty() && messageQueue.back().message == WM_TIMER)
+            if (message == WM_TIMER && !input.messageQueue.empty() && input.messageQueue.back().message == WM_TIMER)
                 return false;
             if (message == WM_SYSCOLORCHANGE || message == WM_DISPLAYCHANGE) {
-                for (const MSG& waiting : messageQueue)
+                for (const MSG& waiting : input.messageQueue)
                     if (waiting.message == WM_SYSCOLORCHANGE || waiting.message == WM_DISPLAYCHANGE)
                         return false;
             }
@@ -185,7 +185,7 @@ LRESULT KovaAppBase::HandleWindowMessage(HWND window, UINT message, WPARAM wPara
             return defaultProcessing();
         switch (message) {
         case WM_SIZE:
-            minimisedNow = wParam == SIZE_MINIMIZED;
+            focus.minimisedNow = wParam == SIZE_MINIMIZED;
             return defaultProcessing();
         case WM_SYSKEYDOWN:
             // Alt+F4 closes through the default procedure; other Alt keys never reach the system menu.
@@ -201,7 +201,7 @@ LRESULT KovaAppBase::HandleWindowMessage(HWND window, UINT message, WPARAM wPara
         }
     }
 
-    if (notifyMessage != 0 && message == notifyMessage && window == mainWindow) {
+    if (instance.notifyMessage != 0 && message == instance.notifyMessage && window == mainWindow) {
         HandleInstanceMessage(static_cast<int>(wParam), lParam);
         return 0;
     }
@@ -215,48 +215,48 @@ void KovaAppBase::QueueMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
     queued.message = message;
     queued.wParam = wParam;
     queued.lParam = lParam;
-    messageQueue.push_back(queued);
+    input.messageQueue.push_back(queued);
 }
 
 bool KovaAppBase::HandleQueuedMessage()
 {
-    if (messageQueue.empty())
+    if (input.messageQueue.empty())
         return false;
-    const MSG message = messageQueue.front();
-    messageQueue.pop_front();
+    const MSG message = input.messageQueue.front();
+    input.messageQueue.pop_front();
 
-    if (recordingDemo && !shutdownRequested)
+    if (demo.recordingDemo && !run.shutdownRequested)
         RecordQueuedMessage(message);
 
     // During playback the demo's recorded input replaces the real one.
-    if (!playingDemo) {
+    if (!demo.playingDemo) {
         switch (message.message) {
         case WM_ACTIVATEAPP:
-            if (message.hwnd == mainWindow && !hiddenForCrash && !shutdownRequested) {
+            if (message.hwnd == mainWindow && !run.hiddenForCrash && !run.shutdownRequested) {
                 UpdateActiveState();
-                if (activated && !windowed)
+                if (focus.activated && !screen.windowed)
                     widgetManager->MarkAllDirty();
-                if (urlPending && !activated)
-                    OnUrlOpenSucceeded(pendingUrl);
+                if (urlHandOver.urlPending && !focus.activated)
+                    OnUrlOpenSucceeded(urlHandOver.pendingUrl);
             }
             break;
         case WM_MOVE:
-            if (message.hwnd == mainWindow && windowed) {
+            if (message.hwnd == mainWindow && screen.windowed) {
                 WINDOWPLACEMENT placement;
                 if (GetWindowPlacement(message.hwnd, &placement) &&
                     (placement.showCmd == SW_SHOWNORMAL || placement.showCmd == SW_SHOW)) {
-                    preferredX = placement.rcNormalPosition.left;
-                    preferredY = placement.rcNormalPosition.top;
+                    screen.preferredX = placement.rcNormalPosition.left;
+                    screen.preferredY = placement.rcNormalPosition.top;
                 }
             }
             break;
         case WM_SIZE:
-            if (message.hwnd == mainWindow && !shutdownRequested) {
+            if (message.hwnd == mainWindow && !run.shutdownRequested) {
                 const bool nowMinimised = message.wParam == SIZE_MINIMIZED;
-                if (nowMinimised != minimised) {
-                    minimised = nowMinimised;
-                    if (autoMute) {
-                        if (minimised) {
+                if (nowMinimised != focus.minimised) {
+                    focus.minimised = nowMinimised;
+                    if (volumes.autoMute) {
+                        if (focus.minimised) {
                             Mute(true);
                         } else {
                             Unmute(true);
@@ -278,15 +278,15 @@ bool KovaAppBase::HandleQueuedMessage()
             break;
         case WM_KEYUP:
         case WM_SYSKEYUP:
-            lastInputTime = lastTimerTick;
+            input.lastInputTime = input.lastTimerTick;
             widgetManager->HandleKeyUp(static_cast<int>(message.wParam));
             break;
         case WM_CHAR:
-            lastInputTime = lastTimerTick;
+            input.lastInputTime = input.lastTimerTick;
             widgetManager->HandleKeyChar(static_cast<char>(message.wParam));
             break;
         case WM_TIMER:
-            if (loopRunning && !hiddenForCrash)
+            if (run.loopRunning && !run.hiddenForCrash)
                 HandleQueuedTimer();
             break;
         case WM_MOUSEMOVE:
@@ -298,7 +298,7 @@ bool KovaAppBase::HandleQueuedMessage()
         case WM_RBUTTONDBLCLK:
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
-            if (!hiddenForCrash)
+            if (!run.hiddenForCrash)
                 HandleQueuedMouse(message);
             break;
         case WM_MOUSEWHEEL: {
@@ -312,27 +312,27 @@ bool KovaAppBase::HandleQueuedMessage()
     }
 
     if (message.message == WM_CLOSE && (message.hwnd == mainWindow || message.hwnd == hiddenWindow)) {
-        windowClosed = true;
+        demo.windowClosed = true;
         Shutdown();
     }
-    return !messageQueue.empty();
+    return !input.messageQueue.empty();
 }
 
 void KovaAppBase::HandleQueuedKeyDown(const MSG& message)
 {
-    lastInputTime = lastTimerTick;
+    input.lastInputTime = input.lastTimerTick;
     const int key = static_cast<int>(message.wParam);
-    if (message.message == WM_SYSKEYDOWN && key == VK_RETURN && !forcedFullScreen && !forcedWindowed &&
-        altEnterToggles) {
-        SwitchWindowedMode(!windowed);
+    if (message.message == WM_SYSKEYDOWN && key == VK_RETURN && !screen.forcedFullScreen && !screen.forcedWindowed &&
+        input.altEnterToggles) {
+        SwitchWindowedMode(!screen.windowed);
         ResetKeyStates();
         return;
     }
     const auto& keys = widgetManager->mKeyDown;
     // The debug keys toggle silently: there is no system sound to play here.
     if (key == 'D' && keys[VK_CONTROL] && keys[VK_MENU])
-        debugKeysOn = !debugKeysOn;
-    if (debugKeysOn && DebugKeyDown(key))
+        debug.debugKeysOn = !debug.debugKeysOn;
+    if (debug.debugKeysOn && DebugKeyDown(key))
         return;
     widgetManager->HandleKeyDown(key);
 }
@@ -340,9 +340,9 @@ void KovaAppBase::HandleQueuedKeyDown(const MSG& message)
 void KovaAppBase::HandleQueuedTimer()
 {
     const DWORD now = GetTickCount();
-    if (static_cast<std::int32_t>(now - lastTimerTick) > 500)
-        tickRunStart = now;
-    lastTimerTick = now;
+    if (static_cast<std::int32_t>(now - input.lastTimerTick) > 500)
+        input.tickRunStart = now;
+    input.lastTimerTick = now;
     CheckUrlHandOver();
 
     bool inside = false;
@@ -350,16 +350,16 @@ void KovaAppBase::HandleQueuedTimer()
     POINT cursor;
     POINT origin;
     if (window != nullptr && GetCursorPos(&cursor) && ClientToScreen(window, &origin)) {
-        const int areaWidth = display ? display->displayWidth : width;
-        const int areaHeight = display ? display->displayHeight : height;
+        const int areaWidth = display ? display->displayWidth : screen.width;
+        const int areaHeight = display ? display->displayHeight : screen.height;
         inside = WindowFromPoint(cursor) == window && cursor.x >= origin.x && cursor.y >= origin.y &&
                  cursor.x < origin.x + areaWidth && cursor.y < origin.y + areaHeight;
     }
-    if (inside != mouseInWindow) {
+    if (inside != cursors.mouseInWindow) {
         RecordMouseInWindow(inside);
         if (!inside)
             widgetManager->HandleMouseExit();
-        mouseInWindow = inside;
+        cursors.mouseInWindow = inside;
         UpdateCursor();
     }
 }
@@ -369,10 +369,10 @@ void KovaAppBase::HandleQueuedMouse(const MSG& message)
     int x = GET_X_LPARAM(message.lParam);
     int y = GET_Y_LPARAM(message.lParam);
     widgetManager->WindowToLogical(x, y);
-    lastInputTime = lastTimerTick;
+    input.lastInputTime = input.lastTimerTick;
     widgetManager->HandleMouseDrag(x, y);
-    if (!mouseInWindow) {
-        mouseInWindow = true;
+    if (!cursors.mouseInWindow) {
+        cursors.mouseInWindow = true;
         RecordMouseInWindow(true);
         UpdateCursor();
     }
@@ -424,40 +424,40 @@ void KovaAppBase::RecordMouseInWindow(bool inside)
 void KovaAppBase::CheckUrlHandOver()
 {
     // Only after an unbroken run of timer messages, so a stall is not taken for the browser's doing.
-    if (!urlPending || static_cast<std::int32_t>(lastTimerTick - tickRunStart) <= 5000)
+    if (!urlHandOver.urlPending || static_cast<std::int32_t>(input.lastTimerTick - input.tickRunStart) <= 5000)
         return;
-    const std::int32_t sinceOpen = static_cast<std::int32_t>(GetTickCount() - urlOpenTime);
-    if (sinceOpen > 8000 && !active)
-        OnUrlOpenSucceeded(pendingUrl);
-    else if (sinceOpen > 12000 && active)
-        OnUrlOpenFailed(pendingUrl);
+    const std::int32_t sinceOpen = static_cast<std::int32_t>(GetTickCount() - urlHandOver.urlOpenTime);
+    if (sinceOpen > 8000 && !focus.active)
+        OnUrlOpenSucceeded(urlHandOver.pendingUrl);
+    else if (sinceOpen > 12000 && focus.active)
+        OnUrlOpenFailed(urlHandOver.pendingUrl);
 }
 
 void KovaAppBase::OnUrlOpenFailed(const std::string&)
 {
-    urlPending = false;
+    urlHandOver.urlPending = false;
 }
 
 void KovaAppBase::OnUrlOpenSucceeded(const std::string&)
 {
-    urlPending = false;
-    if (shutdownAfterUrl)
+    urlHandOver.urlPending = false;
+    if (urlHandOver.shutdownAfterUrl)
         Shutdown();
 }
 
 void KovaAppBase::UpdateActiveState()
 {
-    const bool nowActive = activated && !minimised;
-    if (nowActive == active)
+    const bool nowActive = focus.activated && !focus.minimised;
+    if (nowActive == focus.active)
         return;
-    active = nowActive;
-    if (active) {
-        if (autoMute)
+    focus.active = nowActive;
+    if (focus.active) {
+        if (volumes.autoMute)
             Unmute(true);
         widgetManager->WindowActivated();
         GotFocus();
     } else {
-        if (autoMute)
+        if (volumes.autoMute)
             Mute(true);
         widgetManager->WindowDeactivated();
         LostFocus();
@@ -469,8 +469,8 @@ void KovaAppBase::UpdateActiveState()
 void KovaAppBase::ResetKeyStates()
 {
     widgetManager->mKeyDown.fill(false);
-    ctrlDown = false;
-    altDown = false;
+    input.ctrlDown = false;
+    input.altDown = false;
 }
 
 void KovaAppBase::HandleInstanceMessage(int code, LPARAM lParam)
@@ -498,9 +498,9 @@ void KovaAppBase::HandleInstanceMessage(int code, LPARAM lParam)
 
 void KovaAppBase::NotifyRunningInstance()
 {
-    if (!singleInstanceOnly)
+    if (!instance.singleInstanceOnly)
         return;
-    PostMessageA(HWND_BROADCAST, notifyMessage, 0, 0);
+    PostMessageA(HWND_BROADCAST, instance.notifyMessage, 0, 0);
     // Handing over to the running instance is a normal end.
     ExitProgram(ExitSuccess);
 }
@@ -515,12 +515,12 @@ bool KovaAppBase::PreviewKeyDown(int, bool, bool)
     return false;
 }
 
-bool KovaAppBase::AllowRestore()
+bool KovaAppBase::AllowRestore() const
 {
-    return !windowDisabled;
+    return !focus.windowDisabled;
 }
 
-bool KovaAppBase::IsSysCharHandled(char character)
+bool KovaAppBase::IsSysCharHandled(char character) const
 {
     // Alt+Enter and Alt+R belong to the application.
     return character == '\r' || character == 'r' || character == 'R';
@@ -528,7 +528,7 @@ bool KovaAppBase::IsSysCharHandled(char character)
 
 bool KovaAppBase::DebugKeyDown(int)
 {
-    // The debug keys come with the debug overlays.
+    // todo: the debug keys
     return false;
 }
 

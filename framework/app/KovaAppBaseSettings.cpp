@@ -3,6 +3,7 @@
 
 #include "framework/app/KovaAppBase.h"
 
+#include "framework/core/Conversions.h"
 #include "framework/core/PathUtils.h"
 #include "framework/core/TextUtils.h"
 #include "framework/resources/PakFile.h"
@@ -46,21 +47,21 @@ SettingLocation LocateSetting(const std::string& registryKey, const std::string&
 // percent (57 -> 0.57, just below in binary) at the same percent.
 int VolumeToPercent(double volume)
 {
-    return static_cast<int>(std::trunc(volume * 100.0 + 1e-6));
+    return TruncSaturate<int>(volume * 100.0 + 1e-6);
 }
 
 } // namespace
 
 bool KovaAppBase::WriteSetting(const std::string& name, DWORD type, const void* bytes, DWORD count)
 {
-    if (registryKey.empty())
+    if (product.registryKey.empty())
         return false;
-    if (playingDemo) {
-        if (windowClosed)
+    if (demo.playingDemo) {
+        if (demo.windowClosed)
             return true;
         return ReplayDemoResult(nullptr);
     }
-    const SettingLocation location = LocateSetting(registryKey, name);
+    const SettingLocation location = LocateSetting(product.registryKey, name);
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, location.keyPath.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS) {
         char emptyClass[] = "";
@@ -98,10 +99,10 @@ bool KovaAppBase::WriteSettingBool(const std::string& name, bool value)
 
 bool KovaAppBase::ReadSetting(HKEY root, const std::string& name, DWORD* type, BYTE* bytes, DWORD* count)
 {
-    if (registryKey.empty())
+    if (product.registryKey.empty())
         return false;
-    if (playingDemo) {
-        if (windowClosed)
+    if (demo.playingDemo) {
+        if (demo.windowClosed)
             return false;
         Buffer payload;
         if (!ReplayDemoResult(&payload))
@@ -121,7 +122,7 @@ bool KovaAppBase::ReadSetting(HKEY root, const std::string& name, DWORD* type, B
             *count = copied;
         return true;
     }
-    const SettingLocation location = LocateSetting(registryKey, name);
+    const SettingLocation location = LocateSetting(product.registryKey, name);
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, location.keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
         RecordDemoResult(DemoReadSetting, false);
@@ -136,7 +137,7 @@ bool KovaAppBase::ReadSetting(HKEY root, const std::string& name, DWORD* type, B
     }
     if (type != nullptr)
         *type = valueType;
-    if (recordingDemo) {
+    if (demo.recordingDemo) {
         Buffer payload;
         const DWORD size = count != nullptr ? *count : 0;
         payload.WriteInt32(valueType);
@@ -183,9 +184,9 @@ bool KovaAppBase::ReadSettingBool(const std::string& name, bool& value)
 
 void KovaAppBase::EraseSetting(const std::string& name)
 {
-    if (registryKey.empty())
+    if (product.registryKey.empty())
         return;
-    const SettingLocation location = LocateSetting(registryKey, name);
+    const SettingLocation location = LocateSetting(product.registryKey, name);
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, location.keyPath.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
         return;
@@ -195,51 +196,51 @@ void KovaAppBase::EraseSetting(const std::string& name)
 
 void KovaAppBase::SaveSettings()
 {
-    WriteSettingInt("MusicVolume", VolumeToPercent(musicVolume));
-    WriteSettingInt("SfxVolume", VolumeToPercent(sfxVolume));
-    WriteSettingInt("Muted", muteCount - autoMuteCount > 0 ? 1 : 0);
-    WriteSettingInt("ScreenMode", windowed ? 0 : 1);
-    WriteSettingInt("PreferredX", preferredX);
-    WriteSettingInt("PreferredY", preferredY);
-    WriteSettingInt("CustomCursors", customCursors ? 1 : 0);
+    WriteSettingInt("MusicVolume", VolumeToPercent(volumes.musicVolume));
+    WriteSettingInt("SfxVolume", VolumeToPercent(volumes.sfxVolume));
+    WriteSettingInt("Muted", volumes.muteCount - volumes.autoMuteCount > 0 ? 1 : 0);
+    WriteSettingInt("ScreenMode", screen.windowed ? 0 : 1);
+    WriteSettingInt("PreferredX", screen.preferredX);
+    WriteSettingInt("PreferredY", screen.preferredY);
+    WriteSettingInt("CustomCursors", cursors.customCursors ? 1 : 0);
     WriteSettingInt("InProgress", 0);
-    WriteSettingBool("WaitForVSync", waitForVSync);
+    WriteSettingBool("WaitForVSync", screen.waitForVSync);
 }
 
 void KovaAppBase::LoadSettings()
 {
-    settingsLoaded = true;
-    registryKey = GetStringPropertyOrDefault("RegistryKey", registryKey);
-    if (!registryKey.empty()) {
+    run.settingsLoaded = true;
+    product.registryKey = GetStringPropertyOrDefault("RegistryKey", product.registryKey);
+    if (!product.registryKey.empty()) {
         int value = 0;
         if (ReadSettingInt("MusicVolume", value))
-            musicVolume = value / 100.0;
+            volumes.musicVolume = value / 100.0;
         if (ReadSettingInt("SfxVolume", value))
-            sfxVolume = value / 100.0;
+            volumes.sfxVolume = value / 100.0;
         if (ReadSettingInt("Muted", value))
-            muteCount = value;
+            volumes.muteCount = value;
         if (ReadSettingInt("ScreenMode", value))
-            windowed = value == 0;
+            screen.windowed = value == 0;
         if (ReadSettingInt("PreferredX", value))
-            preferredX = value;
+            screen.preferredX = value;
         if (ReadSettingInt("PreferredY", value))
-            preferredY = value;
+            screen.preferredY = value;
         if (ReadSettingInt("CustomCursors", value))
             SetCustomCursors(value != 0);
         if (ReadSettingInt("WaitForVSync", value))
-            waitForVSync = value != 0;
+            screen.waitForVSync = value != 0;
         if (ReadSettingInt("InProgress", value))
-            lastRunEndedCleanly = value == 0;
+            run.lastRunEndedCleanly = value == 0;
     }
     // A crash leaves this behind for the next start to see.
-    if (!screenSaverMode)
+    if (!screenSaver.screenSaverMode)
         WriteSettingInt("InProgress", 1);
 }
 
 bool KovaAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bool bypassDemo)
 {
-    if (playingDemo && !bypassDemo) {
-        if (windowClosed)
+    if (demo.playingDemo && !bypassDemo) {
+        if (demo.windowClosed)
             return false;
         Buffer payload;
         if (!ReplayDemoResult(&payload))
@@ -253,7 +254,7 @@ bool KovaAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bo
     }
     PakFileHandle* file = PakFileOpen(path, "rb");
     if (file == nullptr) {
-        if (recordingDemo && !bypassDemo)
+        if (demo.recordingDemo && !bypassDemo)
             RecordDemoResult(DemoReadFile, false);
         return false;
     }
@@ -266,7 +267,7 @@ bool KovaAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bo
     bytes.resize(got);
     buffer.Clear();
     buffer.SetData(bytes.data(), bytes.size());
-    if (recordingDemo && !bypassDemo) {
+    if (demo.recordingDemo && !bypassDemo) {
         Buffer payload;
         payload.WriteInt32(static_cast<std::uint32_t>(bytes.size()));
         payload.WriteBytes(bytes.data(), bytes.size());
@@ -277,8 +278,8 @@ bool KovaAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bo
 
 bool KovaAppBase::WriteBytesToFile(const std::string& path, const void* bytes, std::size_t count)
 {
-    if (playingDemo) {
-        if (windowClosed)
+    if (demo.playingDemo) {
+        if (demo.windowClosed)
             return true;
         return ReplayDemoResult(nullptr);
     }
@@ -295,8 +296,8 @@ bool KovaAppBase::WriteBytesToFile(const std::string& path, const void* bytes, s
 
 bool KovaAppBase::FileExists(const std::string& path)
 {
-    if (playingDemo) {
-        if (windowClosed)
+    if (demo.playingDemo) {
+        if (demo.windowClosed)
             return true;
         return ReplayDemoResult(nullptr);
     }
@@ -310,7 +311,7 @@ bool KovaAppBase::FileExists(const std::string& path)
 
 bool KovaAppBase::EraseFile(const std::string& path)
 {
-    if (playingDemo)
+    if (demo.playingDemo)
         return true;
     return DeleteFileA(path.c_str()) != FALSE;
 }
@@ -320,47 +321,6 @@ bool WriteBufferToFile(const std::string& path, const Buffer& buffer)
     if (AppInstance == nullptr)
         return false;
     return AppInstance->WriteBytesToFile(path, buffer.GetData(), buffer.GetDataLength());
-}
-
-// ---- Properties --------------------------------------------------------------
-
-std::string KovaAppBase::GetStringProperty(const std::string& id) const
-{
-    return GetStringPropertyOrDefault(id, std::string());
-}
-
-std::string KovaAppBase::GetStringPropertyOrDefault(const std::string& id, const std::string& defaultText) const
-{
-    const auto& strings = properties.GetStringProperties();
-    const auto found = strings.find(id);
-    return found == strings.end() ? defaultText : WideToNarrow(found->second);
-}
-
-void KovaAppBase::SetStringProperty(const std::string& id, const std::wstring& value)
-{
-    properties.SetStringProperty(id, value);
-}
-
-bool KovaAppBase::GetBoolProperty(const std::string& id, bool defaultValue) const
-{
-    const auto& bools = properties.GetBoolProperties();
-    const auto found = bools.find(id);
-    return found == bools.end() ? defaultValue : found->second;
-}
-
-void KovaAppBase::SetBoolProperty(const std::string& id, bool value)
-{
-    properties.SetBoolProperty(id, value);
-}
-
-void KovaAppBase::SetIntProperty(const std::string& id, int value)
-{
-    properties.SetIntProperty(id, value);
-}
-
-void KovaAppBase::SetDoubleProperty(const std::string& id, double value)
-{
-    properties.SetDoubleProperty(id, value);
 }
 
 } // namespace Kova

@@ -8,8 +8,11 @@
 #include "platform/Threads.h"
 #include "platform/Time.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace Kova {
 
@@ -119,23 +122,25 @@ const char* SystemCursorFor(int id)
 
 void KovaAppBase::CreateHandCursors()
 {
-    if (handCursor == nullptr)
-        handCursor = MakeCursor(PointingHand, 11, 4);
-    if (dragCursor == nullptr)
-        dragCursor = MakeCursor(OpenHand, 15, 10);
+    if (cursors.handCursor == nullptr)
+        cursors.handCursor = MakeCursor(PointingHand, 11, 4);
+    if (cursors.dragCursor == nullptr)
+        cursors.dragCursor = MakeCursor(OpenHand, 15, 10);
 }
 
 void KovaAppBase::StartLoadingThread()
 {
-    if (loadingThreadStarted)
+    if (loading.loadingThreadStarted)
         return;
-    yieldToLoading = true;
+    loading.yieldToLoading = true;
     SetCurrentThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
-    loadingThreadStarted = true;
-    if (_beginthread(&KovaAppBase::LoadingThreadEntry, 0, this) == 0) {
+    loading.loadingThreadStarted = true;
+    try {
+        loadingThread = std::thread(&KovaAppBase::LoadingThreadEntry, this);
+    } catch (const std::system_error&) {
         // Without a thread the body runs nowhere: loading counts as finished at once.
         DebugPrint("The loading thread could not be started\r\n");
-        loadingThreadDone = true;
+        loading.loadingThreadDone = true;
     }
 }
 
@@ -143,37 +148,57 @@ void KovaAppBase::LoadingThreadEntry(void* application)
 {
     auto* app = static_cast<KovaAppBase*>(application);
     app->LoadingThreadBody();
-    DebugPrint("Resource Loading Time: %d\r\n", static_cast<int>(GetTickCount() - app->loadTime));
-    app->loadingThreadDone = true;
+    DebugPrint("Resource Loading Time: %d\r\n", static_cast<int>(GetTickCount() - app->run.loadTime));
+    app->loading.loadingThreadDone = true;
 }
 
 void KovaAppBase::WaitForLoadingThread()
 {
-    while (loadingThreadStarted && !loadingThreadDone)
-        Sleep(20);
+    // The body itself may end the run; it cannot wait for itself.
+    if (loadingThread.joinable() && loadingThread.get_id() != std::this_thread::get_id())
+        loadingThread.join();
 }
 
-double KovaAppBase::GetLoadingThreadProgress()
+void KovaAppBase::StopLoadingThread()
 {
-    if (loadingComplete)
+    if (loading.loadingThreadStarted && !loading.loadingThreadDone)
+        loading.stopRequested = true;
+    WaitForLoadingThread();
+}
+
+double KovaAppBase::GetLoadingThreadProgress() const
+{
+    if (loading.loadingComplete)
         return 1.0;
-    if (!loadingThreadStarted)
+    if (!loading.loadingThreadStarted)
         return 0.0;
-    const int total = loadingTotal;
+    const int total = loading.loadingTotal;
     if (total == 0)
         return 0.0;
-    return std::min(static_cast<double>(loadingDone) / total, 1.0);
+    return std::min(static_cast<double>(loading.loadingDone) / total, 1.0);
 }
 
 void KovaAppBase::StartCursorThread()
 {
-    if (cursorThreadRunning)
+    if (cursors.cursorThreadRunning)
         return;
-    cursorThreadRunning = true;
+    // One that ended already is collected first.
+    if (cursorThread.joinable())
+        cursorThread.join();
+    cursors.cursorThreadRunning = true;
     SetCurrentThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
-    cursorThread = _beginthread(&KovaAppBase::CursorThreadEntry, 0, this);
-    if (cursorThread == 0)
-        cursorThreadRunning = false;
+    try {
+        cursorThread = std::thread(&KovaAppBase::CursorThreadEntry, this);
+    } catch (const std::system_error&) {
+        cursors.cursorThreadRunning = false;
+    }
+}
+
+void KovaAppBase::StopCursorThread()
+{
+    run.shutdownRequested = true;
+    if (cursorThread.joinable() && cursorThread.get_id() != std::this_thread::get_id())
+        cursorThread.join();
 }
 
 void KovaAppBase::CursorThreadEntry(void* application)
@@ -186,83 +211,85 @@ void KovaAppBase::CursorThreadProc()
 {
     SetCurrentThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
     POINT last{0, 0};
-    while (!shutdownRequested) {
+    while (!run.shutdownRequested) {
         POINT position{0, 0};
-        // During playback the demo's recorded mouse position comes with the demo player.
+        // todo: during playback, the demo's recorded mouse position
         if (GetCursorPos(&position))
             ScreenToClient(mainWindow, &position);
-        DDInterface* screen = display.get();
-        if (screen != nullptr) {
-            if (drawCount > 0) {
-                last.x = screen->cursorDrawnX;
-                last.y = screen->cursorDrawnY;
+        DDInterface* target = display.get();
+        if (target != nullptr) {
+            if (timing.drawCount > 0) {
+                last.x = target->cursorDrawnX;
+                last.y = target->cursorDrawnY;
             }
             if (position.x != last.x || position.y != last.y) {
-                const int sinceDue = static_cast<std::int32_t>(timeGetTime() - nextDrawTime.load());
-                if (displayLost || (sinceDue >= 0 && sinceDue <= screen->refreshPeriod + 5)) {
+                const int sinceDue = static_cast<std::int32_t>(timeGetTime() - timing.nextDrawTime.load());
+                if (screen.displayLost || (sinceDue >= 0 && sinceDue <= target->refreshPeriod + 5)) {
                     // The next frame brings the cursor along.
-                    screen->cursorX = position.x;
-                    screen->cursorY = position.y;
+                    target->cursorX = position.x;
+                    target->cursorY = position.y;
                 } else {
-                    screen->SetCursorPos(position.x, position.y);
+                    target->SetCursorPos(position.x, position.y);
                     last = position;
                 }
             }
         }
         Sleep(10);
     }
-    cursorThreadRunning = false;
+    cursors.cursorThreadRunning = false;
 }
 
 void KovaAppBase::UpdateCursor()
 {
     if (!display)
         return;
-    if (hiddenForCrash || !mouseInWindow) {
+    if (run.hiddenForCrash || !cursors.mouseInWindow) {
         ::SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         return;
     }
-    Image* image = cursorId >= 0 && cursorId < CursorCount ? cursorImages[static_cast<std::size_t>(cursorId)] : nullptr;
-    if (image != nullptr && (playingDemo || customCursors || cursorId == CursorImageOnly)) {
+    Image* image = cursors.cursorId >= 0 && cursors.cursorId < CursorCount
+                       ? cursors.cursorImages[static_cast<std::size_t>(cursors.cursorId)]
+                       : nullptr;
+    if (image != nullptr && (demo.playingDemo || cursors.customCursors || cursors.cursorId == CursorImageOnly)) {
         if (display->SetCursorImage(image))
-            forceRedraw = true;
-        if (playingDemo) {
+            timing.forceRedraw = true;
+        if (demo.playingDemo) {
             // The real mouse only watches the demo play.
             POINT cursor;
             POINT origin;
             bool over = false;
             if (GetCursorPos(&cursor) && ClientToScreen(mainWindow, &origin))
-                over = cursor.x >= origin.x && cursor.y >= origin.y && cursor.x < origin.x + width &&
-                       cursor.y < origin.y + height;
+                over = cursor.x >= origin.x && cursor.y >= origin.y && cursor.x < origin.x + screen.width &&
+                       cursor.y < origin.y + screen.height;
             ::SetCursor(LoadCursorA(nullptr, over ? IDC_NO : IDC_ARROW));
         } else {
             ::SetCursor(nullptr);
         }
-        systemCursorInUse = false;
+        cursors.systemCursorInUse = false;
         return;
     }
     HCURSOR cursor = nullptr;
-    if (cursorId == 1)
-        cursor = handCursor;
-    else if (cursorId == 2)
-        cursor = dragCursor;
-    else if (cursorId != CursorNone && cursorId != CursorImageOnly)
-        cursor = LoadCursorA(nullptr, SystemCursorFor(cursorId));
+    if (cursors.cursorId == 1)
+        cursor = cursors.handCursor;
+    else if (cursors.cursorId == 2)
+        cursor = cursors.dragCursor;
+    else if (cursors.cursorId != CursorNone && cursors.cursorId != CursorImageOnly)
+        cursor = LoadCursorA(nullptr, SystemCursorFor(cursors.cursorId));
     ::SetCursor(cursor);
     if (display->SetCursorImage(nullptr))
-        forceRedraw = true;
-    systemCursorInUse = true;
+        timing.forceRedraw = true;
+    cursors.systemCursorInUse = true;
 }
 
 void KovaAppBase::SetCursor(int id)
 {
-    cursorId = id;
+    cursors.cursorId = id;
     UpdateCursor();
 }
 
 void KovaAppBase::SetCustomCursors(bool on)
 {
-    customCursors = on;
+    cursors.customCursors = on;
     UpdateCursor();
 }
 
@@ -270,7 +297,7 @@ void KovaAppBase::SetCursorImage(int id, Image* image)
 {
     if (id < 0 || id >= CursorCount)
         return;
-    cursorImages[static_cast<std::size_t>(id)] = image;
+    cursors.cursorImages[static_cast<std::size_t>(id)] = image;
     UpdateCursor();
 }
 

@@ -1,26 +1,13 @@
 #include "framework/core/BigInt.h"
 
+#include "framework/core/Conversions.h"
+
 #include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstdlib>
 
 namespace Kova {
-
-namespace {
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
-
-} // namespace
 
 BigInt BigInt::FromInt(int value)
 {
@@ -39,7 +26,8 @@ BigInt BigInt::FromHexString(std::string_view text)
     BigInt result;
     for (const char c : text) {
         result = result.ShiftLeft(4);
-        if (const int digit = HexDigitValue(c); digit != 0) {
+        // A character that is not a digit counts as 0.
+        if (const int digit = HexDigitValue(c); digit > 0) {
             if (result.mLimbs.empty())
                 result.mLimbs.push_back(0);
             result.mLimbs[0] = static_cast<std::uint16_t>(result.mLimbs[0] | digit);
@@ -184,6 +172,8 @@ BigInt BigInt::Multiply(const BigInt& a, const BigInt& b)
 
 BigInt::DivModResult BigInt::DivMod(const BigInt& a, const BigInt& b)
 {
+    if (b.IsZero())
+        throw BigIntDomainError("BigInt division by zero");
     DivModResult result;
     if (CompareMagnitudes(a, b) < 0) {
         result.remainder = a;
@@ -241,6 +231,8 @@ bool BigInt::Less(const BigInt& a, const BigInt& b)
 
 BigInt BigInt::ModPow(const BigInt& base, const BigInt& exponent, const BigInt& modulus)
 {
+    if (modulus.IsZero() || modulus.mNegative)
+        throw BigIntDomainError("BigInt modular power needs a positive modulus");
     BigInt result = FromInt(1);
     BigInt b = base;
     BigInt e = exponent;

@@ -1,10 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 namespace Kova {
+
+// Thrown for a division by zero and for a modular power whose modulus is not
+// positive: values that can come from settings, so they fail instead of
+// giving a meaningless number.
+class BigIntDomainError : public std::domain_error {
+public:
+    using std::domain_error::domain_error;
+};
 
 // Arbitrary-precision signed integer: a sign and a magnitude of 16-bit limbs,
 // least significant first. Zero has no limbs and is never negative.
@@ -41,7 +50,8 @@ public:
     static BigInt Subtract(const BigInt& a, const BigInt& b);
     static BigInt Multiply(const BigInt& a, const BigInt& b);
     // Truncating division of the magnitudes: the quotient is negative when
-    // exactly one operand is, the remainder takes the sign of a.
+    // exactly one operand is, the remainder takes the sign of a. A zero b
+    // throws BigIntDomainError.
     static DivModResult DivMod(const BigInt& a, const BigInt& b);
     static BigInt Mod(const BigInt& a, const BigInt& b);
 
@@ -51,7 +61,8 @@ public:
     static bool Less(const BigInt& a, const BigInt& b);
 
     // The base is not reduced before the first multiplication, so exponent 0
-    // gives 1 whatever the modulus.
+    // gives 1 whatever the modulus. A zero or negative modulus throws
+    // BigIntDomainError, whatever the exponent.
     static BigInt ModPow(const BigInt& base, const BigInt& exponent, const BigInt& modulus);
 
 private:

@@ -21,6 +21,7 @@ CriticalSection FontLock;
 std::wstring CrashHeaderText = L"An unexpected error has occured!";
 std::wstring CrashHelpText = L"Please help out by providing as much information as you can about this crash.";
 std::wstring CrashConnectFailedText = L"Failed to connect to server.";
+std::string CrashServerHost;
 
 namespace {
 

@@ -52,5 +52,7 @@ extern CriticalSection FontLock;
 extern std::wstring CrashHeaderText;
 extern std::wstring CrashHelpText;
 extern std::wstring CrashConnectFailedText;
+// The host crash reports are sent to; the product layer sets it at start-up.
+extern std::string CrashServerHost;
 
 } // namespace Kova

@@ -1,5 +1,6 @@
 #include "framework/core/TextUtils.h"
 
+#include "framework/core/Conversions.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -38,20 +39,14 @@ bool ParseInt(const std::basic_string<Char>& text, int& value)
     std::uint32_t base = 10;
     for (; i < text.size(); ++i) {
         const Char c = text[i];
-        std::uint32_t digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<std::uint32_t>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = static_cast<std::uint32_t>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = static_cast<std::uint32_t>(c - 'A' + 10);
-        else if ((c == 'x' || c == 'X') && i == 1 && result == 0) {
+        const int digit = HexDigitValue(c);
+        if (digit >= 0 && static_cast<std::uint32_t>(digit) < base) {
+            result = result * base + static_cast<std::uint32_t>(digit);
+        } else if ((c == 'x' || c == 'X') && i == 1 && result == 0) {
             base = 16;
-            continue;
         } else {
             return false;
         }
-        result = result * base + digit;
     }
     value = static_cast<int>(negative ? 0u - result : result);
     return true;

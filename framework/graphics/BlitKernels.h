@@ -1,6 +1,9 @@
 #pragma once
 // The row loops of the software blitters that run on whole runs of pixels,
 // in the scalar form and in vector forms picked by what the processor offers.
+// Every vector form gives the scalar form's words bit for bit; the scalar set
+// can be forced (ForceScalar, or KOVA_SCALAR_BLIT=1 in the environment) so
+// that both paths stay testable.
 
 #include "framework/graphics/PixelMath.h"
 
@@ -26,7 +29,7 @@ inline std::uint32_t BlendOntoOpaque(std::uint32_t d, std::uint32_t s)
 
 // White colour onto a destination with alpha: source alpha composited with
 // the over weight w; red and green (d (256 - w) + s w) >> 8, blue with each
-// product shifted on its own.
+// product shifted on its own. A source alpha of 0 leaves the pixel as it is.
 inline std::uint32_t CompositeWhite(std::uint32_t d, std::uint32_t s)
 {
     using namespace PixelMath;
@@ -39,18 +42,127 @@ inline std::uint32_t CompositeWhite(std::uint32_t d, std::uint32_t s)
                 ((Blue(d) * iw) >> 8) + ((Blue(s) * w) >> 8));
 }
 
+// The filtered stretch's composite: like CompositeWhite, but every channel
+// shifts both products on their own. A source alpha of 0 leaves the pixel.
+inline std::uint32_t CompositeSeparate(std::uint32_t d, std::uint32_t s)
+{
+    using namespace PixelMath;
+    const std::uint32_t a = Alpha(s);
+    if (a == 0)
+        return d;
+    const OverWeight o = ComputeOverWeight(a, Alpha(d));
+    const std::uint32_t w = o.weight, iw = 256 - o.weight;
+    const auto mix = [=](std::uint32_t dc, std::uint32_t sc) { return ((dc * iw) >> 8) + ((sc * w) >> 8); };
+    return Pack(o.newAlpha, mix(Red(d), Red(s)), mix(Green(d), Green(s)), mix(Blue(d), Blue(s)));
+}
+
+// A tinted source pixel (colour 0xAARRGGBB, not white) onto a destination with
+// alpha: the effective alpha (sa ca) / 255 composited with the over weight w;
+// a grey colour k scales the source channels by k / 256, any other colour
+// scales each channel by its own component, each with its own rounding.
+inline std::uint32_t CompositeTinted(std::uint32_t d, std::uint32_t s, std::uint32_t color)
+{
+    using namespace PixelMath;
+    const std::uint32_t a = Div255(Alpha(s) * Alpha(color));
+    if (a == 0)
+        return d;
+    const OverWeight o = ComputeOverWeight(a, Alpha(d));
+    const std::uint32_t w = o.weight, iw = 256 - o.weight;
+    const std::uint32_t kr = Red(color), kg = Green(color), kb = Blue(color);
+    if (kr == kg && kg == kb) {
+        const std::uint32_t k = kr;
+        const std::uint32_t red = ((((Red(s) * k) >> 8) * w) + Red(d) * iw) >> 8;
+        const std::uint32_t blue = ((((Blue(s) * k) >> 8) * w) >> 8) + ((Blue(d) * iw) >> 8);
+        const std::uint32_t green = (((Green(s) * w * k) >> 8) + Green(d) * iw) >> 8;
+        return Pack(o.newAlpha, red, green, blue);
+    }
+    const std::uint32_t red = (Red(s) * w * kr + Red(d) * iw * 256) >> 16;
+    const std::uint32_t green = (((Green(s) * w * kg) >> 8) + Green(d) * iw) >> 8;
+    const std::uint32_t blue = ((Blue(s) * w * kb) >> 16) + ((Blue(d) * iw) >> 8);
+    return Pack(o.newAlpha, red, green, blue);
+}
+
 // n destination pixels from n source pixels, one of the per-pixel rules above.
 using RunKernel = void (*)(std::uint32_t* dest, const std::uint32_t* source, int count);
 
-struct RunKernels {
-    const char* name;
-    RunKernel blendOntoOpaque;  // BlendOntoOpaque over pixels of alpha 1..254
-    RunKernel compositeWhite;   // CompositeWhite
+// Nearest-pixel stretch row: dest[i] = CompositeWhite(dest[i], sourceRow[columns[i]]).
+// Columns lie in 0..rowWidth - 1 and never decrease.
+using GatherKernel = void (*)(std::uint32_t* dest, const std::uint32_t* sourceRow, int rowWidth,
+                              const std::int32_t* columns, int count);
+
+// Two taps of the filtered stretch's pass across: source pixels `first` and
+// `second` of a row with the weights (weights & 0xFFFF) and (weights >> 16),
+// each at most 257. A cell with fewer taps pads with weight 0.
+struct FilterPair {
+    std::int32_t first;
+    std::int32_t second;
+    std::uint32_t weights;
 };
 
-// The fastest set this processor runs, chosen once.
+// The pass across for one source row: cell j (four sums, blue, green, red,
+// alpha) is the sum over its `pairsPerCell` pairs pairs[j * pairsPerCell + k]
+// of channel x weight.
+using FilterRowKernel = void (*)(std::int32_t* cells, const std::uint32_t* sourceRow, const FilterPair* pairs,
+                                 int pairsPerCell, int cellCount);
+
+// The pass down and the composite for one destination row: pixel j takes the
+// sums S = sum over t of rows[t][4 j + c] x weights[t], each channel
+// clamp(S >> 16, 0, 255), and is composited by CompositeSeparate. The sums
+// stay below 2^31.
+using FilterColumnKernel = void (*)(std::uint32_t* dest, const std::int32_t* const* rows,
+                                    const std::int32_t* weights, int taps, int count);
+
+// The rotated draw's pixels, already sampled: for pixel i the four texels
+// of its 2 by 2 sample (t00 at the sample's top left, t10 right of it, t01
+// below, t11 below right) and its odd 16-bit fractions fu, fv (1..65535).
+struct RotateSamples {
+    const std::uint32_t* t00;
+    const std::uint32_t* t10;
+    const std::uint32_t* t01;
+    const std::uint32_t* t11;
+    const std::uint32_t* fu;
+    const std::uint32_t* fv;
+};
+
+// How the samples are drawn: additive or normal, untinted or tinted. A tinted
+// normal draw scales the coverage by colorAlpha and each channel by tint
+// (colour channel + 1); a tinted additive draw scales each channel by tint
+// (colour channel x alpha / 255).
+struct RotateMode {
+    bool additive;
+    bool tinted;
+    std::uint32_t colorAlpha;
+    std::uint32_t tint[3];  // red, green, blue
+};
+
+// One run of rotated pixels: bilinear coverage from the texel alphas, the
+// premultiplied channels, then the normal or additive composite.
+using RotateKernel = void (*)(std::uint32_t* dest, const RotateSamples& samples, int count, const RotateMode& mode);
+
+// A tinted normal blit: effective alpha (sa ca) / 255 composited with the
+// over weight, channels scaled by the colour as BlitNormal's tinted path.
+using TintKernel = void (*)(std::uint32_t* dest, const std::uint32_t* source, int count, std::uint32_t color);
+
+struct RunKernels {
+    const char* name;
+    RunKernel blendOntoOpaque;    // BlendOntoOpaque over pixels of alpha 1..254
+    RunKernel compositeWhite;     // CompositeWhite
+    RunKernel compositeSeparate;  // CompositeSeparate
+    GatherKernel gatherWhite;
+    FilterRowKernel filterRow;
+    FilterColumnKernel filterColumn;
+    RotateKernel rotate;
+    TintKernel tint;
+};
+
+// The fastest set this processor runs (chosen once), or the scalar set while
+// it is forced.
 const RunKernels& Best();
 // Every set this processor runs, the scalar one first.
 std::vector<RunKernels> Available();
+// Makes Best answer the scalar set (true) or the fastest one (false); the
+// environment's KOVA_SCALAR_BLIT=1 sets it at start.
+void ForceScalar(bool scalar);
+bool ScalarForced();
 
 } // namespace Kova::BlitKernels

@@ -8,6 +8,7 @@
 
 namespace Kova {
 
+class D3DInterface;
 class DDInterface;
 
 // A software image that can also keep its picture in a DirectDraw surface of
@@ -38,32 +39,32 @@ public:
     DDImage& operator=(const DDImage&) = delete;
     ~DDImage() override;
 
-    bool FillPolygon3D(const Point* points, int count, const Rect& clipRect, const Color& color, int drawMode,
+    bool FillPolygon3D(const Point* points, int count, const Rect& clipRect, const Color& color, DrawMode drawMode,
                        int translateX, int translateY, bool convex) override;
-    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+    void FillRect(const Rect& rect, const Color& color, DrawMode drawMode) override;
     void DrawLine(double startX, double startY, double endX, double endY, const Color& color,
-                  int drawMode) override;
+                  DrawMode drawMode) override;
     void DrawSmoothLine(double startX, double startY, double endX, double endY, const Color& color,
-                        int drawMode) override;
-    void FillSpansWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                        DrawMode drawMode) override;
+    void FillSpansWithCoverage(const Span* spans, int count, const Color& color, DrawMode drawMode,
                                const std::uint8_t* coverage, int coverageX, int coverageY, int coveragePitch,
                                int coverageHeight) override;
-    void BlitAt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) override;
+    void BlitAt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, DrawMode drawMode) override;
     void BlitAtF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
-                 const Color& color, int drawMode) override;
+                 const Color& color, DrawMode drawMode) override;
     void BlitRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
-                     const Color& color, int drawMode, double angle, float centreX, float centreY) override;
+                     const Color& color, DrawMode drawMode, double angle, float centreX, float centreY) override;
     void BlitStretched(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
-                       const Color& color, int drawMode, bool fastStretch) override;
+                       const Color& color, DrawMode drawMode, bool fastStretch) override;
     void BlitMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clipRect,
-                    const Color& color, int drawMode, const Rect& sourceRect, bool linearBlend) override;
+                    const Color& color, DrawMode drawMode, const Rect& sourceRect, bool linearBlend) override;
     void BlitTriangles(Image* source, const TriVertex (*triangles)[3], int triangleCount, const Rect& clipRect,
-                       const Color& color, int drawMode, float translateX, float translateY,
+                       const Color& color, DrawMode drawMode, float translateX, float translateY,
                        bool linearBlend) override;
     void BlitMirrored(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
-                      int drawMode) override;
+                      DrawMode drawMode) override;
     void BlitStretchedMirrored(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
-                               const Color& color, int drawMode, bool fastStretch) override;
+                               const Color& color, DrawMode drawMode, bool fastStretch) override;
 
     void DiscardBits() override;
     void FreeAllCaches() override;
@@ -110,22 +111,24 @@ public:
 
 private:
     void InitFields();
+    // The display's Direct3D renderer; only while Uses3D.
+    D3DInterface& Renderer() const;
     bool OnFlat2DSurface() const;
     bool IsCursorAreaImage() const;
     // Blits from the source's surface; false only when a lock held around it could not be taken again.
     bool HardwareBlit(DDImage* source, const RECT& destRect, const RECT& sourceRect);
     // Horizontal and vertical lines are fills; others go to the surface drawers.
-    void DrawLineOnSurface(double startX, double startY, double endX, double endY, const Color& color, int drawMode,
-                           bool smooth);
+    void DrawLineOnSurface(double startX, double startY, double endX, double endY, const Color& color,
+                           DrawMode drawMode, bool smooth);
     bool DrawPlainLine(double startX, double startY, double endX, double endY, const Color& color, bool additive);
     bool BlitRuns(Image* source, int x, int y, const Rect& sourceRect, const Color& color, bool mirrored);
     bool BlitAdditiveRuns(Image* source, int x, int y, const Rect& sourceRect, const Color& color, bool mirrored);
     bool BlitVolatile(MemoryImage* source, int x, int y, const Rect& sourceRect);
     bool BlitCopy(MemoryImage* source, int x, int y, const Rect& sourceRect);
     bool RotateOnSurface(MemoryImage* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
-                         const Color& color, int drawMode, double angle, float centreX, float centreY);
+                         const Color& color, DrawMode drawMode, double angle, float centreX, float centreY);
     bool StretchOnSurface(MemoryImage* source, const Rect& dest, double sx, double sy, double sw, double sh,
-                          const Color& color, int drawMode, bool mirrored);
+                          const Color& color, DrawMode drawMode, bool mirrored);
     // The rasteriser's code for the locked surface's layout; 0 for one it has no fillers for.
     int SurfaceFormatCode() const;
     // Software fallbacks draw into the pixels; none when they cannot be had.

@@ -1,6 +1,8 @@
 #include "framework/graphics/DDInterface.h"
 
 #include "framework/core/Debug.h"
+#include "framework/graphics/D3DInterface.h"
+#include "framework/graphics/D3DTester.h"
 #include "framework/graphics/DirectXErrors.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DisplayHost.h"
@@ -96,9 +98,8 @@ HRESULT ClearSurface(IDirectDrawSurface* surface)
     return DD_OK;
 }
 
-DDInterface::DDInterface(DisplayHost* application) : app(application)
+DDInterface::DDInterface(DisplayHost* application) : app(application), d3dInterface(std::make_unique<D3DInterface>())
 {
-    // The 3D renderer and its hardware test come with Direct3D; until then the display is 2D only.
     HMODULE library = app ? app->GetDirectDrawLibrary() : nullptr;
     directDrawCreate = reinterpret_cast<DirectDrawCreateFunction>(GetProcAddress(library, "DirectDrawCreate"));
     directDrawCreateEx = reinterpret_cast<DirectDrawCreateExFunction>(GetProcAddress(library, "DirectDrawCreateEx"));
@@ -107,6 +108,9 @@ DDInterface::DDInterface(DisplayHost* application) : app(application)
 DDInterface::~DDInterface()
 {
     Cleanup();
+    // Both go while the lock and the image set they use are still there.
+    d3dTester.reset();
+    d3dInterface.reset();
 }
 
 std::string DDInterface::ResultToString(int code)
@@ -152,21 +156,31 @@ void DDInterface::RemoveDDImage(DDImage* image)
     images.erase(image);
 }
 
-void DDInterface::RemoveImageTexture(Image*)
+void DDInterface::RemoveImageTexture(Image* image)
 {
-    // Textures belong to the 3D renderer; a 2D display has none.
+    if (auto* memoryImage = dynamic_cast<MemoryImage*>(image))
+        d3dInterface->RemoveImageTexture(memoryImage);
 }
 
-bool DDInterface::Run3DTest(HWND)
+bool DDInterface::Run3DTest(HWND targetWindow)
 {
-    if (tested3D || !app)
+    if (d3dTester || !app)
         return false;
     const DisplaySettings settings = app->GetDisplaySettings();
     if (!settings.prefer3D && !settings.saved3DChoice)
         return false;
-    // Without a Direct3D renderer the verdict is "no 3D", measured at no cost.
-    tested3D = true;
-    is3D = false;
+    d3dTester = std::make_unique<D3DTester>(app);
+    d3dTester->SetVidMemoryThresholds(settings.minVideoMemory, settings.recVideoMemory);
+    d3dTester->Run(directDraw7.Get(), targetWindow);
+    const bool failed = !d3dTester->failureReason.empty();
+    const bool warned = !d3dTester->warning.empty();
+    if (settings.prefer3D && !failed && !warned)
+        is3D = true;
+    if (failed)
+        is3D = false;
+    // A fresh verdict with reservations does not keep a saved 3D choice.
+    if (d3dTester->measuredNow && (failed || warned))
+        is3D = false;
     return true;
 }
 
@@ -213,6 +227,7 @@ void DDInterface::Cleanup()
 {
     CriticalSectionLock lock(displayLock);
     initialised = false;
+    d3dInterface->Cleanup();
     oldCursorImage.reset();
     newCursorImage.reset();
     oldCursorArea.Reset();
@@ -299,8 +314,8 @@ int DDInterface::Init(HWND targetWindow, bool windowedMode)
         oldEntryResult = create ? create(nullptr, directDraw.Receive(), nullptr) : DDERR_NODIRECTDRAWHW;
     }
 
-    // The verdict without a renderer is never measured afresh, so there is no fresh result to report.
-    Run3DTest(targetWindow);
+    if (Run3DTest(targetWindow) && d3dTester->measuredNow && app)
+        app->Fresh3DTestResult();
 
     const DisplaySettings settings = app ? app->GetDisplaySettings() : DisplaySettings{};
     window = targetWindow;
@@ -460,8 +475,8 @@ int DDInterface::Init(HWND targetWindow, bool windowedMode)
 
     SetVideoOnly(videoOnly);
 
-    if (is3D) {
-        lastError = "3D init error: no Direct3D renderer";
+    if (is3D && !d3dInterface->Init(this)) {
+        lastError = "3D init error: " + D3DInterface::last3DError;
         return RESULT_UNKNOWN;
     }
 
@@ -548,6 +563,16 @@ bool DDInterface::Redraw()
     if (!initialised)
         return false;
     inRedraw = true;
+
+    if (is3D) {
+        // A Direct3D call of this frame failed: the application rebuilds the display in 2D.
+        if (!D3DInterface::last3DError.empty()) {
+            inRedraw = false;
+            is3D = false;
+            return false;
+        }
+        d3dInterface->EndDrawing();
+    }
 
     const RECT dest = OnScreen(presentationRect, true);
     RECT sourceRect{0, 0, width, height};
@@ -680,7 +705,7 @@ void DDInterface::DrawCursorImage(DDImage* onto, int x, int y)
     source.width = std::min(source.width, onto->GetWidth() - x);
     source.height = std::min(source.height, onto->GetHeight() - y);
     if (source.width > 0 && source.height > 0)
-        onto->BlitAt(cursorImage, x, y, source, Color::White, 0);
+        onto->BlitAt(cursorImage, x, y, source, Color::White, DrawMode::Normal);
 }
 
 void DDInterface::DrawCursor(IDirectDrawSurface* surface, bool screenCoordinates)

@@ -15,6 +15,8 @@
 
 namespace Kova {
 
+class D3DInterface;
+class D3DTester;
 class DDImage;
 class DisplayHost;
 class Image;
@@ -23,7 +25,8 @@ class Image;
 // back buffer of full-screen flipping, the off-screen draw surface every frame
 // is painted on, where that surface lands on the screen, the pixel format
 // with its tables, the set of surface-backed images, the screen image that
-// drawing goes to, and the software mouse cursor drawn over the picture.
+// drawing goes to, the software mouse cursor drawn over the picture, and in
+// 3D mode the Direct3D renderer that draws the frame instead of software.
 class DDInterface : public NativeDisplay {
 public:
     enum Result {
@@ -47,6 +50,9 @@ public:
     static std::atomic<DirectDrawCreateExFunction> directDrawCreateEx;
 
     DisplayHost* app;
+    std::unique_ptr<D3DInterface> d3dInterface;
+    // Made by the first Run3DTest and kept: the hardware test runs once per display.
+    std::unique_ptr<D3DTester> d3dTester;
     bool is3D = false;
     CriticalSection displayLock;
     // Read by the cursor thread before it takes the lock.
@@ -112,7 +118,7 @@ public:
     void ResizeDrawSurface(int newWidth, int newHeight);
     void SetVideoOnly(bool on);
     void Cleanup();
-    DDImage* GetScreenImage() { return screenImage.get(); }
+    DDImage* GetScreenImage() const { return screenImage.get(); }
     void AddDDImage(DDImage* image);
     void RemoveDDImage(DDImage* image);
     void RemoveImageTexture(Image* image);
@@ -136,8 +142,6 @@ private:
     HRESULT SaveUnderCursor(IDirectDrawSurface* area, IDirectDrawSurface* from, RECT areaRect, RECT screenRect);
     void DrawCursorImage(DDImage* onto, int x, int y);
 
-    // The hardware test's verdict stands in the place of the 3D tester.
-    bool tested3D = false;
     bool lastCallFailed = false;
 };
 

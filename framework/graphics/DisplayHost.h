@@ -4,6 +4,8 @@
 #include "framework/graphics/ImageHost.h"
 #include "platform/Library.h"
 
+#include <string>
+
 namespace Kova {
 
 class DDInterface;
@@ -30,8 +32,8 @@ struct DisplaySettings {
 // object implements it (it is also the host of the display's images).
 class DisplayHost : public ImageHost {
 public:
-    virtual DisplaySettings GetDisplaySettings() = 0;
-    virtual bool IsNativePopupShowing() = 0;
+    virtual DisplaySettings GetDisplaySettings() const = 0;
+    virtual bool IsNativePopupShowing() const = 0;
     // The application keeps its own copy of where the picture lands.
     virtual void SetPresentationRect(const Rect& rect) = 0;
     // The monitor's refresh rate was not usable; the main loop stops relying on vertical sync.
@@ -39,9 +41,25 @@ public:
     // The 3D hardware test measured afresh rather than reusing a stored verdict.
     virtual void Fresh3DTestResult() = 0;
     // The DirectDraw library the application loaded; null when it is missing.
-    virtual HMODULE GetDirectDrawLibrary() = 0;
+    virtual HMODULE GetDirectDrawLibrary() const = 0;
     // The application's display, once it has one.
-    virtual DDInterface* GetDDInterface() = 0;
+    virtual DDInterface* GetDDInterface() const = 0;
+
+    // What the 3D renderer and the hardware test need; the defaults suit an
+    // application without settings or demos.
+    // The window is being minimised: nothing is drawn in 3D meanwhile.
+    virtual bool IsMinimisedNow() const { return false; }
+    // The application's key in the settings store ("Maker\Product"), under
+    // which the hardware test keeps its verdict; empty: none is kept.
+    virtual std::string GetSettingsKey() const { return {}; }
+    // Keeps the text of a failed Direct3D call as the setting "Test3D\RuntimeError".
+    virtual void Write3DRuntimeError(const std::string&) {}
+    // While a demo plays, the hardware test measures nothing; its answers go
+    // through these, which a recording stores and a playback replaces.
+    // todo: the application's demo recorder overrides DemoSyncString and DemoSyncBool once its command stream exists
+    virtual bool IsPlayingDemo() const { return false; }
+    virtual void DemoSyncString(std::string&) {}
+    virtual void DemoSyncBool(bool&) {}
 };
 
 } // namespace Kova

@@ -1,5 +1,6 @@
 #include "framework/graphics/Graphics.h"
 
+#include "framework/core/Conversions.h"
 #include "framework/core/Matrix3.h"
 #include "framework/core/Transform.h"
 #include "framework/graphics/Font.h"
@@ -16,14 +17,12 @@ namespace {
 
 // Positions far outside any image are held here, so that adding a size to
 // them cannot overflow.
-constexpr double PositionLimit = 1 << 30;
+constexpr int PositionLimit = 1 << 30;
 
 // Truncation toward zero, as every float-to-pixel conversion of a context does.
-int TruncToInt(double value)
+int ToPixel(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int>(std::clamp(value, -PositionLimit, PositionLimit));
+    return TruncSaturate(value, -PositionLimit, PositionLimit);
 }
 
 // The source rectangle lies inside the image (an empty one anywhere inside).
@@ -44,17 +43,6 @@ int CeilDiv(int n, int m)
     return (n + m - 1) / m;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
-
 // The RGB of the eight-character colour code starting at text[at] (a "^").
 std::uint32_t ColorCodeValue(const std::string& text, std::size_t at, int oldColor)
 {
@@ -62,7 +50,7 @@ std::uint32_t ColorCodeValue(const std::string& text, std::size_t at, int oldCol
         return text.compare(at + 1, 6, "oldclr") == 0 ? static_cast<std::uint32_t>(oldColor) : 0;
     std::uint32_t value = 0;
     for (std::size_t k = 1; k <= 6; ++k)
-        value = value * 16 + static_cast<std::uint32_t>(HexDigit(text[at + k]));
+        value = value * 16 + static_cast<std::uint32_t>(std::max(HexDigitValue(text[at + k]), 0));
     return value;
 }
 
@@ -113,12 +101,12 @@ void Graphics::Translate(int dx, int dy)
 
 int Graphics::TranslatedX(int x) const
 {
-    return TruncToInt(translateX + static_cast<float>(x));
+    return ToPixel(translateX + static_cast<float>(x));
 }
 
 int Graphics::TranslatedY(int y) const
 {
-    return TruncToInt(translateY + static_cast<float>(y));
+    return ToPixel(translateY + static_cast<float>(y));
 }
 
 const Color& Graphics::Tint() const
@@ -249,8 +237,8 @@ bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
 
 void Graphics::PolyFill(const Point* vertices, int count, bool convex)
 {
-    if (convex && destImage->FillPolygon3D(vertices, count, clipRect, color, drawMode, TruncToInt(translateX),
-                                           TruncToInt(translateY), convex))
+    if (convex && destImage->FillPolygon3D(vertices, count, clipRect, color, drawMode, ToPixel(translateX),
+                                           ToPixel(translateY), convex))
         return;
 
     const int left = clipRect.x, right = clipRect.x + clipRect.width - 1;
@@ -281,8 +269,8 @@ void Graphics::PolyFill(const Point* vertices, int count, bool convex)
             active.push_back({id, vx(upper) + slope * (centre - vy(upper)), slope});
         };
 
-        const int first = std::max(top, TruncToInt(std::ceil(vy(order.front()) - 0.5)));
-        const int last = std::min(bottom, TruncToInt(std::floor(vy(order.back()) - 0.5)));
+        const int first = std::max(top, ToPixel(std::ceil(vy(order.front()) - 0.5)));
+        const int last = std::min(bottom, ToPixel(std::floor(vy(order.back()) - 0.5)));
         std::size_t next = 0;
         for (int y = first; y <= last; ++y) {
             const double centre = y + 0.5;
@@ -303,8 +291,8 @@ void Graphics::PolyFill(const Point* vertices, int count, bool convex)
             std::sort(active.begin(), active.end(), [](const Edge& a, const Edge& b) { return a.x < b.x; });
             // An edge left without a partner (an open outline) is ignored.
             for (std::size_t k = 0; k + 1 < active.size(); k += 2) {
-                const int from = std::max(left, TruncToInt(std::ceil(active[k].x - 0.5)));
-                const int to = std::min(right, TruncToInt(std::floor(active[k + 1].x - 0.5)));
+                const int from = std::max(left, ToPixel(std::ceil(active[k].x - 0.5)));
+                const int to = std::min(right, ToPixel(std::floor(active[k + 1].x - 0.5)));
                 if (from <= to && spans.size() < MaxPolySpans)
                     spans.push_back({y, from, to - from + 1});
             }
@@ -321,12 +309,12 @@ void Graphics::DrawString(const std::string& text, int x, int y)
         font->DrawString(this, x, y, text, color, clipRect);
 }
 
-int Graphics::StringWidth(const std::string& text)
+int Graphics::StringWidth(const std::string& text) const
 {
     return FontStringWidth(text);
 }
 
-int Graphics::FontStringWidth(const std::string& text)
+int Graphics::FontStringWidth(const std::string& text) const
 {
     return font ? font->StringWidth(text) : 0;
 }
@@ -538,17 +526,17 @@ void Graphics::DrawImageTransformCommon(Image* image, const Transform& t, const 
         if (floatPlacement)
             DrawImageRotatedAroundF(image, px, py, cx, cy, t.rotation, sourceRect);
         else
-            DrawImageRotatedAround(image, TruncToInt(px), TruncToInt(py), TruncToInt(cx), TruncToInt(cy),
+            DrawImageRotatedAround(image, ToPixel(px), ToPixel(py), ToPixel(cx), ToPixel(cy),
                                    t.rotation, sourceRect);
     } else if (t.hasScale) {
         if (t.scaleX == -1.0f && t.scaleY == 1.0f) {
-            DrawImageMirrorSrc(image, TruncToInt(t.preTranslateX + x + t.postTranslateX - hw + 0.5f),
-                               TruncToInt(t.preTranslateY + y + t.postTranslateY - hh + 0.5f), sourceRect, true);
+            DrawImageMirrorSrc(image, ToPixel(t.preTranslateX + x + t.postTranslateX - hw + 0.5f),
+                               ToPixel(t.preTranslateY + y + t.postTranslateY - hh + 0.5f), sourceRect, true);
         } else {
             const bool mirror = t.scaleX == -1.0f;
             const float sw = t.scaleX * hw, sh = t.scaleY * hh;
-            const Rect d(TruncToInt(x + t.postTranslateX - sw), TruncToInt(y + t.postTranslateY - sh),
-                         TruncToInt(2 * sw), TruncToInt(2 * sh));
+            const Rect d(ToPixel(x + t.postTranslateX - sw), ToPixel(y + t.postTranslateY - sh),
+                         ToPixel(2 * sw), ToPixel(2 * sh));
             DrawImageMirrorStretched(image, d, sourceRect, mirror);
         }
     } else {
@@ -557,7 +545,7 @@ void Graphics::DrawImageTransformCommon(Image* image, const Transform& t, const 
         if (floatPlacement)
             DrawImageFSrc(image, px, py, sourceRect);
         else
-            DrawImageSrc(image, TruncToInt(px), TruncToInt(py), sourceRect);
+            DrawImageSrc(image, ToPixel(px), ToPixel(py), sourceRect);
     }
 }
 
@@ -751,7 +739,7 @@ int Graphics::DrawWrappedText(const std::string& text, const Rect& rect, int lin
         }
 
         if (breakPoint != -1) {
-            const int lineTop = TruncToInt(translateY + static_cast<float>(rect.y + y));
+            const int lineTop = ToPixel(translateY + static_cast<float>(rect.y + y));
             if (lineTop >= clipRect.y && lineTop < clipRect.y + clipRect.height + lineSpacing)
                 DrawWrappedLine(text, rect.x, rect.y + y, rect.width, justification, oldColor, lineStart,
                                 breakPoint - lineStart, limit);

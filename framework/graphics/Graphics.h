@@ -3,6 +3,7 @@
 #include "framework/core/Color.h"
 #include "framework/core/Rect.h"
 #include "framework/core/Vector.h"
+#include "framework/graphics/DrawMode.h"
 
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ struct GraphicsState {
     Rect clipRect;               // destination pixels, already translated
     Color color{0, 0, 0, 255};
     Font* font = nullptr;        // not owned
-    int drawMode = 0;            // 0 normal, 1 additive
+    DrawMode drawMode = DrawMode::Normal;
     bool colorizeImages = false; // image draws are tinted by `color`
     bool fastStretch = false;    // nearest-pixel stretching
     bool writeColoredString = true;
@@ -59,8 +60,8 @@ public:
     Font* GetFont() const { return font; }
     void SetColor(const Color& newColor) { color = newColor; }
     const Color& GetColor() const { return color; }
-    void SetDrawMode(int mode) { drawMode = mode; }
-    int GetDrawMode() const { return drawMode; }
+    void SetDrawMode(DrawMode mode) { drawMode = mode; }
+    DrawMode GetDrawMode() const { return drawMode; }
     void SetColorizeImages(bool on) { colorizeImages = on; }
     bool GetColorizeImages() const { return colorizeImages; }
     void SetFastStretch(bool on) { fastStretch = on; }
@@ -86,7 +87,7 @@ public:
     void PolyFill(const Point* vertices, int count, bool convex);
     // (x, y) is the start of the text's baseline.
     void DrawString(const std::string& text, int x, int y);
-    int StringWidth(const std::string& text);
+    int StringWidth(const std::string& text) const;
 
     // Image draws. Source rectangles lie inside the source image; one that does not draws nothing.
     void DrawImage(Image* image, int x, int y);
@@ -155,7 +156,7 @@ private:
     const Color& Tint() const;
     void DrawImageTransformCommon(Image* image, const Transform& transform, const Rect& sourceRect, float x,
                                   float y, bool floatPlacement);
-    int FontStringWidth(const std::string& text);
+    int FontStringWidth(const std::string& text) const;
 };
 
 // The text in the context's colour over a copy in `shadow` (0xAARRGGBB, a zero

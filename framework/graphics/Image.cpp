@@ -141,14 +141,14 @@ void Image::CopyAttributes(const Image& from)
         animInfo = from.animInfo ? std::make_unique<AnimInfo>(*from.animInfo) : nullptr;
 }
 
-bool Image::FillPolygon3D(const Point*, int, const Rect&, const Color&, int, int, int, bool)
+bool Image::FillPolygon3D(const Point*, int, const Rect&, const Color&, DrawMode, int, int, bool)
 {
     return false;
 }
 
-void Image::FillRect(const Rect&, const Color&, int) {}
+void Image::FillRect(const Rect&, const Color&, DrawMode) {}
 
-void Image::DrawRect(const Rect& rect, const Color& color, int drawMode)
+void Image::DrawRect(const Rect& rect, const Color& color, DrawMode drawMode)
 {
     FillRect(Rect(rect.x, rect.y, rect.width + 1, 1), color, drawMode);
     FillRect(Rect(rect.x, rect.y + rect.height, rect.width + 1, 1), color, drawMode);
@@ -158,32 +158,40 @@ void Image::DrawRect(const Rect& rect, const Color& color, int drawMode)
 
 void Image::ClearRect(const Rect&) {}
 
-void Image::DrawLine(double, double, double, double, const Color&, int) {}
+void Image::DrawLine(double, double, double, double, const Color&, DrawMode) {}
 
-void Image::DrawSmoothLine(double, double, double, double, const Color&, int) {}
+void Image::DrawSmoothLine(double, double, double, double, const Color&, DrawMode) {}
 
-void Image::FillSpans(const Span* spans, int count, const Color& color, int drawMode)
+void Image::FillSpans(const Span* spans, int count, const Color& color, DrawMode drawMode)
 {
     for (int i = 0; i < count; ++i)
         FillRect(Rect(spans[i].x, spans[i].y, spans[i].width, 1), color, drawMode);
 }
 
-void Image::FillSpansWithCoverage(const Span*, int, const Color&, int, const std::uint8_t*, int, int, int, int) {}
+void Image::FillSpansWithCoverage(const Span*, int, const Color&, DrawMode, const std::uint8_t*, int, int, int, int)
+{
+}
 
-void Image::BlitAt(Image*, int, int, const Rect&, const Color&, int) {}
+void Image::BlitAt(Image*, int, int, const Rect&, const Color&, DrawMode) {}
 
-void Image::BlitAtF(Image*, float, float, const Rect&, const Rect&, const Color&, int) {}
+void Image::BlitAtF(Image*, float, float, const Rect&, const Rect&, const Color&, DrawMode) {}
 
-void Image::BlitRotated(Image*, float, float, const Rect&, const Rect&, const Color&, int, double, float, float) {}
+void Image::BlitRotated(Image*, float, float, const Rect&, const Rect&, const Color&, DrawMode, double, float, float)
+{
+}
 
-void Image::BlitStretched(Image*, const Rect&, const Rect&, const Rect&, const Color&, int, bool) {}
+void Image::BlitStretched(Image*, const Rect&, const Rect&, const Rect&, const Color&, DrawMode, bool) {}
 
-void Image::BlitMatrix(Image*, float, float, const Matrix3&, const Rect&, const Color&, int, const Rect&, bool) {}
+void Image::BlitMatrix(Image*, float, float, const Matrix3&, const Rect&, const Color&, DrawMode, const Rect&, bool)
+{
+}
 
-void Image::BlitTriangles(Image*, const TriVertex (*)[3], int, const Rect&, const Color&, int, float, float, bool) {}
+void Image::BlitTriangles(Image*, const TriVertex (*)[3], int, const Rect&, const Color&, DrawMode, float, float, bool)
+{
+}
 
-void Image::BlitMirrored(Image*, int, int, const Rect&, const Color&, int) {}
+void Image::BlitMirrored(Image*, int, int, const Rect&, const Color&, DrawMode) {}
 
-void Image::BlitStretchedMirrored(Image*, const Rect&, const Rect&, const Rect&, const Color&, int, bool) {}
+void Image::BlitStretchedMirrored(Image*, const Rect&, const Rect&, const Rect&, const Color&, DrawMode, bool) {}
 
 } // namespace Kova

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "framework/core/AnimType.h"
 #include "framework/core/Color.h"
 #include "framework/core/Rect.h"
 #include "framework/core/Vector.h"
+#include "framework/graphics/DrawMode.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,9 +18,9 @@ class Matrix3;
 // How the cells of an animated image follow each other in time.
 class AnimInfo {
 public:
-    enum Type { AnimNone = 0, AnimOnce = 1, AnimPingPong = 2, AnimLoop = 3 };
+    using enum AnimType;
 
-    int type = AnimNone;
+    AnimType type = AnimNone;
     int frameDelay = 1;            // ms, for frames without a delay of their own
     int celCount = 1;              // frames in one pass
     std::vector<int> frameDelays;  // optional per-frame delays (ms)
@@ -44,7 +46,7 @@ struct Span {
 // the source as an argument; the base operations draw nothing.
 class Image {
 public:
-    bool drawn = false;     // used as a source since this flag was last cleared
+    mutable bool drawn = false;  // used as a source since this flag was last cleared
     std::string filePath;   // empty for images made in memory
     int width = 0;
     int height = 0;
@@ -68,34 +70,34 @@ public:
     void CopyAttributes(const Image& from);
 
     virtual bool FillPolygon3D(const Point* points, int count, const Rect& clipRect, const Color& color,
-                               int drawMode, int translateX, int translateY, bool convex);
-    virtual void FillRect(const Rect& rect, const Color& color, int drawMode);
-    virtual void DrawRect(const Rect& rect, const Color& color, int drawMode);
+                               DrawMode drawMode, int translateX, int translateY, bool convex);
+    virtual void FillRect(const Rect& rect, const Color& color, DrawMode drawMode);
+    virtual void DrawRect(const Rect& rect, const Color& color, DrawMode drawMode);
     virtual void ClearRect(const Rect& rect);
     virtual void DrawLine(double startX, double startY, double endX, double endY, const Color& color,
-                          int drawMode);
+                          DrawMode drawMode);
     virtual void DrawSmoothLine(double startX, double startY, double endX, double endY, const Color& color,
-                                int drawMode);
-    virtual void FillSpans(const Span* spans, int count, const Color& color, int drawMode);
-    virtual void FillSpansWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                                DrawMode drawMode);
+    virtual void FillSpans(const Span* spans, int count, const Color& color, DrawMode drawMode);
+    virtual void FillSpansWithCoverage(const Span* spans, int count, const Color& color, DrawMode drawMode,
                                        const std::uint8_t* coverage, int coverageX, int coverageY,
                                        int coveragePitch, int coverageHeight);
-    virtual void BlitAt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode);
+    virtual void BlitAt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, DrawMode drawMode);
     virtual void BlitAtF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
-                         const Color& color, int drawMode);
+                         const Color& color, DrawMode drawMode);
     virtual void BlitRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
-                             const Color& color, int drawMode, double angle, float centreX, float centreY);
+                             const Color& color, DrawMode drawMode, double angle, float centreX, float centreY);
     virtual void BlitStretched(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
-                               const Color& color, int drawMode, bool fastStretch);
+                               const Color& color, DrawMode drawMode, bool fastStretch);
     virtual void BlitMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clipRect,
-                            const Color& color, int drawMode, const Rect& sourceRect, bool linearBlend);
+                            const Color& color, DrawMode drawMode, const Rect& sourceRect, bool linearBlend);
     virtual void BlitTriangles(Image* source, const TriVertex (*triangles)[3], int triangleCount,
-                               const Rect& clipRect, const Color& color, int drawMode, float translateX,
+                               const Rect& clipRect, const Color& color, DrawMode drawMode, float translateX,
                                float translateY, bool linearBlend);
     virtual void BlitMirrored(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
-                              int drawMode);
+                              DrawMode drawMode);
     virtual void BlitStretchedMirrored(Image* source, const Rect& destRect, const Rect& sourceRect,
-                                       const Rect& clipRect, const Color& color, int drawMode, bool fastStretch);
+                                       const Rect& clipRect, const Color& color, DrawMode drawMode, bool fastStretch);
 };
 
 } // namespace Kova

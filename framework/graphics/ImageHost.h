@@ -23,9 +23,9 @@ public:
     // Refills the image's (already allocated) bits from its 3D texture; false when it cannot.
     virtual bool RecoverBitsFromTexture(MemoryImage* image) = 0;
 
-    virtual bool Is3DAccelerated() = 0;
+    virtual bool Is3DAccelerated() const = 0;
     // The display's pixel format, or null when there is no display.
-    virtual const NativeDisplay* GetNativeDisplay() = 0;
+    virtual const NativeDisplay* GetNativeDisplay() const = 0;
 
     // A shared image lost its last reference; the next clean-up pass deletes it.
     virtual void SetSharedImagesDirty() = 0;

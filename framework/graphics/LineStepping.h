@@ -2,35 +2,53 @@
 // The stepping of plain and smooth lines, shared by the software images and
 // the locked surfaces; each caller supplies how a pixel is plotted.
 
+#include "framework/core/Conversions.h"
+#include "framework/core/Rect.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace Kova::LineStepping {
 
-// Truncation and rounding toward integers that saturate instead of being undefined.
-inline long long TruncToLong(double value)
+// Error terms stay within +-9e15, so that adding a step to one cannot overflow.
+inline constexpr long long ErrorLimit = 9'000'000'000'000'000;
+// Positions stay within half the int range, so that stepping past one cannot overflow.
+inline constexpr int PositionLow = std::numeric_limits<int>::min() / 2;
+inline constexpr int PositionHigh = std::numeric_limits<int>::max() / 2;
+
+inline long long TruncError(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    return static_cast<long long>(std::clamp(value, -9.0e15, 9.0e15));
+    return TruncSaturate(value, -ErrorLimit, ErrorLimit);
 }
 
-inline long long RoundToLong(double value)
+inline long long RoundError(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    return std::llround(std::clamp(value, -9.0e15, 9.0e15));
+    return RoundSaturate(value, -ErrorLimit, ErrorLimit);
 }
 
-// Half the int range, so that stepping past a position cannot overflow.
-inline int TruncToInt(double value)
+inline int TruncPosition(double value)
 {
-    return static_cast<int>(std::clamp<long long>(TruncToLong(value), std::numeric_limits<int>::min() / 2,
-                                                  std::numeric_limits<int>::max() / 2));
+    return TruncSaturate(value, PositionLow, PositionHigh);
+}
+
+// A horizontal or vertical line as the one-pixel-wide rectangle it covers,
+// both end points included; nothing for any other line.
+inline std::optional<Rect> AxisLineRect(double x1, double y1, double x2, double y2)
+{
+    if (y1 == y2) {
+        const int x = TruncPosition(std::min(x1, x2));
+        return Rect(x, TruncPosition(y1), TruncPosition(std::max(x1, x2)) - x + 1, 1);
+    }
+    if (x1 == x2) {
+        const int y = TruncPosition(std::min(y1, y2));
+        return Rect(TruncPosition(x1), y, 1, TruncPosition(std::max(y1, y2)) - y + 1);
+    }
+    return std::nullopt;
 }
 
 // A plain line: the first pixel, then one per step of the major axis while an
@@ -53,17 +71,17 @@ void WalkPlainLine(double x1, double y1, double x2, double y2, bool plainErrorSt
     const double m = std::fabs(minorEnd - minorStart), M = std::fabs(majorEnd - majorStart);
     const double minX = std::min(x1, x2), maxX = std::max(x1, x2), minY = std::min(y1, y2), maxY = std::max(y1, y2);
 
-    int major = TruncToInt(majorStart);
-    int minor = TruncToInt(minorStart);
+    int major = TruncPosition(majorStart);
+    int minor = TruncPosition(minorStart);
     const auto px = [&] { return steep ? minor : major; };
     const auto py = [&] { return steep ? major : minor; };
     plot(px(), py());
 
-    const long long twoM = TruncToLong(2 * m);
-    const long long twoMLessM = TruncToLong(2 * m - M);
-    const long long twoMLessTwoM = TruncToLong(2 * m - 2 * M);
-    const double fraction = minorStart - TruncToInt(minorStart);
-    long long e = plainErrorStart ? twoMLessM : TruncToLong(fraction * static_cast<double>(twoM) + twoMLessM);
+    const long long twoM = TruncError(2 * m);
+    const long long twoMLessM = TruncError(2 * m - M);
+    const long long twoMLessTwoM = TruncError(2 * m - 2 * M);
+    const double fraction = minorStart - TruncPosition(minorStart);
+    long long e = plainErrorStart ? twoMLessM : TruncError(fraction * static_cast<double>(twoM) + twoMLessM);
     while (true) {
         ++major;
         if (major > majorEnd || major > majorLimit)
@@ -86,7 +104,7 @@ void WalkPlainLine(double x1, double y1, double x2, double y2, bool plainErrorSt
 template <class Plot>
 void StepSmoothLine(double x1, double y1, double x2, double y2, long long maxSteps, Plot plot)
 {
-    int xs = TruncToInt(x1), ys = TruncToInt(y1), xe = TruncToInt(x2), ye = TruncToInt(y2);
+    int xs = TruncPosition(x1), ys = TruncPosition(y1), xe = TruncPosition(x2), ye = TruncPosition(y2);
     if (ye < ys) {
         std::swap(x1, x2);
         std::swap(y1, y2);
@@ -98,12 +116,12 @@ void StepSmoothLine(double x1, double y1, double x2, double y2, long long maxSte
     const int xStep = xe >= xs ? 1 : -1;
     const double dx = std::fabs(x2 - x1), dy = y2 - y1;
     const bool yMajor = across < down;
-    long long fraction = RoundToLong(std::fabs(x1 - xs) * std::fabs(y1 - ys) * 65536.0);
+    long long fraction = RoundError(std::fabs(x1 - xs) * std::fabs(y1 - ys) * 65536.0);
     long long slope = 0;
     if (yMajor && dy != 0)
-        slope = RoundToLong(65536.0 * dx / dy);
+        slope = RoundError(65536.0 * dx / dy);
     else if (!yMajor && dx != 0)
-        slope = RoundToLong(65536.0 * dy / dx);
+        slope = RoundError(65536.0 * dy / dx);
     const auto coverageOf = [](long long f) { return 255 - static_cast<std::uint32_t>((f >> 8) & 255); };
 
     plot(xs, ys, coverageOf(fraction));

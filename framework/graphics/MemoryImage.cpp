@@ -1,6 +1,8 @@
 #include "framework/graphics/MemoryImage.h"
 
 #include "framework/graphics/BlitKernels.h"
+#include "framework/graphics/D3DInterface.h"
+#include "framework/graphics/D3DTextureData.h"
 #include "framework/graphics/ImageHost.h"
 #include "framework/graphics/NativeDisplay.h"
 #include "framework/graphics/PixelMath.h"
@@ -217,33 +219,18 @@ void BlitRowsNormal(std::uint32_t* dst, int dstPitch, const Source& src, int src
         return;
     }
 
-    const std::uint32_t ca = Alpha(color), kr = Red(color), kg = Green(color), kb = Blue(color);
-    if (kr == kg && kg == kb) {
-        const std::uint32_t k = kr;
-        ForEachBlitPixel(dst, dstPitch, src, srcPitch, area, [=](std::uint32_t d, std::uint32_t s) {
-            const std::uint32_t a = Div255(Alpha(s) * ca);
-            if (a == 0)
-                return d;
-            const OverWeight o = ComputeOverWeight(a, Alpha(d));
-            const std::uint32_t w = o.weight, iw = 256 - o.weight;
-            const std::uint32_t red = ((((Red(s) * k) >> 8) * w) + Red(d) * iw) >> 8;
-            const std::uint32_t blue = ((((Blue(s) * k) >> 8) * w) >> 8) + ((Blue(d) * iw) >> 8);
-            const std::uint32_t green = (((Green(s) * w * k) >> 8) + Green(d) * iw) >> 8;
-            return Pack(o.newAlpha, red, green, blue);
-        });
-        return;
+    if constexpr (Source::direct) {
+        const BlitKernels::TintKernel tint = BlitKernels::Best().tint;
+        for (int row = 0; row < area.height; ++row)
+            tint(dst + static_cast<std::size_t>(area.dstY + row) * static_cast<std::size_t>(dstPitch) +
+                     static_cast<std::size_t>(area.dstX),
+                 src.bits + static_cast<std::size_t>(area.srcY + row) * static_cast<std::size_t>(srcPitch) +
+                     static_cast<std::size_t>(area.srcX),
+                 area.width, color);
+    } else {
+        ForEachBlitPixel(dst, dstPitch, src, srcPitch, area,
+                         [=](std::uint32_t d, std::uint32_t s) { return BlitKernels::CompositeTinted(d, s, color); });
     }
-    ForEachBlitPixel(dst, dstPitch, src, srcPitch, area, [=](std::uint32_t d, std::uint32_t s) {
-        const std::uint32_t a = Div255(Alpha(s) * ca);
-        if (a == 0)
-            return d;
-        const OverWeight o = ComputeOverWeight(a, Alpha(d));
-        const std::uint32_t w = o.weight, iw = 256 - o.weight;
-        const std::uint32_t red = (Red(s) * w * kr + Red(d) * iw * 256) >> 16;
-        const std::uint32_t green = (((Green(s) * w * kg) >> 8) + Green(d) * iw) >> 8;
-        const std::uint32_t blue = ((Blue(s) * w * kb) >> 16) + ((Blue(d) * iw) >> 8);
-        return Pack(o.newAlpha, red, green, blue);
-    });
 }
 
 template <class Source>
@@ -325,6 +312,9 @@ MemoryImage::~MemoryImage()
 {
     if (app)
         app->RemoveMemoryImage(this);
+    // The application takes the texture off its display; an image of none frees it itself.
+    if (!app && textureData)
+        textureData->owner->RemoveImageTexture(this);
 }
 
 std::size_t MemoryImage::GetPixelCount() const
@@ -361,7 +351,7 @@ std::uint32_t* MemoryImage::GetBits()
             for (std::size_t i = 0; i < count; ++i)
                 bits[i] = FromNative(nativeAlpha[i], *display);
     } else if (textureData) {
-        if (!app || !app->RecoverBitsFromTexture(this))
+        if (!(app ? app->RecoverBitsFromTexture(this) : RecoverBitsFromTexture(this)))
             std::fill_n(bits.get(), count, 0u);
     }
     return bits.get();
@@ -659,7 +649,7 @@ bool MemoryImage::BuildPaletteFromBits(const std::uint32_t* pixels, std::uint8_t
     return true;
 }
 
-void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
+void MemoryImage::FillRect(const Rect& rect, const Color& color, DrawMode)
 {
     std::uint32_t* pixels = GetBits();
     Rect r = rect;
@@ -691,7 +681,7 @@ void MemoryImage::ClearRect(const Rect& rect)
     RecordBitsChange();
 }
 
-void MemoryImage::FillSpansWithCoverage(const Span* spans, int count, const Color& color, int,
+void MemoryImage::FillSpansWithCoverage(const Span* spans, int count, const Color& color, DrawMode,
                                         const std::uint8_t* coverage, int coverageX, int coverageY,
                                         int coveragePitch, int)
 {
@@ -713,7 +703,7 @@ void MemoryImage::FillSpansWithCoverage(const Span* spans, int count, const Colo
     RecordBitsChange();
 }
 
-void MemoryImage::BlitAt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode)
+void MemoryImage::BlitAt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, DrawMode drawMode)
 {
     if (!source)
         return;
@@ -721,14 +711,14 @@ void MemoryImage::BlitAt(Image* source, int x, int y, const Rect& sourceRect, co
     auto* memorySource = dynamic_cast<MemoryImage*>(source);
     if (!memorySource)
         return;
-    if (drawMode == 0)
+    if (drawMode == DrawMode::Normal)
         BlitNormal(memorySource, x, y, sourceRect, color);
-    else if (drawMode == 1)
+    else if (drawMode == DrawMode::Additive)
         BlitAdditive(memorySource, x, y, sourceRect, color);
 }
 
 void MemoryImage::BlitAtF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
-                          const Color& color, int drawMode)
+                          const Color& color, DrawMode drawMode)
 {
     if (!source)
         return;

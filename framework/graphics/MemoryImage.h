@@ -67,27 +67,27 @@ public:
     virtual void SetVolatile(bool isVolatileNow);
     virtual bool Palletize();
 
-    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+    void FillRect(const Rect& rect, const Color& color, DrawMode drawMode) override;
     void ClearRect(const Rect& rect) override;
-    void FillSpansWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+    void FillSpansWithCoverage(const Span* spans, int count, const Color& color, DrawMode drawMode,
                                const std::uint8_t* coverage, int coverageX, int coverageY, int coveragePitch,
                                int coverageHeight) override;
-    void BlitAt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) override;
+    void BlitAt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, DrawMode drawMode) override;
     void BlitAtF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
-                 const Color& color, int drawMode) override;
+                 const Color& color, DrawMode drawMode) override;
 
     void DrawLine(double startX, double startY, double endX, double endY, const Color& color,
-                  int drawMode) override;
+                  DrawMode drawMode) override;
     void DrawSmoothLine(double startX, double startY, double endX, double endY, const Color& color,
-                        int drawMode) override;
+                        DrawMode drawMode) override;
     void BlitRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
-                     const Color& color, int drawMode, double angle, float centreX, float centreY) override;
+                     const Color& color, DrawMode drawMode, double angle, float centreX, float centreY) override;
     void BlitStretched(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
-                       const Color& color, int drawMode, bool fastStretch) override;
+                       const Color& color, DrawMode drawMode, bool fastStretch) override;
     void BlitMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clipRect,
-                    const Color& color, int drawMode, const Rect& sourceRect, bool linearBlend) override;
+                    const Color& color, DrawMode drawMode, const Rect& sourceRect, bool linearBlend) override;
     void BlitTriangles(Image* source, const TriVertex (*triangles)[3], int triangleCount, const Rect& clipRect,
-                       const Color& color, int drawMode, float translateX, float translateY,
+                       const Color& color, DrawMode drawMode, float translateX, float translateY,
                        bool linearBlend) override;
 
     void BlitNormal(MemoryImage* source, int x, int y, const Rect& sourceRect, const Color& color);

@@ -18,8 +18,6 @@ namespace {
 
 using namespace PixelMath;
 
-using LineStepping::TruncToInt;
-
 // An 8-bit value scaled into its channel mask with rounding: ((c M + M / 2) >> 8) AND M
 // comes to this for every byte-wide mask, so 255 becomes 254.
 constexpr std::uint32_t ScaleChannel(std::uint32_t value, std::uint32_t factor)
@@ -30,34 +28,24 @@ constexpr std::uint32_t ScaleChannel(std::uint32_t value, std::uint32_t factor)
 } // namespace
 
 void MemoryImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
-                           int drawMode)
+                           DrawMode drawMode)
 {
-    if (startY == endY) {
-        const int x = TruncToInt(std::min(startX, endX));
-        FillRect(Rect(x, TruncToInt(startY), TruncToInt(std::max(startX, endX)) - x + 1, 1), color, drawMode);
-    } else if (startX == endX) {
-        const int y = TruncToInt(std::min(startY, endY));
-        FillRect(Rect(TruncToInt(startX), y, 1, TruncToInt(std::max(startY, endY)) - y + 1), color, drawMode);
-    } else if (drawMode == 0) {
+    if (const auto axis = LineStepping::AxisLineRect(startX, startY, endX, endY))
+        FillRect(*axis, color, drawMode);
+    else if (drawMode == DrawMode::Normal)
         DrawNormalLine(startX, startY, endX, endY, color);
-    } else if (drawMode == 1) {
+    else if (drawMode == DrawMode::Additive)
         DrawAdditiveLine(startX, startY, endX, endY, color);
-    }
     RecordBitsChange();
 }
 
 void MemoryImage::DrawSmoothLine(double startX, double startY, double endX, double endY, const Color& color,
-                                 int drawMode)
+                                 DrawMode drawMode)
 {
-    if (startY == endY) {
-        const int x = TruncToInt(std::min(startX, endX));
-        FillRect(Rect(x, TruncToInt(startY), TruncToInt(std::max(startX, endX)) - x + 1, 1), color, drawMode);
-    } else if (startX == endX) {
-        const int y = TruncToInt(std::min(startY, endY));
-        FillRect(Rect(TruncToInt(startX), y, 1, TruncToInt(std::max(startY, endY)) - y + 1), color, drawMode);
-    } else if (drawMode == 0) {
+    if (const auto axis = LineStepping::AxisLineRect(startX, startY, endX, endY))
+        FillRect(*axis, color, drawMode);
+    else if (drawMode == DrawMode::Normal)
         DrawNormalSmoothLine(startX, startY, endX, endY, color);
-    }
     RecordBitsChange();
 }
 

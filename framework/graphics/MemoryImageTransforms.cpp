@@ -4,6 +4,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 
+#include "framework/core/Conversions.h"
 #include "framework/core/Matrix3.h"
 #include "framework/graphics/BlitKernels.h"
 #include "framework/graphics/PixelMath.h"
@@ -14,6 +15,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace Kova {
@@ -22,23 +24,18 @@ namespace {
 
 using namespace PixelMath;
 
-// Truncation toward zero, saturating instead of undefined outside int.
-long long TruncToLong(double value)
+// 16.16 steps and row lengths are held within +-9e15, so that stepping cannot overflow.
+constexpr long long StepLimit = 9'000'000'000'000'000;
+
+long long TruncStep(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    return static_cast<long long>(std::clamp(value, -9.0e15, 9.0e15));
+    return TruncSaturate(value, -StepLimit, StepLimit);
 }
 
-int TruncToInt(double value)
+// 16.16 positions are signed 32-bit.
+std::int32_t ToFixed(double value)
 {
-    return static_cast<int>(std::clamp<long long>(TruncToLong(value), INT32_MIN, INT32_MAX));
-}
-
-// 16.16 values are signed 32-bit.
-long long ToFixed(double value)
-{
-    return std::clamp<long long>(TruncToLong(value * 65536.0), INT32_MIN, INT32_MAX);
+    return TruncSaturate<std::int32_t>(value * 65536.0);
 }
 
 Rect Bounds(const MemoryImage& image)
@@ -209,6 +206,43 @@ void RotateDispatch(const RotateParams& p, const Pixels& src, const std::vector<
         tinted ? RotateRows<Pixels, false, true>(p, src, rows) : RotateRows<Pixels, false, false>(p, src, rows);
 }
 
+// The same draw with the pixels sampled a run at a time and composited by
+// the kernel set: the kernels take the texels and fractions, so that palette
+// and plain sources share them.
+template <class Pixels>
+void RotateRowsSampled(const RotateParams& p, const Pixels& src, const std::vector<RotateRow>& rows,
+                       const BlitKernels::RotateMode& mode)
+{
+    constexpr int Run = 64;
+    std::uint32_t t00[Run], t10[Run], t01[Run], t11[Run], fu[Run], fv[Run];
+    const BlitKernels::RotateSamples samples{t00, t10, t01, t11, fu, fv};
+    const BlitKernels::RotateKernel kernel = BlitKernels::Best().rotate;
+    const std::size_t pitch = static_cast<std::size_t>(p.sourcePitch);
+    for (const RotateRow& row : rows) {
+        std::uint32_t* d = p.dest + static_cast<std::size_t>(row.y) * static_cast<std::size_t>(p.destPitch) +
+                           static_cast<std::size_t>(row.x0);
+        long long u = row.u0 + row.first * p.du;
+        long long v = row.v0 + row.first * p.dv;
+        for (long long i = row.first; i <= row.last;) {
+            const int count = static_cast<int>(std::min<long long>(Run, row.last - i + 1));
+            for (int k = 0; k < count; ++k, u += p.du, v += p.dv) {
+                const long long col = u >> 16, line = v >> 16;
+                assert(col >= 0 && col < p.sourceWidth - 1 && line >= 0 && line < p.sourceHeight - 1);
+                const std::size_t at =
+                    p.sourceOrigin + static_cast<std::size_t>(line) * pitch + static_cast<std::size_t>(col);
+                t00[k] = src.At(at);
+                t10[k] = src.At(at + 1);
+                t01[k] = src.At(at + pitch);
+                t11[k] = src.At(at + pitch + 1);
+                fu[k] = (static_cast<std::uint32_t>(u) & 0xFFFE) + 1;
+                fv[k] = (static_cast<std::uint32_t>(v) & 0xFFFE) + 1;
+            }
+            kernel(d + i, samples, count, mode);
+            i += count;
+        }
+    }
+}
+
 // ---- Smooth stretch ---------------------------------------------------------------
 
 // The filter passes keep four integer sums per cell, in the order blue,
@@ -223,11 +257,7 @@ void AddPixel(std::int32_t* cell, std::uint32_t pixel, std::int32_t weight)
     cell[3] += static_cast<std::int32_t>(Alpha(pixel)) * weight;
 }
 
-// out[i] += in[i] x weight; the vector form wants 32-bit multiplies, which
-// plain SSE2 lacks.
-#if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target_clones("avx2", "default")]]
-#endif
+// out[i] += in[i] x weight.
 void AccumulateSums(std::int32_t* out, const std::int32_t* in, std::size_t count, std::int32_t weight)
 {
     for (std::size_t i = 0; i < count; ++i)
@@ -253,8 +283,8 @@ std::vector<Tap> FilterTaps(double areaStart, double areaSize, int firstLine, in
         const double s = size / areaSize;
         for (int i = 0; i < lines; ++i) {
             const double l = s * (firstLine - areaStart) + 1 + s * i;
-            const int cell = std::clamp(TruncToInt(l), 0, lastCell);
-            const int cellEnd = TruncToInt(l + s);
+            const int cell = std::clamp(TruncSaturate<int>(l), 0, lastCell);
+            const int cellEnd = TruncSaturate<int>(l + s);
             if (cell == cellEnd) {
                 taps.push_back({cell, i, static_cast<std::int32_t>(s * scale)});
             } else {
@@ -268,14 +298,85 @@ std::vector<Tap> FilterTaps(double areaStart, double areaSize, int firstLine, in
         const double step = size == 1 ? areaSize / size : (areaSize - 1) / (size - 1);
         for (int k = 1; k <= size + 2; ++k) {
             const double t = step * (k - 1) + areaStart - firstLine;
-            const int line = std::clamp(TruncToInt(t), 0, lines - 1);
+            const int line = std::clamp(TruncSaturate<int>(t), 0, lines - 1);
             const std::int32_t near = static_cast<std::int32_t>((1 - (t - std::trunc(t))) * scale);
             taps.push_back({k, line, near});
             taps.push_back({k, std::min(line + 1, lines - 1), scale - near});
         }
     }
-    std::stable_sort(taps.begin(), taps.end(), [](const Tap& a, const Tap& b) { return a.target < b.target; });
+    const auto byTarget = [](const Tap& a, const Tap& b) { return a.target < b.target; };
+    if (!std::is_sorted(taps.begin(), taps.end(), byTarget))
+        std::stable_sort(taps.begin(), taps.end(), byTarget);
     return taps;
+}
+
+// The taps of one target: [begin, end) of a list sorted by target.
+struct TapRun {
+    std::vector<Tap>::const_iterator begin, end;
+};
+
+std::vector<TapRun> RunsByTarget(const std::vector<Tap>& taps, int size)
+{
+    std::vector<TapRun> runs(static_cast<std::size_t>(size), TapRun{taps.end(), taps.end()});
+    for (auto it = taps.begin(); it != taps.end();) {
+        auto end = it;
+        while (end != taps.end() && end->target == it->target)
+            ++end;
+        if (it->target >= 1 && it->target <= size)
+            runs[static_cast<std::size_t>(it->target - 1)] = TapRun{it, end};
+        it = end;
+    }
+    return runs;
+}
+
+// Work buffers of the stretches, kept per thread so that a draw allocates
+// nothing once they have grown.
+struct StretchScratch {
+    std::vector<std::int32_t> columns;
+    std::vector<std::uint32_t> row;
+    std::vector<BlitKernels::FilterPair> pairs;
+    std::vector<std::int32_t> cache;
+    std::vector<int> cachedLine;
+    std::vector<const std::int32_t*> tapRows;
+    std::vector<std::int32_t> tapWeights;
+};
+
+StretchScratch& Scratch()
+{
+    thread_local StretchScratch scratch;
+    return scratch;
+}
+
+// The pass across as a table: destination column j (cell j + 1) takes its taps
+// two by two, every column the same number of pairs (padded with weight 0).
+// False when a weight does not fit the kernels' 16-bit lanes.
+bool BuildColumnPairs(const std::vector<Tap>& taps, int width, std::vector<BlitKernels::FilterPair>& pairs,
+                      int& pairsPerCell)
+{
+    const std::vector<TapRun> runs = RunsByTarget(taps, width);
+    pairsPerCell = 1;
+    for (const TapRun& run : runs)
+        pairsPerCell = std::max(pairsPerCell, static_cast<int>((run.end - run.begin + 1) / 2));
+    pairs.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(pairsPerCell), {0, 0, 0});
+    for (int j = 0; j < width; ++j) {
+        BlitKernels::FilterPair* cell = &pairs[static_cast<std::size_t>(j) * static_cast<std::size_t>(pairsPerCell)];
+        int k = 0;
+        for (auto tap = runs[static_cast<std::size_t>(j)].begin; tap != runs[static_cast<std::size_t>(j)].end;
+             ++tap, ++k) {
+            if (tap->weight < 0 || tap->weight > 0x7FFF)
+                return false;
+            BlitKernels::FilterPair& pair = cell[k / 2];
+            const auto weight = static_cast<std::uint32_t>(tap->weight);
+            if (k % 2 == 0) {
+                pair.first = pair.second = tap->line;
+                pair.weights = weight;
+            } else {
+                pair.second = tap->line;
+                pair.weights |= weight << 16;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -303,7 +404,7 @@ bool MemoryImage::PrepareFloatBlit(const Rect& sourceRect, float x, float y, con
 }
 
 void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
-                              const Color& color, int drawMode, double angle, float centreX, float centreY)
+                              const Color& color, DrawMode drawMode, double angle, float centreX, float centreY)
 {
     if (!source)
         return;
@@ -329,23 +430,23 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& sourc
     p.sourcePitch = src->width;
     p.sourceWidth = sourceRect.width;
     p.sourceHeight = sourceRect.height;
-    p.du = TruncToLong(cosA * 65536);
-    p.dv = TruncToLong(sinA * 65536);
+    p.du = TruncStep(cosA * 65536);
+    p.dv = TruncStep(sinA * 65536);
 
     const bool tinted = !color.IsWhite();
-    const bool additive = drawMode != 0;
-    const std::uint32_t ca = static_cast<std::uint32_t>(std::clamp(color.alpha, 0, 255));
+    const bool additive = drawMode != DrawMode::Normal;
+    const std::uint32_t ca = ClampToByte(color.alpha);
     const int channels[3] = {color.red, color.green, color.blue};
     p.colorAlpha = ca;
     for (int i = 0; i < 3; ++i) {
-        const std::uint32_t k = static_cast<std::uint32_t>(std::clamp(channels[i], 0, 255));
+        const std::uint32_t k = ClampToByte(channels[i]);
         p.tint[i] = additive ? (k * ca) / 255 : k + 1;
     }
 
     // Each row's pixel range is found up front, so that the pixel loop needs no bounds tests.
     std::vector<RotateRow> rows;
-    const int x0 = TruncToInt(box.x), y0 = TruncToInt(box.y);
-    const long long lastColumn = TruncToLong(box.width - 1);
+    const int x0 = TruncSaturate<int>(box.x), y0 = TruncSaturate<int>(box.y);
+    const long long lastColumn = TruncStep(box.width - 1);
     for (int i = 0; i < box.height; ++i) {
         const int rowY = y0 + i;
         const float fx = static_cast<float>(x0) - centreX - x;
@@ -357,7 +458,12 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& sourc
             rows.push_back(row);
     }
 
-    WithSourcePixels(*src, [&](const auto& pixels) { RotateDispatch(p, pixels, rows, additive, tinted); });
+    if (BlitKernels::ScalarForced()) {
+        WithSourcePixels(*src, [&](const auto& pixels) { RotateDispatch(p, pixels, rows, additive, tinted); });
+    } else {
+        const BlitKernels::RotateMode mode{additive, tinted, p.colorAlpha, {p.tint[0], p.tint[1], p.tint[2]}};
+        WithSourcePixels(*src, [&](const auto& pixels) { RotateRowsSampled(p, pixels, rows, mode); });
+    }
     RecordBitsChange();
 }
 
@@ -399,7 +505,7 @@ bool MemoryImage::ComputeStretchSpans(DoubleRect& sourceArea, Rect& clippedDest,
 }
 
 void MemoryImage::BlitStretched(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
-                                const Color& color, int, bool fastStretch)
+                                const Color& color, DrawMode, bool fastStretch)
 {
     if (!source)
         return;
@@ -426,51 +532,50 @@ void MemoryImage::StretchFast(MemoryImage* source, const DoubleRect& area, const
     std::uint32_t* dst = GetBits();
     if (source && color.IsWhite() && dest.width > 0 && dest.height > 0 && source->width > 0 &&
         source->height > 0 && Contains(Bounds(*this), dest)) {
+        StretchScratch& scratch = Scratch();
         // Source positions accumulate in floating point and are kept inside the image.
-        std::vector<int> columns(static_cast<std::size_t>(dest.width));
+        std::vector<std::int32_t>& columns = scratch.columns;
+        columns.resize(static_cast<std::size_t>(dest.width));
         const double stepX = area.width / dest.width, stepY = area.height / dest.height;
         double sx = area.x;
-        for (int& column : columns) {
-            column = std::clamp(TruncToInt(sx), 0, source->width - 1);
+        for (std::int32_t& column : columns) {
+            column = std::clamp(TruncSaturate<int>(sx), 0, source->width - 1);
             sx += stepX;
         }
-        // Each row is gathered first, then composited by the blitters' run kernel.
-        std::vector<std::uint32_t> row(static_cast<std::size_t>(dest.width));
-        const BlitKernels::RunKernel composite = BlitKernels::Best().compositeWhite;
+        const BlitKernels::RunKernels& kernels = BlitKernels::Best();
         WithSourcePixels(*source, [&](const auto& pixels) {
             double sy = area.y;
             for (int i = 0; i < dest.height; ++i, sy += stepY) {
                 const std::size_t rowStart =
-                    static_cast<std::size_t>(std::clamp(TruncToInt(sy), 0, source->height - 1)) *
+                    static_cast<std::size_t>(std::clamp(TruncSaturate<int>(sy), 0, source->height - 1)) *
                     static_cast<std::size_t>(source->width);
-                for (int j = 0; j < dest.width; ++j)
-                    row[static_cast<std::size_t>(j)] = pixels.At(rowStart + static_cast<std::size_t>(columns[j]));
-                composite(dst + static_cast<std::size_t>(dest.y + i) * static_cast<std::size_t>(width) +
-                              static_cast<std::size_t>(dest.x),
-                          row.data(), dest.width);
+                std::uint32_t* d = dst + static_cast<std::size_t>(dest.y + i) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(dest.x);
+                if constexpr (std::is_same_v<std::decay_t<decltype(pixels)>, BitsPixels>) {
+                    kernels.gatherWhite(d, pixels.bits + rowStart, source->width, columns.data(), dest.width);
+                } else {
+                    // A palettized row is looked up first, then composited.
+                    std::vector<std::uint32_t>& row = scratch.row;
+                    row.resize(static_cast<std::size_t>(dest.width));
+                    for (int j = 0; j < dest.width; ++j)
+                        row[static_cast<std::size_t>(j)] = pixels.At(rowStart + static_cast<std::size_t>(columns[j]));
+                    kernels.compositeWhite(d, row.data(), dest.width);
+                }
             }
         });
     }
     RecordBitsChange();
 }
 
-void MemoryImage::StretchSmooth(MemoryImage* source, const DoubleRect& area, const Rect& dest)
-{
-    std::uint32_t* dst = GetBits();
-    if (!source || dest.width <= 0 || dest.height <= 0 || !Contains(Bounds(*this), dest) ||
-        !(area.width > 0) || !(area.height > 0)) {
-        RecordBitsChange();
-        return;
-    }
-    const int x0 = std::max(0, TruncToInt(std::floor(area.x)));
-    const int y0 = std::max(0, TruncToInt(std::floor(area.y)));
-    const int nx = std::min(TruncToInt(std::ceil(area.x - x0 + area.width)), source->width - x0);
-    const int ny = std::min(TruncToInt(std::ceil(area.y - y0 + area.height)), source->height - y0);
-    if (nx < 1 || ny < 1) {
-        RecordBitsChange();
-        return;
-    }
+namespace {
 
+// The filtered stretch as first written: every source row of the area filtered
+// across into memory, then each destination row summed down from them. It is
+// what the scalar kernels run, and what the table-driven form below matches.
+void StretchSmoothPlain(MemoryImage& image, MemoryImage& source, const DoubleRect& area, const Rect& dest, int x0,
+                        int y0, int nx, int ny)
+{
+    std::uint32_t* dst = image.GetBits();
     const int w = dest.width, h = dest.height;
     const std::size_t cells = static_cast<std::size_t>(w) + 4;
 
@@ -478,10 +583,10 @@ void MemoryImage::StretchSmooth(MemoryImage* source, const DoubleRect& area, con
     const std::size_t rowSums = cells * CellSums;
     std::vector<std::int32_t> across(static_cast<std::size_t>(ny) * rowSums);
     const std::vector<Tap> columnTaps = FilterTaps(area.x, area.width, x0, nx, w, 257);
-    WithSourcePixels(*source, [&](const auto& pixels) {
+    WithSourcePixels(source, [&](const auto& pixels) {
         for (int r = 0; r < ny; ++r) {
             const std::size_t rowStart =
-                static_cast<std::size_t>(y0 + r) * static_cast<std::size_t>(source->width) + static_cast<std::size_t>(x0);
+                static_cast<std::size_t>(y0 + r) * static_cast<std::size_t>(source.width) + static_cast<std::size_t>(x0);
             std::int32_t* out = &across[static_cast<std::size_t>(r) * rowSums];
             for (const Tap& tap : columnTaps)
                 AddPixel(out + static_cast<std::size_t>(tap.target) * CellSums,
@@ -503,12 +608,12 @@ void MemoryImage::StretchSmooth(MemoryImage* source, const DoubleRect& area, con
             AccumulateSums(line.data(), &across[static_cast<std::size_t>(tap->line) * rowSums + CellSums], usedSums,
                            tap->weight);
 
-        std::uint32_t* d = dst + static_cast<std::size_t>(dest.y + i) * static_cast<std::size_t>(width) +
+        std::uint32_t* d = dst + static_cast<std::size_t>(dest.y + i) * static_cast<std::size_t>(image.width) +
                            static_cast<std::size_t>(dest.x);
         for (int j = 0; j < w; ++j) {
             const std::int32_t* c = &line[static_cast<std::size_t>(j) * CellSums];
             const auto channel = [](std::int32_t sum) {
-                return static_cast<std::uint32_t>(std::clamp(sum >> 16, 0, 255));
+                return std::uint32_t{ClampToByte(sum >> 16)};
             };
             const std::uint32_t a = channel(c[3]);
             if (a == 0)
@@ -522,6 +627,100 @@ void MemoryImage::StretchSmooth(MemoryImage* source, const DoubleRect& area, con
                         mix(Blue(d[j]), channel(c[0])));
         }
     }
+}
+
+// The same sums from tables built once per draw: the pass across runs on a
+// source row only when a destination row first needs it, into a small ring of
+// rows, and the pass down is fused with the composite. Integer sums do not
+// depend on their order, so the words are the plain form's.
+bool StretchSmoothTables(MemoryImage& image, MemoryImage& source, const DoubleRect& area, const Rect& dest, int x0,
+                         int y0, int nx, int ny)
+{
+    const int w = dest.width, h = dest.height;
+    StretchScratch& scratch = Scratch();
+    int pairsPerCell = 1;
+    if (!BuildColumnPairs(FilterTaps(area.x, area.width, x0, nx, w, 257), w, scratch.pairs, pairsPerCell))
+        return false;
+    const std::vector<Tap> rowTaps = FilterTaps(area.y, area.height, y0, ny, h, 256);
+    const std::vector<TapRun> rowRuns = RunsByTarget(rowTaps, h);
+
+    // A destination row's source rows lie within `ring` consecutive rows, and
+    // later destination rows never need earlier source rows.
+    int ring = 1;
+    for (const TapRun& run : rowRuns)
+        if (run.begin != run.end) {
+            const auto [low, high] = std::minmax_element(run.begin, run.end,
+                                                         [](const Tap& a, const Tap& b) { return a.line < b.line; });
+            ring = std::max(ring, high->line - low->line + 1);
+        }
+    const std::size_t rowSums = static_cast<std::size_t>(w) * CellSums;
+    scratch.cache.resize(static_cast<std::size_t>(ring) * rowSums);
+    scratch.cachedLine.assign(static_cast<std::size_t>(ring), -1);
+
+    const BlitKernels::RunKernels& kernels = BlitKernels::Best();
+    std::uint32_t* dst = image.GetBits();
+    WithSourcePixels(source, [&](const auto& pixels) {
+        const auto rowOfCells = [&](int line) {
+            const std::size_t slot = static_cast<std::size_t>(line % ring);
+            std::int32_t* cells = &scratch.cache[slot * rowSums];
+            if (scratch.cachedLine[slot] != line) {
+                const std::size_t rowStart = static_cast<std::size_t>(y0 + line) *
+                                                 static_cast<std::size_t>(source.width) +
+                                             static_cast<std::size_t>(x0);
+                const std::uint32_t* row;
+                if constexpr (std::is_same_v<std::decay_t<decltype(pixels)>, BitsPixels>) {
+                    row = pixels.bits + rowStart;
+                } else {
+                    scratch.row.resize(static_cast<std::size_t>(nx));
+                    for (int k = 0; k < nx; ++k)
+                        scratch.row[static_cast<std::size_t>(k)] = pixels.At(rowStart + static_cast<std::size_t>(k));
+                    row = scratch.row.data();
+                }
+                kernels.filterRow(cells, row, scratch.pairs.data(), pairsPerCell, w);
+                scratch.cachedLine[slot] = line;
+            }
+            return cells;
+        };
+        for (int i = 0; i < h; ++i) {
+            const TapRun& run = rowRuns[static_cast<std::size_t>(i)];
+            // A row no source row reaches sums to alpha 0 and is left alone.
+            if (run.begin == run.end)
+                continue;
+            scratch.tapRows.clear();
+            scratch.tapWeights.clear();
+            for (auto tap = run.begin; tap != run.end; ++tap) {
+                scratch.tapRows.push_back(rowOfCells(tap->line));
+                scratch.tapWeights.push_back(tap->weight);
+            }
+            kernels.filterColumn(dst + static_cast<std::size_t>(dest.y + i) * static_cast<std::size_t>(image.width) +
+                                     static_cast<std::size_t>(dest.x),
+                                 scratch.tapRows.data(), scratch.tapWeights.data(),
+                                 static_cast<int>(scratch.tapRows.size()), w);
+        }
+    });
+    return true;
+}
+
+} // namespace
+
+void MemoryImage::StretchSmooth(MemoryImage* source, const DoubleRect& area, const Rect& dest)
+{
+    GetBits();
+    if (!source || dest.width <= 0 || dest.height <= 0 || !Contains(Bounds(*this), dest) ||
+        !(area.width > 0) || !(area.height > 0)) {
+        RecordBitsChange();
+        return;
+    }
+    const int x0 = std::max(0, TruncSaturate<int>(std::floor(area.x)));
+    const int y0 = std::max(0, TruncSaturate<int>(std::floor(area.y)));
+    const int nx = std::min(TruncSaturate<int>(std::ceil(area.x - x0 + area.width)), source->width - x0);
+    const int ny = std::min(TruncSaturate<int>(std::ceil(area.y - y0 + area.height)), source->height - y0);
+    if (nx < 1 || ny < 1) {
+        RecordBitsChange();
+        return;
+    }
+    if (BlitKernels::ScalarForced() || !StretchSmoothTables(*this, *source, area, dest, x0, y0, nx, ny))
+        StretchSmoothPlain(*this, *source, area, dest, x0, y0, nx, ny);
     RecordBitsChange();
 }
 
@@ -533,7 +732,7 @@ int MemoryImage::GetFormatCode() const
 }
 
 void MemoryImage::BlitMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clipRect,
-                             const Color& color, int, const Rect& sourceRect, bool linearBlend)
+                             const Color& color, DrawMode, const Rect& sourceRect, bool linearBlend)
 {
     if (!source)
         return;
@@ -550,7 +749,7 @@ void MemoryImage::BlitMatrix(Image* source, float x, float y, const Matrix3& mat
 }
 
 void MemoryImage::BlitTriangles(Image* source, const TriVertex (*triangles)[3], int triangleCount,
-                                const Rect& clipRect, const Color& color, int, float translateX, float translateY,
+                                const Rect& clipRect, const Color& color, DrawMode, float translateX, float translateY,
                                 bool linearBlend)
 {
     if (!source)

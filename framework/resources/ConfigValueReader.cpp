@@ -1,5 +1,6 @@
 #include "framework/resources/ConfigValueReader.h"
 
+#include "framework/core/Conversions.h"
 #include "framework/core/TextUtils.h"
 #include "framework/resources/ParserException.h"
 
@@ -19,17 +20,6 @@ bool IsBlank(char c)
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool EqualsNoCase(const std::string& text, std::string_view word)
 {

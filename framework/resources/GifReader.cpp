@@ -117,6 +117,10 @@ private:
             return true;
         }
         if (mPreviousCode < 0) {
+            // The first code after a clear must be a literal: anything else
+            // names a stale entry of the table before the clear.
+            if (code >= mClearCode)
+                return Stop();
             if (!Push(mSuffix[code]))
                 return Stop();
             mPreviousCode = code;

@@ -111,12 +111,21 @@ std::unique_ptr<Image> ReadTgaImage(const std::string& fileName)
     if (!ReadBytes(file.get(), header, sizeof header))
         return nullptr;
     const auto word = [&](int at) { return header[at] | (header[at + 1] << 8); };
+    const int idLength = header[0];
+    const int colorMapType = header[1];
+    const int imageType = header[2];
     const int width = word(12);
     const int height = word(14);
     const int pixelDepth = header[16];
     const int descriptor = header[17];
     // 32-bit, 8 alpha bits, rows from the top: what the tools write for us.
     if (pixelDepth != 32 || descriptor != 0x28)
+        return nullptr;
+    // Only uncompressed true-colour pixels right after the header are read
+    // as they are; run-length or mapped data, an ID field or a colour map
+    // would be taken for pixels.
+    constexpr int kUncompressedTrueColor = 2;
+    if (imageType != kUncompressedTrueColor || idLength != 0 || colorMapType != 0)
         return nullptr;
 
     std::unique_ptr<Image> image = NewImage(width, height);

@@ -15,6 +15,8 @@ namespace Kova {
 // Loads "j2k-codec.dll", the JPEG 2000 codec module, and keeps it for the
 // reader; without it every JPEG 2000 read gives none.
 HMODULE LoadJ2kCodecLibrary();
+// Waits for the JPEG 2000 reads in progress on any thread, then frees the
+// module: no read uses it after this returns.
 void FreeJ2kCodecLibrary();
 
 // Fills one quantisation table slot of a compressor still in its start state.

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <shared_mutex>
 
 namespace Kova {
 
@@ -22,6 +24,7 @@ namespace {
 constexpr int kMinimumCodecVersion = 0x120000;
 
 struct J2kCodec {
+    // Cleared by a failed binding while other reads may look at it.
     std::atomic<HMODULE> module{nullptr};
     std::once_flag bindOnce;
     bool bound = false;
@@ -36,9 +39,11 @@ struct J2kCodec {
     decltype(&J2K_getErrorStr) getErrorStr = nullptr;
 };
 
-// Replaced only by loading and freeing, which run on the main thread while no
-// image is being read.
-std::atomic<J2kCodec*> gCodec{nullptr};
+// The loaded module and its bindings. A read holds the lock shared for as long
+// as it calls into the module; loading and freeing hold it exclusively, so the
+// module is never freed under a decode on another thread.
+std::shared_mutex gCodecLock;
+std::unique_ptr<J2kCodec> gCodec;
 
 template <typename Function>
 bool BindExport(HMODULE module, const char* name, Function& function)
@@ -65,6 +70,7 @@ void BindCodec(J2kCodec& codec)
         codec.bound = true;
         return;
     }
+    // Every read shares the lock with this one: none is inside the module.
     codec.module.store(nullptr);
     FreeLibrary(module);
 }
@@ -103,32 +109,34 @@ private:
 
 HMODULE LoadJ2kCodecLibrary()
 {
-    if (J2kCodec* codec = gCodec.load(); codec != nullptr && codec->module.load() != nullptr)
-        return codec->module.load();
+    const std::unique_lock lock(gCodecLock);
+    if (gCodec != nullptr && gCodec->module.load() != nullptr)
+        return gCodec->module.load();
     const HMODULE module = LoadLibraryA("j2k-codec.dll");
     if (module == nullptr)
         return nullptr;
-    auto* codec = new J2kCodec;
-    codec->module.store(module);
-    delete gCodec.exchange(codec);
+    gCodec = std::make_unique<J2kCodec>();
+    gCodec->module.store(module);
     return module;
 }
 
 void FreeJ2kCodecLibrary()
 {
-    J2kCodec* codec = gCodec.exchange(nullptr);
-    if (codec == nullptr)
+    // Waits for the reads in progress.
+    const std::unique_lock lock(gCodecLock);
+    if (gCodec == nullptr)
         return;
-    if (const HMODULE module = codec->module.exchange(nullptr))
+    if (const HMODULE module = gCodec->module.exchange(nullptr))
         FreeLibrary(module);
-    delete codec;
+    gCodec.reset();
 }
 
 namespace ImageLib {
 
 std::unique_ptr<Image> ReadJ2kImage(const std::string& fileName)
 {
-    J2kCodec* codec = gCodec.load();
+    const std::shared_lock lock(gCodecLock);
+    J2kCodec* codec = gCodec.get();
     if (codec == nullptr || codec->module.load() == nullptr)
         return nullptr;
     ScopedPakFile file = OpenImageFile(fileName);

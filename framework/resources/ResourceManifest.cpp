@@ -1,11 +1,11 @@
 #include "framework/resources/ResourceManifest.h"
 
+#include "framework/core/Conversions.h"
 #include "framework/core/PathUtils.h"
 #include "framework/core/TextUtils.h"
 #include "framework/resources/XMLParser.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -66,21 +66,11 @@ bool ScanHex(const std::string& text, std::uint32_t& value)
     if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
         negative = text[pos++] == '-';
     if (pos + 2 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X') &&
-        std::isxdigit(static_cast<unsigned char>(text[pos + 2])))
+        HexDigitValue(text[pos + 2]) >= 0)
         pos += 2;
     std::uint32_t scanned = 0;
     bool any = false;
-    for (; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            break;
+    for (int digit; pos < text.size() && (digit = HexDigitValue(text[pos])) >= 0; ++pos) {
         scanned = scanned * 16 + static_cast<std::uint32_t>(digit);
         any = true;
     }
@@ -131,17 +121,17 @@ const ResourceManifest::ResList* ResourceManifest::GetGroupList(const std::strin
     return it == mGroupLists.end() ? nullptr : &it->second;
 }
 
-ResourceManifest::ImageRes* ResourceManifest::FindImage(const std::string& id) const
+ResourceManifest::ImageRes* ResourceManifest::FindImageRes(const std::string& id) const
 {
     return FindIn<ImageRes>(mImageMap, id);
 }
 
-ResourceManifest::SoundRes* ResourceManifest::FindSound(const std::string& id) const
+ResourceManifest::SoundRes* ResourceManifest::FindSoundRes(const std::string& id) const
 {
     return FindIn<SoundRes>(mSoundMap, id);
 }
 
-ResourceManifest::FontRes* ResourceManifest::FindFont(const std::string& id) const
+ResourceManifest::FontRes* ResourceManifest::FindFontRes(const std::string& id) const
 {
     return FindIn<FontRes>(mFontMap, id);
 }
@@ -244,16 +234,15 @@ bool ResourceManifest::ParseCommonResource(const XMLElement& element, std::uniqu
 }
 
 template <class Res>
-Res* ResourceManifest::DeclareResource(const XMLElement& element, ResMap& map)
+Res* ResourceManifest::DeclareResource(std::unique_ptr<Res> record, const XMLElement& element, ResMap& map)
 {
-    auto record = std::make_unique<Res>();
     Res* const declared = record.get();
     return ParseCommonResource(element, std::move(record), map) ? declared : nullptr;
 }
 
 bool ResourceManifest::ParseSoundResource(const XMLElement& element)
 {
-    SoundRes* const sound = DeclareResource<SoundRes>(element, mSoundMap);
+    SoundRes* const sound = DeclareResource(NewSoundRes(), element, mSoundMap);
     if (sound == nullptr)
         return false;
 
@@ -266,7 +255,7 @@ bool ResourceManifest::ParseSoundResource(const XMLElement& element)
 
 bool ResourceManifest::ParseImageResource(const XMLElement& element)
 {
-    ImageRes* const image = DeclareResource<ImageRes>(element, mImageMap);
+    ImageRes* const image = DeclareResource(NewImageRes(), element, mImageMap);
     if (image == nullptr)
         return false;
 
@@ -276,7 +265,7 @@ bool ResourceManifest::ParseImageResource(const XMLElement& element)
     image->mDDSurface = has("ddsurface");
     if (has("nobits"))
         image->mDiscardBits = true;
-    else if (mIs3DAccelerated)
+    else if (DisplayIs3D())
         image->mDiscardBits = has("nobits3d");
     else
         image->mDiscardBits = has("nobits2d");
@@ -303,16 +292,16 @@ bool ResourceManifest::ParseImageResource(const XMLElement& element)
     const std::string* animType = element.FindAttribute("anim");
     const std::string type = animType ? *animType : "none";
     if (EqualsNoCase(type, "none"))
-        anim.type = AnimSpec::ANIM_NONE;
+        anim.type = AnimSpec::AnimNone;
     else if (EqualsNoCase(type, "once"))
-        anim.type = AnimSpec::ANIM_ONCE;
+        anim.type = AnimSpec::AnimOnce;
     else if (EqualsNoCase(type, "pingpong"))
-        anim.type = AnimSpec::ANIM_PINGPONG;
+        anim.type = AnimSpec::AnimPingPong;
     else if (EqualsNoCase(type, "loop"))
-        anim.type = AnimSpec::ANIM_LOOP;
+        anim.type = AnimSpec::AnimLoop;
     else
         return Fail("Invalid animation type.");
-    if (anim.type == AnimSpec::ANIM_NONE)
+    if (anim.type == AnimSpec::AnimNone)
         return true;
 
     anim.celCount = std::max(image->mRows, image->mCols);
@@ -333,7 +322,7 @@ bool ResourceManifest::ParseImageResource(const XMLElement& element)
 
 bool ResourceManifest::ParseFontResource(const XMLElement& element)
 {
-    FontRes* const font = DeclareResource<FontRes>(element, mFontMap);
+    FontRes* const font = DeclareResource(NewFontRes(), element, mFontMap);
     if (font == nullptr)
         return false;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/AnimType.h"
 #include "framework/resources/XMLParser.h"
 
 #include <cstdint>
@@ -10,10 +11,12 @@
 
 namespace Kova {
 
-// The resource manifest read into records: one per declared image, sound and
-// font, kept in one map per kind (ordered by id) and in one list per resource
-// group (manifest order). Nothing is loaded here; the resource manager owns a
-// manifest and loads what its records describe.
+// The reading half of the resource manager: the manifest read into records,
+// one per declared image, sound and font, kept in one map per kind (ordered by
+// id) and in one list per resource group (manifest order), and the error
+// recording that loading shares. Nothing is loaded here: the ResourceManager
+// derived from it makes the records of its own kinds (NewImageRes and the
+// others) and loads what they describe.
 class ResourceManifest {
 public:
     enum ResType { ResType_Image = 0, ResType_Sound = 1, ResType_Font = 2 };
@@ -35,8 +38,8 @@ public:
     // The animation as the manifest states it; the loader completes it for
     // the image (AnimInfo::Compute with these values).
     struct AnimSpec {
-        enum Type { ANIM_NONE = 0, ANIM_ONCE = 1, ANIM_PINGPONG = 2, ANIM_LOOP = 3 };
-        int type = ANIM_NONE;
+        using enum AnimType;
+        AnimType type = AnimNone;
         int frameDelay = 1;
         int beginDelay = 0; // first frame, used when above 0
         int endDelay = 0;   // last frame, used when above 0
@@ -94,7 +97,7 @@ public:
     ResourceManifest& operator=(const ResourceManifest&) = delete;
 
     // Whether the display runs in 3D mode while the manifest is read
-    // ("nobits3d" and "nobits2d").
+    // ("nobits3d" and "nobits2d"), unless a derived manager asks its display.
     void SetIs3DAccelerated(bool accelerated) { mIs3DAccelerated = accelerated; }
 
     // Reads the whole manifest into records; true when no error is recorded.
@@ -112,14 +115,25 @@ public:
     const std::map<std::string, ResList>& GetGroupLists() const { return mGroupLists; }
     // Null when no section names the group.
     const ResList* GetGroupList(const std::string& group) const;
-    ImageRes* FindImage(const std::string& id) const;
-    SoundRes* FindSound(const std::string& id) const;
-    FontRes* FindFont(const std::string& id) const;
+    ImageRes* FindImageRes(const std::string& id) const;
+    SoundRes* FindSoundRes(const std::string& id) const;
+    FontRes* FindFontRes(const std::string& id) const;
 
     const std::string& GetDefaultPath() const { return mDefaultPath; }
     const std::string& GetIdPrefix() const { return mIdPrefix; }
 
 protected:
+    // The records the parse declares; a loading manager makes its own kinds.
+    virtual std::unique_ptr<ImageRes> NewImageRes() { return std::make_unique<ImageRes>(); }
+    virtual std::unique_ptr<SoundRes> NewSoundRes() { return std::make_unique<SoundRes>(); }
+    virtual std::unique_ptr<FontRes> NewFontRes() { return std::make_unique<FontRes>(); }
+    virtual bool DisplayIs3D() const { return mIs3DAccelerated; }
+
+    // Group loading clears the first error.
+    void ClearError() { mDocument.ClearError(); }
+    // The group's list, made empty for a name that no section declared.
+    ResList& GroupList(const std::string& group) { return mGroupLists[group]; }
+
     virtual bool ParseCommonResource(const XMLElement& element, std::unique_ptr<BaseRes> record, ResMap& map);
     virtual bool ParseSoundResource(const XMLElement& element);
     virtual bool ParseImageResource(const XMLElement& element);
@@ -129,10 +143,10 @@ protected:
 
 private:
     bool DoParseResources();
-    // Registers a new record of the kind through ParseCommonResource; null
-    // after an error (the record is then deleted).
+    // Registers the new record through ParseCommonResource; null after an
+    // error (the record is then deleted).
     template <class Res>
-    Res* DeclareResource(const XMLElement& element, ResMap& map);
+    Res* DeclareResource(std::unique_ptr<Res> record, const XMLElement& element, ResMap& map);
 
     ResMap mImageMap;
     ResMap mSoundMap;

@@ -13,8 +13,8 @@ namespace {
 
 // Characters decoded from a file per run.
 constexpr std::size_t kFileRun = 1 << 16;
-// Map nodes kept for reuse; an element with more attributes frees the rest.
-constexpr std::size_t kMaxSpareNodes = 256;
+// Tag names whose attribute map nodes are kept for reuse.
+constexpr std::size_t kHeldTags = 16;
 
 bool IsWideBlank(wchar_t c)
 {
@@ -22,6 +22,22 @@ bool IsWideBlank(wchar_t c)
 }
 
 char Narrow(wchar_t c) { return static_cast<char>(static_cast<unsigned>(c) & 0xFF); }
+
+void AppendNarrow(std::string& out, const wchar_t* begin, const wchar_t* end)
+{
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(end - begin));
+    for (char* o = out.data() + at; begin != end; ++begin, ++o)
+        *o = Narrow(*begin);
+}
+
+// Outside quotes, a character that is ordinary wherever it comes in a tag or
+// text: no blank or control character, and none of the characters that end
+// or change a tag, an attribute or a tag kind.
+bool IsPlainInTag(wchar_t c)
+{
+    return c > L' ' && c != L'"' && c != L'<' && c != L'>' && c != L'/' && c != L'?' && c != L'=';
+}
 
 void NarrowInto(const std::wstring& text, std::string& out)
 {
@@ -108,9 +124,16 @@ bool XMLParser::OpenFile(const std::string& path)
         // the file functions costs several times the parse. (No seek to the
         // end for its size: in text mode that reads the file once more.)
         std::vector<unsigned char> bytes;
-        unsigned char chunk[1 << 14];
-        for (std::size_t got; (got = PakFileRead(chunk, 1, sizeof chunk, file)) > 0;)
-            bytes.insert(bytes.end(), chunk, chunk + got);
+        std::size_t size = 0;
+        for (;;) {
+            if (bytes.size() - size < (1 << 14))
+                bytes.resize(std::max<std::size_t>(bytes.size() * 2, 1 << 16));
+            const std::size_t got = PakFileRead(bytes.data() + size, 1, bytes.size() - size, file);
+            if (got == 0)
+                break;
+            size += got;
+        }
+        bytes.resize(size);
         PakFileClose(file);
 
         Encoding encoding = mForcedEncoding;
@@ -168,7 +191,14 @@ bool XMLParser::EndOfFile()
 void XMLParser::SetStringSource(const std::wstring& source)
 {
     Reset();
-    mPutBack.assign(source.rbegin(), source.rend());
+    if (mFileOpen || mBaseFile || mFileTextPos < mFileText.size()) {
+        // Read before what is left of the open file.
+        mPutBack.assign(source.rbegin(), source.rend());
+        return;
+    }
+    mPutBack.clear();
+    mFileText = source;
+    mFileTextPos = 0;
 }
 
 EncodingParser::GetCharReturnType XMLParser::GetNextChar(wchar_t* character)
@@ -273,41 +303,81 @@ bool XMLParser::AddRawAttribute(const std::string& name, XMLElement& element, co
 
 void XMLParser::ClearElement(XMLElement& element)
 {
+    // A start tag's map nodes are kept under its name: the next tag of that
+    // name most often has the same attribute names and takes them over.
+    if (!element.attributes.empty() || !element.rawAttributes.empty()) {
+        HeldMaps& held = HeldFor(element.value);
+        held.decoded.map.swap(element.attributes);
+        held.raw.map.swap(element.rawAttributes);
+        element.attributes.clear();
+        element.rawAttributes.clear();
+    }
     element.kind = XMLElement::NONE;
     element.section = mSection;
     element.value.clear();
     element.rawValue.clear();
     element.instruction.clear();
-    for (AttributeMap* map : {&element.attributes, &element.rawAttributes}) {
-        while (!map->empty() && mSpareNodes.size() < kMaxSpareNodes)
-            mSpareNodes.push_back(map->extract(map->begin()));
-        map->clear();
-    }
     element.attributeOrder.clear();
     element.rawAttributeOrder.clear();
+    mAttributes.clear();
+    mRawAttributes.clear();
+    mSeenNames = 0;
+    mSeenRawNames = 0;
 }
 
-// AddAttribute, with map nodes of earlier elements reused.
-bool XMLParser::Insert(AttributeMap& map, std::vector<std::string>& order, const std::string& name,
-                       const std::string& value)
+// AddAttribute on the element's attributes while they are collected.
+bool XMLParser::Insert(AttributeList& list, std::uint64_t& seen, std::vector<std::string>& order,
+                       const std::string& name, const std::string& value)
 {
-    const auto hint = map.lower_bound(name);
-    if (hint != map.end() && hint->first == name) {
-        hint->second = value;
-        return false;
+    // One bit per name length and first character: most names are new, and
+    // most new names are told so by their bit alone.
+    const std::uint64_t bit = std::uint64_t{1}
+                              << ((name.size() * 7 + (name.empty() ? 0u : static_cast<unsigned char>(name[0]))) & 63);
+    if (seen & bit) {
+        for (auto& [key, stored] : list)
+            if (key == name) {
+                stored = value;
+                return false;
+            }
     }
-    if (mSpareNodes.empty()) {
-        map.emplace_hint(hint, name, value);
-    } else {
-        AttributeMap::node_type node = std::move(mSpareNodes.back());
-        mSpareNodes.pop_back();
-        node.key() = name;
-        node.mapped() = value;
-        map.insert(hint, std::move(node));
-    }
+    seen |= bit;
+    list.emplace_back(name, value);
     if (name != "/")
         order.push_back(name);
     return true;
+}
+
+// The collected attributes into the element's map. A map kept from an
+// earlier start tag with the same names in the same order only takes the new
+// values: its nodes, walked in name order, are matched through the ranks
+// noted when it was built.
+void XMLParser::FillMap(AttributeMap& map, HeldMap& held, AttributeList& list)
+{
+    if (list.empty())
+        return;
+    map.swap(held.map);
+    if (map.size() == list.size() && held.ranks.size() == list.size()) {
+        thread_local std::vector<AttributeMap::iterator> nodes;
+        nodes.clear();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            nodes.push_back(it);
+        bool same = true;
+        for (std::size_t i = 0; same && i < list.size(); ++i)
+            same = nodes[held.ranks[i]]->first == list[i].first;
+        if (same) {
+            for (std::size_t i = 0; i < list.size(); ++i)
+                nodes[held.ranks[i]]->second.swap(list[i].second);
+            return;
+        }
+    }
+    map.clear();
+    held.ranks.clear();
+    // Names are distinct: each one's place is the number of names below it.
+    for (const auto& entry : list)
+        held.ranks.push_back(static_cast<std::size_t>(
+            std::count_if(list.begin(), list.end(), [&](const auto& other) { return other.first < entry.first; })));
+    for (auto& entry : list)
+        map.emplace(std::move(entry.first), std::move(entry.second));
 }
 
 void XMLParser::StoreAttribute(XMLElement& element)
@@ -316,8 +386,8 @@ void XMLParser::StoreAttribute(XMLElement& element)
     NarrowInto(mAttributeValue, mRawValue);
     DecodeAttributeText(mAttributeName, mRawName, mDecodedName);
     DecodeAttributeText(mAttributeValue, mRawValue, mDecodedValue);
-    Insert(element.attributes, element.attributeOrder, mDecodedName, mDecodedValue);
-    Insert(element.rawAttributes, element.rawAttributeOrder, mRawName, mRawValue);
+    Insert(mAttributes, mSeenNames, element.attributeOrder, mDecodedName, mDecodedValue);
+    Insert(mRawAttributes, mSeenRawNames, element.rawAttributeOrder, mRawName, mRawValue);
 }
 
 // The '>' of a start tag; false after an error.
@@ -330,12 +400,12 @@ bool XMLParser::StartTagEnded(XMLElement& element)
         StoreAttribute(element);
         if (!mDecodedValue.empty() && mDecodedValue.back() == '/') {
             mDecodedValue.pop_back();
-            Insert(element.attributes, element.attributeOrder, mDecodedName, mDecodedValue);
+            Insert(mAttributes, mSeenNames, element.attributeOrder, mDecodedName, mDecodedValue);
             empty = true;
         }
         if (!mRawValue.empty() && mRawValue.back() == '/') {
             mRawValue.pop_back();
-            Insert(element.rawAttributes, element.rawAttributeOrder, mRawName, mRawValue);
+            Insert(mRawAttributes, mSeenRawNames, element.rawAttributeOrder, mRawName, mRawValue);
             empty = true;
         }
     } else if (!element.value.empty() && element.value.back() == '/') {
@@ -381,6 +451,28 @@ bool XMLParser::EndTagEnded(const XMLElement& element)
 
 bool XMLParser::NextElement(XMLElement& element)
 {
+    const bool read = ReadElement(element);
+    if (!mAttributes.empty() || !mRawAttributes.empty()) {
+        HeldMaps& held = HeldFor(element.value);
+        FillMap(element.attributes, held.decoded, mAttributes);
+        FillMap(element.rawAttributes, held.raw, mRawAttributes);
+    }
+    return read;
+}
+
+XMLParser::HeldMaps& XMLParser::HeldFor(const std::string& tag)
+{
+    for (auto& [name, maps] : mHeld)
+        if (name == tag)
+            return maps;
+    if (mHeld.size() < kHeldTags)
+        return mHeld.emplace_back(tag, HeldMaps{}).second;
+    mHeld.back().first = tag;
+    return mHeld.back().second;
+}
+
+bool XMLParser::ReadElement(XMLElement& element)
+{
     for (;;) { // once more after each skipped comment
         ClearElement(element);
 
@@ -394,6 +486,60 @@ bool XMLParser::NextElement(XMLElement& element)
 
         bool complete = false;
         while (!complete) {
+            // Runs of characters that only extend the text being collected,
+            // and runs of blanks, are taken whole from the buffer; each
+            // character would go the same way below.
+            if (mPutBack.empty() && mFileTextPos < mFileText.size() && element.kind <= XMLElement::TEXT) {
+                const wchar_t* const begin = mFileText.data() + mFileTextPos;
+                const wchar_t* const end = mFileText.data() + mFileText.size();
+                const wchar_t* at = begin;
+                if (!inQuotes && IsWideBlank(*at) &&
+                    !(element.kind == XMLElement::START_TAG && element.value == "!--")) {
+                    // A run of blanks counts as one; it only marks a pending blank.
+                    for (; at != end && IsWideBlank(*at); ++at)
+                        mLineNum += *at == L'\n';
+                    blankPending = blankPending || !element.value.empty();
+                    mFileTextPos += static_cast<std::size_t>(at - begin);
+                    continue;
+                }
+                if (inQuotes) {
+                    if (!blankPending)
+                        while (at != end && *at != L'"') {
+                            mLineNum += *at == L'\n';
+                            ++at;
+                        }
+                } else {
+                    while (at != end && IsPlainInTag(*at))
+                        ++at;
+                }
+                if (at != begin && element.kind != XMLElement::NONE) {
+                    if (blankPending) {
+                        // The blank before a plain character outside quotes.
+                        if (element.kind != XMLElement::START_TAG) {
+                            element.value += ' ';
+                        } else if (!attributePhase) {
+                            attributePhase = true; // the tag name is complete
+                            afterEquals = false;
+                        } else {
+                            // A blank between attributes (the character is not '=').
+                            if (!afterEquals || !mAttributeValue.empty() || quoteClosed) {
+                                StoreAttribute(element);
+                                mAttributeName.clear();
+                                mAttributeValue.clear();
+                                afterEquals = false;
+                            }
+                        }
+                        blankPending = false;
+                    }
+                    if (element.kind == XMLElement::START_TAG && attributePhase)
+                        (afterEquals ? mAttributeValue : mAttributeName).append(begin, at);
+                    else
+                        AppendNarrow(element.value, begin, at);
+                    mFileTextPos += static_cast<std::size_t>(at - begin);
+                    continue;
+                }
+            }
+
             wchar_t c = 0;
             const GetCharReturnType result = ReadChar(c);
             if (result == INVALID_CHARACTER) {

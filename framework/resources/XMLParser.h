@@ -4,10 +4,12 @@
 #include "framework/resources/XMLElement.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kova {
@@ -58,6 +60,10 @@ public:
 
 private:
     using AttributeMap = std::map<std::string, std::string>;
+    // Attributes of the tag being read, as written down; the maps are filled at its end.
+    using AttributeList = std::vector<std::pair<std::string, std::string>>;
+
+    bool ReadElement(XMLElement& element);
 
     GetCharReturnType ReadChar(wchar_t& c)
     {
@@ -76,7 +82,8 @@ private:
     bool DecodeFileRun();
 
     void ClearElement(XMLElement& element);
-    bool Insert(AttributeMap& map, std::vector<std::string>& order, const std::string& name, const std::string& value);
+    static bool Insert(AttributeList& list, std::uint64_t& seen, std::vector<std::string>& order,
+                       const std::string& name, const std::string& value);
     void StoreAttribute(XMLElement& element);
     bool StartTagEnded(XMLElement& element);
     bool EndTagEnded(const XMLElement& element);
@@ -108,8 +115,22 @@ private:
     std::string mRawValue;
     std::string mDecodedName;
     std::string mDecodedValue;
-    // Map nodes of earlier elements, reused so that reading allocates little.
-    std::vector<AttributeMap::node_type> mSpareNodes;
+    AttributeList mAttributes;
+    AttributeList mRawAttributes;
+    std::uint64_t mSeenNames = 0;  // a bit per name in mAttributes (see Insert)
+    std::uint64_t mSeenRawNames = 0;
+    // Map nodes of earlier start tags by tag name, reused so that reading allocates little.
+    struct HeldMap {
+        AttributeMap map;
+        std::vector<std::size_t> ranks;  // for each name in the order it came, its place in the map
+    };
+    struct HeldMaps {
+        HeldMap decoded;
+        HeldMap raw;
+    };
+    HeldMaps& HeldFor(const std::string& tag);
+    static void FillMap(AttributeMap& map, HeldMap& held, AttributeList& list);
+    std::vector<std::pair<std::string, HeldMaps>> mHeld;
 };
 
 // The state that the readers built on XMLParser share: the reader of the parse

@@ -1,5 +1,6 @@
 #include "framework/swtri/TriangleRasterizer.h"
 
+#include "framework/core/Conversions.h"
 #include "framework/swtri/FillerRecords.h"
 #include "framework/swtri/TriangleFillerTable.h"
 
@@ -21,14 +22,10 @@ float ClipLine(long long value)
     return static_cast<float>(std::clamp(value, -MaxClipLine, MaxClipLine));
 }
 
-// Truncates toward zero; values beyond 32 bits saturate instead of being undefined.
+// 16.16 records saturate at the 32-bit range; NaN takes the low end.
 std::int32_t FloatToFixed(float value)
 {
-    if (!(value > -2147483648.0f))
-        return INT32_MIN;
-    if (value >= 2147483648.0f)
-        return INT32_MAX;
-    return static_cast<std::int32_t>(value);
+    return TruncSaturate<std::int32_t>(value, INT32_MIN, INT32_MAX, INT32_MIN);
 }
 
 std::uint32_t LerpColor(std::uint32_t a, std::uint32_t b, float t)
@@ -173,8 +170,8 @@ void RasterizeTriangleStrip(const Rect& clip, const Color& color, const TriVerte
     const float bottom = ClipLine(static_cast<long long>(clip.y) + clip.height);
 
     // Channels outside 0..255 would bleed into their neighbours in the fillers.
-    const FillerColor fillColor{std::clamp(color.alpha, 0, 255), std::clamp(color.red, 0, 255),
-                                std::clamp(color.green, 0, 255), std::clamp(color.blue, 0, 255)};
+    const FillerColor fillColor{ClampToByte(color.alpha), ClampToByte(color.red), ClampToByte(color.green),
+                                ClampToByte(color.blue)};
     const bool colorDiffers = color.NotEqual(Color::White);
 
     const bool textured = texture != nullptr;

@@ -47,6 +47,13 @@ void SplitClickCount(int clickCount, int& button, int& count)
 
 } // namespace
 
+int SignedClickCount(int button, int clickCount)
+{
+    if (button == Widget::MiddleButton)
+        return 3;
+    return button == Widget::RightButton ? -clickCount : clickCount;
+}
+
 Widget::Widget() = default;
 
 Widget::~Widget()
@@ -155,7 +162,7 @@ void Widget::Resize(int x, int y, int width, int height)
 
 void Widget::Move(int x, int y) { Resize(x, y, mWidth, mHeight); }
 
-bool Widget::AcceptsFocus() { return mWantsFocus; }
+bool Widget::AcceptsFocus() const { return mWantsFocus; }
 
 void Widget::DrawOverlayPriority(Graphics& g, int) { DrawOverlay(g); }
 
@@ -211,7 +218,7 @@ void Widget::MouseDrag(int, int) {}
 
 void Widget::MouseWheel(int) {}
 
-bool Widget::IsPointVisible(int, int) { return true; }
+bool Widget::IsPointVisible(int, int) const { return true; }
 
 Rect Widget::DrawCenteredLineShadowed(Graphics& g, int y, const std::string& text, const Color& color,
                                       const Color& shadowColor, const Point& shadowOffset)
@@ -254,12 +261,12 @@ int Widget::DrawWrappedText(Graphics& g, const Rect& rect, const std::string& te
     return g.DrawWrappedText(text, rect, lineSpacing, justification);
 }
 
-int Widget::MeasureWrappedText(Graphics& g, int width, const std::string& text, int lineSpacing)
+int Widget::MeasureWrappedText(const Graphics& g, int width, const std::string& text, int lineSpacing) const
 {
     return Graphics::MeasureWrappedText(g, width, text, lineSpacing);
 }
 
-int Widget::CountDigits(int number)
+int Widget::CountDigits(int number) const
 {
     long long n = number < 0 ? -static_cast<long long>(number) : number;
     int digits = 1;
@@ -285,9 +292,9 @@ void Widget::DrawNumberStrip(Graphics& g, int number, int x, int y, Image* strip
     }
 }
 
-bool Widget::Contains(int x, int y) { return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight; }
+bool Widget::Contains(int x, int y) const { return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight; }
 
-Rect Widget::GetInsetRect()
+Rect Widget::GetInsetRect() const
 {
     return Rect(mX + mMargins.left, mY + mMargins.top, mWidth - mMargins.left - mMargins.right,
                 mHeight - mMargins.top - mMargins.bottom);

@@ -54,7 +54,7 @@ public:
     virtual void ResizeRect(const Rect& rect);
     virtual void Resize(int x, int y, int width, int height);
     virtual void Move(int x, int y);
-    virtual bool AcceptsFocus();
+    virtual bool AcceptsFocus() const;
     virtual void DrawOverlayPriority(Graphics& g, int priority);
     virtual void DrawOverlay(Graphics& g);
     virtual void GotFocus();
@@ -73,7 +73,7 @@ public:
     virtual void MouseRelease(int x, int y);
     virtual void MouseDrag(int x, int y);
     virtual void MouseWheel(int delta);
-    virtual bool IsPointVisible(int x, int y);
+    virtual bool IsPointVisible(int x, int y) const;
     virtual Rect DrawCenteredLineShadowed(Graphics& g, int y, const std::string& text, const Color& color,
                                           const Color& shadowColor, const Point& shadowOffset);
     virtual Rect DrawCenteredLine(Graphics& g, int y, const std::string& text);
@@ -82,17 +82,21 @@ public:
                                   bool draw = true, int first = 0, int count = -1);
     virtual int DrawWrappedText(Graphics& g, const Rect& rect, const std::string& text, int lineSpacing = -1,
                                 int justification = -1);
-    virtual int MeasureWrappedText(Graphics& g, int width, const std::string& text, int lineSpacing = -1);
-    virtual int CountDigits(int number);
+    virtual int MeasureWrappedText(const Graphics& g, int width, const std::string& text, int lineSpacing = -1) const;
+    virtual int CountDigits(int number) const;
     // `strip` holds the digits 0 to 9 side by side.
     virtual void DrawNumberStrip(Graphics& g, int number, int x, int y, Image* strip, int spacing);
     // (x, y) in the parent's coordinates.
-    virtual bool Contains(int x, int y);
-    virtual Rect GetInsetRect();
+    virtual bool Contains(int x, int y) const;
+    virtual Rect GetInsetRect() const;
 
     // Asks the manager to call DrawOverlayPriority later in the same paint.
     void QueueOverlay(int priority);
 };
+
+// The signed click count of a button-aware event: the inverse of the split
+// MouseDown and MouseUp make (middle 3, right negative, left as it is).
+int SignedClickCount(int button, int clickCount);
 
 // Called by RemoveChild before the child is unlinked: the subtree leaves its
 // manager, deepest first, and the area it covered is repainted.

@@ -409,7 +409,7 @@ void WidgetContainer::OnSystemColorsChangedTree()
 
 void WidgetContainer::OnSystemColorsChanged() {}
 
-Widget* WidgetContainer::FindWidgetAt(int x, int y, int flags, int* localX, int* localY)
+Widget* WidgetContainer::FindWidgetAt(int x, int y, int flags, int* localX, int* localY) const
 {
     flags = mFlagModifier.Apply(flags);
     WidgetManager* const root = mWidgetManager;

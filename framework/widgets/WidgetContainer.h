@@ -80,7 +80,7 @@ public:
 
     // The frontmost widget of this subtree that takes the mouse at (x, y),
     // given in this node's coordinates, with the point in its own coordinates.
-    Widget* FindWidgetAt(int x, int y, int flags, int* localX = nullptr, int* localY = nullptr);
+    Widget* FindWidgetAt(int x, int y, int flags, int* localX = nullptr, int* localY = nullptr) const;
 
 protected:
     void InsertChildByZOrder(Widget* widget, ChildList::iterator start);

@@ -93,13 +93,13 @@ void WidgetManager::WindowToLogical(int& x, int& y) const
         mLogicalArea.y;
 }
 
-Widget* WidgetManager::GetWidgetAt(int x, int y, int* localX, int* localY)
+Widget* WidgetManager::GetWidgetAt(int x, int y, int* localX, int* localY) const
 {
     Widget* const widget = GetWidgetAtRaw(x, y, localX, localY);
     return widget && !widget->mDisabled ? widget : nullptr;
 }
 
-Widget* WidgetManager::GetWidgetAtRaw(int x, int y, int* localX, int* localY)
+Widget* WidgetManager::GetWidgetAtRaw(int x, int y, int* localX, int* localY) const
 {
     return FindWidgetAt(x, y, GetWidgetFlags(), localX, localY);
 }

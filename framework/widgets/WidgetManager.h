@@ -74,8 +74,8 @@ public:
 
     int GetWidgetFlags() const { return mDefaultFlags; }
     // Null when the widget found is disabled.
-    Widget* GetWidgetAt(int x, int y, int* localX = nullptr, int* localY = nullptr);
-    Widget* GetWidgetAtRaw(int x, int y, int* localX = nullptr, int* localY = nullptr);
+    Widget* GetWidgetAt(int x, int y, int* localX = nullptr, int* localY = nullptr) const;
+    Widget* GetWidgetAtRaw(int x, int y, int* localX = nullptr, int* localY = nullptr) const;
     bool IsLeftButtonDown() const { return (mHeldButtons & LeftButtonBit) != 0; }
     bool IsRightButtonDown() const { return (mHeldButtons & RightButtonBit) != 0; }
     WidgetFlagState InitFlagState() const;

@@ -4,25 +4,20 @@
 
 BriskoVelmarApp::BriskoVelmarApp()
 {
-    makerName = "Quorin";
-    makerFullName = "Quorin Games";
-    demoBaseName = "quorin";
-    demoFileName = demoBaseName + ".dmo";
-
-    productName = "BriskoVelmar";
-    windowTitle = "Brisko Velmar Premor 1.0";
-    registryKey = "Quorin\\BriskoVelmar";
+    product.productName = "BriskoVelmar";
+    product.windowTitle = "Brisko Velmar Premor 1.0";
+    product.registryKey = "Quorin\\BriskoVelmar";
     // 3D follows the start-up hardware test while no choice is stored.
-    prefer3D = true;
+    screen.prefer3D = true;
     // A second start hands over to the running game and ends.
-    singleInstanceOnly = true;
+    instance.singleInstanceOnly = true;
 
-    width = 800;
-    height = 600;
-    colourDepth = 32;
+    screen.width = 800;
+    screen.height = 600;
+    screen.colourDepth = 32;
 
     // The program does not sit beside its data here: it runs in the folder it
     // was started in (the README's command starts it in data/), unless
     // "-changedir" names another.
-    changeDirectory = Kova::GetCurrentFolder();
+    product.changeDirectory = Kova::GetCurrentFolder();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "framework/app/KovaAppBase.h"
+#include "framework/app/KovaApp.h"
 
-// The later edition's application object as far as the game exists: the
-// product's identity and the window the game asks for. The game's own
-// application class takes its place once the game layer is built.
-class BriskoVelmarApp : public Kova::KovaAppBase {
+// The later edition's application object: the product's identity and the
+// window the game asks for.
+// todo: the game's own application class in its place
+class BriskoVelmarApp : public Kova::KovaApp {
 public:
     BriskoVelmarApp();
 };

@@ -1,4 +1,5 @@
 #include "platform/FileSystem.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,9 @@ class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kova-fs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
         fs::create_directories(mRoot / "Data" / "Images");
         WriteRaw("Data/Images/Logo.PNG", "png");
         Platform::FlushPathCache();
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(mRoot, ignored);
     }
 
     void WriteRaw(const std::string& relative, const std::string& bytes)
@@ -81,7 +73,8 @@ protected:
         return names;
     }
 
-    fs::path mRoot;
+    Kova::Test::TempFolder mFolder{"kova-fs"};
+    const fs::path mRoot = mFolder.Path();
 };
 
 TEST_F(FileSystemTest, ResolvesAnyCaseAndEitherSeparator)
@@ -157,9 +150,22 @@ TEST_F(FileSystemTest, MoveNeverReplaces)
     EXPECT_EQ(Platform::ResolvePath(Win("data\\pictures\\logo.png")), Disk("Data/Pictures/Logo.PNG"));
 }
 
-TEST_F(FileSystemTest, TextModeDropsCarriageReturnsBinaryKeepsThem)
+// What a text-mode read delivers: a CR that an LF follows is dropped, every
+// other byte (a lone CR too) is kept.
+std::string TextModeOf(const std::string& raw)
 {
-    const std::string raw = "one\r\ntwo\r\n\r\nlone\rcr\n";
+    std::string text;
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n'))
+            text += raw[i];
+    return text;
+}
+
+TEST_F(FileSystemTest, TextModeTurnsCrLfIntoLfAndKeepsLoneCarriageReturns)
+{
+    const std::string raw = "one\r\ntwo\r\n\r\nlone\rcr\n\r\r\nend\r";
+    const std::string expected = "one\ntwo\n\nlone\rcr\n\r\nend\r";
+    ASSERT_EQ(TextModeOf(raw), expected);
     WriteRaw("Data/text.txt", raw);
 
     FILE* binary = Platform::OpenFile(Win("data\\TEXT.txt"), "rb");
@@ -170,7 +176,7 @@ TEST_F(FileSystemTest, TextModeDropsCarriageReturnsBinaryKeepsThem)
     for (const char* mode : {"r", "rt"}) {
         FILE* text = Platform::OpenFile(Win("data\\text.TXT"), mode);
         ASSERT_NE(text, nullptr) << mode;
-        EXPECT_EQ(ReadAll(text), "one\ntwo\n\nlonecr\n") << mode;
+        EXPECT_EQ(ReadAll(text), expected) << mode;
         std::fclose(text);
     }
 
@@ -186,18 +192,22 @@ TEST_F(FileSystemTest, TextModeDropsCarriageReturnsBinaryKeepsThem)
     ASSERT_EQ(std::fseek(text, mark, SEEK_SET), 0);
     ASSERT_NE(std::fgets(line, sizeof line, text), nullptr);
     EXPECT_STREQ(line, "wo\n");
+    ASSERT_NE(std::fgets(line, sizeof line, text), nullptr);
+    EXPECT_STREQ(line, "\n");
+    ASSERT_NE(std::fgets(line, sizeof line, text), nullptr);
+    EXPECT_STREQ(line, "lone\rcr\n");
     std::rewind(text);
     EXPECT_EQ(std::fgetc(text), 'o');
 
-    // The common "size by seeking to the end" idiom gives at least what a read returns.
+    // The common "size by seeking to the end" idiom gives what a read returns.
     ASSERT_EQ(std::fseek(text, 0, SEEK_END), 0);
     const long size = std::ftell(text);
-    EXPECT_EQ(size, 16);
+    EXPECT_EQ(size, static_cast<long>(expected.size()));
     EXPECT_EQ(std::fgetc(text), EOF);
     std::rewind(text);
     std::string all(static_cast<std::size_t>(size), '\0');
-    EXPECT_EQ(std::fread(all.data(), 1, all.size(), text), 16u);
-    EXPECT_EQ(all, "one\ntwo\n\nlonecr\n");
+    EXPECT_EQ(std::fread(all.data(), 1, all.size(), text), expected.size());
+    EXPECT_EQ(all, expected);
     std::fclose(text);
 }
 
@@ -218,16 +228,129 @@ TEST_F(FileSystemTest, TextModeSeeksBackToToldPositionsInLargeFiles)
     for (int i = 0; i < 6000; ++i) {
         starts.push_back(std::ftell(text));
         ASSERT_NE(std::fgets(line, sizeof line, text), nullptr) << i;
-        std::string expected = lines[i];
-        std::erase(expected, '\r');
-        ASSERT_EQ(line, expected) << i;
+        ASSERT_EQ(line, lines[i]) << i;
     }
     EXPECT_EQ(std::fgets(line, sizeof line, text), nullptr);
-    for (int i : {5999, 0, 4321, 17, 2500, 2501, 5000, 1}) {
+    for (int i : {5999, 0, 4321, 17, 2500, 2501, 5000, 1, 7}) {
         ASSERT_EQ(std::fseek(text, starts[i], SEEK_SET), 0);
         ASSERT_NE(std::fgets(line, sizeof line, text), nullptr);
-        EXPECT_EQ(std::string(line), "line " + std::to_string(i) + "\n");
+        EXPECT_EQ(std::string(line), lines[i]) << i;
     }
+    std::fclose(text);
+}
+
+TEST_F(FileSystemTest, TextModeCarriageReturnsAtTheEndOfAReadBlock)
+{
+    // The reader takes the file in blocks of 16 KiB: a CR that ends a block
+    // is judged by the first byte of the next one.
+    constexpr std::size_t kBlock = 16384;
+    const std::string filler(kBlock - 1, 'a');
+    struct Case {
+        const char* what;
+        std::string raw;
+    };
+    const Case cases[] = {
+        {"CR LF across the boundary", filler + "\r\nb"},
+        {"lone CR before the boundary", filler + "\rb"},
+        {"CR ending the file at the boundary", filler + "\r"},
+        {"CR CR LF across the boundary", filler.substr(1) + "\r\r\nb"},
+        {"CR LF CR LF across the boundary", filler.substr(1) + "\r\n\r\nb"},
+        {"a run of CRs over several blocks", std::string(3 * kBlock + 5, '\r') + "\n" + std::string(kBlock, '\r')},
+    };
+    for (const Case& c : cases) {
+        WriteRaw("Data/edge.txt", c.raw);
+        const std::string expected = TextModeOf(c.raw);
+        FILE* text = Platform::OpenFile(Win("data\\edge.txt"), "r");
+        ASSERT_NE(text, nullptr) << c.what;
+        EXPECT_EQ(ReadAll(text), expected) << c.what;
+        // Sizing by a seek to the end agrees with the bytes a read gives.
+        ASSERT_EQ(std::fseek(text, 0, SEEK_END), 0);
+        EXPECT_EQ(std::ftell(text), static_cast<long>(expected.size())) << c.what;
+        // A told position just past the boundary is found again by a seek back.
+        ASSERT_EQ(std::fseek(text, static_cast<long>(kBlock - 2), SEEK_SET), 0);
+        const std::string tail = ReadAll(text);
+        EXPECT_EQ(tail, expected.substr(kBlock - 2)) << c.what;
+        std::fclose(text);
+    }
+}
+
+TEST_F(FileSystemTest, TextModeMatchesTheRuleOnMixedLineEndings)
+{
+    // Mixed line ends of many shapes read in pieces of many sizes, with
+    // positions told on the way and sought again out of order.
+    std::string raw;
+    unsigned seed = 12345;
+    for (int i = 0; i < 120000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned pick = (seed >> 16) % 8;
+        raw += pick == 0 ? '\r' : pick == 1 ? '\n' : static_cast<char>('a' + pick);
+    }
+    WriteRaw("Data/mixed.txt", raw);
+    const std::string expected = TextModeOf(raw);
+
+    FILE* text = Platform::OpenFile(Win("data\\mixed.txt"), "r");
+    ASSERT_NE(text, nullptr);
+    std::string got;
+    std::vector<std::pair<long, std::size_t>> marks; // (told position, characters read before it)
+    std::size_t piece = 1;
+    for (;;) {
+        marks.emplace_back(std::ftell(text), got.size());
+        std::string buffer(piece, '\0');
+        const std::size_t n = std::fread(buffer.data(), 1, piece, text);
+        got.append(buffer, 0, n);
+        if (n < piece)
+            break;
+        piece = piece * 7 % 5003 + 1;
+    }
+    ASSERT_EQ(got, expected);
+    for (std::size_t i = marks.size(); i-- > 0;) {
+        if (i % 5 != 0)
+            continue;
+        ASSERT_EQ(std::fseek(text, marks[i].first, SEEK_SET), 0);
+        EXPECT_EQ(static_cast<std::size_t>(marks[i].first), marks[i].second);
+        std::string next(64, '\0');
+        next.resize(std::fread(next.data(), 1, next.size(), text));
+        EXPECT_EQ(next, expected.substr(marks[i].second, 64)) << marks[i].second;
+    }
+    std::fclose(text);
+}
+
+TEST_F(FileSystemTest, TextModeUngetcAndRelativeSeeks)
+{
+    WriteRaw("Data/unget.txt", "ab\r\ncd\r\ref");
+    FILE* text = Platform::OpenFile(Win("data\\unget.txt"), "r");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::fgetc(text), 'a');
+    EXPECT_EQ(std::fgetc(text), 'b');
+    EXPECT_EQ(std::fgetc(text), '\n');
+    EXPECT_EQ(std::ftell(text), 3);
+    // Several characters pushed back in a row, as the character sources do.
+    EXPECT_EQ(std::ungetc('\n', text), '\n');
+    EXPECT_EQ(std::ungetc('b', text), 'b');
+    EXPECT_EQ(std::ftell(text), 1);
+    EXPECT_EQ(std::fgetc(text), 'b');
+    EXPECT_EQ(std::fgetc(text), '\n');
+    EXPECT_EQ(std::fgetc(text), 'c');
+    // A character other than the one read is given back as pushed.
+    EXPECT_EQ(std::ungetc('X', text), 'X');
+    EXPECT_EQ(std::fgetc(text), 'X');
+    EXPECT_EQ(std::fgetc(text), 'd');
+    EXPECT_EQ(std::fgetc(text), '\r');
+    EXPECT_EQ(std::ftell(text), 6);
+    // Relative seeks count delivered characters; a seek drops what was pushed back.
+    EXPECT_EQ(std::ungetc('Y', text), 'Y');
+    ASSERT_EQ(std::fseek(text, -4, SEEK_CUR), 0);
+    EXPECT_EQ(std::ftell(text), 1);
+    EXPECT_EQ(std::fgetc(text), 'b');
+    EXPECT_EQ(std::fgetc(text), '\n');
+    ASSERT_EQ(std::fseek(text, 2, SEEK_CUR), 0);
+    EXPECT_EQ(std::fgetc(text), '\r');
+    EXPECT_EQ(std::fgetc(text), '\r');
+    EXPECT_EQ(std::fgetc(text), 'e');
+    ASSERT_EQ(std::fseek(text, -2, SEEK_END), 0);
+    EXPECT_EQ(std::fgetc(text), 'e');
+    EXPECT_EQ(std::fgetc(text), 'f');
+    EXPECT_EQ(std::fgetc(text), EOF);
     std::fclose(text);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/Process.h"
 #include "platform/Shell.h"
 #include "platform/TimerPeriod.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +43,12 @@ const bool gEchoed = [] {
 TEST(Process, CommandLineQuotesArgumentsWithBlanks)
 {
     const std::string self = SelfPath();
-    char file[] = "/tmp/kova-cmdline-XXXXXX";
-    const int fd = mkstemp(file);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const Kova::Test::TempFolder folder("kova-cmdline");
+    const std::string file = folder / "cmdline.txt";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        setenv(EchoFlag, file, 1);
+        setenv(EchoFlag, file.c_str(), 1);
         execl(self.c_str(), self.c_str(), "--echo", "-demofile=my file.dmo", "", "-play", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -56,7 +56,6 @@ TEST(Process, CommandLineQuotesArgumentsWithBlanks)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     std::stringstream text;
     text << std::ifstream(file).rdbuf();
-    unlink(file);
     const std::string expectedPath = self.find(' ') == std::string::npos ? self : '"' + self + '"';
     EXPECT_EQ(text.str(), expectedPath + " --echo \"-demofile=my file.dmo\" \"\" -play");
 }
@@ -105,32 +104,11 @@ TEST(Process, TimerPeriodsAreAccepted)
     EXPECT_EQ(timeBeginPeriod(0), TIMERR_NOCANDO);
 }
 
-class ShellTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (const char* old = std::getenv("XDG_DATA_HOME"))
-            mOld = old;
-        if (const char* home = std::getenv("HOME"))
-            mHome = home;
-    }
-    void TearDown() override
-    {
-        if (mOld.empty())
-            unsetenv("XDG_DATA_HOME");
-        else
-            setenv("XDG_DATA_HOME", mOld.c_str(), 1);
-        setenv("HOME", mHome.c_str(), 1);
-    }
-    std::string mOld;
-    std::string mHome;
-};
-
-TEST_F(ShellTest, EveryDataFolderIsTheUsersOwn)
+TEST(ShellTest, EveryDataFolderIsTheUsersOwn)
 {
-    const std::string base = std::filesystem::temp_directory_path().string() + "/kova-shell-test";
-    std::filesystem::remove_all(base);
-    setenv("XDG_DATA_HOME", (base + "/share/").c_str(), 1);
+    const Kova::Test::TempFolder temp("kova-shell");
+    const std::string base = temp.Path().string();
+    Kova::Test::ScopedEnv data("XDG_DATA_HOME", base + "/share/");
     char path[MAX_PATH];
     for (const int folder : {CSIDL_COMMON_APPDATA, CSIDL_APPDATA, CSIDL_LOCAL_APPDATA}) {
         ASSERT_EQ(SHGetFolderPathA(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);
@@ -142,16 +120,15 @@ TEST_F(ShellTest, EveryDataFolderIsTheUsersOwn)
     EXPECT_EQ(SHGetFolderPathA(nullptr, 0x0005, nullptr, 0, path), E_INVALIDARG);
 
     // Unset or relative: the home folder's ~/.local/share.
-    setenv("HOME", base.c_str(), 1);
+    const Kova::Test::ScopedEnv home("HOME", base);
     for (const char* value : {"", "relative/share"}) {
-        setenv("XDG_DATA_HOME", value, 1);
+        data.Set(value);
         ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, 0, path), S_OK);
         EXPECT_EQ(std::string(path), base + "/.local/share");
     }
-    std::filesystem::remove_all(base);
 }
 
-TEST_F(ShellTest, TheShellLibraryAnswersWithTheQuery)
+TEST(ShellTest, TheShellLibraryAnswersWithTheQuery)
 {
     HMODULE shell = LoadLibraryA(Platform::ShellLibraryName);
     ASSERT_NE(shell, nullptr);

@@ -1,4 +1,6 @@
 #include "platform/Registry.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +19,11 @@ namespace {
 
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/registry-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        config_ = folder_ + "/config";
-        setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-    }
-
     void TearDown() override
     {
+        // A test may leave the folder unwritable.
         std::error_code ignored;
         fs::permissions(config_, fs::perms::owner_all, ignored);
-        fs::remove_all(folder_, ignored);
     }
 
     static HKEY Create(const char* path, HKEY root = HKEY_CURRENT_USER)
@@ -57,8 +50,10 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
-    std::string folder_;
-    std::string config_;
+    Kova::Test::TempFolder temp_{"kova-registry"};
+    const std::string folder_ = temp_.Path().string();
+    const std::string config_ = folder_ + "/config";
+    Kova::Test::ScopedEnv configHome_{"XDG_CONFIG_HOME", config_};
 };
 
 TEST_F(RegistryTest, EveryTypeRoundTripsExactly)
@@ -317,15 +312,9 @@ TEST_F(RegistryTest, AnUnwritableConfigFolderReportsFailure)
               ERROR_SUCCESS);
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Maker\\Product", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     // A relative XDG_CONFIG_HOME is ignored, as the XDG rules say.
-    const char* home = std::getenv("HOME");
-    const std::string savedHome = home != nullptr ? home : "";
     setenv("XDG_CONFIG_HOME", "relative", 1);
-    setenv("HOME", folder_.c_str(), 1);
+    const Kova::Test::ScopedEnv home("HOME", folder_);
     EXPECT_EQ(Platform::RegistryFilePath(HKEY_CURRENT_USER, "SOFTWARE\\M\\P"), folder_ + "/.config/m-p.reg");
-    if (home != nullptr)
-        setenv("HOME", savedHome.c_str(), 1);
-    else
-        unsetenv("HOME");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/Time.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A private runtime folder for the whole program, made before any test runs.
+// A private runtime folder (mode 0700) for the whole program, made before any
+// test runs and removed at exit.
+const Kova::Test::TempFolder gRuntimeFolder("kova-instance");
 const std::string kRuntime = [] {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    char pattern[] = "/tmp/instance-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    const std::string folder = made != nullptr ? made : "";
-    if (!folder.empty()) {
-        chmod(folder.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    }
-    return folder;
+    setenv("XDG_RUNTIME_DIR", gRuntimeFolder.Path().c_str(), 1);
+    return gRuntimeFolder.Path().string();
 }();
 
 struct Seen {
@@ -324,14 +321,5 @@ TEST(SingleInstance, AnUnsafeRuntimeFolderIsNotUsed)
     EXPECT_EQ(info.st_uid, geteuid());
     EXPECT_EQ(Platform::InstanceRuntimeFolder(), kRuntime);
 }
-
-struct Cleanup {
-    ~Cleanup()
-    {
-        std::error_code ignored;
-        if (!kRuntime.empty())
-            fs::remove_all(kRuntime, ignored);
-    }
-} gCleanup;
 
 } // namespace

@@ -408,6 +408,62 @@ TEST_F(WindowTest, TimersFollowTheTickClockOneAtATime)
     EXPECT_EQ(Count(WM_TIMER), 0);
 }
 
+// The tick count wraps every 49.7 days and turns negative read as signed at
+// 2^31; timers must keep their period across both.
+TEST_F(WindowTest, TimersKeepTheirPeriodAcrossTheTickWrap)
+{
+    HWND w = Make(kMainStyle, 0, 0, 100, 100);
+    Pump();
+    for (const DWORD start : {0x7FFFFFFFu - 25u, 0xFFFFFFFFu - 25u}) {
+        tick_ = start;
+        ASSERT_EQ(SetTimer(w, 7, 10, nullptr), 7u);
+        gSeen.clear();
+        std::vector<DWORD> fired; // milliseconds after the start
+        for (DWORD ms = 1; ms <= 60; ++ms) {
+            tick_ = start + ms;
+            const int before = Count(WM_TIMER);
+            Pump();
+            if (Count(WM_TIMER) != before)
+                fired.push_back(ms);
+        }
+        EXPECT_EQ(fired, (std::vector<DWORD>{10, 20, 30, 40, 50, 60})) << std::hex << start;
+        EXPECT_TRUE(KillTimer(w, 7));
+    }
+}
+
+TEST_F(WindowTest, TheEarliestDueTimerComesFirstAcrossTheTickWrap)
+{
+    HWND w = Make(kMainStyle, 0, 0, 100, 100);
+    Pump();
+    // Timer 1 falls due 16 ms before the wrap, timer 2 5 ms after it.
+    tick_ = 0xFFFFFFFFu - 31u;
+    ASSERT_EQ(SetTimer(w, 2, 37, nullptr), 2u);
+    ASSERT_EQ(SetTimer(w, 1, 16, nullptr), 1u);
+    gSeen.clear();
+    tick_ = 0xFFFFFFFFu - 16u;
+    Pump();
+    tick_ = 4;
+    Pump();
+    ASSERT_EQ(Count(WM_TIMER), 1);
+    EXPECT_EQ(gSeen[0].wParam, 1u);
+
+    // Both overdue: the one due first (before the wrap) is taken first.
+    KillTimer(w, 1);
+    KillTimer(w, 2);
+    tick_ = 0xFFFFFFFFu - 31u;
+    SetTimer(w, 2, 37, nullptr);
+    SetTimer(w, 1, 16, nullptr);
+    gSeen.clear();
+    tick_ = 16;
+    MSG msg;
+    std::vector<WPARAM> order;
+    while (PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE))
+        order.push_back(msg.wParam);
+    EXPECT_EQ(order, (std::vector<WPARAM>{1, 2}));
+    KillTimer(w, 1);
+    KillTimer(w, 2);
+}
+
 std::atomic<int> gTimerProcCalls{0};
 void CountingTimerProc(HWND, UINT, UINT_PTR, DWORD)
 {

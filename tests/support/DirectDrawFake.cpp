@@ -39,7 +39,7 @@ struct FakeState {
     }
 };
 
-class FakeSurface final : public IDirectDrawSurface7 {
+class FakeSurface final : public IDirectDrawSurface7, public SurfaceWrapper {
 public:
     FakeSurface(std::shared_ptr<FakeState> state, IDirectDrawSurface7* inner)
         : mState(std::move(state)), mInner(inner), mName(Format("#%d", mState->nextSurface++))
@@ -51,6 +51,7 @@ public:
     using IDirectDrawSurface7::Lock;
 
     const std::string& Name() const { return mName; }
+    IDirectDrawSurface7* WrappedSurface() const override { return mInner.Get(); }
 
     static IDirectDrawSurface7* Inner(IDirectDrawSurface7* surface)
     {
@@ -186,6 +187,15 @@ public:
         return mInner->Restore();
     }
 
+    HRESULT SetPalette(IDirectDrawPalette* palette) override
+    {
+        if (const HRESULT r = mState->Enter("SetPalette " + mName); r != DD_OK)
+            return r;
+        return mInner->SetPalette(palette);
+    }
+
+    HRESULT GetPalette(IDirectDrawPalette** palette) override { return mInner->GetPalette(palette); }
+
 private:
     std::shared_ptr<FakeState> mState;
     DDRef<IDirectDrawSurface7> mInner;
@@ -206,7 +216,10 @@ public:
     {
         if (out == nullptr)
             return DDERR_INVALIDPARAMS;
-        const char* name = iid == IID_IDirectDraw7 ? "IID_IDirectDraw7" : iid == IID_IDirectDraw ? "IID_IDirectDraw" : "?";
+        const char* name = iid == IID_IDirectDraw7  ? "IID_IDirectDraw7"
+                           : iid == IID_IDirectDraw ? "IID_IDirectDraw"
+                           : iid == IID_IDirect3D7  ? "IID_IDirect3D7"
+                                                    : "?";
         if (const HRESULT r = mState->Enter(std::string("QueryInterface ") + name); r != DD_OK) {
             *out = nullptr;
             return r;
@@ -216,8 +229,8 @@ public:
             *out = static_cast<IDirectDraw7*>(this);
             return DD_OK;
         }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        // Direct3D draws on the stand-in's own surfaces behind the fake ones.
+        return mInner->QueryInterface(iid, out);
     }
 
     HRESULT SetCooperativeLevel(HWND window, DWORD flags) override
@@ -298,6 +311,34 @@ public:
     HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event) override
     {
         return mInner->WaitForVerticalBlank(flags, event);
+    }
+
+    HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** out, void* outer) override
+    {
+        if (const HRESULT r = mState->Enter("CreatePalette"); r != DD_OK)
+            return r;
+        return mInner->CreatePalette(flags, entries, out, outer);
+    }
+
+    HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) override
+    {
+        if (const HRESULT r = mState->Enter("GetAvailableVidMem"); r != DD_OK)
+            return r;
+        const HRESULT result = mInner->GetAvailableVidMem(caps, total, free);
+        if (SUCCEEDED(result) && mState->setup.videoMemoryBytes != 0) {
+            if (total)
+                *total = mState->setup.videoMemoryBytes;
+            if (free)
+                *free = mState->setup.videoMemoryBytes;
+        }
+        return result;
+    }
+
+    HRESULT GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, DWORD flags) override
+    {
+        if (const HRESULT r = mState->Enter("GetDeviceIdentifier"); r != DD_OK)
+            return r;
+        return mInner->GetDeviceIdentifier(identifier, flags);
     }
 
 private:

@@ -35,6 +35,8 @@ struct FakeDirectDrawSetup {
     // Given each call's log text before it runs; a result other than DD_OK is
     // returned instead of running the call. Empty: every call runs.
     std::function<HRESULT(const std::string& call)> fail;
+    // What GetAvailableVidMem reports (total and free); 0: the stand-in's figure.
+    DWORD videoMemoryBytes = 0;
 };
 
 // A screen of the given size and channel masks at a known frequency.

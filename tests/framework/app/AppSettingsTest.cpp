@@ -19,11 +19,11 @@ namespace {
 
 class SettingsApp : public KovaAppBase {
 public:
-    explicit SettingsApp(const std::string& key = "Maker\\Product") { registryKey = key; }
+    explicit SettingsApp(const std::string& key = "Maker\\Product") { product.registryKey = key; }
     ~SettingsApp() override
     {
         // A test decides itself whether settings are saved at the end.
-        settingsLoaded = false;
+        run.settingsLoaded = false;
     }
 };
 
@@ -68,15 +68,15 @@ TEST_F(AppSettingsTest, SettingsRoundTripAsNumbersUnderTheProductKey)
 {
     {
         SettingsApp app;
-        app.musicVolume = 0.57;
-        app.sfxVolume = 0.3;
-        app.muteCount = 2;
-        app.autoMuteCount = 1;
-        app.windowed = false;
-        app.preferredX = -20;
-        app.preferredY = 33;
-        app.customCursors = true;
-        app.waitForVSync = true;
+        app.volumes.musicVolume = 0.57;
+        app.volumes.sfxVolume = 0.3;
+        app.volumes.muteCount = 2;
+        app.volumes.autoMuteCount = 1;
+        app.screen.windowed = false;
+        app.screen.preferredX = -20;
+        app.screen.preferredY = 33;
+        app.cursors.customCursors = true;
+        app.screen.waitForVSync = true;
         app.SaveSettings();
     }
     const std::string key = "SOFTWARE\\Maker\\Product";
@@ -91,16 +91,16 @@ TEST_F(AppSettingsTest, SettingsRoundTripAsNumbersUnderTheProductKey)
 
     SettingsApp next;
     next.LoadSettings();
-    EXPECT_TRUE(next.settingsLoaded);
-    EXPECT_DOUBLE_EQ(next.musicVolume, 0.57);
-    EXPECT_DOUBLE_EQ(next.sfxVolume, 0.3);
-    EXPECT_EQ(next.muteCount, 1);
-    EXPECT_FALSE(next.windowed);
-    EXPECT_EQ(next.preferredX, -20);
-    EXPECT_EQ(next.preferredY, 33);
-    EXPECT_TRUE(next.customCursors);
-    EXPECT_TRUE(next.waitForVSync);
-    EXPECT_TRUE(next.lastRunEndedCleanly);
+    EXPECT_TRUE(next.run.settingsLoaded);
+    EXPECT_DOUBLE_EQ(next.volumes.musicVolume, 0.57);
+    EXPECT_DOUBLE_EQ(next.volumes.sfxVolume, 0.3);
+    EXPECT_EQ(next.volumes.muteCount, 1);
+    EXPECT_FALSE(next.screen.windowed);
+    EXPECT_EQ(next.screen.preferredX, -20);
+    EXPECT_EQ(next.screen.preferredY, 33);
+    EXPECT_TRUE(next.cursors.customCursors);
+    EXPECT_TRUE(next.screen.waitForVSync);
+    EXPECT_TRUE(next.run.lastRunEndedCleanly);
 }
 
 TEST_F(AppSettingsTest, VolumesAreStoredAsWholePercentAndKeepTheirValueWhenSavedAgain)
@@ -109,7 +109,7 @@ TEST_F(AppSettingsTest, VolumesAreStoredAsWholePercentAndKeepTheirValueWhenSaved
         {0.57, 57}, {0.856, 85}, {0.85, 85}, {0.29, 29}, {1.0, 100}, {0.0, 0}, {0.999, 99}};
     for (const auto& [volume, percent] : cases) {
         SettingsApp app;
-        app.musicVolume = volume;
+        app.volumes.musicVolume = volume;
         app.SaveSettings();
         int stored = -1;
         ASSERT_TRUE(app.ReadSettingInt("MusicVolume", stored));
@@ -129,7 +129,7 @@ TEST_F(AppSettingsTest, ARunThatEndsWithoutSavingIsSeenByTheNextStart)
     {
         SettingsApp crashed;
         crashed.LoadSettings();
-        EXPECT_TRUE(crashed.lastRunEndedCleanly);
+        EXPECT_TRUE(crashed.run.lastRunEndedCleanly);
         int inProgress = 0;
         ASSERT_TRUE(crashed.ReadSettingInt("InProgress", inProgress));
         EXPECT_EQ(inProgress, 1);
@@ -137,18 +137,18 @@ TEST_F(AppSettingsTest, ARunThatEndsWithoutSavingIsSeenByTheNextStart)
     {
         SettingsApp next;
         next.LoadSettings();
-        EXPECT_FALSE(next.lastRunEndedCleanly);
+        EXPECT_FALSE(next.run.lastRunEndedCleanly);
         next.SaveSettings();
     }
     SettingsApp after;
     after.LoadSettings();
-    EXPECT_TRUE(after.lastRunEndedCleanly);
+    EXPECT_TRUE(after.run.lastRunEndedCleanly);
 }
 
 TEST_F(AppSettingsTest, ScreensaverModeLeavesNoRunMarker)
 {
     SettingsApp app;
-    app.screenSaverMode = true;
+    app.screenSaver.screenSaverMode = true;
     app.LoadSettings();
     int inProgress = 0;
     EXPECT_FALSE(app.ReadSettingInt("InProgress", inProgress));
@@ -163,7 +163,7 @@ TEST_F(AppSettingsTest, WithoutAKeyNothingIsReadOrWritten)
     EXPECT_EQ(value, 7);
     app.LoadSettings();
     app.SaveSettings();
-    EXPECT_TRUE(std::filesystem::is_empty(folders.root.Path() + "/config"));
+    EXPECT_TRUE(std::filesystem::is_empty(folders.root / "config"));
 }
 
 TEST_F(AppSettingsTest, BackslashesInANameMakeSubKeysAndOneTrailingSeparatorIsDropped)
@@ -199,9 +199,9 @@ TEST_F(AppSettingsTest, AValueOfAnotherTypeReadsAsFalseAndLeavesTheOutputAlone)
     EXPECT_FALSE(app.ReadSettingString("Number", text));
     EXPECT_EQ(text, "keep");
 
-    app.musicVolume = 0.85;
+    app.volumes.musicVolume = 0.85;
     app.LoadSettings();
-    EXPECT_DOUBLE_EQ(app.musicVolume, 0.85);
+    EXPECT_DOUBLE_EQ(app.volumes.musicVolume, 0.85);
 }
 
 TEST_F(AppSettingsTest, StringsKeepTheirBytesUpToTheFirstZero)
@@ -224,9 +224,9 @@ TEST_F(AppSettingsTest, TheRegistryKeyPropertyMovesTheSettings)
 {
     SettingsApp app;
     app.SetStringProperty("RegistryKey", L"Other\\Place");
-    app.preferredX = 99;
+    app.screen.preferredX = 99;
     app.LoadSettings();
-    EXPECT_EQ(app.registryKey, "Other\\Place");
+    EXPECT_EQ(app.product.registryKey, "Other\\Place");
     app.SaveSettings();
     EXPECT_EQ(AsInt(ReadRaw("SOFTWARE\\Other\\Place", "PreferredX")), 99);
     EXPECT_FALSE(ReadRaw("SOFTWARE\\Maker\\Product", "PreferredX").found);
@@ -235,7 +235,7 @@ TEST_F(AppSettingsTest, TheRegistryKeyPropertyMovesTheSettings)
 TEST_F(AppSettingsTest, AStoreThatCannotBeWrittenReportsFailure)
 {
     // A settings folder below a plain file can never be made, not even by root.
-    const std::string blocker = folders.root.Path() + "/blocker";
+    const std::string blocker = folders.root / "blocker";
     std::ofstream(blocker) << "x";
     AppTest::ScopedEnv config("XDG_CONFIG_HOME", blocker + "/config");
     SettingsApp app;
@@ -246,7 +246,7 @@ TEST_F(AppSettingsTest, AStoreThatCannotBeWrittenReportsFailure)
 TEST_F(AppSettingsTest, FilesAreWrittenWholeIntoNewFoldersAndReadBack)
 {
     SettingsApp app;
-    const std::string folder = folders.root.Path() + "/files";
+    const std::string folder = folders.root / "files";
     const std::string path = folder + "/sub/deeper/data.bin";
     const std::string bytes("a\0b\r\nc", 6);
     ASSERT_TRUE(app.WriteBytesToFile(path, bytes.data(), bytes.size()));
@@ -277,7 +277,7 @@ TEST_F(AppSettingsTest, FilesAreWrittenWholeIntoNewFoldersAndReadBack)
 TEST_F(AppSettingsTest, AFailedFileWriteIsReportedAndLeavesNothingBehind)
 {
     SettingsApp app;
-    const std::string folder = folders.root.Sub("files");
+    const std::string folder = folders.root.Folder("files");
     // A folder stands where the file should go.
     std::filesystem::create_directories(folder + "/taken");
     EXPECT_FALSE(app.WriteBytesToFile(folder + "/taken", "x", 1));
@@ -295,16 +295,16 @@ TEST_F(AppSettingsTest, AFailedFileWriteIsReportedAndLeavesNothingBehind)
 TEST_F(AppSettingsTest, OnceTheWindowClosedDuringPlaybackEveryOperationAnswersItsDefault)
 {
     SettingsApp app;
-    const std::string path = folders.root.Path() + "/present.bin";
+    const std::string path = folders.root / "present.bin";
     std::ofstream(path) << "data";
-    app.playingDemo = true;
-    app.windowClosed = true;
+    app.demo.playingDemo = true;
+    app.demo.windowClosed = true;
 
     Buffer buffer;
     EXPECT_FALSE(app.ReadBufferFromFile(path, buffer));
-    EXPECT_TRUE(app.FileExists(folders.root.Path() + "/missing.bin"));
-    EXPECT_TRUE(app.WriteBytesToFile(folders.root.Path() + "/new.bin", "x", 1));
-    EXPECT_FALSE(std::filesystem::exists(folders.root.Path() + "/new.bin"));
+    EXPECT_TRUE(app.FileExists(folders.root / "missing.bin"));
+    EXPECT_TRUE(app.WriteBytesToFile(folders.root / "new.bin", "x", 1));
+    EXPECT_FALSE(std::filesystem::exists(folders.root / "new.bin"));
     EXPECT_TRUE(app.EraseFile(path));
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(app.WriteSettingInt("Value", 1));

@@ -1,6 +1,7 @@
 // Start-up without a display: the window's placement, the forced full-screen
-// start, the user's data folder, the single-instance check, and a whole run
-// from Init through the loading thread to a clean shutdown.
+// start, the user's data folder, the single-instance check, a whole run from
+// Init through the loading thread to a clean shutdown, and a loading thread
+// that ends before what it uses goes.
 
 #include "framework/app/KovaAppBase.h"
 
@@ -33,11 +34,11 @@ class StartupApp : public KovaAppBase {
 public:
     explicit StartupApp(const std::string& name = "StartupTest")
     {
-        productName = name;
-        makerFullName = "Test Maker";
-        registryKey = "TestMaker\\" + name;
-        width = 320;
-        height = 240;
+        product.productName = name;
+        product.makerFullName = "Test Maker";
+        product.registryKey = "TestMaker\\" + name;
+        screen.width = 320;
+        screen.height = 240;
     }
     ~StartupApp() override { Platform::SetScreenGeometryForTesting(nullptr); }
 
@@ -108,12 +109,12 @@ TEST_F(AppStartupTest, TheWindowIsCentredOrKeptInsideTheWorkArea)
     for (const Case& c : cases) {
         StartupApp app;
         UseDesktop(1024, 768, work);
-        app.preferredX = c.preferredX;
-        app.preferredY = c.preferredY;
-        app.settingsLoaded = false;
-        app.registryKey.clear();
+        app.screen.preferredX = c.preferredX;
+        app.screen.preferredY = c.preferredY;
+        app.run.settingsLoaded = false;
+        app.product.registryKey.clear();
         app.Init();
-        ASSERT_TRUE(app.initialised);
+        ASSERT_TRUE(app.run.initialised);
         ASSERT_NE(app.mainWindow.load(), nullptr);
         RECT rect;
         ASSERT_TRUE(GetWindowRect(app.mainWindow, &rect));
@@ -125,11 +126,11 @@ TEST_F(AppStartupTest, TheWindowIsCentredOrKeptInsideTheWorkArea)
         GetClientRect(app.mainWindow, &client);
         EXPECT_EQ(client.right, 320);
         EXPECT_EQ(client.bottom, 240);
-        EXPECT_TRUE(app.windowed);
-        EXPECT_TRUE(app.activeWindowed);
+        EXPECT_TRUE(app.screen.windowed);
+        EXPECT_TRUE(app.screen.activeWindowed);
         ASSERT_NE(app.display, nullptr);
         EXPECT_EQ(app.widgetManager->mScreenImage, static_cast<Image*>(app.display->GetScreenImage()));
-        EXPECT_EQ(app.refreshRate, app.display->refreshRate);
+        EXPECT_EQ(app.screen.refreshRate, app.display->refreshRate);
     }
 }
 
@@ -138,12 +139,12 @@ TEST_F(AppStartupTest, AnApplicationAsWideAsTheDesktopStartsFullScreen)
     StartupApp app;
     UseDesktop(320, 480, RECT{0, 0, 320, 480});
     app.Init();
-    EXPECT_TRUE(app.forcedFullScreen);
-    EXPECT_FALSE(app.windowed);
-    EXPECT_FALSE(app.activeWindowed);
+    EXPECT_TRUE(app.screen.forcedFullScreen);
+    EXPECT_FALSE(app.screen.windowed);
+    EXPECT_FALSE(app.screen.activeWindowed);
     // Alt+Enter cannot bring windowed mode back.
     app.SwitchWindowedMode(true);
-    EXPECT_FALSE(app.windowed);
+    EXPECT_FALSE(app.screen.windowed);
 }
 
 TEST_F(AppStartupTest, TheDataFolderIsTheUsersOwn)
@@ -151,9 +152,9 @@ TEST_F(AppStartupTest, TheDataFolderIsTheUsersOwn)
     StartupApp app;
     app.Init();
     const std::string data = GetAppDataFolder();
-    EXPECT_EQ(data, folders.root.Path() + "/share\\Test Maker\\StartupTest\\");
+    EXPECT_EQ(data, (folders.root / "share") + "\\Test Maker\\StartupTest\\");
     // Relative demo names go into it.
-    EXPECT_EQ(app.demoFileName, data + "kovaapp.dmo");
+    EXPECT_EQ(app.demo.demoFileName, data + "kovaapp.dmo");
 }
 
 TEST_F(AppStartupTest, ASecondInstanceFindsTheFirstAndGoesOnWhenItMay)
@@ -161,33 +162,33 @@ TEST_F(AppStartupTest, ASecondInstanceFindsTheFirstAndGoesOnWhenItMay)
     StartupApp first("InstanceTest");
     first.Init();
     EXPECT_EQ(first.notified, 0);
-    EXPECT_NE(first.notifyMessage, 0u);
+    EXPECT_NE(first.instance.notifyMessage, 0u);
 
     StartupApp second("InstanceTest");
     second.Init();
     EXPECT_EQ(second.notified, 1);
-    EXPECT_TRUE(second.initialised);
-    EXPECT_EQ(second.notifyMessage, first.notifyMessage);
+    EXPECT_TRUE(second.run.initialised);
+    EXPECT_EQ(second.instance.notifyMessage, first.instance.notifyMessage);
 }
 
 TEST_F(AppStartupTest, ARunLoadsOnItsThreadAndEndsCleanlyWritingItsSettings)
 {
     StartupApp app;
     app.quitWhenLoaded = true;
-    app.preferredX = 50;
-    app.preferredY = 60;
+    app.screen.preferredX = 50;
+    app.screen.preferredY = 60;
     app.Init();
-    EXPECT_TRUE(app.settingsLoaded);
+    EXPECT_TRUE(app.run.settingsLoaded);
     int inProgress = 0;
     ASSERT_TRUE(app.ReadSettingInt("InProgress", inProgress));
     EXPECT_EQ(inProgress, 1);
 
     app.Start();
     EXPECT_EQ(app.loadingBodies, 1);
-    EXPECT_TRUE(app.loadingComplete);
-    EXPECT_TRUE(app.shutdownRequested);
-    EXPECT_FALSE(app.cursorThreadRunning);
-    EXPECT_FALSE(app.loopRunning);
+    EXPECT_TRUE(app.loading.loadingComplete);
+    EXPECT_TRUE(app.run.shutdownRequested);
+    EXPECT_FALSE(app.cursors.cursorThreadRunning);
+    EXPECT_FALSE(app.run.loopRunning);
     ASSERT_TRUE(app.ReadSettingInt("InProgress", inProgress));
     EXPECT_EQ(inProgress, 0);
     int x = 0;
@@ -201,34 +202,102 @@ TEST_F(AppStartupTest, ClosingTheWindowEndsTheLoop)
     app.Init();
     PostMessageA(app.mainWindow, WM_CLOSE, 0, 0);
     app.Start();
-    EXPECT_TRUE(app.windowClosed);
-    EXPECT_TRUE(app.shutdownRequested);
+    EXPECT_TRUE(app.demo.windowClosed);
+    EXPECT_TRUE(app.run.shutdownRequested);
     EXPECT_FALSE(IsWindowVisible(app.mainWindow));
     // The entry point's own call after the loop does nothing more.
     app.Shutdown();
 }
 
-TEST_F(AppStartupTest, DestructionWaitsForTheLoadingThreadBeforeDeletingWhatItUses)
-{
-    struct SlowLoadingApp : StartupApp {
-        std::atomic<bool> started{false};
-        std::atomic<int> keysSeen{-1};
-        void LoadingThreadBody() override
-        {
-            started = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            // The widget manager must still be there.
-            keysSeen = static_cast<int>(widgetManager->mKeyDown.size());
+// What a loading thread saw of its application while that was being destroyed.
+struct LoadingLog {
+    std::atomic<bool> started{false};
+    std::atomic<bool> memberDestroyed{false};
+    std::atomic<bool> usedAfterDestruction{false};
+    std::atomic<bool> stopSeen{false};
+    std::atomic<std::size_t> numbersSeen{0};
+    std::atomic<std::size_t> keysSeen{0};
+    std::atomic<bool> finished{false};
+};
+
+// A member of the derived application that tells the log when it goes.
+struct LoggedNumbers {
+    explicit LoggedNumbers(LoadingLog& log) : log(log) {}
+    ~LoggedNumbers() { log.memberDestroyed = true; }
+    LoadingLog& log;
+    std::vector<int> numbers{1, 2, 3};
+};
+
+// Its loading thread works on a member of its own once asked to stop, or
+// after half a second: long enough for a destruction that does not wait for
+// the thread to get there first.
+class MemberLoadingApp : public StartupApp {
+public:
+    explicit MemberLoadingApp(LoadingLog& log) : log(log), numbers(log) {}
+
+    void LoadingThreadBody() override
+    {
+        LoadingLog& seen = log;
+        std::vector<int>& own = numbers.numbers;
+        seen.started = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (!seen.memberDestroyed && !loading.stopRequested && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        seen.stopSeen = loading.stopRequested.load();
+        if (seen.memberDestroyed) {
+            // `own` is freed memory now.
+            seen.usedAfterDestruction = true;
+        } else {
+            own.push_back(4);
+            seen.numbersSeen = own.size();
+            seen.keysSeen = widgetManager->mKeyDown.size();
         }
-    };
-    auto app = std::make_unique<SlowLoadingApp>();
+        seen.finished = true;
+    }
+
+    LoadingLog& log;
+    LoggedNumbers numbers;
+};
+
+void ExpectNoUseAfterDestruction(const LoadingLog& log)
+{
+    EXPECT_TRUE(log.finished);
+    EXPECT_TRUE(log.stopSeen) << "the loading thread was not asked to stop";
+    EXPECT_FALSE(log.usedAfterDestruction) << "the loading thread used a member of a destroyed application";
+    EXPECT_EQ(log.numbersSeen, 4u);
+    EXPECT_EQ(log.keysSeen, static_cast<std::size_t>(WidgetManager::KeyCount));
+}
+
+// The entry point's order: Shutdown, then destruction, while loading.
+TEST_F(AppStartupTest, ShutdownEndsTheLoadingThreadBeforeTheApplicationIsDestroyed)
+{
+    LoadingLog log;
+    auto app = std::make_unique<MemberLoadingApp>(log);
     app->StartLoadingThread();
-    while (!app->started)
+    while (!log.started)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    SlowLoadingApp* raw = app.get();
+    app->Shutdown();
+    EXPECT_TRUE(log.finished) << "Shutdown returned while the loading thread still ran";
     app.reset();
-    (void)raw;
-    SUCCEED() << "no use after free was reported";
+    ExpectNoUseAfterDestruction(log);
+}
+
+// Destroyed while loading without Shutdown: the derived destructor ends the
+// thread, as the base's contract asks, before its members go.
+TEST_F(AppStartupTest, ADerivedApplicationDestroyedWhileLoadingEndsTheThreadFirst)
+{
+    class StoppingApp : public MemberLoadingApp {
+    public:
+        using MemberLoadingApp::MemberLoadingApp;
+        ~StoppingApp() override { StopLoadingThread(); }
+    };
+    LoadingLog log;
+    auto app = std::make_unique<StoppingApp>(log);
+    app->StartLoadingThread();
+    while (!log.started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    app.reset();
+    ExpectNoUseAfterDestruction(log);
 }
 
 TEST_F(AppStartupTest, ShutdownRunsOnceAndTheHardwareAccelerationQuestionDecidesWhatIsStored)
@@ -246,13 +315,13 @@ TEST_F(AppStartupTest, ShutdownRunsOnceAndTheHardwareAccelerationQuestionDecides
         int terminations = 0;
         {
             ClosingApp app;
-            app.makerName = "Maker";
+            app.product.makerName = "Maker";
             app.Init();
             app.Shutdown();
             app.Shutdown();
             terminations = app.terminations;
             // 3D was switched on during the run and no choice is stored yet.
-            app.switched3DThisRun = true;
+            app.screen.switched3DThisRun = true;
             app.display->is3D = true;
             app.EraseSetting("Is3D");
             // Destruction asks; ClosingApp's count is gone by then, so it is read here.

@@ -1,136 +1,42 @@
 // BriskoVelmar end to end on a real (virtual) X display: the window is
 // placed, a second start hands over and ends, closing the window ends the
 // program cleanly with its settings written, and the next start uses them.
-// The test starts itself again under xvfb-run when that is installed, and
-// skips otherwise.
 
 #include <gtest/gtest.h>
 
 #include "platform/Registry.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Window.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/Xvfb.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-// Xlib's macros (None, Bool, Status...) must come after everything else.
-#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
-constexpr const char* ChildFlag = "KOVA_APP_XVFB_CHILD";
-constexpr const char* ProgramEnv = "KOVA_APP_XVFB_PROGRAM";
 constexpr const char* Title = "Brisko Velmar Premor 1.0";
 constexpr DWORD WindowedStyle = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr const char* SettingsKey = "SOFTWARE\\Quorin\\BriskoVelmar";
 
-std::string SelfPath()
+// Test programs sit in the build's tests/ folder, the program at the build's top.
+std::filesystem::path ProgramPath()
 {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string();
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "BriskoVelmar";
 }
-
-// Xlib is reached through the library SDL itself loads, so the test needs no extra link.
-class Xlib {
-public:
-    Xlib() : mLibrary(dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
-    {
-        if (auto open = Get<Display* (*)(const char*)>("XOpenDisplay"))
-            display = open(nullptr);
-    }
-    ~Xlib()
-    {
-        if (display != nullptr)
-            Get<int (*)(Display*)>("XCloseDisplay")(display);
-        if (mLibrary != nullptr)
-            dlclose(mLibrary);
-    }
-    template <class F>
-    F Get(const char* name) const
-    {
-        return mLibrary != nullptr ? reinterpret_cast<F>(dlsym(mLibrary, name)) : nullptr;
-    }
-
-    // The viewable top-level window with the given title; 0 when there is none.
-    Window FindWindow(const std::string& title) const
-    {
-        auto root = Get<Window (*)(Display*)>("XDefaultRootWindow");
-        auto query = Get<Status (*)(Display*, Window, Window*, Window*, Window**, unsigned*)>("XQueryTree");
-        auto fetch = Get<Status (*)(Display*, Window, char**)>("XFetchName");
-        auto attributes = Get<Status (*)(Display*, Window, XWindowAttributes*)>("XGetWindowAttributes");
-        auto release = Get<int (*)(void*)>("XFree");
-        auto sync = Get<int (*)(Display*, Bool)>("XSync");
-        sync(display, False);
-        Window rootReturn = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (!query(display, root(display), &rootReturn, &parent, &children, &count))
-            return 0;
-        for (unsigned i = 0; i < count && found == 0; ++i) {
-            char* name = nullptr;
-            if (fetch(display, children[i], &name) && name != nullptr) {
-                XWindowAttributes info;
-                if (title == name && attributes(display, children[i], &info) && info.map_state == IsViewable)
-                    found = children[i];
-                release(name);
-            }
-        }
-        if (children != nullptr)
-            release(children);
-        return found;
-    }
-
-    bool ScreenPosition(Window window, int* left, int* top) const
-    {
-        auto translate =
-            Get<Bool (*)(Display*, Window, Window, int, int, int*, int*, Window*)>("XTranslateCoordinates");
-        auto root = Get<Window (*)(Display*)>("XDefaultRootWindow");
-        Window child = 0;
-        return translate(display, window, root(display), 0, 0, left, top, &child) != 0;
-    }
-
-    // What a window manager sends when the close button is pressed.
-    bool SendClose(Window window) const
-    {
-        auto intern = Get<Atom (*)(Display*, const char*, Bool)>("XInternAtom");
-        auto send = Get<Status (*)(Display*, Window, Bool, long, XEvent*)>("XSendEvent");
-        auto flush = Get<int (*)(Display*)>("XFlush");
-        XEvent close;
-        std::memset(&close, 0, sizeof close);
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = intern(display, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = static_cast<long>(intern(display, "WM_DELETE_WINDOW", False));
-        close.xclient.data.l[1] = CurrentTime;
-        const bool sent = send(display, window, False, NoEventMask, &close) != 0;
-        flush(display);
-        return sent;
-    }
-
-    Display* display = nullptr;
-
-private:
-    void* mLibrary;
-};
 
 // One start of the program in its data folder, its output kept in a log file.
 class Program {
@@ -242,23 +148,16 @@ std::string ReadLog(const std::string& path)
 
 void RunOnRealDisplay()
 {
-    const std::string program = std::getenv(ProgramEnv);
-    const std::string root = std::filesystem::temp_directory_path().string() + "/kova-startup-XXXXXX";
-    std::string base = root;
-    ASSERT_NE(mkdtemp(base.data()), nullptr);
-    const std::string data = base + "/data";
-    const std::string runtime = base + "/runtime";
-    std::filesystem::create_directories(data);
-    std::filesystem::create_directories(runtime);
-    chmod(runtime.c_str(), 0700);
-    setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (base + "/share").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    const std::string log = base + "/program.log";
+    const std::string program = ProgramPath().string();
+    const Kova::Test::TempFolder base("kova-startup");
+    const std::string data = base.Folder("data");
+    const Kova::Test::ScopedEnv config("XDG_CONFIG_HOME", base / "config");
+    const Kova::Test::ScopedEnv share("XDG_DATA_HOME", base / "share");
+    const Kova::Test::ScopedEnv runtime("XDG_RUNTIME_DIR", base.Folder("runtime"));
+    const std::string log = base / "program.log";
 
-    Xlib x;
-    ASSERT_NE(x.display, nullptr) << "no X display";
+    const Kova::Test::XDisplay x;
+    ASSERT_TRUE(x.Open()) << "no X display";
 
     // Where the program must put the window: its outer size and the work area.
     RECT outer{0, 0, 800, 600};
@@ -272,7 +171,7 @@ void RunOnRealDisplay()
 
     {
         Program first(program, data, log);
-        Window window = 0;
+        unsigned long window = 0;
         ASSERT_TRUE(WaitFor([&] { return !first.Running() || (window = x.FindWindow(Title)) != 0; }))
             << ReadLog(log);
         ASSERT_NE(window, 0u) << "the program ended before its window showed:\n" << ReadLog(log);
@@ -311,7 +210,7 @@ void RunOnRealDisplay()
     ASSERT_TRUE(WriteInt("MusicVolume", 57));
     {
         Program next(program, data, log);
-        Window window = 0;
+        unsigned long window = 0;
         ASSERT_TRUE(WaitFor([&] { return !next.Running() || (window = x.FindWindow(Title)) != 0; }));
         ASSERT_NE(window, 0u) << ReadLog(log);
         int left = 0;
@@ -327,57 +226,15 @@ void RunOnRealDisplay()
     EXPECT_EQ(value, 100);
     ASSERT_TRUE(ReadInt("MusicVolume", &value));
     EXPECT_EQ(value, 57);
-
-    if (std::getenv("KOVA_KEEP") == nullptr)
-        std::filesystem::remove_all(base);
 }
 
 TEST(AppStartupXvfb, TheProgramStartsHandsOverAndClosesCleanly)
 {
-    if (std::getenv(ChildFlag) != nullptr) {
-        RunOnRealDisplay();
-        return;
-    }
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
-
-    const std::string self = SelfPath();
-    ASSERT_FALSE(self.empty());
-    // Test programs sit in the build's tests/ folder, the program at the build's top.
-    const std::string program =
-        (std::filesystem::path(self).parent_path().parent_path() / "BriskoVelmar").string();
-    ASSERT_TRUE(std::filesystem::exists(program)) << "build the BriskoVelmar target first: " << program;
-
-    // SDL's X11 back-end leaves D-Bus and Xlib buffers behind at exit; they are not ours.
-    char suppressions[] = "/tmp/xvfb-app-lsan-XXXXXX";
-    const int fd = mkstemp(suppressions);
-    ASSERT_GE(fd, 0);
-    const std::string rules = "leak:libdbus-1.so\nleak:libX11.so\n";
-    ASSERT_EQ(write(fd, rules.data(), rules.size()), static_cast<ssize_t>(rules.size()));
-    close(fd);
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv(ChildFlag, "1", 1);
-        setenv(ProgramEnv, program.c_str(), 1);
-        const std::string lsan = std::string("suppressions=") + suppressions;
-        setenv("LSAN_OPTIONS", lsan.c_str(), 1);
-        std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", self,
-                                         "--gtest_filter=AppStartupXvfb.TheProgramStartsHandsOverAndClosesCleanly"};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        alarm(600);
-        execvp("xvfb-run", argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    unlink(suppressions);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run on the virtual display failed (its output is above)";
+    // The build makes the program before the tests (tests/CMakeLists.txt).
+    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << "no program at " << ProgramPath();
+    Kova::Test::XvfbOptions options;
+    options.timeLimit = std::chrono::seconds(600);
+    Kova::Test::RunUnderXvfb(RunOnRealDisplay, options);
 }
 
 } // namespace

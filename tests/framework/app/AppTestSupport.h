@@ -1,88 +1,71 @@
 #pragma once
 // Helpers of the application tests: private folders for the settings store,
-// the user's data and the instance lock, and a headless video driver.
+// the user's data and the instance lock, a headless video driver, and a fake
+// millisecond clock.
+
+#include "platform/Library.h"
+#include "platform/Time.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <optional>
-#include <string>
-#include <system_error>
-#include <unistd.h>
+#include <vector>
 
 namespace Kova::AppTest {
 
-// A fresh folder under the system's temporary folder, removed with its contents.
-class TempFolder {
+using Kova::Test::ScopedEnv;
+using Kova::Test::TempFolder;
+
+// The build's modules/ folder (the music libraries the application loads)
+// searched while a test runs; the test programs do not sit beside it.
+class ModulesFolder {
 public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kova-app-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            mPath = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(mPath, error);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return mPath; }
-    std::string Sub(const std::string& name) const
-    {
-        const std::string path = mPath + "/" + name;
-        std::filesystem::create_directories(path);
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-        return path;
-    }
-
-private:
-    std::string mPath;
+    ModulesFolder() { Platform::SetLibraryFolder(Platform::ProgramFolder() + "/../modules"); }
+    ~ModulesFolder() { Platform::SetLibraryFolder(""); }
+    ModulesFolder(const ModulesFolder&) = delete;
+    ModulesFolder& operator=(const ModulesFolder&) = delete;
 };
 
-// Sets an environment variable for a scope and puts the old value back.
-class ScopedEnv {
+// GetTickCount, timeGetTime and Sleep on a clock that only moves when told.
+class FakeClock {
 public:
-    ScopedEnv(const char* name, const std::string& value) : mName(name)
-    {
-        if (const char* old = std::getenv(name))
-            mOld = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (mOld)
-            setenv(mName, mOld->c_str(), 1);
-        else
-            unsetenv(mName);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    DWORD now = 100000;
+    std::vector<DWORD> sleeps;
 
-private:
-    const char* mName;
-    std::optional<std::string> mOld;
+    FakeClock()
+    {
+        Platform::SetTickSource([this] { return now; });
+        Platform::SetSleepHandler([this](DWORD ms) {
+            sleeps.push_back(ms);
+            now += ms;
+        });
+    }
+    ~FakeClock()
+    {
+        Platform::SetTickSource({});
+        Platform::SetSleepHandler({});
+    }
 };
 
-// The user folders of one test, all inside one temporary folder, and a
-// video driver that needs no display.
+// The user folders of one test, all inside one temporary folder, a video
+// driver that needs no display and a dummy audio driver.
 class UserFolders {
 public:
     UserFolders()
-        : config("XDG_CONFIG_HOME", root.Sub("config")), data("XDG_DATA_HOME", root.Sub("share")),
-          runtime("XDG_RUNTIME_DIR", root.Sub("runtime"))
+        : config("XDG_CONFIG_HOME", root.Folder("config")), data("XDG_DATA_HOME", root.Folder("share")),
+          runtime("XDG_RUNTIME_DIR", root.Folder("runtime"))
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
 
-    TempFolder root;
+    TempFolder root{"kova-app"};
     ScopedEnv config;
     ScopedEnv data;
     ScopedEnv runtime;
+    ModulesFolder modules;
 };
 
 } // namespace Kova::AppTest

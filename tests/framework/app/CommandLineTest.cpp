@@ -97,13 +97,13 @@ TEST_F(CommandLineTest, ThePrePassOnlyTakesTheWorkingFolder)
     Platform::SetCommandLineForTesting(&line);
     CommandLineApp app;
     app.PreParseCommandLine();
-    EXPECT_EQ(app.changeDirectory, "/some where");
+    EXPECT_EQ(app.product.changeDirectory, "/some where");
     EXPECT_EQ(app.preParsed.size(), 3u);
     EXPECT_TRUE(app.switches.empty());
-    EXPECT_FALSE(app.playingDemo);
+    EXPECT_FALSE(app.demo.playingDemo);
 
     app.ParseCommandLine();
-    EXPECT_TRUE(app.commandLineParsed);
+    EXPECT_TRUE(app.run.commandLineParsed);
     EXPECT_EQ(app.switches.size(), 3u);
 }
 
@@ -129,11 +129,11 @@ TEST_F(CommandLineTest, TheFrameworkSwitches)
         CommandLineApp app;
         app.passOn = true;
         app.ParseCommandLineText(c.text);
-        EXPECT_EQ(app.playingDemo, c.playing) << c.text;
-        EXPECT_EQ(app.recordingDemo, c.recording) << c.text;
-        EXPECT_EQ(app.demoFileName, c.demoFile) << c.text;
-        EXPECT_EQ(app.screenSaverMode, c.screenSaver) << c.text;
-        EXPECT_TRUE(app.changeDirectory != "/elsewhere") << "only the pre-pass sets the folder";
+        EXPECT_EQ(app.demo.playingDemo, c.playing) << c.text;
+        EXPECT_EQ(app.demo.recordingDemo, c.recording) << c.text;
+        EXPECT_EQ(app.demo.demoFileName, c.demoFile) << c.text;
+        EXPECT_EQ(app.screenSaver.screenSaverMode, c.screenSaver) << c.text;
+        EXPECT_TRUE(app.product.changeDirectory != "/elsewhere") << "only the pre-pass sets the folder";
     }
 }
 
@@ -143,7 +143,7 @@ protected:
     void SetUp() override
     {
         mOldFolder = std::filesystem::current_path();
-        mFolder = folders.root.Sub("demos");
+        mFolder = folders.root.Folder("demos");
         std::filesystem::current_path(mFolder);
         Platform::FlushPathCache();
     }
@@ -201,9 +201,9 @@ TEST_F(NumberedDemoTest, RecordingTakesTheNextNumberAndKeepsAtMostTheCountGiven)
         CommandLineApp app;
         app.passOn = true;
         app.ParseCommandLineText(c.text);
-        EXPECT_TRUE(app.recordingDemo) << c.text;
-        EXPECT_FALSE(app.playingDemo) << c.text;
-        EXPECT_EQ(app.demoFileName, c.recordsInto) << c.text;
+        EXPECT_TRUE(app.demo.recordingDemo) << c.text;
+        EXPECT_FALSE(app.demo.playingDemo) << c.text;
+        EXPECT_EQ(app.demo.demoFileName, c.recordsInto) << c.text;
         EXPECT_EQ(Files(), c.left) << c.text;
     }
 }
@@ -220,11 +220,11 @@ TEST_F(NumberedDemoTest, PlaybackCountsBackFromTheNewest)
     for (const auto& [text, plays] : cases) {
         CommandLineApp app;
         app.passOn = true;
-        app.recordingDemo = true;
+        app.demo.recordingDemo = true;
         app.ParseCommandLineText(text);
-        EXPECT_TRUE(app.playingDemo) << text;
-        EXPECT_FALSE(app.recordingDemo) << text;
-        EXPECT_EQ(app.demoFileName, plays) << text;
+        EXPECT_TRUE(app.demo.playingDemo) << text;
+        EXPECT_FALSE(app.demo.recordingDemo) << text;
+        EXPECT_EQ(app.demo.demoFileName, plays) << text;
     }
     EXPECT_EQ(Files().size(), 6u) << "playback deletes nothing";
 }
@@ -234,9 +234,9 @@ TEST_F(NumberedDemoTest, TheProductsBaseNameNamesTheFiles)
     MakeDemos({"quorin12.dmo", "kovaapp40.dmo"});
     CommandLineApp app;
     app.passOn = true;
-    app.demoBaseName = "quorin";
+    app.demo.demoBaseName = "quorin";
     app.ParseCommandLineText("-recnum");
-    EXPECT_EQ(app.demoFileName, "quorin13.dmo");
+    EXPECT_EQ(app.demo.demoFileName, "quorin13.dmo");
 }
 
 // Without the folders fixture: the child processes end without cleaning up.

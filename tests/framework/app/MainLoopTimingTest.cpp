@@ -4,6 +4,7 @@
 
 #include "framework/app/KovaAppBase.h"
 
+#include "framework/graphics/DDInterface.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/Threads.h"
 #include "platform/Time.h"
@@ -22,34 +23,15 @@
 namespace Kova {
 namespace {
 
-// GetTickCount, timeGetTime and Sleep on a clock that only moves when told.
-class FakeClock {
-public:
-    DWORD now = 100000;
-    std::vector<DWORD> sleeps;
-
-    FakeClock()
-    {
-        Platform::SetTickSource([this] { return now; });
-        Platform::SetSleepHandler([this](DWORD ms) {
-            sleeps.push_back(ms);
-            now += ms;
-        });
-    }
-    ~FakeClock()
-    {
-        Platform::SetTickSource({});
-        Platform::SetSleepHandler({});
-    }
-};
+using AppTest::FakeClock;
 
 // Updates and presents are recorded; how long each takes is up to the test.
 class TimingApp : public KovaAppBase {
 public:
     explicit TimingApp(FakeClock& clock) : mClock(clock)
     {
-        mainThreadId = GetCurrentThreadId();
-        lastInputTime = clock.now;
+        run.mainThreadId = GetCurrentThreadId();
+        input.lastInputTime = clock.now;
     }
 
     // 'U' an update, 'D' a present.
@@ -66,7 +48,7 @@ public:
         events += 'U';
         mClock.now += static_cast<DWORD>(updateWork);
         // Something changed on the screen, so the frame is drawn.
-        forceRedraw = true;
+        timing.forceRedraw = true;
     }
     void RunFrameUpdateFraction(float fraction) override
     {
@@ -86,30 +68,32 @@ private:
     FakeClock& mClock;
 };
 
-class MainLoopTimingTest : public ::testing::Test {
-protected:
-    // Runs loop steps for the given fake time. A step that waits without
-    // sleeping (a busy wait on a real clock) lets a millisecond pass.
-    void RunFor(int ms)
-    {
-        const DWORD end = clock.now + static_cast<DWORD>(ms);
-        int still = 0;
-        while (static_cast<std::int32_t>(clock.now - end) < 0) {
-            const DWORD before = clock.now;
-            ASSERT_TRUE(app.LoopStep());
-            if (clock.now == before && ++still >= 8) {
-                ++clock.now;
-                still = 0;
-            } else if (clock.now != before) {
-                still = 0;
-            }
+// Runs loop steps for the given fake time. A step that waits without
+// sleeping (a busy wait on a real clock) lets a millisecond pass.
+void RunAppFor(FakeClock& clock, TimingApp& target, int ms)
+{
+    const DWORD end = clock.now + static_cast<DWORD>(ms);
+    int still = 0;
+    while (static_cast<std::int32_t>(clock.now - end) < 0) {
+        const DWORD before = clock.now;
+        ASSERT_TRUE(target.LoopStep());
+        if (clock.now == before && ++still >= 8) {
+            ++clock.now;
+            still = 0;
+        } else if (clock.now != before) {
+            still = 0;
         }
     }
+}
+
+class MainLoopTimingTest : public ::testing::Test {
+protected:
+    void RunFor(int ms) { RunAppFor(clock, app, ms); }
     int UpdatesDuring(int ms)
     {
-        const int before = app.updateCount;
+        const int before = app.timing.updateCount;
         RunFor(ms);
-        return app.updateCount - before;
+        return app.timing.updateCount - before;
     }
     // Runs until the loop next sleeps; answers the events seen on the way.
     std::string RunUntilSleep()
@@ -150,7 +134,7 @@ protected:
 
 TEST_F(MainLoopTimingTest, TheDefaultsGiveOneHundredUpdatesASecond)
 {
-    app.loadingComplete = true;
+    app.loading.loadingComplete = true;
     RunFor(500);
     EXPECT_EQ(UpdatesDuring(1000), 100);
     EXPECT_EQ(UpdatesDuring(3000), 300);
@@ -160,22 +144,22 @@ TEST_F(MainLoopTimingTest, TheDefaultsGiveOneHundredUpdatesASecond)
 
 TEST_F(MainLoopTimingTest, AnUpdateIsDueWhenExactlyOnePeriodHasPassed)
 {
-    app.loadingComplete = true;
+    app.loading.loadingComplete = true;
     for (const auto& [elapsed, runs] : std::vector<std::pair<int, bool>>{{9, false}, {10, true}, {11, true}}) {
-        app.updateAccumulator = 0;
-        app.lastTime = clock.now;
+        app.timing.updateAccumulator = 0;
+        app.timing.lastTime = clock.now;
         clock.now += static_cast<DWORD>(elapsed);
-        app.loopState = KovaAppBase::LoopDecide;
-        app.updatesInRow = 0;
-        const int before = app.updateCount;
+        app.timing.loopState = KovaAppBase::LoopDecide;
+        app.timing.updatesInRow = 0;
+        const int before = app.timing.updateCount;
         ASSERT_TRUE(app.TimedUpdateStep(true));
-        EXPECT_EQ(app.updateCount - before, runs ? 1 : 0) << elapsed;
+        EXPECT_EQ(app.timing.updateCount - before, runs ? 1 : 0) << elapsed;
     }
 }
 
 TEST_F(MainLoopTimingTest, AStallIsMadeUpForAtMostTwoHundredMillisecondsWithDrawsBetweenRuns)
 {
-    app.loadingComplete = true;
+    app.loading.loadingComplete = true;
     RunFor(200);
     RunUntilSleep();
     clock.now += 1500;
@@ -188,7 +172,7 @@ TEST_F(MainLoopTimingTest, AStallIsMadeUpForAtMostTwoHundredMillisecondsWithDraw
 
 TEST_F(MainLoopTimingTest, BeforeLoadingIsCompleteTheCatchUpRunsWithoutADraw)
 {
-    app.loadingComplete = false;
+    app.loading.loadingComplete = false;
     RunFor(200);
     RunUntilSleep();
     clock.now += 150;
@@ -207,8 +191,8 @@ TEST_F(MainLoopTimingTest, TheUpdateMultiplierScalesTheRateAndTheCatchUpLimit)
     };
     for (const Case& c : {Case{1.5, 150, 14}, Case{0.5, 50, 4}, Case{2.0, 200, 19}}) {
         TimingApp scaled(clock);
-        scaled.loadingComplete = true;
-        scaled.updateMultiplier = c.multiplier;
+        scaled.loading.loadingComplete = true;
+        scaled.timing.updateMultiplier = c.multiplier;
         const auto run = [&](int ms) {
             const DWORD end = clock.now + static_cast<DWORD>(ms);
             int still = 0;
@@ -222,9 +206,9 @@ TEST_F(MainLoopTimingTest, TheUpdateMultiplierScalesTheRateAndTheCatchUpLimit)
             }
         };
         run(500);
-        const int before = scaled.updateCount;
+        const int before = scaled.timing.updateCount;
         run(2000);
-        EXPECT_NEAR(scaled.updateCount - before, 2 * c.perSecond, 2) << c.multiplier;
+        EXPECT_NEAR(scaled.timing.updateCount - before, 2 * c.perSecond, 2) << c.multiplier;
 
         clock.now += 1000;
         const std::size_t start = scaled.events.size();
@@ -235,34 +219,34 @@ TEST_F(MainLoopTimingTest, TheUpdateMultiplierScalesTheRateAndTheCatchUpLimit)
 
 TEST_F(MainLoopTimingTest, WhilePausedMessagesAreHandledButNothingIsUpdatedOrDrawn)
 {
-    app.loadingComplete = true;
+    app.loading.loadingComplete = true;
     RunFor(100);
     for (const bool byMultiplier : {false, true}) {
-        app.demoPaused = !byMultiplier;
-        app.updateMultiplier = byMultiplier ? 0.0 : 1.0;
+        app.demo.demoPaused = !byMultiplier;
+        app.timing.updateMultiplier = byMultiplier ? 0.0 : 1.0;
         const std::size_t events = app.events.size();
         MSG key;
         key.hwnd = nullptr;
         key.message = WM_KEYDOWN;
         key.wParam = 'P';
-        app.messageQueue.push_back(key);
+        app.input.messageQueue.push_back(key);
         RunFor(1000);
         EXPECT_EQ(app.events.size(), events) << "nothing updated or drawn";
-        EXPECT_TRUE(app.messageQueue.empty());
+        EXPECT_TRUE(app.input.messageQueue.empty());
         EXPECT_TRUE(app.widgetManager->mKeyDown['P']);
         app.widgetManager->mKeyDown['P'] = false;
     }
-    app.demoPaused = false;
-    app.updateMultiplier = 1.0;
+    app.demo.demoPaused = false;
+    app.timing.updateMultiplier = 1.0;
     EXPECT_GT(UpdatesDuring(200), 15);
 }
 
 TEST_F(MainLoopTimingTest, VsyncDrivenTimingCarriesOneUpdateAndAFractionPerPresent)
 {
-    app.loadingComplete = true;
-    app.vsyncTiming = true;
-    app.activeWindowed = false;
-    app.refreshRate = 60;
+    app.loading.loadingComplete = true;
+    app.timing.vsyncTiming = true;
+    app.screen.activeWindowed = false;
+    app.screen.refreshRate = 60;
     PresentsWaitForVsync(60);
     RunFor(500);
     const std::size_t presents = app.presentTimes.size();
@@ -270,17 +254,17 @@ TEST_F(MainLoopTimingTest, VsyncDrivenTimingCarriesOneUpdateAndAFractionPerPrese
     EXPECT_NEAR(static_cast<double>(app.presentTimes.size() - presents), 180, 3);
     ASSERT_FALSE(app.fractions.empty());
     EXPECT_EQ(app.fractions.back(), static_cast<float>(1000.0 / 600));
-    EXPECT_FALSE(app.vsyncBroken);
+    EXPECT_FALSE(app.timing.vsyncBroken);
 }
 
 TEST_F(MainLoopTimingTest, AFastOrUnknownRefreshRateFallsBackToTheFixedStep)
 {
     for (const int rate : {144, 240, 0, -60}) {
         TimingApp fast(clock);
-        fast.loadingComplete = true;
-        fast.vsyncTiming = true;
-        fast.activeWindowed = false;
-        fast.refreshRate = rate;
+        fast.loading.loadingComplete = true;
+        fast.timing.vsyncTiming = true;
+        fast.screen.activeWindowed = false;
+        fast.screen.refreshRate = rate;
         if (rate > 0) {
             const DWORD base = clock.now;
             fast.onPresent = [this, rate, base] {
@@ -302,9 +286,9 @@ TEST_F(MainLoopTimingTest, AFastOrUnknownRefreshRateFallsBackToTheFixedStep)
             }
         };
         run(500);
-        const int before = fast.updateCount;
+        const int before = fast.timing.updateCount;
         run(2000);
-        EXPECT_NEAR(fast.updateCount - before, 200, 2) << rate << " Hz";
+        EXPECT_NEAR(fast.timing.updateCount - before, 200, 2) << rate << " Hz";
         for (const float fraction : fast.fractions)
             ASSERT_EQ(fraction, 1.0f) << rate << " Hz";
     }
@@ -312,31 +296,31 @@ TEST_F(MainLoopTimingTest, AFastOrUnknownRefreshRateFallsBackToTheFixedStep)
 
 TEST_F(MainLoopTimingTest, VsyncThatRunsTooFastThreeBatchesInARowIsSwitchedOff)
 {
-    app.loadingComplete = true;
-    app.vsyncTiming = true;
-    app.activeWindowed = false;
-    app.refreshRate = 100;
+    app.loading.loadingComplete = true;
+    app.timing.vsyncTiming = true;
+    app.screen.activeWindowed = false;
+    app.screen.refreshRate = 100;
     // Presents that do not wait for the display: 100 updates take 700 ms.
     int presentMs = 7;
     bool slowedOnce = false;
     std::vector<int> strikes{0};
     app.onPresent = [&] {
-        if (app.vsyncStrikes != strikes.back())
-            strikes.push_back(app.vsyncStrikes);
+        if (app.timing.vsyncStrikes != strikes.back())
+            strikes.push_back(app.timing.vsyncStrikes);
         // One slow batch after two fast ones starts the count again.
-        if (app.vsyncStrikes == 2 && !slowedOnce) {
+        if (app.timing.vsyncStrikes == 2 && !slowedOnce) {
             presentMs = 9;
             slowedOnce = true;
-        } else if (slowedOnce && app.vsyncStrikes == 0) {
+        } else if (slowedOnce && app.timing.vsyncStrikes == 0) {
             presentMs = 7;
         }
         clock.now += static_cast<DWORD>(presentMs);
     };
-    for (int i = 0; i < 100 && !app.vsyncBroken; ++i)
+    for (int i = 0; i < 100 && !app.timing.vsyncBroken; ++i)
         RunFor(100);
-    ASSERT_TRUE(app.vsyncBroken);
+    ASSERT_TRUE(app.timing.vsyncBroken);
     EXPECT_EQ(strikes, (std::vector<int>{0, 1, 2, 0, 1, 2, 3}));
-    EXPECT_EQ(app.vsyncStrikes, 3);
+    EXPECT_EQ(app.timing.vsyncStrikes, 3);
 
     // From now on the fixed step runs whatever the presents do.
     app.onPresent = [&] { clock.now += 1; };
@@ -346,8 +330,8 @@ TEST_F(MainLoopTimingTest, VsyncThatRunsTooFastThreeBatchesInARowIsSwitchedOff)
 
 TEST_F(MainLoopTimingTest, WhileLoadingDrawsArePacedAndTheMainThreadYields)
 {
-    app.loadingThreadStarted = true;
-    app.loadingThreadDone = false;
+    app.loading.loadingThreadStarted = true;
+    app.loading.loadingThreadDone = false;
     // At most one frame per (own draw time, at least 15 ms) + 35 ms: the k-th
     // frame after the second comes k such spans later, less the one loop step
     // by which a frame may be late. (The first follows the start-up time.)
@@ -369,7 +353,7 @@ TEST_F(MainLoopTimingTest, WhileLoadingDrawsArePacedAndTheMainThreadYields)
 
     // Once loading is over the frames follow the updates again.
     app.onPresent = nullptr;
-    app.loadingThreadDone = true;
+    app.loading.loadingThreadDone = true;
     RunFor(100);
     app.presentTimes.clear();
     RunFor(1000);
@@ -377,23 +361,23 @@ TEST_F(MainLoopTimingTest, WhileLoadingDrawsArePacedAndTheMainThreadYields)
 
     // The main thread sleeps twice its busy time, at most 250 ms.
     app.onPresent = nullptr;
-    app.yieldToLoading = true;
+    app.loading.yieldToLoading = true;
     for (const auto& [work, yield] : std::vector<std::pair<int, DWORD>>{{5, 10}, {40, 80}, {200, 250}}) {
         app.updateWork = work;
-        app.updateAccumulator = 0;
-        app.lastTime = clock.now;
+        app.timing.updateAccumulator = 0;
+        app.timing.lastTime = clock.now;
         clock.now += 10;
-        app.loopState = KovaAppBase::LoopDecide;
-        app.updatesInRow = 0;
+        app.timing.loopState = KovaAppBase::LoopDecide;
+        app.timing.updatesInRow = 0;
         ASSERT_TRUE(app.TimedUpdateStep(true));
         ASSERT_FALSE(clock.sleeps.empty());
         EXPECT_EQ(clock.sleeps.back(), yield) << work;
     }
     // Without sleeping allowed the yield is refused.
-    app.updateAccumulator = 0;
-    app.lastTime = clock.now;
+    app.timing.updateAccumulator = 0;
+    app.timing.lastTime = clock.now;
     clock.now += 10;
-    app.loopState = KovaAppBase::LoopDecide;
+    app.timing.loopState = KovaAppBase::LoopDecide;
     const std::size_t sleeps = clock.sleeps.size();
     EXPECT_FALSE(app.TimedUpdateStep(false));
     EXPECT_EQ(clock.sleeps.size(), sleeps);
@@ -402,19 +386,19 @@ TEST_F(MainLoopTimingTest, WhileLoadingDrawsArePacedAndTheMainThreadYields)
 TEST_F(MainLoopTimingTest, TheEndOfLoadingIsHandledOnceOnTheMainThread)
 {
     SetCurrentThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
-    app.loadingThreadStarted = true;
-    app.yieldToLoading = true;
+    app.loading.loadingThreadStarted = true;
+    app.loading.yieldToLoading = true;
     RunFor(100);
     EXPECT_EQ(app.loadingCompletions, 0);
     EXPECT_DOUBLE_EQ(app.GetLoadingThreadProgress(), 0.0);
-    app.loadingTotal = 4;
-    app.loadingDone = 3;
+    app.loading.loadingTotal = 4;
+    app.loading.loadingDone = 3;
     EXPECT_DOUBLE_EQ(app.GetLoadingThreadProgress(), 0.75);
 
-    app.loadingThreadDone = true;
+    app.loading.loadingThreadDone = true;
     RunFor(100);
-    EXPECT_TRUE(app.loadingComplete);
-    EXPECT_FALSE(app.yieldToLoading);
+    EXPECT_TRUE(app.loading.loadingComplete);
+    EXPECT_FALSE(app.loading.yieldToLoading);
     EXPECT_EQ(app.loadingCompletions, 1);
     EXPECT_EQ(GetCurrentThreadPriority(), THREAD_PRIORITY_NORMAL);
     EXPECT_DOUBLE_EQ(app.GetLoadingThreadProgress(), 1.0);
@@ -426,10 +410,10 @@ TEST_F(MainLoopTimingTest, AShutdownAskedForOnAnotherThreadHappensOnTheMainThrea
 {
     RunFor(50);
     std::thread([this] { app.Shutdown(); }).join();
-    EXPECT_TRUE(app.shutdownFromOtherThread);
-    EXPECT_FALSE(app.shutdownRequested);
+    EXPECT_TRUE(app.run.shutdownFromOtherThread);
+    EXPECT_FALSE(app.run.shutdownRequested);
     app.MainLoop();
-    EXPECT_TRUE(app.shutdownRequested);
+    EXPECT_TRUE(app.run.shutdownRequested);
     EXPECT_FALSE(app.LoopStep());
 }
 
@@ -446,14 +430,134 @@ TEST_F(MainLoopTimingTest, LoadingThreadAndCursorThreadStartOnce)
     loading.StartLoadingThread();
     loading.StartLoadingThread();
     loading.WaitForLoadingThread();
-    EXPECT_TRUE(loading.loadingThreadDone);
+    EXPECT_TRUE(loading.loading.loadingThreadDone);
     EXPECT_EQ(loading.bodies, 1);
 
     loading.StartCursorThread();
     loading.StartCursorThread();
-    EXPECT_TRUE(loading.cursorThreadRunning);
+    EXPECT_TRUE(loading.cursors.cursorThreadRunning);
     loading.Shutdown();
-    EXPECT_FALSE(loading.cursorThreadRunning);
+    EXPECT_FALSE(loading.cursors.cursorThreadRunning);
+}
+
+// ---------------------------------------------------------------------------
+// The 32-bit millisecond clock wraps every 49.7 days and passes 2^31 (where a
+// signed reading turns negative) halfway; a program may start anywhere on it.
+
+// Clock readings to start at: ordinary, past 2^31, and shortly before the
+// wrap so that the run crosses it.
+constexpr DWORD kWrapStarts[] = {100000u, 0x80000000u + 5000u, 0xFFFFFFFFu - 1500u};
+
+// Every present from the given one on follows its predecessor by least to most ms.
+void ExpectPresentGaps(const std::vector<DWORD>& times, std::size_t from, int least, int most, DWORD start)
+{
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < times.size(); ++i) {
+        const auto gap = static_cast<std::int32_t>(times[i] - times[i - 1]);
+        EXPECT_GE(gap, least) << std::hex << start << " at " << times[i];
+        EXPECT_LE(gap, most) << std::hex << start << " at " << times[i];
+    }
+}
+
+TEST_F(MainLoopTimingTest, TheFixedStepRunsEvenlyAcrossTheTickWrap)
+{
+    for (const DWORD start : kWrapStarts) {
+        clock.now = start;
+        TimingApp wrapped(clock);
+        wrapped.loading.loadingComplete = true;
+        RunAppFor(clock, wrapped, 500);
+        const int before = wrapped.timing.updateCount;
+        const std::size_t presents = wrapped.presentTimes.size();
+        RunAppFor(clock, wrapped, 3000);
+        EXPECT_EQ(wrapped.timing.updateCount - before, 300) << std::hex << start;
+        // A frame follows every update: no stall and no burst at the wrap.
+        ASSERT_GT(wrapped.presentTimes.size(), presents + 290) << std::hex << start;
+        ExpectPresentGaps(wrapped.presentTimes, presents + 1, 9, 11, start);
+        EXPECT_LE(LongestRunOfUpdates(wrapped.events.substr(wrapped.events.size() / 2)), 1) << std::hex << start;
+    }
+}
+
+TEST_F(MainLoopTimingTest, DrawsWhileLoadingArePacedAcrossTheTickWrap)
+{
+    for (const DWORD start : kWrapStarts) {
+        clock.now = start;
+        TimingApp paced(clock);
+        paced.loading.loadingThreadStarted = true;
+        RunAppFor(clock, paced, 2000);
+        // One frame per 50 ms (15 ms drawing at least, plus 35), never more often.
+        const std::vector<DWORD>& times = paced.presentTimes;
+        ASSERT_GT(times.size(), 30u) << std::hex << start;
+        ExpectPresentGaps(times, 2, 40, 60, start);
+    }
+}
+
+TEST_F(MainLoopTimingTest, VsyncBatchesAreTimedAcrossTheTickWrap)
+{
+    // A display that really runs at 60 Hz never earns a strike, wherever the
+    // clock stands; the first batch has nothing before it to be compared with.
+    for (const DWORD start : {100000u, 0x80000000u + 5000u, 0xFFFFFFFFu - 5000u}) {
+        clock.now = start;
+        TimingApp vsync(clock);
+        vsync.loading.loadingComplete = true;
+        vsync.timing.vsyncTiming = true;
+        vsync.screen.activeWindowed = false;
+        vsync.screen.refreshRate = 60;
+        int mostStrikes = 0;
+        vsync.onPresent = [&] {
+            mostStrikes = std::max(mostStrikes, vsync.timing.vsyncStrikes);
+            const double period = 1000.0 / 60;
+            const double since = static_cast<double>(clock.now - start);
+            clock.now = start + static_cast<DWORD>(std::ceil((std::floor(since / period + 1e-9) + 1) * period));
+        };
+        const int before = vsync.timing.updateCount;
+        RunAppFor(clock, vsync, 10000);
+        mostStrikes = std::max(mostStrikes, vsync.timing.vsyncStrikes);
+        EXPECT_NEAR(vsync.timing.updateCount - before, 1000, 5) << std::hex << start;
+        EXPECT_EQ(mostStrikes, 0) << std::hex << start;
+        EXPECT_FALSE(vsync.timing.vsyncBroken) << std::hex << start;
+    }
+}
+
+TEST_F(MainLoopTimingTest, TheScreensaverFollowUpRunsWhateverTheClockReads)
+{
+    // Idle with input just now: the first follow-up (at most a second away)
+    // wakes the application, whose updates and frames then resume.
+    for (const DWORD start : kWrapStarts) {
+        clock.now = start;
+        TimingApp idle(clock);
+        idle.loading.loadingComplete = true;
+        idle.screen.activeWindowed = true;
+        idle.screenSaver.screenSaverIdle = true;
+        idle.input.lastInputTime = clock.now;
+        RunAppFor(clock, idle, 1500);
+        EXPECT_FALSE(idle.screenSaver.screenSaverIdle) << std::hex << start;
+        const int before = idle.timing.updateCount;
+        RunAppFor(clock, idle, 1000);
+        EXPECT_GE(idle.timing.updateCount - before, 99) << std::hex << start;
+    }
+}
+
+TEST_F(MainLoopTimingTest, ALostDisplayIsResetOnceASecondWhateverTheClockReads)
+{
+    struct ResetCountingApp : TimingApp {
+        using TimingApp::TimingApp;
+        int resets = 0;
+        void BeforeDisplayReset() override { ++resets; }
+    };
+    for (const DWORD start : kWrapStarts) {
+        clock.now = start;
+        ResetCountingApp lost(clock);
+        // Never set up, so every present fails.
+        lost.display = std::make_unique<DDInterface>(&lost);
+        lost.focus.activated = false;
+        lost.screen.activeWindowed = true;
+        for (int ms = 0; ms < 3500; ms += 100) {
+            lost.KovaAppBase::Redraw();
+            clock.now += 100;
+        }
+        EXPECT_TRUE(lost.screen.displayLost) << std::hex << start;
+        // Tries at 0, 1100, 2200 and 3300 ms after the start.
+        EXPECT_EQ(lost.resets, 4) << std::hex << start;
+    }
 }
 
 } // namespace

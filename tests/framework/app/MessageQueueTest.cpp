@@ -91,7 +91,7 @@ protected:
         ASSERT_NE(window, nullptr);
         SetWindowLongPtrA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&app));
         app.mainWindow = window;
-        app.mainThreadId = GetCurrentThreadId();
+        app.run.mainThreadId = GetCurrentThreadId();
         app.widgetManager->SetCoordinateMapping(Rect(0, 0, 800, 600), Rect(0, 0, 400, 300));
         app.widgetManager->AddChild(&widget);
         app.widgetManager->SetFocus(&widget);
@@ -117,7 +117,7 @@ protected:
     std::vector<UINT> Queued() const
     {
         std::vector<UINT> messages;
-        for (const MSG& message : app.messageQueue)
+        for (const MSG& message : app.input.messageQueue)
             messages.push_back(message.message);
         return messages;
     }
@@ -154,7 +154,7 @@ TEST_F(MessageQueueTest, RepeatsAndEverythingAfterACloseAreNotQueued)
         {{WM_MBUTTONDBLCLK, WM_SETFOCUS, WM_MOVE}, {WM_MOVE}},
     };
     for (const Case& c : cases) {
-        app.messageQueue.clear();
+        app.input.messageQueue.clear();
         for (const UINT message : c.sent)
             Send(message, message == WM_KEYDOWN ? 'K' : 0);
         EXPECT_EQ(Queued(), c.queued) << "first " << c.sent.front();
@@ -164,10 +164,10 @@ TEST_F(MessageQueueTest, RepeatsAndEverythingAfterACloseAreNotQueued)
 
 TEST_F(MessageQueueTest, NothingIsQueuedWhileANativePopupShows)
 {
-    app.nativePopupShowing = true;
+    app.input.nativePopupShowing = true;
     Send(WM_KEYDOWN, 'A');
     Send(WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
-    EXPECT_TRUE(app.messageQueue.empty());
+    EXPECT_TRUE(app.input.messageQueue.empty());
 }
 
 TEST_F(MessageQueueTest, KeysAndCharactersReachTheFocusWidgetInOrder)
@@ -186,15 +186,15 @@ TEST_F(MessageQueueTest, ThePreviewCanConsumeAKeyAndModifiersAreTracked)
 {
     app.previewKey = VK_F2;
     EXPECT_EQ(Send(WM_KEYDOWN, VK_F2), 0);
-    EXPECT_TRUE(app.messageQueue.empty());
+    EXPECT_TRUE(app.input.messageQueue.empty());
 
     Send(WM_KEYDOWN, VK_CONTROL);
     Send(WM_SYSKEYDOWN, VK_MENU);
-    EXPECT_TRUE(app.ctrlDown);
-    EXPECT_TRUE(app.altDown);
+    EXPECT_TRUE(app.input.ctrlDown);
+    EXPECT_TRUE(app.input.altDown);
     Send(WM_KEYUP, VK_CONTROL);
-    EXPECT_FALSE(app.ctrlDown);
-    EXPECT_TRUE(app.altDown);
+    EXPECT_FALSE(app.input.ctrlDown);
+    EXPECT_TRUE(app.input.altDown);
 }
 
 TEST_F(MessageQueueTest, MouseButtonsGiveSignedClickCountsAtLogicalPositions)
@@ -218,7 +218,7 @@ TEST_F(MessageQueueTest, MouseButtonsGiveSignedClickCountsAtLogicalPositions)
         ASSERT_FALSE(widget.seen.empty()) << c.message;
         EXPECT_EQ(widget.seen.back(), c.seen) << c.message;
     }
-    EXPECT_TRUE(app.mouseInWindow);
+    EXPECT_TRUE(app.cursors.mouseInWindow);
     EXPECT_EQ(app.widgetManager->mLastMouseX, 200);
     EXPECT_EQ(app.widgetManager->mLastMouseY, 100);
 
@@ -267,9 +267,9 @@ TEST_F(MessageQueueTest, AltEnterSwitchesTheScreenModeUnlessAModeWasForced)
                           Case{false, true, true, false}, Case{false, false, false, false}}) {
         app.modeSwitches.clear();
         widget.seen.clear();
-        app.forcedFullScreen = c.forcedFullScreen;
-        app.forcedWindowed = c.forcedWindowed;
-        app.altEnterToggles = c.toggles;
+        app.screen.forcedFullScreen = c.forcedFullScreen;
+        app.screen.forcedWindowed = c.forcedWindowed;
+        app.input.altEnterToggles = c.toggles;
         app.widgetManager->mKeyDown[VK_SHIFT] = true;
         EXPECT_EQ(Send(WM_SYSKEYDOWN, VK_RETURN, KF_ALTDOWN_BIT), 0);
         HandleAll();
@@ -288,14 +288,14 @@ TEST_F(MessageQueueTest, AltLettersNeverReachTheSystemMenuButAltF4Closes)
 {
     EXPECT_EQ(Send(WM_SYSKEYDOWN, 'X', KF_ALTDOWN_BIT), 0);
     EXPECT_EQ(Queued(), (std::vector<UINT>{WM_SYSKEYDOWN}));
-    app.messageQueue.clear();
+    app.input.messageQueue.clear();
 
     Send(WM_SYSKEYDOWN, VK_F4, KF_ALTDOWN_BIT);
     EXPECT_EQ(Queued(), (std::vector<UINT>{WM_SYSKEYDOWN, WM_CLOSE}));
     EXPECT_TRUE(IsWindow(window)) << "the close waits for the queue";
     HandleAll();
-    EXPECT_TRUE(app.windowClosed);
-    EXPECT_TRUE(app.shutdownRequested);
+    EXPECT_TRUE(app.demo.windowClosed);
+    EXPECT_TRUE(app.run.shutdownRequested);
 
     // Alt+Enter and Alt+R belong to the application.
     EXPECT_EQ(Send(WM_SYSCHAR, '\r'), 0);
@@ -309,14 +309,14 @@ TEST_F(MessageQueueTest, CtrlAltDTogglesTheDebugKeys)
     Send(WM_SYSKEYDOWN, VK_MENU);
     Send(WM_SYSKEYDOWN, 'D');
     HandleAll();
-    EXPECT_TRUE(app.debugKeysOn);
+    EXPECT_TRUE(app.debug.debugKeysOn);
     Send(WM_SYSKEYDOWN, 'D');
     HandleAll();
-    EXPECT_FALSE(app.debugKeysOn);
+    EXPECT_FALSE(app.debug.debugKeysOn);
     Send(WM_SYSKEYUP, VK_MENU);
     Send(WM_KEYDOWN, 'D');
     HandleAll();
-    EXPECT_FALSE(app.debugKeysOn) << "Ctrl alone is not enough";
+    EXPECT_FALSE(app.debug.debugKeysOn) << "Ctrl alone is not enough";
 }
 
 TEST_F(MessageQueueTest, ActivationAndMinimisingChangeTheActiveState)
@@ -342,14 +342,14 @@ TEST_F(MessageQueueTest, ActivationAndMinimisingChangeTheActiveState)
         const Step& s = steps[i];
         Send(s.message, s.wParam);
         if (s.message == WM_ACTIVATEAPP) {
-            EXPECT_EQ(app.activated, s.wParam != 0) << "activation is seen at once, step " << i;
+            EXPECT_EQ(app.focus.activated, s.wParam != 0) << "activation is seen at once, step " << i;
         }
         HandleAll();
-        EXPECT_EQ(app.active, s.active) << i;
+        EXPECT_EQ(app.focus.active, s.active) << i;
         EXPECT_EQ(app.gotFocus, s.gotFocus) << i;
         EXPECT_EQ(app.lostFocus, s.lostFocus) << i;
-        EXPECT_EQ(app.autoMuteCount, s.autoMuted) << i;
-        EXPECT_EQ(app.muteCount, s.autoMuted) << i;
+        EXPECT_EQ(app.volumes.autoMuteCount, s.autoMuted) << i;
+        EXPECT_EQ(app.volumes.muteCount, s.autoMuted) << i;
     }
     // Deactivation takes the keyboard focus from the widget and gives it back.
     EXPECT_EQ(widget.seen, (std::vector<std::string>{"blur", "focus", "blur", "focus"}));
@@ -365,9 +365,9 @@ TEST_F(MessageQueueTest, StandbyIsRefusedUntilLoadingIsCompleteAndWhileFullScree
     };
     for (const Case& c : {Case{false, true, true, false}, Case{true, false, true, false}, Case{true, true, true, true},
                           Case{true, true, false, false}}) {
-        app.loadingComplete = c.loaded;
-        app.allowPowerSaving = c.allow;
-        app.activeWindowed = c.windowed;
+        app.loading.loadingComplete = c.loaded;
+        app.screenSaver.allowPowerSaving = c.allow;
+        app.screen.activeWindowed = c.windowed;
         EXPECT_EQ(Send(WM_POWERBROADCAST, PBT_APMQUERYSUSPEND) != BROADCAST_QUERY_DENY, c.standby);
         EXPECT_EQ(Send(WM_POWERBROADCAST, PBT_APMQUERYSTANDBY) != BROADCAST_QUERY_DENY, c.standby);
     }
@@ -377,46 +377,46 @@ TEST_F(MessageQueueTest, AMoveOfTheWindowedMainWindowIsRemembered)
 {
     MoveWindow(window, 123, 77, 400, 300, FALSE);
     HandleAll();
-    EXPECT_EQ(app.preferredX, 123);
-    EXPECT_EQ(app.preferredY, 77);
-    app.windowed = false;
+    EXPECT_EQ(app.screen.preferredX, 123);
+    EXPECT_EQ(app.screen.preferredY, 77);
+    app.screen.windowed = false;
     MoveWindow(window, 5, 6, 400, 300, FALSE);
     HandleAll();
-    EXPECT_EQ(app.preferredX, 123);
+    EXPECT_EQ(app.screen.preferredX, 123);
 }
 
 TEST_F(MessageQueueTest, TheInstanceMessageRaisesTheWindowAndAnswersOnlyWithRegisteredIds)
 {
-    app.notifyMessage = RegisterWindowMessageA("NotifyQueueTest");
-    EXPECT_EQ(Send(app.notifyMessage, 0, 0), 0);
+    app.instance.notifyMessage = RegisterWindowMessageA("NotifyQueueTest");
+    EXPECT_EQ(Send(app.instance.notifyMessage, 0, 0), 0);
     EXPECT_EQ(app.instanceCodes, (std::vector<int>{0}));
     EXPECT_EQ(GetActiveWindow(), window);
 
     const UINT reply = RegisterWindowMessageA("QueueTestReply");
     app.hooked.clear();
-    Send(app.notifyMessage, 1, WM_USER + 5);
+    Send(app.instance.notifyMessage, 1, WM_USER + 5);
     Pump();
     EXPECT_EQ(std::count(app.hooked.begin(), app.hooked.end(), WM_USER + 5), 0);
-    Send(app.notifyMessage, 1, static_cast<LPARAM>(reply));
+    Send(app.instance.notifyMessage, 1, static_cast<LPARAM>(reply));
     Pump();
     EXPECT_EQ(std::count(app.hooked.begin(), app.hooked.end(), reply), 1);
 }
 
 TEST_F(MessageQueueTest, InScreensaverModeTheFourthMouseMoveCloses)
 {
-    app.screenSaverMode = true;
+    app.screenSaver.screenSaverMode = true;
     SetCursorPos(100, 100);
     Send(WM_CREATE);
     for (int move = 1; move <= 3; ++move) {
         SetCursorPos(100 + move * 10, 100);
         EXPECT_EQ(Send(WM_MOUSEMOVE, 0, MAKELPARAM(move, 0)), 0);
         Pump();
-        EXPECT_TRUE(app.messageQueue.empty()) << move;
+        EXPECT_TRUE(app.input.messageQueue.empty()) << move;
     }
     // The same position again does not count.
     Send(WM_MOUSEMOVE);
     Pump();
-    EXPECT_TRUE(app.messageQueue.empty());
+    EXPECT_TRUE(app.input.messageQueue.empty());
     SetCursorPos(200, 100);
     Send(WM_MOUSEMOVE);
     Pump();
@@ -432,17 +432,17 @@ TEST_F(MessageQueueTest, WidgetsQueuedForDeletionWaitForTheLoopToUnwind)
     auto* outerWidget = new RecordingWidget;
     outerWidget->deleted = &outer;
 
-    app.loopDepth = 1;
+    app.timing.loopDepth = 1;
     app.DeleteWidgetLater(outerWidget);
-    app.loopDepth = 2; // a nested modal loop
+    app.timing.loopDepth = 2; // a nested modal loop
     app.DeleteWidgetLater(innerWidget);
     app.DeleteQueuedWidgets();
     EXPECT_TRUE(inner);
     EXPECT_FALSE(outer) << "its handler is still on the stack";
-    app.loopDepth = 1;
+    app.timing.loopDepth = 1;
     app.DeleteQueuedWidgets();
     EXPECT_TRUE(outer);
-    app.loopDepth = 0;
+    app.timing.loopDepth = 0;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <stdexcept>
 #include <string>
 
 using namespace Kova;
@@ -160,6 +161,39 @@ TEST(BigInt, ModPow)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Hex(BigInt::ModPow(H(c.base), H(c.exponent), H(c.modulus))), c.expected) << c.base << "^" << c.exponent;
+}
+
+TEST(BigInt, DivisionByZeroAndABadModulusAreRefused)
+{
+    // The signature test takes its modulus from settings: a zero or negative
+    // one must fail, not answer an all-ones quotient or an unreduced power.
+    const BigInt zero;
+    for (const char* dividend : {"0", "1", "123456789abcdef"}) {
+        EXPECT_THROW(BigInt::DivMod(H(dividend), zero), BigIntDomainError) << dividend;
+        EXPECT_THROW(BigInt::Mod(H(dividend), zero), BigIntDomainError) << dividend;
+    }
+    EXPECT_THROW(BigInt::DivMod(BigInt::FromInt(-7), zero), BigIntDomainError);
+
+    struct Case {
+        const char* exponent;
+        BigInt modulus;
+    } cases[] = {
+        {"10001", zero},
+        {"ffffffffffffffffffffffff", zero}, // would grow without bound
+        {"0", zero},
+        {"3", BigInt::FromInt(-5)},
+        {"0", BigInt::FromInt(-1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(BigInt::ModPow(H("123456789"), H(c.exponent), c.modulus), BigIntDomainError) << c.exponent;
+
+    // The failure is an ordinary exception a caller can answer with "no match".
+    try {
+        BigInt::ModPow(H("2"), H("3"), zero);
+        FAIL() << "no exception";
+    } catch (const std::domain_error& error) {
+        EXPECT_NE(std::string(error.what()), "");
+    }
 }
 
 TEST(BigInt, CopiesAreIndependent)

@@ -1,6 +1,7 @@
 #include "framework/core/Debug.h"
 
 #include "platform/DebugOutput.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ protected:
     void SetUp() override
     {
         mOldFolder = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kova-debug-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        std::filesystem::current_path(mFolder);
+        std::filesystem::current_path(mFolder.Path());
         Platform::SetDebugOutputSink([this](const std::string& text) { mDebugOutput += text; });
     }
 
@@ -34,7 +32,6 @@ protected:
         for (const void* address : mAdded)
             RemoveLeakRecord(address);
         std::filesystem::current_path(mOldFolder);
-        std::filesystem::remove_all(mFolder);
     }
 
     void Add(std::uintptr_t address, int size, const char* file, int line)
@@ -64,7 +61,7 @@ protected:
     }
 
     std::filesystem::path mOldFolder;
-    std::filesystem::path mFolder;
+    Kova::Test::TempFolder mFolder{"kova-debug"};
     std::string mDebugOutput;
     std::vector<const void*> mAdded;
 };

@@ -1,6 +1,7 @@
 #include "framework/core/PathUtils.h"
 
 #include "platform/FileSystem.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,19 +116,7 @@ TEST(PathUtils, CollapseParentRefs)
 
 class PathUtilsFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "kova-paths-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        Platform::FlushPathCache();
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(mRoot, ignored);
-    }
+    void SetUp() override { Platform::FlushPathCache(); }
 
     void Touch(const std::string& relative)
     {
@@ -137,7 +126,8 @@ protected:
 
     std::string Win(const std::string& relative) const { return mRoot.string() + "\\" + relative; }
 
-    fs::path mRoot;
+    Kova::Test::TempFolder mFolder{"kova-paths"};
+    const fs::path mRoot = mFolder.Path();
 };
 
 TEST_F(PathUtilsFolderTest, CurrentFolderAndFullPath)

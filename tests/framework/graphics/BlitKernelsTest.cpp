@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -76,7 +77,204 @@ TEST(BlitKernels, CompositeWhiteOverEveryAlphaPair)
     }
 }
 
-TEST(BlitKernels, BestIsAvailable)
+TEST(BlitKernels, CompositeSeparateOverEveryAlphaPair)
 {
+    std::mt19937 rng(13);
+    std::vector<std::uint32_t> source = RandomColours(rng, 65536);
+    std::vector<std::uint32_t> dest = RandomColours(rng, 65536);
+    for (std::uint32_t i = 0; i < 65536; ++i) {
+        source[i] |= (i & 0xFF) << 24;
+        dest[i] |= (i >> 8) << 24;
+    }
+    const auto reference = [](std::uint32_t d, std::uint32_t s) {
+        if (Ref::A(s) == 0)
+            return d;
+        const Ref::Over o = Ref::Weight(Ref::A(s), Ref::A(d));
+        const auto mix = [&](std::uint32_t dc, std::uint32_t sc) {
+            return ((dc * (256 - o.w)) >> 8) + ((sc * o.w) >> 8);
+        };
+        return Ref::Pack(o.newA, mix(Ref::R(d), Ref::R(s)), mix(Ref::G(d), Ref::G(s)), mix(Ref::B(d), Ref::B(s)));
+    };
+    for (const BlitKernels::RunKernels& set : BlitKernels::Available()) {
+        SCOPED_TRACE(set.name);
+        for (int length : {65536, 65531}) {
+            std::vector<std::uint32_t> out = dest;
+            set.compositeSeparate(out.data(), source.data(), length);
+            int wrong = 0;
+            for (std::size_t i = 0; i < 65536; ++i) {
+                const std::uint32_t expected =
+                    i < static_cast<std::size_t>(length) ? reference(dest[i], source[i]) : dest[i];
+                if (out[i] != expected && ++wrong <= 5)
+                    ADD_FAILURE() << std::hex << "source " << source[i] << " onto " << dest[i] << " gave " << out[i]
+                                  << ", expected " << expected;
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+// The stretch kernels against the scalar set, over random rows: lengths that
+// leave every tail, columns that step by less and more than one pixel (and
+// end at the row's last pixel), runs of transparent pixels, destinations
+// opaque, transparent and in between.
+TEST(BlitKernels, StretchKernelsMatchTheScalarSet)
+{
+    std::mt19937 rng(21);
+    const auto scalar = BlitKernels::Available().front();
+    const auto randomPixels = [&](std::size_t count, int alphaKind) {
+        std::vector<std::uint32_t> pixels = RandomColours(rng, count);
+        std::uniform_int_distribution<std::uint32_t> alpha(0, 255), pick(0, 3);
+        for (std::uint32_t& p : pixels) {
+            const std::uint32_t a = alphaKind == 0 ? 255 : alphaKind == 1 ? 0 : pick(rng) == 0 ? 0 : alpha(rng);
+            p |= a << 24;
+        }
+        return pixels;
+    };
+    for (const BlitKernels::RunKernels& set : BlitKernels::Available()) {
+        SCOPED_TRACE(set.name);
+        for (int round = 0; round < 300; ++round) {
+            const int count = std::uniform_int_distribution<int>(0, 70)(rng);
+            const int rowWidth = std::uniform_int_distribution<int>(1, 90)(rng);
+            const std::vector<std::uint32_t> row = randomPixels(static_cast<std::size_t>(rowWidth), 2 + round % 2);
+            const std::vector<std::uint32_t> dest = randomPixels(static_cast<std::size_t>(count), round % 3);
+
+            // Nearest columns, never decreasing, inside the row.
+            std::vector<std::int32_t> columns(static_cast<std::size_t>(count));
+            const double step = std::uniform_real_distribution<double>(0.05, 3.0)(rng);
+            double x = std::uniform_real_distribution<double>(0, rowWidth)(rng);
+            for (std::int32_t& c : columns) {
+                c = std::min(static_cast<int>(x), rowWidth - 1);
+                x += step;
+            }
+            std::vector<std::uint32_t> expected = dest, got = dest;
+            scalar.gatherWhite(expected.data(), row.data(), rowWidth, columns.data(), count);
+            set.gatherWhite(got.data(), row.data(), rowWidth, columns.data(), count);
+            ASSERT_EQ(got, expected) << "gather, round " << round;
+
+            // Filter pairs of up to three per cell, weights up to 257.
+            const int pairsPerCell = 1 + round % 3;
+            std::vector<BlitKernels::FilterPair> pairs(static_cast<std::size_t>(count * pairsPerCell));
+            std::uniform_int_distribution<std::int32_t> column(0, rowWidth - 1);
+            std::uniform_int_distribution<std::uint32_t> weight(0, 257);
+            for (BlitKernels::FilterPair& p : pairs)
+                p = {column(rng), column(rng), weight(rng) | weight(rng) << 16};
+            std::vector<std::int32_t> cellsExpected(static_cast<std::size_t>(count) * 4 + 1, -7);
+            std::vector<std::int32_t> cellsGot = cellsExpected;
+            scalar.filterRow(cellsExpected.data(), row.data(), pairs.data(), pairsPerCell, count);
+            set.filterRow(cellsGot.data(), row.data(), pairs.data(), pairsPerCell, count);
+            ASSERT_EQ(cellsGot, cellsExpected) << "filter row, round " << round;
+
+            // The pass down over rows of sums as the pass across leaves them
+            // (at most 255 x 257 per channel), weights summing to 256.
+            const int taps = 1 + round % 4;
+            std::vector<std::vector<std::int32_t>> sums(static_cast<std::size_t>(taps));
+            std::vector<const std::int32_t*> rows;
+            std::vector<std::int32_t> weights;
+            std::uniform_int_distribution<std::int32_t> sum(0, 255 * 257);
+            int left = 256;
+            for (int t = 0; t < taps; ++t) {
+                sums[static_cast<std::size_t>(t)].resize(static_cast<std::size_t>(count) * 4);
+                for (std::size_t k = 0; k < sums[static_cast<std::size_t>(t)].size(); ++k)
+                    // Some pixels sum to alpha 0, so that whole groups are skipped.
+                    sums[static_cast<std::size_t>(t)][k] = (k / 4) % 5 == 1 ? 0 : sum(rng);
+                rows.push_back(sums[static_cast<std::size_t>(t)].data());
+                const int w = t + 1 == taps ? left : std::uniform_int_distribution<int>(0, left)(rng);
+                weights.push_back(w);
+                left -= w;
+            }
+            expected = dest;
+            got = dest;
+            scalar.filterColumn(expected.data(), rows.data(), weights.data(), taps, count);
+            set.filterColumn(got.data(), rows.data(), weights.data(), taps, count);
+            ASSERT_EQ(got, expected) << "filter column, round " << round;
+        }
+    }
+}
+
+TEST(BlitKernels, TintedOverEveryAlphaPair)
+{
+    std::mt19937 rng(31);
+    std::vector<std::uint32_t> source = RandomColours(rng, 65536);
+    std::vector<std::uint32_t> dest = RandomColours(rng, 65536);
+    for (std::uint32_t i = 0; i < 65536; ++i) {
+        source[i] |= (i & 0xFF) << 24;
+        dest[i] |= (i >> 8) << 24;
+    }
+    // Grey and coloured tints, opaque and translucent, and one that takes every alpha to 0.
+    for (const Color& colour : {Color(128, 128, 128, 255), Color(255, 40, 7, 200), Color(0, 0, 0, 99),
+                                Color(200, 255, 255, 1), Color(10, 20, 30, 0)}) {
+        for (const BlitKernels::RunKernels& set : BlitKernels::Available()) {
+            SCOPED_TRACE(set.name);
+            std::vector<std::uint32_t> out = dest;
+            set.tint(out.data(), source.data(), 65533, colour.ToInt());
+            int wrong = 0;
+            for (std::size_t i = 0; i < 65536; ++i) {
+                const std::uint32_t expected = i < 65533 ? Ref::Tinted(dest[i], source[i], colour) : dest[i];
+                if (out[i] != expected && ++wrong <= 5)
+                    ADD_FAILURE() << std::hex << "source " << source[i] << " onto " << dest[i] << " with "
+                                  << colour.ToInt() << " gave " << out[i] << ", expected " << expected;
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+// The rotated composite against the scalar set: random samples, fractions
+// and destinations, in every mode.
+TEST(BlitKernels, RotateMatchesTheScalarSet)
+{
+    std::mt19937 rng(41);
+    const auto scalar = BlitKernels::Available().front();
+    std::uniform_int_distribution<std::uint32_t> any(0, 0xFFFFFFFF), fraction(0, 32767), pick(0, 4);
+    const auto texel = [&] {
+        const std::uint32_t p = any(rng);
+        const std::uint32_t kind = pick(rng);
+        return kind == 0 ? p & 0xFFFFFF : kind == 1 ? p | 0xFF000000 : p;
+    };
+    for (const BlitKernels::RunKernels& set : BlitKernels::Available()) {
+        SCOPED_TRACE(set.name);
+        for (int round = 0; round < 400; ++round) {
+            const int count = std::uniform_int_distribution<int>(0, 40)(rng);
+            std::vector<std::uint32_t> t[4], fu(static_cast<std::size_t>(count)), fv(static_cast<std::size_t>(count));
+            for (auto& texels : t) {
+                texels.resize(static_cast<std::size_t>(count));
+                for (std::uint32_t& p : texels)
+                    p = texel();
+            }
+            // Whole transparent groups now and then.
+            if (round % 5 == 0)
+                for (auto& texels : t)
+                    for (std::uint32_t& p : texels)
+                        p &= 0xFFFFFF;
+            for (int i = 0; i < count; ++i) {
+                fu[static_cast<std::size_t>(i)] = fraction(rng) * 2 + 1;
+                fv[static_cast<std::size_t>(i)] = fraction(rng) * 2 + 1;
+            }
+            std::vector<std::uint32_t> dest(static_cast<std::size_t>(count));
+            for (std::uint32_t& p : dest)
+                p = round % 3 == 0 ? any(rng) | 0xFF000000 : any(rng);
+            const std::uint32_t k[3] = {any(rng) & 0xFF, any(rng) & 0xFF, any(rng) & 0xFF};
+            const std::uint32_t ca = any(rng) & 0xFF;
+            BlitKernels::RotateMode mode{round % 2 == 1, round % 4 >= 2, ca, {k[0] + 1, k[1] + 1, k[2] + 1}};
+            if (mode.additive)
+                for (int c = 0; c < 3; ++c)
+                    mode.tint[c] = k[c] * ca / 255;
+            const BlitKernels::RotateSamples samples{t[0].data(), t[1].data(), t[2].data(), t[3].data(),
+                                                     fu.data(), fv.data()};
+            std::vector<std::uint32_t> expected = dest, got = dest;
+            scalar.rotate(expected.data(), samples, count, mode);
+            set.rotate(got.data(), samples, count, mode);
+            ASSERT_EQ(got, expected) << "round " << round;
+        }
+    }
+}
+
+TEST(BlitKernels, ScalarSetCanBeForced)
+{
+    EXPECT_EQ(BlitKernels::Best().name, BlitKernels::Available().back().name);
+    BlitKernels::ForceScalar(true);
+    EXPECT_TRUE(BlitKernels::ScalarForced());
+    EXPECT_STREQ(BlitKernels::Best().name, "scalar");
+    BlitKernels::ForceScalar(false);
     EXPECT_EQ(BlitKernels::Best().name, BlitKernels::Available().back().name);
 }

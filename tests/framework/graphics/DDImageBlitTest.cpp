@@ -11,6 +11,8 @@
 namespace Kova::Test {
 namespace {
 
+using enum DrawMode;
+
 enum class Format { Rgb565, Rgb555, Xrgb8888 };
 
 Platform::DirectDrawScreen DesktopOf(Format format)
@@ -94,29 +96,29 @@ TEST(DDImageBlitTest, FillsInEachFormat)
     struct Case {
         Format format;
         Color color;
-        int mode;
+        DrawMode mode;
         std::uint32_t before, after;
     };
     const Case cases[] = {
         // Opaque white: the 16-bit form adds one to each channel, the 32-bit form does not.
-        {Format::Rgb565, Color::White, 0, 0x0000, 0xFFFF},
-        {Format::Rgb555, Color::White, 0, 0x0000, 0x7FFF},
-        {Format::Xrgb8888, Color::White, 0, 0x000000, 0xFEFEFE},
+        {Format::Rgb565, Color::White, Normal, 0x0000, 0xFFFF},
+        {Format::Rgb555, Color::White, Normal, 0x0000, 0x7FFF},
+        {Format::Xrgb8888, Color::White, Normal, 0x000000, 0xFEFEFE},
         // Half-transparent red: the premultiplied colour plus the rest of the pixel.
-        {Format::Rgb565, Color(255, 0, 0, 128), 0, 0x0000, 0x7800},
-        {Format::Rgb565, Color(255, 0, 0, 128), 0, 0xFFFF, 0xF3EF},
-        {Format::Xrgb8888, Color(255, 0, 0, 128), 0, 0x000000, 0x7F0000},
+        {Format::Rgb565, Color(255, 0, 0, 128), Normal, 0x0000, 0x7800},
+        {Format::Rgb565, Color(255, 0, 0, 128), Normal, 0xFFFF, 0xF3EF},
+        {Format::Xrgb8888, Color(255, 0, 0, 128), Normal, 0x000000, 0x7F0000},
         // Additive: (255 x 128 / 255) >> 3 = 16 added to red 16 clamps at 31.
-        {Format::Rgb565, Color(255, 0, 0, 128), 1, 0x8000, 0xF800},
-        {Format::Rgb555, Color(255, 0, 0, 128), 1, 0x4000, 0x7C00},
-        {Format::Xrgb8888, Color(16, 32, 64, 255), 1, 0x102030, 0x204070},
-        {Format::Xrgb8888, Color(255, 255, 255, 255), 1, 0x808080, 0xFFFFFF},
+        {Format::Rgb565, Color(255, 0, 0, 128), Additive, 0x8000, 0xF800},
+        {Format::Rgb555, Color(255, 0, 0, 128), Additive, 0x4000, 0x7C00},
+        {Format::Xrgb8888, Color(16, 32, 64, 255), Additive, 0x102030, 0x204070},
+        {Format::Xrgb8888, Color(255, 255, 255, 255), Additive, 0x808080, 0xFFFFFF},
     };
     for (const Case& c : cases) {
         SurfaceDraw draw(c.format);
         auto image = draw.Surface(c.before, 3, 3);
         image->FillRect(Rect(1, 1, 1, 1), c.color, c.mode);
-        EXPECT_EQ(At(*image, 1, 1), c.after) << NameOf(c.format) << " mode " << c.mode;
+        EXPECT_EQ(At(*image, 1, 1), c.after) << NameOf(c.format) << " mode " << static_cast<int>(c.mode);
         EXPECT_EQ(At(*image, 0, 0), c.before);
     }
 }
@@ -127,7 +129,7 @@ TEST(DDImageBlitTest, CoverageWeightsTheColour)
     auto image = draw.Surface(0x000000, 4, 1);
     const Span span{0, 0, 3};
     const std::uint8_t coverage[4] = {255, 0, 127, 0};
-    image->FillSpansWithCoverage(&span, 1, Color::White, 0, coverage, 0, 0, 4, 1);
+    image->FillSpansWithCoverage(&span, 1, Color::White, Normal, coverage, 0, 0, 4, 1);
     // Coverage 255 at alpha 255 leaves 1/256 of the destination; coverage 0 leaves it all.
     EXPECT_EQ(At(*image, 0, 0), 0xFDFDFDu);
     EXPECT_EQ(At(*image, 1, 0), 0u);
@@ -154,7 +156,7 @@ TEST(DDImageBlitTest, PartialAlphaRunsBlendInEachFormat)
         SurfaceDraw draw(c.format);
         auto dest = draw.Surface(c.dest, 1, 1);
         auto source = Software({0x80FF0000}, 1, 1);
-        dest->BlitAt(source.get(), 0, 0, Rect(0, 0, 1, 1), Color::White, 0);
+        dest->BlitAt(source.get(), 0, 0, Rect(0, 0, 1, 1), Color::White, Normal);
         EXPECT_EQ(At(*dest, 0, 0), c.expected) << NameOf(c.format);
     }
 }
@@ -166,13 +168,13 @@ TEST(DDImageBlitTest, GreyColoursScaleTheSourceAndTranslucentOnesBlend)
     auto onBlack = draw.Surface(0x0000, 1, 1);
     auto onBlue = draw.Surface(0x001F, 1, 1);
     // (128, 128, 128, 255) is grey: k = 16, half of white.
-    onBlack->BlitAt(source.get(), 0, 0, Rect(0, 0, 1, 1), Color(128, 128, 128, 255), 0);
-    onBlue->BlitAt(source.get(), 0, 0, Rect(0, 0, 1, 1), Color(128, 128, 128, 255), 0);
+    onBlack->BlitAt(source.get(), 0, 0, Rect(0, 0, 1, 1), Color(128, 128, 128, 255), Normal);
+    onBlue->BlitAt(source.get(), 0, 0, Rect(0, 0, 1, 1), Color(128, 128, 128, 255), Normal);
     EXPECT_EQ(At(*onBlack, 0, 0), 0x7BEFu);
     EXPECT_EQ(At(*onBlue, 0, 0), 0x7BEFu);
     // With alpha below 255 an opaque pixel blends with what is under it.
     auto translucent = draw.Surface(0x001F, 1, 1);
-    translucent->BlitAt(source.get(), 0, 0, Rect(0, 0, 1, 1), Color(255, 255, 255, 128), 0);
+    translucent->BlitAt(source.get(), 0, 0, Rect(0, 0, 1, 1), Color(255, 255, 255, 128), Normal);
     EXPECT_EQ(At(*translucent, 0, 0), 0x7BFFu);
 
     // A colour that is not grey takes the per-channel form. (A source's display form
@@ -180,7 +182,7 @@ TEST(DDImageBlitTest, GreyColoursScaleTheSourceAndTranslucentOnesBlend)
     SurfaceDraw wide(Format::Xrgb8888);
     auto tinted = wide.Surface(0x000000, 1, 1);
     auto wideSource = Software({0xFFFFFFFF}, 1, 1);
-    tinted->BlitAt(wideSource.get(), 0, 0, Rect(0, 0, 1, 1), Color(255, 0, 128, 255), 0);
+    tinted->BlitAt(wideSource.get(), 0, 0, Rect(0, 0, 1, 1), Color(255, 0, 128, 255), Normal);
     EXPECT_EQ(At(*tinted, 0, 0), 0xFE007Fu);
 }
 
@@ -190,7 +192,7 @@ TEST(DDImageBlitTest, TransparentSourcePixelsLeaveTheDestinationVisible)
         SurfaceDraw draw(format);
         auto dest = draw.Surface(0x001F, 2, 1);
         auto source = Software({0xFFFF0000, 0x00FFFFFF}, 2, 1);
-        dest->BlitAt(source.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+        dest->BlitAt(source.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, Normal);
         EXPECT_EQ(At(*dest, 0, 0), format == Format::Rgb565 ? 0xF800u : 0xFFFF0000u);
         EXPECT_EQ(At(*dest, 1, 0), 0x001Fu) << NameOf(format);
     }
@@ -203,7 +205,7 @@ TEST(DDImageBlitTest, ColourKeyedSurfacesAreCopiedByDirectDraw)
     auto sprite = ImageOf(draw.f.display.get(), {0xFFFF0000, 0x00000000, 0xFF00FF00}, 3, 1);
     ASSERT_TRUE(sprite->EnsureKeyedSurface());
     draw.f.log->Clear();
-    dest->BlitAt(sprite.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, 0);
+    dest->BlitAt(sprite.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, Normal);
     EXPECT_EQ(SurfacePixels(dest->surface.Get()), (std::vector<std::uint32_t>{0xF800, 0x001F, 0x07E0}));
     const auto blits = draw.f.Calls("Blt");
     ASSERT_EQ(blits.size(), 1u);
@@ -216,7 +218,7 @@ TEST(DDImageBlitTest, VolatileSourcesBlendStraightFromTheirPixels)
     auto dest = draw.Surface(0x0000, 2, 1);
     auto source = Software({0xFFFFFFFF, 0x00FFFFFF}, 2, 1);
     source->SetVolatile(true);
-    dest->BlitAt(source.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+    dest->BlitAt(source.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, Normal);
     // 31/32 of the way from black to white; alpha 0 leaves the destination.
     EXPECT_EQ(At(*dest, 0, 0), 0xF7BEu);
     EXPECT_EQ(At(*dest, 1, 0), 0x0000u);
@@ -225,7 +227,7 @@ TEST(DDImageBlitTest, VolatileSourcesBlendStraightFromTheirPixels)
     auto wideDest = wide.Surface(0x000000, 1, 1);
     auto half = Software({0x80FF8000}, 1, 1);
     half->SetVolatile(true);
-    wideDest->BlitAt(half.get(), 0, 0, Rect(0, 0, 1, 1), Color::White, 0);
+    wideDest->BlitAt(half.get(), 0, 0, Rect(0, 0, 1, 1), Color::White, Normal);
     EXPECT_EQ(At(*wideDest, 0, 0), 0x7F4000u);
 }
 
@@ -236,14 +238,14 @@ TEST(DDImageBlitTest, AdditiveBlitsSaturateAndSkipBlack)
         const std::uint32_t white = format == Format::Rgb565 ? 0xFFFF : format == Format::Rgb555 ? 0x7FFF : 0xFFFFFF;
         auto dest = draw.Surface(white, 3, 1);
         auto source = Software({0xFFFFFFFF, 0xFF000000, 0xFF080808}, 3, 1);
-        dest->BlitAt(source.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, 1);
+        dest->BlitAt(source.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, Additive);
         EXPECT_EQ(At(*dest, 0, 0), white) << NameOf(format);
         EXPECT_EQ(At(*dest, 1, 0), white) << NameOf(format);
     }
     SurfaceDraw draw(Format::Rgb565);
     auto dest = draw.Surface(0x0841, 1, 1);
     auto source = Software({0xFF080808}, 1, 1);
-    dest->BlitAt(source.get(), 0, 0, Rect(0, 0, 1, 1), Color::White, 1);
+    dest->BlitAt(source.get(), 0, 0, Rect(0, 0, 1, 1), Color::White, Additive);
     EXPECT_EQ(At(*dest, 0, 0), 0x1082u);
 }
 
@@ -253,7 +255,7 @@ TEST(DDImageBlitTest, MirroredDrawsWriteRowsRightToLeft)
         SurfaceDraw draw(format);
         auto dest = draw.Surface(0, 16, 1);
         auto source = Software({0xFFFF0000, 0xFF00FF00, 0xFF0000FF}, 3, 1);
-        dest->BlitMirrored(source.get(), 10, 0, Rect(0, 0, 3, 1), Color::White, 0);
+        dest->BlitMirrored(source.get(), 10, 0, Rect(0, 0, 3, 1), Color::White, Normal);
         const bool wide = format == Format::Xrgb8888;
         EXPECT_EQ(At(*dest, 10, 0), wide ? 0xFF0000FFu : 0x001Fu);
         EXPECT_EQ(At(*dest, 11, 0), wide ? 0xFF00FF00u : 0x07E0u);
@@ -269,26 +271,26 @@ TEST(DDImageBlitTest, FastStretchesPickNearestColumns)
     SurfaceDraw draw(Format::Rgb565);
     auto source = Software({0xFFFF0000, 0xFF00FF00}, 2, 1);
     auto dest = draw.Surface(0, 4, 1);
-    dest->BlitStretched(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), Color::White, 0, true);
+    dest->BlitStretched(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), Color::White, Normal, true);
     EXPECT_EQ(SurfacePixels(dest->surface.Get()), (std::vector<std::uint32_t>{0xF800, 0xF800, 0x07E0, 0x07E0}));
 
     auto same = draw.Surface(0, 2, 1);
-    same->BlitStretched(source.get(), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Color::White, 0, true);
+    same->BlitStretched(source.get(), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Color::White, Normal, true);
     EXPECT_EQ(SurfacePixels(same->surface.Get()), (std::vector<std::uint32_t>{0xF800, 0x07E0}));
 
     auto mirrored = draw.Surface(0, 4, 1);
     mirrored->BlitStretchedMirrored(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1),
-                                    Color::White, 0, false);
+                                    Color::White, Normal, false);
     EXPECT_EQ(SurfacePixels(mirrored->surface.Get()), (std::vector<std::uint32_t>{0x07E0, 0x07E0, 0xF800, 0xF800}));
 
     // Clipped to its right half, a mirrored stretch shows the source's left column.
     auto clipped = draw.Surface(0, 4, 1);
     clipped->BlitStretchedMirrored(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(2, 0, 2, 1), Color::White,
-                                   0, false);
+                                   Normal, false);
     EXPECT_EQ(SurfacePixels(clipped->surface.Get()), (std::vector<std::uint32_t>{0, 0, 0xF800, 0xF800}));
 
     auto additive = draw.Surface(0x0841, 2, 1);
-    additive->BlitStretched(source.get(), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Color::White, 1,
+    additive->BlitStretched(source.get(), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Color::White, Additive,
                             true);
     EXPECT_EQ(SurfacePixels(additive->surface.Get()), (std::vector<std::uint32_t>{0xF841, 0x0FE1}));
 }
@@ -299,7 +301,7 @@ TEST(DDImageBlitTest, SurfaceSourcesStretchThroughDirectDraw)
     auto source = draw.Surface(std::vector<std::uint32_t>{0xF800, 0x07E0}, 2, 1);
     auto dest = draw.Surface(0, 4, 2);
     draw.f.log->Clear();
-    dest->BlitStretched(source.get(), Rect(0, 0, 4, 2), Rect(0, 0, 2, 1), Rect(0, 0, 4, 2), Color::White, 0, true);
+    dest->BlitStretched(source.get(), Rect(0, 0, 4, 2), Rect(0, 0, 2, 1), Rect(0, 0, 4, 2), Color::White, Normal, true);
     ASSERT_EQ(draw.f.Calls("Blt").size(), 1u);
     EXPECT_NE(draw.f.Calls("Blt")[0].find("(0,0,4,2) <- "), std::string::npos);
     EXPECT_EQ(SurfacePixels(dest->surface.Get()),
@@ -318,7 +320,7 @@ TEST(DDImageBlitTest, RotatedDrawsSampleInsideTheSource)
         SurfaceDraw draw(c.format);
         auto dest = draw.Surface(0, 6, 4);
         auto source = Software(std::vector<std::uint32_t>(12, 0xFFFFFFFF), 4, 3);
-        dest->BlitAtF(source.get(), 0, 0, Rect(0, 0, 4, 3), Rect(0, 0, 6, 4), Color::White, 0);
+        dest->BlitAtF(source.get(), 0, 0, Rect(0, 0, 4, 3), Rect(0, 0, 6, 4), Color::White, Normal);
         // First and last columns and the last row stay outside the sampling limits.
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 6; ++x) {
@@ -331,14 +333,14 @@ TEST(DDImageBlitTest, RotatedDrawsSampleInsideTheSource)
     SurfaceDraw draw(Format::Rgb565);
     auto dest = draw.Surface(0x1234, 4, 4);
     auto clear = Software(std::vector<std::uint32_t>(16, 0x00FFFFFF), 4, 4);
-    dest->BlitRotated(clear.get(), 0, 0, Rect(0, 0, 4, 4), Rect(0, 0, 4, 4), Color::White, 0, 0.3, 2, 2);
+    dest->BlitRotated(clear.get(), 0, 0, Rect(0, 0, 4, 4), Rect(0, 0, 4, 4), Color::White, Normal, 0.3, 2, 2);
     EXPECT_EQ(SurfacePixels(dest->surface.Get()), std::vector<std::uint32_t>(16, 0x1234));
 
     // A quarter turn steps down the source: du = 0, dv = 65536.
     auto turned = draw.Surface(0, 8, 8);
     auto column = Software(std::vector<std::uint32_t>(16, 0xFFFFFFFF), 4, 4);
-    turned->BlitRotated(column.get(), 2, 2, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), Color::White, 0, std::acos(-1.0) / 2,
-                        2, 2);
+    turned->BlitRotated(column.get(), 2, 2, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), Color::White, Normal,
+                        std::acos(-1.0) / 2, 2, 2);
     int drawn = 0;
     for (const std::uint32_t p : SurfacePixels(turned->surface.Get()))
         drawn += p != 0;
@@ -350,7 +352,7 @@ TEST(DDImageBlitTest, AdditiveRotationAddsTheSamples)
     SurfaceDraw draw(Format::Xrgb8888);
     auto dest = draw.Surface(0x101010, 3, 2);
     auto source = Software(std::vector<std::uint32_t>(6, 0xFF808080), 3, 2);
-    dest->BlitAtF(source.get(), 0, 0, Rect(0, 0, 3, 2), Rect(0, 0, 3, 2), Color::White, 1);
+    dest->BlitAtF(source.get(), 0, 0, Rect(0, 0, 3, 2), Rect(0, 0, 3, 2), Color::White, Additive);
     // The sample 128 x 254 >> 8 = 127, weighted by 255 >> 8 to 126, on top of 16; unsampled pixels keep their value.
     EXPECT_EQ(At(*dest, 1, 0), 0x8E8E8Eu);
     EXPECT_EQ(At(*dest, 0, 0), 0x101010u);
@@ -367,14 +369,14 @@ TEST(DDImageBlitTest, MatrixDrawsUseTheSurfacesOwnFormat)
     };
     const Case cases[] = {{Format::Rgb565, 0xF800}, {Format::Rgb555, 0x7C00}, {Format::Xrgb8888, 0xFF0000}};
     for (const Case& c : cases)
-        for (const int mode : {0, 1}) {
+        for (const DrawMode mode : {Normal, Additive}) {
             SurfaceDraw draw(c.format);
             auto dest = draw.Surface(0, 8, 8);
             auto source = Software(std::vector<std::uint32_t>(16, 0xFFFF0000), 4, 4);
             dest->BlitMatrix(source.get(), 4, 4, Matrix3(), Rect(0, 0, 8, 8), Color::White, mode, Rect(0, 0, 4, 4),
                              false);
             // In either mode the quad blends normally.
-            EXPECT_EQ(At(*dest, 4, 4) & 0xFFFFFF, c.red) << NameOf(c.format) << " mode " << mode;
+            EXPECT_EQ(At(*dest, 4, 4) & 0xFFFFFF, c.red) << NameOf(c.format) << " mode " << static_cast<int>(mode);
             EXPECT_EQ(At(*dest, 0, 0), 0u);
         }
 }
@@ -386,7 +388,7 @@ TEST(DDImageBlitTest, TrianglesAreTranslatedOntoTheSurface)
     auto dest = draw.Surface(0, 8, 8);
     auto source = Software(std::vector<std::uint32_t>(16, 0xFF00FF00), 4, 4);
     const TriVertex triangles[1][3] = {{{0, 0, 0, 0, 0}, {6, 0, 1, 0, 0}, {0, 6, 0, 1, 0}}};
-    dest->BlitTriangles(source.get(), triangles, 1, Rect(0, 0, 8, 8), Color::White, 0, 1, 1, false);
+    dest->BlitTriangles(source.get(), triangles, 1, Rect(0, 0, 8, 8), Color::White, Normal, 1, 1, false);
     EXPECT_EQ(At(*dest, 2, 2), 0x07E0u);
     EXPECT_EQ(At(*dest, 0, 0), 0u);
     EXPECT_EQ(At(*dest, 7, 7), 0u);
@@ -398,7 +400,7 @@ TEST(DDImageBlitTest, PlainLinesStepAlongTheMajorAxis)
 {
     SurfaceDraw draw(Format::Xrgb8888);
     auto image = draw.Surface(0, 5, 5);
-    image->DrawLine(0, 0, 3, 3, Color::White, 0);
+    image->DrawLine(0, 0, 3, 3, Color::White, Normal);
     const auto pixels = SurfacePixels(image->surface.Get());
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x)
@@ -406,7 +408,7 @@ TEST(DDImageBlitTest, PlainLinesStepAlongTheMajorAxis)
 
     // A shallow line keeps to its box: one pixel per column from 0 to 4.
     auto shallow = draw.Surface(0, 5, 3);
-    shallow->DrawLine(0, 0, 4, 2, Color(255, 0, 0), 0);
+    shallow->DrawLine(0, 0, 4, 2, Color(255, 0, 0), Normal);
     int count = 0;
     for (const std::uint32_t p : SurfacePixels(shallow->surface.Get()))
         count += p == 0xFE0000;
@@ -418,23 +420,23 @@ TEST(DDImageBlitTest, LineColoursAndModes)
     struct Case {
         Format format;
         Color color;
-        int mode;
+        DrawMode mode;
         std::uint32_t before, after;
     };
     const Case cases[] = {
-        {Format::Rgb565, Color::White, 0, 0x0000, 0xF7DE},  // 255 rounds to 30 of 31 and 62 of 63
-        {Format::Rgb565, Color(255, 255, 255, 128), 0, 0x0000, 0x7BEF},
-        {Format::Xrgb8888, Color(255, 255, 255, 128), 0, 0x000000, 0x7F7F7F},
+        {Format::Rgb565, Color::White, Normal, 0x0000, 0xF7DE},  // 255 rounds to 30 of 31 and 62 of 63
+        {Format::Rgb565, Color(255, 255, 255, 128), Normal, 0x0000, 0x7BEF},
+        {Format::Xrgb8888, Color(255, 255, 255, 128), Normal, 0x000000, 0x7F7F7F},
         // Additive lines never lower a channel and stop at its maximum.
-        {Format::Xrgb8888, Color::White, 1, 0x808080, 0xFFFFFF},
-        {Format::Xrgb8888, Color(10, 20, 30, 255), 1, 0x808080, 0x8A949E},
-        {Format::Rgb565, Color(255, 0, 0, 255), 1, 0x8000, 0xF800},
+        {Format::Xrgb8888, Color::White, Additive, 0x808080, 0xFFFFFF},
+        {Format::Xrgb8888, Color(10, 20, 30, 255), Additive, 0x808080, 0x8A949E},
+        {Format::Rgb565, Color(255, 0, 0, 255), Additive, 0x8000, 0xF800},
     };
     for (const Case& c : cases) {
         SurfaceDraw draw(c.format);
         auto image = draw.Surface(c.before, 4, 4);
         image->DrawLine(0, 0, 3, 3, c.color, c.mode);
-        EXPECT_EQ(At(*image, 1, 1), c.after) << NameOf(c.format) << " mode " << c.mode;
+        EXPECT_EQ(At(*image, 1, 1), c.after) << NameOf(c.format) << " mode " << static_cast<int>(c.mode);
         EXPECT_EQ(At(*image, 1, 0), c.before);
     }
 }
@@ -444,7 +446,7 @@ TEST(DDImageBlitTest, SmoothLinesCoverTheirIntegerEndsFully)
     for (const Format format : {Format::Rgb565, Format::Rgb555, Format::Xrgb8888}) {
         SurfaceDraw draw(format);
         auto image = draw.Surface(0, 5, 11);
-        image->DrawSmoothLine(0, 0, 4, 10, Color::White, 0);
+        image->DrawSmoothLine(0, 0, 4, 10, Color::White, Normal);
         // Coverage 255 of white packed without rounding (254, or 30 and 62 of 31 and 63).
         const std::uint32_t full = format == Format::Xrgb8888 ? 0xFDFDFD : format == Format::Rgb565 ? 0xEF9D : 0x77BD;
         EXPECT_EQ(At(*image, 0, 0), full) << NameOf(format);

@@ -1,7 +1,7 @@
 #include "tests/framework/graphics/DisplayTestSupport.h"
 #include "tests/framework/graphics/GraphicsTestSupport.h"
 
-#include "framework/graphics/DataCacheAccess.h"
+#include "framework/core/DataCacheAccess.h"
 
 #include <gtest/gtest.h>
 

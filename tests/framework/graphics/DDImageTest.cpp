@@ -11,6 +11,8 @@
 namespace Kova::Test {
 namespace {
 
+using enum DrawMode;
+
 DisplaySettings SmallWindow()
 {
     DisplaySettings settings;
@@ -93,7 +95,7 @@ TEST(DDImageTest, ImagesWithPartialAlphaStayInSoftware)
     auto image = ImageOf(display.get(), {0x80FF0000, 0xFF000000}, 2, 1);
     EXPECT_FALSE(image->EnsureKeyedSurface());
     EXPECT_EQ(image->surface.Get(), nullptr);
-    image->FillRect(Rect(1, 0, 1, 1), Color(255, 0, 0, 255), 0);
+    image->FillRect(Rect(1, 0, 1, 1), Color(255, 0, 0, 255), Normal);
     EXPECT_EQ(image->surface.Get(), nullptr);
     EXPECT_EQ(Pixels(*image), (std::vector<std::uint32_t>{0x80FF0000, 0xFFFF0000}));
 }
@@ -102,7 +104,7 @@ TEST(DDImageTest, DrawnSurfacesReadBackOpaque)
 {
     Display display(Desktop565());
     auto image = FlatImage(display.get(), 2, 1, 0xFF000000);
-    image->FillRect(Rect(0, 0, 1, 1), Color::White, 0);
+    image->FillRect(Rect(0, 0, 1, 1), Color::White, Normal);
     EXPECT_EQ(image->bits, nullptr);  // the surface alone holds the picture now
     EXPECT_EQ(OnSurface(*image), (std::vector<std::uint32_t>{0xFFFF, 0x0000}));
     EXPECT_EQ(Pixels(*image), (std::vector<std::uint32_t>{0xFFF8FCF8, 0xFF000000}));
@@ -131,12 +133,12 @@ TEST(DDImageTest, HorizontalAndVerticalLinesAreFills)
 {
     Display display(Desktop565());
     auto image = FlatImage(display.get(), 12, 12, 0xFF000000);
-    image->DrawLine(5.9, 10.7, 2.2, 10.7, Color::White, 0);
+    image->DrawLine(5.9, 10.7, 2.2, 10.7, Color::White, Normal);
     const auto row = OnSurface(*image);
     for (int x = 0; x < 12; ++x)
         EXPECT_EQ(row[10 * 12 + x], x >= 2 && x <= 5 ? 0xFFFFu : 0u) << x;
-    image->DrawLine(7.5, 1.2, 7.1, 3.9, Color::White, 0);  // not vertical: a walked line
-    image->DrawLine(9.5, 3.9, 9.5, 1.2, Color::White, 0);
+    image->DrawLine(7.5, 1.2, 7.1, 3.9, Color::White, Normal);  // not vertical: a walked line
+    image->DrawLine(9.5, 3.9, 9.5, 1.2, Color::White, Normal);
     const auto after = OnSurface(*image);
     for (int y = 0; y < 6; ++y)
         EXPECT_EQ(after[y * 12 + 9], y >= 1 && y <= 3 ? 0xFFFFu : 0u) << y;
@@ -148,7 +150,7 @@ TEST(DDImageTest, AdditiveSmoothLinesDrawNothing)
     auto image = FlatImage(display.get(), 8, 8, 0xFF102030);
     ASSERT_TRUE(image->EnsureKeyedSurface());
     const auto before = OnSurface(*image);
-    image->DrawSmoothLine(0, 0, 7, 5, Color::White, 1);
+    image->DrawSmoothLine(0, 0, 7, 5, Color::White, Additive);
     EXPECT_EQ(OnSurface(*image), before);
     EXPECT_NE(image->bits, nullptr);
 }
@@ -159,7 +161,7 @@ TEST(DDImageTest, MirroredDrawsUseTheSurfaceEvenOnTransparentDestinations)
     auto dest = ImageOf(display.get(), {0x00000000, 0xFF0000FF, 0xFF0000FF}, 3, 1);
     auto source = ImageOf(display.get(), {0xFFFF0000, 0xFF00FF00}, 2, 1);
     ASSERT_TRUE(dest->hasTrans);
-    dest->BlitMirrored(source.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+    dest->BlitMirrored(source.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, Normal);
     EXPECT_EQ(dest->bits, nullptr);
     EXPECT_EQ(OnSurface(*dest)[0], 0x07E0u);
     EXPECT_EQ(OnSurface(*dest)[1], 0xF800u);
@@ -171,7 +173,7 @@ TEST(DDImageTest, CursorAreaImagesTakeSurfaceBlitsAlsoInThreeD)
     display->is3D = true;
     auto source = FlatImage(display.get(), 2, 2, 0xFFFF0000);
     DDImage* area = display->oldCursorImage.get();
-    area->BlitAt(source.get(), 1, 1, Rect(0, 0, 2, 2), Color::White, 0);
+    area->BlitAt(source.get(), 1, 1, Rect(0, 0, 2, 2), Color::White, Normal);
     EXPECT_EQ(SurfacePixel(area->surface.Get(), 1, 1), 0xF800u);
     display->is3D = false;
 }
@@ -212,7 +214,7 @@ TEST(DDImageTest, StorageOperationsKeepThePicture)
 {
     Display display(Desktop565());
     auto image = FlatImage(display.get(), 2, 2, 0xFF0000FF);
-    image->FillRect(Rect(0, 0, 1, 1), Color(255, 0, 0), 0);
+    image->FillRect(Rect(0, 0, 1, 1), Color(255, 0, 0), Normal);
     ASSERT_EQ(image->bits, nullptr);
     // Releasing the only holder reads it back first.
     image->FreeNativeAlpha();
@@ -245,7 +247,7 @@ TEST(DDImageTest, ReapplyingStorageOptionsRebuildsAWantedSurface)
     Display display(Desktop565());
     auto image = FlatImage(display.get(), 2, 2, 0xFF00FF00);
     ASSERT_TRUE(image->EnsureKeyedSurface());
-    image->FillRect(Rect(0, 0, 1, 1), Color(255, 0, 0), 0);
+    image->FillRect(Rect(0, 0, 1, 1), Color(255, 0, 0), Normal);
     image->FreeAllCaches();
     ASSERT_EQ(image->surface.Get(), nullptr);
     image->ReapplyStorageOptions();
@@ -272,52 +274,56 @@ TEST(DDImageTest, EachOperationTakesThePathOfItsRow)
     static const std::uint8_t coverage[8] = {255, 255, 255, 255, 255, 255, 255, 255};
     const Span span{1, 0, 4};
     const PathCase cases[] = {
-        {"FillRect", [](DDImage& d, MemoryImage&) { d.FillRect(Rect(0, 0, 2, 2), Color::White, 0); }, true, false},
-        {"FillRect additive", [](DDImage& d, MemoryImage&) { d.FillRect(Rect(0, 0, 2, 2), Color::White, 1); }, true,
+        {"FillRect", [](DDImage& d, MemoryImage&) { d.FillRect(Rect(0, 0, 2, 2), Color::White, Normal); }, true, false},
+        {"FillRect additive",
+         [](DDImage& d, MemoryImage&) { d.FillRect(Rect(0, 0, 2, 2), Color::White, Additive); }, true, false},
+        {"DrawLine", [](DDImage& d, MemoryImage&) { d.DrawLine(0, 0, 3, 2, Color::White, Normal); }, true, false},
+        {"DrawSmoothLine", [](DDImage& d, MemoryImage&) { d.DrawSmoothLine(0, 0, 3, 2, Color::White, Normal); }, true,
          false},
-        {"DrawLine", [](DDImage& d, MemoryImage&) { d.DrawLine(0, 0, 3, 2, Color::White, 0); }, true, false},
-        {"DrawSmoothLine", [](DDImage& d, MemoryImage&) { d.DrawSmoothLine(0, 0, 3, 2, Color::White, 0); }, true,
-         false},
-        {"BlitAt", [](DDImage& d, MemoryImage& s) { d.BlitAt(&s, 0, 0, Rect(0, 0, 2, 2), Color::White, 0); }, true,
+        {"BlitAt", [](DDImage& d, MemoryImage& s) { d.BlitAt(&s, 0, 0, Rect(0, 0, 2, 2), Color::White, Normal); }, true,
          false},
         {"BlitAtF",
-         [](DDImage& d, MemoryImage& s) { d.BlitAtF(&s, 0.5f, 0, Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, 0); },
+         [](DDImage& d, MemoryImage& s) {
+             d.BlitAtF(&s, 0.5f, 0, Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, Normal);
+         },
          true, false},
         {"BlitRotated",
          [](DDImage& d, MemoryImage& s) {
-             d.BlitRotated(&s, 0, 0, Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, 0, 0.5, 1, 1);
+             d.BlitRotated(&s, 0, 0, Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, Normal, 0.5, 1, 1);
          },
          true, false},
         {"BlitStretched fast",
          [](DDImage& d, MemoryImage& s) {
-             d.BlitStretched(&s, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, 0, true);
+             d.BlitStretched(&s, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, Normal, true);
          },
          true, true},
         {"BlitStretched smooth",
          [](DDImage& d, MemoryImage& s) {
-             d.BlitStretched(&s, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, 0, false);
+             d.BlitStretched(&s, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, Normal, false);
          },
          true, false},
         {"BlitStretchedMirrored",
          [](DDImage& d, MemoryImage& s) {
-             d.BlitStretchedMirrored(&s, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, 0, false);
+             d.BlitStretchedMirrored(&s, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, Normal,
+                                     false);
          },
          true, true},
-        {"BlitMirrored", [](DDImage& d, MemoryImage& s) { d.BlitMirrored(&s, 0, 0, Rect(0, 0, 2, 2), Color::White, 0); },
-         true, true},
+        {"BlitMirrored",
+         [](DDImage& d, MemoryImage& s) { d.BlitMirrored(&s, 0, 0, Rect(0, 0, 2, 2), Color::White, Normal); }, true,
+         true},
         {"BlitMatrix",
          [identity](DDImage& d, MemoryImage& s) {
-             d.BlitMatrix(&s, 2, 2, identity, Rect(0, 0, 4, 4), Color::White, 0, Rect(0, 0, 2, 2), false);
+             d.BlitMatrix(&s, 2, 2, identity, Rect(0, 0, 4, 4), Color::White, Normal, Rect(0, 0, 2, 2), false);
          },
          true, true},
         {"BlitTriangles",
          [](DDImage& d, MemoryImage& s) {
-             d.BlitTriangles(&s, triangle, 1, Rect(0, 0, 4, 4), Color::White, 0, 0, 0, false);
+             d.BlitTriangles(&s, triangle, 1, Rect(0, 0, 4, 4), Color::White, Normal, 0, 0, false);
          },
          true, true},
         {"FillSpansWithCoverage",
          [span](DDImage& d, MemoryImage&) {
-             d.FillSpansWithCoverage(&span, 1, Color::White, 0, coverage, 0, 0, 8, 1);
+             d.FillSpansWithCoverage(&span, 1, Color::White, Normal, coverage, 0, 0, 8, 1);
          },
          true, true},
     };
@@ -347,9 +353,9 @@ TEST(DDImageTest, OtherDrawModesDrawNothingOnTheSurface)
     Display display(Desktop565());
     auto dest = FlatImage(display.get(), 4, 4, 0xFF0000FF);
     auto source = FlatImage(display.get(), 2, 2, 0xFFFF0000);
-    dest->FillRect(Rect(0, 0, 4, 4), Color::White, 2);
-    dest->BlitAt(source.get(), 0, 0, Rect(0, 0, 2, 2), Color::White, 2);
-    dest->BlitMirrored(source.get(), 0, 0, Rect(0, 0, 2, 2), Color::White, 2);
+    dest->FillRect(Rect(0, 0, 4, 4), Color::White, static_cast<DrawMode>(2));
+    dest->BlitAt(source.get(), 0, 0, Rect(0, 0, 2, 2), Color::White, static_cast<DrawMode>(2));
+    dest->BlitMirrored(source.get(), 0, 0, Rect(0, 0, 2, 2), Color::White, static_cast<DrawMode>(2));
     EXPECT_EQ(Pixels(*dest), std::vector<std::uint32_t>(16, 0xFF0000FF));
 }
 
@@ -362,8 +368,8 @@ TEST(DDImageTest, AFailedSurfaceBuildKeepsThePicture)
         return call.find("caps=0x800 8x8") != std::string::npos ? DDERR_OUTOFMEMORY : DD_OK;
     });
     auto image = FlatImage(display.get(), 8, 8, 0xFF123456);
-    image->FillRect(Rect(0, 0, 8, 8), Color::White, 0);
-    image->BlitMirrored(image.get(), 0, 0, Rect(0, 0, 2, 2), Color::White, 0);
+    image->FillRect(Rect(0, 0, 8, 8), Color::White, Normal);
+    image->BlitMirrored(image.get(), 0, 0, Rect(0, 0, 2, 2), Color::White, Normal);
     EXPECT_EQ(image->surface.Get(), nullptr);
     EXPECT_EQ(Pixels(*image), std::vector<std::uint32_t>(64, 0xFF123456));
 }
@@ -377,14 +383,14 @@ TEST(DDImageTest, AFailedLockKeepsThePicture)
     auto image = FlatImage(display.get(), 4, 4, 0xFF123456);
     ASSERT_TRUE(image->EnsureKeyedSurface());
     failLocks = true;
-    image->FillRect(Rect(0, 0, 4, 4), Color::White, 0);
-    image->DrawLine(0, 0, 3, 2, Color::White, 0);
+    image->FillRect(Rect(0, 0, 4, 4), Color::White, Normal);
+    image->DrawLine(0, 0, 3, 2, Color::White, Normal);
     EXPECT_NE(image->bits, nullptr);
     failLocks = false;
     EXPECT_EQ(Pixels(*image), std::vector<std::uint32_t>(16, 0xFF123456));
 
     // A surface that is the only holder and cannot be read is kept rather than dropped.
-    image->FillRect(Rect(0, 0, 1, 1), Color::White, 0);
+    image->FillRect(Rect(0, 0, 1, 1), Color::White, Normal);
     ASSERT_EQ(image->bits, nullptr);
     failLocks = true;
     image->FreeNativeAlpha();
@@ -410,7 +416,7 @@ TEST(DDImageTest, CoverageSpansOfTheCallerAreNotMoved)
     display->is3D = true;
     const Span spans[2] = {{5, 10, 3}, {6, 11, 2}};
     const std::uint8_t coverage[16] = {};
-    display->GetScreenImage()->FillSpansWithCoverage(spans, 2, Color::White, 0, coverage, 10, 5, 8, 2);
+    display->GetScreenImage()->FillSpansWithCoverage(spans, 2, Color::White, Normal, coverage, 10, 5, 8, 2);
     EXPECT_EQ(spans[0].y, 5);
     EXPECT_EQ(spans[0].x, 10);
     EXPECT_EQ(spans[1].x, 11);
@@ -423,13 +429,13 @@ TEST(DDImageTest, OtherSixteenBitLayoutsDrawNothingWhereNoBlendFits)
     Display display(Platform::FakeScreen(1024, 768, 16, 0xF00, 0xF0, 0xF));
     auto image = FlatImage(display.get(), 8, 8, 0xFF000000);
     ASSERT_TRUE(image->EnsureKeyedSurface());
-    image->DrawSmoothLine(0.5, 0.5, 6.5, 3.5, Color::White, 0);
+    image->DrawSmoothLine(0.5, 0.5, 6.5, 3.5, Color::White, Normal);
     MemoryImage source;
     source.CopyBitsFrom(std::vector<std::uint32_t>(16, 0xFFFFFFFF).data(), 4, 4, true);
-    image->BlitMatrix(&source, 4, 4, Matrix3(), Rect(0, 0, 8, 8), Color::White, 0, Rect(0, 0, 4, 4), false);
+    image->BlitMatrix(&source, 4, 4, Matrix3(), Rect(0, 0, 8, 8), Color::White, Normal, Rect(0, 0, 4, 4), false);
     EXPECT_EQ(OnSurface(*image), std::vector<std::uint32_t>(64, 0u));
     // Plain fills know every layout.
-    image->FillRect(Rect(0, 0, 1, 1), Color::White, 0);
+    image->FillRect(Rect(0, 0, 1, 1), Color::White, Normal);
     EXPECT_EQ(OnSurface(*image)[0], 0xFFFu);
 }
 

@@ -1,5 +1,8 @@
 #include "tests/framework/graphics/DisplayTestSupport.h"
 
+#include "framework/graphics/D3DInterface.h"
+#include "framework/graphics/D3DTester.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,7 +75,7 @@ TEST(DDInterfaceTest, TheSystemLibraryBuildsWindowedAndFullScreenDisplays)
         ASSERT_EQ(f.Init(windowed), DDInterface::RESULT_OK) << f.display->lastError;
         EXPECT_TRUE(f.display->bitsPerPixel == 16 || f.display->bitsPerPixel == 32);
         EXPECT_EQ(f.display->windowed, windowed);
-        f.display->GetScreenImage()->FillRect(Rect(0, 0, 320, 240), Color::White, 0);
+        f.display->GetScreenImage()->FillRect(Rect(0, 0, 320, 240), Color::White, DrawMode::Normal);
         EXPECT_TRUE(f.display->Redraw()) << f.display->lastError;
     }
 }
@@ -195,9 +198,8 @@ TEST(DDInterfaceTest, LetterboxingKeepsTheDesktopWhenStretchesAreSmoothed)
         desktop.smoothStretch = c.smooth;
         DisplayFixture f(desktop, Settings(800, 600));
         f.display->is3D = true;
-        // Without a Direct3D renderer a 3D display stops at result 7, built in 2D terms.
-        EXPECT_EQ(f.Init(false), DDInterface::RESULT_UNKNOWN);
-        EXPECT_EQ(f.display->lastError.rfind("3D init error: ", 0), 0u);
+        EXPECT_EQ(f.Init(false), DDInterface::RESULT_OK) << f.display->lastError;
+        EXPECT_TRUE(f.display->d3dInterface->device);
         EXPECT_EQ(f.display->letterboxed, c.letterboxed);
         EXPECT_EQ(f.display->presentationRect, c.picture);
         EXPECT_EQ(f.Calls("SetDisplayMode"), std::vector<std::string>{c.mode});
@@ -218,9 +220,12 @@ TEST(DDInterfaceTest, TheHardwareTestRunsOncePerDisplay)
     DisplaySettings settings = Settings(320, 240);
     settings.prefer3D = true;
     DisplayFixture f(Desktop565(), settings);
-    ASSERT_EQ(f.Init(), DDInterface::RESULT_OK);
-    EXPECT_FALSE(f.display->is3D);
-    ASSERT_EQ(f.Init(), DDInterface::RESULT_OK);
+    ASSERT_EQ(f.Init(), DDInterface::RESULT_OK) << f.display->lastError;
+    ASSERT_NE(f.display->d3dTester, nullptr);
+    // The renderer passes the test on a 5-6-5 desktop too, and the display goes 3D.
+    EXPECT_EQ(f.display->d3dTester->failureReason, "");
+    EXPECT_EQ(f.display->is3D, f.display->d3dTester->warning.empty());
+    ASSERT_EQ(f.Init(), DDInterface::RESULT_OK) << f.display->lastError;
     EXPECT_FALSE(f.display->Run3DTest(f.window));
 
     DisplayFixture untested(Desktop565(), Settings(320, 240));
@@ -254,8 +259,8 @@ TEST(DDInterfaceTest, RedrawPresentsTheScreenImageInTheWindow)
     EXPECT_FALSE(f.display->Redraw());  // not initialised
     ASSERT_EQ(f.Init(), DDInterface::RESULT_OK);
     DDImage* screen = f.display->GetScreenImage();
-    screen->FillRect(Rect(0, 0, 64, 48), Color(0, 0, 255), 0);
-    screen->FillRect(Rect(10, 5, 4, 3), Color(255, 0, 0), 0);
+    screen->FillRect(Rect(0, 0, 64, 48), Color(0, 0, 255), DrawMode::Normal);
+    screen->FillRect(Rect(10, 5, 4, 3), Color(255, 0, 0), DrawMode::Normal);
     ASSERT_TRUE(f.display->Redraw());
     POINT origin;
     ASSERT_TRUE(ClientToScreen(f.window, &origin));
@@ -273,7 +278,7 @@ TEST(DDInterfaceTest, FullScreenFlipsOrBlitsAsThePageFlippingSettingSays)
         DisplayFixture f(Desktop565(), settings);
         ASSERT_EQ(f.Init(false), DDInterface::RESULT_OK);
         EXPECT_EQ(f.Calls("FlipToGDISurface").size(), flipping ? 0u : 1u);
-        f.display->GetScreenImage()->FillRect(Rect(0, 0, 320, 240), Color(0, 255, 0), 0);
+        f.display->GetScreenImage()->FillRect(Rect(0, 0, 320, 240), Color(0, 255, 0), DrawMode::Normal);
         f.log->Clear();
         ASSERT_TRUE(f.display->Redraw());
         EXPECT_EQ(f.Calls("Flip").size(), flipping ? 1u : 0u);
@@ -305,7 +310,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(f.Init(), DDInterface::RESULT_OK);
-        f.display->GetScreenImage()->FillRect(Rect(0, 0, 200, 100), Color(0, 0, 255), 0);
+        f.display->GetScreenImage()->FillRect(Rect(0, 0, 200, 100), Color(0, 0, 255), DrawMode::Normal);
         cursor = FlatImage(f.display.get(), 4, 4, 0xFFFF0000);
         f.display->SetCursorImage(cursor.get());
         ASSERT_TRUE(ClientToScreen(f.window, &origin));

@@ -1,6 +1,12 @@
 #include "tests/framework/graphics/DisplayTestSupport.h"
 
+#include "tests/support/Xvfb.h"
 #include "platform/SystemMetrics.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +113,29 @@ std::uint32_t SurfacePixel(IDirectDrawSurface* surface, int x, int y)
     }
     surface->Unlock(nullptr);
     return v;
+}
+
+bool ScreenShows(HWND window, int x, int y, std::uint32_t rgb)
+{
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    std::uint32_t seen = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        // The main loop's part when the cursor thread has drawn on the screen.
+        Platform::PresentPendingDirectDrawFrames();
+        const Framebuffer screen;
+        if (screen.Valid()) {
+            seen = screen.Pixel(origin.x + x, origin.y + y);
+            if (seen == rgb)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ADD_FAILURE() << "at " << x << "," << y << " the screen shows " << std::hex << seen << ", not " << rgb;
+    return false;
 }
 
 std::unique_ptr<DDImage> ImageOf(DDInterface* display, const std::vector<std::uint32_t>& pixels, int width,

@@ -33,7 +33,7 @@ struct Call {
     double angle = 0;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     Color color;
-    int drawMode = 0;
+    DrawMode drawMode = DrawMode::Normal;
     bool flag = false;
     std::vector<Span> spans;
     std::vector<TriVertex> vertices;
@@ -61,22 +61,22 @@ public:
         return found;
     }
 
-    bool FillPolygon3D(const Point*, int, const Rect&, const Color&, int, int, int, bool) override
+    bool FillPolygon3D(const Point*, int, const Rect&, const Color&, DrawMode, int, int, bool) override
     {
         Add("FillPolygon3D");
         return drawsPolygons;
     }
-    void FillRect(const Rect& rect, const Color& color, int drawMode) override
+    void FillRect(const Rect& rect, const Color& color, DrawMode drawMode) override
     {
         Call& c = Add("FillRect", color, drawMode);
         c.rect = rect;
     }
-    void DrawRect(const Rect& rect, const Color& color, int drawMode) override
+    void DrawRect(const Rect& rect, const Color& color, DrawMode drawMode) override
     {
         Call& c = Add("DrawRect", color, drawMode);
         c.rect = rect;
     }
-    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, DrawMode drawMode) override
     {
         Call& c = Add("DrawLine", color, drawMode);
         c.x1 = x1;
@@ -84,31 +84,31 @@ public:
         c.x2 = x2;
         c.y2 = y2;
     }
-    void FillSpans(const Span* spans, int count, const Color& color, int drawMode) override
+    void FillSpans(const Span* spans, int count, const Color& color, DrawMode drawMode) override
     {
         Add("FillSpans", color, drawMode).spans.assign(spans, spans + count);
     }
-    void BlitAt(Image* source, int x, int y, const Rect& src, const Color& color, int drawMode) override
+    void BlitAt(Image* source, int x, int y, const Rect& src, const Color& color, DrawMode drawMode) override
     {
         Call& c = Add("BlitAt", color, drawMode, source, src);
         c.x = x;
         c.y = y;
     }
-    void BlitMirrored(Image* source, int x, int y, const Rect& src, const Color& color, int drawMode) override
+    void BlitMirrored(Image* source, int x, int y, const Rect& src, const Color& color, DrawMode drawMode) override
     {
         Call& c = Add("BlitMirrored", color, drawMode, source, src);
         c.x = x;
         c.y = y;
     }
     void BlitAtF(Image* source, float x, float y, const Rect& src, const Rect& clip, const Color& color,
-                 int drawMode) override
+                 DrawMode drawMode) override
     {
         Call& c = Add("BlitAtF", color, drawMode, source, src, clip);
         c.fx = x;
         c.fy = y;
     }
     void BlitRotated(Image* source, float x, float y, const Rect& src, const Rect& clip, const Color& color,
-                     int drawMode, double angle, float centreX, float centreY) override
+                     DrawMode drawMode, double angle, float centreX, float centreY) override
     {
         Call& c = Add("BlitRotated", color, drawMode, source, src, clip);
         c.fx = x;
@@ -118,21 +118,21 @@ public:
         c.centreY = centreY;
     }
     void BlitStretched(Image* source, const Rect& dest, const Rect& src, const Rect& clip, const Color& color,
-                       int drawMode, bool fast) override
+                       DrawMode drawMode, bool fast) override
     {
         Call& c = Add("BlitStretched", color, drawMode, source, src, clip);
         c.rect = dest;
         c.flag = fast;
     }
     void BlitStretchedMirrored(Image* source, const Rect& dest, const Rect& src, const Rect& clip,
-                               const Color& color, int drawMode, bool fast) override
+                               const Color& color, DrawMode drawMode, bool fast) override
     {
         Call& c = Add("BlitStretchedMirrored", color, drawMode, source, src, clip);
         c.rect = dest;
         c.flag = fast;
     }
     void BlitMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
-                    int drawMode, const Rect& src, bool linear) override
+                    DrawMode drawMode, const Rect& src, bool linear) override
     {
         Call& c = Add("BlitMatrix", color, drawMode, source, src, clip);
         c.fx = x;
@@ -141,7 +141,7 @@ public:
         c.flag = linear;
     }
     void BlitTriangles(Image* source, const TriVertex (*triangles)[3], int count, const Rect& clip,
-                       const Color& color, int drawMode, float tx, float ty, bool linear) override
+                       const Color& color, DrawMode drawMode, float tx, float ty, bool linear) override
     {
         Call& c = Add("BlitTriangles", color, drawMode, source, Rect(), clip);
         c.fx = tx;
@@ -152,8 +152,8 @@ public:
     }
 
 private:
-    Call& Add(const char* op, const Color& color = Color(), int drawMode = 0, Image* source = nullptr,
-              const Rect& src = Rect(), const Rect& clip = Rect())
+    Call& Add(const char* op, const Color& color = Color(), DrawMode drawMode = DrawMode::Normal,
+              Image* source = nullptr, const Rect& src = Rect(), const Rect& clip = Rect())
     {
         Call& c = calls.emplace_back();
         c.op = op;
@@ -199,7 +199,7 @@ TEST(GraphicsStateTest, ContextWithoutImageHasNothingToDrawOn)
     EXPECT_EQ(g.clipRect, Rect());
     EXPECT_FALSE(g.is3D);
     EXPECT_EQ(g.GetColor(), Color(0, 0, 0, 255));
-    EXPECT_EQ(g.GetDrawMode(), 0);
+    EXPECT_EQ(g.GetDrawMode(), DrawMode::Normal);
     EXPECT_FALSE(g.GetColorizeImages());
     EXPECT_TRUE(g.writeColoredString);
     EXPECT_EQ(g.GetFont(), nullptr);
@@ -261,7 +261,7 @@ TEST(GraphicsStateTest, PushAndPopRestoreTheWholeState)
     g.Translate(3, 4);
     g.ClipRect(0, 0, 10, 10);
     g.SetFont(&font);
-    g.SetDrawMode(1);
+    g.SetDrawMode(DrawMode::Additive);
     g.SetColorizeImages(true);
     g.PopState();
     EXPECT_EQ(g.GetColor(), Color(0, 0, 0, 255));
@@ -269,7 +269,7 @@ TEST(GraphicsStateTest, PushAndPopRestoreTheWholeState)
     EXPECT_EQ(g.translateY, 0.0f);
     EXPECT_EQ(g.clipRect, Rect(0, 0, 50, 50));
     EXPECT_EQ(g.GetFont(), nullptr);
-    EXPECT_EQ(g.GetDrawMode(), 0);
+    EXPECT_EQ(g.GetDrawMode(), DrawMode::Normal);
     EXPECT_FALSE(g.GetColorizeImages());
 
     g.SetColor(Color::White);
@@ -314,12 +314,12 @@ TEST(GraphicsPrimitivesTest, FillsSkipTransparentColoursAndPassEmptyRectangles)
     EXPECT_TRUE(dest.calls.empty());
 
     g.SetColor(Color(255, 0, 0, 128));
-    g.SetDrawMode(1);
+    g.SetDrawMode(DrawMode::Additive);
     g.FillRectByRect(Rect(200, 200, 5, 5));
     ASSERT_EQ(dest.calls.size(), 1u);
     EXPECT_EQ(dest.calls[0].rect, Rect());
     EXPECT_EQ(dest.calls[0].color, Color(255, 0, 0, 128));
-    EXPECT_EQ(dest.calls[0].drawMode, 1);
+    EXPECT_EQ(dest.calls[0].drawMode, DrawMode::Additive);
 
     // Lines do not test the alpha.
     g.SetColor(Color(255, 0, 0, 0));
@@ -532,7 +532,7 @@ TEST(GraphicsImageTest, TintFollowsTheColouriseFlag)
     SizedImage image(4, 4);
     Graphics g(&dest);
     g.SetColor(Color(10, 20, 30, 40));
-    g.SetDrawMode(1);
+    g.SetDrawMode(DrawMode::Additive);
     g.DrawImage(&image, 0, 0);
     g.DrawImageF(&image, 0, 0);
     g.SetColorizeImages(true);
@@ -544,7 +544,7 @@ TEST(GraphicsImageTest, TintFollowsTheColouriseFlag)
     EXPECT_EQ(dest.calls[2].color, Color(10, 20, 30, 40));
     EXPECT_EQ(dest.calls[3].color, Color(10, 20, 30, 40));
     for (const Call& c : dest.calls)
-        EXPECT_EQ(c.drawMode, 1);
+        EXPECT_EQ(c.drawMode, DrawMode::Additive);
 }
 
 TEST(GraphicsImageTest, TransformedDrawsPassTheClipAndTranslation)
@@ -875,9 +875,9 @@ TEST(GraphicsSceneTest, DrawsASceneIntoASoftwareImage)
     screen.GetBits()[10 * 128 + 92] = 0xFF909090;
     MemoryImage glow(nullptr);
     SetPixels(glow, {0x00808080}, 1, 1);
-    g.SetDrawMode(1);
+    g.SetDrawMode(DrawMode::Additive);
     g.DrawImage(&glow, 92, 10);
-    g.SetDrawMode(0);
+    g.SetDrawMode(DrawMode::Normal);
     EXPECT_EQ(At(screen, 92, 10), 0xFFFFFFFFu);
 
     // Text through the test font lands translated and clipped like an image.

@@ -27,8 +27,8 @@ public:
     void RemoveMemoryImage(MemoryImage* image) override { images.erase(image); }
     void RemoveImageFromDisplay(MemoryImage* image) override { texturesRemoved.push_back(image); }
     bool RecoverBitsFromTexture(MemoryImage* image) override;
-    bool Is3DAccelerated() override { return is3D; }
-    const NativeDisplay* GetNativeDisplay() override { return display; }
+    bool Is3DAccelerated() const override { return is3D; }
+    const NativeDisplay* GetNativeDisplay() const override { return display; }
     void SetSharedImagesDirty() override { ++sharedImagesDirtyCalls; }
 };
 

@@ -14,7 +14,7 @@ namespace {
 class RecordingImage : public Image {
 public:
     std::vector<Rect> fills;
-    void FillRect(const Rect& rect, const Color&, int) override { fills.push_back(rect); }
+    void FillRect(const Rect& rect, const Color&, DrawMode) override { fills.push_back(rect); }
 };
 
 } // namespace
@@ -66,7 +66,7 @@ TEST(Image, EmptyCellGridDoesNotDivideByZero)
 TEST(Image, DrawRectOutlinesWithoutOverlap)
 {
     RecordingImage image;
-    image.DrawRect(Rect(10, 10, 5, 3), Color::White, 0);
+    image.DrawRect(Rect(10, 10, 5, 3), Color::White, DrawMode::Normal);
     const std::vector<Rect> expected = {{10, 10, 6, 1}, {10, 13, 6, 1}, {10, 11, 1, 2}, {15, 11, 1, 2}};
     EXPECT_EQ(image.fills, expected);
 
@@ -88,7 +88,7 @@ TEST(Image, FillSpansBecomeRows)
 {
     RecordingImage image;
     const Span spans[] = {{4, 2, 7}, {5, -1, 3}};
-    image.FillSpans(spans, 2, Color::White, 0);
+    image.FillSpans(spans, 2, Color::White, DrawMode::Normal);
     const std::vector<Rect> expected = {{2, 4, 7, 1}, {-1, 5, 3, 1}};
     EXPECT_EQ(image.fills, expected);
 }
@@ -97,8 +97,8 @@ TEST(Image, BaseOperationsDrawNothing)
 {
     Image image;
     Image source;
-    EXPECT_FALSE(image.FillPolygon3D(nullptr, 0, Rect(), Color::White, 0, 0, 0, true));
-    image.BlitAt(&source, 0, 0, Rect(0, 0, 1, 1), Color::White, 0);
+    EXPECT_FALSE(image.FillPolygon3D(nullptr, 0, Rect(), Color::White, DrawMode::Normal, 0, 0, true));
+    image.BlitAt(&source, 0, 0, Rect(0, 0, 1, 1), Color::White, DrawMode::Normal);
     EXPECT_FALSE(source.drawn);
 }
 
@@ -163,7 +163,8 @@ TEST(AnimInfo, Compute)
 {
     struct Case {
         const char* name;
-        int type, frameDelay, celCount, beginDelay, endDelay;
+        AnimType type;
+        int frameDelay, celCount, beginDelay, endDelay;
         std::vector<int> frameMapIn;
         int expectCelCount, expectTotal;
         std::vector<int> expectDelays, expectMap;
@@ -198,7 +199,8 @@ TEST(AnimInfo, GetCel)
 {
     struct Case {
         const char* name;
-        int type, frameDelay, celCount, beginDelay;
+        AnimType type;
+        int frameDelay, celCount, beginDelay;
         std::vector<std::pair<int, int>> timeToCel;
     } cases[] = {
         {"ping-pong", AnimInfo::AnimPingPong, 100, 4, 0, {{0, 0}, {350, 3}, {450, 2}, {599, 1}, {650, 0}}},

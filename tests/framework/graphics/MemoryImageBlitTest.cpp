@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace Kova;
+using enum DrawMode;
 using namespace Kova::Test;
 
 namespace {
@@ -66,7 +67,7 @@ TEST(MemoryImageFill, WorkedNumbers)
         {"half grey on half-transparent", 0x80FFFFFF, Color(0, 0, 0, 128), Ref::Fill(0x80FFFFFF, 0x80000000, 128)},
     };
     for (const Case& c : cases) {
-        for (int mode : {0, 1}) {
+        for (const DrawMode mode : {Normal, Additive}) {
             SCOPED_TRACE(c.name);
             MemoryImage image = MakeImage({c.dest}, 1, 1);
             image.FillRect(Rect(0, 0, 1, 1), c.color, mode);
@@ -82,7 +83,7 @@ TEST(MemoryImageFill, MatchesTheBlendRuleAndStaysInside)
     const Color color(200, 100, 50, 77);
     MemoryImage image = MakeImage(pixels, 8, 6);
     const int count = image.bitsChangedCount;
-    image.FillRect(Rect(-3, 2, 6, 10), color, 0);
+    image.FillRect(Rect(-3, 2, 6, 10), color, Normal);
     EXPECT_EQ(image.bitsChangedCount, count + 1);
     const Pixels32 after = Pixels(image);
     for (int y = 0; y < 6; ++y)
@@ -112,7 +113,7 @@ TEST(MemoryImageFill, SpansWithCoverage)
     MemoryImage image = MakeImage(Pixels32(6 * 4, 0xFF000000), 6, 4);
     const Span spans[] = {{2, 1, 4}, {3, 2, 2}};
     const Color red(255, 0, 0, 255);
-    image.FillSpansWithCoverage(spans, 2, red, 0, coverage, 1, 2, 4, 2);
+    image.FillSpansWithCoverage(spans, 2, red, Normal, coverage, 1, 2, 4, 2);
 
     const auto at = [&](int x, int y) { return image.GetBits()[y * 6 + x]; };
     EXPECT_EQ(at(1, 2), 0xFFFE0000u);  // a = 255: weight 255 of 256
@@ -128,7 +129,7 @@ TEST(MemoryImageFill, SpansWithCoverage)
     MemoryImage half = MakeImage({0xFF000000}, 1, 1);
     const Span one[] = {{0, 0, 1}};
     const std::uint8_t full[] = {255};
-    half.FillSpansWithCoverage(one, 1, Color(255, 0, 0, 128), 0, full, 0, 0, 1, 1);
+    half.FillSpansWithCoverage(one, 1, Color(255, 0, 0, 128), Normal, full, 0, 0, 1, 1);
     EXPECT_EQ(half.GetBits()[0], 0xFF7F0000u);
 }
 
@@ -140,30 +141,32 @@ TEST(MemoryImageBlit, WorkedNumbers)
         std::uint32_t dest, source;
         bool destFlagsOpaque;
         Color color;
-        int mode;
+        DrawMode mode;
         bool sourceHasAlpha;
         std::uint32_t expected;
     } cases[] = {
-        {"opaque copy keeps the word", 0xFF000000, 0xFF123456, true, Color::White, 0, false, 0xFF123456},
-        {"opaque copy onto alpha keeps the word", 0x00000000, 0xFF123456, false, Color::White, 0, false,
+        {"opaque copy keeps the word", 0xFF000000, 0xFF123456, true, Color::White, Normal, false, 0xFF123456},
+        {"opaque copy onto alpha keeps the word", 0x00000000, 0xFF123456, false, Color::White, Normal, false,
          Ref::White(0, 0xFF123456)},
-        {"half onto opaque", 0xFF204060, 0x80FF8040, true, Color::White, 0, false, 0xFF8F6050},
-        {"blue products shift apart", 0xFF000001, 0x80000001, true, Color::White, 0, false, 0xFF000000},
-        {"transparent never draws (fast)", 0xFF204060, 0x00FFFFFF, true, Color::White, 0, false, 0xFF204060},
-        {"transparent never draws (alpha dest)", 0x10204060, 0x00FFFFFF, false, Color::White, 0, false, 0x10204060},
-        {"transparent never draws (tinted)", 0x10204060, 0x00FFFFFF, false, grey, 0, false, 0x10204060},
-        {"half onto transparent", 0x00000000, 0x80FF0000, false, Color::White, 0, false, 0x80FE0000},
-        {"grey tint", 0xFF102030, 0xC0F0E0D0, true, grey, 0, false, Ref::Tinted(0xFF102030, 0xC0F0E0D0, grey)},
-        {"colour tint", 0x80102030, 0xC0F0E0D0, false, Color(255, 128, 0, 200), 0, false,
+        {"half onto opaque", 0xFF204060, 0x80FF8040, true, Color::White, Normal, false, 0xFF8F6050},
+        {"blue products shift apart", 0xFF000001, 0x80000001, true, Color::White, Normal, false, 0xFF000000},
+        {"transparent never draws (fast)", 0xFF204060, 0x00FFFFFF, true, Color::White, Normal, false, 0xFF204060},
+        {"transparent never draws (alpha dest)", 0x10204060, 0x00FFFFFF, false, Color::White, Normal, false,
+         0x10204060},
+        {"transparent never draws (tinted)", 0x10204060, 0x00FFFFFF, false, grey, Normal, false, 0x10204060},
+        {"half onto transparent", 0x00000000, 0x80FF0000, false, Color::White, Normal, false, 0x80FE0000},
+        {"grey tint", 0xFF102030, 0xC0F0E0D0, true, grey, Normal, false, Ref::Tinted(0xFF102030, 0xC0F0E0D0, grey)},
+        {"colour tint", 0x80102030, 0xC0F0E0D0, false, Color(255, 128, 0, 200), Normal, false,
          Ref::Tinted(0x80102030, 0xC0F0E0D0, Color(255, 128, 0, 200))},
-        {"additive adds colour of transparent pixels", 0xFF909090, 0x00808080, true, Color::White, 1, false,
+        {"additive adds colour of transparent pixels", 0xFF909090, 0x00808080, true, Color::White, Additive, false,
          0xFFFFFFFF},
-        {"additive weighs by alpha when the source has alpha", 0xFF909090, 0x00808080, true, Color::White, 1, true,
-         0xFF909090},
-        {"additive keeps destination alpha", 0x40101010, 0x80404040, false, Color::White, 1, true, 0x40303030},
-        {"additive tinted", 0x40101010, 0x80FF8040, false, Color(255, 128, 64, 128), 1, true,
+        {"additive weighs by alpha when the source has alpha", 0xFF909090, 0x00808080, true, Color::White, Additive,
+         true, 0xFF909090},
+        {"additive keeps destination alpha", 0x40101010, 0x80404040, false, Color::White, Additive, true, 0x40303030},
+        {"additive tinted", 0x40101010, 0x80FF8040, false, Color(255, 128, 64, 128), Additive, true,
          Ref::Additive(0x40101010, 0x80FF8040, Color(255, 128, 64, 128), true)},
-        {"draw mode 2 draws nothing", 0xFF000000, 0xFFFFFFFF, true, Color::White, 2, false, 0xFF000000},
+        {"draw mode 2 draws nothing", 0xFF000000, 0xFFFFFFFF, true, Color::White, static_cast<DrawMode>(2), false,
+         0xFF000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,15 +188,15 @@ TEST(MemoryImageBlit, MatchesTheBlendRules)
         const char* name;
         bool opaqueDest;
         Color color;
-        int mode;
+        DrawMode mode;
     } paths[] = {
-        {"fast", true, Color::White, 0},
-        {"white onto alpha", false, Color::White, 0},
-        {"white onto opaque pixels with alpha flags", true, Color::White, 0},
-        {"grey tint", false, Color(90, 90, 90, 200), 0},
-        {"colour tint", false, Color(255, 40, 7, 255), 0},
-        {"additive", false, Color::White, 1},
-        {"additive tinted", false, Color(30, 200, 255, 100), 1},
+        {"fast", true, Color::White, Normal},
+        {"white onto alpha", false, Color::White, Normal},
+        {"white onto opaque pixels with alpha flags", true, Color::White, Normal},
+        {"grey tint", false, Color(90, 90, 90, 200), Normal},
+        {"colour tint", false, Color(255, 40, 7, 255), Normal},
+        {"additive", false, Color::White, Additive},
+        {"additive tinted", false, Color(30, 200, 255, 100), Additive},
     };
     std::mt19937 rng(11);
     constexpr int SW = 37, SH = 9, DW = 41, DH = 12;
@@ -231,7 +234,7 @@ TEST(MemoryImageBlit, MatchesTheBlendRules)
                     const int sx = dx - x + sourceRect.x, sy = dy - y + sourceRect.y;
                     if (dx >= x && dx < x + sourceRect.width && dy >= y && dy < y + sourceRect.height) {
                         const std::uint32_t s = sourcePixels[static_cast<std::size_t>(sy * SW + sx)];
-                        if (p.mode == 1)
+                        if (p.mode == Additive)
                             expected = Ref::Additive(expected, s, p.color, source.hasAlpha);
                         else if (p.color.NotEqual(Color::White))
                             expected = Ref::Tinted(expected, s, p.color);
@@ -259,7 +262,7 @@ TEST(MemoryImageBlit, LongTranslucentRunsBlendEveryPixel)
     MemoryImage source = MakeImage(sourcePixels, W, 1);
     for (int start = 0; start < 5; ++start) {
         MemoryImage dest = MakeImage(destPixels, W, 1);
-        dest.BlitAt(&source, start, 0, Rect(start, 0, W - start - 1, 1), Color::White, 0);
+        dest.BlitAt(&source, start, 0, Rect(start, 0, W - start - 1, 1), Color::White, Normal);
         const Pixels32 after = Pixels(dest);
         for (int i = 0; i < W; ++i) {
             const bool inside = i >= start && i < W - 1;
@@ -293,7 +296,7 @@ TEST(MemoryImageBlit, ReadsAndWritesStayInsideTheImages)
         {"source rectangle outside", 0, 0, Rect(5, 5, 2, 2), std::vector<int>(16, 0)},
     };
     for (const Case& c : cases) {
-        for (int mode : {0, 1}) {
+        for (const DrawMode mode : {Normal, Additive}) {
             SCOPED_TRACE(c.name);
             MemoryImage dest = MakeImage(Pixels32(16, 0xFF000000), 4, 4);
             dest.BlitAt(&source, c.x, c.y, c.sourceRect, Color::White, mode);
@@ -310,10 +313,10 @@ TEST(MemoryImageBlit, SourceKinds)
 {
     MemoryImage dest = MakeImage({0xFF000000}, 1, 1);
     Image notMemory;
-    dest.BlitAt(&notMemory, 0, 0, Rect(0, 0, 1, 1), Color::White, 0);
+    dest.BlitAt(&notMemory, 0, 0, Rect(0, 0, 1, 1), Color::White, Normal);
     EXPECT_TRUE(notMemory.drawn);
     EXPECT_EQ(dest.GetBits()[0], 0xFF000000u);
-    dest.BlitAt(nullptr, 0, 0, Rect(0, 0, 1, 1), Color::White, 0);
+    dest.BlitAt(nullptr, 0, 0, Rect(0, 0, 1, 1), Color::White, Normal);
 
     // A discarded source is drawn from its rebuilt pixels.
     const NativeDisplay display = Display8888();
@@ -323,7 +326,7 @@ TEST(MemoryImageBlit, SourceKinds)
     MemoryImage source;
     SetPixels(source, {0xFF0000FF}, 1, 1);
     source.DiscardBits();
-    dest.BlitAt(&source, 0, 0, Rect(0, 0, 1, 1), Color::White, 0);
+    dest.BlitAt(&source, 0, 0, Rect(0, 0, 1, 1), Color::White, Normal);
     EXPECT_EQ(dest.GetBits()[0], 0xFF0000FFu);
 }
 
@@ -334,7 +337,7 @@ TEST(MemoryImageBlit, FloatPositionGoesToTheRotatedDraw)
         int calls = 0;
         double angle = -1;
         float x = 0, y = 0, centreX = -1, centreY = -1;
-        void BlitRotated(Image*, float px, float py, const Rect&, const Rect&, const Color&, int, double a, float cx,
+        void BlitRotated(Image*, float px, float py, const Rect&, const Rect&, const Color&, DrawMode, double a, float cx,
                          float cy) override
         {
             ++calls;
@@ -346,7 +349,7 @@ TEST(MemoryImageBlit, FloatPositionGoesToTheRotatedDraw)
         }
     } dest;
     MemoryImage source(nullptr);
-    dest.BlitAtF(&source, 1.5f, 2.25f, Rect(0, 0, 1, 1), Rect(0, 0, 4, 4), Color::White, 0);
+    dest.BlitAtF(&source, 1.5f, 2.25f, Rect(0, 0, 1, 1), Rect(0, 0, 4, 4), Color::White, Normal);
     EXPECT_TRUE(source.drawn);
     EXPECT_EQ(dest.calls, 1);
     EXPECT_EQ(dest.angle, 0.0);

@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace Kova;
+using enum DrawMode;
 using namespace Kova::Test;
 
 namespace {
@@ -66,7 +67,7 @@ TEST(RotatedDrawTest, FloatDrawAtAnIntegerPositionLeavesOutTheEdges)
 {
     MemoryImage dest = Filled(8, 6, 0xFF000000);
     MemoryImage white = Filled(4, 3, 0xFFFFFFFF);
-    dest.BlitAtF(&white, 2.0f, 1.0f, Rect(0, 0, 4, 3), Everything, Color::White, 0);
+    dest.BlitAtF(&white, 2.0f, 1.0f, Rect(0, 0, 4, 3), Everything, Color::White, Normal);
     EXPECT_TRUE(white.drawn);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x) {
@@ -78,7 +79,7 @@ TEST(RotatedDrawTest, FloatDrawAtAnIntegerPositionLeavesOutTheEdges)
     // A palettized source is read through its palette and stays palettized.
     MemoryImage fromPalette = Filled(8, 6, 0xFF000000);
     ASSERT_TRUE(white.Palletize());
-    fromPalette.BlitAtF(&white, 2.0f, 1.0f, Rect(0, 0, 4, 3), Everything, Color::White, 0);
+    fromPalette.BlitAtF(&white, 2.0f, 1.0f, Rect(0, 0, 4, 3), Everything, Color::White, Normal);
     EXPECT_EQ(Pixels(fromPalette), Pixels(dest));
     EXPECT_FALSE(white.bits);
 }
@@ -88,8 +89,8 @@ TEST(RotatedDrawTest, BoxOutsideTheClipOnlyRecordsTheChange)
     MemoryImage dest = Filled(8, 8, 0xFF102030);
     MemoryImage sprite = Filled(4, 4, 0xFFFFFFFF);
     const int before = dest.bitsChangedCount;
-    dest.BlitRotated(&sprite, 20.0f, 20.0f, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), Color::White, 0, 0.3, 2, 2);
-    dest.BlitRotated(&sprite, 2.0f, 2.0f, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Color::White, 0, 0.3, 2, 2);
+    dest.BlitRotated(&sprite, 20.0f, 20.0f, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), Color::White, Normal, 0.3, 2, 2);
+    dest.BlitRotated(&sprite, 2.0f, 2.0f, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Color::White, Normal, 0.3, 2, 2);
     EXPECT_EQ(Pixels(dest), Pixels32(64, 0xFF102030));
     EXPECT_EQ(dest.bitsChangedCount, before + 2);
 }
@@ -103,7 +104,7 @@ TEST(RotatedDrawTest, PositiveQuarterTurnIsCounterClockwise)
             pixels.push_back(x < 4 ? 0xFFFF0000 : 0xFF0000FF);
     MemoryImage source = Make(pixels, 8, 8);
     MemoryImage dest = Filled(20, 20, 0xFF000000);
-    dest.BlitRotated(&source, 6.0f, 6.0f, Rect(0, 0, 8, 8), Everything, Color::White, 0, std::numbers::pi / 2, 4,
+    dest.BlitRotated(&source, 6.0f, 6.0f, Rect(0, 0, 8, 8), Everything, Color::White, Normal, std::numbers::pi / 2, 4,
                      4);
     const std::uint32_t top = At(dest, 10, 8), bottom = At(dest, 10, 12);
     EXPECT_GT(top & 0xFF, (top >> 16) & 0xFF);
@@ -130,7 +131,7 @@ TEST(RotatedDrawTest, SamplesStayInsideTheSourceRectangle)
     for (int i = 0; i < 400; ++i) {
         MemoryImage dest = Filled(24, 24, 0xFF000000);
         const Rect clip = i % 2 ? Rect(0, 0, 24, 24) : Rect(3, 2, 15, 17);
-        const int mode = i % 3 == 0 ? 1 : 0;
+        const DrawMode mode = i % 3 == 0 ? Additive : Normal;
         const Color color = i % 5 == 0 ? Color(200, 100, 50, 180) : Color::White;
         dest.BlitRotated(&source, position(rng), position(rng), Rect(1, 1, 9, 7), clip, color, mode, angle(rng),
                          4.5f, 3.5f);
@@ -154,20 +155,20 @@ TEST(RotatedDrawTest, ModesAndTints)
 
     // Additive: the channels saturate and the destination alpha stays.
     MemoryImage added = Filled(6, 6, 0x40C0C0C0);
-    added.BlitAtF(&source, 0.0f, 0.0f, Rect(0, 0, 4, 4), Everything, Color::White, 1);
+    added.BlitAtF(&source, 0.0f, 0.0f, Rect(0, 0, 4, 4), Everything, Color::White, Additive);
     EXPECT_EQ(At(added, 1, 1), 0x40FFFFFFu);
     EXPECT_EQ(At(added, 0, 0), 0x40C0C0C0u);
 
     // A tint scales each channel by (channel + 1) / 256 and the coverage by the alpha.
     MemoryImage tinted = Filled(6, 6, grey);
-    tinted.BlitAtF(&source, 0.0f, 0.0f, Rect(0, 0, 4, 4), Everything, Color(255, 127, 0, 255), 0);
+    tinted.BlitAtF(&source, 0.0f, 0.0f, Rect(0, 0, 4, 4), Everything, Color(255, 127, 0, 255), Normal);
     // A = (254 x 255) >> 8 = 253, P = (255 x 253) >> 8 = 252, then x 256 / 256, 128 / 256 and 1 / 256.
     EXPECT_EQ(At(tinted, 1, 1), 0xFFFC7E00u);
 
     // A translucent result over a transparent destination takes the coverage as alpha.
     MemoryImage clear = Filled(6, 6, 0x00000000);
     MemoryImage half = Filled(4, 4, 0x80FFFFFF);
-    clear.BlitAtF(&half, 0.0f, 0.0f, Rect(0, 0, 4, 4), Everything, Color::White, 0);
+    clear.BlitAtF(&half, 0.0f, 0.0f, Rect(0, 0, 4, 4), Everything, Color::White, Normal);
     const std::uint32_t p = At(clear, 1, 1);
     // A = 127: n = 256 - ((256 x 129) >> 8) = 127 gives alpha 126 and channels 256 x 126 / 127.
     EXPECT_EQ(p, 0x7EFDFDFDu);
@@ -199,20 +200,20 @@ TEST(StretchTest, FastStretchRepeatsPixelsAndOnlyDrawsInWhite)
     const Pixels32 quad = {0xFF000040, 0xFF004000, 0xFF400000, 0xFF404040};
     MemoryImage source = Make(quad, 2, 2);
     MemoryImage dest = Filled(4, 4, 0xFF000000);
-    dest.BlitStretched(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Everything, Color::White, 0, true);
+    dest.BlitStretched(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Everything, Color::White, Normal, true);
     const int expected[16] = {0, 0, 1, 1, 0, 0, 1, 1, 2, 2, 3, 3, 2, 2, 3, 3};
     for (std::size_t i = 0; i < 16; ++i)
         EXPECT_EQ(dest.GetBits()[i], Ref::White(0xFF000000, quad[static_cast<std::size_t>(expected[i])])) << i;
 
     MemoryImage untouched = Filled(4, 4, 0xFF000000);
-    untouched.BlitStretched(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Everything, Color(255, 255, 255, 254), 0,
+    untouched.BlitStretched(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Everything, Color(255, 255, 255, 254), Normal,
                             true);
     EXPECT_EQ(Pixels(untouched), Pixels32(16, 0xFF000000));
 
     // Transparent source pixels are skipped, translucent ones composited.
     MemoryImage holes = Make({0x00FFFFFF, 0x80FFFFFF}, 2, 1);
     MemoryImage blended = Filled(2, 1, 0xFF000000);
-    blended.BlitStretched(&holes, Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Everything, Color::White, 0, true);
+    blended.BlitStretched(&holes, Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Everything, Color::White, Normal, true);
     EXPECT_EQ(At(blended, 0, 0), 0xFF000000u);
     EXPECT_EQ(At(blended, 1, 0), Ref::White(0xFF000000, 0x80FFFFFF));
 }
@@ -222,12 +223,12 @@ TEST(StretchTest, SmoothShrinkAveragesAndGrowthInterpolates)
     // 2:1 of black and white: channels 127 before compositing, (127 x 255) >> 8 after.
     MemoryImage pair = Make({0xFF000000, 0xFFFFFFFF}, 2, 1);
     MemoryImage shrunk = Filled(1, 1, 0x00000000);
-    shrunk.BlitStretched(&pair, Rect(0, 0, 1, 1), Rect(0, 0, 2, 1), Everything, Color::White, 0, false);
+    shrunk.BlitStretched(&pair, Rect(0, 0, 1, 1), Rect(0, 0, 2, 1), Everything, Color::White, Normal, false);
     EXPECT_EQ(At(shrunk, 0, 0), 0xFF7E7E7Eu);
 
     // Growing a ramp keeps it rising from end to end.
     MemoryImage grown = Filled(8, 1, 0x00000000);
-    grown.BlitStretched(&pair, Rect(0, 0, 8, 1), Rect(0, 0, 2, 1), Everything, Color::White, 0, false);
+    grown.BlitStretched(&pair, Rect(0, 0, 8, 1), Rect(0, 0, 2, 1), Everything, Color::White, Normal, false);
     EXPECT_EQ(At(grown, 0, 0) & 0xFF, 0u);
     EXPECT_EQ(At(grown, 7, 0) & 0xFF, 254u);
     for (int x = 1; x < 8; ++x)
@@ -235,12 +236,12 @@ TEST(StretchTest, SmoothShrinkAveragesAndGrowthInterpolates)
 
     // The same size copies (an opaque pixel composites as (c x 255) >> 8).
     MemoryImage same = Filled(2, 1, 0x00000000);
-    same.BlitStretched(&pair, Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Everything, Color::White, 0, false);
+    same.BlitStretched(&pair, Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Everything, Color::White, Normal, false);
     EXPECT_EQ(At(same, 1, 0), 0xFFFEFEFEu);
 
     // Colour and mode do not matter to the smooth stretch.
     MemoryImage tinted = Filled(1, 1, 0x00000000);
-    tinted.BlitStretched(&pair, Rect(0, 0, 1, 1), Rect(0, 0, 2, 1), Everything, Color(1, 2, 3, 4), 1, false);
+    tinted.BlitStretched(&pair, Rect(0, 0, 1, 1), Rect(0, 0, 2, 1), Everything, Color(1, 2, 3, 4), Additive, false);
     EXPECT_EQ(At(tinted, 0, 0), 0xFF7E7E7Eu);
 }
 
@@ -250,10 +251,10 @@ TEST(StretchTest, SmoothStretchReadsOnlyItsSourceArea)
     for (const Rect& dest : {Rect(0, 0, 37, 29), Rect(0, 0, 3, 2), Rect(0, 0, 11, 1), Rect(0, 0, 1, 13),
                              Rect(-7, -3, 40, 30)}) {
         MemoryImage canvas = Filled(40, 30, 0xFF000000);
-        canvas.BlitStretched(&source, dest, Rect(1, 1, 5, 4), Everything, Color::White, 0, false);
+        canvas.BlitStretched(&source, dest, Rect(1, 1, 5, 4), Everything, Color::White, Normal, false);
         EXPECT_FALSE(AnyGreen(canvas)) << dest.x << "," << dest.y << " " << dest.width << "x" << dest.height;
         EXPECT_NE(At(canvas, 0, 0), 0xFF000000u);
-        canvas.BlitStretched(&source, dest, Rect(1, 1, 5, 4), Everything, Color::White, 0, true);
+        canvas.BlitStretched(&source, dest, Rect(1, 1, 5, 4), Everything, Color::White, Normal, true);
         EXPECT_FALSE(AnyGreen(canvas));
     }
 }
@@ -267,13 +268,13 @@ TEST(StretchTest, EmptyOrOutsideRectanglesDrawNothing)
     const Rect dests[] = {Rect(0, 0, 0, 8), Rect(0, 0, 8, 0), Rect(8, 0, -8, 8), Rect(0, 0, 8, -1)};
     for (bool fast : {false, true}) {
         for (const Rect& src : sources)
-            dest.BlitStretched(&source, Rect(0, 0, 8, 8), src, Everything, Color::White, 0, fast);
+            dest.BlitStretched(&source, Rect(0, 0, 8, 8), src, Everything, Color::White, Normal, fast);
         for (const Rect& d : dests)
-            dest.BlitStretched(&source, d, Rect(0, 0, 4, 4), Everything, Color::White, 0, fast);
+            dest.BlitStretched(&source, d, Rect(0, 0, 4, 4), Everything, Color::White, Normal, fast);
     }
     for (const Rect& src : sources) {
-        dest.BlitRotated(&source, 1, 1, src, Everything, Color::White, 0, 0.5, 1, 1);
-        dest.BlitMatrix(&source, 4, 4, Matrix3(), Everything, Color::White, 0, src, false);
+        dest.BlitRotated(&source, 1, 1, src, Everything, Color::White, Normal, 0.5, 1, 1);
+        dest.BlitMatrix(&source, 4, 4, Matrix3(), Everything, Color::White, Normal, src, false);
     }
     EXPECT_EQ(Pixels(dest), Pixels32(64, 0xFF000000));
 }
@@ -291,7 +292,7 @@ TEST_F(RasterDrawTest, MatrixDrawsCentreTheSourceOnThePosition)
     MemoryImage dest = Filled(6, 6, 0xFF000000);
     Matrix3 shift;
     shift.Translate(1, 0);
-    dest.BlitMatrix(&quad, 2.0f, 3.0f, shift, Everything, Color::White, 1, Rect(0, 0, 2, 2), false);
+    dest.BlitMatrix(&quad, 2.0f, 3.0f, shift, Everything, Color::White, Additive, Rect(0, 0, 2, 2), false);
     EXPECT_TRUE(quad.drawn);
     EXPECT_EQ(At(dest, 2, 2), 0xFF112233u);
     EXPECT_EQ(At(dest, 3, 2), 0xFF445566u);
@@ -301,7 +302,7 @@ TEST_F(RasterDrawTest, MatrixDrawsCentreTheSourceOnThePosition)
 
     // A source rectangle takes its part of the texture.
     MemoryImage part = Filled(6, 6, 0xFF000000);
-    part.BlitMatrix(&quad, 2.5f, 2.5f, Matrix3(), Everything, Color::White, 0, Rect(1, 1, 1, 1), false);
+    part.BlitMatrix(&quad, 2.5f, 2.5f, Matrix3(), Everything, Color::White, Normal, Rect(1, 1, 1, 1), false);
     EXPECT_EQ(At(part, 2, 2), 0xFFAABBCCu);
     EXPECT_EQ(At(part, 1, 2), 0xFF000000u);
 }
@@ -314,8 +315,8 @@ TEST_F(RasterDrawTest, FormatCodeFollowsForcedOpaqueness)
     opaque.ForceTransAlpha(false, false);
     EXPECT_EQ(composited.GetFormatCode(), 0x8888);
     EXPECT_EQ(opaque.GetFormatCode(), 0x888);
-    composited.BlitMatrix(&half, 2, 2, Matrix3(), Everything, Color::White, 0, Rect(0, 0, 2, 2), false);
-    opaque.BlitMatrix(&half, 2, 2, Matrix3(), Everything, Color::White, 0, Rect(0, 0, 2, 2), false);
+    composited.BlitMatrix(&half, 2, 2, Matrix3(), Everything, Color::White, Normal, Rect(0, 0, 2, 2), false);
+    opaque.BlitMatrix(&half, 2, 2, Matrix3(), Everything, Color::White, Normal, Rect(0, 0, 2, 2), false);
     // Over a transparent pixel the first keeps the colour and takes the alpha;
     // the second blends with black and is opaque.
     EXPECT_LT(At(composited, 1, 1) >> 24, 200u);
@@ -329,7 +330,7 @@ TEST_F(RasterDrawTest, TrianglesAreTranslatedAndClipped)
     MemoryImage red = Filled(2, 2, 0xFFFF0000);
     MemoryImage dest = Filled(10, 10, 0xFF000000);
     const TriVertex triangles[1][3] = {{{-0.5f, -0.5f, 0, 0, 0}, {3.5f, -0.5f, 1, 0, 0}, {-0.5f, 3.5f, 0, 1, 0}}};
-    dest.BlitTriangles(&red, triangles, 1, Rect(0, 0, 6, 6), Color::White, 0, 4.0f, 4.0f, false);
+    dest.BlitTriangles(&red, triangles, 1, Rect(0, 0, 6, 6), Color::White, Normal, 4.0f, 4.0f, false);
     EXPECT_EQ(At(dest, 4, 4), 0xFFFF0000u);
     EXPECT_EQ(At(dest, 5, 5), 0xFFFF0000u);
     EXPECT_EQ(At(dest, 6, 4), 0xFF000000u);  // outside the clip
@@ -340,7 +341,7 @@ TEST_F(RasterDrawTest, TrianglesAreTranslatedAndClipped)
     MemoryImage shaded = Filled(4, 4, 0xFF000000);
     const TriVertex green[1][3] = {
         {{-0.5f, -0.5f, 0, 0, 0xFF00FF00}, {4.5f, -0.5f, 1, 0, 0xFF00FF00}, {-0.5f, 4.5f, 0, 1, 0xFF00FF00}}};
-    shaded.BlitTriangles(&white, green, 1, Everything, Color::White, 0, 0, 0, false);
+    shaded.BlitTriangles(&white, green, 1, Everything, Color::White, Normal, 0, 0, false);
     EXPECT_EQ(At(shaded, 0, 0) & 0x00FF00FF, 0u);
     EXPECT_GT((At(shaded, 0, 0) >> 8) & 0xFF, 200u);
 }

@@ -118,8 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Sniffing the first bytes skips carriage returns; no character may be lost to it.
         FileCase{"CrSecondByte", {'A', '\r', '\n', 'B'}, {L"A\nB", kEnd}, Outcome{L"A\r\nB", kEnd}},
         FileCase{"CrFirstByte", {'\r', '\n', 'x'}, {L"\nx", kEnd}, Outcome{L"\r\nx", kEnd}},
-        FileCase{"CrThirdByte", {'a', 'b', '\r', 'c'}, {L"abc", kEnd}, Outcome{L"ab\rc", kEnd}},
-        FileCase{"CrOnly", {'\r', '\r', '\r'}, {L"", kEnd}, Outcome{L"\r\r\r", kEnd}},
+        // A carriage return that no line feed follows is kept, loose or packed.
+        FileCase{"CrThirdByte", {'a', 'b', '\r', 'c'}, {L"ab\rc", kEnd}},
+        FileCase{"CrOnly", {'\r', '\r', '\r'}, {L"\r\r\r", kEnd}},
         FileCase{"CrAfterUtf8Mark", {0xEF, 0xBB, 0xBF, '\r', '\n'}, {L"\n", kEnd}, Outcome{L"\r\n", kEnd}}),
     [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
 

@@ -44,6 +44,34 @@ Bytes Noise(std::size_t count, int colors, unsigned seed)
     return indices;
 }
 
+// Codes of one size packed least significant bit first, as GIF stores them.
+Bytes PackCodes(const std::vector<int>& codes, int size)
+{
+    Bytes packed;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (const int code : codes) {
+        bits |= std::uint32_t(code) << count;
+        for (count += size; count >= 8; count -= 8, bits >>= 8)
+            packed.push_back(static_cast<unsigned char>(bits));
+    }
+    if (count > 0)
+        packed.push_back(static_cast<unsigned char>(bits));
+    return packed;
+}
+
+// A one-row image of minimum code size 2 whose data is exactly these codes.
+Bytes GifWithCodes(int width, const std::vector<int>& codes)
+{
+    Bytes out = GifHeader(ColorTable(4));
+    const Bytes descriptor = {',', 0, 0, 0, 0, static_cast<unsigned char>(width), 0, 1, 0, 0};
+    out.insert(out.end(), descriptor.begin(), descriptor.end());
+    out.push_back(2);
+    AppendSubBlocks(out, PackCodes(codes, 3));
+    out.push_back(';');
+    return out;
+}
+
 class GifReaderTest : public ::testing::Test {
 protected:
     std::unique_ptr<Image> Read(const Bytes& bytes)
@@ -241,6 +269,28 @@ TEST_F(GifReaderTest, IndicesOutsideTheTableAndUndecodedPixelsAreClear)
     const Pixels expected = Expected(frame.indices);
     EXPECT_EQ(pixels[0], expected[0]);
     EXPECT_EQ(pixels.back(), 0u);
+}
+
+TEST_F(GifReaderTest, AFirstCodeThatIsNoLiteralStopsDecoding)
+{
+    // With minimum code size 2: clear 4, end 5, first free code 6. The code
+    // after a clear (or at the very start) must be a literal; 6 would only
+    // name a stale or never-filled table entry.
+    struct Case {
+        const char* what;
+        std::vector<int> codes;
+        Pixels expected;
+    };
+    const Case cases[] = {
+        {"after a clear", {4, 1, 2, 4, 6, 1, 5}, {ColorOf(1), ColorOf(2), 0, 0}},
+        {"at the start", {6, 1, 5}, {0, 0, 0, 0}},
+        {"a literal after a clear", {4, 1, 2, 4, 3, 1, 5}, {ColorOf(1), ColorOf(2), ColorOf(3), ColorOf(1)}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Image> image = Read(GifWithCodes(4, c.codes));
+        ASSERT_NE(image, nullptr) << c.what;
+        EXPECT_EQ(PixelsOf(*image), c.expected) << c.what;
+    }
 }
 
 TEST_F(GifReaderTest, DamagedFilesNeverReadOutsideTheirData)

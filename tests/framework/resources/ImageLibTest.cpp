@@ -236,6 +236,36 @@ TEST_F(ImageLibTest, TgaRefusesWhatItDoesNotRead)
     EXPECT_EQ(ImageLib::ReadTgaImage(folder / "missing.tga"), nullptr);
 }
 
+TEST_F(ImageLibTest, TgaRefusesLayoutsItWouldMisreadAsPlainPixels)
+{
+    // Complete 2 x 2 files with a 32-bit top-down header: only the
+    // uncompressed true-colour layout without ID field or colour map is
+    // plain pixels right after the header.
+    const Bytes valid = MakeTga(2, 2, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004});
+    struct Case {
+        const char* what;
+        int at;
+        unsigned char value;
+    };
+    const Case cases[] = {
+        {"run-length true-colour", 2, 10}, {"colour-mapped", 2, 1},   {"run-length colour-mapped", 2, 9},
+        {"greyscale", 2, 3},               {"run-length greyscale", 2, 11}, {"no image data", 2, 0},
+        {"ID field", 0, 4},                {"colour map", 1, 1},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = valid;
+        bytes[c.at] = c.value;
+        if (c.at == 1) {
+            bytes[5] = 2; // two entries of 32 bits
+            bytes[7] = 32;
+        }
+        WriteFile(folder / "other.tga", bytes);
+        EXPECT_EQ(ImageLib::ReadTgaImage(folder / "other.tga"), nullptr) << c.what;
+    }
+    WriteFile(folder / "plain.tga", valid);
+    EXPECT_NE(ImageLib::ReadTgaImage(folder / "plain.tga"), nullptr);
+}
+
 TEST_F(ImageLibTest, ShortTgaLeavesMissingPixelsClear)
 {
     Bytes bytes = MakeTga(2, 2, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004});

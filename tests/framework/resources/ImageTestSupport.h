@@ -4,6 +4,7 @@
 
 #include "framework/resources/ImageLib.h"
 #include "platform/Library.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,28 +29,7 @@ namespace ImageTest {
 using Bytes = std::vector<unsigned char>;
 using Pixels = std::vector<std::uint32_t>;
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kova-image-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        mPath = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string operator/(const std::string& name) const { return (mPath / name).string(); }
-
-private:
-    std::filesystem::path mPath;
-};
+using Kova::Test::TempFolder;
 
 inline void WriteFile(const std::string& path, const Bytes& bytes)
 {

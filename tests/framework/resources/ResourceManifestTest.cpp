@@ -88,7 +88,7 @@ TEST(ResourceManifest, ReadsEveryAttributeKind)
     EXPECT_EQ(m.GetDefaultPath(), "fonts/");
     EXPECT_EQ(m.GetIdPrefix(), "FONT_");
 
-    const ImageRes* a = m.FindImage("IMAGE_A");
+    const ImageRes* a = m.FindImageRes("IMAGE_A");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->mType, ResourceManifest::ResType_Image);
     EXPECT_EQ(a->mPath, "images/a.png");
@@ -98,10 +98,10 @@ TEST(ResourceManifest, ReadsEveryAttributeKind)
     EXPECT_EQ(a->mAlphaColor, 0xFFFFFFu);
     EXPECT_EQ(a->mRows, 1);
     EXPECT_EQ(a->mCols, 1);
-    EXPECT_EQ(a->mAnimInfo.type, AnimSpec::ANIM_NONE);
+    EXPECT_EQ(a->mAnimInfo.type, AnimSpec::AnimNone);
     EXPECT_FALSE(a->mFromProgram);
 
-    const ImageRes* b = m.FindImage("IMAGE_b");
+    const ImageRes* b = m.FindImageRes("IMAGE_b");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->mPath, "images/b.png");
     EXPECT_FALSE(b->mPalletize);
@@ -112,7 +112,7 @@ TEST(ResourceManifest, ReadsEveryAttributeKind)
     EXPECT_EQ(b->mVariant, "dark");
     EXPECT_EQ(b->mRows, 2);
     EXPECT_EQ(b->mCols, 4);
-    EXPECT_EQ(b->mAnimInfo.type, AnimSpec::ANIM_PINGPONG);
+    EXPECT_EQ(b->mAnimInfo.type, AnimSpec::AnimPingPong);
     EXPECT_EQ(b->mAnimInfo.celCount, 4);
     EXPECT_EQ(b->mAnimInfo.frameDelay, 3);
     EXPECT_EQ(b->mAnimInfo.beginDelay, 10);
@@ -123,53 +123,53 @@ TEST(ResourceManifest, ReadsEveryAttributeKind)
     EXPECT_EQ(b->mXMLAttributes.count("nopal"), 1u);
 
     // Rows and columns below 1 would divide cel sizes by zero later.
-    const ImageRes* c = m.FindImage("IMAGE_c");
+    const ImageRes* c = m.FindImageRes("IMAGE_c");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->mRows, 1);
     EXPECT_EQ(c->mCols, 1);
-    EXPECT_EQ(c->mAnimInfo.type, AnimSpec::ANIM_LOOP);
+    EXPECT_EQ(c->mAnimInfo.type, AnimSpec::AnimLoop);
     EXPECT_EQ(c->mAnimInfo.celCount, 1);
     EXPECT_FALSE(c->mDiscardBits); // nobits3d, read in 2D mode
 
-    const ImageRes* d = m.FindImage("IMAGE_d");
+    const ImageRes* d = m.FindImageRes("IMAGE_d");
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->mDiscardBits);
     EXPECT_EQ(d->mAlphaColor, 0xFFFFFFu); // does not scan: the default stays
 
-    const ImageRes* program = m.FindImage("IMAGE_!program");
+    const ImageRes* program = m.FindImageRes("IMAGE_!program");
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(program->mFromProgram);
     EXPECT_EQ(program->mPath, "!program");
 
-    const auto* beep = m.FindSound("IMAGE_BEEP");
+    const auto* beep = m.FindSoundRes("IMAGE_BEEP");
     ASSERT_NE(beep, nullptr);
     EXPECT_EQ(beep->mPath, "images/sounds/beep.ogg");
     EXPECT_DOUBLE_EQ(beep->mVolume, 0.5);
     EXPECT_EQ(beep->mPanning, -200);
     EXPECT_EQ(beep->mSoundId, -1);
-    const auto* late = m.FindSound("FONT_late");
+    const auto* late = m.FindSoundRes("FONT_late");
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->mResGroup, "Init");
     EXPECT_DOUBLE_EQ(late->mVolume, -1);
     EXPECT_EQ(late->mPanning, 0);
 
-    const auto* main = m.FindFont("FONT_main");
+    const auto* main = m.FindFontRes("FONT_main");
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->mPath, "fonts/main.txt");
     EXPECT_EQ(main->mTags, "Big, Bold\tShadow");
     EXPECT_FALSE(main->mSysFont);
-    const auto* strip = m.FindFont("FONT_STRIP");
+    const auto* strip = m.FindFontRes("FONT_STRIP");
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->mPath, "fonts/widths.txt");
     EXPECT_EQ(strip->mImagePath, "images/strip.png");
-    const auto* sys = m.FindFont("FONT_SYS");
+    const auto* sys = m.FindFontRes("FONT_SYS");
     ASSERT_NE(sys, nullptr);
     EXPECT_TRUE(sys->mSysFont);
     EXPECT_EQ(sys->mPath, "Arial");
     EXPECT_EQ(sys->mSize, 12);
     EXPECT_TRUE(sys->mBold && sys->mUnderline);
     EXPECT_FALSE(sys->mItalic || sys->mShadow);
-    const auto* copy = m.FindFont("FONT_COPY");
+    const auto* copy = m.FindFontRes("FONT_COPY");
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->mPath, "!ref:FONT_STRIP");
     EXPECT_FALSE(copy->mSysFont);
@@ -179,9 +179,9 @@ TEST(ResourceManifest, DiscardFlagsFollowTheDisplayMode)
 {
     ManifestFile file(kFullManifest, true);
     ASSERT_TRUE(file.parsed);
-    EXPECT_TRUE(file.manifest.FindImage("IMAGE_c")->mDiscardBits);
-    EXPECT_FALSE(file.manifest.FindImage("IMAGE_d")->mDiscardBits);
-    EXPECT_TRUE(file.manifest.FindImage("IMAGE_b")->mDiscardBits);
+    EXPECT_TRUE(file.manifest.FindImageRes("IMAGE_c")->mDiscardBits);
+    EXPECT_FALSE(file.manifest.FindImageRes("IMAGE_d")->mDiscardBits);
+    EXPECT_TRUE(file.manifest.FindImageRes("IMAGE_b")->mDiscardBits);
 }
 
 namespace {
@@ -257,16 +257,16 @@ TEST(ResourceManifest, WhatWasDeclaredBeforeAnErrorStays)
                       "<Image path=\"anim.png\" rows=\"3\" anim=\"spin\"/>");
     EXPECT_FALSE(file.parsed);
     EXPECT_EQ(file.manifest.GetErrorText(), "Resource already defined. on Line 1 in File 'res.xml'");
-    ASSERT_NE(file.manifest.FindImage("a"), nullptr);
-    EXPECT_EQ(file.manifest.FindImage("a")->mPath, "a.png"); // the first keeps its path
-    EXPECT_NE(file.manifest.FindSound("a"), nullptr);       // another kind may share the id
+    ASSERT_NE(file.manifest.FindImageRes("a"), nullptr);
+    EXPECT_EQ(file.manifest.FindImageRes("a")->mPath, "a.png"); // the first keeps its path
+    EXPECT_NE(file.manifest.FindSoundRes("a"), nullptr);       // another kind may share the id
     EXPECT_EQ(Ids(file.manifest.GetGroupList("g")), (std::vector<std::string>{"a", "a"}));
 
     // A record whose own attributes fail stays declared with what was read.
     ManifestFile anim("<ResourceManifest><Resources id=\"g\"><Image path=\"anim.png\" rows=\"3\" anim=\"spin\"/>");
     EXPECT_EQ(anim.manifest.GetErrorText(), "Invalid animation type. on Line 1 in File 'res.xml'");
-    ASSERT_NE(anim.manifest.FindImage("anim"), nullptr);
-    EXPECT_EQ(anim.manifest.FindImage("anim")->mRows, 3);
+    ASSERT_NE(anim.manifest.FindImageRes("anim"), nullptr);
+    EXPECT_EQ(anim.manifest.FindImageRes("anim")->mRows, 3);
 }
 
 TEST(ResourceManifest, SectionsAfterAWrongRootAreStillRead)
@@ -274,14 +274,14 @@ TEST(ResourceManifest, SectionsAfterAWrongRootAreStillRead)
     ManifestFile file("<Root><Resources id=\"g\"><Image path=\"a.png\"/></Resources></Root>");
     EXPECT_FALSE(file.parsed);
     EXPECT_EQ(file.manifest.GetErrorText(), "Expecting ResourceManifest tag on Line 1 in File 'res.xml'");
-    EXPECT_NE(file.manifest.FindImage("a"), nullptr);
+    EXPECT_NE(file.manifest.FindImageRes("a"), nullptr);
 }
 
 TEST(ResourceManifest, InputEndingBetweenElementsIsAccepted)
 {
     ManifestFile file("<ResourceManifest>\n<Resources id=\"g\">\n<Image path=\"a.png\"/>\n");
     EXPECT_TRUE(file.parsed) << file.manifest.GetErrorText();
-    EXPECT_NE(file.manifest.FindImage("a"), nullptr);
+    EXPECT_NE(file.manifest.FindImageRes("a"), nullptr);
 }
 
 TEST(ResourceManifest, DefaultsCarryAcrossSectionsAndParses)
@@ -291,9 +291,9 @@ TEST(ResourceManifest, DefaultsCarryAcrossSectionsAndParses)
     ASSERT_TRUE(file.parsed) << file.manifest.GetErrorText();
     EXPECT_EQ(file.manifest.GetDefaultPath(), "/");
     EXPECT_EQ(file.manifest.GetIdPrefix(), "P");
-    ASSERT_NE(file.manifest.FindImage("Px"), nullptr);
-    EXPECT_EQ(file.manifest.FindImage("Px")->mPath, "/x.png");
-    ASSERT_NE(file.manifest.FindImage("P!sys:odd"), nullptr); // "!" paths are used as written
+    ASSERT_NE(file.manifest.FindImageRes("Px"), nullptr);
+    EXPECT_EQ(file.manifest.FindImageRes("Px")->mPath, "/x.png");
+    ASSERT_NE(file.manifest.FindImageRes("P!sys:odd"), nullptr); // "!" paths are used as written
 }
 
 TEST(ResourceManifest, ParseIntListReadsLikeAtoi)
@@ -324,8 +324,8 @@ TEST(ResourceManifest, CelGridsLargerThanAnyImageAreOnlyAnErrorWhenAnimated)
                       "<Image path=\"most.png\" rows=\"65536\" anim=\"pingpong\"/>"
                       "</Resources></ResourceManifest>");
     ASSERT_TRUE(file.parsed) << file.manifest.GetErrorText();
-    EXPECT_EQ(file.manifest.FindImage("still")->mRows, 2147483647);
-    EXPECT_EQ(file.manifest.FindImage("most")->mAnimInfo.celCount, ResourceManifest::kMaxAnimCels);
+    EXPECT_EQ(file.manifest.FindImageRes("still")->mRows, 2147483647);
+    EXPECT_EQ(file.manifest.FindImageRes("most")->mAnimInfo.celCount, ResourceManifest::kMaxAnimCels);
 }
 
 TEST(ResourceManifest, NumbersScanAsTheCRuntimeDoes)
@@ -355,11 +355,11 @@ TEST(ResourceManifest, NumbersScanAsTheCRuntimeDoes)
     ManifestFile file(text);
     ASSERT_TRUE(file.parsed) << file.manifest.GetErrorText();
     for (std::size_t i = 0; i < std::size(sounds); ++i) {
-        const auto* sound = file.manifest.FindSound("s" + std::to_string(i));
+        const auto* sound = file.manifest.FindSoundRes("s" + std::to_string(i));
         ASSERT_NE(sound, nullptr);
         EXPECT_DOUBLE_EQ(sound->mVolume, sounds[i].volume) << sounds[i].attributes;
         EXPECT_EQ(sound->mPanning, sounds[i].pan) << sounds[i].attributes;
     }
     for (std::size_t i = 0; i < std::size(colors); ++i)
-        EXPECT_EQ(file.manifest.FindImage("i" + std::to_string(i))->mAlphaColor, colors[i].color) << colors[i].value;
+        EXPECT_EQ(file.manifest.FindImageRes("i" + std::to_string(i))->mAlphaColor, colors[i].color) << colors[i].value;
 }

@@ -2,34 +2,10 @@
 
 #include "platform/FileSystem.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
 namespace KovaTest {
-
-TempFolder::TempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "kova-res-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    mPath = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(mPath, ec);
-    Platform::FlushPathCache();
-}
-
-std::string TempFolder::File(const std::string& relative) const
-{
-    const std::filesystem::path path = mPath / relative;
-    std::filesystem::create_directories(path.parent_path());
-    return path.string();
-}
 
 CurrentFolder::CurrentFolder(const std::filesystem::path& folder) : mPrevious(std::filesystem::current_path())
 {

@@ -2,6 +2,8 @@
 // Shared by the resource tests: a temporary folder that is removed with its
 // contents, and small file helpers.
 
+#include "tests/support/TempFolder.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -11,20 +13,7 @@ namespace KovaTest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return mPath; }
-    // A path inside the folder ('/' separated, folders created as needed).
-    std::string File(const std::string& relative) const;
-
-private:
-    std::filesystem::path mPath;
-};
+using Kova::Test::TempFolder;
 
 // Changes into a folder for the lifetime of the object.
 class CurrentFolder {

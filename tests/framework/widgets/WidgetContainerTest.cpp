@@ -19,7 +19,7 @@ using Names = std::vector<std::string>;
 class HalfTransparentWidget : public RecordingWidget {
 public:
     using RecordingWidget::RecordingWidget;
-    bool IsPointVisible(int x, int) override { return x >= mWidth / 2; }
+    bool IsPointVisible(int x, int) const override { return x >= mWidth / 2; }
 };
 
 // ---- z-order -------------------------------------------------------------

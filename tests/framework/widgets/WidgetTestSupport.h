@@ -17,10 +17,10 @@ class FakeWidgetHost : public WidgetHost {
 public:
     std::vector<int> cursors;
     bool is3D = false;
-    int is3DQueries = 0;
+    mutable int is3DQueries = 0;
 
     void SetCursor(int cursorId) override { cursors.push_back(cursorId); }
-    bool Is3DAccelerated() override
+    bool Is3DAccelerated() const override
     {
         ++is3DQueries;
         return is3D;

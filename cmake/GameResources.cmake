@@ -1,0 +1,47 @@
+# The game's resource ids: tools/resgen turns game/app/ResourceList.txt into
+# the sources of the id tables (in the build folder, rebuilt when the list
+# changes). The placeholder content under data/ is checked in; the target
+# game_content writes it again after the list changed, and a test checks that
+# it matches the list.
+
+set(KOVA_RESOURCE_LIST "${CMAKE_CURRENT_SOURCE_DIR}/game/app/ResourceList.txt")
+set(KOVA_RESOURCE_EDITION "BriskoVelmar")
+set(KOVA_GENERATED_DIR "${CMAKE_CURRENT_BINARY_DIR}/generated")
+
+add_library(resgen_core STATIC
+  tools/resgen/CodeWriter.cpp
+  tools/resgen/ContentWriter.cpp
+  tools/resgen/FileOutput.cpp
+  tools/resgen/ResourceList.cpp)
+target_link_libraries(resgen_core PUBLIC resources PNG::PNG)
+
+add_executable(resgen tools/resgen/ResGenMain.cpp)
+target_link_libraries(resgen PRIVATE resgen_core)
+
+set(resource_sources "${KOVA_GENERATED_DIR}/game/app/ResourceIds.h" "${KOVA_GENERATED_DIR}/game/app/ResourceIds.cpp")
+add_custom_command(
+  OUTPUT ${resource_sources}
+  COMMAND resgen sources "${KOVA_RESOURCE_LIST}" ${KOVA_RESOURCE_EDITION} "${KOVA_GENERATED_DIR}/game/app"
+  DEPENDS resgen "${KOVA_RESOURCE_LIST}"
+  COMMENT "Generating the resource ids"
+  VERBATIM)
+target_sources(game PRIVATE ${resource_sources})
+target_include_directories(game PUBLIC "${KOVA_GENERATED_DIR}")
+
+add_custom_target(game_content
+  COMMAND resgen content "${KOVA_RESOURCE_LIST}" ${KOVA_RESOURCE_EDITION} "${CMAKE_CURRENT_SOURCE_DIR}/data"
+  DEPENDS resgen
+  COMMENT "Writing the placeholder content into data/"
+  VERBATIM)
+
+# The tests of the generator link its library; they exist once tests/ is read.
+function(kova_link_resgen_tests)
+  foreach(test IN ITEMS test_game_app_ResourceContentTest)
+    if(TARGET ${test})
+      target_link_libraries(${test} PRIVATE resgen_core)
+      target_compile_definitions(${test} PRIVATE
+        KOVA_RESOURCE_LIST="${KOVA_RESOURCE_LIST}" KOVA_RESOURCE_EDITION="${KOVA_RESOURCE_EDITION}")
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL kova_link_resgen_tests)

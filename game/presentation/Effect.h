@@ -1,0 +1,66 @@
+#pragma once
+// One short-lived visual on the board: a type number that selects its look and
+// its per-tick step, and a handful of generic fields whose meaning the type fixes.
+
+#include "game/presentation/PhysObjLinks.h"
+
+#include <memory>
+
+namespace Kova {
+
+class DataSync;
+class Graphics;
+class MemoryImage;
+
+class Effect {
+public:
+    static constexpr int FirstType = 1;
+    static constexpr int LastType = 52;
+    // gravity never pushes vy past this
+    static constexpr float MaxFallSpeed = 10.0f;
+
+    int layer = 0;      // -1 to 3
+    int type = 0;
+    int age = 0;        // negative while waiting
+    int life = 0;       // the last tick; 0 = no end of its own
+    float x = 0;
+    float y = 0;
+    float vx = 0;
+    float vy = 0;
+    float gravity = 0;  // added to vy every tick when above 0
+    float angle = 0;
+    float spin = 0;
+    int param = 0;
+    int color = 0;
+    int variant = 0;    // 0-255
+    int extra = 0;      // 0-255
+    bool fullSpeed = false; // runs whole ticks in slow motion too
+    std::unique_ptr<MemoryImage> ownedImage; // never copied, never saved
+    PhysObjLink link1;
+    PhysObjLink link2;
+    PhysObjLink link3;
+
+    Effect();
+    // Numbers, flags and links; not the owned image.
+    Effect(const Effect& other);
+    Effect& operator=(const Effect& other);
+    virtual ~Effect();
+
+    // Zeroes every number and flag and drops the owned image; the links stay.
+    void Reset();
+
+    // One tick; false once the effect has expired.
+    bool Update(bool slowMotion);
+    // The slow-motion movement of one sub-step; false once expired.
+    bool UpdateMotion(float fraction);
+    void Draw(Graphics& g);
+    void Sync(DataSync& sync);
+
+private:
+    void CopyFields(const Effect& other);
+    // The type's own step, run before the generic motion.
+    void RunTypeStep(bool slowMotion);
+    void MoveBy(float fraction);
+};
+
+} // namespace Kova

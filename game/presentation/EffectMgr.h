@@ -1,0 +1,63 @@
+#pragma once
+// The board's effects in five draw layers (-1 to 3): ages and moves them once
+// per physics sub-step, drops the expired ones, draws a layer when the board
+// asks and saves them with the board's state.
+
+#include "game/presentation/Effect.h"
+
+#include <array>
+#include <list>
+#include <vector>
+
+namespace Kova {
+
+class DataSync;
+class Graphics;
+
+class EffectMgr {
+public:
+    static constexpr int LowestLayer = -1;
+    static constexpr int HighestLayer = 3;
+    static constexpr int LayerCount = HighestLayer - LowestLayer + 1;
+    // Type 7, the level-result ribbon.
+    static constexpr int RibbonType = 7;
+    static constexpr int BubbleType = 9;
+
+    EffectMgr();
+    EffectMgr(const EffectMgr&) = delete;
+    EffectMgr& operator=(const EffectMgr&) = delete;
+    virtual ~EffectMgr();
+
+    // A default effect of life 100 at the front or the back of the layer
+    // (clamped to -1..3); the caller sets the rest of its fields at once.
+    Effect* AddEffect(int type, float x, float y, int layer, bool atFront);
+    // The effect itself when it is in layer 2, else a copy at the back of
+    // layer 2 that takes its place.
+    Effect* MoveEffectToLayer2(Effect* effect);
+    // The first of the type, layers from -1 up, each from the front.
+    Effect* FindEffect(int type);
+    int RemoveEffects(int type);
+    void CollectRibbons(std::vector<Effect*>& ribbons);
+    void Clear();
+
+    void Update(bool slowMotion);
+    void UpdateMotion(float fraction);
+    void DrawLayer(Graphics& g, int layer);
+    void Sync(DataSync& sync);
+
+    // A rising bubble (type 9) when a ball hits a polygon; its speed and cel
+    // come from the game's random numbers.
+    Effect* AddBubble(float x, float y);
+
+    const std::list<Effect>& GetLayer(int layer) const;
+    int CountEffects() const;
+
+private:
+    std::list<Effect>& LayerList(int layer);
+    template <class Step>
+    void UpdateAll(Step step);
+
+    std::array<std::list<Effect>, LayerCount> mLayers;
+};
+
+} // namespace Kova

@@ -1,0 +1,94 @@
+#include "platform/Url.h"
+
+#include "platform/FileSystem.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+std::mutex gLauncherMutex;
+std::function<bool(const std::vector<std::string>&)> gLauncher;
+
+bool StartsWithNoCase(const std::string& text, const char* prefix)
+{
+    const std::size_t length = std::char_traits<char>::length(prefix);
+    return text.size() >= length && strncasecmp(text.c_str(), prefix, length) == 0;
+}
+
+// Starts the program without waiting for it; a thread of its own collects it
+// when it ends.
+bool Spawn(const std::vector<std::string>& arguments)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+} // namespace
+
+std::intptr_t ShellExecuteA(HWND, const char* operation, const char* file, const char*, const char*, int)
+{
+    if (file == nullptr || (operation != nullptr && std::string(operation) != "open"))
+        return SE_ERR_NOASSOC;
+    const std::string url = file;
+    if (!Platform::IsWebUrl(url))
+        return SE_ERR_NOASSOC;
+    const std::vector<std::string> arguments = {"xdg-open", Platform::NarrowToUtf8(url)};
+    std::function<bool(const std::vector<std::string>&)> launcher;
+    {
+        std::lock_guard lock(gLauncherMutex);
+        launcher = gLauncher;
+    }
+    const bool started = launcher ? launcher(arguments) : Spawn(arguments);
+    return started ? 33 : SE_ERR_FNF;
+}
+
+namespace Platform {
+
+bool IsWebUrl(const std::string& url)
+{
+    const std::size_t schemeLength = StartsWithNoCase(url, "http://")    ? 7
+                                     : StartsWithNoCase(url, "https://") ? 8
+                                                                          : 0;
+    if (schemeLength == 0 || url.size() == schemeLength)
+        return false;
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+void SetUrlLauncherForTesting(std::function<bool(const std::vector<std::string>&)> launcher)
+{
+    std::lock_guard lock(gLauncherMutex);
+    gLauncher = std::move(launcher);
+}
+
+} // namespace Platform

@@ -1,0 +1,80 @@
+// The shared test helpers: a missing tool skips a test, but fails it under CI;
+// temporary folders go away with what is in them.
+
+#include "tests/support/Programs.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace Kova::Test {
+namespace {
+
+constexpr const char* Missing = "kova-no-such-program";
+
+// The results RequireProgram records, kept away from this test's own.
+std::vector<::testing::TestPartResult> ResultsOfRequire(const char* program, bool* answer)
+{
+    ::testing::TestPartResultArray results;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        *answer = RequireProgram(program);
+    }
+    std::vector<::testing::TestPartResult> list;
+    for (int i = 0; i < results.size(); ++i)
+        list.push_back(results.GetTestPartResult(i));
+    return list;
+}
+
+TEST(RequireProgram, AMissingToolSkipsButFailsUnderCi)
+{
+    bool answer = true;
+    {
+        const ScopedEnv ci("CI", std::nullopt);
+        const auto results = ResultsOfRequire(Missing, &answer);
+        EXPECT_FALSE(answer);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_TRUE(results[0].skipped());
+    }
+    for (const char* value : {"1", "true"}) {
+        const ScopedEnv ci("CI", value);
+        const auto results = ResultsOfRequire(Missing, &answer);
+        EXPECT_FALSE(answer);
+        ASSERT_EQ(results.size(), 1u) << value;
+        EXPECT_TRUE(results[0].nonfatally_failed()) << value;
+    }
+    for (const char* value : {"", "0", "false"}) {
+        const ScopedEnv ci("CI", value);
+        EXPECT_FALSE(RunningInCi()) << value;
+    }
+
+    const ScopedEnv ci("CI", "1");
+    EXPECT_TRUE(ResultsOfRequire("sh", &answer).empty());
+    EXPECT_TRUE(answer);
+}
+
+TEST(TempFolder, IsPrivateAndGoesWithItsContents)
+{
+    std::filesystem::path path;
+    {
+        const TempFolder folder("kova-support");
+        path = folder.Path();
+        EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
+        std::ofstream(folder.File("a/b/c.txt")) << "x";
+        EXPECT_TRUE(std::filesystem::is_regular_file(path / "a/b/c.txt"));
+        EXPECT_TRUE(std::filesystem::is_directory(folder.Folder("d/e")));
+        EXPECT_EQ(folder / "f", (path / "f").string());
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    // Gone already (another process cleaned up first) is no error.
+    EXPECT_TRUE(RemoveTree(path));
+}
+
+} // namespace
+} // namespace Kova::Test

@@ -1,0 +1,326 @@
+#include "tests/support/Xvfb.h"
+
+#include "tests/support/Programs.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include <dlfcn.h>
+// Xlib's macros (None, Bool, Status...) must come after everything else.
+#include <X11/Xlib.h>
+
+namespace Kova::Test {
+
+namespace {
+
+// Set inside the run: the file that tells the first process the body started.
+constexpr const char* RunVariable = "KOVA_XVFB_RUN";
+// Set inside the run with XvfbOptions::framebuffer: the folder of the screen file.
+constexpr const char* ScreenFolderVariable = "KOVA_XVFB_FBDIR";
+
+// Leaks that the X, GL and D-Bus libraries keep for the process's life.
+constexpr const char* LeakSuppressions = "leak:libdbus-1.so\n"
+                                         "leak:libX11.so\n"
+                                         "leak:libxcb.so\n"
+                                         "leak:libGLX_mesa.so\n"
+                                         "leak:libgallium\n";
+
+// Mesa's software GL driver (SDL's renderer on the X display) hands work to
+// its own threads and synchronises them in code ThreadSanitizer cannot see.
+constexpr const char* ThreadSuppressions = "race:swrast_dri.so\n"
+                                           "race:libgallium\n";
+
+std::string SelfPath()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string AppendOption(const char* variable, const std::string& option)
+{
+    const char* old = std::getenv(variable);
+    return old != nullptr && *old != '\0' ? std::string(old) + ":" + option : option;
+}
+
+struct RunResult {
+    bool finished = false; // false: killed at the time limit
+    int status = 0;
+};
+
+// Starts xvfb-run in a process group of its own, so that the time limit can
+// end it together with its server.
+RunResult RunOnce(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
+                  std::chrono::seconds limit)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return {};
+    if (child == 0) {
+        setpgid(0, 0);
+        for (const auto& [name, value] : env)
+            setenv(name.c_str(), value.c_str(), 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    setpgid(child, child);
+    RunResult result;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t done = waitpid(child, &result.status, WNOHANG);
+        if (done == child) {
+            result.finished = true;
+            return result;
+        }
+        if (done < 0)
+            return result;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(-child, SIGKILL);
+    waitpid(child, &result.status, 0);
+    return result;
+}
+
+} // namespace
+
+bool UnderXvfb()
+{
+    return std::getenv(RunVariable) != nullptr;
+}
+
+void RunUnderXvfb(const std::function<void()>& body, const XvfbOptions& options)
+{
+    if (UnderXvfb()) {
+        std::ofstream(std::getenv(RunVariable)) << "started\n";
+        body();
+        return;
+    }
+    if (!RequireProgram("xvfb-run"))
+        return;
+
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    ASSERT_NE(test, nullptr) << "RunUnderXvfb runs inside a test";
+    const std::string self = SelfPath();
+    ASSERT_FALSE(self.empty());
+
+    TempFolder folder("kova-xvfb");
+    const std::string suppressions = folder.File("lsan.supp");
+    std::ofstream(suppressions) << LeakSuppressions;
+    const std::string threadSuppressions = folder.File("tsan.supp");
+    std::ofstream(threadSuppressions) << ThreadSuppressions;
+    const std::string started = folder / "started";
+    const std::string serverLog = folder / "xvfb.log";
+    std::string serverArgs = "-screen 0 " + std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+    std::vector<std::pair<std::string, std::string>> env = {
+        {RunVariable, started},
+        {"SDL_VIDEODRIVER", "x11"},
+        {"LSAN_OPTIONS", AppendOption("LSAN_OPTIONS", "suppressions=" + suppressions)},
+        {"TSAN_OPTIONS", AppendOption("TSAN_OPTIONS", "suppressions=" + threadSuppressions)},
+    };
+    if (options.framebuffer) {
+        const std::string screen = folder.Folder("screen");
+        serverArgs += " -fbdir " + screen;
+        env.emplace_back(ScreenFolderVariable, screen);
+    }
+    env.insert(env.end(), options.environment.begin(), options.environment.end());
+    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+
+    // xvfb-run -a takes the first free display from -n on; runs of other test
+    // programs may take the same one at the same moment, so a display that did
+    // not come up is tried again higher up.
+    RunResult result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int display = 100 + static_cast<int>((getpid() * 7 + attempt * 131) % 800);
+        result = RunOnce({"xvfb-run", "-a", "-n", std::to_string(display), "-e", serverLog, "-s", serverArgs, self,
+                          filter},
+                         env, options.timeLimit);
+        if (std::filesystem::exists(started) || !result.finished)
+            break;
+        std::fprintf(stderr, "xvfb: the display did not start:\n%s\n", ReadText(serverLog).c_str());
+    }
+    ASSERT_TRUE(result.finished) << "the run under xvfb-run took longer than " << options.timeLimit.count()
+                                 << " s; it was ended";
+    ASSERT_TRUE(std::filesystem::exists(started)) << "the virtual display did not start:\n" << ReadText(serverLog);
+    ASSERT_TRUE(WIFEXITED(result.status)) << "the run under xvfb-run ended by signal " << WTERMSIG(result.status);
+    EXPECT_EQ(WEXITSTATUS(result.status), 0) << "the run on the virtual display failed (its output is above)";
+}
+
+Framebuffer::Framebuffer()
+{
+    const char* folder = std::getenv(ScreenFolderVariable);
+    if (folder == nullptr)
+        return;
+    const std::string bytes = ReadText(std::string(folder) + "/Xvfb_screen0");
+    mBytes.assign(bytes.begin(), bytes.end());
+    // The XWD header: big-endian 32-bit fields.
+    if (mBytes.size() < 100)
+        return;
+    const std::uint32_t headerSize = Word(0);
+    const std::uint32_t bitsPerPixel = Word(44);
+    const std::uint32_t colours = Word(76);
+    mWidth = Word(16);
+    mHeight = Word(20);
+    mByteOrder = Word(28);
+    mBytesPerLine = Word(48);
+    mMasks[0] = Word(56);
+    mMasks[1] = Word(60);
+    mMasks[2] = Word(64);
+    mPixelsAt = static_cast<std::size_t>(headerSize) + static_cast<std::size_t>(colours) * 12;
+    const std::size_t end = mPixelsAt + static_cast<std::size_t>(mHeight) * mBytesPerLine;
+    mValid = bitsPerPixel == 32 && mWidth > 0 && mHeight > 0 && mBytesPerLine >= mWidth * 4 && end <= mBytes.size();
+}
+
+std::uint32_t Framebuffer::Word(std::size_t at) const
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v = (v << 8) | mBytes[at + i];
+    return v;
+}
+
+std::uint32_t Framebuffer::Pixel(int x, int y) const
+{
+    if (!mValid || x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= mWidth ||
+        static_cast<std::uint32_t>(y) >= mHeight)
+        return 0;
+    const std::size_t at = mPixelsAt + static_cast<std::size_t>(y) * mBytesPerLine + static_cast<std::size_t>(x) * 4;
+    std::uint32_t raw = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t byte = mBytes[at + static_cast<std::size_t>(i)];
+        raw |= mByteOrder == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
+    }
+    std::uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) {
+        const std::uint32_t mask = mMasks[c];
+        const std::uint32_t value = mask != 0 ? (raw & mask) >> __builtin_ctz(mask) : 0;
+        rgb |= (value & 0xFF) << (16 - 8 * c);
+    }
+    return rgb;
+}
+
+template <class F>
+F XDisplay::Get(const char* name) const
+{
+    return mLibrary != nullptr ? reinterpret_cast<F>(dlsym(mLibrary, name)) : nullptr;
+}
+
+namespace {
+
+// A window can go away between listing it and asking for its name; Xlib's
+// default handler would end the test process for that.
+int IgnoreXError(Display*, void*)
+{
+    return 0;
+}
+
+} // namespace
+
+XDisplay::XDisplay() : mLibrary(dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
+{
+    if (auto open = Get<Display* (*)(const char*)>("XOpenDisplay"))
+        mDisplay = open(nullptr);
+    if (auto handler = Get<void* (*)(int (*)(Display*, void*))>("XSetErrorHandler"); handler && mDisplay)
+        mPreviousHandler = handler(&IgnoreXError);
+}
+
+XDisplay::~XDisplay()
+{
+    if (auto handler = Get<void* (*)(void*)>("XSetErrorHandler"); handler && mDisplay)
+        handler(mPreviousHandler);
+    if (mDisplay != nullptr)
+        Get<int (*)(Display*)>("XCloseDisplay")(static_cast<Display*>(mDisplay));
+    if (mLibrary != nullptr)
+        dlclose(mLibrary);
+}
+
+unsigned long XDisplay::FindWindow(const std::string& title) const
+{
+    auto root = Get<Window (*)(Display*)>("XDefaultRootWindow");
+    auto query = Get<Status (*)(Display*, Window, Window*, Window*, Window**, unsigned*)>("XQueryTree");
+    auto fetch = Get<Status (*)(Display*, Window, char**)>("XFetchName");
+    auto attributes = Get<Status (*)(Display*, Window, XWindowAttributes*)>("XGetWindowAttributes");
+    auto release = Get<int (*)(void*)>("XFree");
+    auto sync = Get<int (*)(Display*, Bool)>("XSync");
+    if (!Open() || !root || !query || !fetch || !attributes || !release || !sync)
+        return 0;
+    Display* display = static_cast<Display*>(mDisplay);
+    sync(display, False);
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!query(display, root(display), &rootReturn, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (fetch(display, children[i], &name) && name != nullptr) {
+            XWindowAttributes info;
+            if (title == name && attributes(display, children[i], &info) && info.map_state == IsViewable)
+                found = children[i];
+            release(name);
+        }
+    }
+    if (children != nullptr)
+        release(children);
+    return found;
+}
+
+bool XDisplay::ScreenPosition(unsigned long window, int* left, int* top) const
+{
+    auto sync = Get<int (*)(Display*, Bool)>("XSync");
+    auto translate =
+        Get<Bool (*)(Display*, Window, Window, int, int, int*, int*, Window*)>("XTranslateCoordinates");
+    auto root = Get<Window (*)(Display*)>("XDefaultRootWindow");
+    if (!Open() || !sync || !translate || !root)
+        return false;
+    Display* display = static_cast<Display*>(mDisplay);
+    sync(display, False);
+    Window child = 0;
+    return translate(display, window, root(display), 0, 0, left, top, &child) != 0;
+}
+
+bool XDisplay::SendClose(unsigned long window) const
+{
+    auto intern = Get<Atom (*)(Display*, const char*, Bool)>("XInternAtom");
+    auto send = Get<Status (*)(Display*, Window, Bool, long, XEvent*)>("XSendEvent");
+    auto flush = Get<int (*)(Display*)>("XFlush");
+    if (!Open() || !intern || !send || !flush)
+        return false;
+    Display* display = static_cast<Display*>(mDisplay);
+    XEvent close;
+    std::memset(&close, 0, sizeof close);
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = intern(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(intern(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    const bool sent = send(display, window, False, NoEventMask, &close) != 0;
+    flush(display);
+    return sent;
+}
+
+} // namespace Kova::Test

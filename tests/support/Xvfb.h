@@ -1,0 +1,107 @@
+#pragma once
+// Tests on a real (virtual) X display. A test hands its body to RunUnderXvfb,
+// which starts the test program again under xvfb-run with SDL's x11 driver,
+// running only this test, and fails the test when that run fails; the body
+// runs in that second process only:
+//
+//   TEST(FontOnScreen, GlyphsReachTheScreen)
+//   {
+//       Kova::Test::XvfbOptions options;
+//       options.framebuffer = true;  // so that Framebuffer can read the screen
+//       Kova::Test::RunUnderXvfb([] {
+//           ... open a window, draw, pump messages ...
+//           const Kova::Test::Framebuffer screen;  // the X server's own pixels, now
+//           ASSERT_TRUE(screen.Valid());
+//           EXPECT_EQ(screen.Pixel(x, y), 0xFF0000u);
+//       }, options);
+//   }
+//
+// XDisplay finds windows by title, reads where they are and closes them as a
+// window manager would. There is no window manager: a window's client area
+// sits exactly at its client origin. Without xvfb-run the test is skipped, or
+// fails under CI (Programs.h). Leaks inside the X and D-Bus libraries and races
+// inside the software GL driver (uninstrumented code) are not reported. The
+// run writes its output to the test's own; a run whose display did not start
+// is tried again on another display number.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Kova::Test {
+
+struct XvfbOptions {
+    // Screen 0, 24-bit colour.
+    int width = 1024;
+    int height = 768;
+    // Keep screen 0 in a file, for Framebuffer.
+    bool framebuffer = false;
+    // The whole run, display start-up included, ends by then (and fails).
+    std::chrono::seconds timeLimit{300};
+    // More environment for the run (SDL_VIDEODRIVER is x11 already).
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
+void RunUnderXvfb(const std::function<void()>& body, const XvfbOptions& options = {});
+
+// True inside the run on the virtual display.
+bool UnderXvfb();
+
+// Screen 0 as the X server holds it (Xvfb keeps it in a file in XWD form when
+// XvfbOptions::framebuffer is set), read when the object is made: what the
+// screen shows, not the program's copy of it.
+class Framebuffer {
+public:
+    Framebuffer();
+
+    // False when there is no framebuffer file or it is not 32 bits a pixel.
+    bool Valid() const { return mValid; }
+    int Width() const { return static_cast<int>(mWidth); }
+    int Height() const { return static_cast<int>(mHeight); }
+    // 0xRRGGBB; 0 outside the screen.
+    std::uint32_t Pixel(int x, int y) const;
+
+private:
+    std::uint32_t Word(std::size_t at) const;
+
+    std::vector<unsigned char> mBytes;
+    bool mValid = false;
+    std::uint32_t mWidth = 0;
+    std::uint32_t mHeight = 0;
+    std::uint32_t mBytesPerLine = 0;
+    std::uint32_t mByteOrder = 0;
+    std::size_t mPixelsAt = 0;
+    std::uint32_t mMasks[3] = {};
+};
+
+// A connection of the test's own to the display (Xlib is reached through the
+// library SDL itself loads, so tests need no extra link). Window ids are X's.
+class XDisplay {
+public:
+    XDisplay();
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    bool Open() const { return mDisplay != nullptr; }
+    // The viewable top-level window with this title; 0 if none.
+    unsigned long FindWindow(const std::string& title) const;
+    // The screen position of a window's top-left corner, after the server
+    // has handled every request so far.
+    bool ScreenPosition(unsigned long window, int* left, int* top) const;
+    // What a window manager sends when the window's close button is pressed.
+    bool SendClose(unsigned long window) const;
+
+private:
+    template <class F>
+    F Get(const char* name) const;
+
+    void* mLibrary = nullptr;
+    void* mDisplay = nullptr;
+    void* mPreviousHandler = nullptr;
+};
+
+} // namespace Kova::Test
