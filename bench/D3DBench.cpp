@@ -43,7 +43,8 @@ public:
     DDInterface* display = nullptr;
 
     void AddMemoryImage(MemoryImage*) override {}
-    void RemoveMemoryImage(MemoryImage*) override {}
+    // As the application does, a going image leaves the display with its texture.
+    void RemoveMemoryImage(MemoryImage* image) override { RemoveImageFromDisplay(image); }
     void RemoveImageFromDisplay(MemoryImage* image) override
     {
         if (display)

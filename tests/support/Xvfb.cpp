@@ -237,7 +237,14 @@ int IgnoreXError(Display*, void*)
 
 } // namespace
 
-XDisplay::XDisplay() : mLibrary(dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
+template <class F>
+F XDisplay::GetTest(const char* name) const
+{
+    return mTestLibrary != nullptr ? reinterpret_cast<F>(dlsym(mTestLibrary, name)) : nullptr;
+}
+
+XDisplay::XDisplay()
+    : mLibrary(dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL)), mTestLibrary(dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL))
 {
     if (auto open = Get<Display* (*)(const char*)>("XOpenDisplay"))
         mDisplay = open(nullptr);
@@ -251,6 +258,8 @@ XDisplay::~XDisplay()
         handler(mPreviousHandler);
     if (mDisplay != nullptr)
         Get<int (*)(Display*)>("XCloseDisplay")(static_cast<Display*>(mDisplay));
+    if (mTestLibrary != nullptr)
+        dlclose(mTestLibrary);
     if (mLibrary != nullptr)
         dlclose(mLibrary);
 }
@@ -320,6 +329,73 @@ bool XDisplay::SendClose(unsigned long window) const
     close.xclient.data.l[1] = CurrentTime;
     const bool sent = send(display, window, False, NoEventMask, &close) != 0;
     flush(display);
+    return sent;
+}
+
+bool XDisplay::Size(unsigned long window, int* width, int* height) const
+{
+    auto sync = Get<int (*)(Display*, Bool)>("XSync");
+    auto attributes = Get<Status (*)(Display*, Window, XWindowAttributes*)>("XGetWindowAttributes");
+    if (!Open() || !sync || !attributes)
+        return false;
+    Display* display = static_cast<Display*>(mDisplay);
+    sync(display, False);
+    XWindowAttributes info;
+    if (!attributes(display, window, &info))
+        return false;
+    *width = info.width;
+    *height = info.height;
+    return true;
+}
+
+bool XDisplay::MovePointer(int x, int y) const
+{
+    auto motion = GetTest<int (*)(Display*, int, int, int, unsigned long)>("XTestFakeMotionEvent");
+    auto sync = Get<int (*)(Display*, Bool)>("XSync");
+    if (!Open() || !motion || !sync)
+        return false;
+    Display* display = static_cast<Display*>(mDisplay);
+    const bool moved = motion(display, -1, x, y, CurrentTime) != 0;
+    sync(display, False);
+    return moved;
+}
+
+bool XDisplay::Click(int x, int y, int button) const
+{
+    auto press = GetTest<int (*)(Display*, unsigned, Bool, unsigned long)>("XTestFakeButtonEvent");
+    auto sync = Get<int (*)(Display*, Bool)>("XSync");
+    if (!press || !sync || !MovePointer(x, y))
+        return false;
+    Display* display = static_cast<Display*>(mDisplay);
+    const auto number = static_cast<unsigned>(button);
+    const bool clicked = press(display, number, True, CurrentTime) != 0 && press(display, number, False, CurrentTime) != 0;
+    sync(display, False);
+    return clicked;
+}
+
+bool XDisplay::PressKeys(const std::vector<std::string>& keys) const
+{
+    auto keyEvent = GetTest<int (*)(Display*, unsigned, Bool, unsigned long)>("XTestFakeKeyEvent");
+    auto toKeysym = Get<KeySym (*)(const char*)>("XStringToKeysym");
+    auto toKeycode = Get<KeyCode (*)(Display*, KeySym)>("XKeysymToKeycode");
+    auto sync = Get<int (*)(Display*, Bool)>("XSync");
+    if (!Open() || !keyEvent || !toKeysym || !toKeycode || !sync)
+        return false;
+    Display* display = static_cast<Display*>(mDisplay);
+    std::vector<unsigned> codes;
+    for (const std::string& key : keys) {
+        const KeySym symbol = toKeysym(key.c_str());
+        const KeyCode code = symbol != NoSymbol ? toKeycode(display, symbol) : 0;
+        if (code == 0)
+            return false;
+        codes.push_back(code);
+    }
+    bool sent = true;
+    for (const unsigned code : codes)
+        sent = keyEvent(display, code, True, CurrentTime) != 0 && sent;
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        sent = keyEvent(display, *it, False, CurrentTime) != 0 && sent;
+    sync(display, False);
     return sent;
 }
 

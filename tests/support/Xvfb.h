@@ -94,12 +94,26 @@ public:
     bool ScreenPosition(unsigned long window, int* left, int* top) const;
     // What a window manager sends when the window's close button is pressed.
     bool SendClose(unsigned long window) const;
+    // A window's size, after the server has handled every request so far.
+    bool Size(unsigned long window, int* width, int* height) const;
+
+    // Real input through the server's XTEST extension, as a user's hands
+    // would give it (keyboard focus follows the pointer without a window
+    // manager). Keys are X key names ("Alt_L", "Return", "F3").
+    bool MovePointer(int x, int y) const;
+    bool Click(int x, int y, int button = 1) const;
+    // Presses the keys in order, then releases them in reverse.
+    bool PressKeys(const std::vector<std::string>& keys) const;
 
 private:
     template <class F>
     F Get(const char* name) const;
 
+    template <class F>
+    F GetTest(const char* name) const;
+
     void* mLibrary = nullptr;
+    void* mTestLibrary = nullptr;
     void* mDisplay = nullptr;
     void* mPreviousHandler = nullptr;
 };
