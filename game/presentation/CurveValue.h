@@ -99,8 +99,8 @@ std::vector<CurveTable::Point> ParseCurvePoints(const std::string& points, bool 
 void BuildCurveTable(CurveTable& table, const std::vector<CurveTable::Point>& points, bool noClamp);
 // The height of the point-slope curve at x.
 float EvaluateHermite(CurveTable& table, float x);
-// The shared table of a points text (made with these flags when new), or null
-// for a text that gives no points.
+// The shared table of a points text, made with these flags when the text is
+// new (a text that gives no points makes a table of zeros).
 CurveTable* FindCurveTable(const std::string& points, bool withSlopes, bool noClamp);
 // Forgets every table. Only for tools that parse many unrelated strings (the
 // fuzz target): no curve may hold a table when it is called.

@@ -62,7 +62,9 @@ void SoundMgr::PlaySoundAfter(int soundId, int delay)
 void SoundMgr::PlayNow(const SoundRequest& request)
 {
     const int now = ApplicationTick();
-    int& last = mLastPlayed[SoundKind{request.soundId, std::bit_cast<std::uint32_t>(request.pitch), request.pan}];
+    // Keyed on the pitch's bits (a float key may be NaN); -0 counts as 0.
+    const std::uint32_t pitchBits = request.pitch == 0.0f ? 0u : std::bit_cast<std::uint32_t>(request.pitch);
+    int& last = mLastPlayed[SoundKind{request.soundId, pitchBits, request.pan}];
     if (last != 0 && static_cast<std::int64_t>(now) - last < request.minInterval)
         return;
     last = now; // even when no instance comes

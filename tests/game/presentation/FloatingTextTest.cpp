@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -228,6 +229,72 @@ TEST_F(FloatingTextTest, TextShadowAndBoxLandWhereTheMetricsSay)
     EXPECT_EQ(Pixel(*middle, 47, 50), 0xFFFFFFFFu);
     EXPECT_EQ(Pixel(*middle, 54, 60), 0xFFFF0000u) << "second line from x - 6";
     EXPECT_EQ(Pixel(*middle, 53, 60), 0xFFFFFFFFu);
+}
+
+// A picture of one colour, split into `cels` cels side by side.
+std::unique_ptr<MemoryImage> Solid(int w, int h, std::uint32_t argb, int cels = 1)
+{
+    auto image = std::make_unique<MemoryImage>();
+    image->CreateBlank(w, h);
+    std::fill(image->GetBits(), image->GetBits() + w * h, argb);
+    image->celColumns = cels;
+    image->RecordBitsChange();
+    return image;
+}
+
+// Each channel within 2 of the other's (blending may round a channel down).
+bool Close(std::uint32_t a, std::uint32_t b)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 2)
+            return false;
+    return true;
+}
+
+TEST_F(FloatingTextTest, MarkersPointFromTheTextBox)
+{
+    // The arrow: cel 0 green, cel 1 blue, 8 x 6 each.
+    auto arrow = Solid(16, 6, 0xFF00FF00u, 2);
+    for (int y = 0; y < 6; ++y)
+        std::fill(arrow->GetBits() + y * 16 + 8, arrow->GetBits() + y * 16 + 16, 0xFF0000FFu);
+    arrow->RecordBitsChange();
+    auto pointer = Solid(4, 4, 0xFFFF00FFu);
+    Res::IMAGE_TIPARROW = arrow.get();
+    Res::IMAGE_CURSOR_POINTER = pointer.get();
+
+    FloatingText* text = AddText("ab"); // 12 x 10
+    text->x = 60;
+    text->y = 40;
+    text->alignX = -1; // box from x 60
+    text->alignY = 1;  // top at 40
+
+    text->marker = FloatingText::ArrowAbove; // cel 0 at (left - 30, top - 15)
+    auto above = Render(*text);
+    EXPECT_TRUE(Close(Pixel(*above, 30, 25), 0xFF00FF00u));
+    EXPECT_TRUE(Close(Pixel(*above, 37, 30), 0xFF00FF00u));
+    EXPECT_TRUE(Close(Pixel(*above, 38, 25), 0xFFFFFFFFu)) << "one cel only";
+    EXPECT_TRUE(Close(Pixel(*above, 29, 25), 0xFFFFFFFFu));
+
+    text->marker = FloatingText::ArrowBelow; // cel 1 at (left - 30, top + height - 15)
+    auto below = Render(*text);
+    EXPECT_TRUE(Close(Pixel(*below, 30, 35), 0xFF0000FFu));
+    EXPECT_TRUE(Close(Pixel(*below, 30, 34), 0xFFFFFFFFu));
+
+    // The pointer swings between left + from and left + to, starting at from.
+    text->marker = FloatingText::SwingingPointer;
+    text->markerFromX = 0;
+    text->markerToX = 20;
+    text->markerY = 12;
+    auto start = Render(*text);
+    EXPECT_TRUE(Close(Pixel(*start, 60, 52), 0xFFFF00FFu));
+    EXPECT_TRUE(Close(Pixel(*start, 59, 52), 0xFFFFFFFFu));
+    text->age = 105; // sin(105 x 0.015 - pi/2) is about 0: the middle
+    auto middle = Render(*text);
+    EXPECT_TRUE(Close(Pixel(*middle, 70, 52), 0xFFFF00FFu));
+    EXPECT_TRUE(Close(Pixel(*middle, 69, 52), 0xFFFFFFFFu));
+
+    Res::IMAGE_TIPARROW = nullptr;
+    Res::IMAGE_CURSOR_POINTER = nullptr;
 }
 
 TEST_F(FloatingTextTest, FadesScaleTheAlpha)

@@ -148,13 +148,17 @@ TEST_F(SoundMgrTest, TheRepeatGuardKeysOnSoundPitchAndPanInApplicationTicks)
     EXPECT_EQ(app.sounds.instances[3]->volume, -1) << "the sound's own volume";
     EXPECT_EQ(app.sounds.instances[4]->pitch, -3.0);
     EXPECT_EQ(app.sounds.instances[4]->volume, 0.5);
+    queue.PlaySound(0, 50, 7, -0.0f, -1);
+    queue.PlaySoundNow(7, 50);
+    ASSERT_EQ(app.sounds.Played().size(), 6u) << "a pitch of -0 is no pitch: one kind, one play";
+    EXPECT_EQ(app.sounds.instances[5]->pitch, 0.0);
 
     // No channel: nothing plays, but the guard still counts the attempt.
     app.sounds.channelsFree = false;
     queue.PlaySoundNow(8, 10);
     app.sounds.channelsFree = true;
     queue.PlaySoundNow(8, 10);
-    EXPECT_EQ(app.sounds.Played().size(), 5u);
+    EXPECT_EQ(app.sounds.Played().size(), 6u);
 
     queue.PlaySound(0, 1, 9, 0, 0.0f);
     queue.PlaySound(3, 1, 9, 0, 0.0f);
