@@ -4,11 +4,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -49,6 +51,16 @@ bool Spawn(const std::vector<std::string>& arguments)
     return true;
 }
 
+bool Launch(const std::vector<std::string>& arguments)
+{
+    std::function<bool(const std::vector<std::string>&)> launcher;
+    {
+        std::lock_guard lock(gLauncherMutex);
+        launcher = gLauncher;
+    }
+    return launcher ? launcher(arguments) : Spawn(arguments);
+}
+
 } // namespace
 
 std::intptr_t ShellExecuteA(HWND, const char* operation, const char* file, const char*, const char*, int)
@@ -58,14 +70,7 @@ std::intptr_t ShellExecuteA(HWND, const char* operation, const char* file, const
     const std::string url = file;
     if (!Platform::IsWebUrl(url))
         return SE_ERR_NOASSOC;
-    const std::vector<std::string> arguments = {"xdg-open", Platform::NarrowToUtf8(url)};
-    std::function<bool(const std::vector<std::string>&)> launcher;
-    {
-        std::lock_guard lock(gLauncherMutex);
-        launcher = gLauncher;
-    }
-    const bool started = launcher ? launcher(arguments) : Spawn(arguments);
-    return started ? 33 : SE_ERR_FNF;
+    return Launch({"xdg-open", Platform::NarrowToUtf8(url)}) ? 33 : SE_ERR_FNF;
 }
 
 namespace Platform {
@@ -83,6 +88,20 @@ bool IsWebUrl(const std::string& url)
             return false;
     }
     return true;
+}
+
+bool OpenLocalFile(const std::string& path)
+{
+    const std::string resolved = ResolvePath(path);
+    struct stat status {};
+    if (resolved.empty() || lstat(resolved.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    char* absolute = realpath(resolved.c_str(), nullptr);
+    if (absolute == nullptr)
+        return false;
+    const std::string full = absolute;
+    std::free(absolute);
+    return Launch({"xdg-open", full});
 }
 
 void SetUrlLauncherForTesting(std::function<bool(const std::vector<std::string>&)> launcher)

@@ -27,6 +27,11 @@ namespace Platform {
 // control characters.
 bool IsWebUrl(const std::string& url);
 
+// Opens an existing regular file (not a link; Windows-1252 path) in the
+// user's browser: xdg-open gets its absolute path as one argument. False for
+// anything else, or when xdg-open cannot be run.
+bool OpenLocalFile(const std::string& path);
+
 // Tests see every launch as its argument vector and answer whether it
 // started; nothing is run while one is set. An empty function restores
 // running xdg-open.

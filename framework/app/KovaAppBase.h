@@ -1,6 +1,8 @@
 #pragma once
 
+#include "framework/app/DemoFile.h"
 #include "framework/core/CriticalSection.h"
+#include "framework/core/PerfTimer.h"
 #include "framework/core/Rect.h"
 #include "framework/graphics/DisplayHost.h"
 #include "framework/resources/Buffer.h"
@@ -26,6 +28,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace Kova {
 
@@ -228,19 +231,35 @@ public:
         std::string demoFileName = "kovaapp.dmo";
         Buffer demoBuffer;
         // Playback state the loop consults: the loading-done command was
-        // replayed, and the update count of the command read last.
+        // replayed, and the update count of the command header written or read last.
         bool demoLoadingDone = false;
-        int demoCommandTime = -1;
+        int demoCommandTime = 0;
+        // The pending command was performed: the next header is read next.
+        bool demoHeaderConsumed = true;
+        bool demoCommandIsMouse = false;
+        int demoCommandId = 0;
+        // The update count at the end of the recording, and its named points.
+        int demoLength = 0;
+        std::vector<DemoMarker> demoMarkers;
+        // The mouse position written or replayed last, in window coordinates;
+        // read by the cursor thread.
+        std::atomic<int> demoMouseX{0};
+        std::atomic<int> demoMouseY{0};
         bool demoPaused = false;
         int demoJumpTarget = 0;
         bool demoFastForwardToEnd = false;
         bool demoDrawAfterStep = false;
     };
 
+    // The developer keys and the frame-rate overlay's counters.
     struct DebugState {
         bool debugKeysOn = false;
         bool showFps = false;
         int fpsOverlayMode = 0;
+        int fpsFrames = 0;
+        int fpsShown = 0;
+        bool fpsReset = false;
+        PerfTimer fpsStopwatch;
     };
 
     // The browser hand-over of a URL.
@@ -553,6 +572,14 @@ public:
     // failure) when asked.
     void ReportResourceError(bool endProgram);
 
+    // ---- Demo files ----------------------------------------------------------------
+    // Reads demoFileName into the seed (applied at once, even when the rest
+    // is refused), the markers, the length and the command stream; false with
+    // the error text to show.
+    bool ReadDemoFile(std::string& error);
+    // Writes the recording to demoFileName when a demo is recorded.
+    void WriteDemoFile();
+
     // ---- Command line ----------------------------------------------------------
     virtual std::string GetCommandLineText() const;
     virtual void ParseCommandLine();
@@ -588,17 +615,23 @@ public:
 
 protected:
     // The demo recorder's entry points in the loop, the window procedure and
-    // the demo-synchronised operations; each does nothing while recording
-    // keeps nothing and playback cannot start.
-    // todo: the demo command stream behind them
+    // the demo-synchronised operations. A synchronous command (registry, file,
+    // kept value) carries its result bit where it has one, and the payload's
+    // bytes; replayed, the caller names the command it expects, which gives
+    // the payload's form (the id read is not checked), and the payload comes
+    // back in the same byte form.
     void RecordDemoResult(int command, bool result, const void* payload = nullptr, std::size_t size = 0);
-    bool ReplayDemoResult(Buffer* payload);
+    bool ReplayDemoResult(int command, Buffer* payload);
+    // The header's time field for the current update count, with filler
+    // commands for a gap of more than 15 updates; then the mouse bit and id.
+    void WriteDemoCommandHeader(bool mouse, int id);
+    // Reads the next header once the last one was consumed; answers whether
+    // the pending command is due now.
+    bool ReadDemoCommandHeader();
     void ReplayDueDemoInput();
     void RecordQueuedMessage(const MSG& message);
     void RecordMouseInWindow(bool inside);
-    bool ReadDemoFile(std::string& error);
     void ReadFirstDemoCommand();
-    void WriteDemoFile();
     void HandleDemoPlaybackChar(int character);
 
 private:

@@ -2,6 +2,7 @@
 // hand-over between instances.
 
 #include "framework/app/KovaAppBase.h"
+#include "framework/app/WindowStateChanges.h"
 
 #include "framework/graphics/DDInterface.h"
 #include "framework/widgets/WidgetManager.h"
@@ -251,21 +252,8 @@ bool KovaAppBase::HandleQueuedMessage()
             }
             break;
         case WM_SIZE:
-            if (message.hwnd == mainWindow && !run.shutdownRequested) {
-                const bool nowMinimised = message.wParam == SIZE_MINIMIZED;
-                if (nowMinimised != focus.minimised) {
-                    focus.minimised = nowMinimised;
-                    if (volumes.autoMute) {
-                        if (focus.minimised) {
-                            Mute(true);
-                        } else {
-                            Unmute(true);
-                            widgetManager->MarkAllDirty();
-                        }
-                    }
-                }
-                UpdateActiveState();
-            }
+            if (message.hwnd == mainWindow && !run.shutdownRequested)
+                ApplyMinimisedChange(*this, message.wParam == SIZE_MINIMIZED);
             break;
         case WM_SYSCOLORCHANGE:
         case WM_DISPLAYCHANGE:
@@ -445,6 +433,22 @@ void KovaAppBase::OnUrlOpenSucceeded(const std::string&)
         Shutdown();
 }
 
+void ApplyMinimisedChange(KovaAppBase& app, bool minimised)
+{
+    if (minimised != app.focus.minimised) {
+        app.focus.minimised = minimised;
+        if (app.volumes.autoMute) {
+            if (minimised) {
+                app.Mute(true);
+            } else {
+                app.Unmute(true);
+                app.widgetManager->MarkAllDirty();
+            }
+        }
+    }
+    app.UpdateActiveState();
+}
+
 void KovaAppBase::UpdateActiveState()
 {
     const bool nowActive = focus.activated && !focus.minimised;
@@ -524,12 +528,6 @@ bool KovaAppBase::IsSysCharHandled(char character) const
 {
     // Alt+Enter and Alt+R belong to the application.
     return character == '\r' || character == 'r' || character == 'R';
-}
-
-bool KovaAppBase::DebugKeyDown(int)
-{
-    // todo: the debug keys
-    return false;
 }
 
 bool KovaAppBase::ScreenSaverMessageFilter(UINT message, HWND window, WPARAM wParam, LPARAM, LRESULT* result)

@@ -59,7 +59,7 @@ bool KovaAppBase::WriteSetting(const std::string& name, DWORD type, const void* 
     if (demo.playingDemo) {
         if (demo.windowClosed)
             return true;
-        return ReplayDemoResult(nullptr);
+        return ReplayDemoResult(DemoWriteSetting, nullptr);
     }
     const SettingLocation location = LocateSetting(product.registryKey, name);
     HKEY key = nullptr;
@@ -105,7 +105,7 @@ bool KovaAppBase::ReadSetting(HKEY root, const std::string& name, DWORD* type, B
         if (demo.windowClosed)
             return false;
         Buffer payload;
-        if (!ReplayDemoResult(&payload))
+        if (!ReplayDemoResult(DemoReadSetting, &payload))
             return false;
         payload.RewindRead();
         const DWORD recordedType = static_cast<DWORD>(payload.ReadInt32());
@@ -243,7 +243,7 @@ bool KovaAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bo
         if (demo.windowClosed)
             return false;
         Buffer payload;
-        if (!ReplayDemoResult(&payload))
+        if (!ReplayDemoResult(DemoReadFile, &payload))
             return false;
         payload.RewindRead();
         const std::size_t size = static_cast<std::uint32_t>(payload.ReadInt32());
@@ -281,7 +281,7 @@ bool KovaAppBase::WriteBytesToFile(const std::string& path, const void* bytes, s
     if (demo.playingDemo) {
         if (demo.windowClosed)
             return true;
-        return ReplayDemoResult(nullptr);
+        return ReplayDemoResult(DemoWriteFile, nullptr);
     }
     const std::string folder = ExtractDirectory(path);
     if (!folder.empty())
@@ -299,7 +299,7 @@ bool KovaAppBase::FileExists(const std::string& path)
     if (demo.playingDemo) {
         if (demo.windowClosed)
             return true;
-        return ReplayDemoResult(nullptr);
+        return ReplayDemoResult(DemoFileExists, nullptr);
     }
     PakFileHandle* file = PakFileOpen(path, "rb");
     const bool exists = file != nullptr;

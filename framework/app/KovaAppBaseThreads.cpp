@@ -213,9 +213,13 @@ void KovaAppBase::CursorThreadProc()
     POINT last{0, 0};
     while (!run.shutdownRequested) {
         POINT position{0, 0};
-        // todo: during playback, the demo's recorded mouse position
-        if (GetCursorPos(&position))
+        if (demo.playingDemo) {
+            // The recorded mouse moves the drawn cursor; the real one only watches.
+            position.x = demo.demoMouseX;
+            position.y = demo.demoMouseY;
+        } else if (GetCursorPos(&position)) {
             ScreenToClient(mainWindow, &position);
+        }
         DDInterface* target = display.get();
         if (target != nullptr) {
             if (timing.drawCount > 0) {

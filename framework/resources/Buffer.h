@@ -24,6 +24,10 @@ public:
     const std::uint8_t* GetData() const { return mData.empty() ? nullptr : mData.data(); }
     std::size_t GetDataLength() const { return (mDataBitSize + 7) / 8; }
     bool AtEnd() const { return mReadBitPos >= mDataBitSize; }
+    // The read position in bits, and the bits left to read after it.
+    std::size_t GetReadBitPos() const { return mReadBitPos; }
+    void SetReadBitPos(std::size_t bit) { mReadBitPos = bit < mDataBitSize ? bit : mDataBitSize; }
+    std::size_t GetBitsLeft() const { return mReadBitPos < mDataBitSize ? mDataBitSize - mReadBitPos : 0; }
 
     void WriteByte(std::uint8_t value);
     // The low `bitCount` (1..32) bits of the value, least significant first.

@@ -284,17 +284,47 @@ unsigned long XDisplay::FindWindow(const std::string& title) const
     if (!query(display, root(display), &rootReturn, &parent, &children, &count))
         return 0;
     for (unsigned i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        if (fetch(display, children[i], &name) && name != nullptr) {
-            XWindowAttributes info;
-            if (title == name && attributes(display, children[i], &info) && info.map_state == IsViewable)
-                found = children[i];
-            release(name);
-        }
+        XWindowAttributes info;
+        if (WindowTitle(children[i]) == title && attributes(display, children[i], &info) &&
+            info.map_state == IsViewable)
+            found = children[i];
     }
     if (children != nullptr)
         release(children);
     return found;
+}
+
+std::string XDisplay::WindowTitle(unsigned long window) const
+{
+    auto fetch = Get<Status (*)(Display*, Window, char**)>("XFetchName");
+    auto release = Get<int (*)(void*)>("XFree");
+    auto intern = Get<Atom (*)(Display*, const char*, Bool)>("XInternAtom");
+    auto property = Get<int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                unsigned long*, unsigned char**)>("XGetWindowProperty");
+    if (!Open() || !fetch || !release || !intern || !property)
+        return std::string();
+    Display* display = static_cast<Display*>(mDisplay);
+    std::string title;
+    char* name = nullptr;
+    if (fetch(display, window, &name) && name != nullptr) {
+        title = name;
+        release(name);
+        return title;
+    }
+    // Windows titled in UTF-8 only (SDL's message boxes) carry _NET_WM_NAME.
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (property(display, window, intern(display, "_NET_WM_NAME", False), 0, 1024, False,
+                 intern(display, "UTF8_STRING", False), &type, &format, &items, &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 8)
+            title.assign(reinterpret_cast<const char*>(data), items);
+        release(data);
+    }
+    return title;
 }
 
 bool XDisplay::ScreenPosition(unsigned long window, int* left, int* top) const
@@ -345,6 +375,18 @@ bool XDisplay::Size(unsigned long window, int* width, int* height) const
         return false;
     *width = info.width;
     *height = info.height;
+    return true;
+}
+
+bool XDisplay::Focus(unsigned long window) const
+{
+    auto focus = Get<int (*)(Display*, Window, int, Time)>("XSetInputFocus");
+    auto sync = Get<int (*)(Display*, Bool)>("XSync");
+    if (!Open() || !focus || !sync)
+        return false;
+    Display* display = static_cast<Display*>(mDisplay);
+    focus(display, window, RevertToPointerRoot, CurrentTime);
+    sync(display, False);
     return true;
 }
 

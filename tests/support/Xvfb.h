@@ -97,9 +97,12 @@ public:
     // A window's size, after the server has handled every request so far.
     bool Size(unsigned long window, int* width, int* height) const;
 
+    // Gives a window the keyboard focus, as a window manager does when the
+    // user picks it.
+    bool Focus(unsigned long window) const;
     // Real input through the server's XTEST extension, as a user's hands
-    // would give it (keyboard focus follows the pointer without a window
-    // manager). Keys are X key names ("Alt_L", "Return", "F3").
+    // would give it (the keys go to the window with the focus). Keys are X
+    // key names ("Alt_L", "Return", "F3").
     bool MovePointer(int x, int y) const;
     bool Click(int x, int y, int button = 1) const;
     // Presses the keys in order, then releases them in reverse.
@@ -111,6 +114,7 @@ private:
 
     template <class F>
     F GetTest(const char* name) const;
+    std::string WindowTitle(unsigned long window) const;
 
     void* mLibrary = nullptr;
     void* mTestLibrary = nullptr;
