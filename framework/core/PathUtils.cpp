@@ -234,6 +234,25 @@ bool CollapseParentRefs(std::string& path)
     }
 }
 
+bool IsContainedRelativePath(const std::string& path)
+{
+    if (path.empty() || IsSeparator(path[0]))
+        return false;
+    if (path.size() >= 2 && path[1] == ':')
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end]))
+            ++end;
+        if (path.compare(start, end - start, "..") == 0)
+            return false;
+        if (end == path.size())
+            return true;
+        start = end + 1;
+    }
+}
+
 void MakeDirectoryPath(const std::string& path)
 {
     for (std::size_t i = 0; i < path.size(); ++i)

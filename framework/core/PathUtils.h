@@ -26,6 +26,10 @@ std::string GetFullPath(const std::string& path);
 // got, when a step has no folder before it to remove.
 bool CollapseParentRefs(std::string& path);
 
+// Whether a path read from data stays below the folder it is taken from:
+// not empty, no root, no drive letter and no ".." step.
+bool IsContainedRelativePath(const std::string& path);
+
 // Creates every folder along the path; existing ones are fine.
 void MakeDirectoryPath(const std::string& path);
 // Deletes the folder and everything in it. Symbolic links are removed as

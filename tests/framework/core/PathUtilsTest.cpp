@@ -114,6 +114,20 @@ TEST(PathUtils, CollapseParentRefs)
     }
 }
 
+TEST(PathUtils, ContainedRelativePaths)
+{
+    const struct {
+        const char* path;
+        bool contained;
+    } cases[] = {
+        {"images/levels/peg.png", true}, {"images\\a.png", true}, {"a..b/c", true}, {"./x", true},
+        {"", false}, {"/etc/passwd", false}, {"\\abs", false}, {"C:\\x.png", false}, {"c:x", false},
+        {"..", false}, {"../x", false}, {"a/../b", false}, {"a\\..\\b", false}, {"a/..", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsContainedRelativePath(c.path), c.contained) << c.path;
+}
+
 class PathUtilsFolderTest : public ::testing::Test {
 protected:
     void SetUp() override { Platform::FlushPathCache(); }

@@ -1,0 +1,29 @@
+#pragma once
+// Free helpers the board, the objects, the rules and the dialogs share.
+// todo: ToBoardX, ToBoardY, GetMouseBoardX, GetMouseBoardY and the drawing shortcuts (rings, image in circle, circle image, screen frame)
+
+namespace Kova {
+
+class Board;
+class ImageMgr;
+
+// In [-1.0, 0.998] in steps of 0.002, from the framework's generator.
+float RandomSigned();
+// The same for a given generator value.
+float RandomSignedFrom(int generatorValue);
+
+// The largest aim angle in degrees from straight down.
+float GetMaxAimAngle();
+
+inline constexpr int CharacterSlotCount = 12;
+// Presentation slot -> character manager id, and back; 0 outside 0..11.
+int GetCharacterOrder(int slot);
+int GetCharacterSlot(int id);
+
+// The game-wide board and image cache; null until the game application sets them.
+Board* GetCurrentBoard();
+void SetCurrentBoard(Board* board);
+ImageMgr* GetImageMgr();
+void SetImageMgr(ImageMgr* imageMgr);
+
+} // namespace Kova
