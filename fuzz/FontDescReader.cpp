@@ -11,6 +11,8 @@
 #include "framework/graphics/SharedImage.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -99,17 +101,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImageFont font(&host, DescPath());
     Exercise(font, canvas);
 
+    // A description may give any point size: the harness's own sums must not overflow.
+    const auto ClampToInt = [](long long v) {
+        return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
     const int size0 = font.GetPointSize();
     auto copy = font.Duplicate();
     auto& other = static_cast<ImageFont&>(*copy);
-    other.SetPointSize(size0 * 2 + 3);
+    other.SetPointSize(ClampToInt(size0 * 2LL + 3));
     Exercise(other, canvas);
     other.AddTag("bold");
     other.SetScale(0.37);
     Exercise(other, canvas);
     other.SetForceWhite(true);
     other.SetUseAllLayers(true);
-    other.SetPointSize(size0 - 1);
+    other.SetPointSize(ClampToInt(size0 - 1LL));
     Exercise(other, canvas);
     // Back to the first font, which must rebuild after the other repacked shared layers.
     Exercise(font, canvas);
