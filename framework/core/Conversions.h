@@ -52,6 +52,13 @@ constexpr std::uint8_t ClampToByte(int value)
     return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
+// The hexadecimal digit of a value 0..15.
+constexpr char HexDigitChar(int value, bool upperCase = true)
+{
+    assert(value >= 0 && value < 16);
+    return static_cast<char>(value < 10 ? '0' + value : (upperCase ? 'A' : 'a') + value - 10);
+}
+
 // The value of a hexadecimal digit of either case; -1 for any other character.
 template <class Char>
 constexpr int HexDigitValue(Char c)

@@ -1,0 +1,245 @@
+#include "framework/app/CrashReport.h"
+
+#include "framework/app/CrashHandler.h"
+#include "framework/core/Debug.h"
+#include "framework/core/TextUtils.h"
+#include "platform/Clipboard.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
+#include "platform/Time.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <thread>
+
+namespace Kova {
+
+HTTPTransfer CrashReportTransfer;
+
+namespace {
+
+std::string Record(const std::map<std::string, std::string>& records, const std::string& name,
+                   const std::string& fallback = std::string())
+{
+    const auto found = records.find(name);
+    return found == records.end() ? fallback : found->second;
+}
+
+std::string FormPart(const std::string& boundary, const std::string& name, const std::string& value)
+{
+    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+}
+
+bool ReadAttachment(const std::string& path, std::string& bytes)
+{
+    struct stat status {};
+    const std::string resolved = Platform::ResolvePath(path);
+    if (path.empty() || stat(resolved.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::size_t>(status.st_size) > MaxAttachmentSize)
+        return false;
+    FILE* file = Platform::OpenFile(path, "rb");
+    if (file == nullptr)
+        return false;
+    char chunk[16384];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() <= MaxAttachmentSize)
+        bytes.append(chunk, got);
+    std::fclose(file);
+    return true;
+}
+
+} // namespace
+
+CrashReport CrashReport::FromRecords(const std::map<std::string, std::string>& records)
+{
+    CrashReport report;
+    report.hasApplication = Record(records, "app") == "1";
+    report.serverHost = Record(records, "host", CrashServerHost);
+    report.headerText = Record(records, "header", WideToNarrow(CrashHeaderText));
+    report.helpText = Record(records, "help", WideToNarrow(CrashHelpText));
+    report.connectFailedText = Record(records, "connectfailed", WideToNarrow(CrashConnectFailedText));
+    report.productName = Record(records, "prod");
+    report.productVersion = Record(records, "version");
+    for (const auto& [name, value] : records) {
+        if (name.rfind("field.", 0) == 0)
+            report.fields[name.substr(6)] = value;
+    }
+    report.errorTitle = Record(records, "errortitle");
+    report.errorText = Record(records, "errortext");
+    report.attachFile = Record(records, "demoattached") == "1";
+    report.attachmentPath = Record(records, "demo");
+    const std::string attachment = Record(records, "attachment");
+    if (!attachment.empty()) {
+        report.attachmentPath = attachment;
+        report.attachFile = true;
+    }
+    return report;
+}
+
+std::string ChooseFormBoundary(const CrashReport& report, const std::string& attachment)
+{
+    std::string boundary = CrashFormBoundary;
+    const auto occurs = [&](const std::string& b) {
+        const auto in = [&](const std::string& text) { return text.find(b) != std::string::npos; };
+        if (in(report.productName) || in(report.productVersion) || in(report.userText) || in(report.errorTitle) ||
+            in(report.errorText) || (report.attachFile && in(attachment)))
+            return true;
+        for (const auto& [name, value] : report.fields) {
+            if (in(name) || in(value))
+                return true;
+        }
+        return false;
+    };
+    // Characters are added until no value holds the boundary.
+    static constexpr char Extra[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::size_t round = 0;
+    while (occurs(boundary))
+        boundary += Extra[round++ % (sizeof Extra - 1)];
+    return boundary;
+}
+
+std::string BuildCrashReportBody(const CrashReport& report, const std::string& attachment,
+                                 const std::string& boundary)
+{
+    std::string body;
+    for (const auto& [name, value] : report.fields)
+        body += FormPart(boundary, name, value);
+    body += FormPart(boundary, "prod", report.productName);
+    body += FormPart(boundary, "version", report.productVersion);
+    body += FormPart(boundary, "usertext", report.userText);
+    body += FormPart(boundary, "errortitle", report.errorTitle);
+    body += FormPart(boundary, "errortext", report.errorText);
+    if (report.attachFile) {
+        body += "--" + boundary +
+                "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"quorin.dmo\"\r\n"
+                "Content-Type: application/octet-stream\r\n\r\n";
+        body += attachment;
+        body += "\r\n";
+    }
+    body += "--" + boundary + "--\r\n";
+    return body;
+}
+
+std::string BuildCrashReportRequest(const CrashReport& report, const std::string& body, const std::string& boundary)
+{
+    return "POST /premor_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + boundary +
+           "\r\nUser-Agent: Mozilla/4.0 (compatible; quorin)\r\nHost: " + report.serverHost +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+void SendCrashReport(const CrashReport& report, HTTPTransfer& transfer)
+{
+    std::string attachment;
+    if (report.attachFile && !ReadAttachment(report.attachmentPath, attachment))
+        attachment.clear();
+    const std::string boundary = ChooseFormBoundary(report, attachment);
+    const std::string body = BuildCrashReportBody(report, attachment, boundary);
+    transfer.SendRequest(report.serverHost, BuildCrashReportRequest(report, body, boundary));
+}
+
+std::string ProgressText(int seconds)
+{
+    std::string text = "Please Wait";
+    for (int i = 0; i < seconds % 10; ++i)
+        text += " .";
+    return text;
+}
+
+void ShowCrashDialog(CrashReport& report, CrashDialogUi& ui, HTTPTransfer& transfer)
+{
+    if (!ui.AskSendReport(report.headerText, report.errorText, !report.serverHost.empty(), report.hasApplication))
+        return;
+    if (!report.hasApplication || report.serverHost.empty())
+        return;
+    std::string userText;
+    if (!ui.AskDescription(report.helpText, report.hasApplication, userText))
+        return;
+    report.userText = userText.substr(0, MaxUserText);
+
+    for (;;) {
+        // The sender only builds the request and starts the transfer, whose
+        // worker does the network work; it is done before the polling starts.
+        std::thread sender([&] { SendCrashReport(report, transfer); });
+        sender.join();
+        int seconds = 0;
+        ui.ShowProgress(ProgressText(seconds));
+        DWORD secondStart = GetTickCount();
+        int state = HTTPTransfer::ResultInProgress;
+        for (;;) {
+            if (ui.AbortRequested())
+                transfer.Abort();
+            state = transfer.GetResultState();
+            if (state != HTTPTransfer::ResultIdle && state != HTTPTransfer::ResultInProgress)
+                break;
+            Sleep(20);
+            if (GetTickCount() - secondStart >= 1000) {
+                secondStart += 1000;
+                ui.ShowProgress(ProgressText(++seconds));
+            }
+        }
+        if (state == HTTPTransfer::ResultFinished || state == HTTPTransfer::ResultAborted)
+            return;
+        transfer.Reset();
+        if (!ui.AskRetry(report.connectFailedText, "Connection Failed"))
+            return;
+    }
+}
+
+bool MessageBoxCrashUi::AskSendReport(const std::string& header, const std::string& crashText, bool serverConfigured,
+                                      bool sendEnabled)
+{
+    const std::string text = header + "\r\n\r\n" + crashText;
+    if (!serverConfigured || !sendEnabled) {
+        MessageBoxA(nullptr, text.c_str(), "Fatal Error!", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return MessageBoxA(nullptr, (text + "\r\n\r\nSend Report?").c_str(), "Fatal Error!", MB_YESNO | MB_ICONERROR) ==
+           IDYES;
+}
+
+bool MessageBoxCrashUi::AskDescription(const std::string&, bool continueEnabled, std::string& userText)
+{
+    // todo: a text field for the user's description of the crash (the report goes without one)
+    userText.clear();
+    return continueEnabled;
+}
+
+bool MessageBoxCrashUi::AskRetry(const std::string& text, const std::string& caption)
+{
+    return MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_RETRYCANCEL | MB_ICONERROR) == IDRETRY;
+}
+
+int RunCrashReporter(const std::string& records, CrashDialogUi& ui)
+{
+    std::map<std::string, std::string> parsed;
+    ParseCrashRecords(records, parsed);
+    CrashReport report = CrashReport::FromRecords(parsed);
+    if (report.errorText.empty())
+        return 1;
+    ResolveModuleSymbols(report.errorText);
+    ResolveMapFileSymbols(report.errorText);
+    const std::string file = report.errorText + "\r\n";
+    Platform::WriteFileAtomically("crash.txt", file.data(), file.size());
+    if (report.hasApplication)
+        Platform::SetClipboardText(report.errorText);
+    ShowCrashDialog(report, ui, CrashReportTransfer);
+    return 0;
+}
+
+int CrashReporterMain()
+{
+    std::string records;
+    char chunk[16384];
+    while (std::cin.read(chunk, sizeof chunk) || std::cin.gcount() > 0) {
+        records.append(chunk, static_cast<std::size_t>(std::cin.gcount()));
+        if (records.size() > MaxAttachmentSize)
+            return 1;
+    }
+    MessageBoxCrashUi ui;
+    return RunCrashReporter(records, ui);
+}
+
+} // namespace Kova
