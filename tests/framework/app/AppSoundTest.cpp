@@ -285,6 +285,8 @@ TEST_F(AppSoundTest, AFastForwardMutesAndStopsTheSoundsItLeaves)
     app.demo.demoLoadingDone = true;
     app.loading.loadingComplete = true;
     app.demo.demoJumpTarget = app.timing.updateCount + 5;
+    // No recorded command is pending in this stream-less playback.
+    app.demo.demoCommandTime = -1;
     app.TimedUpdateStep(false);
     EXPECT_EQ(app.timing.updateCount, app.demo.demoJumpTarget);
     EXPECT_FALSE(app.volumes.mutedForFastForward);
