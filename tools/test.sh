@@ -57,7 +57,8 @@ replayed=0
 for src in fuzz/*.cpp; do
   name="$(basename "$src" .cpp)"
   f="$fbuild/fuzz/fuzz_$name"
-  corpus="fuzz/corpus/$name"
+  # Absolute: a harness may change its working folder.
+  corpus="$root/fuzz/corpus/$name"
   [ -x "$f" ] || { echo "fuzz: fuzz_$name was not built"; exit 1; }
   [ -d "$corpus" ] && [ -n "$(ls -A "$corpus")" ] || { echo "fuzz: no seed corpus for $name"; exit 1; }
   echo "fuzz: $name ($(ls "$corpus" | wc -l) inputs)"
