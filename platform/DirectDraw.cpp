@@ -2,6 +2,7 @@
 
 #include "platform/Direct3D.h"
 #include "platform/Library.h"
+#include "platform/PresentRows.h"
 
 #include <SDL.h>
 
@@ -482,6 +483,26 @@ public:
     // Copies a region of a primary surface to its window (main thread).
     void ShowRegion(const RECT& region);
 
+    // Where a primary surface's pixels show: the window, its surface, the
+    // part of this surface it shows and the surface position of the window
+    // surface's top left pixel (or the whole surface scaled to the window).
+    struct WindowView {
+        SDL_Window* window = nullptr;
+        SDL_Surface* target = nullptr;
+        bool scaled = false;
+        RECT shown{};
+        LONG left = 0;
+        LONG top = 0;
+    };
+    // How rows reach the window surface: copied as they are, widened from
+    // 5-6-5, or (any other pair of formats) by SDL.
+    enum class RowCopy { BySdl, Same, Widen565 };
+    bool FindWindowView(WindowView& view);
+    RowCopy RowCopyTo(const SDL_Surface* target) const;
+    // Pixels `left` to `right` of row y, read from `from`, into the window surface.
+    static void CopyRowToWindow(const WindowView& view, RowCopy kind, LONG y, LONG left, LONG right,
+                                const std::uint8_t* from, int bytes);
+
 private:
 
     RECT Bounds() const { return RECT{0, 0, mStorage->w, mStorage->h}; }
@@ -682,6 +703,23 @@ HRESULT Surface::Transfer(const RECT* destRect, Surface* source, const RECT* sou
         return DDERR_INVALIDRECT;
     }
 
+    // A plain copy onto a primary shown now goes on to the window row by row
+    // while the row is still in the cache, rather than in a second pass.
+    // (Only for a copy that goes ahead: a busy surface fails below and must
+    // not make the window take a surface.)
+    const auto busy = [&] {
+        if (source == this) {
+            std::lock_guard lock(mMutex);
+            return mLocked;
+        }
+        std::scoped_lock lock(mMutex, source->mMutex);
+        return mLocked || source->mLocked;
+    };
+    WindowView windowView;
+    const bool mayShow = IsPrimary() && source && !key && !IsEmpty(visible) && mDevice->OnMainThread() && !busy() &&
+                         FindWindowView(windowView) && !windowView.scaled;
+    bool shown = false;
+
     {
         // Both surfaces' states are read and their pixels touched under their locks.
         std::unique_lock<std::mutex> destLock(mMutex, std::defer_lock);
@@ -724,12 +762,19 @@ HRESULT Surface::Transfer(const RECT* destRect, Surface* source, const RECT* sou
             const std::int64_t sw = src.right - src.left, sh = src.bottom - src.top;
             const bool stretch = dw != sw || dh != sh;
             const bool smooth = stretch && !key && mDevice->mode.smoothStretch && (mBytes == 2 || mBytes == 4);
+            const RowCopy rowCopy = mayShow && !stretch ? RowCopyTo(windowView.target) : RowCopy::BySdl;
+            const RECT onWindow = Intersect(visible, windowView.shown);
+            shown = rowCopy != RowCopy::BySdl && !IsEmpty(onWindow);
             for (LONG y = visible.top; y < visible.bottom; ++y) {
                 std::uint8_t* out = PixelAt(visible.left, y);
                 const auto sy = static_cast<LONG>(src.top + ((y - dest.top) * sh) / dh);
                 if (!stretch && !key) {
-                    std::memmove(out, view.At(src.left + (visible.left - dest.left), sy),
-                                 static_cast<std::size_t>(visibleWidth) * static_cast<std::size_t>(mBytes));
+                    const std::uint8_t* in = view.At(src.left + (visible.left - dest.left), sy);
+                    const std::size_t rowBytes = static_cast<std::size_t>(visibleWidth) * static_cast<std::size_t>(mBytes);
+                    std::memmove(out, in, rowBytes);
+                    if (shown && y >= onWindow.top && y < onWindow.bottom)
+                        CopyRowToWindow(windowView, rowCopy, y, onWindow.left, onWindow.right,
+                                        in + static_cast<std::ptrdiff_t>(onWindow.left - visible.left) * mBytes, mBytes);
                     continue;
                 }
                 for (LONG x = visible.left; x < visible.right; ++x, out += mBytes) {
@@ -747,10 +792,16 @@ HRESULT Surface::Transfer(const RECT* destRect, Surface* source, const RECT* sou
                     WritePixel(out, mBytes, value);
                 }
             }
+            if (shown) {
+                SDL_Rect to{onWindow.left - windowView.left, onWindow.top - windowView.top,
+                            onWindow.right - onWindow.left, onWindow.bottom - onWindow.top};
+                SDL_UpdateWindowSurfaceRects(windowView.window, &to, 1);
+            }
         }
     }
     SyncAfterWrite();
-    NoteWrite(visible);
+    if (!shown)
+        NoteWrite(visible);
     return DD_OK;
 }
 
@@ -834,48 +885,90 @@ HRESULT Surface::Flip(IDirectDrawSurface7* targetOverride, DWORD)
     return DD_OK;
 }
 
-void Surface::ShowRegion(const RECT& region)
+bool Surface::FindWindowView(WindowView& view)
 {
     const HWND handle = PresentWindow();
-    SDL_Window* window = handle ? Platform::GetSDLWindow(handle) : nullptr;
-    if (!window)
-        return;
+    view.window = handle ? Platform::GetSDLWindow(handle) : nullptr;
+    if (!view.window)
+        return false;
     // The window surface is plain memory copied to the window; a renderer
     // behind it would only add a texture upload per present.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    SDL_Surface* target = SDL_GetWindowSurface(window);
-    if (!target)
-        return;
-
-    std::lock_guard lock(mMutex);
+    view.target = SDL_GetWindowSurface(view.window);
+    if (!view.target)
+        return false;
     if (mDevice->Exclusive()) {
         // Full screen: the primary is the whole screen, scaled when the window's size differs.
-        if (target->w == mStorage->w && target->h == mStorage->h) {
-            const RECT r = Intersect(region, Bounds());
-            SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
-            SDL_Rect to = area;
-            SDL_BlitSurface(mStorage, &area, target, &to);
-            SDL_UpdateWindowSurfaceRects(window, &area, 1);
-        } else {
-            SDL_BlitScaled(mStorage, nullptr, target, nullptr);
-            SDL_UpdateWindowSurface(window);
-        }
-        return;
+        std::lock_guard lock(mMutex);
+        view.scaled = view.target->w != mStorage->w || view.target->h != mStorage->h;
+        view.shown = Bounds();
+        return true;
     }
-
     // Windowed: the primary is the desktop; the window shows its client area.
     RECT client;
     if (!Clipper::ClientAreaOf(handle, client))
+        return false;
+    client.right = std::min<LONG>(client.right, client.left + view.target->w);
+    client.bottom = std::min<LONG>(client.bottom, client.top + view.target->h);
+    view.shown = client;
+    view.left = client.left;
+    view.top = client.top;
+    return true;
+}
+
+Surface::RowCopy Surface::RowCopyTo(const SDL_Surface* target) const
+{
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (SDL_MUSTLOCK(target) || SDL_GetSurfaceBlendMode(mStorage, &blend) != 0 || blend != SDL_BLENDMODE_NONE ||
+        SDL_HasColorKey(mStorage))
+        return RowCopy::BySdl;
+    const Uint32 to = target->format->format;
+    if (to == mStorage->format->format && mStorage->format->BytesPerPixel >= 2)
+        return RowCopy::Same;
+    if (mStorage->format->format == SDL_PIXELFORMAT_RGB565 &&
+        (to == SDL_PIXELFORMAT_RGB888 || to == SDL_PIXELFORMAT_ARGB8888))
+        return RowCopy::Widen565;
+    return RowCopy::BySdl;
+}
+
+void Surface::CopyRowToWindow(const WindowView& view, RowCopy kind, LONG y, LONG left, LONG right,
+                              const std::uint8_t* from, int bytes)
+{
+    std::uint8_t* to = static_cast<std::uint8_t*>(view.target->pixels) +
+                       static_cast<std::ptrdiff_t>(y - view.top) * view.target->pitch +
+                       static_cast<std::ptrdiff_t>(left - view.left) * view.target->format->BytesPerPixel;
+    const int count = static_cast<int>(right - left);
+    if (kind == RowCopy::Same)
+        std::memcpy(to, from, static_cast<std::size_t>(count) * static_cast<std::size_t>(bytes));
+    else
+        Platform::PresentRows::Best().widen565(reinterpret_cast<std::uint32_t*>(to),
+                                               reinterpret_cast<const std::uint16_t*>(from), count);
+}
+
+void Surface::ShowRegion(const RECT& region)
+{
+    WindowView view;
+    if (!FindWindowView(view))
         return;
-    client.right = std::min<LONG>(client.right, client.left + target->w);
-    client.bottom = std::min<LONG>(client.bottom, client.top + target->h);
-    const RECT r = Intersect(Intersect(region, client), Bounds());
+    std::lock_guard lock(mMutex);
+    if (view.scaled) {
+        SDL_BlitScaled(mStorage, nullptr, view.target, nullptr);
+        SDL_UpdateWindowSurface(view.window);
+        return;
+    }
+    const RECT r = Intersect(Intersect(region, view.shown), Bounds());
     if (IsEmpty(r))
         return;
-    SDL_Rect from{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    SDL_Rect to{r.left - client.left, r.top - client.top, from.w, from.h};
-    SDL_BlitSurface(mStorage, &from, target, &to);
-    SDL_UpdateWindowSurfaceRects(window, &to, 1);
+    SDL_Rect to{r.left - view.left, r.top - view.top, r.right - r.left, r.bottom - r.top};
+    const RowCopy kind = RowCopyTo(view.target);
+    if (kind == RowCopy::BySdl) {
+        SDL_Rect from{r.left, r.top, to.w, to.h};
+        SDL_BlitSurface(mStorage, &from, view.target, &to);
+    } else {
+        for (LONG y = r.top; y < r.bottom; ++y)
+            CopyRowToWindow(view, kind, y, r.left, r.right, PixelAt(r.left, y), mBytes);
+    }
+    SDL_UpdateWindowSurfaceRects(view.window, &to, 1);
 }
 
 SDL_Surface* MakeStorage(int width, int height, const DDPIXELFORMAT& format)

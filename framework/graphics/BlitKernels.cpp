@@ -2,11 +2,10 @@
 
 #include "framework/core/Conversions.h"
 #include "framework/graphics/SaturationTable.h"
+#include "platform/KernelChoice.h"
 
 #include <algorithm>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -142,9 +141,24 @@ struct WeightsAvx2 {
     __m256i keep;      // 256 - w in both halves
 };
 
-KOVA_AVX2 inline WeightsAvx2 OverWeightsAvx2(__m256i d, __m256i s)
+// All eight alphas 255.
+KOVA_AVX2 inline bool OpaqueAvx2(__m256i p)
+{
+    return _mm256_testc_si256(p, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+KOVA_AVX2 inline WeightsAvx2 OverWeightsAvx2(__m256i d, __m256i s, bool destOpaque, bool sourceOpaque)
 {
     const __m256i a = _mm256_srli_epi32(s, 24), da = _mm256_srli_epi32(d, 24);
+    // Onto opaque pixels the weight is the source alpha, and an opaque source
+    // weighs 255 over anything: no divide in the common draws.
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (destOpaque) {
+        const __m256i w = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        return {alphaBits, w, _mm256_sub_epi16(_mm256_set1_epi16(256), w)};
+    }
+    if (sourceOpaque)
+        return {alphaBits, _mm256_set1_epi16(255), _mm256_set1_epi16(1)};
     const __m256i opaque = _mm256_set1_epi32(255);
     const __m256i t = _mm256_mullo_epi16(_mm256_sub_epi32(opaque, da), a);
     const __m256i newA = _mm256_add_epi32(da, _mm256_srli_epi32(_mm256_mulhi_epu16(t, _mm256_set1_epi32(0x8081)), 7));
@@ -157,12 +171,28 @@ KOVA_AVX2 inline WeightsAvx2 OverWeightsAvx2(__m256i d, __m256i s)
     return {_mm256_slli_epi32(newA, 24), w, _mm256_sub_epi16(_mm256_set1_epi16(256), w)};
 }
 
+// An opaque source over opaque pixels weighs 255 against 1, and
+// (d + 255 s) >> 8 is s less one where d < s; a channel whose products are
+// shifted apart gives (255 s) >> 8, s less one unless 0. `apart` has 0xFF in
+// the bytes of those channels.
+KOVA_AVX2 inline __m256i OpaqueOverOpaqueAvx2(__m256i d, __m256i s, __m256i apart)
+{
+    const __m256i atLeast = _mm256_cmpeq_epi8(_mm256_max_epu8(d, s), d);  // 0xFF where d >= s
+    const __m256i zero = _mm256_cmpeq_epi8(s, _mm256_setzero_si256());
+    const __m256i keep = _mm256_or_si256(_mm256_andnot_si256(apart, atLeast), _mm256_and_si256(apart, zero));
+    const __m256i minus = _mm256_andnot_si256(keep, _mm256_set1_epi32(0x00FFFFFF));
+    return _mm256_or_si256(_mm256_add_epi8(s, minus), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
 // CompositeWhite: red with green summed before the shift. Clearing the low
 // byte of the destination product in the blue half makes the shared shift
 // equal the two separate shifts there.
 KOVA_AVX2 inline __m256i CompositeWhiteAvx2(__m256i d, __m256i s)
 {
-    const WeightsAvx2 o = OverWeightsAvx2(d, s);
+    const bool destOpaque = OpaqueAvx2(d), sourceOpaque = OpaqueAvx2(s);
+    if (destOpaque && sourceOpaque)
+        return OpaqueOverOpaqueAvx2(d, s, _mm256_set1_epi32(0xFF));
+    const WeightsAvx2 o = OverWeightsAvx2(d, s, destOpaque, sourceOpaque);
     const __m256i low = _mm256_set1_epi32(0x00FF00FF);
     const __m256i destRb =
         _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(d, low), o.keep), _mm256_set1_epi32(0xFFFFFF00));
@@ -177,7 +207,10 @@ KOVA_AVX2 inline __m256i CompositeWhiteAvx2(__m256i d, __m256i s)
 // half of the channel (moved to the high byte) times the weight.
 KOVA_AVX2 inline __m256i CompositeSeparateAvx2(__m256i d, __m256i s)
 {
-    const WeightsAvx2 o = OverWeightsAvx2(d, s);
+    const bool destOpaque = OpaqueAvx2(d), sourceOpaque = OpaqueAvx2(s);
+    if (destOpaque && sourceOpaque)
+        return OpaqueOverOpaqueAvx2(d, s, _mm256_set1_epi32(-1));
+    const WeightsAvx2 o = OverWeightsAvx2(d, s, destOpaque, sourceOpaque);
     const __m256i rb = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_slli_epi16(d, 8), o.keep),
                                         _mm256_mulhi_epu16(_mm256_slli_epi16(s, 8), o.weight));
     const __m256i high = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
@@ -508,9 +541,24 @@ struct WeightsSse2 {
     __m128i keep;      // 256 - w in both halves
 };
 
-inline WeightsSse2 OverWeightsSse2(__m128i d, __m128i s)
+// All four alphas 255.
+inline bool OpaqueSse2(__m128i p)
+{
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, alphaBits), alphaBits)) == 0xFFFF;
+}
+
+inline WeightsSse2 OverWeightsSse2(__m128i d, __m128i s, bool destOpaque, bool sourceOpaque)
 {
     const __m128i a = _mm_srli_epi32(s, 24), da = _mm_srli_epi32(d, 24);
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // The divide-free cases of OverWeightsAvx2.
+    if (destOpaque) {
+        const __m128i w = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        return {alphaBits, w, _mm_sub_epi16(_mm_set1_epi16(256), w)};
+    }
+    if (sourceOpaque)
+        return {alphaBits, _mm_set1_epi16(255), _mm_set1_epi16(1)};
     const __m128i opaque = _mm_set1_epi32(255);
     const __m128i t = _mm_mullo_epi16(_mm_sub_epi32(opaque, da), a);
     const __m128i newA = _mm_add_epi32(da, _mm_srli_epi32(_mm_mulhi_epu16(t, _mm_set1_epi32(0x8081)), 7));
@@ -522,9 +570,22 @@ inline WeightsSse2 OverWeightsSse2(__m128i d, __m128i s)
     return {_mm_slli_epi32(newA, 24), w2, _mm_sub_epi16(_mm_set1_epi16(256), w2)};
 }
 
+// OpaqueOverOpaqueAvx2 four pixels at a time.
+inline __m128i OpaqueOverOpaqueSse2(__m128i d, __m128i s, __m128i apart)
+{
+    const __m128i atLeast = _mm_cmpeq_epi8(_mm_max_epu8(d, s), d);
+    const __m128i zero = _mm_cmpeq_epi8(s, _mm_setzero_si128());
+    const __m128i keep = _mm_or_si128(_mm_andnot_si128(apart, atLeast), _mm_and_si128(apart, zero));
+    const __m128i minus = _mm_andnot_si128(keep, _mm_set1_epi32(0x00FFFFFF));
+    return _mm_or_si128(_mm_add_epi8(s, minus), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
 inline __m128i CompositeWhiteSse2(__m128i d, __m128i s)
 {
-    const WeightsSse2 o = OverWeightsSse2(d, s);
+    const bool destOpaque = OpaqueSse2(d), sourceOpaque = OpaqueSse2(s);
+    if (destOpaque && sourceOpaque)
+        return OpaqueOverOpaqueSse2(d, s, _mm_set1_epi32(0xFF));
+    const WeightsSse2 o = OverWeightsSse2(d, s, destOpaque, sourceOpaque);
     const __m128i low = _mm_set1_epi32(0x00FF00FF);
     const __m128i destRb =
         _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(d, low), o.keep), _mm_set1_epi32(static_cast<int>(0xFFFFFF00u)));
@@ -536,7 +597,10 @@ inline __m128i CompositeWhiteSse2(__m128i d, __m128i s)
 
 inline __m128i CompositeSeparateSse2(__m128i d, __m128i s)
 {
-    const WeightsSse2 o = OverWeightsSse2(d, s);
+    const bool destOpaque = OpaqueSse2(d), sourceOpaque = OpaqueSse2(s);
+    if (destOpaque && sourceOpaque)
+        return OpaqueOverOpaqueSse2(d, s, _mm_set1_epi32(-1));
+    const WeightsSse2 o = OverWeightsSse2(d, s, destOpaque, sourceOpaque);
     const __m128i rb =
         _mm_add_epi16(_mm_mulhi_epu16(_mm_slli_epi16(d, 8), o.keep), _mm_mulhi_epu16(_mm_slli_epi16(s, 8), o.weight));
     const __m128i high = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
@@ -677,15 +741,6 @@ const RunKernels ScalarSet{"scalar",
                            RotateScalar,
                            TintScalar};
 
-std::atomic<bool>& ForcedFlag()
-{
-    static std::atomic<bool> forced = [] {
-        const char* value = std::getenv("KOVA_SCALAR_BLIT");
-        return value != nullptr && value[0] != '\0' && value[0] != '0';
-    }();
-    return forced;
-}
-
 } // namespace
 
 std::vector<RunKernels> Available()
@@ -706,17 +761,17 @@ std::vector<RunKernels> Available()
 const RunKernels& Best()
 {
     static const RunKernels fastest = Available().back();
-    return ForcedFlag().load(std::memory_order_relaxed) ? ScalarSet : fastest;
+    return Platform::ScalarKernelsForced() ? ScalarSet : fastest;
 }
 
 void ForceScalar(bool scalar)
 {
-    ForcedFlag().store(scalar, std::memory_order_relaxed);
+    Platform::ForceScalarKernels(scalar);
 }
 
 bool ScalarForced()
 {
-    return ForcedFlag().load(std::memory_order_relaxed);
+    return Platform::ScalarKernelsForced();
 }
 
 } // namespace Kova::BlitKernels

@@ -161,7 +161,8 @@ const RunKernels& Best();
 // Every set this processor runs, the scalar one first.
 std::vector<RunKernels> Available();
 // Makes Best answer the scalar set (true) or the fastest one (false); the
-// environment's KOVA_SCALAR_BLIT=1 sets it at start.
+// environment's KOVA_SCALAR_BLIT=1 sets it at start. One switch with
+// Platform::ForceScalarKernels, so the present path follows it too.
 void ForceScalar(bool scalar);
 bool ScalarForced();
 

@@ -6,13 +6,51 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 
 namespace Kova {
 
 namespace {
 
-// Characters decoded from a file per run.
-constexpr std::size_t kFileRun = 1 << 16;
+// Characters decoded from a file per run (small enough for the heap).
+constexpr std::size_t kFileRun = 1 << 14;
+// The room of the last file read is kept for the next one: a file read again
+// and again then takes no fresh memory, which the system would hand out
+// zeroed a page at a time. Larger rooms are given back. (Never destroyed, so
+// that parsers that outlive the statics can still give theirs back.)
+constexpr std::size_t kKeptFileRoom = 8u << 20;
+
+struct SpareFileRoom {
+    std::mutex mutex;
+    std::vector<unsigned char> bytes;
+};
+
+SpareFileRoom& Spare()
+{
+    static SpareFileRoom* const spare = new SpareFileRoom;
+    return *spare;
+}
+
+std::vector<unsigned char> TakeFileRoom()
+{
+    std::vector<unsigned char> room;
+    std::lock_guard lock(Spare().mutex);
+    room.swap(Spare().bytes);
+    return room;
+}
+
+void GiveBackFileRoom(std::vector<unsigned char>& room)
+{
+    if (room.empty())
+        return;
+    {
+        std::lock_guard lock(Spare().mutex);
+        if (room.size() <= kKeptFileRoom && room.size() > Spare().bytes.size())
+            Spare().bytes.swap(room);
+    }
+    std::vector<unsigned char>().swap(room);
+}
+
 // Tag names whose attribute map nodes are kept for reuse.
 constexpr std::size_t kHeldTags = 16;
 
@@ -63,14 +101,14 @@ void DecodeEntitiesInto(const String& text, String& out, Decode decode)
 
 // How many bytes the character source consumes for an invalid UTF-8 sequence
 // at `pos`: the lead byte and the bytes it read after it.
-std::size_t InvalidUtf8Length(const std::vector<unsigned char>& bytes, std::size_t pos)
+std::size_t InvalidUtf8Length(const unsigned char* bytes, std::size_t size, std::size_t pos)
 {
     const unsigned lead = bytes[pos];
     if ((lead & 0xC0) != 0xC0 || lead >= 0xFC)
         return 1;
     const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 5;
     std::size_t used = 1;
-    while (used < length && pos + used < bytes.size()) {
+    while (used < length && pos + used < size) {
         const unsigned byte = bytes[pos + used++];
         if ((byte & 0xC0) != 0x80)
             break;
@@ -79,16 +117,28 @@ std::size_t InvalidUtf8Length(const std::vector<unsigned char>& bytes, std::size
 }
 
 // Attribute texts are decoded as 16-bit text, then cut to 8 bits; without an
-// entity that is the raw form cut to 8 bits.
-void DecodeAttributeText(const std::wstring& text, const std::string& raw, std::string& out)
+// entity that is the raw form cut to 8 bits, and `out` is left alone (false).
+// A '&' in the text is one in the raw form, so the narrow search finds every
+// text with an entity.
+bool DecodeAttributeText(const std::wstring& text, const std::string& raw, std::string& out)
 {
-    if (text.find(L'&') == std::wstring::npos) {
-        out = raw;
-        return;
-    }
+    // Attribute texts are short: a plain loop beats a call to a library search.
+    if (std::none_of(raw.begin(), raw.end(), [](char ch) { return ch == '&'; }))
+        return false;
     std::wstring decoded;
     DecodeEntitiesInto(text, decoded, [](const std::wstring& part) { return DecodeXmlEntitiesWide(part); });
     NarrowInto(decoded, out);
+    return true;
+}
+
+// The value as read becomes the raw value; the value is decoded in place
+// (as it stands when it holds no '&').
+void DecodeElementValue(XMLElement& element)
+{
+    element.rawValue = element.value;
+    if (element.value.find('&') != std::string::npos)
+        DecodeEntitiesInto(element.rawValue, element.value,
+                           [](const std::string& text) { return DecodeXmlEntities(text); });
 }
 
 bool InsertAttribute(std::map<std::string, std::string>& map, std::vector<std::string>& order,
@@ -104,7 +154,10 @@ bool InsertAttribute(std::map<std::string, std::string>& map, std::vector<std::s
 } // namespace
 
 XMLParser::XMLParser() = default;
-XMLParser::~XMLParser() = default;
+XMLParser::~XMLParser()
+{
+    GiveBackFileRoom(mFileBytes);
+}
 
 void XMLParser::SetEncoding(Encoding encoding)
 {
@@ -123,7 +176,8 @@ bool XMLParser::OpenFile(const std::string& path)
         // The whole file at once: reading it a character at a time through
         // the file functions costs several times the parse. (No seek to the
         // end for its size: in text mode that reads the file once more.)
-        std::vector<unsigned char> bytes;
+        // The room grows as it fills and is never cut to the size read.
+        std::vector<unsigned char> bytes = TakeFileRoom();
         std::size_t size = 0;
         for (;;) {
             if (bytes.size() - size < (1 << 14))
@@ -133,22 +187,23 @@ bool XMLParser::OpenFile(const std::string& path)
                 break;
             size += got;
         }
-        bytes.resize(size);
         PakFileClose(file);
 
         Encoding encoding = mForcedEncoding;
         if (!mEncodingForced) {
             encoding = ASCII;
-            if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+            if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
                 encoding = UTF_16;
-            else if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+            else if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
                 encoding = UTF_8;
         }
         if (encoding == UTF_16 || encoding == UTF_16_LE || encoding == UTF_16_BE) {
+            GiveBackFileRoom(bytes);
             mBaseFile = EncodingParser::OpenFile(path);
             opened = mBaseFile;
         } else {
             mFileBytes = std::move(bytes);
+            mFileSize = size;
             mFileUtf8 = encoding == UTF_8;
             mMarkPending = true;
             mFileOpen = true;
@@ -170,8 +225,8 @@ bool XMLParser::CloseFile()
     const bool wasOpen = mFileOpen || mBaseFile;
     mFileOpen = false;
     mBaseFile = false;
-    mFileBytes.clear();
-    mFileBytes.shrink_to_fit();
+    GiveBackFileRoom(mFileBytes);
+    mFileSize = 0;
     mBytePos = 0;
     mFileText.clear();
     mFileTextPos = 0;
@@ -179,18 +234,32 @@ bool XMLParser::CloseFile()
     return wasOpen;
 }
 
+void XMLParser::PutBackPendingEnd()
+{
+    if (!mEndPending)
+        return;
+    mEndPending = false;
+    mPutBack.push_back(L'>');
+    for (auto it = mPendingEnd.rbegin(); it != mPendingEnd.rend(); ++it)
+        mPutBack.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*it)));
+    mPutBack.push_back(L'/');
+    mPutBack.push_back(L'<');
+}
+
 bool XMLParser::EndOfFile()
 {
+    PutBackPendingEnd();
     if (!mPutBack.empty() || mFileTextPos < mFileText.size())
         return false;
     if (mBaseFile)
         return EncodingParser::EndOfFile();
-    return mBytePos >= mFileBytes.size();
+    return mBytePos >= mFileSize;
 }
 
 void XMLParser::SetStringSource(const std::wstring& source)
 {
     Reset();
+    mEndPending = false;
     if (mFileOpen || mBaseFile || mFileTextPos < mFileText.size()) {
         // Read before what is left of the open file.
         mPutBack.assign(source.rbegin(), source.rend());
@@ -205,17 +274,20 @@ EncodingParser::GetCharReturnType XMLParser::GetNextChar(wchar_t* character)
 {
     if (!character)
         return FAILURE;
+    PutBackPendingEnd();
     return ReadChar(*character);
 }
 
 bool XMLParser::PutChar(wchar_t character)
 {
+    PutBackPendingEnd();
     mPutBack.push_back(character);
     return true;
 }
 
 bool XMLParser::PutString(const std::wstring& text)
 {
+    PutBackPendingEnd();
     mPutBack.insert(mPutBack.end(), text.rbegin(), text.rend());
     return true;
 }
@@ -229,7 +301,7 @@ EncodingParser::GetCharReturnType XMLParser::ReadFromFile(wchar_t& c)
     mFileText.clear();
     mFileTextPos = 0;
     while (mFileText.empty()) {
-        if (mBytePos >= mFileBytes.size())
+        if (mBytePos >= mFileSize)
             return END_OF_FILE;
         if (!DecodeFileRun())
             return INVALID_CHARACTER;
@@ -242,7 +314,7 @@ EncodingParser::GetCharReturnType XMLParser::ReadFromFile(wchar_t& c)
 // with an invalid sequence (which is then stepped over); a run ends before one.
 bool XMLParser::DecodeFileRun()
 {
-    const std::size_t size = mFileBytes.size();
+    const std::size_t size = mFileSize;
     if (!mFileUtf8) {
         const std::size_t end = std::min(size, mBytePos + kFileRun);
         mFileText.assign(mFileBytes.begin() + static_cast<std::ptrdiff_t>(mBytePos),
@@ -263,7 +335,7 @@ bool XMLParser::DecodeFileRun()
         if (used == 0) {
             if (!mFileText.empty())
                 return true;
-            mBytePos += InvalidUtf8Length(mFileBytes, mBytePos);
+            mBytePos += InvalidUtf8Length(mFileBytes.data(), size, mBytePos);
             return false;
         }
         mBytePos += used;
@@ -319,8 +391,8 @@ void XMLParser::ClearElement(XMLElement& element)
     element.instruction.clear();
     element.attributeOrder.clear();
     element.rawAttributeOrder.clear();
-    mAttributes.clear();
-    mRawAttributes.clear();
+    mAttributes.count = 0;
+    mRawAttributes.count = 0;
     mSeenNames = 0;
     mSeenRawNames = 0;
 }
@@ -334,15 +406,19 @@ bool XMLParser::Insert(AttributeList& list, std::uint64_t& seen, std::vector<std
     const std::uint64_t bit = std::uint64_t{1}
                               << ((name.size() * 7 + (name.empty() ? 0u : static_cast<unsigned char>(name[0]))) & 63);
     if (seen & bit) {
-        for (auto& [key, stored] : list)
-            if (key == name) {
-                stored = value;
+        for (std::size_t i = 0; i < list.count; ++i)
+            if (list.entries[i].first == name) {
+                list.entries[i].second = value;
                 return false;
             }
     }
     seen |= bit;
-    list.emplace_back(name, value);
-    if (name != "/")
+    if (list.count == list.entries.size())
+        list.entries.emplace_back();
+    list.entries[list.count].first = name;
+    list.entries[list.count].second = value;
+    ++list.count;
+    if (name.size() != 1 || name[0] != '/')
         order.push_back(name);
     return true;
 }
@@ -353,40 +429,44 @@ bool XMLParser::Insert(AttributeList& list, std::uint64_t& seen, std::vector<std
 // noted when it was built.
 void XMLParser::FillMap(AttributeMap& map, HeldMap& held, AttributeList& list)
 {
-    if (list.empty())
+    const std::size_t count = list.count;
+    if (count == 0)
         return;
+    auto& entries = list.entries;
     map.swap(held.map);
-    if (map.size() == list.size() && held.ranks.size() == list.size()) {
+    if (map.size() == count && held.ranks.size() == count) {
         thread_local std::vector<AttributeMap::iterator> nodes;
         nodes.clear();
         for (auto it = map.begin(); it != map.end(); ++it)
             nodes.push_back(it);
         bool same = true;
-        for (std::size_t i = 0; same && i < list.size(); ++i)
-            same = nodes[held.ranks[i]]->first == list[i].first;
+        for (std::size_t i = 0; same && i < count; ++i)
+            same = nodes[held.ranks[i]]->first == entries[i].first;
         if (same) {
-            for (std::size_t i = 0; i < list.size(); ++i)
-                nodes[held.ranks[i]]->second.swap(list[i].second);
+            for (std::size_t i = 0; i < count; ++i)
+                nodes[held.ranks[i]]->second.swap(entries[i].second);
             return;
         }
     }
     map.clear();
     held.ranks.clear();
     // Names are distinct: each one's place is the number of names below it.
-    for (const auto& entry : list)
+    const auto end = entries.begin() + static_cast<std::ptrdiff_t>(count);
+    for (auto entry = entries.begin(); entry != end; ++entry)
         held.ranks.push_back(static_cast<std::size_t>(
-            std::count_if(list.begin(), list.end(), [&](const auto& other) { return other.first < entry.first; })));
-    for (auto& entry : list)
-        map.emplace(std::move(entry.first), std::move(entry.second));
+            std::count_if(entries.begin(), end, [&](const auto& other) { return other.first < entry->first; })));
+    for (auto entry = entries.begin(); entry != end; ++entry)
+        map.emplace(std::move(entry->first), std::move(entry->second));
 }
 
 void XMLParser::StoreAttribute(XMLElement& element)
 {
     NarrowInto(mAttributeName, mRawName);
     NarrowInto(mAttributeValue, mRawValue);
-    DecodeAttributeText(mAttributeName, mRawName, mDecodedName);
-    DecodeAttributeText(mAttributeValue, mRawValue, mDecodedValue);
-    Insert(mAttributes, mSeenNames, element.attributeOrder, mDecodedName, mDecodedValue);
+    mNameDecoded = DecodeAttributeText(mAttributeName, mRawName, mDecodedName);
+    mValueDecoded = DecodeAttributeText(mAttributeValue, mRawValue, mDecodedValue);
+    Insert(mAttributes, mSeenNames, element.attributeOrder, mNameDecoded ? mDecodedName : mRawName,
+           mValueDecoded ? mDecodedValue : mRawValue);
     Insert(mRawAttributes, mSeenRawNames, element.rawAttributeOrder, mRawName, mRawValue);
 }
 
@@ -398,6 +478,10 @@ bool XMLParser::StartTagEnded(XMLElement& element)
         empty = true;
     } else if (!mAttributeName.empty()) {
         StoreAttribute(element);
+        if (!mNameDecoded)
+            mDecodedName = mRawName;
+        if (!mValueDecoded)
+            mDecodedValue = mRawValue;
         if (!mDecodedValue.empty() && mDecodedValue.back() == '/') {
             mDecodedValue.pop_back();
             Insert(mAttributes, mSeenNames, element.attributeOrder, mDecodedName, mDecodedValue);
@@ -413,12 +497,14 @@ bool XMLParser::StartTagEnded(XMLElement& element)
         empty = true;
     }
     if (empty) {
-        // The next call returns the matching end tag.
-        mPutBack.push_back(L'>');
-        for (auto it = element.value.rbegin(); it != element.value.rend(); ++it)
-            mPutBack.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*it)));
-        mPutBack.push_back(L'/');
-        mPutBack.push_back(L'<');
+        // The next call returns the matching end tag: made there directly when
+        // its characters would read back as the same name, else read from
+        // characters put back.
+        mPendingEnd = element.value;
+        mEndPending = true;
+        if (!std::all_of(mPendingEnd.begin(), mPendingEnd.end(),
+                         [](char ch) { return IsPlainInTag(static_cast<unsigned char>(ch)); }))
+            PutBackPendingEnd();
         mAttributeName.clear();
     }
     const auto depth = mSection.empty() ? 0 : std::count(mSection.begin(), mSection.end(), '/') + 1;
@@ -452,7 +538,7 @@ bool XMLParser::EndTagEnded(const XMLElement& element)
 bool XMLParser::NextElement(XMLElement& element)
 {
     const bool read = ReadElement(element);
-    if (!mAttributes.empty() || !mRawAttributes.empty()) {
+    if (mAttributes.count != 0 || mRawAttributes.count != 0) {
         HeldMaps& held = HeldFor(element.value);
         FillMap(element.attributes, held.decoded, mAttributes);
         FillMap(element.rawAttributes, held.raw, mRawAttributes);
@@ -475,6 +561,16 @@ bool XMLParser::ReadElement(XMLElement& element)
 {
     for (;;) { // once more after each skipped comment
         ClearElement(element);
+        if (mEndPending) {
+            // The end tag of an empty-element tag, as its characters would read.
+            mEndPending = false;
+            element.kind = XMLElement::END_TAG;
+            element.value.swap(mPendingEnd);
+            if (!EndTagEnded(element))
+                return false;
+            DecodeElementValue(element);
+            return true;
+        }
 
         bool inQuotes = false;
         bool quoteClosed = false;
@@ -493,21 +589,40 @@ bool XMLParser::ReadElement(XMLElement& element)
                 const wchar_t* const begin = mFileText.data() + mFileTextPos;
                 const wchar_t* const end = mFileText.data() + mFileText.size();
                 const wchar_t* at = begin;
+                // The quotes of a tag, and the '=' between an attribute's name
+                // and value, as the character loop below takes them.
+                if (*at == L'"' && (element.kind == XMLElement::START_TAG || element.kind == XMLElement::END_TAG)) {
+                    inQuotes = !inQuotes;
+                    quoteClosed = quoteClosed || !inQuotes;
+                    ++mFileTextPos;
+                    continue;
+                }
+                if (*at == L'=' && !inQuotes && element.kind == XMLElement::START_TAG && attributePhase &&
+                    !afterEquals) {
+                    blankPending = false;
+                    afterEquals = true;
+                    quoteClosed = false;
+                    ++mFileTextPos;
+                    continue;
+                }
                 if (!inQuotes && IsWideBlank(*at) &&
                     !(element.kind == XMLElement::START_TAG && element.value == "!--")) {
                     // A run of blanks counts as one; it only marks a pending blank.
+                    int lines = 0;
                     for (; at != end && IsWideBlank(*at); ++at)
-                        mLineNum += *at == L'\n';
+                        lines += *at == L'\n';
+                    mLineNum += lines;
                     blankPending = blankPending || !element.value.empty();
                     mFileTextPos += static_cast<std::size_t>(at - begin);
                     continue;
                 }
                 if (inQuotes) {
-                    if (!blankPending)
-                        while (at != end && *at != L'"') {
-                            mLineNum += *at == L'\n';
-                            ++at;
-                        }
+                    if (!blankPending) {
+                        int lines = 0;
+                        for (; at != end && *at != L'"'; ++at)
+                            lines += *at == L'\n';
+                        mLineNum += lines;
+                    }
                 } else {
                     while (at != end && IsPlainInTag(*at))
                         ++at;
@@ -532,7 +647,7 @@ bool XMLParser::ReadElement(XMLElement& element)
                         blankPending = false;
                     }
                     if (element.kind == XMLElement::START_TAG && attributePhase)
-                        (afterEquals ? mAttributeValue : mAttributeName).append(begin, at);
+                        (afterEquals ? mAttributeValue : mAttributeName).append(begin, static_cast<std::size_t>(at - begin));
                     else
                         AppendNarrow(element.value, begin, at);
                     mFileTextPos += static_cast<std::size_t>(at - begin);
@@ -668,9 +783,7 @@ bool XMLParser::ReadElement(XMLElement& element)
 
         if (!mAttributeName.empty())
             StoreAttribute(element);
-        element.rawValue = element.value;
-        DecodeEntitiesInto(element.rawValue, element.value,
-                           [](const std::string& text) { return DecodeXmlEntities(text); });
+        DecodeElementValue(element);
         if (element.kind != XMLElement::COMMENT)
             return true;
     }

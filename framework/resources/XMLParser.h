@@ -60,8 +60,12 @@ public:
 
 private:
     using AttributeMap = std::map<std::string, std::string>;
-    // Attributes of the tag being read, as written down; the maps are filled at its end.
-    using AttributeList = std::vector<std::pair<std::string, std::string>>;
+    // Attributes of the tag being read, as written down; the maps are filled
+    // at its end. Entries past `count` keep their room for the next tags.
+    struct AttributeList {
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::size_t count = 0;
+    };
 
     bool ReadElement(XMLElement& element);
 
@@ -100,7 +104,8 @@ private:
     bool mFileOpen = false;
     bool mFileUtf8 = false;
     bool mMarkPending = false; // the first U+FEFF of a UTF-8 file is dropped
-    std::vector<unsigned char> mFileBytes;
+    std::vector<unsigned char> mFileBytes;  // the first mFileSize bytes are the file's
+    std::size_t mFileSize = 0;
     std::size_t mBytePos = 0;
     std::wstring mFileText;
     std::size_t mFileTextPos = 0;
@@ -115,6 +120,15 @@ private:
     std::string mRawValue;
     std::string mDecodedName;
     std::string mDecodedValue;
+    // Whether the decoded forms differ from the raw ones (had an entity);
+    // otherwise they are filled only where a tag's end needs them.
+    bool mNameDecoded = false;
+    bool mValueDecoded = false;
+    // The end tag that an empty-element tag owes the next call, when its name
+    // reads back as itself; put back as characters if they are asked for.
+    bool mEndPending = false;
+    std::string mPendingEnd;
+    void PutBackPendingEnd();
     AttributeList mAttributes;
     AttributeList mRawAttributes;
     std::uint64_t mSeenNames = 0;  // a bit per name in mAttributes (see Insert)

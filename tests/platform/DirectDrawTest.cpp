@@ -1,5 +1,6 @@
 #include "platform/DirectDraw.h"
 #include "tests/support/DirectDrawFake.h"
+#include "platform/KernelChoice.h"
 #include "platform/Library.h"
 #include "platform/Window.h"
 
@@ -8,6 +9,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,6 +44,17 @@ DDRef<IDirectDrawSurface7> MakeSurface(IDirectDraw7* dd, int width, int height, 
     DDRef<IDirectDrawSurface7> surface;
     EXPECT_EQ(dd->CreateSurface(&desc, surface.Receive(), nullptr), DD_OK);
     return surface;
+}
+
+DDRef<IDirectDrawSurface7> MakePrimary(IDirectDraw7* dd)
+{
+    DDSURFACEDESC2 desc;
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    DDRef<IDirectDrawSurface7> primary;
+    EXPECT_EQ(dd->CreateSurface(&desc, primary.Receive(), nullptr), DD_OK);
+    return primary;
 }
 
 // Pixels of a surface row by row, through Lock.
@@ -327,12 +341,8 @@ TEST(DirectDrawTest, ClippedBlitsToThePrimaryAppearInTheWindow)
     ASSERT_NE(window, nullptr);
     auto dd = MakeDirectDraw(Screen565());
     ASSERT_EQ(dd->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
-    DDSURFACEDESC2 desc;
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    DDRef<IDirectDrawSurface7> primary;
-    ASSERT_EQ(dd->CreateSurface(&desc, primary.Receive(), nullptr), DD_OK);
+    DDRef<IDirectDrawSurface7> primary = MakePrimary(dd.Get());
+    ASSERT_TRUE(primary);
     DDRef<IDirectDrawClipper> clipper;
     ASSERT_EQ(dd->CreateClipper(0, clipper.Receive(), nullptr), DD_OK);
     ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
@@ -404,6 +414,69 @@ TEST(DirectDrawTest, FakeRecordsCallsAndFailsOnRequest)
                                 "Blt #2 (0,0,2,2) <- #1 (all) flags=0x1000000",
                             }));
     FreeLibrary(module);
+}
+
+// A random frame blitted to the primary, in part outside the window, on the
+// main thread (copied on to the window row by row) and from another thread
+// (shown later): 32-bit and 5-6-5 desktops (widened by bit replication), with
+// the vector and the scalar row kernels.
+TEST(DirectDrawTest, BlitsToThePrimaryShowTheirPixelsInTheWindow)
+{
+    constexpr int W = 40, H = 30, X = 100, Y = 50;
+    for (const bool wide : {true, false})
+        for (const bool scalar : {false, true}) {
+            SCOPED_TRACE(std::string(wide ? "32-bit" : "5-6-5") + (scalar ? ", scalar" : ""));
+            Platform::ForceScalarKernels(scalar);
+            HWND window = MakeWindow(X, Y, W, H);
+            ASSERT_NE(window, nullptr);
+            auto dd = MakeDirectDraw(wide ? Screen8888() : Screen565());
+            ASSERT_EQ(dd->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+            DDRef<IDirectDrawSurface7> primary = MakePrimary(dd.Get());
+            ASSERT_TRUE(primary);
+
+            auto frame = MakeSurface(dd.Get(), W + 10, H + 6);
+            std::mt19937 rng(wide ? 11 : 12);
+            std::vector<std::uint32_t> pixels((W + 10) * (H + 6));
+            for (std::uint32_t& p : pixels)
+                p = rng() & (wide ? 0xFFFFFFu : 0xFFFFu);
+            WritePixels(frame.Get(), pixels);
+            // Window pixel (x, y) shows screen pixel (X + x, Y + y), which the blit
+            // to (X - 5, Y - 3) took from frame pixel (x + 5, y + 3).
+            std::vector<std::uint32_t> want;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const std::uint32_t v = pixels[static_cast<std::size_t>((y + 3) * (W + 10) + x + 5)];
+                    const auto widen = [v](int shift, int bits) {
+                        const std::uint32_t c = (v >> shift) & ((1u << bits) - 1);
+                        return (c << (8 - bits)) | (c >> (2 * bits - 8));
+                    };
+                    want.push_back(wide ? v : widen(11, 5) << 16 | widen(5, 6) << 8 | widen(0, 5));
+                }
+            const auto shown = [&] {
+                std::vector<std::uint32_t> out;
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x)
+                        out.push_back(WindowPixel(window, x, y));
+                return out;
+            };
+
+            RECT to{X - 5, Y - 3, X + W + 5, Y + H + 3};
+            ASSERT_EQ(primary->Blt(&to, frame.Get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
+            EXPECT_EQ(shown(), want);
+
+            DDBLTFX fx;
+            fx.dwSize = sizeof(fx);
+            fx.dwFillColor = 0;
+            ASSERT_EQ(primary->Blt(&to, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+            std::thread([&] { EXPECT_EQ(primary->Blt(&to, frame.Get(), nullptr, DDBLT_WAIT, nullptr), DD_OK); })
+                .join();
+            Platform::PresentPendingDirectDrawFrames();
+            EXPECT_EQ(shown(), want);
+
+            primary.Reset();
+            DestroyWindow(window);
+        }
+    Platform::ForceScalarKernels(false);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace Kova;
@@ -189,6 +191,42 @@ TEST(BlitKernels, StretchKernelsMatchTheScalarSet)
             ASSERT_EQ(got, expected) << "filter column, round " << round;
         }
     }
+}
+
+// Runs whose sources are all opaque, or whose destinations are all opaque,
+// take the vector forms' divide-free weights; mixed runs beside them do not.
+TEST(BlitKernels, OpaqueRunsMatchTheScalarSet)
+{
+    std::mt19937 rng(27);
+    const auto scalar = BlitKernels::Available().front();
+    std::uniform_int_distribution<std::uint32_t> alpha(0, 255);
+    // Which side is opaque: the source, the destination, both, or (every other group) neither.
+    for (int kind = 0; kind < 3; ++kind)
+        for (const BlitKernels::RunKernels& set : BlitKernels::Available()) {
+            SCOPED_TRACE(std::string(set.name) + " kind " + std::to_string(kind));
+            constexpr int Count = 203;
+            std::vector<std::uint32_t> source = RandomColours(rng, Count), dest = RandomColours(rng, Count);
+            for (int i = 0; i < Count; ++i) {
+                const bool mixed = (i / 8) % 2 == 1;
+                source[i] |= (kind != 1 && !mixed ? 255 : alpha(rng)) << 24;
+                dest[i] |= (kind != 0 && !mixed ? 255 : alpha(rng)) << 24;
+            }
+            std::vector<std::int32_t> columns(Count);
+            for (int i = 0; i < Count; ++i)
+                columns[i] = i;
+            for (const auto& [name, run] :
+                 {std::pair{"white", &BlitKernels::RunKernels::compositeWhite},
+                  std::pair{"separate", &BlitKernels::RunKernels::compositeSeparate}}) {
+                std::vector<std::uint32_t> expected = dest, got = dest;
+                (scalar.*run)(expected.data(), source.data(), Count);
+                (set.*run)(got.data(), source.data(), Count);
+                EXPECT_EQ(got, expected) << name;
+            }
+            std::vector<std::uint32_t> expected = dest, got = dest;
+            scalar.gatherWhite(expected.data(), source.data(), Count, columns.data(), Count);
+            set.gatherWhite(got.data(), source.data(), Count, columns.data(), Count);
+            EXPECT_EQ(got, expected) << "gather";
+        }
 }
 
 TEST(BlitKernels, TintedOverEveryAlphaPair)

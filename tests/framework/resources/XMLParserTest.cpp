@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -326,4 +328,98 @@ TEST(XMLParser, ReadsFiles)
     EXPECT_EQ(wide.GetErrorText(), "Unable to open file data/none.xml");
     XMLElement element;
     EXPECT_FALSE(wide.NextElement(element));
+}
+
+namespace {
+
+// Everything an element carries, raw forms and orders included.
+std::string DescribeFully(const XMLElement& element)
+{
+    std::string text = Describe(element) + " raw " + element.rawValue + " |" + element.instruction + "|";
+    for (const auto& [name, value] : element.attributes)
+        text += " (" + name + "=" + value + ")";
+    for (const std::string& name : element.rawAttributeOrder)
+        text += " <" + name + ">";
+    for (const auto& [name, value] : element.rawAttributes)
+        text += " [" + name + "=" + value + "]";
+    return text;
+}
+
+// The whole reading of a parser, and its error and line at the end. With
+// `characters` the pending end tag of an empty-element tag is turned back
+// into characters after every element, as it is when they are asked for.
+std::vector<std::string> ReadFully(XMLParser& parser, bool characters)
+{
+    std::vector<std::string> out;
+    XMLElement element;
+    while (parser.NextElement(element)) {
+        out.push_back(DescribeFully(element));
+        if (characters)
+            parser.PutString(L"");
+    }
+    out.push_back(parser.GetErrorText() + " @" + std::to_string(parser.GetCurrentLineNum()));
+    return out;
+}
+
+} // namespace
+
+// The runs the reader takes whole from its buffer against the same text put
+// back and read a character at a time: random documents of tag pieces and
+// loose characters, well formed or not, give the same elements and errors.
+TEST(XMLParser, BufferedRunsReadAsSingleCharacters)
+{
+    const wchar_t* const pieces[] = {
+        L"<a", L"<b x=\"1\"", L" y = 2", L" z=\"p q\"", L" w=\"a/\"", L"/>", L" />", L">", L"</a>", L"</b>",
+        L"<!-- c -->", L"<?pi d e?>", L"text", L"  ", L"\n", L"\t", L"<", L"/", L"?", L"=", L"\"", L"'", L"&amp;",
+        L"&lt;", L"&#65;", L"&", L";", L"\u263A", L"\u0126", L"x", L"--", L"!--", L"\x01", L"<c&amp;d",
+        L"<e\"f g\"", L"a=\"&quot;/\""};
+    std::mt19937 rng(8);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    for (int round = 0; round < 3000; ++round) {
+        std::wstring text;
+        const int count = 1 + static_cast<int>(rng() % 40);
+        for (int i = 0; i < count; ++i)
+            text += pieces[pick(rng)];
+        XMLParser buffered, single, putBack;
+        buffered.SetStringSource(text);
+        single.SetStringSource(L"");
+        single.PutString(text);
+        putBack.SetStringSource(text);
+        const std::vector<std::string> expected = ReadFully(single, false);
+        ASSERT_EQ(ReadFully(buffered, false), expected) << "round " << round;
+        ASSERT_EQ(ReadFully(putBack, true), expected) << "round " << round;
+    }
+}
+
+// The room a file was read into passes to the next file read: a short file
+// after a long one reads as itself, whether by the same parser or another.
+TEST(XMLParser, ShortFileAfterLongOneReadsAsItself)
+{
+    KovaTest::TempFolder folder;
+    std::string longText = "<list>";
+    for (int i = 0; i < 20000; ++i)
+        longText += "<item n=\"" + std::to_string(i) + "\"/>";
+    longText += "</list>";
+    const std::string longPath = folder.File("long.xml"), shortPath = folder.File("short.xml");
+    KovaTest::WriteBytes(longPath, KovaTest::ToBytes(longText));
+    KovaTest::WriteBytes(shortPath, KovaTest::ToBytes("<a/>"));
+    const std::vector<std::string> shortElements = {"start [] a", "end [a] a"};
+
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile(longPath));
+    EXPECT_EQ(ReadAll(parser).elements.size(), 40002u);
+    ASSERT_TRUE(parser.OpenFile(shortPath));
+    EXPECT_EQ(ReadAll(parser).elements, shortElements);
+
+    for (const std::string& path : {longPath, shortPath}) {
+        XMLParser other;
+        ASSERT_TRUE(other.OpenFile(path));
+        const ReadResult result = ReadAll(other);
+        EXPECT_EQ(result.error, "");
+        EXPECT_EQ(result.elements.size(), path == longPath ? 40002u : 2u);
+    }
+    XMLParser last;
+    ASSERT_TRUE(last.OpenFile(shortPath));
+    EXPECT_EQ(ReadAll(last).elements, shortElements);
+    EXPECT_TRUE(last.EndOfFile());
 }
