@@ -273,14 +273,14 @@ bool ResourceManager::LoadImageResource(ImageRes& res)
     if (res.mMinSubdivide)
         image->textureFlags |= TextureMinSubdivide;
 
-    const AnimSpec& spec = res.mAnimInfo;
-    if (spec.type != AnimType::AnimNone) {
+    const AnimSpec& described = res.mAnimInfo;
+    if (described.type != AnimType::AnimNone) {
         auto anim = std::make_unique<AnimInfo>();
-        anim->type = spec.type;
-        anim->frameDelay = spec.frameDelay;
-        anim->frameDelays = spec.perFrameDelays;
-        anim->frameMap = spec.frameMap;
-        anim->Compute(spec.celCount, spec.beginDelay, spec.endDelay);
+        anim->type = described.type;
+        anim->frameDelay = described.frameDelay;
+        anim->frameDelays = described.perFrameDelays;
+        anim->frameMap = described.frameMap;
+        anim->Compute(described.celCount, described.beginDelay, described.endDelay);
         image->animInfo = std::move(anim);
     }
     image->celRows = res.mRows;
