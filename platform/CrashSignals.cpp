@@ -445,7 +445,13 @@ bool StartProcessWithInput(const char* const* arguments, const char* bytes, std:
         close(input[1]);
         return false;
     }
+    // _Fork runs no fork handlers (the allocator's among them), so that it
+    // is safe in a signal handler, where fork is not.
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+    const pid_t child = _Fork();
+#else
     const pid_t child = fork();
+#endif
     if (child == 0) {
         dup2(input[0], STDIN_FILENO);
         execv(arguments[0], const_cast<char* const*>(arguments));
@@ -524,10 +530,10 @@ bool DescribeModuleAddress(const std::string& moduleFileName, std::uintptr_t off
     if (dladdr(reinterpret_cast<void*>(address), &info) == 0 || info.dli_sname == nullptr ||
         info.dli_saddr == nullptr || info.dli_fname == nullptr)
         return false;
-    std::size_t nameLength = 0;
-    const char* name = BaseName(info.dli_fname, std::strlen(info.dli_fname), nameLength);
     // The address lies in another module here than in the crashed process.
-    if (std::string(name, nameLength) != moduleFileName && info.dli_fname[0] != '\0')
+    // (The object's base, not its name: the program's name is its argv[0],
+    // which need not be its file's name.)
+    if (reinterpret_cast<std::uintptr_t>(info.dli_fbase) != base)
         return false;
     int status = 0;
     char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);

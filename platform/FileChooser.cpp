@@ -2,19 +2,12 @@
 
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/Zenity.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-
-extern char** environ;
 
 namespace {
 
@@ -83,45 +76,12 @@ std::vector<std::string> ZenityArguments(const Platform::FileChooserRequest& req
 
 // zenity's answer: the chosen path (UTF-8), or nothing when it was cancelled,
 // failed or is not installed.
-std::optional<std::string> RunZenity(const std::vector<std::string>& arguments)
+std::optional<std::string> RunFileZenity(const std::vector<std::string>& arguments)
 {
-    int pipeEnds[2] = {-1, -1};
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+    std::optional<Platform::ZenityAnswer> answer = Platform::RunZenity(arguments, MaxOutput);
+    if (!answer || answer->exitStatus != 0)
         return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned != 0) {
-        close(pipeEnds[0]);
-        return std::nullopt;
-    }
-
-    std::string output;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t got = read(pipeEnds[0], chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        if (output.size() < MaxOutput)
-            output.append(chunk, std::min(static_cast<std::size_t>(got), MaxOutput - output.size()));
-    }
-    close(pipeEnds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
+    std::string& output = answer->output;
     while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
         output.pop_back();
     if (output.empty() || output.size() >= MaxOutput)
@@ -140,7 +100,7 @@ std::optional<std::string> Choose(const Platform::FileChooserRequest& request)
         return responder(request);
     if (!Platform::CanShowNativeDialogs())
         return std::nullopt;
-    const std::optional<std::string> chosen = RunZenity(ZenityArguments(request));
+    const std::optional<std::string> chosen = RunFileZenity(ZenityArguments(request));
     if (!chosen)
         return std::nullopt;
     return Platform::Utf8ToNarrow(*chosen);

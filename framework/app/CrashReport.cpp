@@ -6,6 +6,7 @@
 #include "platform/Clipboard.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/TextEntryDialog.h"
 #include "platform/Time.h"
 
 #include <sys/stat.h>
@@ -200,11 +201,20 @@ bool MessageBoxCrashUi::AskSendReport(const std::string& header, const std::stri
            IDYES;
 }
 
-bool MessageBoxCrashUi::AskDescription(const std::string&, bool continueEnabled, std::string& userText)
+bool MessageBoxCrashUi::AskDescription(const std::string& helpText, bool continueEnabled, std::string& userText)
 {
-    // todo: a text field for the user's description of the crash (the report goes without one)
     userText.clear();
-    return continueEnabled;
+    if (!continueEnabled)
+        return false;
+    Platform::TextEntryRequest request;
+    request.title = "Error Details";
+    request.prompt = helpText;
+    request.fieldName = "Description";
+    request.okLabel = "Continue";
+    request.cancelLabel = "Abort";
+    request.maxLength = MaxUserText;
+    // Without a dialog to ask with, the report goes without the user's words.
+    return Platform::AskForText(request, userText) != Platform::TextEntryAnswer::Cancelled;
 }
 
 bool MessageBoxCrashUi::AskRetry(const std::string& text, const std::string& caption)

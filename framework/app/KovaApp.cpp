@@ -1,12 +1,13 @@
 // The product layer: the maker's names, the build's identity, the product's
 // properties file with its signature test, "-version", the distribution
-// values in the registry and the update-check arithmetic.
+// values in the registry, the update-check arithmetic and the ad list.
 
 #include "framework/app/KovaApp.h"
 
 #include "framework/core/BigInt.h"
 #include "framework/core/Debug.h"
 #include "framework/core/Md5.h"
+#include "framework/core/MersenneTwister.h"
 #include "framework/core/TextUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -68,6 +69,13 @@ KovaApp::KovaApp()
     signatureKey.exponentHex = KOVA_SIGNATURE_EXPONENT;
     signatureKey.buildValue = static_cast<std::uint32_t>(
         std::strtoul(BuildInformation + sizeof BuildInformation - 1 - BuildValueDigits, nullptr, 10));
+    internetManager = std::make_unique<InternetManager>();
+}
+
+KovaApp::~KovaApp()
+{
+    // First, while the application it saves the list through is whole.
+    internetManager.reset();
 }
 
 void KovaApp::Init()
@@ -106,6 +114,7 @@ void KovaApp::LoadProperties()
     const std::string title = GetStringProperty("Title");
     if (!title.empty())
         product.windowTitle = title + " " + product.productVersion;
+    internetManager->LoadCachedAdList();
 }
 
 void KovaApp::LoadSettings()
@@ -181,6 +190,33 @@ std::string KovaApp::GetCrashInfoText() const
     if (!referId.empty())
         text += "ReferId: " + referId + "\r\n";
     return text;
+}
+
+void KovaApp::AddCrashReportFields(std::map<std::string, std::string>& fields) const
+{
+    fields["buildnum"] = std::to_string(buildNumber);
+    fields["builddate"] = buildDate;
+    fields["referid"] = referId;
+}
+
+void KovaApp::RunFrameUpdate()
+{
+    KovaAppBase::RunFrameUpdate();
+    internetManager->UpdateDownloads();
+}
+
+void KovaApp::AfterMainLoop()
+{
+    if (skipExitPopup || !internetManager->HasPriorityPopup())
+        return;
+    if (RandomNumber() % 2 == 0)
+        internetManager->ShowExitPopup();
+}
+
+void KovaApp::OpenMoreGamesAndQuit()
+{
+    OpenURL(internetManager->GetMoreGamesURL(), true);
+    Shutdown();
 }
 
 bool KovaApp::VerifyFileSignature(const Buffer& bytes, const std::string& path)

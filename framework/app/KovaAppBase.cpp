@@ -105,7 +105,7 @@ KovaAppBase::KovaAppBase()
     widgetManager = std::make_unique<WidgetManager>(this);
     resourceManager = std::make_unique<ResourceManager>(this);
 
-    CrashHandlerApp = this;
+    AttachToCrashHandler();
     if (GetSystemMetrics(SM_TABLETPC) != 0) {
         tabletPc = true;
         screen.usePageFlipping = false;
@@ -162,7 +162,11 @@ KovaAppBase::~KovaAppBase()
     }
     widgetManager.reset();
     resourceManager.reset();
-    // todo: delete the frame-rate overlay image
+    // The overlays live on the display: they go before it.
+    debug.fpsOverlayImage.reset();
+    debug.demoTimeImage.reset();
+    debug.fpsOverlayFont.reset();
+    debug.demoTimeFont.reset();
 
     {
         CriticalSectionLock lock(ImageSetLock());
@@ -191,8 +195,7 @@ KovaAppBase::~KovaAppBase()
 
     if (AppInstance == this)
         AppInstance = nullptr;
-    if (CrashHandlerApp == this)
-        CrashHandlerApp = nullptr;
+    DetachFromCrashHandler();
     if (GetImageHost() == this)
         SetImageHost(nullptr);
     if (GetFontHost() == this)
@@ -278,6 +281,8 @@ void KovaAppBase::Init()
     LoadSettings();
     if (IsWindowsVistaOrLater())
         FindDataFolder();
+    // The names and settings are known now; a switch may fault.
+    PublishCrashState();
     if (!run.commandLineParsed)
         ParseCommandLine();
     if (screenSaver.screenSaverMode)
@@ -349,6 +354,7 @@ void KovaAppBase::Init()
     InitHook();
     SetNumberLocale(GetStringPropertyOrDefault("LOCALE", "English_United States"));
     run.initialised = true;
+    PublishCrashState();
 }
 
 void KovaAppBase::CreateMainWindow()

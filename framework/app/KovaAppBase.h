@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/app/DemoFile.h"
+#include "framework/app/HTTPTransfer.h"
 #include "framework/core/CriticalSection.h"
 #include "framework/core/PerfTimer.h"
 #include "framework/core/Rect.h"
@@ -35,6 +36,7 @@ namespace Kova {
 class DDImage;
 class DDInterface;
 class Dialog;
+class Font;
 class Image;
 class MemoryImage;
 class ResourceManager;
@@ -56,7 +58,8 @@ class KovaAppBase : public ButtonListener,
                     public DialogListener,
                     public DisplayHost,
                     public WidgetHost,
-                    public ResourceHost {
+                    public ResourceHost,
+                    public TransferDemoLog {
 public:
     // The main loop's steps (LoopStep).
     enum LoopState { LoopPump = 0, LoopDecide = 1, LoopRestOfCycle = 2, LoopCycleDone = 3 };
@@ -260,6 +263,14 @@ public:
         int fpsShown = 0;
         bool fpsReset = false;
         PerfTimer fpsStopwatch;
+        // The overlays' images and fonts: made on first use, kept to the end of
+        // the run. The frame-rate and mouse-position overlays share one image.
+        std::unique_ptr<DDImage> fpsOverlayImage;
+        std::unique_ptr<Font> fpsOverlayFont;
+        std::unique_ptr<DDImage> demoTimeImage;
+        std::unique_ptr<Font> demoTimeFont;
+        DWORD demoTimeRefreshTime = 0;
+        bool demoTimeDrawn = false;
     };
 
     // The browser hand-over of a URL.
@@ -391,6 +402,14 @@ public:
     // Product, version, time since start, screen mode and main thread, one
     // "Name: value" line each with CR LF ends.
     virtual std::string GetCrashInfoText() const;
+    // Extra fields of the crash report's form, by name.
+    virtual void AddCrashReportFields(std::map<std::string, std::string>&) const {}
+    // A file sent with a crash report in place of the recorded demo; empty for none.
+    virtual std::string GetCrashReportAttachment() const { return std::string(); }
+    // Hands the crash handler what it reports of the application (it may
+    // not ask for it after a fault); the loop repeats it about once a second.
+    void PublishCrashState();
+    void PublishCrashStateIfDue();
     bool IsScreenSaverMode() const { return screenSaver.screenSaverMode; }
 
     // ---- Window procedure and deferred messages ----------------------------
@@ -407,6 +426,16 @@ public:
     virtual bool AllowRestore() const;
     virtual bool IsSysCharHandled(char character) const;
     virtual bool DebugKeyDown(int key);
+    // The overlays the frame draw puts in the bottom-right corner.
+    void UpdateFpsOverlay();
+    void UpdateMouseOverlay(int x, int y);
+    void UpdateDemoTimeOverlay();
+    // The video statistics message box.
+    void ShowVideoStats();
+    // The current frame as "_screenshots/image<n>.png" in the data folder.
+    void TakeScreenshot();
+    // Every image and an HTML index of their memory use, in "_dump".
+    void DumpImages();
     virtual void GotFocus() {}
     virtual void LostFocus() {}
 
@@ -579,6 +608,9 @@ public:
     bool ReadDemoFile(std::string& error);
     // Writes the recording to demoFileName when a demo is recorded.
     void WriteDemoFile();
+    // The playback dialogs; they answer the dialog's result.
+    int ShowDemoMarkerList();
+    int ShowDemoJumpToTime();
 
     // ---- Command line ----------------------------------------------------------
     virtual std::string GetCommandLineText() const;
@@ -606,6 +638,10 @@ public:
     std::string GetSettingsKey() const override { return product.registryKey; }
     void Write3DRuntimeError(const std::string& text) override { WriteSettingString("Test3D\\RuntimeError", text); }
     bool IsPlayingDemo() const override { return demo.playingDemo; }
+    // The HTTP transfers' outcomes in the demo stream (command 17).
+    bool IsRecordingDemo() const override { return demo.recordingDemo; }
+    void RecordTransferResult(int id, int result, const std::string& content) override;
+    bool ReplayTransferResult(int id, int& result, std::string& content) override;
     void AddMemoryImage(MemoryImage* image) override;
     void RemoveMemoryImage(MemoryImage* image) override;
     void RemoveImageFromDisplay(MemoryImage* image) override;
@@ -635,6 +671,9 @@ protected:
     void HandleDemoPlaybackChar(int character);
 
 private:
+    // Registers with the crash handler and the transfers, and leaves them again.
+    void AttachToCrashHandler();
+    void DetachFromCrashHandler();
     static void LoadingThreadEntry(void* application);
     static void CursorThreadEntry(void* application);
     // Ends the cursor thread (it runs until shutdownRequested) and joins it.

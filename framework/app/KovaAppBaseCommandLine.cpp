@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 
@@ -108,8 +109,14 @@ void KovaAppBase::HandleCommandSwitch(const std::string& name, const std::string
     } else if (name == "-demofile") {
         demo.demoFileName = value;
     } else if (name == "-crash") {
-        // A real access fault, so that the crash handler reports it.
-        volatile int* nowhere = nullptr;
+        // A real access fault, so that the crash handler reports it: an
+        // address in the never-mapped first page, but not null, which the
+        // undefined-behaviour checks would catch before the fault. The
+        // report holds the switches read so far (a demo recorded with it).
+        PublishCrashState();
+        // Read through a volatile so the optimiser cannot see the address.
+        volatile std::uintptr_t address = 16;
+        auto* nowhere = reinterpret_cast<volatile int*>(address);
         *nowhere = 0;
     } else if (name == "-screensaver") {
         screenSaver.screenSaverMode = true;

@@ -3,16 +3,24 @@
 // and replayed update by update.
 
 #include "framework/app/KovaAppBase.h"
+#include "framework/app/DemoPlaybackDialog.h"
 #include "framework/app/WindowStateChanges.h"
 
 #include "framework/core/MersenneTwister.h"
+#include "framework/core/PathUtils.h"
+#include "framework/fonts/SysFont.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/Clipboard.h"
 #include "platform/FileSystem.h"
+#include "platform/Gdi.h"
+#include "platform/Registry.h"
 #include "platform/Time.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace Kova {
@@ -36,6 +44,7 @@ enum DemoCommand : int {
     DemoFileExists = 14,
     DemoReadFile = 15,
     DemoWriteFile = 16,
+    DemoTransferResult = 17,
     DemoKeptValue = 18,
     DemoWheel = 21,
     DemoDisplaySetUp = 23,
@@ -65,6 +74,150 @@ constexpr std::size_t ShortestCommandBits = 10;
 std::uint32_t BoundedCount(const Buffer& stream, std::uint32_t count)
 {
     return static_cast<std::uint32_t>(std::min<std::size_t>(count, stream.GetBitsLeft() / 8));
+}
+
+// The playback dialogs' widget tree asks this host, not the application: a
+// paste there is no input of the recorded run, so it must not come from the demo.
+class PlaybackDialogHost : public WidgetHost {
+public:
+    explicit PlaybackDialogHost(KovaAppBase& app) : mApp(app) {}
+
+    void SetCursor(int cursorId) override { mApp.SetCursor(cursorId); }
+    bool Is3DAccelerated() const override { return mApp.Is3DAccelerated(); }
+    std::string GetStringPropertyOrDefault(const std::string& id, const std::string& defaultText) const override
+    {
+        return mApp.GetStringPropertyOrDefault(id, defaultText);
+    }
+    void CopyToClipboard(const std::string& text) override { Platform::SetClipboardText(text); }
+    std::string GetClipboardText() override { return Platform::GetClipboardText(); }
+    HWND GetMainWindow() override { return mApp.mainWindow; }
+
+private:
+    KovaAppBase& mApp;
+};
+
+// Hands the window's input to the dialog's tree, as the deferred queue hands
+// it to the game's; false for messages that are not input of the main window.
+bool RouteDialogInput(WidgetManager& tree, DemoPlaybackDialog& dialog, const MSG& message, HWND mainWindow)
+{
+    if (message.hwnd != mainWindow)
+        return false;
+    int x = GET_X_LPARAM(message.lParam);
+    int y = GET_Y_LPARAM(message.lParam);
+    tree.WindowToLogical(x, y);
+    const int key = static_cast<int>(message.wParam);
+    switch (message.message) {
+    case WM_MOUSEMOVE: tree.HandleMouseDrag(x, y); return true;
+    case WM_LBUTTONDOWN: tree.HandleMouseDrag(x, y); tree.HandleMouseDown(x, y, 1); return true;
+    case WM_LBUTTONDBLCLK: tree.HandleMouseDrag(x, y); tree.HandleMouseDown(x, y, 2); return true;
+    case WM_RBUTTONDOWN: tree.HandleMouseDrag(x, y); tree.HandleMouseDown(x, y, -1); return true;
+    case WM_RBUTTONDBLCLK: tree.HandleMouseDrag(x, y); tree.HandleMouseDown(x, y, -2); return true;
+    case WM_MBUTTONDOWN: tree.HandleMouseDrag(x, y); tree.HandleMouseDown(x, y, 3); return true;
+    case WM_LBUTTONUP: tree.HandleMouseDrag(x, y); tree.HandleMouseUp(x, y, 1); return true;
+    case WM_RBUTTONUP: tree.HandleMouseDrag(x, y); tree.HandleMouseUp(x, y, -1); return true;
+    case WM_MBUTTONUP: tree.HandleMouseDrag(x, y); tree.HandleMouseUp(x, y, 3); return true;
+    case WM_MOUSEWHEEL: tree.HandleMouseWheel(GET_WHEEL_DELTA_WPARAM(message.wParam) / WHEEL_DELTA); return true;
+    case WM_MOUSELEAVE: tree.HandleMouseExit(); return true;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (key == VK_ESCAPE) {
+            dialog.Escape();
+            return true;
+        }
+        TranslateMessage(&message);
+        tree.HandleKeyDown(key);
+        return true;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: tree.HandleKeyUp(key); return true;
+    case WM_CHAR: tree.HandleKeyChar(static_cast<char>(key & 0xFF)); return true;
+    default: return false;
+    }
+}
+
+// Runs the dialog modally over the game's picture until it closes (or the
+// application shuts down): its own messages are pumped here, the window's
+// input goes to the dialog alone, and no update runs meanwhile.
+int RunPlaybackDialog(KovaAppBase& app, DemoPlaybackDialog& dialog, Widget* focus)
+{
+    PlaybackDialogHost host(app);
+    WidgetManager tree(&host);
+    tree.SetCoordinateMapping(app.widgetManager->mLogicalArea, app.widgetManager->mWindowArea);
+    tree.mScreenImage = app.widgetManager->mScreenImage;
+    tree.mMouseInWindow = app.widgetManager->mMouseInWindow;
+    tree.AddChild(&dialog);
+    tree.SetFocus(focus);
+    const int savedCursor = app.cursors.cursorId;
+
+    DWORD lastUpdate = GetTickCount();
+    while (!dialog.IsClosed() && !app.run.shutdownRequested) {
+        MSG message;
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                // The loop outside ends the run.
+                PostQuitMessage(static_cast<int>(message.wParam));
+                dialog.CloseBox();
+            } else if (!RouteDialogInput(tree, dialog, message, app.mainWindow)) {
+                if (message.message == WM_CLOSE && (message.hwnd == app.mainWindow || message.hwnd == app.hiddenWindow))
+                    dialog.CloseBox();
+                DispatchMessageA(&message);
+            }
+            continue;
+        }
+        const DWORD now = GetTickCount();
+        if (now - lastUpdate >= static_cast<DWORD>(std::max(app.timing.frameTime, 1))) {
+            lastUpdate = now;
+            tree.UpdateFrame();
+        }
+        if (tree.mScreenImage != nullptr && tree.DrawScreen())
+            app.Redraw();
+        Sleep(10);
+    }
+    tree.RemoveChild(&dialog);
+    app.SetCursor(savedCursor);
+    app.widgetManager->MarkAllDirty();
+    return dialog.IsClosed() ? dialog.GetResult() : IDCANCEL;
+}
+
+std::unique_ptr<Font> MakePlaybackDialogFont(KovaAppBase& app)
+{
+    return std::make_unique<SysFont>(&app, "Tahoma", 8, ANSI_CHARSET);
+}
+
+constexpr const char* JumpTimeValue = "DemoJumpTime";
+constexpr DWORD JumpTimeReadLimit = 1000;
+
+// The dialog's own setting, read and written directly: it is no part of the recorded run.
+std::string ReadJumpTimeSetting(const std::string& registryKey)
+{
+    if (registryKey.empty())
+        return std::string();
+    HKEY key = nullptr;
+    const std::string path = RemoveTrailingSlash("SOFTWARE\\" + registryKey);
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::string();
+    char bytes[JumpTimeReadLimit] = {};
+    DWORD size = sizeof bytes;
+    DWORD type = 0;
+    std::string text;
+    if (RegQueryValueExA(key, JumpTimeValue, nullptr, &type, reinterpret_cast<BYTE*>(bytes), &size) ==
+            ERROR_SUCCESS &&
+        type == REG_SZ)
+        text.assign(bytes, strnlen(bytes, std::min<DWORD>(size, sizeof bytes)));
+    RegCloseKey(key);
+    return text;
+}
+
+void WriteJumpTimeSetting(const std::string& registryKey, const std::string& text)
+{
+    if (registryKey.empty())
+        return;
+    HKEY key = nullptr;
+    const std::string path = RemoveTrailingSlash("SOFTWARE\\" + registryKey);
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, JumpTimeValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(key);
 }
 
 } // namespace
@@ -279,6 +432,9 @@ void KovaAppBase::ReplayDueDemoInput()
                 const bool down = stream.ReadBits(1, false) != 0;
                 const int button = stream.ReadBits(3, true);
                 mapped(x, y);
+                // todo: the live handling drags a captured widget to a button's position even where nothing
+                // moved, which no command records (a release where the mouse already is); the widget manager
+                // should drag only on a real move
                 if (down)
                     widgetManager->HandleMouseDown(x, y, button);
                 else
@@ -343,6 +499,13 @@ void KovaAppBase::ReplayDueDemoInput()
             screen.windowed = stream.ReadByte() != 0;
             screen.refreshRate = stream.ReadByte();
             break;
+        case DemoTransferResult:
+            // A transfer's outcome met here belongs to no transfer any more;
+            // its payload is skipped so the commands after it still read.
+            stream.ReadInt32();
+            stream.ReadByte();
+            stream.ReadString();
+            break;
         default:
             // Fillers; a synchronous command met here carries nothing to replay.
             break;
@@ -375,7 +538,10 @@ void KovaAppBase::HandleDemoPlaybackChar(int character)
     case '7': jumpToSecondsBeforeEnd(30); break;
     case '8': jumpToSecondsBeforeEnd(10); break;
     case '9': jumpToSecondsBeforeEnd(5); break;
-    // todo: 'J' and 'L', the Jump To Time and Marker List dialogs (native dialogs built from in-memory templates)
+    case 'J':
+    case 'j': ShowDemoJumpToTime(); break;
+    case 'L':
+    case 'l': ShowDemoMarkerList(); break;
     case 'M':
     case 'm': demo.demoFastForwardToEnd = true; break;
     case 'N':
@@ -393,6 +559,43 @@ void KovaAppBase::HandleDemoPlaybackChar(int character)
     case 's': ToggleMute(); break;
     default: break;
     }
+}
+
+// ---- Playback dialogs ----------------------------------------------------------------
+
+int KovaAppBase::ShowDemoJumpToTime()
+{
+    const std::unique_ptr<Font> font = MakePlaybackDialogFont(*this);
+    DemoJumpToTimeDialog dialog(font.get(), ReadJumpTimeSetting(product.registryKey));
+    const int result = RunPlaybackDialog(*this, dialog, dialog.mEdit.get());
+    if (result == IDOK) {
+        const std::string text = dialog.GetText();
+        WriteJumpTimeSetting(product.registryKey, text);
+        const std::int64_t seconds = ParseDemoJumpTime(text);
+        const std::int64_t target =
+            demo.demoLength - (seconds + 1) * 1000 / std::max(timing.frameTime, 1);
+        demo.demoJumpTarget = static_cast<int>(std::clamp<std::int64_t>(target, INT_MIN, INT_MAX));
+    }
+    timing.lastTime = timeGetTime();
+    return result;
+}
+
+int KovaAppBase::ShowDemoMarkerList()
+{
+    std::vector<DemoMarkerListDialog::Entry> entries;
+    for (const DemoMarker& marker : demo.demoMarkers) {
+        if (marker.updateCount <= timing.updateCount)
+            continue;
+        const std::string when = FormatDemoTimeLeft(demo.demoLength - marker.updateCount, timing.frameTime);
+        entries.push_back({marker.name + " (" + when + ")", marker.updateCount});
+    }
+    const std::unique_ptr<Font> font = MakePlaybackDialogFont(*this);
+    DemoMarkerListDialog dialog(font.get(), std::move(entries));
+    const int result = RunPlaybackDialog(*this, dialog, dialog.mList.get());
+    if (result == IDOK && dialog.GetChosenUpdateCount() > timing.updateCount)
+        demo.demoJumpTarget = dialog.GetChosenUpdateCount();
+    timing.lastTime = timeGetTime();
+    return result;
 }
 
 // ---- Demo files ----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "framework/graphics/D3DInterface.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/DirectDraw.h"
 #include "platform/SystemMetrics.h"
@@ -32,6 +33,31 @@ int Elapsed(DWORD later, DWORD earlier)
 DWORD Since(DWORD now, DWORD past)
 {
     return now - past;
+}
+
+// The developer overlays over the painted frame, in the bottom-right corner:
+// the frame rate or the mouse position, and above it the demo's time left.
+void DrawOverlays(KovaAppBase& app)
+{
+    Image* screenImage = app.widgetManager->mScreenImage;
+    if (screenImage == nullptr)
+        return;
+    if (app.debug.fpsOverlayMode == 0)
+        app.UpdateFpsOverlay();
+    else
+        app.UpdateMouseOverlay(app.widgetManager->mLastMouseX, app.widgetManager->mLastMouseY);
+    DDImage* shared = app.debug.fpsOverlayImage.get();
+    if (shared == nullptr)
+        return;
+    Graphics g(screenImage);
+    const int right = app.screen.width - 10;
+    const int bottom = app.screen.height - 10;
+    g.DrawImage(shared, right - shared->width, bottom - shared->height);
+    if (!app.demo.playingDemo)
+        return;
+    app.UpdateDemoTimeOverlay();
+    if (DDImage* timeLeft = app.debug.demoTimeImage.get())
+        g.DrawImage(timeLeft, right - timeLeft->width, bottom - 5 - shared->height - timeLeft->height);
 }
 
 // The pause the vsync-driven mode leaves between an update and the next
@@ -80,6 +106,7 @@ bool KovaAppBase::LoopStep(bool* updatedOut)
         // Cursor moves drawn by the cursor thread between frames reach the window here.
         Platform::PresentPendingDirectDrawFrames();
         ReplayDueDemoInput();
+        PublishCrashStateIfDue();
         if (!HandleQueuedMessage())
             timing.loopState = LoopDecide;
     } else {
@@ -130,8 +157,11 @@ bool KovaAppBase::TimedUpdateStep(bool allowSleep)
             fastForwardTick = GetTickCount();
             fastForwardTickTaken = true;
         }
+        // Each return goes back through the pump: it replays the commands that
+        // stopped an update and takes the window's messages.
         while (demo.playingDemo && (timing.updateCount < demo.demoJumpTarget || demo.demoFastForwardToEnd)) {
             ResetFrameTimer();
+            ReplayDueDemoInput();
             const bool ran = TryFrameUpdate();
             if (ran) {
                 timing.updateFraction += step - 1;
@@ -146,12 +176,15 @@ bool KovaAppBase::TimedUpdateStep(bool allowSleep)
                 RunFrameUpdateFraction(static_cast<float>(step));
                 DeleteQueuedWidgets();
             }
-            if (!ran)
+            if (!ran) {
+                timing.loopState = LoopCycleDone;
                 return true;
+            }
             if (Elapsed(GetTickCount(), fastForwardTick) >= 1000 || demo.demoDrawAfterStep) {
                 demo.demoDrawAfterStep = false;
                 fastForwardTick = GetTickCount();
                 DrawFrame();
+                timing.loopState = LoopCycleDone;
                 return true;
             }
         }
@@ -330,8 +363,6 @@ bool KovaAppBase::DrawFrame()
         Redraw();
         return notDrawn();
     }
-    // todo: the frame-rate, mouse-position and demo-time overlays
-
     DWORD now = timeGetTime();
     if (Since(now, lastScreenSaverCheck) > 1000) {
         lastScreenSaverCheck = now;
@@ -348,6 +379,8 @@ bool KovaAppBase::DrawFrame()
         return notDrawn();
     if (Elapsed(now, timing.nextDrawTime) < 0)
         return notDrawn();
+    if (debug.showFps)
+        DrawOverlays(*this);
 
     ++timing.drawCount;
     timing.lastDrawSkipped = false;

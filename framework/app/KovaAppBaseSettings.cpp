@@ -50,6 +50,24 @@ int VolumeToPercent(double volume)
     return TruncSaturate<int>(volume * 100.0 + 1e-6);
 }
 
+// Writes straight to the store, past any demo.
+bool StoreSetting(const std::string& registryKey, const std::string& name, DWORD type, const void* bytes, DWORD count)
+{
+    const SettingLocation location = LocateSetting(registryKey, name);
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, location.keyPath.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS) {
+        char emptyClass[] = "";
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, location.keyPath.c_str(), 0, emptyClass, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return false;
+    }
+    // A value the store could not write is reported, not taken for written.
+    const bool written = RegSetValueExA(key, location.valueName.c_str(), 0, type, static_cast<const BYTE*>(bytes),
+                                        count) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return written;
+}
+
 } // namespace
 
 bool KovaAppBase::WriteSetting(const std::string& name, DWORD type, const void* bytes, DWORD count)
@@ -61,20 +79,7 @@ bool KovaAppBase::WriteSetting(const std::string& name, DWORD type, const void* 
             return true;
         return ReplayDemoResult(DemoWriteSetting, nullptr);
     }
-    const SettingLocation location = LocateSetting(product.registryKey, name);
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, location.keyPath.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS) {
-        char emptyClass[] = "";
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, location.keyPath.c_str(), 0, emptyClass, REG_OPTION_NON_VOLATILE,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
-            RecordDemoResult(DemoWriteSetting, false);
-            return false;
-        }
-    }
-    // A value the store could not write is reported, not taken for written.
-    const bool written = RegSetValueExA(key, location.valueName.c_str(), 0, type, static_cast<const BYTE*>(bytes),
-                                        count) == ERROR_SUCCESS;
-    RegCloseKey(key);
+    const bool written = StoreSetting(product.registryKey, name, type, bytes, count);
     RecordDemoResult(DemoWriteSetting, written);
     return written;
 }
@@ -205,6 +210,12 @@ void KovaAppBase::SaveSettings()
     WriteSettingInt("CustomCursors", cursors.customCursors ? 1 : 0);
     WriteSettingInt("InProgress", 0);
     WriteSettingBool("WaitForVSync", screen.waitForVSync);
+    // The run marker was set live at start-up, before the command line asked
+    // for playback; a replayed clearing would leave it behind as a crash.
+    if (demo.playingDemo && !product.registryKey.empty()) {
+        const BYTE zero[4] = {0, 0, 0, 0};
+        StoreSetting(product.registryKey, "InProgress", REG_DWORD, zero, 4);
+    }
 }
 
 void KovaAppBase::LoadSettings()

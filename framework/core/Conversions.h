@@ -46,6 +46,13 @@ T RoundSaturate(double value, T lo, T hi, T ifNaN = 0)
     return TruncSaturate<T>(std::round(value), lo, hi);
 }
 
+// 32-bit addition that wraps instead of overflowing (step counters read from
+// streams may hold any value).
+constexpr int WrappingAdd(int a, int b)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 // A channel value held to 0..255.
 constexpr std::uint8_t ClampToByte(int value)
 {

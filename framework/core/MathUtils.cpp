@@ -51,6 +51,21 @@ float Distance(float x1, float y1, float x2, float y2)
     return std::sqrt(DistanceSquared(x1, y1, x2, y2));
 }
 
+float SinF(float a)
+{
+    return static_cast<float>(std::sin(static_cast<double>(a)));
+}
+
+float CosF(float a)
+{
+    return static_cast<float>(std::cos(static_cast<double>(a)));
+}
+
+float Atan2F(float y, float x)
+{
+    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+
 void RotatePoint(float& x, float& y, float cx, float cy, float angle)
 {
     const float dx = x - cx;

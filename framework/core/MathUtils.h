@@ -13,6 +13,12 @@ float WrapRadians(float a);
 float DistanceSquared(float x1, float y1, float x2, float y2);
 float Distance(float x1, float y1, float x2, float y2);
 
+// sin, cos and atan2 of float angles: computed in double and rounded once,
+// so every build gets the same float.
+float SinF(float a);
+float CosF(float a);
+float Atan2F(float y, float x);
+
 // Turns (x, y) about (cx, cy) the way Matrix3::Rotate does.
 void RotatePoint(float& x, float& y, float cx, float cy, float angle);
 

@@ -1,5 +1,7 @@
 #include "framework/core/Md5.h"
 
+#include "framework/core/Conversions.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -144,6 +146,19 @@ Md5Digest Md5Final(Md5Context& context)
         StoreLittleEndian(context.state[i], digest.data() + 4 * i);
     context = Md5Context();
     return digest;
+}
+
+std::string Md5Hex(const void* data, std::size_t length)
+{
+    Md5Context context;
+    Md5Init(context);
+    Md5Update(context, data, length);
+    std::string text;
+    for (const std::uint8_t byte : Md5Final(context)) {
+        text += HexDigitChar(byte >> 4, false);
+        text += HexDigitChar(byte & 15, false);
+    }
+    return text;
 }
 
 BigInt DigestValueToBigInt(const Md5Digest& digest)

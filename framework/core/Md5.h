@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Kova {
 
@@ -21,6 +22,8 @@ void Md5Init(Md5Context& context);
 void Md5Update(Md5Context& context, const void* data, std::size_t length);
 // Pads, returns the digest in the standard byte order and wipes the context.
 Md5Digest Md5Final(Md5Context& context);
+// The digest of the bytes as 32 lower-case hexadecimal digits.
+std::string Md5Hex(const void* data, std::size_t length);
 
 // The digest read as a big-endian number, cut to its 94 most significant bits
 // counted from the highest set bit.

@@ -11,6 +11,33 @@ struct Vector2 {
     constexpr bool operator==(const Vector2&) const = default;
 };
 
+// Component by component, each rounded to single precision on its own (the
+// physics relies on that order of rounding).
+constexpr Vector2 operator+(const Vector2& a, const Vector2& b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+
+constexpr Vector2 operator-(const Vector2& a, const Vector2& b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+
+constexpr Vector2 operator-(const Vector2& v)
+{
+    return {-v.x, -v.y};
+}
+
+constexpr Vector2 operator*(const Vector2& v, float s)
+{
+    return {v.x * s, v.y * s};
+}
+
+constexpr float DotProduct(const Vector2& a, const Vector2& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+
 struct Vector3 {
     float x = 0;
     float y = 0;

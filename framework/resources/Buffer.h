@@ -23,6 +23,8 @@ public:
     // Null when the buffer holds no bytes.
     const std::uint8_t* GetData() const { return mData.empty() ? nullptr : mData.data(); }
     std::size_t GetDataLength() const { return (mDataBitSize + 7) / 8; }
+    // The data's length in bits (the last byte may be partly used).
+    std::size_t GetDataBitLength() const { return mDataBitSize; }
     bool AtEnd() const { return mReadBitPos >= mDataBitSize; }
     // The read position in bits, and the bits left to read after it.
     std::size_t GetReadBitPos() const { return mReadBitPos; }

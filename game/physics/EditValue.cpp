@@ -40,13 +40,24 @@ EditValue EditValue::FromText(std::string text)
 double EditValue::GetNumber()
 {
     if (!mNumberValid) {
-        const char* start = mText.c_str();
-        char* end = nullptr;
-        const double number = ::strtod_l(start, &end, CNumericLocale());
-        mNumber = end != start ? number : 0;
+        ReadsAsNumber(mNumber);
         mNumberValid = true;
     }
     return mNumber;
+}
+
+bool EditValue::ReadsAsNumber(double& number) const
+{
+    if (mNumberValid) {
+        number = mNumber;
+        return true;
+    }
+    const char* start = mText.c_str();
+    char* end = nullptr;
+    number = ::strtod_l(start, &end, CNumericLocale());
+    if (end == start)
+        number = 0;
+    return end != start;
 }
 
 const std::string& EditValue::GetText()

@@ -17,6 +17,9 @@ public:
     // The text read as by "%lf" (leading blanks skipped, trailing text
     // ignored); 0 when it holds no number. Kept, so a text is parsed once.
     double GetNumber();
+    // Whether the value is a number or a text that reads as one (as by
+    // "%lf"); the number goes to `number`. Changes nothing.
+    bool ReadsAsNumber(double& number) const;
     // The number printed as by "%g".
     const std::string& GetText();
 

@@ -21,6 +21,7 @@ static_assert(AreInverse());
 
 Board* gCurrentBoard = nullptr;
 ImageMgr* gImageMgr = nullptr;
+SoundMgr* gBoardSoundMgr = nullptr;
 
 } // namespace
 
@@ -68,6 +69,16 @@ ImageMgr* GetImageMgr()
 void SetImageMgr(ImageMgr* imageMgr)
 {
     gImageMgr = imageMgr;
+}
+
+SoundMgr* GetBoardSoundMgr()
+{
+    return gBoardSoundMgr;
+}
+
+void SetBoardSoundMgr(SoundMgr* soundMgr)
+{
+    gBoardSoundMgr = soundMgr;
 }
 
 } // namespace Kova

@@ -6,6 +6,7 @@ namespace Kova {
 
 class Board;
 class ImageMgr;
+class SoundMgr;
 
 // In [-1.0, 0.998] in steps of 0.002, from the framework's generator.
 float RandomSigned();
@@ -25,5 +26,10 @@ Board* GetCurrentBoard();
 void SetCurrentBoard(Board* board);
 ImageMgr* GetImageMgr();
 void SetImageMgr(ImageMgr* imageMgr);
+// The current board's sound queue (balls fade their loop sounds out through
+// it); null without one.
+// todo: answer from the current board once the board exists
+SoundMgr* GetBoardSoundMgr();
+void SetBoardSoundMgr(SoundMgr* soundMgr);
 
 } // namespace Kova

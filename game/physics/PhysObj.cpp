@@ -4,14 +4,17 @@
 #include "framework/core/PathUtils.h"
 #include "framework/core/Rect.h"
 #include "framework/core/TextUtils.h"
+#include "framework/core/Transform.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
 #include "framework/resources/ImageLib.h"
+#include "game/physics/DrawHelpers.h"
 #include "game/physics/GameHelpers.h"
 #include "game/presentation/ImageMgr.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -31,17 +34,6 @@ constexpr float AlignWidth = 640;
 constexpr float AlignHeight = 480;
 
 int gSerialCounter = 0;
-
-// Counters from streams may hold any value; they wrap instead of overflowing.
-int WrapIncrement(int value)
-{
-    return value == INT_MAX ? INT_MIN : value + 1;
-}
-
-int WrapDecrement(int value)
-{
-    return value == INT_MIN ? INT_MAX : value - 1;
-}
 
 bool IsTurningMoverType(int type)
 {
@@ -221,7 +213,7 @@ void PhysObj::FreeImage()
 void PhysObj::Update()
 {
     if (mVanishCountdown != 0) {
-        mVanishCountdown = WrapDecrement(mVanishCountdown);
+        mVanishCountdown = WrappingAdd(mVanishCountdown, -1);
         if (mVanishCountdown == 0)
             SetCollidableAndVisible(false);
     }
@@ -233,7 +225,7 @@ void PhysObj::Update()
         const float startX = mover->mPosX;
         const float startY = mover->mPosY;
         if (mMoving) {
-            mMoverTime = WrapIncrement(mMoverTime);
+            mMoverTime = WrappingAdd(mMoverTime, 1);
             mover->Evaluate(mMoverTime, 0);
         } else if (mover->GetParent() != nullptr) {
             mover->Evaluate(mMoverTime, 0);
@@ -242,7 +234,7 @@ void PhysObj::Update()
         SetVelocity(mover->mPosX - startX, mover->mPosY - startY);
     }
     if (mMoverStepsLeft != 0) {
-        mMoverStepsLeft = WrapDecrement(mMoverStepsLeft);
+        mMoverStepsLeft = WrappingAdd(mMoverStepsLeft, -1);
         if (mMoverStepsLeft == 0)
             mMoving = false;
     }
@@ -255,7 +247,7 @@ void PhysObj::Interpolate(float fraction)
     const RefPtr<Mover> mover = mMover;
     const float savedX = mover->mPosX;
     const float savedY = mover->mPosY;
-    mover->Evaluate(WrapDecrement(mMoverTime), fraction);
+    mover->Evaluate(WrappingAdd(mMoverTime, -1), fraction);
     SetPos(mover->mPosX, mover->mPosY);
     mover->mPosX = savedX;
     mover->mPosY = savedY;
@@ -265,9 +257,98 @@ void PhysObj::DrawShadow(Graphics&) {}
 
 void PhysObj::Draw(Graphics&) {}
 
-void PhysObj::DrawPegGlow(Graphics&)
+void PhysObj::DrawPegGlow(Graphics& g)
 {
-    // todo: the peg's glow and hit overlay (PegInfo::DrawGlow)
+    if (mPegInfo)
+        mPegInfo->DrawGlow(*this, g);
+}
+
+void PhysObj::DrawObjectImage(Graphics& g, float x, float y, float extraRotation, bool mirrored, bool subpixel) const
+{
+    DrawObjectImage(g, mImage, x, y, extraRotation, mirrored, subpixel);
+}
+
+void PhysObj::DrawObjectImage(Graphics& g, Image* image, float x, float y, float extraRotation, bool mirrored,
+                              bool subpixel) const
+{
+    if (image == nullptr)
+        return;
+    const float w = static_cast<float>(image->GetWidth());
+    const float h = static_cast<float>(image->GetHeight());
+    const float px = x + mImageDX - w / 2;
+    const float py = y + mImageDY - h / 2;
+    if (mirrored) {
+        if (subpixel && IsDrawing3D(g)) {
+            Transform flip;
+            flip.Scale(-1.0f, 1.0f);
+            g.DrawImageTransformF(image, flip, px + w / 2, py + h / 2);
+        } else {
+            g.DrawImageMirror(image, static_cast<int>(px), static_cast<int>(py), true);
+        }
+        return;
+    }
+    const float angle = mImageRot + extraRotation;
+    if (angle != 0.0f)
+        g.DrawImageRotatedAroundF(image, px, py, w / 2 - mImageDX, h / 2 - mImageDY, angle);
+    else if (subpixel)
+        g.DrawImageF(image, px, py);
+    else
+        g.DrawImage(image, static_cast<int>(px), static_cast<int>(py));
+}
+
+void PhysObj::DrawObjectImagePartial(Graphics& g, float x, float y, float extraRotation, bool subpixel,
+                                     float fraction, int mode) const
+{
+    if (mImage == nullptr)
+        return;
+    const int w = mImage->GetWidth();
+    const int h = mImage->GetHeight();
+    float px = x + mImageDX - static_cast<float>(w) / 2;
+    float py = y + mImageDY - static_cast<float>(h) / 2;
+    float f = std::clamp(fraction, 0.0f, 1.0f);
+    if ((mode & PartialShowsFraction) == 0)
+        f = 1.0f - f;
+    const int c = static_cast<int>(static_cast<float>(w) * f);
+    const int cv = static_cast<int>(static_cast<float>(h) * f);
+    Rect source(0, 0, c, h);
+    switch (mode & 0xFF) {
+    case PartialRightInPlace:
+        source = Rect(w - c, 0, c, h);
+        px += static_cast<float>(w - c);
+        break;
+    case PartialRightAtLeft:
+        source = Rect(w - c, 0, c, h);
+        break;
+    case PartialLeftAtRight:
+        px += static_cast<float>(w - c);
+        break;
+    case PartialMiddle:
+        source = Rect((w - c) / 2, 0, c, h);
+        px += static_cast<float>((w - c) / 2);
+        break;
+    case PartialBottomInPlace:
+        source = Rect(0, h - cv, w, cv);
+        py += static_cast<float>(h - cv);
+        break;
+    case PartialTopAtBottom:
+        source = Rect(0, 0, w, cv);
+        py += static_cast<float>(h - cv);
+        break;
+    case PartialWhole:
+        source = Rect(0, 0, w, h);
+        break;
+    default:
+        break;
+    }
+    if (source.width <= 0 || source.height <= 0)
+        return;
+    const float angle = mImageRot + extraRotation;
+    if (angle != 0.0f)
+        g.DrawImageRotatedAroundF(mImage, px, py, x - px, y - py, angle, source);
+    else if (subpixel)
+        g.DrawImageFSrc(mImage, px, py, source);
+    else
+        g.DrawImageSrc(mImage, static_cast<int>(px), static_cast<int>(py), source);
 }
 
 void PhysObj::SavePrevPosition() {}

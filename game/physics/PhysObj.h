@@ -75,6 +75,20 @@ enum SelectFlag : std::uint32_t {
     SelectEmitter = 0x40000,
 };
 
+// How DrawObjectImagePartial cuts the image: the low byte picks the part and
+// where it lands; without PartialShowsFraction the part is 1 - fraction.
+enum PartialImageMode : int {
+    PartialLeftInPlace = 0,     // any value not listed below
+    PartialRightInPlace = 2,
+    PartialRightAtLeft = 3,
+    PartialLeftAtRight = 4,
+    PartialMiddle = 5,
+    PartialBottomInPlace = 6,
+    PartialTopAtBottom = 7,
+    PartialWhole = 8,
+    PartialShowsFraction = 0x100,
+};
+
 // Each construction takes the next creation serial; the board's level reset
 // starts the count again.
 void ResetPhysObjSerialCounter();
@@ -139,7 +153,15 @@ public:
     void SetHasPegInfo(bool on);
     void SetPegType(int type);
     bool MatchesFlags(std::uint32_t mask) const;
-    // todo: DrawObjectImage and DrawObjectImagePartial
+    // The image centred on (x, y) moved by the image offsets and turned by
+    // mImageRot + extraRotation about (x, y). Mirrored images are not turned;
+    // `subpixel` keeps float positions.
+    void DrawObjectImage(Graphics& g, Image* image, float x, float y, float extraRotation, bool mirrored,
+                         bool subpixel) const;
+    void DrawObjectImage(Graphics& g, float x, float y, float extraRotation, bool mirrored, bool subpixel) const;
+    // A part of mImage sized by `fraction` (see PartialImageMode).
+    void DrawObjectImagePartial(Graphics& g, float x, float y, float extraRotation, bool subpixel, float fraction,
+                                int mode) const;
 
     int mShapeKind = ShapeKindPlain;
     float mLeft = 0;

@@ -1,6 +1,10 @@
 #include "programs/BriskoVelmar/BriskoVelmarApp.h"
 
+#include "framework/core/Debug.h"
 #include "framework/core/PathUtils.h"
+#include "game/rules/CharacterMgr.h"
+#include "game/rules/StageMgr.h"
+#include "game/rules/TrophyMgr.h"
 
 BriskoVelmarApp::BriskoVelmarApp()
 {
@@ -20,4 +24,40 @@ BriskoVelmarApp::BriskoVelmarApp()
     // was started in (the README's command starts it in data/), unless
     // "-changedir" names another.
     product.changeDirectory = Kova::GetCurrentFolder();
+
+    // The long-lived managers, in the game's order (the ones not built yet
+    // between them: high scores, image cache, profiles, statistics).
+    mCharacterMgr = std::make_unique<Kova::CharacterMgr>(&mCatalogueHost);
+    mStageMgr = std::make_unique<Kova::StageMgr>(&mCatalogueHost);
+    mTrophyMgr = std::make_unique<Kova::TrophyMgr>(&mCatalogueHost);
+    mCatalogueHost.SetManagers(mCharacterMgr.get(), mTrophyMgr.get());
+}
+
+BriskoVelmarApp::~BriskoVelmarApp()
+{
+    // Freed in the order they were made.
+    mCharacterMgr.reset();
+    mStageMgr.reset();
+    mTrophyMgr.reset();
+}
+
+void BriskoVelmarApp::Init()
+{
+    KovaApp::Init();
+    LoadCatalogues();
+}
+
+void BriskoVelmarApp::LoadCatalogues()
+{
+    // todo: start-up without the game's content ends with the resource manifest's error once the game loads it;
+    // until then a folder without the character file starts on an empty catalogue instead of a popup per file
+    if (!FileExists(Kova::CharacterMgr::DefaultFile)) {
+        Kova::DebugPrint("No game content in this folder: the catalogues stay empty\n");
+        return;
+    }
+    mCharacterMgr->Load();
+    mStageMgr->Load();
+    // todo: the player statistics load here, between the stages and the challenges
+    mTrophyMgr->Load();
+    mStageMgr->LoadLevelPacks();
 }

@@ -2,6 +2,7 @@
 // temporary folders go away with what is in them.
 
 #include "tests/support/Programs.h"
+#include "tests/support/RecordingImage.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -78,3 +79,25 @@ TEST(TempFolder, IsPrivateAndGoesWithItsContents)
 
 } // namespace
 } // namespace Kova::Test
+
+TEST(RecordingImage, LogsWhereEachPrimitiveLands)
+{
+    Kova::Test::RecordingImage screen;
+    screen.is3D = [] { return true; };
+    Kova::Image source;
+    source.width = 40;
+    source.height = 20;
+    screen.BlitAt(&source, 12, 34, {0, 0, 20, 20}, {255, 255, 255, 128}, Kova::DrawMode::Additive);
+    screen.FillRect({1, 2, 3, 4}, {10, 20, 30}, Kova::DrawMode::Normal);
+    ASSERT_EQ(screen.calls.size(), 2u);
+    const auto blits = screen.BlitsOf(&source);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].x, 12);
+    EXPECT_EQ(blits[0].y, 34);
+    EXPECT_EQ(blits[0].sourceRect.width, 20);
+    EXPECT_EQ(blits[0].Alpha(), 128);
+    EXPECT_EQ(blits[0].drawMode, Kova::DrawMode::Additive);
+    EXPECT_TRUE(blits[0].is3D);
+    EXPECT_EQ(screen.calls[1].destRect.height, 4);
+    EXPECT_FALSE(screen.calls[1].IsBlit());
+}

@@ -1,6 +1,7 @@
 #include "framework/app/CrashReport.h"
 
 #include "framework/app/CrashHandler.h"
+#include "platform/TextEntryDialog.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -8,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 namespace Kova {
 namespace {
@@ -197,6 +200,57 @@ TEST(CrashReportTest, NothingIsSentWithoutAServerOrAnApplication)
     EXPECT_FALSE(ui.sendEnabled);
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_EQ(transfer.GetResultState(), HTTPTransfer::ResultIdle);
+}
+
+} // namespace
+} // namespace Kova
+
+namespace Kova {
+namespace {
+
+// The description step of the dialogs the reporter shows: the user's words
+// (cut to the form's limit) with Continue, nothing with Abort, and the report
+// without words when no dialog can be shown.
+TEST(CrashReportTest, TheDescriptionBoxGivesTheUsersWords)
+{
+    struct Case {
+        std::optional<std::string> typed;
+        bool useResponder;
+        bool continues;
+        std::string words;
+    };
+    const std::string tooLong(MaxUserText + 10, 'w');
+    const Case cases[] = {
+        {"It froze in the menu.", true, true, "It froze in the menu."},
+        {tooLong, true, true, tooLong.substr(0, MaxUserText)},
+        {std::nullopt, true, false, ""},
+        // The tests' offscreen driver shows no dialog.
+        {std::nullopt, false, true, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<Platform::TextEntryRequest> asked;
+        if (c.useResponder)
+            Platform::SetTextEntryResponder([&](const Platform::TextEntryRequest& request) {
+                asked.push_back(request);
+                return c.typed;
+            });
+        MessageBoxCrashUi ui;
+        std::string words = "left over";
+        EXPECT_EQ(ui.AskDescription("Tell us more.", true, words), c.continues);
+        EXPECT_EQ(words, c.words);
+        if (c.useResponder) {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].title, "Error Details");
+            EXPECT_EQ(asked[0].prompt, "Tell us more.");
+            EXPECT_EQ(asked[0].okLabel, "Continue");
+            EXPECT_EQ(asked[0].cancelLabel, "Abort");
+        }
+        Platform::SetTextEntryResponder({});
+    }
+    // Without an application there is nothing to continue with.
+    MessageBoxCrashUi ui;
+    std::string words;
+    EXPECT_FALSE(ui.AskDescription("Tell us more.", false, words));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "platform/MessageBox.h"
 #include "tests/framework/app/AppTestSupport.h"
+#include "tests/framework/app/DemoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ public:
     void MouseWheel(int delta) override { Mix(8000 + delta); }
 };
 
-class DemoApp : public KovaAppBase {
+class DemoApp : public AppTest::DemoDriverApp {
 public:
     HashWidget target;
     std::string dataFile;
@@ -58,13 +59,9 @@ public:
 
     DemoApp()
     {
-        product.productVersion = "1.0";
         product.registryKey = "TestMaker\\DemoTest";
-        target.Resize(0, 0, 640, 480);
-        widgetManager->AddChild(&target);
-        widgetManager->SetFocus(&target);
+        AttachTarget(target);
     }
-    ~DemoApp() override { widgetManager->RemoveChild(&target); }
 
     // Every update draws random numbers and now and then reads outside state.
     void RunFrameUpdate() override
@@ -72,41 +69,14 @@ public:
         KovaAppBase::RunFrameUpdate();
         updateHash = updateHash * 31 + static_cast<std::uint64_t>(RandomNumber());
         if (timing.updateCount % 7 == 0) {
-            Buffer bytes;
-            const bool read = ReadBufferFromFile(dataFile, bytes);
-            updateHash = updateHash * 31 + (read ? bytes.GetDataLength() + 1 : 0);
-            int stored = -1;
-            ReadSettingInt("Counter", stored);
-            WriteSettingInt("Counter", timing.updateCount);
-            updateHash = updateHash * 31 + static_cast<std::uint64_t>(stored);
+            const Outside outside = ReadOutsideState(dataFile, "Counter");
+            updateHash = updateHash * 31 + outside.fileSize;
+            updateHash = updateHash * 31 + static_cast<std::uint64_t>(outside.stored);
         }
-    }
-    void Redraw(const Rect*) override {}
-
-    // The recorder's protected steps, as the loop and the window procedure call them.
-    void HandleDemoPlaybackCharForTest(int character) { HandleDemoPlaybackChar(character); }
-    void RecordDemoResultForTest(int command, const std::uint8_t (&payload)[2])
-    {
-        RecordDemoResult(command, true, payload, sizeof payload);
-    }
-    void ReadFirstDemoCommandForTest() { ReadFirstDemoCommand(); }
-    void ReplayDueDemoInputForTest() { ReplayDueDemoInput(); }
-
-    void Queue(UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        MSG queued;
-        queued.hwnd = mainWindow;
-        queued.message = message;
-        queued.wParam = wParam;
-        queued.lParam = lParam;
-        input.messageQueue.push_back(queued);
     }
 };
 
-LPARAM Position(int x, int y)
-{
-    return static_cast<LPARAM>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
-}
+using AppTest::Position;
 
 // Reads a recorded stream back field by field.
 class Bits {
@@ -306,14 +276,8 @@ TEST_F(DemoRecordingTest, PlaybackKeysSteerTheRun)
 std::uint64_t RecordSession(const std::string& demoFile, const std::string& dataFile)
 {
     DemoApp app;
-    app.demo.recordingDemo = true;
-    app.demo.demoFileName = demoFile;
     app.dataFile = dataFile;
-    app.run.randomSeed = 4242;
-    SeedRandomNumbers(4242);
-    // The display's set-up comes first in every recording.
-    const std::uint8_t setUp[2] = {1, 60};
-    app.RecordDemoResultForTest(23, setUp);
+    app.StartRecordingForTest(demoFile, 4242);
     for (int update = 0; update < 300; ++update) {
         if (update % 13 == 0)
             app.Queue(WM_MOUSEMOVE, 0, Position(update % 97, 200 - update % 51));
@@ -330,37 +294,25 @@ std::uint64_t RecordSession(const std::string& demoFile, const std::string& data
         }
         if (update == 150)
             app.Queue(WM_MOUSEWHEEL, static_cast<WPARAM>(360u << 16), Position(10, 20));
-        while (app.HandleQueuedMessage()) {
-        }
-        EXPECT_TRUE(app.TryFrameUpdate());
+        EXPECT_TRUE(app.HandleQueueAndUpdate());
     }
-    // A recording ends with the window's close, which playback performs last.
-    app.Queue(WM_CLOSE, 0, 0);
-    app.HandleQueuedMessage();
+    app.FinishRecordingForTest();
     EXPECT_TRUE(app.run.shutdownRequested);
-    app.WriteDemoFile();
     return app.target.hash ^ app.updateHash ^ static_cast<std::uint64_t>(app.target.events);
 }
 
 std::uint64_t PlaySession(const std::string& demoFile, const std::string& dataFile, int* updates)
 {
     DemoApp app;
-    app.demo.playingDemo = true;
-    app.demo.demoFileName = demoFile;
     app.dataFile = dataFile;
-    std::string error;
-    EXPECT_TRUE(app.ReadDemoFile(error)) << error;
-    app.ReadFirstDemoCommandForTest();
+    app.StartPlaybackForTest(demoFile);
     EXPECT_EQ(app.screen.refreshRate, 60);
     // Real input during playback is dropped.
     app.Queue(WM_KEYDOWN, 'Z', 0);
     app.Queue(WM_MOUSEMOVE, 0, Position(5, 5));
     while (app.HandleQueuedMessage()) {
     }
-    for (int step = 0; step < 1000 && !app.run.shutdownRequested; ++step) {
-        app.ReplayDueDemoInputForTest();
-        app.TryFrameUpdate();
-    }
+    app.ReplayToEndForTest(1000);
     EXPECT_TRUE(app.run.shutdownRequested) << "the recorded close ends the playback";
     *updates = app.timing.updateCount;
     return app.target.hash ^ app.updateHash ^ static_cast<std::uint64_t>(app.target.events);
@@ -380,6 +332,29 @@ TEST_F(DemoRecordingTest, AScriptedSessionReplaysToTheSameFinalState)
     const std::uint64_t played = PlaySession(demoFile, dataFile, &updates);
     EXPECT_EQ(updates, 300);
     EXPECT_EQ(played, recorded);
+}
+
+TEST_F(DemoRecordingTest, RunningToTheEndThroughTheLoopReplaysEveryCommandOnTheWay)
+{
+    const std::string demoFile = folders.root / "session.dmo";
+    const std::string dataFile = folders.root.File("level.dat");
+    std::ofstream(dataFile) << "level one";
+    const std::uint64_t recorded = RecordSession(demoFile, dataFile);
+
+    DemoApp app;
+    app.demo.playingDemo = true;
+    app.demo.demoFileName = demoFile;
+    app.dataFile = dataFile;
+    std::string error;
+    ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+    app.ReadFirstDemoCommandForTest();
+    // '0': fast-forward to the end; the loop stops at each recorded command.
+    app.HandleDemoPlaybackCharForTest('0');
+    for (int step = 0; step < 100000 && !app.run.shutdownRequested; ++step)
+        app.LoopStep();
+    EXPECT_TRUE(app.run.shutdownRequested) << "stuck at update " << app.timing.updateCount;
+    EXPECT_EQ(app.timing.updateCount, 300);
+    EXPECT_EQ(app.target.hash ^ app.updateHash ^ static_cast<std::uint64_t>(app.target.events), recorded);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "framework/core/MersenneTwister.h"
 #include "platform/DebugOutput.h"
+#include "tests/framework/app/AdTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -48,18 +49,7 @@ protected:
     std::filesystem::path oldFolder;
 };
 
-// Records the pages it is asked to open instead of starting a browser.
-class RecordingManager : public InternetManager {
-public:
-    std::vector<std::string> opened;
-
-protected:
-    bool OpenPopupPage(const std::string& page, int, int) override
-    {
-        opened.push_back(page);
-        return true;
-    }
-};
+using AppTest::RecordingManager;
 
 TEST_F(InternetManagerTest, ParsesEntryLines)
 {

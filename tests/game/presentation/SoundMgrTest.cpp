@@ -6,9 +6,9 @@
 
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundInstance.h"
-#include "framework/sound/SoundManager.h"
 #include "game/app/CurrentSong.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
+#include "tests/support/SilentSoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -20,51 +20,23 @@
 namespace Kova {
 namespace {
 
-class LoggedInstance : public SoundInstance {
+// Every sound the queue starts is a one-shot that frees itself.
+class LoggedInstance : public Kova::Test::RecordingSoundInstance {
 public:
-    int soundId = 0;
-    double pitch = 0;
-    int pan = 0;
-    double volume = -1; // not set
-    bool playing = false;
-    bool released = false;
-
-    void Release() override
+    bool Play(bool loop, bool release) override
     {
-        released = true;
-        playing = false;
+        EXPECT_FALSE(loop);
+        EXPECT_TRUE(release);
+        return RecordingSoundInstance::Play(loop, release);
     }
-    void SetBaseVolume(double) override {}
-    void SetBasePan(int) override {}
-    void AdjustPitch(double semitones) override { pitch = semitones; }
-    void SetVolume(double v) override { volume = v; }
-    void SetPan(int p) override { pan = p; }
-    bool Play(bool looping, bool autoRelease) override
-    {
-        EXPECT_FALSE(looping);
-        EXPECT_TRUE(autoRelease);
-        playing = true;
-        return true;
-    }
-    void Stop() override { playing = false; }
-    bool IsPlaying() const override { return playing; }
-    bool IsReleased() override { return released; }
-    double GetVolume() const override { return volume; }
 };
 
 // Hands out logged instances for ids below 100; none when out of channels.
-class LoggingSounds : public SoundManager {
+class LoggingSounds : public Kova::Test::SilentSoundManager {
 public:
     std::vector<std::unique_ptr<LoggedInstance>> instances;
     bool channelsFree = true;
 
-    bool Initialized() const override { return true; }
-    int LoadSound(const std::string&) override { return -1; }
-    bool LoadSoundIntoSlot(unsigned int, const std::string&) override { return false; }
-    void ReleaseSound(unsigned int) override {}
-    void SetVolume(double) override {}
-    bool SetBaseVolume(unsigned int, double) override { return true; }
-    bool SetBasePan(unsigned int, int) override { return true; }
     SoundInstance* GetSoundInstance(unsigned int id) override
     {
         if (id >= 100 || !channelsFree)
@@ -73,15 +45,6 @@ public:
         instances.back()->soundId = static_cast<int>(id);
         return instances.back().get();
     }
-    void ReleaseSounds() override {}
-    void ReleaseChannels() override {}
-    double GetMixerVolume() const override { return 1; }
-    void SetMixerVolume(double) override {}
-    void Flush() override {}
-    void SetCooperativeWindow(HWND, bool) override {}
-    void StopAllSounds() override {}
-    int GetFreeSoundId() const override { return 0; }
-    int GetNumSounds() const override { return 0; }
 
     std::vector<int> Played() const
     {

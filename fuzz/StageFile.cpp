@@ -1,0 +1,34 @@
+// Reads arbitrary bytes as a level pack's stage file (stages, top-level keys
+// and "Page" groups of challenges): errors empty the catalogue; whatever was
+// read can be counted, looked up and picked from.
+
+#include "framework/core/MersenneTwister.h"
+#include "fuzz/CatalogueFuzzHost.h"
+#include "game/rules/StageMgr.h"
+
+using namespace Kova;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Fuzz::FuzzCatalogues catalogues;
+    const std::string path = Fuzz::WriteInput(data, size);
+    if (path.empty())
+        return 0;
+    StageMgr stages(&catalogues.host);
+    SeedRandomNumbers(1);
+    if (!stages.Load(path) && (stages.CountStages(false) != 0 || stages.CountLevels(false) != 0))
+        __builtin_trap();
+    for (int s = -1; s <= stages.CountStages(false); ++s) {
+        if (const StageInfo* stage = stages.GetStage(s))
+            stage->GetLevel(stage->GetLevelCount());
+    }
+    stages.GetTip(7);
+    int stage = -1;
+    int level = -1;
+    for (int i = 0; i < 12; ++i)
+        stages.PickRandomLevelForProfile(1000, 1000, 10, i % 2 == 0, stage, level);
+    stages.PickRandomLevelInfo(true, 2, 2);
+    catalogues.trophies.CountTrophies(true);
+    stages.LoadLevelPacks();
+    return 0;
+}

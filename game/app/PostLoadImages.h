@@ -1,0 +1,47 @@
+#pragma once
+// The image variants the application builds once every resource group is in:
+// the eight single brick cells the bricks bend into their shapes, and the
+// padded peg strip with one blended image per cel. Both depend on the
+// colour-blind flag, which swaps the peg and brick pictures; switching it
+// rebuilds them.
+
+namespace Kova {
+
+class BlendedImage;
+class Image;
+class ResourceManager;
+
+// Read by the board and the presentation when they pick peg and brick images.
+bool IsColorBlindMode();
+
+class PostLoadImages {
+public:
+    static constexpr int PegCels = 8;
+    static constexpr int BrickCels = 8;
+    // A peg strip of this width holds its cels without spacing and gets padded.
+    static constexpr int UnpaddedPegWidth = 20;
+    static constexpr int PaddedPegCel = 22;
+
+    // Stores the flag; when it changed, splits the bricks and builds the peg
+    // strip again and answers true.
+    static bool SetColorBlindMode(bool on, ResourceManager& manager);
+
+    // Replaces the eight brick images by the cels of IMAGE_BRICK (or
+    // IMAGE_BRICKCB); the glow variant is IMAGE_BRICKGLOW.
+    static void SplitBrickImages();
+    // Pads a 20 pixel wide IMAGE_BALLPEG (or IMAGE_BALLPEGCB) with a clear
+    // pixel around every cel, puts the padded strip in the source's place and
+    // makes a blended image of each cel and of IMAGE_PEGSHADOW.
+    static void BuildPegImageStrip(ResourceManager& manager);
+    // Everything built here is dropped.
+    static void FreeImages();
+
+    // The brick texture of a variant: 0..7 the split cels, 8 the glow; null
+    // before the split or for another index.
+    static Image* GetBrickImage(int variant);
+    // The blended image of a peg strip row; null before the strip was built.
+    static BlendedImage* GetPegImage(int row);
+    static BlendedImage* GetPegShadowImage();
+};
+
+} // namespace Kova

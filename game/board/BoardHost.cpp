@@ -1,0 +1,14 @@
+#include "game/board/BoardHost.h"
+
+#include "framework/app/KovaAppBase.h"
+
+namespace Kova {
+
+void BoardHost::ShowMessageDialog(int id, const std::string& header, const std::string& text,
+                                  const std::string& footer, int buttonMode)
+{
+    if (AppInstance != nullptr)
+        AppInstance->ShowDialogById(id, true, header, text, footer, buttonMode);
+}
+
+} // namespace Kova

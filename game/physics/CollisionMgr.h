@@ -1,0 +1,119 @@
+#pragma once
+// Pairs every moving ball with the objects its box touches (sweep and prune on
+// both axes), runs each pair's narrow phase in one fixed order per sub-step
+// and keeps the contacts of the sub-step for the rules. It also steps single
+// look-ahead balls that are not registered (aim guide, slow-motion test).
+
+#include "framework/core/RefCount.h"
+#include "framework/core/Vector.h"
+#include "game/physics/Ball.h"
+#include "game/physics/PhysObj.h"
+
+#include <set>
+#include <vector>
+
+namespace Kova {
+
+class CollisionMgr;
+
+// The manager whose Update last installed its reporter (gContactReporter, Ball.h).
+extern CollisionMgr* gContactMgr;
+
+// One contact of the sub-step; holds both objects alive while it exists.
+struct BallContact {
+    RefPtr<Ball> mBall;
+    RefPtr<PhysObj> mObject;
+};
+
+// One edge of an object's box on one axis. The value points at the object's
+// own coordinate, so the list always reads the live position.
+struct AxisEnd {
+    PhysObj* object = nullptr;
+    const float* value = nullptr;
+    bool isStart = false;
+};
+
+// The first is always a moving ball.
+struct CollisionPair {
+    PhysObj* first = nullptr;
+    PhysObj* second = nullptr;
+};
+
+// By the ball's serial, then the other's shape kind, then its serial: each
+// ball meets its holes, then the other balls, then circles, lines, polygons.
+struct CollisionPairOrder {
+    bool operator()(const CollisionPair& a, const CollisionPair& b) const;
+};
+
+using CollisionPairSet = std::set<CollisionPair, CollisionPairOrder>;
+
+class CollisionMgr {
+public:
+    // Look-ahead balls gather the objects within this margin of their box.
+    static constexpr float NearMargin = 75;
+
+    CollisionMgr();
+    ~CollisionMgr();
+    CollisionMgr(const CollisionMgr&) = delete;
+    CollisionMgr& operator=(const CollisionMgr&) = delete;
+
+    // Forgets every object, pair and gathered neighbour; the contact list stays.
+    void Clear();
+    void AddObject(PhysObj* object);
+    // Safe while Update walks the pairs: the walk goes on with the next pair.
+    void RemoveObject(PhysObj* object);
+    // Insertion sort of one axis list that adds and drops pairs as edges
+    // cross. Code that moves objects outside a step sorts x, then y.
+    void SortAxis(std::vector<AxisEnd>& list);
+    // One sub-step: sort both axes, then every pair's narrow phase.
+    void Update();
+    // The contact reporter Update installs.
+    static void OnPairFound(PhysObj* a, PhysObj* b);
+
+    // Collects the registered objects near a look-ahead ball.
+    void GatherNearby(const Ball& ball);
+    // One step of a ball that is not registered; true on a contact that the
+    // caller should see (a sweep hit, or a capture by a moving linked hole),
+    // whose point goes to `out` when given.
+    bool CollideTestBall(Ball& ball, Vector2* out);
+
+    // Whether the pair rule lets the two objects pair (kinds and both boxes).
+    static bool CanPair(const PhysObj& a, const PhysObj& b);
+    // The pair of the two in the rule's order: the ball first, of two balls
+    // the lower serial.
+    static CollisionPair OrderedPair(PhysObj* a, PhysObj* b);
+    bool IsRegistered(const PhysObj& object) const;
+
+    bool mTestBallCaptured = false;
+    bool mSkipPegs = false;
+    std::vector<AxisEnd> mXEnds;
+    std::vector<AxisEnd> mYEnds;
+    CollisionPairSet mPairs;
+    std::vector<PhysObj*> mGathered;
+    std::vector<BallContact> mContacts;
+    float mNearLeft = 0;
+    float mNearRight = 0;
+    float mNearTop = 0;
+    float mNearBottom = 0;
+    std::vector<PhysObj*> mNearObjects;
+
+private:
+    void InsertEndpoints(PhysObj* object, const float* low, const float* high, std::vector<AxisEnd>& list);
+    void RemoveEndpoints(const PhysObj* object, std::vector<AxisEnd>& list);
+    void InsertPair(PhysObj* a, PhysObj* b);
+    void ErasePair(PhysObj* a, PhysObj* b);
+    CollisionPairSet::iterator ErasePairAt(CollisionPairSet::iterator it);
+    void SweepHandledBall();
+    void ForgetNearList();
+
+    // The walk of Update: the pair under the cursor, whether a removal has
+    // already moved the cursor on, and the ball whose pairs are being handled.
+    CollisionPairSet::iterator mPairCursor;
+    bool mWalking = false;
+    bool mCursorMoved = false;
+    Ball* mHandledBall = nullptr;
+    // Scratch of SortAxis: the coordinates of the list being sorted.
+    std::vector<float> mSortValues;
+};
+
+} // namespace Kova

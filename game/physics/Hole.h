@@ -1,0 +1,67 @@
+#pragma once
+// An area that swallows a ball whose centre enters it: the free-ball bucket,
+// bumper holes, the fever buckets and holes that hold a ball for a while and
+// let it drop again from a linked object. The hole only tests, flashes and
+// draws; the rules decide what a capture means.
+
+#include "framework/core/RefCount.h"
+#include "framework/core/Vector.h"
+#include "game/physics/CenteredBox.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Kova {
+
+class Ball;
+
+class Hole : public CenteredBox {
+public:
+    // Steps a capture flashes the score.
+    static constexpr int FlashLength = 100;
+
+    Hole();
+    ~Hole() override;
+
+    bool EditProperty(const std::string& name, bool setting) override;
+    void Sync(DataSync& sync) override;
+    int GetType() const override;
+    void DrawOutline(Graphics& g) override;
+    void SetVelocity(float vx, float vy) override;
+    void Update() override;
+    void Draw(Graphics& g) override;
+    void DrawPegGlow(Graphics& g) override;
+
+    // Whether the ball's centre lies in the capture area (edges inside);
+    // reports the capture and starts the flash when a reporter is set.
+    static bool CaptureTest(Hole& hole, Ball& ball);
+    // While the flash runs, lit for 15 steps, dark for 15, ...
+    bool IsLit() const;
+    // The hole without images: an ellipse or a framed rectangle (colours
+    // swapped while lit) with the score on it.
+    void DrawSolid(Graphics& g, std::uint32_t outlineColor, std::uint32_t fillColor);
+
+    RefPtr<PhysObj> mLinked;
+    int mOutDelay = 0;
+    int mFlashSteps = 0;
+    int mScore = 0;
+    Vector2 mVelocity;
+    bool mCircular = false;
+
+private:
+    // A fever bucket's images and placement by its score.
+    struct Bucket {
+        bool shown = false;
+        int raise = 0;
+        Image* image = nullptr;
+        Image* label = nullptr;
+        int a = 0;
+        int b = 0;
+    };
+    Bucket GetBucket() const;
+    Image* GetGlowImage() const;
+    void DrawBucket(Graphics& g, const Bucket& bucket) const;
+    void DrawGlow(Graphics& g) const;
+};
+
+} // namespace Kova

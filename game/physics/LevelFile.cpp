@@ -1,0 +1,122 @@
+#include "game/physics/LevelFile.h"
+
+#include "framework/resources/DataSync.h"
+#include "framework/resources/DataSyncContainers.h"
+#include "game/physics/Ball.h"
+#include "game/physics/Brick.h"
+#include "game/physics/Edition.h"
+#include "game/physics/Emitter.h"
+#include "game/physics/GameHelpers.h"
+#include "game/physics/Gun.h"
+#include "game/physics/Hole.h"
+#include "game/physics/Line.h"
+#include "game/physics/Poly.h"
+
+namespace Kova {
+
+bool gBuildBrickImages = true;
+
+PhysObj* CreatePhysObj(int type)
+{
+    switch (type) {
+    case PhysObjTypeLine:
+        return new Line;
+    case PhysObjTypePoly:
+        return new Poly;
+    case PhysObjTypeMovingBall:
+        return new Ball(false);
+    case PhysObjTypeStaticBall:
+        return new Ball(true);
+    case PhysObjTypeBrick:
+        return new Brick;
+    case PhysObjTypeGun:
+        return new Gun(GetCurrentBoard());
+    case PhysObjTypeHole:
+        return new Hole;
+    case PhysObjTypeEmitter:
+        return new Emitter;
+    default:
+        return new PhysObj;
+    }
+}
+
+void SyncPhysObjRef(DataSync& sync, RefPtr<PhysObj>& object)
+{
+    SyncFactoryRef<PhysObj>(
+        object, sync, [](PhysObj& o) { return o.GetType(); }, CreatePhysObj,
+        [](PhysObj& o, DataSync& s) { o.Sync(s); });
+}
+
+PhysObjList ReadLevelStream(DataSync& sync)
+{
+    int version = 0;
+    sync.SyncInt32(version);
+    if (version > StreamVersion)
+        throw DataReaderException("Save game version is too new.");
+    sync.SetVersion(version);
+    int editorFlag = 0;
+    sync.SyncIntAsUInt8(editorFlag);
+    gSyncPurpose = editorFlag != 0 ? SyncPurposeLevelFile : SyncPurposeState;
+
+    // Record by record, reserving nothing: the count is only as good as the
+    // data behind it, and a short file ends at its first missing record.
+    int count = 0;
+    sync.SyncInt32(count);
+    PhysObjList objects;
+    for (int i = 0; i < count; ++i) {
+        RefPtr<PhysObj> object;
+        SyncPhysObjRef(sync, object);
+        if (object)
+            objects.push_back(std::move(object));
+    }
+    sync.ResolvePointerFixups();
+    return objects;
+}
+
+PhysObjList ReadLevelBytes(const std::uint8_t* data, std::size_t size)
+{
+    DataSync sync;
+    sync.OpenReadMemory(data, size, false);
+    return ReadLevelStream(sync);
+}
+
+void WriteLevelStream(DataSync& sync, const PhysObjList& objects, bool editorFile)
+{
+    int version = StreamVersion;
+    sync.SyncInt32(version);
+    sync.SetVersion(version);
+    int editorFlag = editorFile ? 1 : 0;
+    sync.SyncIntAsUInt8(editorFlag);
+    gSyncPurpose = editorFile ? SyncPurposeLevelFile : SyncPurposeState;
+    int count = static_cast<int>(objects.size());
+    sync.SyncInt32(count);
+    for (const RefPtr<PhysObj>& object : objects) {
+        RefPtr<PhysObj> written = object;
+        SyncPhysObjRef(sync, written);
+    }
+    sync.ResolvePointerFixups();
+}
+
+std::vector<std::uint8_t> WriteLevelBytes(const PhysObjList& objects, bool editorFile)
+{
+    DataSync sync;
+    DataWriter& writer = sync.OpenWriteMemory(256);
+    WriteLevelStream(sync, objects, editorFile);
+    writer.FlushBits();
+    return std::vector<std::uint8_t>(writer.GetData(), writer.GetData() + writer.GetDataLength());
+}
+
+bool WriteLevelFile(const std::string& path, const PhysObjList& objects, bool editorFile)
+{
+    DataWriter writer;
+    if (!writer.OpenFile(path))
+        return false;
+    {
+        DataSync sync(writer);
+        WriteLevelStream(sync, objects, editorFile);
+    }
+    writer.Close();
+    return !writer.HasWriteError();
+}
+
+} // namespace Kova

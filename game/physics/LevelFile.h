@@ -1,0 +1,52 @@
+#pragma once
+// Level files and the object factory. A level file is a stream version, an
+// editor flag byte, an object count and that many object records. An object
+// record is the form every stored physics object takes: an int32 reference
+// (0 none, 1 a new object follows as its type id and its own stream form, or
+// the id of an object met earlier in the same pass), so objects referred to
+// from several places are written once and read back shared.
+// todo: the board's half of loading (file through the application, error dialog, base level, background)
+
+#include "framework/core/RefCount.h"
+#include "game/physics/PhysObj.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Kova {
+
+class DataSync;
+
+using PhysObjList = std::vector<RefPtr<PhysObj>>;
+
+// While false, a brick that rebuilds its outline does not rebuild its image
+// (the board clears it while it loads a level).
+extern bool gBuildBrickImages;
+
+// A new object of the type id (an unknown id makes a plain object), with no
+// reference taken yet. A launcher is bound to the current board.
+PhysObj* CreatePhysObj(int type);
+
+// One object record in either direction; reading creates the object through
+// CreatePhysObj and registers it in the pass before its body is read.
+void SyncPhysObjRef(DataSync& sync, RefPtr<PhysObj>& object);
+
+// Reads the level framing from a reading pass: refuses versions newer than the
+// game's ("Save game version is too new."), sets the sync purpose from the
+// editor flag (1 for the editor's files, else 0), reads the records one at a
+// time and resolves the pass's references. Damaged or short data throws
+// DataReaderException. Empty records are skipped.
+PhysObjList ReadLevelStream(DataSync& sync);
+PhysObjList ReadLevelBytes(const std::uint8_t* data, std::size_t size);
+
+// Writes the level framing at the game's stream version; the editor flag also
+// becomes the sync purpose of the pass.
+void WriteLevelStream(DataSync& sync, const PhysObjList& objects, bool editorFile);
+std::vector<std::uint8_t> WriteLevelBytes(const PhysObjList& objects, bool editorFile);
+// Saves through a temporary file that replaces the old one only when every
+// byte was written; false on failure, with any old file left as it was.
+bool WriteLevelFile(const std::string& path, const PhysObjList& objects, bool editorFile);
+
+} // namespace Kova

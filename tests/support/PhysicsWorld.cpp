@@ -1,0 +1,267 @@
+#include "tests/support/PhysicsWorld.h"
+
+#include "framework/resources/DataSync.h"
+#include "game/physics/Hole.h"
+#include "game/physics/LevelFile.h"
+#include "game/physics/Line.h"
+#include "game/physics/Mover.h"
+#include "game/physics/PegInfo.h"
+#include "game/physics/Poly.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Kova {
+
+namespace {
+
+// The launcher's place on the board.
+constexpr float GunX = 325;
+constexpr float GunY = 30;
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld(BroadPhase broadPhase) : mBroadPhase(broadPhase), mGun(new Gun(nullptr))
+{
+    mGun->SetPos(GunX, GunY);
+    mGun->UpdateShape();
+    mGun->mCollisionMgr = &mCollisionMgr;
+}
+
+PhysicsWorld::~PhysicsWorld()
+{
+    // The manager keeps plain pointers: it lets go before the objects do.
+    mCollisionMgr.Clear();
+    mCollisionMgr.mContacts.clear();
+}
+
+void PhysicsWorld::LoadLevel(const std::vector<std::uint8_t>& levelFile)
+{
+    ResetPhysObjSerialCounter();
+    LoadObjects(ReadLevelBytes(levelFile.data(), levelFile.size()));
+}
+
+void PhysicsWorld::LoadObjects(const std::vector<RefPtr<PhysObj>>& objects)
+{
+    for (const RefPtr<PhysObj>& object : objects)
+        AddObject(object.Get());
+}
+
+void PhysicsWorld::AddObject(PhysObj* object)
+{
+    mObjects.emplace_back(object);
+    if (mBroadPhase == BroadPhase::SweepAndPrune)
+        mCollisionMgr.AddObject(object);
+    if (object->mShapeKind == ShapeKindMovingBall) {
+        auto* ball = static_cast<Ball*>(object);
+        if (!ball->mIsHat)
+            mBalls.emplace_back(ball);
+    }
+    object->SavePrevPosition();
+}
+
+void PhysicsWorld::RemoveObject(PhysObj* object)
+{
+    const RefPtr<PhysObj> keep(object);
+    std::erase_if(mBalls, [object](const RefPtr<Ball>& ball) { return ball.Get() == object; });
+    mCollisionMgr.RemoveObject(object);
+    std::erase_if(mObjects, [object](const RefPtr<PhysObj>& held) { return held.Get() == object; });
+}
+
+Ball* PhysicsWorld::Fire(float angle)
+{
+    RefPtr<Ball> ball(new Ball(false));
+    mGun->LoadBall(ball.Get());
+    mGun->SetAimAngle(angle, true);
+    RefPtr<Ball> fired = mGun->FireBall();
+    AddObject(fired.Get());
+    return fired.Get();
+}
+
+bool PhysicsWorld::IsOutsideField(const Ball& ball) const
+{
+    const float x = ball.GetCenterX();
+    const float y = ball.GetCenterY();
+    const float r = ball.mRadius;
+    return y - r > FieldHeight + LeaveMargin || x - r > FieldWidth + LeaveMargin || x + r < -LeaveMargin ||
+           y + r < -LeaveMargin;
+}
+
+void PhysicsWorld::CollideNaive()
+{
+    CollisionPairSet& pairs = mCollisionMgr.mPairs;
+    pairs.clear();
+    for (const RefPtr<Ball>& ball : mBalls)
+        for (const RefPtr<PhysObj>& object : mObjects)
+            if (CollisionMgr::CanPair(*ball, *object))
+                pairs.insert(CollisionMgr::OrderedPair(ball.Get(), object.Get()));
+    // Nothing is registered, so the update only walks these pairs.
+    mCollisionMgr.Update();
+}
+
+void PhysicsWorld::Step()
+{
+    for (const ScriptedShot& shot : mScript)
+        if (shot.step == mStepCount)
+            Fire(shot.angle);
+
+    for (std::size_t i = 0; i < mObjects.size(); ++i)
+        mObjects[i]->Update();
+    mGun->Update();
+    if (mBroadPhase == BroadPhase::SweepAndPrune)
+        mCollisionMgr.Update();
+    else
+        CollideNaive();
+
+    const std::vector<RefPtr<Ball>> balls = mBalls;
+    for (const RefPtr<Ball>& ball : balls) {
+        if (!ball->mAdvanced)
+            ball->MoveByVelocity();
+        if (IsOutsideField(*ball))
+            RemoveObject(ball.Get());
+    }
+
+    std::vector<ContactRecord> contacts;
+    contacts.reserve(mCollisionMgr.mContacts.size());
+    for (const BallContact& contact : mCollisionMgr.mContacts)
+        contacts.push_back(
+            {mStepCount, contact.mBall->mSerial, contact.mObject->mSerial, contact.mObject->mShapeKind});
+    mContactLog.push_back(std::move(contacts));
+    mCollisionMgr.mContacts.clear();
+    ++mStepCount;
+}
+
+void PhysicsWorld::Run(int steps)
+{
+    for (int i = 0; i < steps; ++i)
+        Step();
+}
+
+Md5Digest PhysicsWorld::HashState() const
+{
+    DataSync sync;
+    DataWriter& writer = sync.OpenWriteMemory(4096);
+    WriteLevelStream(sync, mObjects, false);
+    mGun->Sync(sync);
+    writer.FlushBits();
+    Md5Context context;
+    Md5Init(context);
+    Md5Update(context, writer.GetData(), writer.GetDataLength());
+    return Md5Final(context);
+}
+
+std::string PhysicsWorld::HashHex() const
+{
+    std::string hex;
+    for (const std::uint8_t byte : HashState()) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        hex += digits;
+    }
+    return hex;
+}
+
+std::vector<std::uint8_t> MakePegFixtureLevel()
+{
+    PhysObjList objects;
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 10; ++column) {
+            RefPtr<Ball> peg(new Ball(true));
+            peg->SetRadius(10);
+            peg->Teleport(static_cast<float>(110 + column * 48 + (row % 2) * 24), static_cast<float>(160 + row * 34));
+            peg->SetHasPegInfo(true);
+            if ((row * 10 + column) % 4 == 1)
+                peg->SetPegType(PegTypeOrange);
+            objects.emplace_back(peg.Get());
+        }
+    objects.emplace_back(new Line(0, 0, 0, PhysicsWorld::FieldHeight));
+    objects.emplace_back(new Line(PhysicsWorld::FieldWidth, 0, PhysicsWorld::FieldWidth, PhysicsWorld::FieldHeight));
+
+    RefPtr<Poly> platform = Poly::PolyFromRect(265, 505, 120, 14);
+    platform->EnsureMover();
+    platform->mMover->mType = 2;
+    platform->mMover->mRadius = 150;
+    platform->mMover->mPeriod = 500;
+    objects.emplace_back(platform.Get());
+
+    RefPtr<Hole> bucket(new Hole());
+    bucket->SetPos(325, 548);
+    bucket->SetSize(90, 20);
+    bucket->mId = "freeball";
+    bucket->EnsureMover();
+    bucket->mMover->mType = 2;
+    bucket->mMover->mRadius = 220;
+    bucket->mMover->mPeriod = 700;
+    objects.emplace_back(bucket.Get());
+
+    return WriteLevelBytes(objects, true);
+}
+
+namespace {
+
+// A small deterministic generator of the scene's starting values.
+class SceneRandom {
+public:
+    explicit SceneRandom(std::uint32_t seed) : mState(seed) {}
+    // In [low, high).
+    float Next(float low, float high)
+    {
+        mState = mState * 1664525u + 1013904223u;
+        return low + (high - low) * static_cast<float>(mState >> 8) / 16777216.0f;
+    }
+
+private:
+    std::uint32_t mState;
+};
+
+} // namespace
+
+DriftScene::DriftScene(int count, std::uint32_t seed)
+{
+    SceneRandom random(seed);
+    for (int i = 0; i < count; ++i) {
+        const bool moving = i % 4 == 0;
+        RefPtr<Ball> ball(new Ball(!moving));
+        ball->SetRadius(moving ? StandardBallRadius : random.Next(5, 12));
+        ball->Teleport(random.Next(0, PhysicsWorld::FieldWidth), random.Next(0, PhysicsWorld::FieldHeight));
+        ball->mVel = {random.Next(-0.6f, 0.6f), random.Next(-0.6f, 0.6f)};
+        if (moving)
+            ball->mCollidable = false;
+        mBalls.push_back(ball);
+        mMgr.AddObject(ball.Get());
+    }
+}
+
+void DriftScene::Step()
+{
+    for (const RefPtr<Ball>& ball : mBalls) {
+        Vector2& v = ball->mVel;
+        const float x = ball->mPos.x + v.x;
+        const float y = ball->mPos.y + v.y;
+        if (x < 0 || x > PhysicsWorld::FieldWidth)
+            v.x = -v.x;
+        if (y < 0 || y > PhysicsWorld::FieldHeight)
+            v.y = -v.y;
+        ball->SetPos(ball->mPos.x + v.x, ball->mPos.y + v.y);
+    }
+}
+
+std::vector<PhysObj*> DriftScene::Objects() const
+{
+    std::vector<PhysObj*> objects;
+    for (const RefPtr<Ball>& ball : mBalls)
+        objects.push_back(ball.Get());
+    return objects;
+}
+
+CollisionPairSet NaivePairs(const std::vector<PhysObj*>& objects)
+{
+    CollisionPairSet pairs;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        for (std::size_t j = i + 1; j < objects.size(); ++j)
+            if (CollisionMgr::CanPair(*objects[i], *objects[j]))
+                pairs.insert(CollisionMgr::OrderedPair(objects[i], objects[j]));
+    return pairs;
+}
+
+} // namespace Kova

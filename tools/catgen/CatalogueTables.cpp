@@ -1,0 +1,242 @@
+#include "tools/catgen/CatalogueTables.h"
+
+namespace Kova::CatGen {
+
+const CharacterFile& CharacterCatalogue()
+{
+    static const CharacterFile file{
+        .comment = {"The playable characters: pictures below this folder, drawn by tools/catgen.",
+                    "Keys before the first character are shared by every character."},
+        .tweenSpeed = 5,
+        .turnLine = 40,
+        .trophyIdle = {"idle_look"},
+        .characters = {
+            {.name = "Tavi",
+             .art = {"tavi", 0xE8B890, 0x6B3A1E, 1, false},
+             .power = PowerGuide,
+             .secondPupil = "pupil_small",
+             .desc = "A patient guide who draws the first part of every shot.",
+             .tips = {"Aim for the far side; the guide shows the first bounce.",
+                      "A long guide line is worth a slow breath."}},
+            {.name = "Brom",
+             .art = {"brom", 0xD9A070, 0x202020, 3, false},
+             .power = PowerFlippers,
+             .desc = "A builder who lifts two flippers out of the floor.",
+             .tips = {"Flippers keep a falling ball in play.", "Turn to watch the ball: the flippers wait."}},
+            {.name = "Marrow",
+             .art = {"marrow", 0xF0C8A8, 0xC04020, 1, false},
+             .power = PowerMultiball,
+             .desc = "Splits one ball into two when the green peg is hit.",
+             .tips = {"Two balls clear twice as fast.", "Let the second ball find the corners."}},
+            {.name = "Quill",
+             .art = {"quill", 0xC89060, 0x3050A0, 1, true},
+             .power = PowerPyramid,
+             .desc = "Sets a stone pyramid over the bucket.",
+             .tips = {"The pyramid turns the bucket into a wall.", "Bank shots off the pyramid's sides."}},
+            {.name = "Sola",
+             .art = {"sola", 0xF4D0B0, 0xF0C020, 1, false},
+             .power = PowerSpaceBlast,
+             .secondPupil = "pupil_small",
+             .desc = "Bursts every peg around the green one.",
+             .tips = {"Hit green in the middle of a crowd.", "One blast can open a whole corner."}},
+            {.name = "Gloam",
+             .art = {"gloam", 0xB0B8C8, 0x404060, 1, false},
+             .power = PowerSpookyBall,
+             .desc = "Sends the ball back from the top once it falls through.",
+             .tips = {"A ball that falls returns once.", "Shoot low pegs first, the return gets the rest."}},
+            {.name = "Pell",
+             .art = {"pell", 0xE0B088, 0x806040, 1, false},
+             .power = PowerZenBall,
+             .desc = "Finds a better path when a shot would be poor.",
+             .tips = {"Trust the calm shot.", "The best path is not always the straight one."}},
+            {.name = "Fenn",
+             .art = {"fenn", 0xD8A878, 0x30A040, 1, false},
+             .power = PowerFlowerPower,
+             .desc = "Grows extra balls from the pegs it touches.",
+             .tips = {"Every flower is a free turn.", "Many touches, many flowers."}},
+            {.name = "Dorrit",
+             .art = {"dorrit", 0xC08058, 0x503020, 1, false},
+             .power = PowerTimeBomb,
+             .secondPupil = "pupil_small",
+             .desc = "Leaves a small charge that clears nearby pegs later.",
+             .tips = {"Place the charge beside orange pegs.", "The charge waits one turn."}},
+            {.name = "Cinder",
+             .art = {"cinder", 0xF0B890, 0xE05010, 1, false},
+             .power = PowerFireball,
+             .desc = "Burns straight through whatever it meets.",
+             .tips = {"A burning ball does not bounce.", "Line up a row before lighting it."}},
+            {.name = "Jinx",
+             .art = {"jinx", 0xE8C0A0, 0x9030A0, 1, false},
+             .power = PowerLuckySpin,
+             .desc = "Spins a wheel of chances on every green hit.",
+             .tips = {"The wheel favours the bold.", "A lucky spin may give any power."}},
+        }};
+    return file;
+}
+
+const StageFile& AdventureStages()
+{
+    static const StageFile file{
+        .comment = {"The adventure: two stages of five levels. Level files are written by",
+                    "tools/catgen; challenges are in trophy.cfg (this file holds no pages)."},
+        .tips = {"Aim at the far side of a peg to send the ball the other way.",
+                 "A ball that lands in the moving bucket comes back as a free ball.",
+                 "Clear the orange pegs; the blue ones only add points.",
+                 "The last orange peg starts the fever: every bucket pays."},
+        .creditPages = {{"Brisko Velmar", "Made by the project's own team"},
+                        {"Pictures, levels and sounds drawn by code"}},
+        .stages =
+            {
+                {.name = "Orchard",
+                 .desc = "Round pegs between the fruit trees.",
+                 .levels = {{.file = "first_light",
+                             .displayName = "First Light",
+                             .refScore = 52000,
+                             .dialog = "Every ball starts at the launcher. Click to shoot.",
+                             .dialogTitle = "Welcome",
+                             .dialogNumber = 1,
+                             .excludedFromRandom = true},
+                            {.file = "lantern_row", .displayName = "Lantern Row", .refScore = 61000},
+                            {.file = "mill_wheel",
+                             .displayName = "Mill Wheel",
+                             .refScore = 70000,
+                             .dialog = "The mill turns: its pegs come round again.",
+                             .dialogTitle = "Mind the wheel"},
+                            {.file = "copper_falls", .displayName = "Copper Falls", .refScore = 78000},
+                            {.file = "long_garden", .displayName = "Long Garden", .refScore = 90000}},
+                 .texts = {{1, "The orchard is quiet at dawn. ", {}},
+                           {1, "A good place to learn the launcher.", {}},
+                           {2, "Five levels to clear.", 5}},
+                 .decals = {{.image = "orchard_tree", .layer = 1, .emitRate = 1.0f, .x = 120, .y = 300}}},
+                {.name = "Harbor",
+                 .desc = "Pegs on the piers, bricks on the sea wall.",
+                 // One level keeps the default reference score.
+                 .levels = {{.file = "tide_pools", .displayName = "Tide Pools", .refScore = 95000},
+                            {.file = "net_loft", .displayName = "Net Loft"},
+                            {.file = "lighthouse", .displayName = "Lighthouse", .refScore = 120000},
+                            {.file = "ferry_steps", .displayName = "Ferry Steps", .refScore = 130000},
+                            {.file = "storm_wall",
+                             .displayName = "Storm Wall",
+                             .refScore = 150000,
+                             .dialog = "The storm wall has held for a hundred years.",
+                             .dialogTitle = "Last level",
+                             .excludedFromRandom = true}},
+                 .texts = {{1, "Boats come and go with the tide.", {}},
+                           {3, "The lighthouse keeps its light on for you.", 2}},
+                 .decals = {{.image = "harbor_gull",
+                             .layer = 2,
+                             .emitRate = 0.5f,
+                             .x = 600,
+                             .y = 80,
+                             .hover = HoverBox{580, 60, 40, 40},
+                             .texts = {"A gull", "It watches the pier."}}}},
+            },
+        .excludedNote = "The first level stays out of random play, the harbour's last one too.",
+    };
+    return file;
+}
+
+const StageFile& Challenges()
+{
+    static const StageFile file{
+        .comment = {"Challenges, two pages. Level names are files in levels/ (or levelpacks/)."},
+        .pages = {
+            {.name = "Warm-Up",
+             .desc = "Challenges for a first afternoon.",
+             .smallDesc = "Warm-up challenge",
+             .trophies = {{.name = "Orange Rush",
+                           .id = 101,
+                           .desc = "Clear the first level with only five balls.",
+                           .inGameDesc = "Five balls, all orange pegs.",
+                           .levels = {"first_light"},
+                           .balls = 5,
+                           .numOrange = 20,
+                           .characters = {"Tavi"},
+                           .thumbnailOverride = "levels/first_light"},
+                          {.name = "Three in a Row",
+                           .id = 102,
+                           .desc = "Three random levels, one life, the score carried over.",
+                           .levels = {"rand", "rand", "rand"},
+                           .lives = 1,
+                           .scoreReq = 250000,
+                           .scoreReset = false,
+                           .powerups = {{"Guide", 10}, {"MagicHat", 2}},
+                           .characters = {"Rand", "Brom", "None"}},
+                          {.name = "Your Pick",
+                           .id = 103,
+                           .desc = "Any level you like, every peg cleared, no greens.",
+                           .levels = {"pick"},
+                           .clearLevel = true,
+                           .noGreens = true,
+                           .noFreeballs = true,
+                           .scorePenaltyForNoOrange = -50}}},
+            {.name = "Duels",
+             .desc = "Play against the computer.",
+             .trophies = {{.name = "Harbor Duel",
+                           .id = 201,
+                           .desc = "Beat two opponents on the harbour.",
+                           .smallDesc = "Duel",
+                           .levels = {"tide_pools", "net_loft"},
+                           .opponents = {{"Cinder", 1}, {"Gloam", 2}},
+                           .characters = {"Jinx"},
+                           .freeballCovered = true,
+                           .noForceWin = true,
+                           .noEndOnWin = false,
+                           .backgroundOverride = "levels/lighthouse"},
+                          {.name = "Style School",
+                           .id = 202,
+                           .desc = "Show your style shots without going over the ceiling.",
+                           .levels = {"mill_wheel", "Random"},
+                           .styleShots = {"LongShot", "LongShot", "SkillShot", "FreeballFrenzy"},
+                           .styleScoreReq = 60000,
+                           .uniqueStyleShotsReq = 2,
+                           .scoreCeil = 400000,
+                           .gravityMod = 0.8f,
+                           .projSpeedMod = 1.2f,
+                           .powerups = {{"Fireball", 1}, {"TripleScore", 3}, {"SpookyBall", 0x1F}},
+                           .opponents = {{"Rand", -1}}}}},
+        }};
+    return file;
+}
+
+const StageFile& PackStages()
+{
+    static const StageFile file{
+        .comment = {"The level pack \"harvest\": one bonus stage of three levels and a page with",
+                    "its challenge. tools/catgen packs it with its levels into",
+                    "data/levelpacks/harvest.pak."},
+        .stages = {{.name = "Harvest",
+                    .desc = "A bonus stage of three levels.",
+                    .levels = {{.file = "harvest_gate",
+                                .displayName = "Harvest Gate",
+                                .refScore = 60000,
+                                .packValue = 1,
+                                .dialog = "The gate opens for the harvest.",
+                                .dialogTitle = "Bonus",
+                                .dialogNumber = 2},
+                               {.file = "harvest_barn", .displayName = "Harvest Barn", .refScore = 70000, .packValue = 2},
+                               {.file = "harvest_moon", .displayName = "Harvest Moon", .refScore = 80000, .packValue = 3}},
+                    .texts = {{1, "Three fields, one evening.", {}}}}},
+        .pages = {{.name = "Harvest",
+                   .desc = "The bonus stage's challenge.",
+                   .smallDesc = "Bonus challenge",
+                   .trophies = {{.name = "Full Harvest",
+                                 .id = 301,
+                                 .desc = "Clear the three harvest levels with the score carried over.",
+                                 .levels = {"harvest_gate", "harvest_barn", "harvest_moon"},
+                                 .scoreReq = 150000,
+                                 .scoreReset = false}}}},
+    };
+    return file;
+}
+
+std::vector<std::string> StageLevelNames(const StageFile& file)
+{
+    std::vector<std::string> names;
+    for (const StageEntry& stage : file.stages)
+        for (const LevelEntry& level : stage.levels)
+            names.push_back(level.file);
+    return names;
+}
+
+} // namespace Kova::CatGen

@@ -1,0 +1,145 @@
+#include "tools/catgen/LevelContent.h"
+
+#include "game/physics/Ball.h"
+#include "game/physics/Hole.h"
+#include "game/physics/Line.h"
+#include "game/physics/Mover.h"
+#include "game/physics/PegInfo.h"
+#include "game/physics/Poly.h"
+
+#include <cstdint>
+
+namespace Kova::CatGen {
+
+namespace {
+
+// The play field in board units.
+constexpr float FieldWidth = 650;
+constexpr float FieldHeight = 560;
+constexpr float PegRadius = 10;
+
+// A small linear congruential generator: the same levels on every run.
+class Dice {
+public:
+    explicit Dice(std::uint32_t seed) : mState(seed * 2654435761u + 1) {}
+    int Next(int range)
+    {
+        mState = mState * 1664525u + 1013904223u;
+        return static_cast<int>((mState >> 16) % static_cast<std::uint32_t>(range));
+    }
+
+private:
+    std::uint32_t mState;
+};
+
+std::uint32_t Seed(const std::string& name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+RefPtr<PhysObj> Peg(float x, float y, int type)
+{
+    RefPtr<Ball> peg(new Ball(true));
+    peg->SetRadius(PegRadius);
+    peg->SetPos(x, y);
+    peg->SetHasPegInfo(true);
+    peg->SetPegType(type);
+    return RefPtr<PhysObj>(peg.Get());
+}
+
+RefPtr<PhysObj> Wall(float x1, float y1, float x2, float y2)
+{
+    return RefPtr<PhysObj>(new Line(x1, y1, x2, y2));
+}
+
+RefPtr<Hole> NamedHole(const std::string& id, float x, float y, int width, int height)
+{
+    RefPtr<Hole> hole(new Hole);
+    hole->mId = id;
+    hole->SetPos(x, y);
+    hole->SetSize(width, height);
+    return hole;
+}
+
+RefPtr<Poly> NamedBar(const std::string& id, float x, float y, float width, float height)
+{
+    RefPtr<Poly> bar(new Poly);
+    bar->mId = id;
+    bar->SetRect(x, y, width, height);
+    return bar;
+}
+
+// A sideways swing about (x, y) of the radius over the period.
+RefPtr<Mover> Slide(float x, float y, int radius, int period)
+{
+    RefPtr<Mover> mover(new Mover);
+    mover->mType = 2;
+    mover->mRadius = radius;
+    mover->mPeriod = period;
+    mover->MoveCenterTo(x, y);
+    return mover;
+}
+
+} // namespace
+
+PhysObjList BuildBaseLevel()
+{
+    PhysObjList objects;
+    objects.push_back(Wall(0, 0, 0, FieldHeight));
+    objects.push_back(Wall(FieldWidth, 0, FieldWidth, FieldHeight));
+
+    // The free-ball bucket slides along the bottom with its cover.
+    const RefPtr<Mover> slide = Slide(FieldWidth / 2, 548, 250, 600);
+    RefPtr<Hole> bucket = NamedHole("freeball", FieldWidth / 2, 548, 100, 20);
+    bucket->SetMover(slide.Get());
+    objects.push_back(RefPtr<PhysObj>(bucket.Get()));
+    RefPtr<Poly> cover = NamedBar("freeballcover", FieldWidth / 2 - 50, 532, 100, 8);
+    cover->SetMover(slide.Get());
+    objects.push_back(RefPtr<PhysObj>(cover.Get()));
+
+    objects.push_back(RefPtr<PhysObj>(NamedHole("bumperhole", 20, 520, 30, 30).Get()));
+    objects.push_back(RefPtr<PhysObj>(NamedHole("bumperhole", FieldWidth - 20, 520, 30, 30).Get()));
+    objects.push_back(RefPtr<PhysObj>(NamedBar("flipper", 150, 500, 70, 10).Get()));
+    objects.push_back(RefPtr<PhysObj>(NamedBar("flipper", FieldWidth - 220, 500, 70, 10).Get()));
+
+    // Five fever buckets under the field, the middle one worth most.
+    const int scores[] = {10000, 25000, 100000, 25000, 10000};
+    for (int i = 0; i < 5; ++i) {
+        RefPtr<Hole> fever = NamedHole("fever", 65 + 130 * static_cast<float>(i), FieldHeight + 30, 120, 40);
+        fever->mSubId = i + 1;
+        fever->mScore = scores[i];
+        fever->mCollidable = false;
+        objects.push_back(RefPtr<PhysObj>(fever.Get()));
+    }
+    return objects;
+}
+
+PhysObjList BuildLevel(const std::string& name)
+{
+    Dice dice(Seed(name));
+    PhysObjList objects;
+    // Six rows from y 140 to y 440, each with its own spacing and offset.
+    for (int row = 0; row < 6; ++row) {
+        const int count = 5 + dice.Next(4);
+        const float spacing = (FieldWidth - 100) / static_cast<float>(count);
+        const float offset = 50 + static_cast<float>(dice.Next(static_cast<int>(spacing / 2)));
+        const float y = 140 + 60 * static_cast<float>(row) + static_cast<float>(dice.Next(15));
+        for (int i = 0; i < count; ++i) {
+            const float x = offset + spacing * static_cast<float>(i);
+            objects.push_back(Peg(x, y, dice.Next(5) == 0 ? PegTypeOrange : PegTypeBlue));
+        }
+    }
+    // A bar that the ball can bank from.
+    objects.push_back(RefPtr<PhysObj>(NamedBar("", 40 + static_cast<float>(dice.Next(400)), 100, 120, 12).Get()));
+    return objects;
+}
+
+std::vector<std::uint8_t> LevelBytes(const PhysObjList& objects)
+{
+    return WriteLevelBytes(objects, true);
+}
+
+} // namespace Kova::CatGen
