@@ -50,6 +50,21 @@ void ReadAll(XMLParser& parser)
             std::abort();
         if (element.attributes.size() < element.attributeOrder.size())
             std::abort();
+        // Names iterate in rising order, and every listed name is found.
+        for (const XMLAttributes* attributes : {&element.attributes, &element.rawAttributes}) {
+            const std::string* last = nullptr;
+            for (const auto& [name, value] : *attributes) {
+                if (last != nullptr && !(*last < name))
+                    std::abort();
+                last = &name;
+            }
+        }
+        for (const std::string& name : element.attributeOrder)
+            if (element.FindAttribute(name) == nullptr)
+                std::abort();
+        for (const std::string& name : element.rawAttributeOrder)
+            if (!element.rawAttributes.contains(name))
+                std::abort();
     }
 }
 

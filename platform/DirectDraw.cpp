@@ -3,6 +3,7 @@
 #include "platform/Direct3D.h"
 #include "platform/Library.h"
 #include "platform/PresentRows.h"
+#include "platform/WindowInternal.h"
 
 #include <SDL.h>
 
@@ -258,6 +259,29 @@ class Surface;
 std::mutex gPendingMutex;
 std::map<Surface*, RECT> gPending;
 
+// A part of a primary whose pixels went only to its window's surface: a
+// present then copies the frame once instead of twice. They go back into the
+// primary before anything reads it or writes that window, and before the
+// window's surface is resized away or destroyed. gHoldMutex is taken before
+// any surface's mutex.
+struct WindowHold {
+    Surface* owner = nullptr;
+    RECT rect{}; // on the primary
+    SDL_Window* window = nullptr;
+    Uint32 windowId = 0;
+    SDL_Surface* target = nullptr;
+    LONG left = 0; // primary position of the window surface's top left pixel
+    LONG top = 0;
+};
+std::mutex gHoldMutex;
+WindowHold gHold;
+
+// With gHoldMutex held and no surface's mutex.
+void ReturnHeldPixels();
+// Gives held pixels back when a window's size changes (once on, stays on).
+// Called without gHoldMutex: SDL holds its own lock around the watcher.
+void WatchWindowSizes();
+
 class Surface final : public IDirectDrawSurface7 {
 public:
     Surface(std::shared_ptr<Device> device, SDL_Surface* storage, DWORD caps, const DDPIXELFORMAT& format,
@@ -272,6 +296,11 @@ public:
         {
             std::lock_guard lock(gPendingMutex);
             gPending.erase(this);
+        }
+        {
+            std::lock_guard lock(gHoldMutex);
+            if (gHold.owner == this)
+                gHold = WindowHold{};
         }
         if (mCaps & DDSCAPS_PRIMARYSURFACE) {
             std::lock_guard lock(mDevice->mutex);
@@ -306,6 +335,7 @@ public:
         if (Lost())
             return DDERR_SURFACELOST;
         SyncBeforeAccess();
+        const std::unique_lock hold = HoldReturned();
         std::lock_guard lock(mMutex);
         if (mLocked)
             return DDERR_SURFACEBUSY;
@@ -455,6 +485,7 @@ public:
 
     void Memory(Platform::SurfaceMemory& out)
     {
+        const std::unique_lock hold = HoldReturned();
         std::lock_guard lock(mMutex);
         out.pixels = static_cast<std::uint8_t*>(mStorage->pixels);
         out.pitch = mStorage->pitch;
@@ -502,6 +533,19 @@ public:
     // Pixels `left` to `right` of row y, read from `from`, into the window surface.
     static void CopyRowToWindow(const WindowView& view, RowCopy kind, LONG y, LONG left, LONG right,
                                 const std::uint8_t* from, int bytes);
+
+    // The held pixels back from the window (gHoldMutex held, mMutex not).
+    void TakeBackHeldPixels();
+    // For a primary: gHoldMutex, locked, with whatever was held in a window
+    // given back; nothing for other surfaces. Taken before mMutex.
+    std::unique_lock<std::mutex> HoldReturned()
+    {
+        if (!IsPrimary())
+            return {};
+        std::unique_lock hold(gHoldMutex);
+        ReturnHeldPixels();
+        return hold;
+    }
 
 private:
 
@@ -719,6 +763,24 @@ HRESULT Surface::Transfer(const RECT* destRect, Surface* source, const RECT* sou
     const bool mayShow = IsPrimary() && source && !key && !IsEmpty(visible) && mDevice->OnMainThread() && !busy() &&
                          FindWindowView(windowView) && !windowView.scaled;
     bool shown = false;
+    const bool stretch =
+        source && (dest.right - dest.left != src.right - src.left || dest.bottom - dest.top != src.bottom - src.top);
+    // A plain copy that lands wholly in the window goes only there (see WindowHold).
+    const bool holdInWindow = mayShow && !stretch && source != this && Inside(visible, windowView.shown) &&
+                              RowCopyTo(windowView.target) == RowCopy::Same;
+    // (SDL's lock of its event watchers is taken before gHoldMutex.)
+    if (holdInWindow)
+        WatchWindowSizes();
+    std::unique_lock<std::mutex> holdLock;
+    if (IsPrimary() || (source && source->IsPrimary())) {
+        holdLock = std::unique_lock(gHoldMutex);
+        // What this copy covers needs no giving back.
+        const bool covered = holdInWindow && gHold.owner == this && gHold.window == windowView.window &&
+                             gHold.target == windowView.target && gHold.left == windowView.left &&
+                             gHold.top == windowView.top && Inside(gHold.rect, visible);
+        if (!covered)
+            ReturnHeldPixels();
+    }
 
     {
         // Both surfaces' states are read and their pixels touched under their locks.
@@ -760,7 +822,6 @@ HRESULT Surface::Transfer(const RECT* destRect, Surface* source, const RECT* sou
 
             const std::int64_t dw = dest.right - dest.left, dh = dest.bottom - dest.top;
             const std::int64_t sw = src.right - src.left, sh = src.bottom - src.top;
-            const bool stretch = dw != sw || dh != sh;
             const bool smooth = stretch && !key && mDevice->mode.smoothStretch && (mBytes == 2 || mBytes == 4);
             const RowCopy rowCopy = mayShow && !stretch ? RowCopyTo(windowView.target) : RowCopy::BySdl;
             const RECT onWindow = Intersect(visible, windowView.shown);
@@ -771,6 +832,10 @@ HRESULT Surface::Transfer(const RECT* destRect, Surface* source, const RECT* sou
                 if (!stretch && !key) {
                     const std::uint8_t* in = view.At(src.left + (visible.left - dest.left), sy);
                     const std::size_t rowBytes = static_cast<std::size_t>(visibleWidth) * static_cast<std::size_t>(mBytes);
+                    if (holdInWindow) {
+                        CopyRowToWindow(windowView, rowCopy, y, visible.left, visible.right, in, mBytes);
+                        continue;
+                    }
                     std::memmove(out, in, rowBytes);
                     if (shown && y >= onWindow.top && y < onWindow.bottom)
                         CopyRowToWindow(windowView, rowCopy, y, onWindow.left, onWindow.right,
@@ -792,13 +857,20 @@ HRESULT Surface::Transfer(const RECT* destRect, Surface* source, const RECT* sou
                     WritePixel(out, mBytes, value);
                 }
             }
+            if (holdInWindow) {
+                gHold = WindowHold{this, visible, windowView.window, SDL_GetWindowID(windowView.window),
+                                   windowView.target, windowView.left, windowView.top};
+            }
             if (shown) {
+                Platform::PresentRows::FinishCopies();
                 SDL_Rect to{onWindow.left - windowView.left, onWindow.top - windowView.top,
                             onWindow.right - onWindow.left, onWindow.bottom - onWindow.top};
                 SDL_UpdateWindowSurfaceRects(windowView.window, &to, 1);
             }
         }
     }
+    if (holdLock.owns_lock())
+        holdLock.unlock();
     SyncAfterWrite();
     if (!shown)
         NoteWrite(visible);
@@ -861,6 +933,8 @@ HRESULT Surface::Flip(IDirectDrawSurface7* targetOverride, DWORD)
         return DDERR_INVALIDPARAMS;
     if (Lost())
         return DDERR_SURFACELOST;
+    std::unique_lock hold(gHoldMutex);
+    ReturnHeldPixels();
     std::vector<Surface*> chain{this};
     for (Surface* s = mAttached.Get(); s; s = s->mAttached.Get())
         chain.push_back(s);
@@ -879,6 +953,7 @@ HRESULT Surface::Flip(IDirectDrawSurface7* targetOverride, DWORD)
             chain[i]->mStorage = chain[i + 1]->mStorage;
         chain.back()->mStorage = front;
     }
+    hold.unlock();
     for (Surface* s : chain)
         s->SyncAfterWrite();
     NoteWrite(Bounds());
@@ -939,10 +1014,49 @@ void Surface::CopyRowToWindow(const WindowView& view, RowCopy kind, LONG y, LONG
                        static_cast<std::ptrdiff_t>(left - view.left) * view.target->format->BytesPerPixel;
     const int count = static_cast<int>(right - left);
     if (kind == RowCopy::Same)
-        std::memcpy(to, from, static_cast<std::size_t>(count) * static_cast<std::size_t>(bytes));
+        Platform::PresentRows::Best().copy(to, from, static_cast<std::size_t>(count) * static_cast<std::size_t>(bytes));
     else
         Platform::PresentRows::Best().widen565(reinterpret_cast<std::uint32_t*>(to),
                                                reinterpret_cast<const std::uint16_t*>(from), count);
+}
+
+void Surface::TakeBackHeldPixels()
+{
+    std::lock_guard lock(mMutex);
+    const WindowHold held = gHold;
+    gHold = WindowHold{};
+    const RECT r = Intersect(held.rect, Bounds());
+    const int windowBytes = held.target->format->BytesPerPixel;
+    for (LONG y = r.top; y < r.bottom; ++y)
+        std::memcpy(PixelAt(r.left, y),
+                    static_cast<const std::uint8_t*>(held.target->pixels) +
+                        static_cast<std::ptrdiff_t>(y - held.top) * held.target->pitch +
+                        static_cast<std::ptrdiff_t>(r.left - held.left) * windowBytes,
+                    static_cast<std::size_t>(r.right - r.left) * static_cast<std::size_t>(mBytes));
+}
+
+void ReturnHeldPixels()
+{
+    if (Surface* owner = gHold.owner)
+        owner->TakeBackHeldPixels();
+}
+
+// A window resized loses its surface at the next look-up: held pixels go back at once.
+int ReturnHeldPixelsOnResize(void*, SDL_Event* event)
+{
+    if (event->type != SDL_WINDOWEVENT ||
+        (event->window.event != SDL_WINDOWEVENT_SIZE_CHANGED && event->window.event != SDL_WINDOWEVENT_RESIZED))
+        return 1;
+    std::lock_guard lock(gHoldMutex);
+    if (gHold.owner && gHold.windowId == event->window.windowID)
+        ReturnHeldPixels();
+    return 1;
+}
+
+void WatchWindowSizes()
+{
+    static std::once_flag watching;
+    std::call_once(watching, [] { SDL_AddEventWatch(ReturnHeldPixelsOnResize, nullptr); });
 }
 
 void Surface::ShowRegion(const RECT& region)
@@ -950,6 +1064,9 @@ void Surface::ShowRegion(const RECT& region)
     WindowView view;
     if (!FindWindowView(view))
         return;
+    // Whatever a window holds goes back before it is written or read.
+    const std::unique_lock hold(gHoldMutex);
+    ReturnHeldPixels();
     std::lock_guard lock(mMutex);
     if (view.scaled) {
         SDL_BlitScaled(mStorage, nullptr, view.target, nullptr);
@@ -967,6 +1084,7 @@ void Surface::ShowRegion(const RECT& region)
     } else {
         for (LONG y = r.top; y < r.bottom; ++y)
             CopyRowToWindow(view, kind, y, r.left, r.right, PixelAt(r.left, y), mBytes);
+        Platform::PresentRows::FinishCopies();
     }
     SDL_UpdateWindowSurfaceRects(view.window, &to, 1);
 }
@@ -1463,6 +1581,17 @@ IDirectDraw7* CreateDirectDraw(const DirectDrawScreen& screen)
 {
     return new DirectDraw(screen);
 }
+
+namespace Internal {
+
+void ReturnPixelsHeldInWindow(SDL_Window* window)
+{
+    std::lock_guard lock(gHoldMutex);
+    if (gHold.owner && gHold.window == window)
+        ReturnHeldPixels();
+}
+
+} // namespace Internal
 
 void PresentPendingDirectDrawFrames()
 {

@@ -28,7 +28,57 @@ void WidenScalar(std::uint32_t* out, const std::uint16_t* in, int count)
     }
 }
 
+void CopyScalar(std::uint8_t* out, const std::uint8_t* in, std::size_t bytes)
+{
+    std::memcpy(out, in, bytes);
+}
+
 #if defined(__x86_64__)
+
+// Streaming stores from the first 16-byte boundary of the output on.
+void CopySse2(std::uint8_t* out, const std::uint8_t* in, std::size_t bytes)
+{
+    const std::size_t head = (16 - (reinterpret_cast<std::uintptr_t>(out) & 15)) & 15;
+    if (bytes < head + 64) {
+        std::memcpy(out, in, bytes);
+        return;
+    }
+    std::memcpy(out, in, head);
+    std::size_t i = head;
+    for (; i + 64 <= bytes; i += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i + 48), d);
+    }
+    std::memcpy(out + i, in + i, bytes - i);
+}
+
+__attribute__((target("avx2"))) void CopyAvx2(std::uint8_t* out, const std::uint8_t* in, std::size_t bytes)
+{
+    const std::size_t head = (32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) & 31;
+    if (bytes < head + 128) {
+        std::memcpy(out, in, bytes);
+        return;
+    }
+    std::memcpy(out, in, head);
+    std::size_t i = head;
+    for (; i + 128 <= bytes; i += 128) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 32));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 64));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 96));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i), a);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i + 32), b);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i + 64), c);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i + 96), d);
+    }
+    std::memcpy(out + i, in + i, bytes - i);
+}
 
 // The channels in 16-bit lanes, then blue with green and red with the top
 // byte interleaved into 32-bit pixels.
@@ -73,18 +123,25 @@ __attribute__((target("avx2"))) void WidenAvx2(std::uint32_t* out, const std::ui
 
 #endif
 
-const Kernels ScalarKernels{"scalar", WidenScalar};
+const Kernels ScalarKernels{"scalar", WidenScalar, CopyScalar};
 
 } // namespace
+
+void FinishCopies()
+{
+#if defined(__x86_64__)
+    _mm_sfence();
+#endif
+}
 
 std::vector<Kernels> Available()
 {
     std::vector<Kernels> sets = {ScalarKernels};
 #if defined(__x86_64__)
-    sets.push_back({"sse2", WidenSse2});
+    sets.push_back({"sse2", WidenSse2, CopySse2});
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
-        sets.push_back({"avx2", WidenAvx2});
+        sets.push_back({"avx2", WidenAvx2, CopyAvx2});
 #endif
     return sets;
 }

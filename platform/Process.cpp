@@ -3,6 +3,8 @@
 #include "platform/ErrorCodes.h"
 #include "platform/FileSystem.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -11,6 +13,8 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -112,6 +116,25 @@ void SetCommandLineForTesting(const std::string* commandLine)
         gTestCommandLine = *commandLine;
     else
         gTestCommandLine.reset();
+}
+
+int SpawnProgram(const std::vector<std::string>& arguments, int outputFd)
+{
+    if (arguments.empty())
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? child : -1;
 }
 
 } // namespace Platform

@@ -7,6 +7,7 @@
 #include "platform/WinTypes.h"
 
 #include <string>
+#include <vector>
 
 // The command line in the Windows form: the program path, then every argument
 // separated by one blank; an argument (or the path) that is empty or holds a
@@ -30,5 +31,10 @@ namespace Platform {
 
 // Tests set the text GetCommandLineA answers; null restores the real one.
 void SetCommandLineForTesting(const std::string* commandLine);
+
+// Starts a program found on the search path with its input from /dev/null and,
+// when `outputFd` is not negative, its output into that descriptor. Answers
+// the child's id, -1 when it could not start; the caller collects it.
+int SpawnProgram(const std::vector<std::string>& arguments, int outputFd = -1);
 
 } // namespace Platform

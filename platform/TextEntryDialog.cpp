@@ -1,6 +1,7 @@
 #include "platform/TextEntryDialog.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Markup.h"
 #include "platform/MessageBox.h"
 #include "platform/Zenity.h"
 
@@ -13,21 +14,6 @@ namespace {
 
 std::mutex gResponderMutex;
 TextEntryResponder gResponder;
-
-// The form's texts are markup: the caller's characters stay characters.
-std::string EscapeMarkup(const std::string& text)
-{
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        default: escaped += c; break;
-        }
-    }
-    return escaped;
-}
 
 } // namespace
 

@@ -1,20 +1,16 @@
 #include "platform/Url.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Process.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <strings.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -31,17 +27,8 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
 // when it ends.
 bool Spawn(const std::vector<std::string>& arguments)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t child = Platform::SpawnProgram(arguments);
+    if (child < 0)
         return false;
     std::thread([child] {
         int status = 0;

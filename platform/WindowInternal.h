@@ -38,6 +38,10 @@ void SetCursorScreenPosition(POINT point);
 // The window's client origin in screen coordinates; false for a stale handle.
 bool ClientOrigin(HWND window, POINT* origin);
 
+// Before a window's SDL window goes: the pixels a primary surface left only
+// in its window surface go back into the primary (platform/DirectDraw.cpp).
+void ReturnPixelsHeldInWindow(SDL_Window* window);
+
 // Translates one SDL event (the pump calls it on the main thread).
 void TranslateEvent(const SDL_Event& event);
 

@@ -1,14 +1,13 @@
 #include "platform/Zenity.h"
 
+#include "platform/Process.h"
+
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-
-extern char** environ;
 
 namespace Platform {
 
@@ -19,19 +18,9 @@ std::optional<ZenityAnswer> RunZenity(const std::vector<std::string>& arguments,
     int pipeEnds[2] = {-1, -1};
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = SpawnProgram(arguments, pipeEnds[1]);
     close(pipeEnds[1]);
-    if (spawned != 0) {
+    if (child < 0) {
         close(pipeEnds[0]);
         return std::nullopt;
     }

@@ -17,6 +17,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "platform/FileSystem.h"
 #include "platform/Gdi.h"
+#include "platform/Markup.h"
 #include "platform/MessageBox.h"
 #include "platform/Time.h"
 
@@ -85,18 +86,7 @@ std::string FlagCell(const char* label, bool set)
 // Image paths come from data: nothing in them may become markup.
 std::string HtmlEscape(const std::string& text)
 {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += c; break;
-        }
-    }
-    return escaped;
+    return Platform::EscapeMarkup(text);
 }
 
 // The texture formats the renderer makes, by their codes.

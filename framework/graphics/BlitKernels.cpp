@@ -1,7 +1,6 @@
 #include "framework/graphics/BlitKernels.h"
 
 #include "framework/core/Conversions.h"
-#include "framework/graphics/SaturationTable.h"
 #include "platform/KernelChoice.h"
 
 #include <algorithm>
@@ -69,49 +68,9 @@ void FilterColumnScalar(std::uint32_t* d, const std::int32_t* const* rows, const
 
 void RotateScalar(std::uint32_t* d, const RotateSamples& s, int n, const RotateMode& m)
 {
-    using namespace PixelMath;
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t t00 = s.t00[i], t10 = s.t10[i], t01 = s.t01[i], t11 = s.t11[i];
-        const std::uint32_t fu = s.fu[i], fv = s.fv[i];
-        const std::uint32_t iu = 65536 - fu, iv = 65536 - fv;
-        std::uint32_t a00 = (((iu * iv) >> 16) * Alpha(t00)) >> 16;
-        std::uint32_t a10 = (((fu * iv) >> 16) * Alpha(t10)) >> 16;
-        std::uint32_t a01 = (((iu * fv) >> 16) * Alpha(t01)) >> 16;
-        std::uint32_t a11 = (((fu * fv) >> 16) * Alpha(t11)) >> 16;
-        if (m.tinted && !m.additive) {
-            a00 = (a00 * m.colorAlpha) >> 8;
-            a10 = (a10 * m.colorAlpha) >> 8;
-            a01 = (a01 * m.colorAlpha) >> 8;
-            a11 = (a11 * m.colorAlpha) >> 8;
-        }
-        const std::uint32_t coverage = a00 + a10 + a01 + a11;
-        if (coverage == 0)
-            continue;
-        const auto sum = [&](std::uint32_t (*channel)(std::uint32_t)) {
-            return (channel(t00) * a00 + channel(t10) * a10 + channel(t01) * a01 + channel(t11) * a11) >> 8;
-        };
-        std::uint32_t pr = sum(Red), pg = sum(Green), pb = sum(Blue);
-        if (m.tinted) {
-            pr = (pr * m.tint[0]) >> 8;
-            pg = (pg * m.tint[1]) >> 8;
-            pb = (pb * m.tint[2]) >> 8;
-        }
-        std::uint32_t& dp = d[i];
-        if (m.additive) {
-            const std::uint8_t* sat = SaturationTable.data();
-            dp = (dp & 0xFF000000) | (std::uint32_t{sat[std::min(Red(dp) + pr, 511u)]} << 16) |
-                 (std::uint32_t{sat[std::min(Green(dp) + pg, 511u)]} << 8) | sat[std::min(Blue(dp) + pb, 511u)];
-        } else if (coverage > 250) {
-            dp = Pack(255, pr, pg, pb);
-        } else {
-            const std::uint32_t da = Alpha(dp), keep = 256 - coverage;
-            const std::uint32_t n = 256 - (((256 - da) * keep) >> 8);
-            const auto blend = [&](std::uint32_t dc, std::uint32_t pc) {
-                return std::min(((((dc * da) >> 8) * keep) + 256 * pc) / n, 255u);
-            };
-            dp = Pack(n - 1, blend(Red(dp), pr), blend(Green(dp), pg), blend(Blue(dp), pb));
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        RotatePixel(d[i], s.t00[i], s.t10[i], s.t01[i], s.t11[i], s.fu[i], s.fv[i], m.additive, m.tinted,
+                    m.colorAlpha, m.tint);
 }
 
 void TintScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t color)
@@ -278,6 +237,118 @@ KOVA_AVX2 void CompositeRunWhiteAvx2(std::uint32_t* d, const std::uint32_t* s, i
 KOVA_AVX2 void CompositeRunSeparateAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     CompositeRunAvx2<CompositeSeparate, CompositeSeparateAvx2>(d, s, n);
+}
+
+// ---- AVX-512 -------------------------------------------------------------------------
+
+// The composites of the AVX2 set sixteen pixels at a time, the same lane
+// arithmetic on wider vectors (and the AVX2 run for the last few pixels).
+
+#define KOVA_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+// Shifts and conversions in their zero-masked forms: the plain ones start
+// from an undefined vector, which this compiler takes for an uninitialised read.
+KOVA_AVX512 inline __m512i Srl32(__m512i x, unsigned n) { return _mm512_maskz_srli_epi32(0xFFFF, x, n); }
+KOVA_AVX512 inline __m512i Sll32(__m512i x, unsigned n) { return _mm512_maskz_slli_epi32(0xFFFF, x, n); }
+KOVA_AVX512 inline __m512i Srl16(__m512i x, unsigned n) { return _mm512_maskz_srli_epi16(0xFFFFFFFFu, x, n); }
+KOVA_AVX512 inline __m512i Sll16(__m512i x, unsigned n) { return _mm512_maskz_slli_epi16(0xFFFFFFFFu, x, n); }
+KOVA_AVX512 inline __m512 ToFloat(__m512i x) { return _mm512_maskz_cvtepi32_ps(0xFFFF, x); }
+KOVA_AVX512 inline __m512i Truncate(__m512 x) { return _mm512_maskz_cvttps_epi32(0xFFFF, x); }
+
+struct WeightsAvx512 {
+    __m512i newAlpha;
+    __m512i weight;
+    __m512i keep;
+};
+
+KOVA_AVX512 inline bool OpaqueAvx512(__m512i p, __m512i alphaBits)
+{
+    return _mm512_cmpneq_epi32_mask(_mm512_and_si512(p, alphaBits), alphaBits) == 0;
+}
+
+// As OverWeightsAvx2, without its opaque-source shortcut: the general
+// form gives the same weight 255 and alpha 255 there.
+KOVA_AVX512 inline WeightsAvx512 OverWeightsAvx512(__m512i d, __m512i s, bool destOpaque, __m512i alphaBits)
+{
+    const __m512i a = Srl32(s, 24);
+    if (destOpaque) {
+        const __m512i w = _mm512_or_si512(a, Sll32(a, 16));
+        return {alphaBits, w, _mm512_sub_epi16(_mm512_set1_epi16(256), w)};
+    }
+    const __m512i da = Srl32(d, 24);
+    const __m512i opaque = _mm512_set1_epi32(255);
+    const __m512i t = _mm512_mullo_epi16(_mm512_sub_epi32(opaque, da), a);
+    const __m512i newA = _mm512_add_epi32(da, Srl32(_mm512_mulhi_epu16(t, _mm512_set1_epi32(0x8081)), 7));
+    // 0 / 0 gives the invalid-integer pattern, whose low byte is 0.
+    const __m512i q = _mm512_and_si512(
+        Truncate(_mm512_div_ps(ToFloat(_mm512_mullo_epi16(a, opaque)), ToFloat(newA))), opaque);
+    const __m512i w = _mm512_or_si512(q, Sll32(q, 16));
+    return {Sll32(newA, 24), w, _mm512_sub_epi16(_mm512_set1_epi16(256), w)};
+}
+
+// As OpaqueOverOpaqueAvx2, `apart` a bit per byte.
+KOVA_AVX512 inline __m512i OpaqueOverOpaqueAvx512(__m512i d, __m512i s, __mmask64 apart, __m512i alphaBits)
+{
+    const __mmask64 atLeast = _mm512_cmpge_epu8_mask(d, s);
+    const __mmask64 zero = _mm512_cmpeq_epi8_mask(s, _mm512_setzero_si512());
+    const __mmask64 keep = (~apart & atLeast) | (apart & zero);
+    const __m512i minus = _mm512_maskz_mov_epi8(~keep, _mm512_set1_epi32(0x00FFFFFF));
+    return _mm512_or_si512(_mm512_add_epi8(s, minus), alphaBits);
+}
+
+KOVA_AVX512 inline __m512i CompositeWhiteAvx512(__m512i d, __m512i s, __m512i alphaBits)
+{
+    const bool destOpaque = OpaqueAvx512(d, alphaBits);
+    if (destOpaque && OpaqueAvx512(s, alphaBits))
+        return OpaqueOverOpaqueAvx512(d, s, 0x1111111111111111ull, alphaBits);
+    const WeightsAvx512 o = OverWeightsAvx512(d, s, destOpaque, alphaBits);
+    const __m512i low = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i destRb = _mm512_and_si512(_mm512_mullo_epi16(_mm512_and_si512(d, low), o.keep),
+                                            _mm512_set1_epi32(static_cast<int>(0xFFFFFF00u)));
+    const __m512i rb =
+        Srl16(_mm512_add_epi16(destRb, _mm512_mullo_epi16(_mm512_and_si512(s, low), o.weight)), 8);
+    const __m512i g = _mm512_add_epi16(_mm512_mullo_epi16(Srl16(d, 8), o.keep),
+                                       _mm512_mullo_epi16(Srl16(s, 8), o.weight));
+    return _mm512_or_si512(_mm512_or_si512(rb, _mm512_and_si512(g, _mm512_set1_epi32(0xFF00))), o.newAlpha);
+}
+
+KOVA_AVX512 inline __m512i CompositeSeparateAvx512(__m512i d, __m512i s, __m512i alphaBits)
+{
+    const bool destOpaque = OpaqueAvx512(d, alphaBits);
+    if (destOpaque && OpaqueAvx512(s, alphaBits))
+        return OpaqueOverOpaqueAvx512(d, s, ~0ull, alphaBits);
+    const WeightsAvx512 o = OverWeightsAvx512(d, s, destOpaque, alphaBits);
+    const __m512i rb = _mm512_add_epi16(_mm512_mulhi_epu16(Sll16(d, 8), o.keep),
+                                        _mm512_mulhi_epu16(Sll16(s, 8), o.weight));
+    const __m512i high = _mm512_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m512i g = _mm512_add_epi16(_mm512_mulhi_epu16(_mm512_and_si512(d, high), o.keep),
+                                       _mm512_mulhi_epu16(_mm512_and_si512(s, high), o.weight));
+    return _mm512_or_si512(
+        _mm512_or_si512(rb, _mm512_and_si512(Sll32(g, 8), _mm512_set1_epi32(0xFF00))), o.newAlpha);
+}
+
+template <__m512i (*Lanes)(__m512i, __m512i, __m512i), void (*Rest)(std::uint32_t*, const std::uint32_t*, int)>
+KOVA_AVX512 void CompositeRunAvx512(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    const __m512i alphaBits = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i source = _mm512_loadu_si512(s + i);
+        if (_mm512_test_epi32_mask(source, alphaBits) == 0)
+            continue;
+        _mm512_storeu_si512(d + i, Lanes(_mm512_loadu_si512(d + i), source, alphaBits));
+    }
+    Rest(d + i, s + i, n - i);
+}
+
+KOVA_AVX512 void CompositeRunWhiteAvx512(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    CompositeRunAvx512<CompositeWhiteAvx512, CompositeRunWhiteAvx2>(d, s, n);
+}
+
+KOVA_AVX512 void CompositeRunSeparateAvx512(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    CompositeRunAvx512<CompositeSeparateAvx512, CompositeRunSeparateAvx2>(d, s, n);
 }
 
 // A growing stretch takes eight neighbouring columns from at most eight
@@ -753,6 +824,10 @@ std::vector<RunKernels> Available()
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
         sets.push_back({"avx2", BlendRunOntoOpaqueAvx2, CompositeRunWhiteAvx2, CompositeRunSeparateAvx2,
+                        GatherWhiteAvx2, FilterRowAvx2, FilterColumnAvx2, RotateAvx2, TintAvx2});
+    // The composites sixteen pixels at a time; the other loops as AVX2 runs them.
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        sets.push_back({"avx512", BlendRunOntoOpaqueAvx2, CompositeRunWhiteAvx512, CompositeRunSeparateAvx512,
                         GatherWhiteAvx2, FilterRowAvx2, FilterColumnAvx2, RotateAvx2, TintAvx2});
 #endif
     return sets;

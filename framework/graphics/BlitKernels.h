@@ -6,7 +6,9 @@
 // that both paths stay testable.
 
 #include "framework/graphics/PixelMath.h"
+#include "framework/graphics/SaturationTable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -135,8 +137,56 @@ struct RotateMode {
     std::uint32_t tint[3];  // red, green, blue
 };
 
-// One run of rotated pixels: bilinear coverage from the texel alphas, the
-// premultiplied channels, then the normal or additive composite.
+// One rotated pixel from its sample (as in RotateSamples, drawn as `mode`
+// says): each texel's share of the coverage is its bilinear weight times its
+// alpha, the channels are premultiplied by those shares, then the additive
+// composite, or the normal one onto a destination with alpha. The scalar
+// kernel and the rotated draw's per-pixel path both draw with it.
+inline void RotatePixel(std::uint32_t& dp, std::uint32_t t00, std::uint32_t t10, std::uint32_t t01, std::uint32_t t11,
+                        std::uint32_t fu, std::uint32_t fv, bool additive, bool tinted, std::uint32_t colorAlpha,
+                        const std::uint32_t (&tint)[3])
+{
+    using namespace PixelMath;
+    const std::uint32_t iu = 65536 - fu, iv = 65536 - fv;
+    std::uint32_t a00 = BilinearShare(iu, iv, Alpha(t00));
+    std::uint32_t a10 = BilinearShare(fu, iv, Alpha(t10));
+    std::uint32_t a01 = BilinearShare(iu, fv, Alpha(t01));
+    std::uint32_t a11 = BilinearShare(fu, fv, Alpha(t11));
+    if (tinted && !additive) {
+        a00 = (a00 * colorAlpha) >> 8;
+        a10 = (a10 * colorAlpha) >> 8;
+        a01 = (a01 * colorAlpha) >> 8;
+        a11 = (a11 * colorAlpha) >> 8;
+    }
+    const std::uint32_t coverage = a00 + a10 + a01 + a11;
+    if (coverage == 0)
+        return;
+    const auto sum = [&](std::uint32_t (*channel)(std::uint32_t)) {
+        return (channel(t00) * a00 + channel(t10) * a10 + channel(t01) * a01 + channel(t11) * a11) >> 8;
+    };
+    std::uint32_t pr = sum(Red), pg = sum(Green), pb = sum(Blue);
+    if (tinted) {
+        pr = (pr * tint[0]) >> 8;
+        pg = (pg * tint[1]) >> 8;
+        pb = (pb * tint[2]) >> 8;
+    }
+    if (additive) {
+        const std::uint8_t* sat = SaturationTable.data();
+        dp = (dp & 0xFF000000) | (std::uint32_t{sat[std::min(Red(dp) + pr, 511u)]} << 16) |
+             (std::uint32_t{sat[std::min(Green(dp) + pg, 511u)]} << 8) | sat[std::min(Blue(dp) + pb, 511u)];
+    } else if (coverage > 250) {
+        dp = Pack(255, pr, pg, pb);
+    } else {
+        const std::uint32_t da = Alpha(dp), keep = 256 - coverage;
+        const std::uint32_t n = 256 - (((256 - da) * keep) >> 8);
+        const auto blend = [&](std::uint32_t dc, std::uint32_t pc) {
+            return std::min(((((dc * da) >> 8) * keep) + 256 * pc) / n, 255u);
+        };
+        dp = Pack(n - 1, blend(Red(dp), pr), blend(Green(dp), pg), blend(Blue(dp), pb));
+    }
+}
+
+// One run of rotated pixels, each as RotatePixel.
 using RotateKernel = void (*)(std::uint32_t* dest, const RotateSamples& samples, int count, const RotateMode& mode);
 
 // A tinted normal blit: effective alpha (sa ca) / 255 composited with the

@@ -5,6 +5,7 @@
 #include "framework/graphics/DDImageDetail.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/LineStepping.h"
+#include "framework/graphics/PixelMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,14 +117,13 @@ bool DDImage::RotateOnSurface(MemoryImage* source, float x, float y, const Rect&
             const long long u = uStart + i * du, vv = vStart + i * dv;
             const long long tu = u >> 16, tv = vv >> 16;
             const std::uint32_t p[4] = {texel(tu, tv), texel(tu + 1, tv), texel(tu, tv + 1), texel(tu + 1, tv + 1)};
-            const std::uint32_t fu = (static_cast<std::uint32_t>(u) & 0xFFFE) + 1;
-            const std::uint32_t fv = (static_cast<std::uint32_t>(vv) & 0xFFFE) + 1;
-            const std::uint32_t area[4] = {((0x10000 - fu) * (0x10000 - fv)) >> 16, (fu * (0x10000 - fv)) >> 16,
-                                           ((0x10000 - fu) * fv) >> 16, (fu * fv) >> 16};
+            const std::uint32_t fu = PixelMath::BilinearFraction(u), fv = PixelMath::BilinearFraction(vv);
+            const std::uint32_t wu[4] = {0x10000 - fu, fu, 0x10000 - fu, fu};
+            const std::uint32_t wv[4] = {0x10000 - fv, 0x10000 - fv, fv, fv};
             std::uint32_t weight[4];
             std::uint32_t total = 0;
             for (int t = 0; t < 4; ++t) {
-                weight[t] = (area[t] * (p[t] >> 24)) >> 16;
+                weight[t] = PixelMath::BilinearShare(wu[t], wv[t], p[t] >> 24);
                 if (!white && !additive)
                     weight[t] = (weight[t] * c.alpha) >> 8;
                 total += weight[t];

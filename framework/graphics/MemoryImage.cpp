@@ -144,6 +144,18 @@ std::uint32_t CompositeFill(std::uint32_t d, std::uint32_t c, std::uint32_t a)
                 (Blue(d) * iw + Blue(c) * w) >> 8);
 }
 
+// An opaque run (at most 255 pixels) eight pixels at a time: for copies this
+// short the compiler's own expansion, a string instruction, costs several
+// times the copy.
+inline void CopyOpaqueRun(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+        std::memcpy(d + k, s + k, 8 * sizeof(std::uint32_t));
+    for (; k < n; ++k)
+        d[k] = s[k];
+}
+
 // Fast path: opaque destination, untinted source, guided by the source's runs.
 template <class Source>
 void BlitRowsOpaqueDest(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const std::uint8_t* rl,
@@ -163,7 +175,7 @@ void BlitRowsOpaqueDest(std::uint32_t* dst, int dstPitch, const Source& src, int
             const std::uint32_t alpha = src.At(at) >> 24;
             if (alpha == 255) {
                 if constexpr (Source::direct)
-                    std::memcpy(d + i, src.bits + at, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+                    CopyOpaqueRun(d + i, src.bits + at, n);
                 else
                     for (int k = 0; k < n; ++k)
                         d[i + k] = src.At(at + static_cast<std::size_t>(k));

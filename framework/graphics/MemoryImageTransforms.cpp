@@ -8,7 +8,6 @@
 #include "framework/core/Matrix3.h"
 #include "framework/graphics/BlitKernels.h"
 #include "framework/graphics/PixelMath.h"
-#include "framework/graphics/SaturationTable.h"
 #include "framework/swtri/TriangleRasterizer.h"
 
 #include <algorithm>
@@ -136,56 +135,8 @@ void RotatePixels(const RotateParams& p, const Pixels& src, const RotateRow& row
         const std::uint32_t t00 = src.At(at), t10 = src.At(at + 1);
         const std::uint32_t t01 = src.At(at + pitch), t11 = src.At(at + pitch + 1);
 
-        // Odd fractions keep every weight below 65536, so the products fit 32 bits.
-        const std::uint32_t fu = (static_cast<std::uint32_t>(u) & 0xFFFE) + 1;
-        const std::uint32_t fv = (static_cast<std::uint32_t>(v) & 0xFFFE) + 1;
-        const std::uint32_t iu = 65536 - fu, iv = 65536 - fv;
-        std::uint32_t a00 = (((iu * iv) >> 16) * Alpha(t00)) >> 16;
-        std::uint32_t a10 = (((fu * iv) >> 16) * Alpha(t10)) >> 16;
-        std::uint32_t a01 = (((iu * fv) >> 16) * Alpha(t01)) >> 16;
-        std::uint32_t a11 = (((fu * fv) >> 16) * Alpha(t11)) >> 16;
-        if constexpr (Tinted && !Additive) {
-            a00 = (a00 * p.colorAlpha) >> 8;
-            a10 = (a10 * p.colorAlpha) >> 8;
-            a01 = (a01 * p.colorAlpha) >> 8;
-            a11 = (a11 * p.colorAlpha) >> 8;
-        }
-        const std::uint32_t coverage = a00 + a10 + a01 + a11;
-        if (coverage == 0)
-            continue;
-
-        const auto sum = [&](std::uint32_t (*channel)(std::uint32_t)) {
-            return (channel(t00) * a00 + channel(t10) * a10 + channel(t01) * a01 + channel(t11) * a11) >> 8;
-        };
-        std::uint32_t pr = sum(Red), pg = sum(Green), pb = sum(Blue);
-        std::uint32_t& dp = d[i];
-
-        if constexpr (Additive) {
-            if constexpr (Tinted) {
-                pr = (pr * p.tint[0]) >> 8;
-                pg = (pg * p.tint[1]) >> 8;
-                pb = (pb * p.tint[2]) >> 8;
-            }
-            const std::uint8_t* sat = SaturationTable.data();
-            dp = (dp & 0xFF000000) | (std::uint32_t{sat[std::min(Red(dp) + pr, 511u)]} << 16) |
-                 (std::uint32_t{sat[std::min(Green(dp) + pg, 511u)]} << 8) | sat[std::min(Blue(dp) + pb, 511u)];
-        } else {
-            if constexpr (Tinted) {
-                pr = (pr * p.tint[0]) >> 8;
-                pg = (pg * p.tint[1]) >> 8;
-                pb = (pb * p.tint[2]) >> 8;
-            }
-            if (coverage > 250) {
-                dp = Pack(255, pr, pg, pb);
-            } else {
-                const std::uint32_t da = Alpha(dp), keep = 256 - coverage;
-                const std::uint32_t n = 256 - (((256 - da) * keep) >> 8);
-                const auto blend = [&](std::uint32_t dc, std::uint32_t pc) {
-                    return std::min(((((dc * da) >> 8) * keep) + 256 * pc) / n, 255u);
-                };
-                dp = Pack(n - 1, blend(Red(dp), pr), blend(Green(dp), pg), blend(Blue(dp), pb));
-            }
-        }
+        BlitKernels::RotatePixel(d[i], t00, t10, t01, t11, BilinearFraction(u), BilinearFraction(v), Additive, Tinted,
+                                 p.colorAlpha, p.tint);
     }
 }
 
@@ -234,8 +185,8 @@ void RotateRowsSampled(const RotateParams& p, const Pixels& src, const std::vect
                 t10[k] = src.At(at + 1);
                 t01[k] = src.At(at + pitch);
                 t11[k] = src.At(at + pitch + 1);
-                fu[k] = (static_cast<std::uint32_t>(u) & 0xFFFE) + 1;
-                fv[k] = (static_cast<std::uint32_t>(v) & 0xFFFE) + 1;
+                fu[k] = BilinearFraction(u);
+                fv[k] = BilinearFraction(v);
             }
             kernel(d + i, samples, count, mode);
             i += count;

@@ -49,6 +49,20 @@ constexpr std::uint32_t Green(std::uint32_t p) { return (p >> 8) & 0xFF; }
 constexpr std::uint32_t Blue(std::uint32_t p) { return p & 0xFF; }
 constexpr std::uint32_t Alpha(std::uint32_t p) { return p >> 24; }
 
+// The bilinear fraction of a 16.16 coordinate, made odd (1..65535): odd
+// fractions keep every weight below 65536, so the products fit 32 bits.
+constexpr std::uint32_t BilinearFraction(long long coordinate)
+{
+    return (static_cast<std::uint32_t>(coordinate) & 0xFFFE) + 1;
+}
+
+// A texel's share of a bilinear sample's coverage: the area its fractions
+// wu and wv (the fraction or 65536 minus it, each way) give it, times its alpha.
+constexpr std::uint32_t BilinearShare(std::uint32_t wu, std::uint32_t wv, std::uint32_t alpha)
+{
+    return (((wu * wv) >> 16) * alpha) >> 16;
+}
+
 constexpr std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
 {
     return (a << 24) | (r << 16) | (g << 8) | b;

@@ -211,7 +211,7 @@ bool ResourceManifest::ParseCommonResource(const XMLElement& element, std::uniqu
     if (path == nullptr || path->empty())
         return Fail("No path specified.");
 
-    record->mXMLAttributes = element.attributes;
+    record->mXMLAttributes = std::map<std::string, std::string>(element.attributes.begin(), element.attributes.end());
     record->mFromProgram = false;
     if ((*path)[0] == '!') {
         record->mPath = *path;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 namespace Kova {
@@ -51,8 +52,30 @@ void GiveBackFileRoom(std::vector<unsigned char>& room)
     std::vector<unsigned char>().swap(room);
 }
 
-// Tag names whose attribute map nodes are kept for reuse.
-constexpr std::size_t kHeldTags = 16;
+// A file read whole in binary, brought to what text mode reads: a CR that an
+// LF follows is dropped, a lone CR is kept. (Reading through the text-mode
+// stream a character at a time costs a good part of the parse.) The new size.
+std::size_t DropCarriageReturns(unsigned char* bytes, std::size_t size)
+{
+    const unsigned char* const end = bytes + size;
+    auto* const first = static_cast<unsigned char*>(std::memchr(bytes, '\r', size));
+    if (first == nullptr)
+        return size;
+    unsigned char* out = first;
+    const unsigned char* in = first;
+    while (in != end) {
+        // `in` is at a CR.
+        if (in + 1 == end || in[1] != '\n')
+            *out++ = '\r';
+        ++in;
+        const auto* next = static_cast<const unsigned char*>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)));
+        const unsigned char* const stop = next != nullptr ? next : end;
+        std::memmove(out, in, static_cast<std::size_t>(stop - in));
+        out += stop - in;
+        in = stop;
+    }
+    return static_cast<std::size_t>(out - bytes);
+}
 
 bool IsWideBlank(wchar_t c)
 {
@@ -77,11 +100,17 @@ bool IsPlainInTag(wchar_t c)
     return c > L' ' && c != L'"' && c != L'<' && c != L'>' && c != L'/' && c != L'?' && c != L'=';
 }
 
-void NarrowInto(const std::wstring& text, std::string& out)
+// True when the narrowed text holds a '&'.
+bool NarrowInto(const std::wstring& text, std::string& out)
 {
     out.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        out[i] = Narrow(text[i]);
+    bool ampersand = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = Narrow(text[i]);
+        ampersand |= ch == '&';
+        out[i] = ch;
+    }
+    return ampersand;
 }
 
 // Entities end at a ';', so nothing after the last ';' can be one: that tail is
@@ -116,19 +145,14 @@ std::size_t InvalidUtf8Length(const unsigned char* bytes, std::size_t size, std:
     return used;
 }
 
-// Attribute texts are decoded as 16-bit text, then cut to 8 bits; without an
-// entity that is the raw form cut to 8 bits, and `out` is left alone (false).
-// A '&' in the text is one in the raw form, so the narrow search finds every
-// text with an entity.
-bool DecodeAttributeText(const std::wstring& text, const std::string& raw, std::string& out)
+// Attribute texts are decoded as 16-bit text, then cut to 8 bits. Only texts
+// whose narrow form holds a '&' need it (a '&' in the text is one there too);
+// the others decode to that form.
+void DecodeAttributeText(const std::wstring& text, std::string& out)
 {
-    // Attribute texts are short: a plain loop beats a call to a library search.
-    if (std::none_of(raw.begin(), raw.end(), [](char ch) { return ch == '&'; }))
-        return false;
     std::wstring decoded;
     DecodeEntitiesInto(text, decoded, [](const std::wstring& part) { return DecodeXmlEntitiesWide(part); });
     NarrowInto(decoded, out);
-    return true;
 }
 
 // The value as read becomes the raw value; the value is decoded in place
@@ -141,11 +165,9 @@ void DecodeElementValue(XMLElement& element)
                            [](const std::string& text) { return DecodeXmlEntities(text); });
 }
 
-bool InsertAttribute(std::map<std::string, std::string>& map, std::vector<std::string>& order,
-                     const std::string& name, const std::string& value)
+bool InsertAttribute(XMLAttributes& attributes, XMLNameList& order, std::string_view name, std::string_view value)
 {
-    const auto [it, inserted] = map.insert_or_assign(name, value);
-    (void)it;
+    const bool inserted = attributes.Assign(name, value);
     if (inserted && name != "/")
         order.push_back(name);
     return inserted;
@@ -172,11 +194,10 @@ bool XMLParser::OpenFile(const std::string& path)
 {
     CloseFile();
     bool opened = false;
-    if (PakFileHandle* file = PakFileOpen(path, "r")) {
+    if (PakFileHandle* file = PakFileOpen(path, "rb")) {
         // The whole file at once: reading it a character at a time through
-        // the file functions costs several times the parse. (No seek to the
-        // end for its size: in text mode that reads the file once more.)
-        // The room grows as it fills and is never cut to the size read.
+        // the file functions costs several times the parse. The room grows
+        // as it fills and is never cut to the size read.
         std::vector<unsigned char> bytes = TakeFileRoom();
         std::size_t size = 0;
         for (;;) {
@@ -187,6 +208,10 @@ bool XMLParser::OpenFile(const std::string& path)
                 break;
             size += got;
         }
+        // An archive's entries read the same in both modes; a file on disk
+        // is read as text.
+        if (!file->IsEntry())
+            size = DropCarriageReturns(bytes.data(), size);
         PakFileClose(file);
 
         Encoding encoding = mForcedEncoding;
@@ -375,99 +400,52 @@ bool XMLParser::AddRawAttribute(const std::string& name, XMLElement& element, co
 
 void XMLParser::ClearElement(XMLElement& element)
 {
-    // A start tag's map nodes are kept under its name: the next tag of that
-    // name most often has the same attribute names and takes them over.
-    if (!element.attributes.empty() || !element.rawAttributes.empty()) {
-        HeldMaps& held = HeldFor(element.value);
-        held.decoded.map.swap(element.attributes);
-        held.raw.map.swap(element.rawAttributes);
-        element.attributes.clear();
-        element.rawAttributes.clear();
-    }
     element.kind = XMLElement::NONE;
     element.section = mSection;
     element.value.clear();
     element.rawValue.clear();
     element.instruction.clear();
+    element.attributes.clear();
     element.attributeOrder.clear();
+    element.rawAttributes.clear();
     element.rawAttributeOrder.clear();
-    mAttributes.count = 0;
-    mRawAttributes.count = 0;
-    mSeenNames = 0;
-    mSeenRawNames = 0;
 }
 
-// AddAttribute on the element's attributes while they are collected.
-bool XMLParser::Insert(AttributeList& list, std::uint64_t& seen, std::vector<std::string>& order,
-                       const std::string& name, const std::string& value)
+// The attribute collected, narrowed and decoded, into both maps. At the '>'
+// of a start tag a '/' that ends the value (in either form) is cut off and
+// makes the tag an empty-element tag: true then.
+bool XMLParser::StoreAttribute(XMLElement& element, bool tagEnd)
 {
-    // One bit per name length and first character: most names are new, and
-    // most new names are told so by their bit alone.
-    const std::uint64_t bit = std::uint64_t{1}
-                              << ((name.size() * 7 + (name.empty() ? 0u : static_cast<unsigned char>(name[0]))) & 63);
-    if (seen & bit) {
-        for (std::size_t i = 0; i < list.count; ++i)
-            if (list.entries[i].first == name) {
-                list.entries[i].second = value;
-                return false;
-            }
+    const bool nameHasEntity = NarrowInto(mAttributeName, mRawName);
+    if (nameHasEntity)
+        DecodeAttributeText(mAttributeName, mDecodedName);
+    const std::string& name = nameHasEntity ? mDecodedName : mRawName;
+
+    // The values are narrowed and decoded straight into their entries.
+    bool added = false;
+    std::string& raw = element.rawAttributes.ValueOf(mRawName, added);
+    if (added && mRawName != "/")
+        element.rawAttributeOrder.push_back(mRawName);
+    std::string& decoded = element.attributes.ValueOf(name, added);
+    if (added && name != "/")
+        element.attributeOrder.push_back(name);
+
+    bool empty = false;
+    const bool valueHasEntity = NarrowInto(mAttributeValue, raw);
+    if (tagEnd && !raw.empty() && raw.back() == '/') {
+        raw.pop_back();
+        empty = true;
     }
-    seen |= bit;
-    if (list.count == list.entries.size())
-        list.entries.emplace_back();
-    list.entries[list.count].first = name;
-    list.entries[list.count].second = value;
-    ++list.count;
-    if (name.size() != 1 || name[0] != '/')
-        order.push_back(name);
-    return true;
-}
-
-// The collected attributes into the element's map. A map kept from an
-// earlier start tag with the same names in the same order only takes the new
-// values: its nodes, walked in name order, are matched through the ranks
-// noted when it was built.
-void XMLParser::FillMap(AttributeMap& map, HeldMap& held, AttributeList& list)
-{
-    const std::size_t count = list.count;
-    if (count == 0)
-        return;
-    auto& entries = list.entries;
-    map.swap(held.map);
-    if (map.size() == count && held.ranks.size() == count) {
-        thread_local std::vector<AttributeMap::iterator> nodes;
-        nodes.clear();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            nodes.push_back(it);
-        bool same = true;
-        for (std::size_t i = 0; same && i < count; ++i)
-            same = nodes[held.ranks[i]]->first == entries[i].first;
-        if (same) {
-            for (std::size_t i = 0; i < count; ++i)
-                nodes[held.ranks[i]]->second.swap(entries[i].second);
-            return;
+    if (valueHasEntity) {
+        DecodeAttributeText(mAttributeValue, decoded);
+        if (tagEnd && !decoded.empty() && decoded.back() == '/') {
+            decoded.pop_back();
+            empty = true;
         }
+    } else {
+        decoded.assign(raw);
     }
-    map.clear();
-    held.ranks.clear();
-    // Names are distinct: each one's place is the number of names below it.
-    const auto end = entries.begin() + static_cast<std::ptrdiff_t>(count);
-    for (auto entry = entries.begin(); entry != end; ++entry)
-        held.ranks.push_back(static_cast<std::size_t>(
-            std::count_if(entries.begin(), end, [&](const auto& other) { return other.first < entry->first; })));
-    for (auto entry = entries.begin(); entry != end; ++entry)
-        map.emplace(std::move(entry->first), std::move(entry->second));
-}
-
-void XMLParser::StoreAttribute(XMLElement& element)
-{
-    NarrowInto(mAttributeName, mRawName);
-    NarrowInto(mAttributeValue, mRawValue);
-    mNameDecoded = DecodeAttributeText(mAttributeName, mRawName, mDecodedName);
-    mValueDecoded = DecodeAttributeText(mAttributeValue, mRawValue, mDecodedValue);
-    Insert(mAttributes, mSeenNames, element.attributeOrder, mNameDecoded ? mDecodedName : mRawName,
-           mValueDecoded ? mDecodedValue : mRawValue);
-    Insert(mRawAttributes, mSeenRawNames, element.rawAttributeOrder, mRawName, mRawValue);
+    return empty;
 }
 
 // The '>' of a start tag; false after an error.
@@ -477,21 +455,7 @@ bool XMLParser::StartTagEnded(XMLElement& element)
     if (mAttributeName == L"/") {
         empty = true;
     } else if (!mAttributeName.empty()) {
-        StoreAttribute(element);
-        if (!mNameDecoded)
-            mDecodedName = mRawName;
-        if (!mValueDecoded)
-            mDecodedValue = mRawValue;
-        if (!mDecodedValue.empty() && mDecodedValue.back() == '/') {
-            mDecodedValue.pop_back();
-            Insert(mAttributes, mSeenNames, element.attributeOrder, mDecodedName, mDecodedValue);
-            empty = true;
-        }
-        if (!mRawValue.empty() && mRawValue.back() == '/') {
-            mRawValue.pop_back();
-            Insert(mRawAttributes, mSeenRawNames, element.rawAttributeOrder, mRawName, mRawValue);
-            empty = true;
-        }
+        empty = StoreAttribute(element, true);
     } else if (!element.value.empty() && element.value.back() == '/') {
         element.value.pop_back();
         empty = true;
@@ -505,8 +469,8 @@ bool XMLParser::StartTagEnded(XMLElement& element)
         if (!std::all_of(mPendingEnd.begin(), mPendingEnd.end(),
                          [](char ch) { return IsPlainInTag(static_cast<unsigned char>(ch)); }))
             PutBackPendingEnd();
-        mAttributeName.clear();
     }
+    mAttributeName.clear(); // stored
     const auto depth = mSection.empty() ? 0 : std::count(mSection.begin(), mSection.end(), '/') + 1;
     if (depth >= kMaxDepth) {
         Fail("Elements Nested Too Deeply");
@@ -537,24 +501,7 @@ bool XMLParser::EndTagEnded(const XMLElement& element)
 
 bool XMLParser::NextElement(XMLElement& element)
 {
-    const bool read = ReadElement(element);
-    if (mAttributes.count != 0 || mRawAttributes.count != 0) {
-        HeldMaps& held = HeldFor(element.value);
-        FillMap(element.attributes, held.decoded, mAttributes);
-        FillMap(element.rawAttributes, held.raw, mRawAttributes);
-    }
-    return read;
-}
-
-XMLParser::HeldMaps& XMLParser::HeldFor(const std::string& tag)
-{
-    for (auto& [name, maps] : mHeld)
-        if (name == tag)
-            return maps;
-    if (mHeld.size() < kHeldTags)
-        return mHeld.emplace_back(tag, HeldMaps{}).second;
-    mHeld.back().first = tag;
-    return mHeld.back().second;
+    return ReadElement(element);
 }
 
 bool XMLParser::ReadElement(XMLElement& element)
@@ -638,7 +585,7 @@ bool XMLParser::ReadElement(XMLElement& element)
                         } else {
                             // A blank between attributes (the character is not '=').
                             if (!afterEquals || !mAttributeValue.empty() || quoteClosed) {
-                                StoreAttribute(element);
+                                StoreAttribute(element, false);
                                 mAttributeName.clear();
                                 mAttributeValue.clear();
                                 afterEquals = false;
@@ -764,7 +711,7 @@ bool XMLParser::ReadElement(XMLElement& element)
                     afterEquals = false;
                 } else if ((afterEquals && (!mAttributeValue.empty() || quoteClosed)) ||
                            (!afterEquals && c != L'=')) {
-                    StoreAttribute(element);
+                    StoreAttribute(element, false);
                     mAttributeName.clear();
                     mAttributeValue.clear();
                     afterEquals = false;
@@ -781,8 +728,6 @@ bool XMLParser::ReadElement(XMLElement& element)
             }
         }
 
-        if (!mAttributeName.empty())
-            StoreAttribute(element);
         DecodeElementValue(element);
         if (element.kind != XMLElement::COMMENT)
             return true;

@@ -4,12 +4,9 @@
 #include "framework/resources/XMLElement.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Kova {
@@ -59,14 +56,6 @@ public:
     static bool AddRawAttribute(const std::string& name, XMLElement& element, const std::string& value);
 
 private:
-    using AttributeMap = std::map<std::string, std::string>;
-    // Attributes of the tag being read, as written down; the maps are filled
-    // at its end. Entries past `count` keep their room for the next tags.
-    struct AttributeList {
-        std::vector<std::pair<std::string, std::string>> entries;
-        std::size_t count = 0;
-    };
-
     bool ReadElement(XMLElement& element);
 
     GetCharReturnType ReadChar(wchar_t& c)
@@ -86,9 +75,7 @@ private:
     bool DecodeFileRun();
 
     void ClearElement(XMLElement& element);
-    static bool Insert(AttributeList& list, std::uint64_t& seen, std::vector<std::string>& order,
-                       const std::string& name, const std::string& value);
-    void StoreAttribute(XMLElement& element);
+    bool StoreAttribute(XMLElement& element, bool tagEnd);
     bool StartTagEnded(XMLElement& element);
     bool EndTagEnded(const XMLElement& element);
 
@@ -117,34 +104,12 @@ private:
     std::wstring mAttributeName;
     std::wstring mAttributeValue;
     std::string mRawName;
-    std::string mRawValue;
     std::string mDecodedName;
-    std::string mDecodedValue;
-    // Whether the decoded forms differ from the raw ones (had an entity);
-    // otherwise they are filled only where a tag's end needs them.
-    bool mNameDecoded = false;
-    bool mValueDecoded = false;
     // The end tag that an empty-element tag owes the next call, when its name
     // reads back as itself; put back as characters if they are asked for.
     bool mEndPending = false;
     std::string mPendingEnd;
     void PutBackPendingEnd();
-    AttributeList mAttributes;
-    AttributeList mRawAttributes;
-    std::uint64_t mSeenNames = 0;  // a bit per name in mAttributes (see Insert)
-    std::uint64_t mSeenRawNames = 0;
-    // Map nodes of earlier start tags by tag name, reused so that reading allocates little.
-    struct HeldMap {
-        AttributeMap map;
-        std::vector<std::size_t> ranks;  // for each name in the order it came, its place in the map
-    };
-    struct HeldMaps {
-        HeldMap decoded;
-        HeldMap raw;
-    };
-    HeldMaps& HeldFor(const std::string& tag);
-    static void FillMap(AttributeMap& map, HeldMap& held, AttributeList& list);
-    std::vector<std::pair<std::string, HeldMaps>> mHeld;
 };
 
 // The state that the readers built on XMLParser share: the reader of the parse

@@ -4,15 +4,14 @@
 // padded peg strip with one blended image per cel. Both depend on the
 // colour-blind flag, which swaps the peg and brick pictures; switching it
 // rebuilds them.
+// todo: called by the application's loading-thread body once every group is
+// extracted, and by its colour-blind switch; neither exists yet
 
 namespace Kova {
 
 class BlendedImage;
 class Image;
 class ResourceManager;
-
-// Read by the board and the presentation when they pick peg and brick images.
-bool IsColorBlindMode();
 
 class PostLoadImages {
 public:
@@ -22,6 +21,9 @@ public:
     static constexpr int UnpaddedPegWidth = 20;
     static constexpr int PaddedPegCel = 22;
 
+    // The flag the board and the presentation read (through
+    // ConnectDrawQueries) when they pick peg and brick images.
+    static bool GetColorBlindMode();
     // Stores the flag; when it changed, splits the bricks and builds the peg
     // strip again and answers true.
     static bool SetColorBlindMode(bool on, ResourceManager& manager);
@@ -35,6 +37,9 @@ public:
     static void BuildPegImageStrip(ResourceManager& manager);
     // Everything built here is dropped.
     static void FreeImages();
+    // Points the objects' drawing queries for the colour-blind flag and the
+    // blended peg images at this module.
+    static void ConnectDrawQueries();
 
     // The brick texture of a variant: 0..7 the split cels, 8 the glow; null
     // before the split or for another index.

@@ -29,6 +29,9 @@ class ButtonWidget;
 class CharacterMgr;
 class CollisionMgr;
 class DataWriter;
+class Buffer;
+class DataSync;
+class SpeechBubble;
 class DebugMgr;
 class EffectMgr;
 class Emitter;
@@ -42,11 +45,13 @@ class MemoryImage;
 class ReplayDialog;
 class SlotMachineDialog;
 class SoundMgr;
+class StageMgr;
 class TrophyInfo;
 class WidgetManager;
 
-// Raised while the physics step of a slow-motion sub-step runs the objects.
-extern bool gSlowMotionStep;
+// The shuffled order of the level songs, kept for the whole run.
+const std::vector<int>& GetLevelSongOrder();
+void ResetLevelSongOrderForTesting();
 
 class Board : public Widget, public ButtonListener {
 public:
@@ -68,7 +73,7 @@ public:
     // Makes the rules; the board then creates them in their place among its managers.
     using RulesFactory = std::function<std::unique_ptr<BoardRules>(Board&)>;
 
-    // Without a factory the board runs with inert rules.
+    // Without a factory (or when it makes none) the board runs the game's rules.
     explicit Board(BoardHost& host, const RulesFactory& makeRules = {});
     ~Board() override;
 
@@ -86,7 +91,77 @@ public:
     void MouseUp(int x, int y, int clickCount) override;
     void MouseDrag(int x, int y) override;
     void MouseWheel(int delta) override;
-    // todo: Draw and DrawOverlay (play field, title card, HUD, zoom)
+
+    // ---- Drawing ---------------------------------------------------------
+    void Draw(Graphics& g) override;
+    void DrawOverlay(Graphics& g) override;
+    // Rebuilds the six draw layers from the object list.
+    void SortDrawList();
+    // Pushes the zoom about the zoom centre when the board is zoomed, draws
+    // through the accelerated path and zooming is on; pop only when true.
+    bool PushZoomTransform(Graphics& g);
+    void DrawScreensaverCountdown(Graphics& g);
+    // The level's name drawn into mTitleCardImage (none without a catalogue entry).
+    void RenderTitleCard();
+    void DrawTitleCard(Graphics& g, Graphics& field);
+    // Writes the level's thumbnail into the user's data folder when none exists yet.
+    void UpdateThumbnailCache();
+    // Renders the thumbnail image (200 wide) of the current objects.
+    std::unique_ptr<MemoryImage> RenderThumbnail();
+
+    // ---- Saved games, replays and the level's end -------------------------
+    // The whole game state in either direction: saved games, replay snapshots.
+    void SyncState(DataSync& sync);
+    // Writes the current mode's saved game (nothing without a profile or a file for the mode).
+    void SaveGame();
+    // Resumes a game from a saved game's bytes; false (the board reset) when they are bad.
+    bool LoadGameFromBuffer(const Buffer& buffer);
+    // Leaving now would abandon a game worth saving.
+    bool HasGameInProgress();
+    void CommitLevelStats();
+    bool HasTakenShots() const;
+    bool IsDebugUsed() const;
+
+    std::unique_ptr<DataWriter> CaptureReplaySnapshot();
+    bool RestoreReplaySnapshot(const DataWriter* snapshot, bool withBallTrack);
+    void AddReplaySnapshot();
+    // A negative index plays the newest snapshot.
+    void PlayReplaySnapshot(int index);
+    void StopReplay();
+    void PositionReplayDialog();
+    // The replay dialog's y at which its top strip just shows.
+    int GetReplayDialogPeekY() const;
+    bool LoadReplayFile(const std::string& path);
+    bool ReadReplayBuffer(const Buffer& buffer);
+
+    void OnLevelEnd();
+    int ComputeLevelResult();
+    bool ChallengeMet(bool atLevelEnd);
+    bool StyleRequirementsMet() const;
+    void RecordDuelResult();
+    void RecordLevelScores();
+    void RecordLevelWon();
+    void RecordLevelTarget();
+    void RecordChallengeComplete();
+    void RecordChallengeResult(bool won);
+    // The level's records count: no developer tools, one player, standard pegs, no lasting power.
+    bool QualifiesForRecords() const;
+
+    void ShowHelpBubble(const std::string& text, int pointerKind, int justification);
+    void DismissHelpBubbles(bool atOnce);
+    void UpdateHelpBubbles();
+    void UpdateObjectiveText();
+    std::string BuildObjectiveText() const;
+    // A help bubble, shown or closing, covers the window point.
+    bool IsPointOnHelpBubble(int x, int y) const;
+
+    // ---- Services for the rules -------------------------------------------
+    // The pre-level stage and character dialogs; false when none can show.
+    // todo: the dialogs themselves (game screens); no dialog shows yet
+    bool ShowStageDialog(bool slideIn);
+    bool ShowCharacterDialog(bool slideIn);
+    // Points the objects' drawing hooks (board tick, fever finale, duel) at the current board.
+    static void InstallDrawQueries();
 
     // ---- ButtonListener -------------------------------------------------
     void ButtonClicked(int id) override;
@@ -128,9 +203,14 @@ public:
     void SetSlowMotion(bool on, int speed);
     void ResetCursor();
     void HideSlotMachine();
+    void ShowSlotMachine(Ball* ball, PhysObj* hit);
+    void ShowLevelResult(int kind);
     void ShowEndLevelDialog();
+    // Brings the replay controls in.
+    void ShowReplayDialog();
     void PositionEndLevelDialog();
     void LoadBallIntoGun();
+    // todo: ShowLevelFileDialog, ShowReplayFileDialog and ShowEnterNameDialog once their dialogs exist
 
     // ---- Update ----------------------------------------------------------
     // The number of sub-steps of this update (also switches slow motion off
@@ -147,6 +227,8 @@ public:
     void AdvanceFadeCurves();
     bool IsTitleEntryRunning();
     bool CanPlayTitleExit() const;
+    // The launcher's ball or a ball in play is in its special (charged) state.
+    bool AnyBallInSpecialState() const;
     PhysObj* FindFreeBallBucket() const;
     void CollectEmitters();
     void BeginExitTransition();
@@ -231,7 +313,6 @@ public:
     int mZoomFrames = 0;
 
     // ---- Presentation ------------------------------------------------------
-    // todo: the help bubble and the closing bubbles (speech bubbles)
     std::unique_ptr<MemoryImage> mTitleCardImage;
     float mTitleCardAlpha = 1.0f;
     std::array<CurveValue, TitleCurveCount> mTitleCurves;
@@ -252,6 +333,7 @@ public:
     int mStepBudget = -1;
     int mStepsTaken = 0;
     int mUpdateSkip = 0;
+    // Updates since the last reset (the widget's own mUpdateCount counts every update).
     int mBoardUpdateCount = 0;
     int mExtraSteps = 0;
     int mDemoHold = 0;
@@ -274,6 +356,25 @@ public:
     std::deque<std::unique_ptr<DataWriter>> mSnapshots;
     std::unique_ptr<DataWriter> mLiveState;
     int mLastShotScore = 0;
+
+    // ---- Drawing state -------------------------------------------------------
+    // The catalogue the title card takes level names from; null makes no card.
+    StageMgr* mStageMgr = nullptr;
+
+    // ---- Saved state, replays and the level's end ------------------------------
+    // Frees a bubble where its type is known (DeleteSpeechBubble).
+    struct BubbleDeleter {
+        void operator()(SpeechBubble* bubble) const;
+    };
+    using BubblePtr = std::unique_ptr<SpeechBubble, BubbleDeleter>;
+    BubblePtr mHelpBubble;
+    std::vector<BubblePtr> mClosingBubbles;
+    // The result kind of the level that ended last.
+    int mLevelResult = 0;
+    // The pointer kind the shown help bubble was given.
+    int mHelpBubbleKind = 0;
+    // The highlight of the left and right challenge panels, 0 to 1.
+    std::array<float, 2> mPanelHighlight{};
 
 private:
     bool IsSliding() const;

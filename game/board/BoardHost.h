@@ -5,6 +5,7 @@
 // test uses.
 
 #include "framework/core/RefCount.h"
+#include "game/board/BoardRecords.h"
 #include "game/rules/TrophyMgr.h"
 
 #include <string>
@@ -86,6 +87,65 @@ public:
     virtual void SetWindowTitle(const std::string& /*suffix*/) {}
     virtual CharacterMgr* GetCharacterMgr() { return nullptr; }
     virtual WidgetMover* GetWidgetMover() { return nullptr; }
+
+    // ---- What the rules ask ------------------------------------------------
+    // The profile's adventure progress (the pre-level dialog and the random powers read it).
+    virtual int GetAdventureProgress() const { return 0; }
+    // The profile's retries of the current level.
+    virtual int GetLevelRetries() const { return 0; }
+    // Stage x 5 + level of the profile's furthest adventure level; 0 without a profile.
+    virtual int GetMaxAdventureLevelIndex() const { return 0; }
+    virtual bool IsPlayingFurthestLevel() const { return false; }
+    virtual bool AreTipsOn() const { return false; }
+    // (IsAdventureFinished: below, with the records)
+    // One more fever for the player in the duel record.
+    virtual void CountDuelFever(int /*player*/) {}
+    // Moves the level song on to its section 1-6.
+    virtual void SetSongSection(int /*section*/) {}
+    // The current level's catalogue entry asks for its own stage dialog.
+    virtual bool LevelHasStageDialog() const { return false; }
+
+    // ---- Saved games, records and statistics -------------------------------
+    // The profile's saved game for a mode; empty without a profile or for a mode without one.
+    virtual std::string GetSaveGamePath(int /*mode*/) const { return {}; }
+    // The challenge of an id; null when no challenge has it.
+    virtual RefPtr<TrophyInfo> FindChallenge(int /*id*/) const { return {}; }
+    // The developer tools were used and their use is not allowed for records.
+    virtual bool IsDebugUsed() const { return false; }
+    // Adds a level's tally to the profile's statistics for the game mode.
+    virtual void AddLevelStats(int /*mode*/, const ScoreStats& /*stats*/) {}
+    virtual void AddAdventureScore(int /*points*/) {}
+    virtual int GetAdventureScore() const { return 0; }
+    virtual void AdvanceAdventure() {}
+    virtual bool IsAdventureFinished() const { return false; }
+    virtual int GetEfficiencyBonus() const { return 0; }
+    virtual void SetFinalAdventureScore(int /*score*/) {}
+    virtual void SaveProfileIfDirty() {}
+    // Enters a score into a high-score table; true when it entered.
+    virtual bool SubmitHighScore(const std::string& /*table*/, const std::string& /*name*/, int /*score*/,
+                                 bool /*isNew*/, int /*referenceScore*/)
+    {
+        return false;
+    }
+    // The profile's best value of a challenge; false when it has none.
+    virtual bool GetChallengeBest(int /*id*/, int& /*value*/) const { return false; }
+    virtual void SetChallengeBest(int /*id*/, int /*value*/) {}
+    // The best score shown for a challenge (0 for none).
+    virtual int GetChallengeBestScore(int /*id*/) const { return 0; }
+    // One run of a challenge won or lost in the player statistics, which are then saved.
+    virtual void CountChallengeRun(int /*id*/, bool /*won*/) {}
+    virtual void AddCompletedChallenge(int /*id*/, bool /*fromLevelPack*/) {}
+    // The level's reference score in the stage catalogue; -1 when not there.
+    virtual int FindLevelReferenceScore(const std::string& /*name*/) const { return -1; }
+    // In the stage catalogue and not from a level pack.
+    virtual bool IsCatalogueLevel(const std::string& /*name*/) const { return false; }
+    // The profile's sets of beaten levels and of levels whose reference score
+    // was reached (the catalogue's or all); true for a new entry.
+    virtual bool AddBeatenLevel(const std::string& /*name*/, bool /*catalogue*/) { return false; }
+    virtual bool AddTargetLevel(const std::string& /*name*/, bool /*catalogue*/) { return false; }
+    virtual void MarkProfileChanged() {}
+    // The application's duel record; null without one.
+    virtual DuelRecord* GetDuelRecord() { return nullptr; }
 };
 
 } // namespace Kova

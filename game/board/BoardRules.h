@@ -4,6 +4,7 @@
 // manager fills it; until then the board runs with InertBoardRules.
 
 #include "game/physics/CollisionMgr.h"
+#include "game/physics/ScoreStats.h"
 
 #include <array>
 #include <string>
@@ -11,6 +12,9 @@
 
 namespace Kova {
 
+class Graphics;
+class DataSync;
+class DataWriter;
 class PhysObj;
 class TrophyInfo;
 
@@ -49,7 +53,7 @@ public:
     std::array<int, 2> mPlayerPowers{};
 
     // ---- Set by the board's game flow ------------------------------------
-    bool mTwoPlayer = false;
+    // Two players take turns: a duel, or a challenge level against the computer.
     bool mDuel = false;
     std::array<std::string, 2> mPlayerNames;
     std::array<bool, 2> mComputer{};
@@ -91,7 +95,50 @@ public:
     virtual void MouseMove() {}
     virtual void MouseDrag(int /*x*/, int /*y*/) {}
     // `chosen` is false exactly when the first player's character was drawn at random outside demonstrations.
-    virtual void SetPlayerCharacters(int /*first*/, int /*second*/, bool /*chosen*/) {}
+    virtual void SetPlayerCharacters(int first, int second, bool /*chosen*/) { mCharacters = {first, second}; }
+
+    // ---- Drawing -------------------------------------------------------------
+    // The rules' own layer of the play field, on the window context.
+    virtual void Draw(Graphics& /*g*/) {}
+    // The lightning rod, on the field context (board coordinates).
+    virtual void DrawLightningRod(Graphics& /*g*/) {}
+    // The "Click to Flip" hint, on the window context.
+    virtual void DrawFlipperHint(Graphics& /*g*/) {}
+    // 0 once the aim guide shows whole; counts down while it is revealed after a shot is readied.
+    virtual int GetGuideRevealCounter() const { return 0; }
+    // The current player is the computer.
+    virtual bool IsComputerTurn() const
+    {
+        return mCurPlayer >= 0 && mCurPlayer < 2 && mComputer[static_cast<std::size_t>(mCurPlayer)];
+    }
+    // The zen ball is active for this shot.
+    virtual bool IsZenThisShot() const { return false; }
+
+    // ---- Saved state and the level's end --------------------------------------
+    // The rules' part of the state stream, and the recorded ball track that a
+    // replay snapshot may carry after it.
+    virtual void Sync(DataSync& /*sync*/) {}
+    virtual void SyncBallTrack(DataSync& /*sync*/) {}
+    // Appends the ball track of the shot in play to a snapshot.
+    virtual void SaveBallTrack(DataWriter& /*snapshot*/) {}
+    // Restarts the level as loaded: its opening, with the pegs kept.
+    virtual void StartResumedLevel() {}
+    virtual bool HasPlayerWon() const { return false; }
+    virtual bool IsLevelDone(bool /*honourNoForceWin*/) { return false; }
+    virtual int GetClearBonus() const { return 0; }
+    // Different style shots earned in the level, and the level's style points.
+    virtual int CountStyleShotKinds() const { return 0; }
+    virtual int GetLevelStylePoints() const { return 0; }
+    // The level's tally of player 0 or 1.
+    virtual const ScoreStats& GetLevelStats(int /*player*/) const
+    {
+        static const ScoreStats none;
+        return none;
+    }
+    // The power the player keeps for the whole level (0 none).
+    virtual int GetPermanentPower(int /*player*/) const { return 0; }
+    // The level counts as beaten for the profile's records.
+    virtual bool IsLevelBeatenFlagSet() const { return false; }
 };
 
 // Rules that never leave state 0 and take no action.

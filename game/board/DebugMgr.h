@@ -30,6 +30,8 @@ public:
 
     // The cursor flag: shots leave the cursor alone.
     bool mCursorFlag = false;
+    // Keeps the bumper holes off whatever the rules ask.
+    bool mKeepBumperHolesOff = false;
 
 private:
     [[maybe_unused]] Board& mBoard;

@@ -13,8 +13,12 @@ class EndLevelDialog : public Widget {
 public:
     explicit EndLevelDialog(Board& board) : mBoard(board) {}
 
-    // todo: texts and buttons for the result kind 0 to 6
-    void SetupForResult(int kind) { mResultKind = kind; }
+    // todo: texts and buttons for the result kind 0 to 6, and whether the result counts a finished level
+    void SetupForResult(int kind)
+    {
+        mResultKind = kind;
+        mCompletePending = true;
+    }
     // Slides out upward and leaves the manager.
     // todo: the slide animation; it leaves at once until then
     void StartSlideOut(bool deleteWhenOut);
@@ -24,6 +28,8 @@ public:
     int mResultKind = 0;
     // The end-of-level result index 0..9 the profile counts (above 9 "other").
     int mResultIndex = 0;
+    // The result holds a finished-level count for the profile still to add.
+    bool mCompletePending = false;
 
 private:
     [[maybe_unused]] Board& mBoard;

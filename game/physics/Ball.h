@@ -179,6 +179,10 @@ public:
 private:
     void ResetForRead();
     void StuckTest();
+    // The hat rides above the ball, tilted by its sideways speed.
+    void DrawHat(Graphics& g) const;
+    // The six spark rings of an electrified ball around its box's corner.
+    static void DrawSparkRings(Graphics& g, float left, float top, int tick);
 };
 
 } // namespace Kova

@@ -4,7 +4,10 @@
 // end angles) and rebuilt whenever one of them changes; it then collides as
 // an ordinary polygon. In the level editor bricks join end to end into
 // chains, and a joined end keeps its place when the parameters change.
+// A brick that is a peg draws images it makes itself: the peg texture of its
+// kind bent along the outline, one per kind and lit state plus a glow.
 
+#include "framework/graphics/MemoryImage.h"
 #include "game/physics/Poly.h"
 #include "game/presentation/ImageEdges.h"
 
@@ -14,9 +17,8 @@
 namespace Kova {
 
 class Image;
-class MemoryImage;
 
-class Brick : public Poly {
+class Brick : public Poly, public BrickPegImages {
 public:
     // The arc's subdivisions are stored in one byte and kept below 127.
     static constexpr int MaxSubdiv = 126;
@@ -24,7 +26,7 @@ public:
     // the size; 9 unused.
     static constexpr int VariantCount = 10;
     static constexpr int LitVariantOffset = 4;
-    static constexpr int GlowVariant = 8;
+    using BrickPegImages::GlowVariant;
 
     enum BrickType : int {
         ArcArc = 0,
@@ -53,8 +55,9 @@ public:
     // without a peg state.
     virtual Image* GetPegImage() const;
 
-    // Builds the points and corner indices from the parameters and rebuilds
-    // the edges.
+    // Builds the points and corner indices from the parameters, rebuilds the
+    // edges and drops the images; the current one is built again unless
+    // gBuildBrickImages is off or the computer player is copying the board.
     void BuildOutline();
     void BuildCurrentImage();
     // The generated image of one variant, built when it does not exist yet
@@ -62,6 +65,8 @@ public:
     void BuildVariantImage(int index);
     // Builds the variant when needed and draws it on the brick body.
     void DrawVariant(int index, Graphics& g);
+    void DrawVariant(Graphics& g, int variant) override;
+    int EnsureVariant(int variant) override;
     // Null until built.
     MemoryImage* GetVariantImage(int index) const;
     // Deletes every variant image and its pre-rendered copies.

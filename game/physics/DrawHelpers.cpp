@@ -58,6 +58,16 @@ int GetBoardTick()
     return gGameDrawQueries.boardTick != nullptr ? gGameDrawQueries.boardTick() : 0;
 }
 
+bool BoardInFeverFinale()
+{
+    return gGameDrawQueries.inFeverFinale != nullptr && gGameDrawQueries.inFeverFinale();
+}
+
+bool BoardIsDuel()
+{
+    return gGameDrawQueries.isDuel != nullptr && gGameDrawQueries.isDuel();
+}
+
 void ForceDrawing3D(std::optional<bool> forced)
 {
     forcedDrawing3D = forced;

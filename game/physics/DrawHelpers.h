@@ -32,10 +32,12 @@ bool IsDrawing3D(const Graphics& g);
 
 // What the objects' drawing asks of the application and the current board;
 // each answers its default (off, tick 0, nothing drawn) while no hook is set.
-// todo: answer from the game's application and the current board once they exist
+// The application sets its hooks when its images load, the board its own.
 struct GameDrawQueries {
     bool (*colorBlindMode)() = nullptr; // the application's colour-blind setting
     int (*boardTick)() = nullptr;       // the current board's update count
+    bool (*inFeverFinale)() = nullptr;  // the last orange peg is gone and the fever runs
+    bool (*isDuel)() = nullptr;         // two players take turns
     // The application's pre-blended peg rows (0-7), drawn at a sub-pixel
     // position in software; false when it has none.
     bool (*drawBlendedPeg)(Graphics& g, int row, float x, float y) = nullptr;
@@ -45,6 +47,8 @@ struct GameDrawQueries {
 extern GameDrawQueries gGameDrawQueries;
 bool IsColorBlindMode();
 int GetBoardTick();
+bool BoardInFeverFinale();
+bool BoardIsDuel();
 
 // Five circles of radius 8 to 12 around (x, y), innermost first, in the current colour.
 void DrawTargetRings(Graphics& g, int x, int y);

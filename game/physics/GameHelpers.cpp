@@ -1,6 +1,9 @@
 #include "game/physics/GameHelpers.h"
 
+#include "framework/app/KovaAppBase.h"
 #include "framework/core/MersenneTwister.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/board/Board.h"
 
 namespace Kova {
 
@@ -71,9 +74,55 @@ void SetImageMgr(ImageMgr* imageMgr)
     gImageMgr = imageMgr;
 }
 
+int ToBoardX(int x)
+{
+    return gCurrentBoard != nullptr ? x - Board::FieldX : x;
+}
+
+int ToBoardY(int y)
+{
+    return gCurrentBoard != nullptr ? y - Board::FieldY : y;
+}
+
+namespace {
+
+const WidgetManager* TheWidgetManager()
+{
+    if (AppInstance != nullptr && AppInstance->widgetManager)
+        return AppInstance->widgetManager.get();
+    return gCurrentBoard != nullptr ? gCurrentBoard->GetManager() : nullptr;
+}
+
+} // namespace
+
+int GetMouseBoardX()
+{
+    const WidgetManager* manager = TheWidgetManager();
+    return ToBoardX(manager != nullptr ? manager->mLastMouseX : 0);
+}
+
+int GetMouseBoardY()
+{
+    const WidgetManager* manager = TheWidgetManager();
+    return ToBoardY(manager != nullptr ? manager->mLastMouseY : 0);
+}
+
 SoundMgr* GetBoardSoundMgr()
 {
+    if (gCurrentBoard != nullptr)
+        return gCurrentBoard->mSoundMgr.get();
     return gBoardSoundMgr;
+}
+
+EffectMgr* GetBoardEffectMgr()
+{
+    return gCurrentBoard != nullptr ? gCurrentBoard->mEffectMgr.get() : nullptr;
+}
+
+void AddPhysObjToCurrentBoard(PhysObj* object)
+{
+    if (gCurrentBoard != nullptr && object != nullptr)
+        gCurrentBoard->AddPhysObj(object);
 }
 
 void SetBoardSoundMgr(SoundMgr* soundMgr)

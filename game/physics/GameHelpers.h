@@ -1,11 +1,12 @@
 #pragma once
 // Free helpers the board, the objects, the rules and the dialogs share.
-// todo: ToBoardX, ToBoardY, GetMouseBoardX, GetMouseBoardY and the drawing shortcuts (rings, image in circle, circle image, screen frame)
 
 namespace Kova {
 
 class Board;
+class EffectMgr;
 class ImageMgr;
+class PhysObj;
 class SoundMgr;
 
 // In [-1.0, 0.998] in steps of 0.002, from the framework's generator.
@@ -26,10 +27,23 @@ Board* GetCurrentBoard();
 void SetCurrentBoard(Board* board);
 ImageMgr* GetImageMgr();
 void SetImageMgr(ImageMgr* imageMgr);
+// Window coordinates to board coordinates: less the corner of the current
+// board's play field (75, 40); unchanged without a board.
+int ToBoardX(int x);
+int ToBoardY(int y);
+// The widget manager's last mouse position in board coordinates.
+int GetMouseBoardX();
+int GetMouseBoardY();
+
 // The current board's sound queue (balls fade their loop sounds out through
-// it); null without one.
-// todo: answer from the current board once the board exists
+// it); without a board, the queue set here (null by default).
 SoundMgr* GetBoardSoundMgr();
 void SetBoardSoundMgr(SoundMgr* soundMgr);
+// The current board's effects; null without one.
+EffectMgr* GetBoardEffectMgr();
+
+// Puts the object on the current board (a hat ball joining its ball);
+// nothing without a board.
+void AddPhysObjToCurrentBoard(PhysObj* object);
 
 } // namespace Kova

@@ -51,6 +51,9 @@ public:
     // The guide's test ball stops this far below the field's top edge.
     static constexpr float GuideDepthLimit = 560 + 20;
     static constexpr float NoBounceMeasure = 1000;
+    static constexpr int AfterShotGuideSteps = 150;
+    // Reveal counts 1 to this one show no guide yet.
+    static constexpr int GuideRevealHidden = 10;
 
     explicit Gun(Board* board);
     ~Gun() override;
@@ -85,6 +88,9 @@ public:
     PhysObj* FindFirstUnlitPeg();
     void DrawGuide(Graphics& g, bool show);
 
+    // The board's zoom (0 none, 1 full); 0 without a board.
+    float GetBoardZoom() const;
+
     // The recent turn per tick.
     float AverageAimRate();
     void TrackSteadiness();
@@ -94,9 +100,10 @@ public:
         int tick = 0;
     };
 
+    // The owner, whose rules' state ends the guides; null for a launcher of its own.
     Board* mBoard = nullptr;
-    // The board's collision manager, through which the guide simulates.
-    // todo: reach it, the rules' state and the zoom through mBoard once the board exists
+    // The collision manager the guide simulates through: the board's, or one
+    // a launcher without a board is given.
     CollisionMgr* mCollisionMgr = nullptr;
     int mTick = 0;
     float mBarrelAngle = 0;
@@ -140,6 +147,8 @@ private:
     void DrawGuideArc(Graphics& g, float x0, float y0, float angle, float speed, int firstHit, int end, int start,
                       bool complete);
     void DrawGuideRibbon(Graphics& g);
+    // The loaded ball or a ball in play is electrified.
+    bool IsElectrifiedShot() const;
 };
 
 } // namespace Kova

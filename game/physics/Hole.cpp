@@ -179,49 +179,27 @@ void Hole::DrawOutline(Graphics& g)
 
 Hole::Bucket Hole::GetBucket() const
 {
-    Bucket bucket;
     if (mSubId == 0 || mId != FeverId)
-        return bucket;
-    bucket.shown = true;
-    switch (mSubId) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-        bucket.raise = 20;
-        break;
-    case 3:
-        bucket.raise = 25;
-        break;
-    default:
-        bucket.raise = 0;
-        break;
-    }
+        return {};
+    // The middle bucket stands a little higher than its neighbours.
+    const int raise = mSubId == 3 ? 25 : (mSubId >= 1 && mSubId <= 5 ? 20 : 0);
     switch (mScore) {
     case 5000:
-        bucket = {true, bucket.raise, Res::IMAGE_BBUCKET, Res::IMAGE_BONUS5000, 0, 0};
-        break;
+        return {true, raise, Res::IMAGE_BBUCKET, Res::IMAGE_BONUS5000, 0, 0};
     case 10000:
-        bucket = {true, bucket.raise, Res::IMAGE_BBUCKET, Res::IMAGE_BONUS10000, 0, 0};
-        break;
+        return {true, raise, Res::IMAGE_BBUCKET, Res::IMAGE_BONUS10000, 0, 0};
     case 25000:
-        bucket = {true, bucket.raise, Res::IMAGE_GBUCKET, Res::IMAGE_BONUS25000, -7, -5};
-        break;
+        return {true, raise, Res::IMAGE_GBUCKET, Res::IMAGE_BONUS25000, -7, -5};
     case 50000:
         // In a duel the top prize is the red bucket.
         if (BoardIsDuel())
-            bucket = {true, bucket.raise, Res::IMAGE_RBUCKET, Res::IMAGE_BONUS50000, -7, -7};
-        else
-            bucket = {true, bucket.raise, Res::IMAGE_GBUCKET, Res::IMAGE_BONUS50000, -7, -5};
-        break;
+            return {true, raise, Res::IMAGE_RBUCKET, Res::IMAGE_BONUS50000, -7, -7};
+        return {true, raise, Res::IMAGE_GBUCKET, Res::IMAGE_BONUS50000, -7, -5};
     case 100000:
-        bucket = {true, bucket.raise, Res::IMAGE_RBUCKET, Res::IMAGE_BONUS100000, -10, -5};
-        break;
+        return {true, raise, Res::IMAGE_RBUCKET, Res::IMAGE_BONUS100000, -10, -5};
     default:
-        bucket = {true, bucket.raise, Res::IMAGE_RBUCKET, Res::IMAGE_BONUS10000, -10, -5};
-        break;
+        return {true, raise, Res::IMAGE_RBUCKET, Res::IMAGE_BONUS10000, -10, -5};
     }
-    return bucket;
 }
 
 Image* Hole::GetGlowImage() const
@@ -242,12 +220,14 @@ void Hole::DrawBucket(Graphics& g, const Bucket& bucket) const
 {
     const int row = IsLit() ? 1 : 0;
     const float top = mCenterY - static_cast<float>(bucket.raise);
-    if (bucket.image != nullptr)
-        g.DrawImageCelColRow(bucket.image, TruncSaturate<int>(mCenterX - static_cast<float>(bucket.image->GetCelWidth() / 2)),
-                             TruncSaturate<int>(top - BucketAbove + static_cast<float>(bucket.a)), 0, row);
-    if (bucket.label != nullptr)
-        g.DrawImageCelColRow(bucket.label, TruncSaturate<int>(mCenterX - static_cast<float>(bucket.label->GetCelWidth() / 2)),
-                             TruncSaturate<int>(top - LabelAbove + static_cast<float>(bucket.a + bucket.b)), 0, row);
+    // Column 0 of a plain and a lit row, centred on the hole.
+    const auto draw = [&](Image* image, float y) {
+        if (image != nullptr)
+            g.DrawImageCelColRow(image, TruncSaturate<int>(mCenterX - static_cast<float>(image->GetCelWidth() / 2)),
+                                 TruncSaturate<int>(y), 0, row);
+    };
+    draw(bucket.image, top - BucketAbove + static_cast<float>(bucket.a));
+    draw(bucket.label, top - LabelAbove + static_cast<float>(bucket.a + bucket.b));
 }
 
 void Hole::DrawGlow(Graphics& g) const
@@ -270,6 +250,8 @@ void Hole::Draw(Graphics& g)
         DrawSolid(g, mOutlineColor, mSolidColor);
         return;
     }
+    // todo: the first game's bucket: a halo and the score's label (while lit a
+    // second label tinted 0x808080) instead of the coloured bucket images
     const Bucket bucket = GetBucket();
     if (bucket.shown)
         DrawBucket(g, bucket);

@@ -5,7 +5,8 @@
 // (0 none, 1 a new object follows as its type id and its own stream form, or
 // the id of an object met earlier in the same pass), so objects referred to
 // from several places are written once and read back shared.
-// todo: the board's half of loading (file through the application, error dialog, base level, background)
+// The board reads the files themselves, with the base level and the
+// background (Board::LoadLevel).
 
 #include "framework/core/RefCount.h"
 #include "game/physics/PhysObj.h"

@@ -10,6 +10,7 @@
 #include "framework/resources/DataSyncContainers.h"
 #include "game/app/ResourceIds.h"
 #include "game/physics/DrawHelpers.h"
+#include "game/physics/GameHelpers.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/SoundMgr.h"
 
@@ -21,17 +22,6 @@ namespace Kova {
 
 int gEditorVertexMode = VertexModeNone;
 int gEditorViewMode = ViewModeImages;
-BoardDrawQueries gBoardDrawQueries;
-
-bool BoardInFeverFinale()
-{
-    return gBoardDrawQueries.inFeverFinale != nullptr && gBoardDrawQueries.inFeverFinale();
-}
-
-bool BoardIsDuel()
-{
-    return gBoardDrawQueries.isDuel != nullptr && gBoardDrawQueries.isDuel();
-}
 
 namespace {
 
@@ -657,9 +647,11 @@ void Poly::ToggleSplash(int sound)
 {
     if (mLookAheadFlag)
         return;
-    if (sound >= 0 && gSplashSoundMgr != nullptr)
-        gSplashSoundMgr->PlaySoundNow(sound, SplashMinInterval);
-    if (gSplashEffectMgr == nullptr)
+    SoundMgr* const sounds = gSplashSoundMgr != nullptr ? gSplashSoundMgr : GetBoardSoundMgr();
+    EffectMgr* const effects = gSplashEffectMgr != nullptr ? gSplashEffectMgr : GetBoardEffectMgr();
+    if (sound >= 0 && sounds != nullptr)
+        sounds->PlaySoundNow(sound, SplashMinInterval);
+    if (effects == nullptr)
         return;
     const int x = TruncSaturate<int>(mImageMirror ? mRight : mLeft);
     const int y = TruncSaturate<int>(mCenterY);
@@ -667,7 +659,7 @@ void Poly::ToggleSplash(int sound)
     for (int i = 0; i < count; ++i) {
         const int dx = RandomNumber() % 21 - 10;
         const int dy = RandomNumber() % 21 - 10;
-        Effect* bubble = gSplashEffectMgr->AddBubble(static_cast<float>(x + dx), static_cast<float>(y + dy));
+        Effect* bubble = effects->AddBubble(static_cast<float>(x + dx), static_cast<float>(y + dy));
         // The bubbles start up to 19 steps apart.
         bubble->age = -(RandomNumber() % 20);
     }
@@ -719,6 +711,7 @@ void Poly::DrawTiled(Graphics& g, const Rect& area)
     }
 }
 
+// todo: the first game never dims a flipper, and its shadow has no flag to consult
 bool Poly::IsDimmedFlipper() const
 {
     return mId == FlipperId && BoardInFeverFinale() &&

@@ -17,9 +17,8 @@ namespace Kova {
 class EffectMgr;
 class SoundMgr;
 
-// The board's sound queue and effects that a polygon's splash goes through;
-// null when no board is current.
-// todo: take them from the current board once the board exists
+// Overrides of the sound queue and effects that a polygon's splash goes
+// through (tests); while unset, the current board's, if any.
 void SetSplashTargets(SoundMgr* soundMgr, EffectMgr* effectMgr);
 
 // The level editor's vertex mode: a click on a vertex inserts a point after
@@ -33,17 +32,6 @@ extern int gEditorVertexMode;
 enum EditorViewMode : int { ViewModeImages = 0, ViewModeImagesAndOutlines = 1, ViewModeOutlines = 2 };
 // todo: cycled by the level editor once it exists
 extern int gEditorViewMode;
-
-// What the objects' drawing asks of the current board's rules; each answers
-// false while no board (or no hook) is set.
-// todo: answer from the current board's rules once the board exists
-struct BoardDrawQueries {
-    bool (*inFeverFinale)() = nullptr; // the last orange peg is gone and the fever runs
-    bool (*isDuel)() = nullptr;        // two players take turns
-};
-extern BoardDrawQueries gBoardDrawQueries;
-bool BoardInFeverFinale();
-bool BoardIsDuel();
 
 class Poly : public PhysObj {
 public:

@@ -1,11 +1,22 @@
 #include "game/presentation/EffectMgr.h"
 
+#include "framework/app/KovaAppBase.h"
 #include "framework/core/MersenneTwister.h"
+#include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
+#include "game/app/ResourceIds.h"
+#include "game/board/Board.h"
+#include "game/physics/Ball.h"
+#include "game/physics/DrawHelpers.h"
+#include "game/physics/GameHelpers.h"
+#include "game/physics/PhysObj.h"
+#include "game/presentation/SoundMgr.h"
 #include "game/presentation/SyncCounts.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <cstdlib>
 
 namespace Kova {
 
@@ -13,6 +24,97 @@ namespace {
 
 // Streams before this version kept one list of effects, which a load drops.
 constexpr int FirstLayeredVersion = 53;
+
+constexpr float Pi = 3.1415927f;
+
+// Fresh values of the game's generator, each its own statement so that the
+// order of the draws is fixed.
+int R()
+{
+    return RandomNumber();
+}
+
+float RandomAngle()
+{
+    return static_cast<float>(R() % 360) * Pi / 180.0f;
+}
+
+float Unit()
+{
+    return static_cast<float>(R() % 1000) / 1000.0f;
+}
+
+// One streak of a peg-hit burst; `speedBase` + up to `speedRange`.
+void AddBurstStreak(EffectMgr& effects, float x, float y, float speedBase, float speedRange)
+{
+    const float t = static_cast<float>(R() % 1000) * Pi / 500.0f;
+    const float w = static_cast<float>(R() % 10);
+    Effect* streak = effects.AddEffect(EffectMgr::StreakType, x + w * std::sin(t), y + w * std::cos(t), 0, false);
+    const int hue = R() % 255;
+    streak->color = static_cast<int>(KovaAppBase::HSLToRGB(hue, 255, 64));
+    streak->variant = 3;
+    const float m = speedBase + static_cast<float>(R() % 1000) * speedRange / 1000.0f;
+    streak->vx = std::sin(t) * m;
+    streak->vy = std::cos(t) * m - 1.0f;
+    streak->life = 45;
+    streak->gravity = gBallGravity;
+}
+
+void AddBurstStar(EffectMgr& effects, float x, float y, float speedRange)
+{
+    const float a = RandomAngle();
+    const float h = static_cast<float>(R() % 20);
+    Effect* star = effects.AddEffect(EffectMgr::BurstStarType, x + h * std::cos(a), y + h * std::sin(a), 0, false);
+    star->age = 0;
+    const float l = 0.1f + Unit() * speedRange;
+    star->vx = std::cos(a) * l;
+    star->vy = std::sin(a) * l - 1.0f;
+    star->variant = R() % 255;
+    star->gravity = gBallGravity;
+    const int k = R() % 45;
+    star->extra = k + 3;
+    star->life = k + 33;
+}
+
+// The columns of a fever hole burst by its size.
+struct FeverBurstSize {
+    int rays;
+    int time;
+    int rayLength;
+    float speed;
+    float particles;
+    int lifeCap;
+};
+constexpr FeverBurstSize FeverBurstSizes[3] = {
+    {10, 150, 160, 0.7f, 0.5f, 50},
+    {15, 180, 240, 0.8f, 0.8f, 60},
+    {25, 250, 300, 1.0f, 1.1f, 70},
+};
+constexpr int FeverStarColors[9] = {0x0066FF, 0x4444FF, 0x8888FF, 0x00FF00, 0xBBFF00,
+                                    0x0044FF, 0xFF2200, 0xCC5515, 0x88AA30};
+constexpr int FeverStreakColors[9] = {0x0066FF, 0x4444FF, 0x8888FF, 0x00FF00, 0xBBFF00,
+                                      0x0044FF, 0xFF2200, 0xBB4415, 0x999930};
+
+// Direction, place, speed and spin shared by a fever burst's stars and streaks.
+void AimFeverParticle(Effect& particle, float x, float y, float speedFactor, bool drawing3D)
+{
+    const float degree = Pi / 180.0f;
+    const float e = 90.0f * degree + (static_cast<float>(R() % 1000) / 500.0f - 1.0f) * 15.0f * degree;
+    particle.x = x + std::cos(e) * 60.0f;
+    particle.y = y;
+    const float h = static_cast<float>(R() % 1000) / 500.0f - 1.0f + 7.0f * speedFactor;
+    particle.vx = std::cos(e) * h;
+    particle.vy = -std::sin(e) * h;
+    if (drawing3D || R() % 100 > 79) {
+        particle.angle = RandomAngle();
+        particle.spin = Unit() * 0.1f + 0.02f;
+        if (particle.vx > 0)
+            particle.spin = -particle.spin;
+    } else {
+        particle.angle = 0;
+        particle.spin = 0;
+    }
+}
 
 void ReadEffects(DataSync& sync, std::list<Effect>& effects, int layer)
 {
@@ -179,6 +281,204 @@ Effect* EffectMgr::AddBubble(float x, float y)
         bubble->param = RandomNumber() % 4; // the fourth cel is the rarer one
     bubble->life = 0;
     return bubble;
+}
+
+void EffectMgr::AddStreakBurst(float x, float y)
+{
+    Board* board = GetCurrentBoard();
+    if (board == nullptr)
+        return;
+    board->mShakeTicks = 20;
+    for (int i = 0; i < 80; ++i)
+        AddBurstStreak(*this, x, y, 1.5f, 2.5f);
+    for (int i = 0; i < 150; ++i)
+        AddBurstStar(*this, x, y, 4.0f);
+}
+
+void EffectMgr::AddSmallStreakBurst(float x, float y)
+{
+    Board* board = GetCurrentBoard();
+    if (board == nullptr)
+        return;
+    board->mShakeTicks = 0;
+    for (int i = 0; i < 20; ++i)
+        AddBurstStreak(*this, x, y, 0.75f, 1.25f);
+    for (int i = 0; i < 20; ++i)
+        AddBurstStar(*this, x, y, 2.0f);
+}
+
+void EffectMgr::AddStyleShotRing(float x, float y)
+{
+    constexpr int Stars = 35;
+    for (int i = 0; i < Stars; ++i) {
+        const float w = 2.0f * Pi * static_cast<float>(i) / static_cast<float>(Stars);
+        const float r = Unit();
+        const float m = 1.0f - r * r;
+        Effect* star = AddEffect(RingStarType, x + std::sin(w) * 90.0f * m, y - 10.0f + std::cos(w) * 30.0f * m, 0, false);
+        star->life = 40;
+        star->variant = static_cast<int>(x);
+        star->extra = static_cast<int>(y - 10.0f);
+        star->fullSpeed = true;
+    }
+}
+
+void EffectMgr::FlashBumper(PhysObj& bumper)
+{
+    Board* board = GetCurrentBoard();
+    if (board == nullptr)
+        return;
+    constexpr int QuietTicks = 35;
+    const auto playCounter = [board] {
+        if (board->mSoundMgr != nullptr)
+            board->mSoundMgr->PlaySound(0, 1, Res::SOUND_SCORECOUNTER, 0, -1);
+    };
+    for (Effect& effect : LayerList(0)) {
+        if (effect.type == BumperFlashType && effect.link1.Get() == &bumper) {
+            const int oldAge = effect.age;
+            effect.age = 0;
+            if (oldAge > QuietTicks)
+                playCounter();
+            return;
+        }
+    }
+    PhysObj* mainLight = nullptr;
+    PhysObj* otherLight = nullptr;
+    for (const RefPtr<PhysObj>& object : board->mPhysObjs) {
+        if (object->mId != "lbump")
+            continue;
+        (object->mSubId == 0 ? mainLight : otherLight) = object.Get();
+    }
+    Effect* flash = AddEffect(BumperFlashType, bumper.GetCenterX(), bumper.GetCenterY(), 0, false);
+    flash->life = 40;
+    flash->link1 = &bumper;
+    flash->link2 = mainLight;
+    flash->link3 = otherLight;
+    flash->variant = bumper.mSubId;
+    flash->age = 0;
+    playCounter();
+}
+
+void EffectMgr::AddBucketCatchGlow(int delay, bool withPyramidBall)
+{
+    Board* board = GetCurrentBoard();
+    if (board == nullptr)
+        return;
+    PhysObj* bucket = nullptr;
+    for (const RefPtr<PhysObj>& object : board->mPhysObjs) {
+        if (object->mShapeKind == ShapeKindHole && object->mId == "freeball") {
+            bucket = object.Get();
+            break;
+        }
+    }
+    if (bucket == nullptr)
+        return;
+    Effect* glow = AddEffect(BucketGlowType, bucket->GetCenterX(), bucket->GetCenterY(), 0, false);
+    glow->age = -delay;
+    glow->life = 90;
+    glow->link1 = bucket;
+    glow->variant = withPyramidBall ? 1 : 0;
+    for (int i = 0; i < 20; ++i) {
+        // Orbit stars hold offsets from the bucket.
+        const int ox = static_cast<int>((0.5f - Unit()) * 60.0f);
+        const int oy = 20 - R() % 40;
+        Effect* star = AddEffect(BucketOrbitType, static_cast<float>(ox), static_cast<float>(oy), 0, false);
+        star->vx = static_cast<float>(ox) * 0.01f;
+        star->vy = static_cast<float>(R() % 50 + 50) * 0.01f;
+        star->age = -delay;
+        star->life = 70 + R() % 50;
+        star->link1 = bucket;
+        star->variant = 1 + R() % 3;
+        star->extra = R() % 100;
+    }
+}
+
+void EffectMgr::AddFeverHoleBurst(float x, float y, int size)
+{
+    if (size < 0 || size > 2)
+        size = 2;
+    const FeverBurstSize& column = FeverBurstSizes[size];
+    const bool drawing3D = IsDrawing3D();
+    const int h = column.time;
+
+    const int rays = drawing3D ? column.rays : 8;
+    for (int i = 0; i < rays; ++i) {
+        Effect* ray = AddEffect(FeverRayType, x, y + 20.0f, 1, false);
+        ray->param = 362 + R() % 100;
+        ray->angle = static_cast<float>(R() % 21 - 10) * Pi / 180.0f;
+        ray->spin = ray->angle * 0.01f;
+        ray->life = h;
+        ray->age = -(R() % 5);
+        ray->param = column.rayLength + R() % 100;
+        ray->variant = size;
+        if (std::abs(ray->spin) > 0.001f)
+            ray->spin *= 0.5f;
+    }
+
+    const float base = static_cast<float>(h) * column.particles;
+    const int n = static_cast<int>(drawing3D ? base : base * 0.75f);
+    if (n <= 0)
+        return;
+    const float gravity = gBallGravity;
+    for (int i = 0; i < n; ++i) {
+        const int w = -(R() % (h - 30)) - 30;
+        const int life = static_cast<int>(static_cast<float>(w + h) / 1.2f);
+        if (life <= 10)
+            continue;
+        Effect* star = AddEffect(FeverStarType, x, y, 1, false);
+        star->age = w;
+        star->life = std::min(life, static_cast<int>(1.5f * static_cast<float>(column.lifeCap)));
+        AimFeverParticle(*star, x, y, column.speed, drawing3D);
+        star->gravity = 1.5f * gravity;
+        star->param = 20 + R() % 30;
+        star->color = FeverStarColors[size * 3 + R() % 3];
+        if (R() % 4 == 0) {
+            star->color = 0xFFFFFF;
+            star->variant = 3 - size;
+        } else {
+            star->variant = 0;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const int w = -(R() % (h - 30)) - 30;
+        const int half = (w + h) / 2;
+        if (half <= 10)
+            continue;
+        Effect* streak = AddEffect(StreakType, x, y, 1, false);
+        streak->age = w;
+        streak->life = std::min(column.lifeCap, half);
+        AimFeverParticle(*streak, x, y, column.speed, drawing3D);
+        streak->gravity = gravity;
+        streak->param = 20 + R() % 30;
+        streak->variant = 3;
+        streak->color = FeverStreakColors[size * 3 + R() % 3];
+    }
+}
+
+void EffectMgr::AddCheer(int exclamation, bool side)
+{
+    if (GetCurrentBoard() == nullptr)
+        return;
+    const int cheererWidth = Res::IMAGE_DABBO != nullptr ? Res::IMAGE_DABBO->GetWidth() : 0;
+    const float x = static_cast<float>(side ? Board::FieldWidth - 40 : 40 - cheererWidth);
+    const float y = static_cast<float>(Board::FieldHeight - 3);
+    if (exclamation < 0)
+        exclamation = R();
+    for (const int layer : {-1, 2}) {
+        Effect* cheer = AddEffect(CheerType, x, y, layer, false);
+        cheer->life = 150;
+        cheer->age = -30;
+        cheer->variant = side ? 1 : 0;
+        cheer->color = exclamation % 255;
+        cheer->fullSpeed = true;
+    }
+}
+
+void EffectMgr::AddSpookyGhost(float x, float y)
+{
+    Effect* ghost = AddEffect(GhostType, x, y, 2, false);
+    ghost->angle = Pi / 2.0f;
+    ghost->life = 80;
+    ghost->variant = x < 325.0f ? 1 : 0;
 }
 
 } // namespace Kova

@@ -13,6 +13,7 @@ namespace Kova {
 
 class DataSync;
 class Graphics;
+class PhysObj;
 
 class EffectMgr {
 public:
@@ -48,6 +49,40 @@ public:
     // A rising bubble (type 9) when a ball hits a polygon; its speed and cel
     // come from the game's random numbers.
     Effect* AddBubble(float x, float y);
+
+    // ---- Spawners of the rules ----------------------------------------------
+    // Spawners that touch the board (its shake, gravity or objects) use the
+    // current board and make nothing without one.
+    static constexpr int StreakType = 6;
+    static constexpr int FeverRayType = 16;
+    static constexpr int FeverStarType = 17;
+    static constexpr int BurstStarType = 20;
+    static constexpr int BucketGlowType = 28;
+    static constexpr int BucketOrbitType = 29;
+    static constexpr int CheerType = 33;
+    static constexpr int GhostType = 37;
+    static constexpr int BumperFlashType = 47;
+    static constexpr int RingStarType = 48;
+
+    // The big burst of a peg hit: shakes the board, 80 streaks and 150 stars.
+    void AddStreakBurst(float x, float y);
+    // The small one: no shake, 20 streaks and 20 slower stars.
+    void AddSmallStreakBurst(float x, float y);
+    // The ring of 35 stars around a style shot's text.
+    void AddStyleShotRing(float x, float y);
+    // A bumper light was hit: its flash restarts or starts, with the counter
+    // sound unless the flash restarts within 35 ticks.
+    void FlashBumper(PhysObj& bumper);
+    // The glow and orbiting stars of the free-ball bucket; nothing without one.
+    void AddBucketCatchGlow(int delay, bool withPyramidBall);
+    bool IsBucketGlowRunning() { return FindEffect(BucketGlowType) != nullptr; }
+    // The burst of a fever bonus hole, `size` 0 to 2 (above counts as 2).
+    void AddFeverHoleBurst(float x, float y, int size);
+    // The cheering character beside the board: at the right edge when `side`,
+    // else the left; a negative exclamation picks one at random.
+    void AddCheer(int exclamation, bool side);
+    // One ghost that spirals away (the other way on the board's left half).
+    void AddSpookyGhost(float x, float y);
 
     const std::list<Effect>& GetLayer(int layer) const;
     int CountEffects() const;

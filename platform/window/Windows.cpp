@@ -172,8 +172,10 @@ BOOL DestroyWindow(HWND window)
         s.windows.erase(it);
         KillWindowTimersLocked(s, window);
     }
-    if (sdl != nullptr && Platform::IsVideoThread())
+    if (sdl != nullptr && Platform::IsVideoThread()) {
+        Platform::Internal::ReturnPixelsHeldInWindow(sdl);
         SDL_DestroyWindow(sdl);
+    }
     return TRUE;
 }
 

@@ -2,12 +2,15 @@
 
 #include "framework/core/Debug.h"
 #include "framework/core/PathUtils.h"
+#include "framework/swtri/TriangleFillerTable.h"
 #include "game/rules/CharacterMgr.h"
 #include "game/rules/StageMgr.h"
 #include "game/rules/TrophyMgr.h"
 
 BriskoVelmarApp::BriskoVelmarApp()
 {
+    // Software triangle drawing finds its fillers here; before any drawing.
+    Kova::RegisterAllTriangleFillers();
     product.productName = "BriskoVelmar";
     product.windowTitle = "Brisko Velmar Premor 1.0";
     product.registryKey = "Quorin\\BriskoVelmar";

@@ -479,4 +479,96 @@ TEST(DirectDrawTest, BlitsToThePrimaryShowTheirPixelsInTheWindow)
     Platform::ForceScalarKernels(false);
 }
 
+// A frame copied wholly into the window's part of the primary may be kept in
+// the window alone; whatever comes next still finds it in the primary.
+TEST(DirectDrawTest, FramesShownInTheWindowStayInThePrimary)
+{
+    constexpr int W = 64, H = 48, X = 100, Y = 50;
+    enum class Next { Lock, ReadAsSource, PartialFill, SecondFrame, Resize, Destroy };
+    for (const bool scalar : {false, true})
+        for (const Next next :
+             {Next::Lock, Next::ReadAsSource, Next::PartialFill, Next::SecondFrame, Next::Resize, Next::Destroy}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(next)) + (scalar ? ", scalar" : ""));
+            Platform::ForceScalarKernels(scalar);
+            HWND window = MakeWindow(X, Y, W, H);
+            ASSERT_NE(window, nullptr);
+            auto dd = MakeDirectDraw(Screen8888());
+            ASSERT_EQ(dd->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+            DDRef<IDirectDrawSurface7> primary = MakePrimary(dd.Get());
+            ASSERT_TRUE(primary);
+            DDRef<IDirectDrawClipper> clipper;
+            ASSERT_EQ(dd->CreateClipper(0, clipper.Receive(), nullptr), DD_OK);
+            ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
+            ASSERT_EQ(primary->SetClipper(clipper.Get()), DD_OK);
+
+            auto frame = MakeSurface(dd.Get(), W, H);
+            std::mt19937 rng(static_cast<unsigned>(next) * 2 + scalar);
+            std::vector<std::uint32_t> pixels(W * H);
+            for (std::uint32_t& p : pixels)
+                p = rng() & 0xFFFFFFu;
+            WritePixels(frame.Get(), pixels);
+            // What the screen should hold: the frame at the window's place on a black desktop.
+            std::vector<std::uint32_t> want(640 * 480, 0);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    want[static_cast<std::size_t>((Y + y) * 640 + X + x)] = pixels[static_cast<std::size_t>(y * W + x)];
+
+            RECT client{X, Y, X + W, Y + H};
+            ASSERT_EQ(primary->Blt(&client, frame.Get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
+            EXPECT_EQ(WindowPixel(window, 3, 2), pixels[2 * W + 3]);
+            switch (next) {
+            case Next::Lock:
+                break;
+            case Next::ReadAsSource: {
+                auto copy = MakeSurface(dd.Get(), W, H);
+                RECT from = client;
+                ASSERT_EQ(copy->Blt(nullptr, primary.Get(), &from, DDBLT_WAIT, nullptr), DD_OK);
+                EXPECT_EQ(ReadPixels(copy.Get()), pixels);
+                break;
+            }
+            case Next::PartialFill: {
+                DDBLTFX fx;
+                fx.dwSize = sizeof(fx);
+                fx.dwFillColor = 0x123456;
+                RECT part{X + 10, Y + 5, X + 20, Y + 9};
+                ASSERT_EQ(primary->Blt(&part, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+                for (LONG y = part.top; y < part.bottom; ++y)
+                    for (LONG x = part.left; x < part.right; ++x)
+                        want[static_cast<std::size_t>(y * 640 + x)] = 0x123456;
+                EXPECT_EQ(WindowPixel(window, 10, 5), 0x123456u);
+                EXPECT_EQ(WindowPixel(window, 9, 5), pixels[5 * W + 9]);
+                break;
+            }
+            case Next::SecondFrame: {
+                // A smaller frame inside the first one: both parts stay.
+                RECT part{X + 8, Y + 8, X + 24, Y + 20};
+                RECT from{0, 0, 16, 12};
+                ASSERT_EQ(primary->Blt(&part, frame.Get(), &from, DDBLT_WAIT, nullptr), DD_OK);
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < 16; ++x)
+                        want[static_cast<std::size_t>((Y + 8 + y) * 640 + X + 8 + x)] =
+                            pixels[static_cast<std::size_t>(y * W + x)];
+                EXPECT_EQ(WindowPixel(window, 8, 8), pixels[0]);
+                break;
+            }
+            case Next::Resize:
+                // The next look-up of the window's surface makes it again.
+                ASSERT_TRUE(SetWindowPos(window, nullptr, X, Y, W + 30, H + 20, SWP_NOZORDER | SWP_NOACTIVATE));
+                WindowPixel(window, 0, 0);
+                break;
+            case Next::Destroy:
+                primary->SetClipper(nullptr);
+                DestroyWindow(window);
+                window = nullptr;
+                break;
+            }
+            EXPECT_EQ(ReadPixels(primary.Get()), want);
+
+            primary.Reset();
+            if (window)
+                DestroyWindow(window);
+        }
+    Platform::ForceScalarKernels(false);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -65,5 +66,27 @@ TEST(PresentRows, EveryFormWidensAsTheScalarOne)
                 set.widen565(got.data() + offset, in.data() + offset + count, count);
                 ASSERT_EQ(got, expected) << "count " << count << " offset " << offset;
             }
+    }
+}
+
+// Every copy form against memcpy at every length and alignment of both ends,
+// the bytes around the output left alone.
+TEST(PresentRows, EveryFormCopiesAsMemcpy)
+{
+    std::mt19937 rng(4);
+    std::vector<std::uint8_t> in(600);
+    for (std::uint8_t& b : in)
+        b = static_cast<std::uint8_t>(rng());
+    for (const Rows::Kernels& set : Rows::Available()) {
+        SCOPED_TRACE(set.name);
+        for (std::size_t outOffset = 0; outOffset < 33; outOffset += 4)
+            for (std::size_t inOffset : {0, 1, 4, 31})
+                for (std::size_t bytes = 0; bytes <= 520; bytes += bytes < 140 ? 1 : 61) {
+                    std::vector<std::uint8_t> expected(600, 0xA5), got = expected;
+                    std::memcpy(expected.data() + outOffset, in.data() + inOffset, bytes);
+                    set.copy(got.data() + outOffset, in.data() + inOffset, bytes);
+                    Rows::FinishCopies();
+                    ASSERT_EQ(got, expected) << "bytes " << bytes << " out " << outOffset << " in " << inOffset;
+                }
     }
 }

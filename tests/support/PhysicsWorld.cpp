@@ -21,7 +21,8 @@ constexpr float GunY = 30;
 
 } // namespace
 
-PhysicsWorld::PhysicsWorld(BroadPhase broadPhase) : mBroadPhase(broadPhase), mGun(new Gun(nullptr))
+PhysicsWorld::PhysicsWorld(BroadPhase broadPhase, BallIds ballIds)
+    : mBroadPhase(broadPhase), mBallIds(ballIds), mGun(new Gun(nullptr))
 {
     mGun->SetPos(GunX, GunY);
     mGun->UpdateShape();
@@ -54,8 +55,16 @@ void PhysicsWorld::AddObject(PhysObj* object)
         mCollisionMgr.AddObject(object);
     if (object->mShapeKind == ShapeKindMovingBall) {
         auto* ball = static_cast<Ball*>(object);
-        if (!ball->mIsHat)
+        if (!ball->mIsHat) {
+            if (mBallIds == BallIds::Board)
+                for (int id = 0; id < 2; ++id)
+                    if (std::none_of(mBalls.begin(), mBalls.end(),
+                                     [id](const RefPtr<Ball>& other) { return other->mBallId == id; })) {
+                        ball->mBallId = id;
+                        break;
+                    }
             mBalls.emplace_back(ball);
+        }
     }
     object->SavePrevPosition();
 }
@@ -137,12 +146,14 @@ void PhysicsWorld::Run(int steps)
         Step();
 }
 
-Md5Digest PhysicsWorld::HashState() const
+namespace {
+
+Md5Digest HashObjectsAndGun(const std::vector<RefPtr<PhysObj>>& objects, Gun& gun)
 {
     DataSync sync;
     DataWriter& writer = sync.OpenWriteMemory(4096);
-    WriteLevelStream(sync, mObjects, false);
-    mGun->Sync(sync);
+    WriteLevelStream(sync, objects, false);
+    gun.Sync(sync);
     writer.FlushBits();
     Md5Context context;
     Md5Init(context);
@@ -150,15 +161,44 @@ Md5Digest PhysicsWorld::HashState() const
     return Md5Final(context);
 }
 
-std::string PhysicsWorld::HashHex() const
+std::string ToHex(const Md5Digest& digest)
 {
     std::string hex;
-    for (const std::uint8_t byte : HashState()) {
+    for (const std::uint8_t byte : digest) {
         char digits[3];
         std::snprintf(digits, sizeof digits, "%02x", byte);
         hex += digits;
     }
     return hex;
+}
+
+} // namespace
+
+Md5Digest PhysicsWorld::HashState() const
+{
+    return HashObjectsAndGun(mObjects, *mGun);
+}
+
+std::string PhysicsWorld::HashHex() const
+{
+    return ToHex(HashState());
+}
+
+std::string HashPhysicsState(const std::vector<RefPtr<PhysObj>>& objects, Gun& gun)
+{
+    return ToHex(HashObjectsAndGun(objects, gun));
+}
+
+std::string HashContacts(const std::vector<std::vector<ContactRecord>>& log)
+{
+    Md5Context context;
+    Md5Init(context);
+    for (const std::vector<ContactRecord>& step : log)
+        for (const ContactRecord& c : step) {
+            const int fields[4] = {c.step, c.ballSerial, c.objectSerial, c.objectKind};
+            Md5Update(context, fields, sizeof fields);
+        }
+    return ToHex(Md5Final(context));
 }
 
 std::vector<std::uint8_t> MakePegFixtureLevel()

@@ -47,7 +47,13 @@ public:
     static constexpr float FieldHeight = 560;
     static constexpr float LeaveMargin = 10;
 
-    explicit PhysicsWorld(BroadPhase broadPhase = BroadPhase::SweepAndPrune);
+    // How a moving ball entering the world gets its ball id.
+    enum class BallIds {
+        Serial, // keeps its creation serial
+        Board,  // takes the first of 0 and 1 that no ball in play holds, as the board hands them out
+    };
+
+    explicit PhysicsWorld(BroadPhase broadPhase = BroadPhase::SweepAndPrune, BallIds ballIds = BallIds::Serial);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -84,6 +90,7 @@ private:
     bool IsOutsideField(const Ball& ball) const;
 
     BroadPhase mBroadPhase;
+    BallIds mBallIds;
     CollisionMgr mCollisionMgr;
     RefPtr<Gun> mGun;
     std::vector<RefPtr<PhysObj>> mObjects;
@@ -92,6 +99,12 @@ private:
     std::vector<std::vector<ContactRecord>> mContactLog;
     int mStepCount = 0;
 };
+
+// MD5 (hex) of the objects' state stream (purpose 0) followed by the launcher's.
+std::string HashPhysicsState(const std::vector<RefPtr<PhysObj>>& objects, Gun& gun);
+
+// MD5 (hex) of a contact log: step, ball, object and kind of every contact.
+std::string HashContacts(const std::vector<std::vector<ContactRecord>>& log);
 
 // The fixture level: 100 round pegs in ten staggered rows (every fourth one
 // orange), two side walls, a sliding platform and a sliding bucket, built

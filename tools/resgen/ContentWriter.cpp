@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <csetjmp>
 #include <filesystem>
 #include <map>
@@ -61,7 +62,8 @@ void FillRect(Picture& p, int x, int y, int w, int h, std::uint32_t color)
 
 // The cel's number centred in it, as large as fits in half its height; nothing
 // when not even the smallest digits fit inside the outline.
-void DrawNumber(Picture& p, int celX, int celY, int celW, int celH, int number)
+void DrawNumber(Picture& p, int celX, int celY, int celW, int celH, int number,
+                std::uint32_t color = DigitColor)
 {
     const std::string digits = std::to_string(number);
     const int count = static_cast<int>(digits.size());
@@ -77,8 +79,359 @@ void DrawNumber(Picture& p, int celX, int celY, int celW, int celH, int number)
         for (int row = 0; row < 5; ++row)
             for (int col = 0; col < 3; ++col)
                 if ((glyph >> ((4 - row) * 3 + (2 - col))) & 1)
-                    FillRect(p, left + (d * 4 + col) * scale, top + row * scale, scale, scale, DigitColor);
+                    FillRect(p, left + (d * 4 + col) * scale, top + row * scale, scale, scale, color);
     }
+}
+
+// --- the game's pictures ---------------------------------------------------
+// Images whose look the drawing code depends on: pegs and bricks in the
+// colour of their kind and lit state, glows, pulses, buckets and labels,
+// shadows, icons, frames and curtains. Everything else is a placeholder.
+
+// Peg kinds in strip order: blue, orange, purple, green.
+constexpr std::array<std::uint32_t, 4> KindUnlit = {0xFF2A6BD8, 0xFFE8741A, 0xFF9A3FC8, 0xFF2FA043};
+constexpr std::array<std::uint32_t, 4> KindLit = {0xFF9CD0FF, 0xFFFFD070, 0xFFF0A8FF, 0xFFA8FF98};
+constexpr std::uint32_t White = 0xFFFFFFFF;
+constexpr std::uint32_t Black = 0xFF000000;
+
+std::uint32_t KindColor(int kind, bool lit)
+{
+    return (lit ? KindLit : KindUnlit)[static_cast<std::size_t>(kind & 3)];
+}
+
+// The colour's red, green and blue scaled by num / den (toward black).
+std::uint32_t Darker(std::uint32_t color, int num, int den)
+{
+    std::uint32_t out = color & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= static_cast<std::uint32_t>(static_cast<int>((color >> shift) & 0xFF) * num / den) << shift;
+    return out;
+}
+
+// Halfway toward white.
+std::uint32_t Lighter(std::uint32_t color)
+{
+    std::uint32_t out = color & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= static_cast<std::uint32_t>((static_cast<int>((color >> shift) & 0xFF) + 255) / 2) << shift;
+    return out;
+}
+
+std::uint32_t WithAlpha(std::uint32_t color, int alpha)
+{
+    return (color & 0x00FFFFFFu) | static_cast<std::uint32_t>(std::clamp(alpha, 0, 255)) << 24;
+}
+
+void Put(Picture& p, int x, int y, std::uint32_t color)
+{
+    if (x >= 0 && y >= 0 && x < p.width && y < p.height)
+        p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)] = color;
+}
+
+// Every pixel of the box whose centre is at normalised distance d (1 on the
+// ellipse of radii rx, ry around (cx, cy)) gets shade(d) when that is not 0.
+template <typename Shade>
+void ShadeEllipse(Picture& p, int boxX, int boxY, int boxW, int boxH, double cx, double cy, double rx, double ry,
+                  Shade shade)
+{
+    for (int y = boxY; y < boxY + boxH; ++y)
+        for (int x = boxX; x < boxX + boxW; ++x) {
+            const double dx = (x + 0.5 - cx) / rx;
+            const double dy = (y + 0.5 - cy) / ry;
+            const std::uint32_t color = shade(std::sqrt(dx * dx + dy * dy));
+            if (color != 0)
+                Put(p, x, y, color);
+        }
+}
+
+void FillDisc(Picture& p, double cx, double cy, double r, std::uint32_t color)
+{
+    ShadeEllipse(p, static_cast<int>(cx - r) - 1, static_cast<int>(cy - r) - 1, static_cast<int>(2 * r) + 3,
+                 static_cast<int>(2 * r) + 3, cx, cy, r, r, [&](double d) { return d <= 1 ? color : 0u; });
+}
+
+// A round peg filling its cel: rim, body, highlight; the colour-blind strip
+// marks orange with a dot, purple with a plus and green with a cross.
+void DrawPegCel(Picture& p, int x, int y, int size, int kind, bool lit, bool colorBlind)
+{
+    const double c = size / 2.0;
+    const std::uint32_t body = KindColor(kind, lit);
+    FillDisc(p, x + c, y + c, c, Darker(body, 3, 5));
+    FillDisc(p, x + c, y + c, c - 1.5, body);
+    FillDisc(p, x + c - c / 3, y + c - c / 3, lit ? c / 3 : c / 4, Lighter(body));
+    if (!colorBlind)
+        return;
+    const std::uint32_t mark = Darker(body, 1, 3);
+    const int mid = size / 2;
+    const int arm = size / 4;
+    switch (kind) {
+    case 1:
+        FillRect(p, x + mid - 2, y + mid - 2, 4, 4, mark);
+        break;
+    case 2:
+        FillRect(p, x + mid - arm, y + mid - 1, 2 * arm, 2, mark);
+        FillRect(p, x + mid - 1, y + mid - arm, 2, 2 * arm, mark);
+        break;
+    case 3:
+        for (int i = -arm; i < arm; ++i) {
+            Put(p, x + mid + i, y + mid + i, mark);
+            Put(p, x + mid + i, y + mid - i - 1, mark);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// One brick texture cel: dark inner and outer edges (top and bottom rows),
+// the body and a light stripe; the colour-blind orange brick is dashed.
+void DrawBrickCel(Picture& p, int x, int y, int w, int h, int kind, bool lit, bool colorBlind)
+{
+    const std::uint32_t body = KindColor(kind, lit);
+    FillRect(p, x, y, w, h, Darker(body, 3, 5));
+    FillRect(p, x, y + 2, w, h - 4, body);
+    FillRect(p, x, y + h / 3, w, 2, Lighter(body));
+    if (colorBlind && kind == 1)
+        for (int dash = x + 2; dash < x + w - 2; dash += 8)
+            FillRect(p, dash, y + h / 2, 4, 2, Darker(body, 1, 3));
+}
+
+// Eight cels in a column: the four kinds unlit, then lit.
+template <typename DrawCel>
+void DrawKindStrip(const Entry& e, DrawCel drawCel)
+{
+    const int celH = e.height / e.rows;
+    for (int cel = 0; cel < e.rows; ++cel)
+        drawCel(0, cel * celH, e.width, celH, cel % 4, cel >= 4);
+}
+
+void DrawPegStrip(Picture& p, const Entry& e, bool colorBlind)
+{
+    DrawKindStrip(e, [&](int x, int y, int w, int, int kind, bool lit) {
+        DrawPegCel(p, x, y, w, kind, lit, colorBlind);
+    });
+}
+
+void DrawBrickStrip(Picture& p, const Entry& e, bool colorBlind)
+{
+    DrawKindStrip(e, [&](int x, int y, int w, int h, int kind, bool lit) {
+        DrawBrickCel(p, x, y, w, h, kind, lit, colorBlind);
+    });
+}
+
+// A soft spot in steps of alpha, as large as the image.
+void DrawGlow(Picture& p, const Entry& e, std::uint32_t color)
+{
+    const double rx = e.width / 2.0;
+    const double ry = e.height / 2.0;
+    ShadeEllipse(p, 0, 0, e.width, e.height, rx, ry, rx, ry, [&](double d) {
+        if (d >= 1)
+            return 0u;
+        return WithAlpha(color, d < 0.25 ? 255 : d < 0.5 ? 176 : d < 0.75 ? 104 : 40);
+    });
+}
+
+// A ring per cel, growing and fading down the strip; the second pulse images
+// carry a second ring inside the first.
+void DrawPulse(Picture& p, const Entry& e, int kind, bool second)
+{
+    const int celW = e.width / e.cols;
+    const int celH = e.height / e.rows;
+    const int cels = e.rows * e.cols;
+    for (int cel = 0; cel < cels; ++cel) {
+        const int x = cel % e.cols * celW;
+        const int y = cel / e.cols * celH;
+        const double outer = 6 + (celW / 2.0 - 7) * cel / std::max(cels - 1, 1);
+        const std::uint32_t color = WithAlpha(KindColor(kind, true), 255 - cel * 160 / std::max(cels - 1, 1));
+        ShadeEllipse(p, x, y, celW, celH, x + celW / 2.0, y + celH / 2.0, outer, outer, [&](double d) {
+            const bool ring = d <= 1 && d >= 1 - 3 / outer;
+            const bool inner = second && d <= 0.6 && d >= 0.6 - 2 / outer;
+            return ring || inner ? color : 0u;
+        });
+    }
+}
+
+void DrawDisc(Picture& p, const Entry& e, std::uint32_t color)
+{
+    const double r = std::min(e.width, e.height) / 2.0;
+    FillDisc(p, e.width / 2.0, e.height / 2.0, r, color);
+}
+
+void DrawRing(Picture& p, const Entry& e, std::uint32_t color, double thickness)
+{
+    const double r = std::min(e.width, e.height) / 2.0;
+    ShadeEllipse(p, 0, 0, e.width, e.height, e.width / 2.0, e.height / 2.0, r, r,
+                 [&](double d) { return d <= 1 && d >= 1 - thickness / r ? color : 0u; });
+}
+
+// Two rows: plain, then lit. A tray narrowing downward.
+void DrawBucket(Picture& p, const Entry& e, std::uint32_t color)
+{
+    const int celH = e.height / e.rows;
+    for (int row = 0; row < e.rows; ++row) {
+        const bool lit = row == 1;
+        const std::uint32_t body = lit ? Lighter(color) : color;
+        const int top = row * celH;
+        for (int y = 0; y < celH; ++y) {
+            const int inset = 2 + y * 12 / celH;
+            const bool rim = y < 3 || y >= celH - 2;
+            FillRect(p, inset, top + y, e.width - 2 * inset, 1, rim ? (lit ? White : Darker(color, 3, 5)) : body);
+        }
+    }
+}
+
+// Two rows: the bucket's points in white, then lit in yellow.
+void DrawLabel(Picture& p, const Entry& e, int value)
+{
+    const int celH = e.height / e.rows;
+    for (int row = 0; row < e.rows; ++row)
+        DrawNumber(p, 0, row * celH, e.width, celH, value, row == 1 ? 0xFFFFE040u : 0xFFF0F0F0u);
+}
+
+// Two cels side by side: unlit grey, lit white; a diamond or a plus.
+void DrawIcon(Picture& p, const Entry& e, bool plus)
+{
+    const int celW = e.width / e.cols;
+    for (int col = 0; col < e.cols; ++col) {
+        const std::uint32_t color = col == 0 ? 0xFF909090u : White;
+        const int cx = col * celW + celW / 2;
+        const int cy = e.height / 2;
+        const int arm = std::min(celW, e.height) / 2 - 2;
+        if (plus) {
+            FillRect(p, cx - arm, cy - 2, 2 * arm, 4, color);
+            FillRect(p, cx - 2, cy - arm, 4, 2 * arm, color);
+        } else {
+            for (int dy = -arm; dy <= arm; ++dy)
+                FillRect(p, cx - (arm - std::abs(dy)), cy + dy, 2 * (arm - std::abs(dy)) + 1, 1, color);
+        }
+    }
+}
+
+void DrawFrame(Picture& p, const Entry& e)
+{
+    FillRect(p, 0, 0, e.width, e.height, 0xFF3A2A1A);
+    FillRect(p, 2, 2, e.width - 4, e.height - 4, 0xFF5C4226);
+}
+
+// Folds of red cloth with a golden hem.
+void DrawCurtain(Picture& p, const Entry& e)
+{
+    for (int x = 0; x < e.width; x += 20) {
+        FillRect(p, x, 0, 12, e.height, 0xFF8A1020);
+        FillRect(p, x + 12, 0, 8, e.height, 0xFF640818);
+    }
+    FillRect(p, 0, e.height - 10, e.width, 10, 0xFFD0A030);
+}
+
+// A growing four-armed spark per cel.
+void DrawSpark(Picture& p, const Entry& e)
+{
+    const int celW = e.width / e.cols;
+    for (int col = 0; col < e.cols; ++col) {
+        const int cx = col * celW + celW / 2;
+        const int cy = e.height / 2;
+        const int arm = 3 + col * (celW / 2 - 4) / std::max(e.cols - 1, 1);
+        FillRect(p, cx - arm, cy - 1, 2 * arm, 2, 0xFFE0C0FF);
+        FillRect(p, cx - 1, cy - arm, 2, 2 * arm, 0xFFE0C0FF);
+    }
+}
+
+// A white arrow head pointing right (the guide's direction at angle 0).
+void DrawArrow(Picture& p, const Entry& e)
+{
+    for (int x = 0; x < e.width; ++x) {
+        const int half = (e.width - x) * e.height / (2 * e.width);
+        FillRect(p, x, e.height / 2 - half, 1, 2 * half, White);
+    }
+}
+
+// Brightest along the middle row, fading toward both edges (the ribbon's
+// texture runs across it).
+void DrawBand(Picture& p, const Entry& e)
+{
+    for (int y = 0; y < e.height; ++y) {
+        const int fromEdge = std::min(y, e.height - 1 - y);
+        FillRect(p, 0, y, e.width, 1, WithAlpha(White, 64 + fromEdge * 191 / std::max(e.height / 2 - 1, 1)));
+    }
+}
+
+// A camera's view over the whole screen: corner brackets and a red dot, the
+// middle left clear.
+void DrawCameraFrame(Picture& p, const Entry& e)
+{
+    constexpr int Inset = 90;
+    constexpr int Arm = 60;
+    constexpr int Thick = 4;
+    for (const int right : {0, 1})
+        for (const int bottom : {0, 1}) {
+            const int x = right ? e.width - Inset - Arm : Inset;
+            const int y = bottom ? e.height - Inset - Thick : Inset;
+            FillRect(p, x, y, Arm, Thick, White);
+            const int vx = right ? e.width - Inset - Thick : Inset;
+            const int vy = bottom ? e.height - Inset - Arm : Inset;
+            FillRect(p, vx, vy, Thick, Arm, White);
+        }
+    FillDisc(p, Inset + 30.0, Inset + 30.0, 8, 0xFFE02020);
+}
+
+using ArtDrawer = void (*)(Picture&, const Entry&);
+
+const std::map<std::string, ArtDrawer>& GameArt()
+{
+    static const std::map<std::string, ArtDrawer> art = {
+        {"IMAGE_BALLPEG", [](Picture& p, const Entry& e) { DrawPegStrip(p, e, false); }},
+        {"IMAGE_BALLPEGCB", [](Picture& p, const Entry& e) { DrawPegStrip(p, e, true); }},
+        {"IMAGE_BRICK", [](Picture& p, const Entry& e) { DrawBrickStrip(p, e, false); }},
+        {"IMAGE_BRICKCB", [](Picture& p, const Entry& e) { DrawBrickStrip(p, e, true); }},
+        {"IMAGE_PEGGLOW", [](Picture& p, const Entry& e) { DrawGlow(p, e, White); }},
+        {"IMAGE_BRICKGLOW", [](Picture& p, const Entry& e) { DrawGlow(p, e, White); }},
+        {"IMAGE_BONUSGLOW", [](Picture& p, const Entry& e) { DrawGlow(p, e, 0xFFFFF0C0); }},
+        {"IMAGE_BONUSGLOW_GREEN", [](Picture& p, const Entry& e) { DrawGlow(p, e, 0xFFA0FFA0); }},
+        {"IMAGE_BONUSGLOW_BLUE", [](Picture& p, const Entry& e) { DrawGlow(p, e, 0xFFA0C8FF); }},
+        {"IMAGE_BONUSHALO", [](Picture& p, const Entry& e) { DrawGlow(p, e, 0xFFFFF0C0); }},
+        {"IMAGE_CATCHERGLOW", [](Picture& p, const Entry& e) { DrawGlow(p, e, White); }},
+        {"IMAGE_PULSE_NORMAL", [](Picture& p, const Entry& e) { DrawPulse(p, e, 0, false); }},
+        {"IMAGE_PULSE_GOAL", [](Picture& p, const Entry& e) { DrawPulse(p, e, 1, false); }},
+        {"IMAGE_PULSE_SCORE", [](Picture& p, const Entry& e) { DrawPulse(p, e, 2, false); }},
+        {"IMAGE_PULSE_POWERUP", [](Picture& p, const Entry& e) { DrawPulse(p, e, 3, false); }},
+        {"IMAGE_PULSE2_SCORE", [](Picture& p, const Entry& e) { DrawPulse(p, e, 2, true); }},
+        {"IMAGE_PULSE2_POWERUP", [](Picture& p, const Entry& e) { DrawPulse(p, e, 3, true); }},
+        {"IMAGE_BALL", [](Picture& p, const Entry& e) { DrawDisc(p, e, 0xFFD8D8E0); }},
+        {"IMAGE_BIGBALL", [](Picture& p, const Entry& e) { DrawDisc(p, e, 0xFFD8D8E0); }},
+        {"IMAGE_ALPHABALL", [](Picture& p, const Entry& e) { DrawDisc(p, e, 0x80D8D8E0); }},
+        {"IMAGE_BALLSHADOW", [](Picture& p, const Entry& e) { DrawDisc(p, e, Black); }},
+        {"IMAGE_PEGSHADOW", [](Picture& p, const Entry& e) { DrawDisc(p, e, Black); }},
+        {"IMAGE_BIGBALLSHADOW", [](Picture& p, const Entry& e) { DrawDisc(p, e, Black); }},
+        {"IMAGE_CIRCLE", [](Picture& p, const Entry& e) { DrawDisc(p, e, White); }},
+        {"IMAGE_DEFINNERPEG", [](Picture& p, const Entry& e) { DrawDisc(p, e, 0xFFB0B0B0); }},
+        {"IMAGE_DEFOUTERPEG", [](Picture& p, const Entry& e) { DrawRing(p, e, White, 2); }},
+        {"IMAGE_BBUCKET", [](Picture& p, const Entry& e) { DrawBucket(p, e, 0xFF2A6BD8); }},
+        {"IMAGE_GBUCKET", [](Picture& p, const Entry& e) { DrawBucket(p, e, 0xFF2FA043); }},
+        {"IMAGE_RBUCKET", [](Picture& p, const Entry& e) { DrawBucket(p, e, 0xFFC83028); }},
+        {"IMAGE_BONUS5000", [](Picture& p, const Entry& e) { DrawLabel(p, e, 5000); }},
+        {"IMAGE_BONUS10000", [](Picture& p, const Entry& e) { DrawLabel(p, e, 10000); }},
+        {"IMAGE_BONUS25000", [](Picture& p, const Entry& e) { DrawLabel(p, e, 25000); }},
+        {"IMAGE_BONUS50000", [](Picture& p, const Entry& e) { DrawLabel(p, e, 50000); }},
+        {"IMAGE_BONUS100000", [](Picture& p, const Entry& e) { DrawLabel(p, e, 100000); }},
+        {"IMAGE_SCOREICON", [](Picture& p, const Entry& e) { DrawIcon(p, e, false); }},
+        {"IMAGE_POWERUPICON", [](Picture& p, const Entry& e) { DrawIcon(p, e, true); }},
+        {"IMAGE_SCREENFRAMELEFT", DrawFrame},
+        {"IMAGE_SCREENFRAMERIGHT", DrawFrame},
+        {"IMAGE_SCREENFRAMETOP", DrawFrame},
+        {"IMAGE_SCREENFRAMEBOTTOM", DrawFrame},
+        {"IMAGE_TROPHY_CURTAIN", DrawCurtain},
+        {"IMAGE_TROPHY_CURTAIN_L", DrawCurtain},
+        {"IMAGE_TROPHY_CURTAIN_R", DrawCurtain},
+        {"IMAGE_LIGHTNING_SPARK", DrawSpark},
+        {"IMAGE_FEVERCAM", DrawCameraFrame},
+        {"IMAGE_GUIDERECT",
+         [](Picture& p, const Entry& e) { FillRect(p, 4, e.height / 2 - 2, e.width - 8, 4, White); }},
+        {"IMAGE_GUIDERECT2", DrawBand},
+        {"IMAGE_GUIDEPOINT", [](Picture& p, const Entry& e) { FillRect(p, 0, 0, e.width, e.height, White); }},
+        {"IMAGE_GUIDEARROW", DrawArrow},
+        {"IMAGE_GUIDEHIT", [](Picture& p, const Entry& e) { DrawRing(p, e, White, 2); }},
+    };
+    return art;
 }
 
 void PutLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
@@ -96,11 +449,11 @@ void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
 // The part of the encoder that libpng may leave by longjmp: it owns nothing
 // with a destructor.
 bool RunPngEncoder(png_structp png, png_infop info, const Picture& picture, const png_color* palette,
-                   const png_byte* alphas, int colorCount, png_bytep* rows)
+                   const png_byte* alphas, int colorCount, int bitDepth, png_bytep* rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 2,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), bitDepth,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette, colorCount);
     png_set_tRNS(png, info, alphas, colorCount, nullptr);
@@ -183,6 +536,11 @@ Picture DrawPlaceholder(const Entry& image)
     p.height = image.height;
     // Pixels the cel grid leaves over at the right and bottom stay clear.
     p.pixels.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), ClearColor);
+    const auto art = GameArt().find(image.id);
+    if (art != GameArt().end()) {
+        art->second(p, image);
+        return p;
+    }
     const std::uint32_t fill = FillColor(image.id);
     const int celW = image.width / image.cols;
     const int celH = image.height / image.rows;
@@ -251,7 +609,7 @@ std::vector<std::uint8_t> EncodePalettePng(const Picture& picture)
         const std::uint32_t argb = picture.pixels[i];
         auto [it, added] = indexOf.try_emplace(argb, static_cast<png_byte>(palette.size()));
         if (added) {
-            if (palette.size() == 4)
+            if (palette.size() == 256)
                 return {};
             palette.push_back({static_cast<png_byte>(argb >> 16), static_cast<png_byte>(argb >> 8),
                                static_cast<png_byte>(argb)});
@@ -269,8 +627,10 @@ std::vector<std::uint8_t> EncodePalettePng(const Picture& picture)
     bool written = false;
     if (png && info) {
         png_set_write_fn(png, &out, AppendPngBytes, nullptr);
+        // The placeholders' four colours keep two bits per pixel.
+        const int bitDepth = palette.size() <= 4 ? 2 : palette.size() <= 16 ? 4 : 8;
         written = RunPngEncoder(png, info, picture, palette.data(), alphas.data(), static_cast<int>(palette.size()),
-                                rows.data());
+                                bitDepth, rows.data());
     }
     png_destroy_write_struct(&png, &info);
     if (!written)

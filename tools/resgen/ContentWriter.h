@@ -1,7 +1,9 @@
 #pragma once
 // The placeholder content of one edition, made by code: the resource manifest
 // "properties/resources.xml" and, below the data folder, every image at its
-// size with each cel outlined and numbered ("images/<group>/<name>.png") and
+// size ("images/<group>/<name>.png": the pictures the game's drawing depends
+// on, such as pegs and bricks in the colours of their kinds, drawn as such;
+// every other image with each cel outlined and numbered) and
 // every sound as a short tone ("sounds/<name>.wav"). Fonts are system-font
 // entries of the manifest. The same text, pixels and bytes come out on every
 // run.
@@ -25,7 +27,8 @@ std::string ManifestText(const Edition& edition);
 Picture DrawPlaceholder(const Entry& image);
 // A mono 8-bit WAV file of a short tone; the pitch follows the sound's index.
 std::vector<std::uint8_t> ToneWave(int soundIndex);
-// A palette PNG of the picture; empty when it has more than four colours.
+// A palette PNG of the picture (2, 4 or 8 bits a pixel); empty when it has
+// more than 256 colours.
 std::vector<std::uint8_t> EncodePalettePng(const Picture& picture);
 
 // Paths below the data folder.

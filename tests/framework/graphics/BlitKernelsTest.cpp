@@ -200,33 +200,36 @@ TEST(BlitKernels, OpaqueRunsMatchTheScalarSet)
     std::mt19937 rng(27);
     const auto scalar = BlitKernels::Available().front();
     std::uniform_int_distribution<std::uint32_t> alpha(0, 255);
-    // Which side is opaque: the source, the destination, both, or (every other group) neither.
+    // Which side is opaque: the source, the destination, both, or (every other
+    // group of 8 or 16, the widest vectors) neither.
     for (int kind = 0; kind < 3; ++kind)
-        for (const BlitKernels::RunKernels& set : BlitKernels::Available()) {
-            SCOPED_TRACE(std::string(set.name) + " kind " + std::to_string(kind));
-            constexpr int Count = 203;
-            std::vector<std::uint32_t> source = RandomColours(rng, Count), dest = RandomColours(rng, Count);
-            for (int i = 0; i < Count; ++i) {
-                const bool mixed = (i / 8) % 2 == 1;
-                source[i] |= (kind != 1 && !mixed ? 255 : alpha(rng)) << 24;
-                dest[i] |= (kind != 0 && !mixed ? 255 : alpha(rng)) << 24;
-            }
-            std::vector<std::int32_t> columns(Count);
-            for (int i = 0; i < Count; ++i)
-                columns[i] = i;
-            for (const auto& [name, run] :
-                 {std::pair{"white", &BlitKernels::RunKernels::compositeWhite},
-                  std::pair{"separate", &BlitKernels::RunKernels::compositeSeparate}}) {
+        for (const int group : {8, 16})
+            for (const BlitKernels::RunKernels& set : BlitKernels::Available()) {
+                SCOPED_TRACE(std::string(set.name) + " kind " + std::to_string(kind) + " group " +
+                             std::to_string(group));
+                constexpr int Count = 203;
+                std::vector<std::uint32_t> source = RandomColours(rng, Count), dest = RandomColours(rng, Count);
+                for (int i = 0; i < Count; ++i) {
+                    const bool mixed = (i / group) % 2 == 1;
+                    source[i] |= (kind != 1 && !mixed ? 255 : alpha(rng)) << 24;
+                    dest[i] |= (kind != 0 && !mixed ? 255 : alpha(rng)) << 24;
+                }
+                std::vector<std::int32_t> columns(Count);
+                for (int i = 0; i < Count; ++i)
+                    columns[i] = i;
+                for (const auto& [name, run] :
+                     {std::pair{"white", &BlitKernels::RunKernels::compositeWhite},
+                      std::pair{"separate", &BlitKernels::RunKernels::compositeSeparate}}) {
+                    std::vector<std::uint32_t> expected = dest, got = dest;
+                    (scalar.*run)(expected.data(), source.data(), Count);
+                    (set.*run)(got.data(), source.data(), Count);
+                    EXPECT_EQ(got, expected) << name;
+                }
                 std::vector<std::uint32_t> expected = dest, got = dest;
-                (scalar.*run)(expected.data(), source.data(), Count);
-                (set.*run)(got.data(), source.data(), Count);
-                EXPECT_EQ(got, expected) << name;
+                scalar.gatherWhite(expected.data(), source.data(), Count, columns.data(), Count);
+                set.gatherWhite(got.data(), source.data(), Count, columns.data(), Count);
+                EXPECT_EQ(got, expected) << "gather";
             }
-            std::vector<std::uint32_t> expected = dest, got = dest;
-            scalar.gatherWhite(expected.data(), source.data(), Count, columns.data(), Count);
-            set.gatherWhite(got.data(), source.data(), Count, columns.data(), Count);
-            EXPECT_EQ(got, expected) << "gather";
-        }
 }
 
 TEST(BlitKernels, TintedOverEveryAlphaPair)

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,34 @@ TEST(XMLParser, KeepsRawFormsBesideDecodedOnes)
     EXPECT_EQ(element.rawValue, "&lt;&unknown;");
 }
 
+// A '/' ending the last value makes an empty-element tag and is cut from each
+// form it ends; one that only an entity makes is cut from the decoded form.
+TEST(XMLParser, SlashEndingTheLastValueIsCutFromEachForm)
+{
+    const struct {
+        const wchar_t* input;
+        const char* decoded;
+        const char* raw;
+        bool empty;
+    } cases[] = {
+        {L"<a x=\"&#47;\">", "", "&#47;", true},
+        {L"<a x=\"q&amp;/\">", "q&", "q&amp;", true},
+        {L"<a x=\"&#47;\" y=\"1\">", "/", "&#47;", false},
+        {L"<a x=\"p/\" y=\"1/\">", "p/", "p/", true},
+        {L"<a x=\"&lt;\">", "<", "&lt;", false},
+    };
+    for (const auto& c : cases) {
+        XMLParser parser;
+        parser.SetStringSource(c.input);
+        XMLElement element;
+        ASSERT_TRUE(parser.NextElement(element)) << WideToNarrow(c.input);
+        EXPECT_EQ(element.attributes.at("x"), c.decoded) << WideToNarrow(c.input);
+        EXPECT_EQ(element.rawAttributes.at("x"), c.raw) << WideToNarrow(c.input);
+        EXPECT_EQ(parser.NextElement(element) && element.kind == XMLElement::END_TAG, c.empty)
+            << WideToNarrow(c.input);
+    }
+}
+
 TEST(XMLParser, LoneSlashIsStoredButNotListed)
 {
     XMLElement element;
@@ -158,6 +188,70 @@ TEST(XMLParser, LoneSlashIsStoredButNotListed)
     EXPECT_EQ(element.attributes.size(), 2u);
     EXPECT_EQ(element.attributes.at("x"), "2");
     EXPECT_EQ(element.attributeOrder, std::vector<std::string>{"x"});
+}
+
+// The attribute containers against a map and a list of names: random runs of
+// adds and clears on one element, names from a small pool (bytes above 0x7F
+// sort after ASCII, as in a map), so that entries left from before a clear
+// are taken up again.
+TEST(XMLParser, AttributesBehaveAsMapAndOrderList)
+{
+    const std::string names[] = {"id", "i", "path", "pan", "", "/", "\xE9t\xE9", "z", "pa", "idprefix"};
+    std::mt19937 rng(3);
+    XMLElement element;
+    for (int round = 0; round < 400; ++round) {
+        element.Clear();
+        std::map<std::string, std::string> map;
+        std::vector<std::string> order;
+        const int count = static_cast<int>(rng() % 12);
+        for (int i = 0; i < count; ++i) {
+            const std::string& name = names[rng() % std::size(names)];
+            const std::string value = std::to_string(rng() % 100) + std::string(rng() % 30, 'v');
+            const bool fresh = map.insert_or_assign(name, value).second;
+            if (fresh && name != "/")
+                order.push_back(name);
+            ASSERT_EQ(XMLParser::AddAttribute(name, element, value), fresh) << round;
+        }
+        EXPECT_EQ(element.attributes.size(), map.size());
+        const std::map<std::string, std::string> read(element.attributes.begin(), element.attributes.end());
+        EXPECT_EQ(read, map);
+        EXPECT_EQ(element.attributeOrder, order);
+        for (const std::string& name : names) {
+            const auto it = map.find(name);
+            const std::string* found = element.FindAttribute(name);
+            ASSERT_EQ(found != nullptr, it != map.end()) << name;
+            if (found != nullptr) {
+                EXPECT_EQ(*found, it->second);
+            }
+            EXPECT_EQ(element.attributes.count(name), map.count(name));
+        }
+    }
+    EXPECT_THROW((void)element.attributes.at("missing"), std::out_of_range);
+}
+
+// An element reused from tag to tag shows only the attributes of the tag
+// just read, also where earlier tags had more, or the same names in another
+// order or with entities.
+TEST(XMLParser, ReusedElementShowsOnlyItsOwnAttributes)
+{
+    const ReadResult result = ReadString(L"<a z=\"1\" y=\"2\" x=\"3\"/><a x=\"4\"/><a y=\"5\" z=\"6\"/>"
+                                         L"<b a&amp;b=\"7\" c=\"8&amp;\"/><b c=\"9\"><c/></b>");
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.elements,
+              (std::vector<std::string>{"start [] a {z=1} {y=2} {x=3}", "end [a] a", "start [] a {x=4}", "end [a] a",
+                                        "start [] a {y=5} {z=6}", "end [a] a", "start [] b {a&b=7} {c=8&}",
+                                        "end [b] b", "start [] b {c=9}", "start [b] c", "end [b/c] c", "end [b] b"}));
+
+    XMLParser parser;
+    parser.SetStringSource(L"<b a&amp;b=\"7\" c=\"8&amp;\"/><b c=\"9\">");
+    XMLElement element;
+    ASSERT_TRUE(parser.NextElement(element));
+    ASSERT_TRUE(parser.NextElement(element));
+    ASSERT_TRUE(parser.NextElement(element));
+    EXPECT_EQ(element.rawAttributes.size(), 1u);
+    EXPECT_EQ(element.rawAttributes.at("c"), "9");
+    EXPECT_EQ(element.rawAttributeOrder, std::vector<std::string>{"c"});
+    EXPECT_EQ(element.FindAttribute("a&b"), nullptr);
 }
 
 TEST(XMLParser, NestingIsCapped)
@@ -234,6 +328,7 @@ TEST(XMLParser, FilesGiveTheCharactersOfTheCharacterSource)
     } cases[] = {
         {"Empty", "", -1},
         {"EightBit", "line \xE9\r\nnext\n", -1},
+        {"CarriageReturns", "\ra\r\r\nb\rc\r\n\r\n\n\r", -1},
         {"Utf8Mark", "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x98\xBA \xEF\xBB\xBF kept\r\n", -1},
         {"Utf8Invalid",
          "\xEF\xBB\xBF" "a\xC0\x80" "b\xE2\x98" "c\xF0\x9F\x98\x80" "d\xFF\x80\xED\xA0\x80"

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,102 @@ TEST(ResourceContentTest, TheListRefusesWhatItCannotMean)
     EXPECT_EQ(list.Find("One")->Ids().size(), 2u);
     EXPECT_TRUE(list.Find("One")->Ids()[1]->mono);
     EXPECT_EQ(list.Find("Two")->Ids()[1]->rows, 2);
+}
+
+const Entry& ImageEntry(const std::string& id)
+{
+    for (const Entry* entry : GameEdition().Ids())
+        if (entry->id == id)
+            return *entry;
+    ADD_FAILURE() << id << " is not in the list";
+    static const Entry none;
+    return none;
+}
+
+TEST(ResourceContentTest, PegsAndBricksShowTheirKindAndLitState)
+{
+    // Sampled below the highlight, away from the colour-blind marks.
+    const struct {
+        const char* id;
+        int width;
+        int sampleX;
+        int sampleY;
+    } strips[] = {
+        {"IMAGE_BALLPEG", 20, 14, 14},
+        {"IMAGE_BALLPEGCB", 20, 14, 14},
+        {"IMAGE_BRICK", 40, 30, 14},
+        {"IMAGE_BRICKCB", 40, 30, 14},
+    };
+    for (const auto& strip : strips) {
+        const Entry& entry = ImageEntry(strip.id);
+        ASSERT_EQ(entry.rows, 8) << strip.id << ": four kinds, unlit then lit";
+        ASSERT_EQ(entry.cols, 1) << strip.id;
+        EXPECT_EQ(entry.width, strip.width) << strip.id;
+        const Picture picture = DrawPlaceholder(entry);
+        const int celH = entry.height / entry.rows;
+        std::set<std::uint32_t> colours;
+        for (int cel = 0; cel < 8; ++cel) {
+            const std::uint32_t colour =
+                picture.pixels[static_cast<std::size_t>((cel * celH + strip.sampleY) * entry.width + strip.sampleX)];
+            EXPECT_EQ(colour >> 24, 0xFFu) << strip.id << " cel " << cel;
+            colours.insert(colour);
+        }
+        EXPECT_EQ(colours.size(), 8u) << strip.id << ": every kind and lit state its own colour";
+        EXPECT_FALSE(EncodePalettePng(picture).empty()) << strip.id;
+    }
+    EXPECT_NE(DrawPlaceholder(ImageEntry("IMAGE_BALLPEG")).pixels,
+              DrawPlaceholder(ImageEntry("IMAGE_BALLPEGCB")).pixels)
+        << "the colour-blind pegs carry marks";
+}
+
+TEST(ResourceContentTest, DrawnImagesHaveTheCelGridsTheirDrawingIndexes)
+{
+    const struct {
+        const char* id;
+        int cols;
+        int rows;
+    } grids[] = {
+        {"IMAGE_BBUCKET", 1, 2},       {"IMAGE_GBUCKET", 1, 2},        {"IMAGE_RBUCKET", 1, 2},
+        {"IMAGE_BONUS5000", 1, 2},     {"IMAGE_BONUS100000", 1, 2},    {"IMAGE_PULSE_NORMAL", 1, 16},
+        {"IMAGE_PULSE2_POWERUP", 1, 16}, {"IMAGE_SCOREICON", 2, 1},    {"IMAGE_POWERUPICON", 2, 1},
+        {"IMAGE_LIGHTNING_SPARK", 4, 1},
+    };
+    for (const auto& grid : grids) {
+        const Entry& entry = ImageEntry(grid.id);
+        EXPECT_EQ(entry.cols, grid.cols) << grid.id;
+        EXPECT_EQ(entry.rows, grid.rows) << grid.id;
+        // Every cel holds something, and no two cels of a two-state image match.
+        const Picture picture = DrawPlaceholder(entry);
+        const int celW = entry.width / entry.cols;
+        const int celH = entry.height / entry.rows;
+        std::set<std::vector<std::uint32_t>> cels;
+        for (int cel = 0; cel < entry.cols * entry.rows; ++cel) {
+            std::vector<std::uint32_t> pixels;
+            for (int y = 0; y < celH; ++y)
+                for (int x = 0; x < celW; ++x)
+                    pixels.push_back(picture.pixels[static_cast<std::size_t>(
+                        (cel / entry.cols * celH + y) * entry.width + cel % entry.cols * celW + x)]);
+            EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p >> 24 != 0; }))
+                << grid.id << " cel " << cel;
+            cels.insert(pixels);
+        }
+        EXPECT_EQ(cels.size(), static_cast<std::size_t>(entry.cols * entry.rows)) << grid.id;
+    }
+
+    // The four frame images close around the 800 by 600 screen.
+    const Entry& left = ImageEntry("IMAGE_SCREENFRAMELEFT");
+    const Entry& top = ImageEntry("IMAGE_SCREENFRAMETOP");
+    const Entry& right = ImageEntry("IMAGE_SCREENFRAMERIGHT");
+    const Entry& bottom = ImageEntry("IMAGE_SCREENFRAMEBOTTOM");
+    EXPECT_EQ(left.width + top.width + right.width, 800);
+    EXPECT_EQ(left.height, 600);
+    EXPECT_EQ(right.height, 600);
+    EXPECT_EQ(bottom.width, top.width);
+    // The slow-motion camera frame covers the screen and leaves the board seen.
+    const Entry& camera = ImageEntry("IMAGE_FEVERCAM");
+    EXPECT_EQ(camera.width, 800);
+    EXPECT_EQ(camera.height, 600);
+    EXPECT_EQ(DrawPlaceholder(camera).pixels[300 * 800 + 400], 0u);
 }
 
 TEST(ResourceContentTest, GeneratedSourcesAreStable)

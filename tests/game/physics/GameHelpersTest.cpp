@@ -55,5 +55,17 @@ TEST(GameHelpers, GameWidePointersAreNullUntilSet)
     EXPECT_EQ(GetImageMgr(), nullptr);
 }
 
+TEST(GameHelpers, BoardAccessorsWithoutABoard)
+{
+    ASSERT_EQ(GetCurrentBoard(), nullptr);
+    EXPECT_EQ(ToBoardX(400), 400);
+    EXPECT_EQ(ToBoardY(70), 70);
+    EXPECT_EQ(GetMouseBoardX(), 0);
+    EXPECT_EQ(GetMouseBoardY(), 0);
+    EXPECT_EQ(GetBoardSoundMgr(), nullptr);
+    // Nothing to add to.
+    AddPhysObjToCurrentBoard(nullptr);
+}
+
 } // namespace
 } // namespace Kova

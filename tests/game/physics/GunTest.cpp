@@ -2,6 +2,9 @@
 
 #include "framework/core/MathUtils.h"
 #include "framework/resources/DataSync.h"
+#include "game/board/Board.h"
+#include "game/board/BoardHost.h"
+#include "game/board/BoardRules.h"
 #include "game/physics/Ball.h"
 #include "game/physics/CollisionMgr.h"
 #include "game/physics/Line.h"
@@ -318,6 +321,51 @@ TEST_F(GunTest, LoadedBallRoundTripsByReference)
     read->Sync(again);
     out2.FlushBits();
     EXPECT_EQ(std::vector<std::uint8_t>(out2.GetData(), out2.GetData() + out2.GetDataLength()), bytes);
+}
+
+} // namespace
+
+namespace {
+
+// The launcher of a board follows the board's rules: it computes the guide
+// while they aim, and the after-shot guide ends with the shot or 150 steps in.
+TEST(GunOnBoardTest, RulesStateDrivesTheGuides)
+{
+    BoardHost host;
+    Board board(host);
+    Gun& gun = *board.mGun;
+    EXPECT_EQ(gun.mCollisionMgr, board.mCollisionMgr.get());
+    BoardRules& rules = board.GetRules();
+
+    board.LoadBallIntoGun();
+    rules.mState = RulesAiming;
+    gun.Update();
+    EXPECT_FALSE(gun.mGuidePoints.empty());
+
+    const RefPtr<Ball> ball = gun.FireBall();
+    ASSERT_NE(gun.mLastShotSpeed, 0.0f);
+    const struct {
+        int state;
+        int steps;
+        bool ends;
+    } cases[] = {{RulesBallInPlay, 0, false}, {RulesBallInPlay, 150, false}, {RulesBallInPlay, 151, true},
+                 {RulesShotEnd, 0, true}, {RulesAiming, 0, true}};
+    for (const auto& c : cases) {
+        gun.mLastShotSpeed = Gun::DefaultShotSpeed;
+        rules.mState = c.state;
+        rules.mStateSteps = c.steps;
+        gun.Update();
+        EXPECT_EQ(gun.mLastShotSpeed == 0.0f, c.ends) << c.state << " " << c.steps;
+    }
+    board.mZoom = 0.5f;
+    EXPECT_EQ(gun.GetBoardZoom(), 0.5f);
+
+    // A launcher of its own keeps its last shot.
+    RefPtr<Gun> alone(new Gun(nullptr));
+    alone->mLastShotSpeed = 4;
+    alone->Update();
+    EXPECT_EQ(alone->mLastShotSpeed, 4.0f);
+    EXPECT_EQ(alone->GetBoardZoom(), 0.0f);
 }
 
 } // namespace

@@ -5,12 +5,10 @@
 
 #include "tests/support/PhysicsWorld.h"
 
-#include "framework/core/Md5.h"
 #include "game/physics/LevelFile.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,29 +24,6 @@ const std::vector<ScriptedShot> Shots = {{0, -1.75f}, {45, -1.55f}, {4850, -2.2f
 
 const char* const ExpectedStateHash = "7e0f872eeb3169997b697e37f6ffefe4";
 const char* const ExpectedContactHash = "1585ac6982b7b34278794787c4be9464";
-
-std::string Hex(const Md5Digest& digest)
-{
-    std::string hex;
-    for (const std::uint8_t byte : digest) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
-    return hex;
-}
-
-std::string HashContacts(const std::vector<std::vector<ContactRecord>>& log)
-{
-    Md5Context context;
-    Md5Init(context);
-    for (const std::vector<ContactRecord>& step : log)
-        for (const ContactRecord& c : step) {
-            const int fields[4] = {c.step, c.ballSerial, c.objectSerial, c.objectKind};
-            Md5Update(context, fields, sizeof fields);
-        }
-    return Hex(Md5Final(context));
-}
 
 // Within a step the contacts come ball by ball in serial order, and each
 // ball's holes come before its balls, which come before its one sweep.

@@ -7,13 +7,21 @@
 #include "framework/core/MersenneTwister.h"
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
+#include "game/board/Board.h"
+#include "game/physics/Ball.h"
+#include "game/physics/DrawHelpers.h"
+#include "game/physics/GameHelpers.h"
+#include "game/physics/Hole.h"
 #include "game/presentation/PhysObjLinks.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
+#include "tests/support/BoardFakes.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <list>
+#include <memory>
 #include <vector>
 
 namespace Kova {
@@ -318,6 +326,214 @@ TEST(EffectMgrTest, BubblesTakeTheirSpeedAndCelFromTheGameGenerator)
         thirdCels += cel == 3;
     }
     EXPECT_LT(thirdCels, 60) << "cel 3 comes one time in sixteen";
+}
+
+// The spawners of the rules, on a current board.
+class EffectSpawnersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SeedRandomNumbers(7);
+        board = std::make_unique<Board>(host);
+        SetCurrentBoard(board.get());
+    }
+    void TearDown() override { board.reset(); }
+
+    EffectMgr& Effects() { return *board->mEffectMgr; }
+    int Count(int type, int layer) const
+    {
+        int count = 0;
+        for (const Effect& effect : board->mEffectMgr->GetLayer(layer))
+            count += effect.type == type ? 1 : 0;
+        return count;
+    }
+    Hole* AddNamed(const char* id, int subId, float x, float y)
+    {
+        RefPtr<Hole> object(new Hole());
+        object->mId = id;
+        object->mSubId = subId;
+        object->SetPos(x, y);
+        board->AddPhysObj(object.Get());
+        return object.Get();
+    }
+
+    Kova::Test::BoardTestEnvironment environment;
+    Kova::Test::BoardTestApp app;
+    Kova::Test::FakeBoardHost host;
+    std::unique_ptr<Board> board;
+};
+
+TEST_F(EffectSpawnersTest, StreakBurstsShakeTheBoardAndCountTheirParts)
+{
+    const struct {
+        bool big;
+        int streaks, stars, shake;
+    } cases[] = {{true, 80, 150, 20}, {false, 20, 20, 0}};
+    for (const auto& c : cases) {
+        Effects().Clear();
+        board->mShakeTicks = 7;
+        if (c.big)
+            Effects().AddStreakBurst(100, 100);
+        else
+            Effects().AddSmallStreakBurst(100, 100);
+        EXPECT_EQ(Count(EffectMgr::StreakType, 0), c.streaks) << c.big;
+        EXPECT_EQ(Count(EffectMgr::BurstStarType, 0), c.stars) << c.big;
+        EXPECT_EQ(Effects().CountEffects(), c.streaks + c.stars) << c.big;
+        EXPECT_EQ(board->mShakeTicks, c.shake) << c.big;
+    }
+    for (const Effect& effect : Effects().GetLayer(0)) {
+        if (effect.type == EffectMgr::BurstStarType) {
+            EXPECT_EQ(effect.life, effect.extra + 30);
+            EXPECT_GE(effect.life, 33);
+            EXPECT_LE(effect.life, 77);
+        } else {
+            EXPECT_EQ(effect.life, 45);
+            EXPECT_EQ(effect.variant, 3);
+        }
+        EXPECT_LE(std::abs(effect.x - 100), 20.0f);
+    }
+
+    SetCurrentBoard(nullptr);
+    Effects().Clear();
+    Effects().AddStreakBurst(100, 100);
+    Effects().AddCheer(3, true);
+    EXPECT_EQ(Effects().CountEffects(), 0) << "no current board, no burst";
+}
+
+TEST_F(EffectSpawnersTest, StyleShotRingAndGhost)
+{
+    Effects().AddStyleShotRing(200, 300);
+    ASSERT_EQ(Count(EffectMgr::RingStarType, 0), 35);
+    for (const Effect& star : Effects().GetLayer(0)) {
+        EXPECT_EQ(star.variant, 200);
+        EXPECT_EQ(star.extra, 290);
+        EXPECT_EQ(star.life, 40);
+        EXPECT_TRUE(star.fullSpeed);
+        EXPECT_LE(std::abs(star.x - 200), 90.0f);
+        EXPECT_LE(std::abs(star.y - 290), 30.0f);
+    }
+    const Effect& first = Effects().GetLayer(0).front();
+    EXPECT_FLOAT_EQ(first.x, 200) << "star 0 lies straight below the centre";
+    EXPECT_GE(first.y, 290.0f);
+
+    Effects().AddSpookyGhost(100, 10);
+    Effects().AddSpookyGhost(400, 10);
+    ASSERT_EQ(Count(EffectMgr::GhostType, 2), 2);
+    EXPECT_EQ(Effects().GetLayer(2).front().variant, 1) << "the left half spirals the other way";
+    EXPECT_EQ(Effects().GetLayer(2).back().variant, 0);
+    EXPECT_EQ(Effects().GetLayer(2).back().life, 80);
+}
+
+TEST_F(EffectSpawnersTest, BumperFlashLinksTheLightsAndRestarts)
+{
+    Hole* main = AddNamed("lbump", 0, 50, 60);
+    Hole* other = AddNamed("lbump", 2, 300, 60);
+    Effects().FlashBumper(*other);
+    ASSERT_EQ(Count(EffectMgr::BumperFlashType, 0), 1);
+    Effect& flash = *Effects().FindEffect(EffectMgr::BumperFlashType);
+    EXPECT_EQ(flash.link1.Get(), other);
+    EXPECT_EQ(flash.link2.Get(), main);
+    EXPECT_EQ(flash.link3.Get(), other);
+    EXPECT_EQ(flash.variant, 2);
+    EXPECT_EQ(flash.life, 40);
+
+    flash.age = 30;
+    Effects().FlashBumper(*other);
+    EXPECT_EQ(Count(EffectMgr::BumperFlashType, 0), 1) << "the running flash restarts";
+    EXPECT_EQ(flash.age, 0);
+    Effects().FlashBumper(*main);
+    EXPECT_EQ(Count(EffectMgr::BumperFlashType, 0), 2) << "another bumper flashes on its own";
+}
+
+TEST_F(EffectSpawnersTest, BucketGlowNeedsTheBucket)
+{
+    Effects().AddBucketCatchGlow(10, false);
+    EXPECT_EQ(Effects().CountEffects(), 0);
+    EXPECT_FALSE(Effects().IsBucketGlowRunning());
+
+    Hole* bucket = AddNamed("freeball", 0, 325, 540);
+    Effects().AddBucketCatchGlow(10, true);
+    ASSERT_EQ(Count(EffectMgr::BucketGlowType, 0), 1);
+    EXPECT_EQ(Count(EffectMgr::BucketOrbitType, 0), 20);
+    EXPECT_TRUE(Effects().IsBucketGlowRunning());
+    for (const Effect& effect : Effects().GetLayer(0)) {
+        EXPECT_EQ(effect.link1.Get(), bucket);
+        EXPECT_EQ(effect.age, -10);
+        if (effect.type == EffectMgr::BucketGlowType) {
+            EXPECT_EQ(effect.variant, 1) << "the pyramid glow";
+            EXPECT_EQ(effect.life, 90);
+        } else {
+            EXPECT_LE(std::abs(effect.x), 30.0f) << "orbit stars hold offsets";
+            EXPECT_GT(effect.y, -20.0f);
+            EXPECT_LE(effect.y, 20.0f);
+            EXPECT_GE(effect.variant, 1);
+            EXPECT_LE(effect.variant, 3);
+        }
+    }
+}
+
+TEST_F(EffectSpawnersTest, CheerStandsBesideTheBoard)
+{
+    Effects().AddCheer(300, true);
+    ASSERT_EQ(Count(EffectMgr::CheerType, -1), 1);
+    ASSERT_EQ(Count(EffectMgr::CheerType, 2), 1);
+    const Effect& right = Effects().GetLayer(2).front();
+    EXPECT_FLOAT_EQ(right.x, Board::FieldWidth - 40);
+    EXPECT_FLOAT_EQ(right.y, Board::FieldHeight - 3);
+    EXPECT_EQ(right.color, 300 % 255);
+    EXPECT_EQ(right.variant, 1);
+    EXPECT_EQ(right.age, -30);
+    EXPECT_EQ(right.life, 150);
+
+    Effects().Clear();
+    SeedRandomNumbers(11);
+    MersenneTwister reference(11);
+    Effects().AddCheer(-1, false);
+    const Effect& left = Effects().GetLayer(-1).front();
+    EXPECT_EQ(left.color, static_cast<int>(reference.Next() % 255)) << "a random exclamation";
+    EXPECT_EQ(Effects().GetLayer(2).front().color, left.color);
+    EXPECT_LE(left.x, 40.0f);
+    EXPECT_EQ(left.variant, 0);
+}
+
+TEST_F(EffectSpawnersTest, FeverHoleBurstBySizeAndDrawing)
+{
+    const struct {
+        int size;
+        bool drawing3D;
+        int rays, particles, life;
+    } cases[] = {
+        {0, true, 10, 75, 150}, {1, true, 15, 144, 180}, {2, true, 25, 275, 250},
+        {7, true, 25, 275, 250}, {0, false, 8, 56, 150}, {2, false, 8, 206, 250},
+    };
+    for (const auto& c : cases) {
+        ScopedDrawing3D drawing(c.drawing3D);
+        Effects().Clear();
+        Effects().AddFeverHoleBurst(300, 400, c.size);
+        EXPECT_EQ(Count(EffectMgr::FeverRayType, 1), c.rays) << c.size << c.drawing3D;
+        const int stars = Count(EffectMgr::FeverStarType, 1);
+        const int streaks = Count(EffectMgr::StreakType, 1);
+        EXPECT_LE(stars, c.particles) << c.size << c.drawing3D;
+        EXPECT_LE(streaks, c.particles) << c.size << c.drawing3D;
+        EXPECT_GT(stars, c.particles * 3 / 4) << "few particles are skipped";
+        int spinning = 0;
+        for (const Effect& effect : Effects().GetLayer(1)) {
+            if (effect.type == EffectMgr::FeverRayType) {
+                EXPECT_EQ(effect.life, c.life);
+                EXPECT_EQ(effect.variant, c.size > 2 ? 2 : c.size);
+                EXPECT_FLOAT_EQ(effect.y, 420);
+                continue;
+            }
+            EXPECT_LE(effect.age, -30);
+            EXPECT_GT(effect.age + c.life, 10);
+            EXPECT_LT(effect.vy, 0.0f) << "particles shoot upward";
+            spinning += effect.type == EffectMgr::FeverStarType && effect.spin != 0 ? 1 : 0;
+        }
+        if (c.drawing3D)
+            EXPECT_EQ(spinning, stars) << c.size;
+        else
+            EXPECT_LT(spinning, stars / 2) << "software drawing spins about a fifth of the stars";
+    }
 }
 
 } // namespace

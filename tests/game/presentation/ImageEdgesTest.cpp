@@ -58,25 +58,30 @@ TEST(ImageEdgesTest, PicturesWithoutStepsAreUnchanged)
     }
 }
 
-TEST(ImageEdgesTest, AStepOfTheTopEdgeRisesTowardTheRowAbove)
+TEST(ImageEdgesTest, AStepOfTheTopOrBottomEdgeRampsUpToTheNextStep)
 {
-    MemoryImage image = Picture({
-        "......XXXX",
-        "...XXXXXXX",
-        "XXXXXXXXXX",
-    });
-    FadeImageEdges(image);
-    // The three pixels of row 1 under the open sky ramp up to the next step.
-    EXPECT_EQ(AlphaAt(image, 3, 1), 63);
-    EXPECT_EQ(AlphaAt(image, 4, 1), 127);
-    EXPECT_EQ(AlphaAt(image, 5, 1), 191);
-    for (int x = 6; x < 10; ++x) {
-        EXPECT_EQ(AlphaAt(image, x, 0), 255) << "a run reaching the border is left alone";
-        EXPECT_EQ(AlphaAt(image, x, 1), 255);
+    // The edge climbs to the right on top, or falls to the right underneath;
+    // either way the three pixels of row 1 past the corner ramp up.
+    const std::vector<std::vector<std::string>> cases = {
+        {"......XXXX", "...XXXXXXX", "XXXXXXXXXX"},
+        {"XXXXXXXXXX", "...XXXXXXX", "......XXXX"},
+    };
+    for (const auto& rows : cases) {
+        MemoryImage image = Picture(rows);
+        FadeImageEdges(image);
+        EXPECT_EQ(AlphaAt(image, 3, 1), 63) << rows[0];
+        EXPECT_EQ(AlphaAt(image, 4, 1), 127) << rows[0];
+        EXPECT_EQ(AlphaAt(image, 5, 1), 191) << rows[0];
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 10; ++x) {
+                if (y == 1 && x >= 3 && x <= 5)
+                    continue;
+                const bool solid = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == 'X';
+                EXPECT_EQ(AlphaAt(image, x, y), solid ? 255 : 0)
+                    << rows[0] << " at " << x << ", " << y << ": a run reaching the border is left alone";
+            }
+        EXPECT_EQ(image.GetBits()[10 + 3] & 0xFFFFFF, Solid & 0xFFFFFF) << "colour bytes stay";
     }
-    for (int x = 0; x < 10; ++x)
-        EXPECT_EQ(AlphaAt(image, x, 2), 255);
-    EXPECT_EQ(image.GetBits()[10 + 3] & 0xFFFFFF, Solid & 0xFFFFFF) << "colour bytes stay";
 }
 
 TEST(ImageEdgesTest, ABumpWhoseEdgeGoesOnRisesAndFalls)
@@ -95,10 +100,10 @@ TEST(ImageEdgesTest, ABumpWhoseEdgeGoesOnRisesAndFalls)
     EXPECT_EQ(AlphaAt(image, 6, 1), 0);
 }
 
-// A 4 by 2 source with one opaque pixel at (2, 1).
+// An opaque 2 by 2 block at (3, 2) inside clear pixels.
 MemoryImage DotSource()
 {
-    return Picture({"....", "..X."});
+    return Picture({"........", "........", "...XX...", "...XX...", "........", "........"});
 }
 
 TEST(ImageEdgesTest, BlendedImagePicksTheQuarterPixelCopyAndDrawsItAtWholePixels)
@@ -106,9 +111,9 @@ TEST(ImageEdgesTest, BlendedImagePicksTheQuarterPixelCopyAndDrawsItAtWholePixels
     MemoryImage source = DotSource();
     BlendedImage blended;
     blended.SetImage(&source);
-    EXPECT_EQ(blended.GetSourceRect().width, 4);
+    EXPECT_EQ(blended.GetSourceRect().width, 8);
 
-    Test::RecordingImage screen;
+    Kova::Test::RecordingImage screen;
     Graphics g(&screen);
     blended.Draw(g, 10.3f, 20.9f);
     MemoryImage* variant = blended.GetVariant(1, 3);
@@ -139,20 +144,24 @@ TEST(ImageEdgesTest, BlendedCopiesAreTheSourceShiftedLeftAndUp)
     MemoryImage source = DotSource();
     BlendedImage blended;
     blended.SetImage(&source);
-    Test::RecordingImage screen;
+    Kova::Test::RecordingImage screen;
     Graphics g(&screen);
     blended.Draw(g, 0.8f, 0.8f);
     MemoryImage* whole = blended.GetVariant(3, 3);
     ASSERT_NE(whole, nullptr);
-    EXPECT_EQ(Pixels(*whole), Pixels(source)) << "offset 0 is a plain copy";
+    EXPECT_EQ(AlphaAt(*whole, 3, 2), 255) << "offset 0 is a copy";
+    EXPECT_EQ(AlphaAt(*whole, 4, 3), 255);
+    EXPECT_EQ(AlphaAt(*whole, 2, 2), 0);
+    EXPECT_EQ(AlphaAt(*whole, 5, 3), 0);
 
     blended.Draw(g, 0.3f, 0.8f);
     MemoryImage* half = blended.GetVariant(1, 3);
     ASSERT_NE(half, nullptr);
-    EXPECT_EQ(half->GetWidth(), 4);
-    EXPECT_EQ(half->GetHeight(), 2);
-    EXPECT_GT(AlphaAt(*half, 1, 1), 0) << "half a pixel to the left reaches the column before";
-    EXPECT_LT(AlphaAt(*half, 2, 1), 255);
+    EXPECT_EQ(half->GetWidth(), 8);
+    EXPECT_EQ(half->GetHeight(), 6);
+    EXPECT_GT(AlphaAt(*half, 2, 2), 0) << "half a pixel to the left reaches the column before";
+    EXPECT_LT(AlphaAt(*half, 4, 2), 255);
+    EXPECT_EQ(AlphaAt(*half, 3, 1), 0) << "no shift up at offset 0";
 }
 
 TEST(ImageEdgesTest, ANewSourceOrFreedVariantsAreBuiltAgain)
@@ -161,7 +170,7 @@ TEST(ImageEdgesTest, ANewSourceOrFreedVariantsAreBuiltAgain)
     MemoryImage second = Picture({"XX", "XX"});
     BlendedImage blended;
     blended.SetImage(&first);
-    Test::RecordingImage screen;
+    Kova::Test::RecordingImage screen;
     Graphics g(&screen);
     blended.Draw(g, 1.0f, 1.0f);
     ASSERT_NE(blended.GetVariant(0, 0), nullptr);

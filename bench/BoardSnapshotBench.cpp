@@ -1,0 +1,104 @@
+// Capturing a replay snapshot of the 100-peg fixture level in play (the
+// whole state stream written) beside the reference: copying the same number
+// of bytes into a fresh buffer.
+
+#include "framework/app/KovaAppBase.h"
+#include "framework/resources/DataSync.h"
+#include "game/board/Board.h"
+#include "game/board/BoardHost.h"
+#include "game/board/BoardRules.h"
+#include "game/physics/Ball.h"
+#include "game/physics/GameHelpers.h"
+#include "game/physics/Gun.h"
+#include "game/physics/LevelFile.h"
+#include "tests/support/PhysicsWorld.h"
+
+#include "bench/PairRatios.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace Kova;
+
+namespace {
+
+class BenchApp : public KovaAppBase {
+public:
+    BenchApp()
+    {
+        product.productName = "BoardSnapshotBench";
+        product.registryKey = "Bench\\BoardSnapshotBench";
+    }
+    void Redraw(const Rect*) override {}
+};
+
+// The fixture level with two balls in play after a few sub-steps.
+struct Scene {
+    BenchApp app;
+    BoardHost host;
+    std::unique_ptr<Board> board;
+
+    Scene()
+    {
+        gBallGravity = DefaultBallGravity;
+        board = std::make_unique<Board>(host);
+        const std::vector<std::uint8_t> level = MakePegFixtureLevel();
+        for (const RefPtr<PhysObj>& object : ReadLevelBytes(level.data(), level.size()))
+            board->AddPhysObj(object.Get());
+        for (const float angle : {-1.7f, -1.5f}) {
+            board->LoadBallIntoGun();
+            board->mGun->SetAimAngle(angle, true);
+            RefPtr<Ball> ball = board->mGun->FireBall();
+            board->AddPhysObj(ball.Get());
+        }
+        board->GetRules().mState = RulesBallInPlay;
+        for (int i = 0; i < 60; ++i)
+            board->StepPhysics(false);
+    }
+};
+
+Scene& GetScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+void BM_Snapshot_Capture(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<DataWriter> snapshot = scene.board->CaptureReplaySnapshot();
+        bytes = snapshot->GetDataLength();
+        benchmark::DoNotOptimize(snapshot->GetData());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
+void BM_Reference_Capture(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    const std::unique_ptr<DataWriter> snapshot = scene.board->CaptureReplaySnapshot();
+    const std::vector<std::uint8_t> source(snapshot->GetData(), snapshot->GetData() + snapshot->GetDataLength());
+    for (auto _ : state) {
+        const std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[source.size()]);
+        std::memcpy(copy.get(), source.data(), source.size());
+        benchmark::DoNotOptimize(copy.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(source.size()));
+}
+
+BENCHMARK(BM_Snapshot_Capture);
+BENCHMARK(BM_Reference_Capture);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return Bench::RunWithRatios(argc, argv, {{"BM_Snapshot_", "BM_Reference_"}});
+}

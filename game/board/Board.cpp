@@ -1,0 +1,263 @@
+#include "game/board/Board.h"
+
+#include "framework/app/KovaAppBase.h"
+#include "framework/resources/DataSync.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/ResourceIds.h"
+#include "game/board/AIMgr.h"
+#include "game/board/BoardHost.h"
+#include "game/board/BoardRules.h"
+#include "game/board/DebugMgr.h"
+#include "game/board/EndLevelDialog.h"
+#include "game/board/InterfaceMgr.h"
+#include "game/board/LevelEditor.h"
+#include "game/board/ReplayDialog.h"
+#include "game/board/SlotMachineDialog.h"
+#include "game/physics/Ball.h"
+#include "game/physics/CollisionMgr.h"
+#include "game/physics/Emitter.h"
+#include "game/physics/Gun.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/presentation/SoundMgr.h"
+#include "game/rules/LogicMgr.h"
+#include "framework/graphics/Image.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/physics/GameHelpers.h"
+
+#include <algorithm>
+
+namespace Kova {
+
+namespace {
+
+constexpr const char* FadeCurveA = "b+0,1,0.01,1.5,~###        D#>E]##### ]#P##";
+constexpr const char* FadeCurveB = "b+0,1,0.01,0.4,####         ~~P##";
+
+// The board's typed words; a completed one runs no action in this game.
+constexpr std::array<const char*, Board::TypedWordCount> TypedWords = {
+    "marble", "lantern", "meadow", "pebble", "thistle", "harbor", "quartz", "willow", "ember",
+};
+
+// Where the launcher's pivot sits, in window coordinates.
+constexpr int GunWindowX = 400;
+constexpr int GunWindowY = 70;
+
+// A HUD button sized to one cel of its three-cel image.
+std::unique_ptr<ButtonWidget> MakeHudButton(int id, ButtonListener* listener, Image* image, int x, int y)
+{
+    auto button = std::make_unique<ButtonWidget>(id, listener);
+    button->mNormalImage = image;
+    button->mNoFrame = true;
+    const int width = image != nullptr ? image->GetCelWidth() : 60;
+    const int height = image != nullptr ? image->GetCelHeight() : 40;
+    button->Resize(x, y, width, height);
+    return button;
+}
+
+} // namespace
+
+Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host)
+{
+    SetCurveFromString(mFadeCurveA, FadeCurveA);
+    SetCurveFromString(mFadeCurveB, FadeCurveB);
+
+    mAIMgr = std::make_unique<AIMgr>(*this);
+    mCharacterMgr = host.GetCharacterMgr();
+    mCollisionMgr = std::make_unique<CollisionMgr>();
+    mDebugMgr = std::make_unique<DebugMgr>(*this);
+    mEffectMgr = std::make_unique<EffectMgr>();
+    mFloatingTextMgr = std::make_unique<FloatingTextMgr>();
+    mInterfaceMgr = std::make_unique<InterfaceMgr>(*this);
+    mLevelEditor = std::make_unique<LevelEditor>(*this);
+    if (makeRules)
+        mLogicMgr = makeRules(*this);
+    if (!mLogicMgr)
+        mLogicMgr = std::make_unique<LogicMgr>(*this);
+    mSoundMgr = std::make_unique<SoundMgr>();
+    mReplayDialog = std::make_unique<ReplayDialog>(*this);
+    mEndLevelDialog = std::make_unique<EndLevelDialog>(*this);
+    mSlotMachineDialog = std::make_unique<SlotMachineDialog>(*this);
+
+    Resize(FieldX, FieldY, FieldWidth, FieldHeight);
+    InstallDrawQueries();
+
+    mGun = new Gun(this);
+    mGun->SetPos(static_cast<float>(GunWindowX - FieldX), static_cast<float>(GunWindowY - FieldY));
+    mGun->UpdateShape();
+
+    mMenuButton = MakeHudButton(MenuButtonId, this, Res::IMAGE_DLG_MENU, 12, 540);
+    mReplayButton = MakeHudButton(ReplayButtonId, this, Res::IMAGE_DLG_INSTANTREPLAY, 736, 540);
+    // todo: the replay button's blinking, stopped when the mouse enters it
+    mReplayButton->SetDisabled(true);
+    AddChild(mMenuButton.get());
+    AddChild(mReplayButton.get());
+
+    for (const char* word : TypedWords)
+        mTypedWords.push_back(std::make_unique<TypedWordDetector>(word));
+
+    Reset(true);
+}
+
+Board::~Board()
+{
+    DismissHelpBubbles(true);
+    CommitPendingLevelComplete();
+
+    mAIMgr.reset();
+    mCollisionMgr.reset();
+    mGun->mCollisionMgr = nullptr;
+    mDebugMgr.reset();
+    mEffectMgr.reset();
+    mFloatingTextMgr.reset();
+    mInterfaceMgr.reset();
+    if (IsInManager(mLevelEditor.get()))
+        mLevelEditor->mWidgetManager->RemoveChild(mLevelEditor.get());
+    mLevelEditor.reset();
+    mLogicMgr.reset();
+    mSoundMgr.reset();
+    if (IsInManager(mReplayDialog.get()))
+        mReplayDialog->mWidgetManager->RemoveChild(mReplayDialog.get());
+    mReplayDialog.reset();
+    mTitleCardImage.reset();
+
+    // No manager may keep a pointer to a deleted dialog.
+    if (IsInManager(mEndLevelDialog.get()))
+        mEndLevelDialog->mWidgetManager->RemoveChild(mEndLevelDialog.get());
+    if (IsInManager(mSlotMachineDialog.get()))
+        mSlotMachineDialog->mWidgetManager->RemoveChild(mSlotMachineDialog.get());
+    mEndLevelDialog.reset();
+    mSlotMachineDialog.reset();
+
+    mTypedWords.clear();
+    ClearReplaySnapshots(false);
+
+    RemoveChild(mMenuButton.get());
+    RemoveChild(mReplayButton.get());
+    mMenuButton.reset();
+    mReplayButton.reset();
+
+    mEmitters.clear();
+    for (std::vector<PhysObj*>& layer : mDrawLayers)
+        layer.clear();
+    mBalls.clear();
+    mPhysObjs.clear();
+    mGun = nullptr;
+    if (GetCurrentBoard() == this)
+        SetCurrentBoard(nullptr);
+}
+
+bool Board::IsInManager(const Widget* widget) const
+{
+    return widget != nullptr && widget->mWidgetManager != nullptr && widget->mParent != nullptr;
+}
+
+WidgetManager* Board::GetManager() const
+{
+    if (AppInstance != nullptr && AppInstance->widgetManager)
+        return AppInstance->widgetManager.get();
+    return mWidgetManager;
+}
+
+int Board::GetMouseX() const
+{
+    const WidgetManager* manager = GetManager();
+    return manager != nullptr ? manager->mLastMouseX : 0;
+}
+
+int Board::GetMouseY() const
+{
+    const WidgetManager* manager = GetManager();
+    return manager != nullptr ? manager->mLastMouseY : 0;
+}
+
+void Board::OnRemovedFromManager(WidgetManager* manager)
+{
+    Widget::OnRemovedFromManager(manager);
+    RemoveChildWidgets();
+}
+
+void Board::TakeDownEndLevelDialog(bool slideWhenShown)
+{
+    EndLevelDialog* dialog = mEndLevelDialog.get();
+    if (!IsInManager(dialog))
+        return;
+    if (slideWhenShown && dialog->mVisible)
+        dialog->StartSlideOut(false);
+    else
+        dialog->mWidgetManager->RemoveChild(dialog);
+}
+
+void Board::RemoveChildWidgets()
+{
+    mSoundMgr->SetPaused(false);
+    for (Widget* widget : {static_cast<Widget*>(mLevelEditor.get()), static_cast<Widget*>(mReplayDialog.get()),
+                           static_cast<Widget*>(mSlotMachineDialog.get())})
+        if (IsInManager(widget))
+            widget->mWidgetManager->RemoveChild(widget);
+    TakeDownEndLevelDialog(mWidgetManager != nullptr);
+    if (AppInstance != nullptr) {
+        AppInstance->CloseDialogById(1);
+        AppInstance->CloseDialogById(39);
+    }
+}
+
+bool Board::IsEditorOpen() const
+{
+    return IsInManager(mLevelEditor.get());
+}
+
+void Board::CommitPendingLevelComplete()
+{
+    if (!mLevelCompletePending)
+        return;
+    mHost.CountFinishedLevel(mEndLevelDialog ? mEndLevelDialog->mResultIndex : 0);
+    mLevelCompletePending = false;
+}
+
+void Board::Pause(bool pause)
+{
+    if (pause) {
+        mMenuButton->mMouseVisible = false;
+        mReplayButton->mMouseVisible = false;
+        mReplayDialog->SetButtonsMouseVisible(false);
+        ++mPauseCount;
+        const bool nameEntry = AppInstance != nullptr && AppInstance->GetDialog(16) != nullptr;
+        const bool dialog12 = AppInstance != nullptr && AppInstance->GetDialog(12) != nullptr;
+        // todo: dialog 15 counts only with its flag clear, once the application's dialog exists
+        const bool dialog15 = AppInstance != nullptr && AppInstance->GetDialog(15) != nullptr;
+        if (!nameEntry && !dialog12 && !dialog15) {
+            if (mHost.GetCurrentSongCode() == 0)
+                mSoundMgr->SetPaused(true);
+            MarkDirty();
+        }
+        return;
+    }
+    if (mPauseCount > 0) {
+        --mPauseCount;
+        if (mPauseCount == 0) {
+            mResumed = true;
+            mSoundMgr->SetPaused(false);
+            mUpdateCountAtResume = mUpdateCount;
+            const WidgetManager* manager = GetManager();
+            if (manager != nullptr && manager->mMouseInWindow)
+                MouseMove(manager->mLastMouseX, manager->mLastMouseY);
+        }
+    }
+    MarkDirty();
+}
+
+void Board::LostFocus()
+{
+    mHasFocus = false;
+}
+
+void Board::ClearReplaySnapshots(bool keepLiveState)
+{
+    mSnapshots.clear();
+    if (!keepLiveState)
+        mLiveState.reset();
+}
+
+} // namespace Kova

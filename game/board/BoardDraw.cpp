@@ -1,0 +1,438 @@
+#include "game/board/BoardDraw.h"
+
+#include "framework/app/KovaAppBase.h"
+#include "framework/core/Matrix3.h"
+#include "framework/graphics/D3DInterface.h"
+#include "framework/graphics/DDImage.h"
+#include "framework/graphics/DDInterface.h"
+#include "framework/graphics/Font.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/app/ResourceIds.h"
+#include "game/board/Board.h"
+#include "game/board/BoardHost.h"
+#include "game/board/BoardRules.h"
+#include "game/board/EndLevelDialog.h"
+#include "game/board/SlotMachineDialog.h"
+#include "game/physics/Ball.h"
+#include "game/physics/DrawHelpers.h"
+#include "game/physics/Gun.h"
+#include "game/physics/PegInfo.h"
+#include "game/physics/Poly.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/presentation/SpeechBubble.h"
+#include "game/rules/CharacterMgr.h"
+
+#include <cstdlib>
+#include <map>
+
+namespace Kova {
+namespace {
+
+constexpr Color Black{0, 0, 0, 255};
+constexpr Color White{255, 255, 255, 255};
+// Objects whose draw-sort centres tie keep their list order.
+using SortedByCentre = std::multimap<float, PhysObj*>;
+constexpr int FadeEndUpdate = 70;
+constexpr int FadeStartUpdate = 10;
+constexpr int FadeLength = 60;
+// Around and above the launcher, in board coordinates.
+const Rect LauncherArea{225, -73, 200, 200};
+constexpr double YinYangTurnPerUpdate = 0.0628;
+
+D3DInterface* DisplayTransforms()
+{
+    if (AppInstance == nullptr)
+        return nullptr;
+    DDInterface* display = AppInstance->GetDDInterface();
+    return display != nullptr ? display->d3dInterface.get() : nullptr;
+}
+
+void PushDisplayTransform(const Matrix3& matrix)
+{
+    if (D3DInterface* d3d = DisplayTransforms())
+        d3d->PushTransform(matrix);
+}
+
+void PopDisplayTransform()
+{
+    if (D3DInterface* d3d = DisplayTransforms())
+        d3d->PopTransform();
+}
+
+int DialogCount()
+{
+    return AppInstance != nullptr ? AppInstance->GetDialogCount() : 0;
+}
+
+void DrawColorized(Graphics& g, Image* image, int x, int y, int alpha)
+{
+    g.SetColorizeImages(true);
+    g.SetColor({255, 255, 255, alpha});
+    g.DrawImage(image, x, y);
+    g.SetColorizeImages(false);
+    g.SetColor(White);
+}
+
+bool IsGlowing(const PhysObj& object)
+{
+    const PegInfo* peg = object.mPegInfo.Get();
+    return peg != nullptr && (peg->mHitSteps != 0 || peg->mHighlightSteps != 0 || peg->mPegType == PegTypePurple ||
+                              peg->mPegType == PegTypeGreen);
+}
+
+} // namespace
+
+void DrawBackShadow(Graphics& g, int x, int y, bool bottomStripOnly)
+{
+    Image* image = Res::IMAGE_INT_BACKSHADOW;
+    if (image == nullptr)
+        return;
+    const int w = image->GetWidth();
+    const int h = image->GetHeight();
+    g.Translate(x, y);
+    if (bottomStripOnly) {
+        g.DrawImageSrc(image, 0, h - 26, Rect(0, h - 26, w, 26));
+    } else {
+        const Rect pieces[] = {{0, 0, 30, h - 25},
+                               {30, 0, 205, 25},
+                               {235, 0, 173, 108},
+                               {408, 0, 207, 25},
+                               {615, 0, w - 615, h - 25}};
+        for (const Rect& piece : pieces)
+            if (piece.width > 0 && piece.height > 0)
+                g.DrawImageSrc(image, piece.x, piece.y, piece);
+    }
+    g.Translate(-x, -y);
+}
+
+void BakeBackShadowStrip(MemoryImage& image, int x, int y)
+{
+    Graphics g(&image);
+    DrawBackShadow(g, image.GetWidth() / 2 - x + 1, image.GetHeight() / 2 - y + 10, true);
+    image.RecordBitsChange();
+}
+
+void Board::SortDrawList()
+{
+    for (std::vector<PhysObj*>& layer : mDrawLayers)
+        layer.clear();
+    SortedByCentre sorted;
+    for (const RefPtr<PhysObj>& ref : mPhysObjs) {
+        PhysObj* object = ref.Get();
+        if (IsGlowing(*object))
+            mDrawLayers[5].push_back(object);
+        if (!object->mVisible)
+            continue;
+        if (object->mBackground) {
+            mDrawLayers[0].push_back(object);
+            continue;
+        }
+        mDrawLayers[1].push_back(object);
+        if (object->mForeground)
+            mDrawLayers[object->mForeground2 ? 4 : 3].push_back(object);
+        else if (object->mDrawSort)
+            sorted.emplace(object->GetCenterY(), object);
+        else if (object->mShapeKind != ShapeKindMovingBall)
+            mDrawLayers[2].push_back(object);
+    }
+    for (const auto& [centre, object] : sorted)
+        mDrawLayers[2].push_back(object);
+}
+
+bool Board::PushZoomTransform(Graphics& g)
+{
+    if (!(mZoom > 0) || !IsDrawing3D(g) || !mZoomEnabled)
+        return false;
+    Matrix3 matrix;
+    matrix.Translate(-mZoomCenterX, -mZoomCenterY);
+    matrix.Scale(1 + mZoom, 1 + mZoom);
+    matrix.Translate(mZoomCenterX, mZoomCenterY);
+    PushDisplayTransform(matrix);
+    return true;
+}
+
+void Board::Draw(Graphics& g)
+{
+    if (IsEditorOpen())
+        return;
+    if (mDemoHold != 0 && mGameMode == GameModeDemonstration) {
+        DrawScreensaverCountdown(g);
+        return;
+    }
+    if (mShakeTicks != 0) {
+        mShakeOffsetX = std::rand() % 32768 % 5 - 2;
+        mShakeOffsetY = std::rand() % 32768 % 5 - 2;
+    } else {
+        mShakeOffsetX = mShakeOffsetY = 0;
+    }
+    g.Translate(mShakeOffsetX, mShakeOffsetY);
+
+    Graphics field(g);
+    field.ClipRect(FieldX, FieldY, FieldWidth, FieldHeight);
+    field.Translate(FieldX, FieldY);
+    Graphics effects(g);
+    effects.Translate(FieldX, FieldY);
+    SortDrawList();
+    const bool zoomed = PushZoomTransform(g);
+    if (zoomed)
+        field.SetClipRect(-100000, -100000, 200000, 200000);
+
+    BoardRules& rules = *mLogicMgr;
+    if (!mHasLargeBackground || gEditorViewMode == ViewModeOutlines) {
+        g.SetColor(Black);
+        g.FillRect(FieldX, FieldY, FieldWidth, FieldHeight);
+        g.SetColor(White);
+    }
+    for (PhysObj* object : mDrawLayers[0])
+        object->Draw(field);
+    rules.Draw(g);
+    mEffectMgr->DrawLayer(effects, -1);
+    for (PhysObj* object : mDrawLayers[1])
+        object->DrawShadow(field);
+    for (PhysObj* object : mDrawLayers[2])
+        object->Draw(field);
+
+    if (!rules.mReplay && mBoardUpdateCount < FadeEndUpdate) {
+        const int a = std::max(0, mBoardUpdateCount - FadeStartUpdate);
+        g.SetColor({0, 0, 0, 255 - a * 255 / FadeLength});
+        g.FillRect(FieldX, FieldY, FieldWidth, FieldHeight);
+        g.SetColor(White);
+    }
+    mEffectMgr->DrawLayer(effects, 0);
+    mFloatingTextMgr->Draw(effects, -1);
+    for (const RefPtr<Ball>& ball : mBalls)
+        if (ball->mVisible)
+            ball->Draw(field);
+
+    // A guide that ends along the field's sides goes under the HUD.
+    const bool guideWanted = mMouseInPlayArea || rules.IsComputerTurn();
+    const bool showGuide = rules.mState == RulesAiming || rules.mState == RulesZenSearch;
+    const bool guideEarly = guideWanted && (mGun->mFirstHitX < 20 || mGun->mFirstHitX > 630);
+    if (guideEarly)
+        mGun->DrawGuide(effects, showGuide);
+    rules.DrawLightningRod(field);
+    for (PhysObj* object : mDrawLayers[3])
+        object->Draw(field);
+    for (PhysObj* object : mDrawLayers[5])
+        object->DrawPegGlow(field);
+    mEffectMgr->DrawLayer(effects, 1);
+    DrawTitleCard(g, field);
+
+    DrawBackShadow(g, 76, 49, false);
+    if (mCharacterMgr != nullptr) {
+        mCharacterMgr->DrawShooter(g, *this);
+        if (mHoldTicks != 0 && mCharacterMgr->IsFlyingIn())
+            QueueOverlay(2);
+        else
+            mCharacterMgr->DrawPortrait(g, *this);
+    }
+    // todo: InterfaceMgr::Draw and DrawShotMeter once the interface's panels draw
+    if (mCharacterMgr != nullptr)
+        mCharacterMgr->DrawPowerCounter(g, *this);
+    if (!guideEarly && guideWanted)
+        mGun->DrawGuide(effects, showGuide);
+    for (PhysObj* object : mDrawLayers[4])
+        object->Draw(field);
+    mFloatingTextMgr->Draw(effects, 0);
+    mFloatingTextMgr->Draw(effects, 1);
+    rules.DrawFlipperHint(g);
+
+    // The launcher area again, unclipped, so a ball above the field's top edge shows.
+    for (const RefPtr<Ball>& ball : mBalls) {
+        if (ball->IntersectsRect(LauncherArea))
+            ball->Draw(effects);
+        if (rules.IsZenThisShot() && Res::IMAGE_YINYANG != nullptr) {
+            Image* sign = Res::IMAGE_YINYANG;
+            const float x = ball->mDrawPos.x - static_cast<float>(sign->GetWidth() / 2);
+            const float y = ball->mDrawPos.y - static_cast<float>(sign->GetHeight() / 2);
+            effects.SetDrawMode(DrawMode::Additive);
+            if (IsDrawing3D(effects))
+                effects.DrawImageRotatedF(sign, x, y, (mUpdateCount % 100) * YinYangTurnPerUpdate);
+            else
+                effects.DrawImageF(sign, x, y);
+            effects.SetDrawMode(DrawMode::Normal);
+        }
+    }
+    if (mGameMode != GameModeChallenge) {
+        if (mLevelBeatenBefore && Res::IMAGE_TINYBLUERIBBON != nullptr)
+            g.DrawImage(Res::IMAGE_TINYBLUERIBBON, 740, 4);
+        if (mLevelTargetReachedBefore && Res::IMAGE_TINYACED != nullptr)
+            g.DrawImage(Res::IMAGE_TINYACED, 22, 4);
+    }
+    if (zoomed)
+        PopDisplayTransform();
+    g.Translate(-mShakeOffsetX, -mShakeOffsetY);
+    QueueOverlay(0);
+    if (mHelpBubble)
+        mHelpBubble->Draw(g);
+    for (const BubblePtr& bubble : mClosingBubbles)
+        bubble->Draw(g);
+
+    if (mStepBudget != -1) {
+        g.SetFont(Res::FONT_OVERLOAD16OUTLINE);
+        g.SetColor({255, 255, 0, 255});
+        g.DrawString("DebugStep: " + std::to_string(mStepBudget), FieldX + 24, FieldY + 525);
+        g.DrawString("TotalStep: " + std::to_string(mStepsTaken), FieldX + 24, FieldY + 540);
+        g.SetColor(White);
+    }
+    if (mExitTransition) {
+        const double b = GetCurveValue(mFadeCurveB);
+        const double a = GetCurveValue(mFadeCurveA);
+        if (Image* curtain = Res::IMAGE_TROPHY_CURTAIN)
+            g.DrawImage(curtain, static_cast<int>(10 - b * 635), 0);
+        if (Image* left = Res::IMAGE_TROPHY_CURTAIN_L)
+            g.DrawImage(left, static_cast<int>(0 - left->GetWidth() * (1 - a)), 0);
+        if (Image* right = Res::IMAGE_TROPHY_CURTAIN_R)
+            g.DrawImage(right, static_cast<int>(800 - a * right->GetWidth()), 0);
+        g.SetColorizeImages(true);
+        g.SetColor({255, 255, 255, static_cast<int>(a * 255)});
+        DrawScreenFrame(g);
+        g.SetColorizeImages(false);
+        g.SetColor(White);
+    }
+}
+
+void Board::DrawOverlay(Graphics& g)
+{
+    g.Translate(mShakeOffsetX, mShakeOffsetY);
+    Graphics board(g);
+    board.Translate(FieldX, FieldY);
+    const bool zoomed = PushZoomTransform(g);
+    mEffectMgr->DrawLayer(board, 2);
+    mFloatingTextMgr->Draw(board, 2);
+    if (mCharacterMgr != nullptr && mCharacterMgr->IsFlyingIn())
+        mCharacterMgr->DrawPortrait(g, *this);
+    if (zoomed)
+        PopDisplayTransform();
+    mEffectMgr->DrawLayer(board, 3);
+    mFloatingTextMgr->Draw(board, 3);
+
+    // The camera frame enters slightly larger than the screen and settles.
+    if (mZoomFrames > 0 && IsDrawing3D(g)) {
+        const float s = 1 + static_cast<float>(20 - mZoomFrames) * 0.1f / 20;
+        const bool scaled = s > 1;
+        if (scaled) {
+            const auto cx = static_cast<float>(mWidth / 2);
+            const auto cy = static_cast<float>(mHeight / 2);
+            Matrix3 matrix;
+            matrix.Translate(-cx, -cy);
+            matrix.Scale(s, s);
+            matrix.Translate(cx, cy);
+            PushDisplayTransform(matrix);
+        }
+        g.SetColorizeImages(true);
+        g.SetColor(White);
+        DrawScreenFrame(g);
+        if (Res::IMAGE_FEVERCAM != nullptr)
+            g.DrawImage(Res::IMAGE_FEVERCAM, 0, 0);
+        g.SetColorizeImages(false);
+        if (scaled)
+            PopDisplayTransform();
+    }
+
+    if (mHudSlide != 0) {
+        if (SlotMachineDialog* wheel = mSlotMachineDialog.get(); IsInManager(wheel)) {
+            const int slide = mHudSlide;
+            mHudSlide = 0;
+            Graphics copy(g);
+            copy.ClipRect(wheel->mX, wheel->mY, wheel->mWidth, wheel->mHeight);
+            copy.Translate(wheel->mX, wheel->mY);
+            wheel->Draw(copy);
+            mHudSlide = slide;
+        }
+        const EndLevelDialog* result = mEndLevelDialog.get();
+        const bool resultShown = result != nullptr && result->mVisible && IsInManager(result);
+        if (DialogCount() == 0 && !resultShown) {
+            g.SetColor({0, 0, 0, mHudSlide * 100 / 10});
+            g.FillRect(0, 0, mWidth, mHeight);
+            g.SetColor(White);
+            if (Image* paused = Res::IMAGE_PAUSED)
+                DrawColorized(g, paused, (mWidth - paused->GetWidth()) / 2, (mHeight - paused->GetHeight()) / 2,
+                              mHudSlide * 255 / 10);
+        }
+    }
+    g.Translate(-mShakeOffsetX, -mShakeOffsetY);
+}
+
+void Board::DrawScreensaverCountdown(Graphics& g)
+{
+    g.SetColor(Black);
+    g.FillRect(0, 0, mWidth, mHeight);
+    g.SetFont(Res::FONT_OVERLOAD24OUTLINE);
+    g.SetColor(White);
+    g.DrawWrappedText("Brisko ScreenSaver Will Resume in", Rect(0, 200, mWidth, 0), -1, Graphics::JustifyCentre);
+    g.DrawWrappedText(std::to_string(mDemoHold / 100 + 1), Rect(0, 260, mWidth, 0), -1, Graphics::JustifyCentre);
+}
+
+void Board::DrawTitleCard(Graphics& g, Graphics& field)
+{
+    if (!mTitleCardImage)
+        return;
+    if (IsCurveDone(mTitleCurves[5])) {
+        mTitleCardImage.reset();
+        return;
+    }
+    const std::size_t set = CanPlayTitleExit() ? 5 : 0;
+    const bool entry = set == 0;
+    CurveValue& xCurve = mTitleCurves[set];
+    CurveValue& yCurve = mTitleCurves[set + 1];
+    CurveValue& scaleCurve = mTitleCurves[set + 2];
+    CurveValue& trailCurve = mTitleCurves[set + 3];
+    CurveValue& alphaCurve = mTitleCurves[set + 4];
+
+    int count = static_cast<int>(GetCurveValue(trailCurve));
+    if (!IsDrawing3D(g) || DialogCount() > 0)
+        count = 1;
+    mTitleCardAlpha = 1.0f;
+    const double tx = GetCurveTime(xCurve);
+    const double ty = GetCurveTime(yCurve);
+    const double ts = GetCurveTime(scaleCurve);
+    const double ta = GetCurveTime(alphaCurve);
+    // The oldest copy first, the card itself last.
+    for (int n = count - 1; n >= 0 && mTitleCardImage; --n) {
+        const double q = n * 0.01;
+        if (tx - q < 0)
+            continue;
+        const int xoff = static_cast<int>(EvaluateCurve(xCurve, tx - q) * 1000);
+        const int yoff = static_cast<int>(EvaluateCurve(yCurve, ty - q) * 120);
+        const double s = EvaluateCurve(scaleCurve, ts - q);
+        if (entry && n > 0) {
+            // The trail disappears once the card has settled at full size.
+            const double u = ts - (n - 5) * 0.01;
+            if (u > scaleCurve.endTime)
+                continue;
+            const double settled = EvaluateCurve(scaleCurve, u);
+            if (settled >= 0.999 && settled <= 1.001)
+                continue;
+        }
+        if (s == 0)
+            continue;
+        const double v = EvaluateCurve(alphaCurve, ta - q) * (1.0 - static_cast<double>(n) / count) *
+                         static_cast<double>(mTitleCardAlpha);
+        const bool faded = v < 1;
+        if (faded) {
+            field.SetColorizeImages(true);
+            field.SetColor({255, 255, 255, static_cast<int>(v * 255)});
+        }
+        MemoryImage* image = mTitleCardImage.get();
+        const int w = image->GetWidth();
+        const int h = image->GetHeight();
+        if (s >= 0.999 && s <= 1.001) {
+            field.DrawImage(image, 325 - w / 2 + xoff, 140 + yoff + h / 2);
+        } else {
+            const int d = static_cast<int>(w * s);
+            const int a = static_cast<int>(h * s);
+            field.DrawImageStretched(image, 325 - d / 2 + xoff, 140 + yoff + a / 2, d, a);
+        }
+        if (mTitleCardExit && IsCurveDone(xCurve))
+            mTitleCardImage.reset();
+        if (faded) {
+            field.SetColorizeImages(false);
+            field.SetColor(White);
+        }
+    }
+}
+
+} // namespace Kova

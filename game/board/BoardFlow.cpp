@@ -1,0 +1,514 @@
+// How a game moves through its levels: reset, level choice by game mode,
+// players and characters, level start, after-load set-up, music, dialogs.
+
+#include "game/board/Board.h"
+
+#include "framework/app/KovaAppBase.h"
+#include "framework/core/MersenneTwister.h"
+#include "framework/resources/DataSync.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/board/AIMgr.h"
+#include "game/board/BoardHost.h"
+#include "game/board/BoardRules.h"
+#include "game/board/DebugMgr.h"
+#include "game/board/EndLevelDialog.h"
+#include "game/board/InterfaceMgr.h"
+#include "game/board/ReplayDialog.h"
+#include "game/board/SlotMachineDialog.h"
+#include "game/physics/Ball.h"
+#include "game/physics/CollisionMgr.h"
+#include "game/physics/Emitter.h"
+#include "game/physics/GameHelpers.h"
+#include "game/physics/Gun.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/presentation/ImageMgr.h"
+#include "game/presentation/SoundMgr.h"
+#include "game/rules/CharacterMgr.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Kova {
+
+namespace {
+
+constexpr std::array<const char*, Board::TitleCurveCount> TitleCurveStrings = {
+    "b+0,0,0.01,0.7,P###         ~PP[Q",
+    "b+-0.1,0.1,0.01,0.7,P###         ~PP[Q",
+    "b+0,1,0.01,0.7,#*(Z#~###         ~~P##",
+    "b+0,1,0.01,0.7,#*(Z#~###         ~~P##",
+    "b+0,1,0.01,0.7,####         ~~###",
+    "b+0,1,0.01,0.9,####         ~#P##",
+    "b+0,1,0.01,0.9,####         ~#P##",
+    "b+0,1,0.01,0.9,~###         ~~P##",
+    "b+0,1,0.01,0.9,~###         ~~P##",
+    "b+0,1,0.01,0.9,~###         ~####",
+};
+
+constexpr int RandomCharacter = 11;
+constexpr int MaxRandomAttempts = 50;
+
+// The level songs' play order, shuffled once per run, and the running counter.
+struct LevelSongOrder {
+    std::vector<int> order;
+    int counter = 0;
+};
+
+LevelSongOrder& SongOrder()
+{
+    static LevelSongOrder songs;
+    return songs;
+}
+
+// A stored difficulty as the skill the rules take.
+int SkillOfDifficulty(int difficulty)
+{
+    switch (difficulty) {
+    case -1:
+        return -1;
+    case 1:
+        return 1;
+    case 2:
+        return 10;
+    default:
+        return 0;
+    }
+}
+
+std::string Lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string LevelNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string CatalogueLevelPath(const std::string& name)
+{
+    return "levels/" + name + ".dat";
+}
+
+} // namespace
+
+const std::vector<int>& GetLevelSongOrder()
+{
+    return SongOrder().order;
+}
+
+void ResetLevelSongOrderForTesting()
+{
+    SongOrder() = LevelSongOrder{};
+}
+
+void Board::Reset(bool full)
+{
+    mTitleCardAlpha = 1.0f;
+    mTitleCardExit = false;
+    mBoardUpdateCount = 0;
+    mUpdateSkip = 0;
+    mStepBudget = -1;
+    mStepsTaken = 0;
+    mEmitters.clear();
+    DismissHelpBubbles(true);
+    if (full)
+        mCharacterForced = false;
+
+    SetUpCurves();
+    mHost.StopMusicTrack(0);
+
+    mAIMgr->Reset();
+    // The objects still point into the cache until the list is emptied below.
+    mBackgroundImage = nullptr;
+    if (ImageMgr* images = GetImageMgr())
+        images->FreeAll();
+
+    mCollisionMgr->Clear();
+    mDebugMgr->Clear();
+    mEffectMgr->Clear();
+    mFloatingTextMgr->Clear();
+    mInterfaceMgr->Reset();
+    mSoundMgr->StopAll();
+    mGun->Reset();
+    mLogicMgr->Reset(full, false);
+    if (mCharacterMgr != nullptr) {
+        mCharacterMgr->ResetState(false);
+        mCharacterMgr->UpdateEyeTarget(*this, true);
+    }
+
+    mPhysObjs.clear();
+    mBalls.clear();
+    mLevelPath.clear();
+    ResetPhysObjSerialCounter();
+    mReplayCatchUp = 0;
+    mHasLargeBackground = false;
+    mBaseless = false;
+
+    SetSlowMotion(false, DefaultSlowSpeed);
+    ClearReplaySnapshots(false);
+}
+
+void Board::SetUpCurves()
+{
+    for (int i = 0; i < TitleCurveCount; ++i)
+        SetCurveFromString(mTitleCurves[static_cast<std::size_t>(i)], TitleCurveStrings[static_cast<std::size_t>(i)]);
+}
+
+void Board::SetSlowMotion(bool on, int speed)
+{
+    mSlowMotion = on;
+    mSlowRampBack = false;
+    mSlowRampDelay = 0;
+    mSkipPhysics = false;
+    mSlowAccumulator = 0;
+    mSlowTargetSpeed = 0;
+    mSlowSpeed = speed;
+    if (!on) {
+        mLogicMgr->OnSlowMotionOff();
+        mZoomRequested = false;
+    }
+}
+
+void Board::StartLevel(bool countRetry)
+{
+    CommitLevelStats();
+    CommitPendingLevelComplete();
+
+    mTitleCardExit = false;
+    mBoardUpdateCount = 0;
+    mZoom = 0;
+    ++mLevelsStarted;
+    mTitleCardAlpha = 1.0f;
+    ++mLevelsSinceResume;
+    mGameMode = mHost.GetGameMode();
+    mZoomHold = mZoomFrames = mShakeTicks = 0;
+    mZoomRequested = false;
+    mMouseInPlayArea = false;
+
+    if (countRetry && mGameMode == GameModeAdventure && mHost.HasProfile())
+        mHost.AddRetry();
+
+    mTitleCardImage.reset();
+    SetUpCurves();
+    mBoardDialogUp = false;
+    mLevelBeatenBefore = false;
+    mLevelTargetReachedBefore = false;
+    mStatsCommitted = false;
+    if (AppInstance != nullptr)
+        AppInstance->CloseDialogById(1);
+
+    if (IsInManager(mReplayDialog.get()))
+        mReplayDialog->mWidgetManager->RemoveChild(mReplayDialog.get());
+    HideSlotMachine();
+    TakeDownEndLevelDialog(true);
+
+    ChooseLevel();
+    mHost.StopMusicTrack(0);
+    if (!mLogicMgr->mReplay)
+        StartLevelMusic();
+
+    if (!mLevelPath.empty()) {
+        const std::string path = mLevelPath;
+        LoadNamedLevel(path);
+    } else {
+        Reset(false);
+        AfterLevelLoaded();
+    }
+}
+
+void Board::ChooseLevel()
+{
+    BoardRules& rules = *mLogicMgr;
+    switch (mGameMode) {
+    case GameModeReplayBrowsing:
+        mPlayingReplayFile = true;
+        rules.mReplay = true;
+        mReplayDialog->EnterBrowsingForm();
+        mLevelPath.clear();
+        break;
+    case GameModeDemonstration: {
+        const std::string name = mHost.PickDemoLevel();
+        if (!name.empty())
+            mLevelPath = CatalogueLevelPath(name);
+        ChoosePlayers(true);
+        break;
+    }
+    case GameModeChallenge: {
+        mTrophy = mHost.GetCurrentChallenge();
+        if (!mTrophy || mChallengeLevel < 0 || mChallengeLevel >= static_cast<int>(mTrophy->mLevels.size())) {
+            mHost.SetGameMode(GameModeNone);
+            mGameMode = GameModeNone;
+            break;
+        }
+        rules.mDuel = false;
+        const std::string entry = mTrophy->mLevels[static_cast<std::size_t>(mChallengeLevel)];
+        const std::string lowered = Lowered(entry);
+        std::string name;
+        if (lowered.rfind("rand", 0) == 0) {
+            if (mChallengeLevel == 0)
+                mHost.ClearPickStamps();
+            name = mHost.PickRandomLevel(lowered == "rand2");
+        } else if (lowered == "pick") {
+            name = mHost.GetPickedLevelName();
+            if (name.empty())
+                break;
+        } else {
+            name = entry;
+        }
+        mLevelPath = CatalogueLevelPath(name);
+        ChoosePlayers(true);
+        break;
+    }
+    case GameModeAdventure:
+    case GameModeQuickPlay:
+    case GameModeDuel: {
+        const std::string name = mHost.GetCurrentLevelName();
+        if (name.empty())
+            break;
+        if (!mKeepLevelPath)
+            mLevelPath = CatalogueLevelPath(name);
+        rules.mDuel = mGameMode == GameModeDuel;
+        ChoosePlayers(mGameMode != GameModeAdventure);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Board::ChoosePlayers(bool newGame)
+{
+    if (!mHost.HasProfile())
+        return;
+    BoardRules& rules = *mLogicMgr;
+    std::string secondName = mHost.GetSecondPlayerName();
+    if (secondName.empty())
+        secondName = "Player2";
+
+    std::array<int, 2> characters{};
+    bool firstDrawnAtRandom = false;
+    for (int p = 0; p < 2; ++p) {
+        const auto slot = static_cast<std::size_t>(p);
+        int character = mHost.GetProfileCharacter(p);
+        if (mGameMode == GameModeAdventure && mHost.GetAdventureStage() < 11)
+            character = GetCharacterOrder(mHost.GetCurrentStage());
+        if (mGameMode == GameModeChallenge && p == 1 && mTrophy) {
+            const TrophyOpponent* opponent = mTrophy->GetLevelEntry(mChallengeLevel);
+            if (opponent != nullptr && opponent->mCharacter >= 0) {
+                rules.mDuel = true;
+                rules.mComputer[1] = true;
+                secondName = "Computer";
+                character = opponent->mCharacter;
+                rules.mSkill[1] = SkillOfDifficulty(opponent->mDifficulty);
+            } else {
+                rules.mDuel = false;
+            }
+        }
+        int rangeStage = mHost.GetAdventureStage();
+        if (mGameMode == GameModeDemonstration) {
+            if (mHost.IsScreensaver())
+                rangeStage = mHost.GetCurrentStage();
+            character = RandomCharacter;
+            rules.mDuel = false;
+            rules.mComputer[0] = true;
+            rules.mSkill[0] = 10;
+        }
+        if (character == RandomCharacter) {
+            const int held = rules.mCharacters[slot];
+            if (!newGame && held >= 0 && held <= 9) {
+                character = held;
+            } else {
+                if (p == 0)
+                    firstDrawnAtRandom = true;
+                const int n = std::clamp(rangeStage + 1, 1, 11);
+                const int attempts = n == 1 ? 1 : MaxRandomAttempts;
+                const int previous = mHost.GetPreviousRandomPick(p);
+                for (int attempt = 0; attempt < attempts; ++attempt) {
+                    character = GetCharacterOrder(static_cast<int>(RandomNumber() % static_cast<unsigned>(n)));
+                    if (character != previous)
+                        break;
+                }
+            }
+        }
+        mHost.SetPreviousRandomPick(p, character);
+        characters[slot] = character;
+    }
+
+    if (mGameMode == GameModeChallenge && mTrophy) {
+        const auto level = static_cast<std::size_t>(mChallengeLevel);
+        const bool listed = mChallengeLevel >= 0 && level < mTrophy->mCharacters.size() &&
+                            mTrophy->mCharacters[level] >= 0;
+        if (listed && mTrophy->GetLevelEntry(mChallengeLevel) == nullptr) {
+            mCharacterForced = true;
+            characters[0] = mTrophy->mCharacters[level];
+        }
+    }
+    rules.SetPlayerCharacters(characters[0], characters[1],
+                              !(firstDrawnAtRandom && mGameMode != GameModeDemonstration));
+    rules.mPlayerNames[0] = mHost.GetProfileName();
+    rules.mPlayerNames[1] = secondName;
+    if (mGameMode == GameModeDuel) {
+        const std::string opponent = mHost.GetLastOpponentName();
+        if (!opponent.empty())
+            rules.mPlayerNames[1] = opponent;
+        rules.mComputer[1] = mHost.IsOpponentComputer();
+        if (rules.mComputer[1])
+            rules.mSkill[1] = SkillOfDifficulty(mHost.GetOpponentDifficulty());
+    }
+    if (mCharacterMgr != nullptr)
+        for (std::size_t p = 0; p < 2; ++p)
+            if (const CharacterInfo* info = mCharacterMgr->GetCharacter(characters[p]))
+                rules.mPlayerPowers[p] = info->mPowerType;
+}
+
+void Board::AfterLevelLoaded()
+{
+    mStepCounter = 0;
+    BoardRules& rules = *mLogicMgr;
+    if (mTrophy) {
+        const TrophyInfo& challenge = *mTrophy;
+        const bool firstLevel = mLevelsStarted == 1;
+        if (firstLevel) {
+            rules.mNumOrange = challenge.mNumOrange > 0 ? challenge.mNumOrange : 25;
+            mLivesLeft = challenge.mLives > 0 ? challenge.mLives : 1;
+        }
+        for (int& balls : rules.mBallsLeft) {
+            if (challenge.mBalls <= 0)
+                balls = rules.mDuel ? 6 : 10;
+            else if (firstLevel)
+                balls = challenge.mBalls;
+            else
+                balls = std::max(balls, 1);
+        }
+        if (firstLevel || challenge.mScoreReset)
+            rules.mScores = {};
+        rules.mClearMode = challenge.mClearLevel;
+        std::copy_n(challenge.mStyleShots.begin(), std::min<std::size_t>(challenge.mStyleShots.size(), RulesStyleShotCount),
+                    rules.mStyleShotsLeft.begin());
+    }
+
+    rules.StartLevel(mTrophy.Get());
+    mInterfaceMgr->RefreshLevelInfo();
+    mDebugMgr->ResetLevelState();
+    if (mGun->mBarrelAngle != mGun->mTargetAngle)
+        mGun->SetAimAngle(mGun->mTargetAngle, true);
+    if (mCharacterMgr != nullptr)
+        mCharacterMgr->ResetPose();
+    mInterfaceMgr->UpdatePanelSkin();
+
+    if (mHost.HasProfile() && !rules.mDuel) {
+        const std::string name = LevelNameOf(mLevelPath);
+        mLevelBeatenBefore = mHost.IsLevelBeaten(name);
+        mLevelTargetReachedBefore = mHost.IsLevelTargetReached(name);
+    }
+    mHost.CountLevelLoaded();
+    UpdateThumbnailCache();
+}
+
+void Board::StartLevelMusic()
+{
+    if (!mVisible || mHost.HasProgressScreen())
+        return;
+    const int count = mHost.GetLevelSongCount();
+    // Without level songs there is nothing to play (and nothing to divide by).
+    if (count <= 0)
+        return;
+    LevelSongOrder& songs = SongOrder();
+    if (static_cast<int>(songs.order.size()) != count) {
+        songs.order.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            songs.order[static_cast<std::size_t>(i)] = i;
+        for (int i = count - 1; i > 0; --i)
+            std::swap(songs.order[static_cast<std::size_t>(i)],
+                      songs.order[RandomNumber() % static_cast<unsigned>(i + 1)]);
+    }
+    ++songs.counter;
+    const int song = songs.order[static_cast<std::size_t>(songs.counter % count)];
+    mHost.PlaySong(song * 6 + 1, true);
+    mHost.SetSongPitch(0);
+}
+
+void Board::ResetCursor()
+{
+    if (mDebugMgr->mCursorFlag || mHost.IsScreensaver() || AppInstance == nullptr)
+        return;
+    AppInstance->SetCursor(0);
+}
+
+void Board::HideSlotMachine()
+{
+    if (!IsInManager(mSlotMachineDialog.get()))
+        return;
+    mSlotMachineDialog->mWidgetManager->RemoveChild(mSlotMachineDialog.get());
+    mSoundMgr->SetPaused(false);
+    mUpdateCountAtResume = 0;
+    if (WidgetManager* manager = GetManager())
+        manager->RecheckMouseOver();
+}
+
+void Board::ShowSlotMachine(Ball* ball, PhysObj* hit)
+{
+    mSoundMgr->SetPaused(true);
+    mSlotMachineDialog->Setup(ball, hit);
+    mSlotMachineDialog->Move((800 - mSlotMachineDialog->mWidth) / 2, 140);
+    // todo: slide in from above
+    if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mSlotMachineDialog.get()))
+        manager->AddChild(mSlotMachineDialog.get());
+}
+
+void Board::ShowLevelResult(int kind)
+{
+    // todo: in quick play and mode 0, the level's high-score table (created when missing) goes with the result
+    mEndLevelDialog->SetupForResult(kind);
+    PositionEndLevelDialog();
+    // todo: slide in from above
+}
+
+void Board::ShowEndLevelDialog()
+{
+    // todo: clear the profile's one-time two-player note in two-player play
+    mEndLevelDialog->mVisible = true;
+    mEndLevelDialog->mMouseVisible = true;
+    if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mEndLevelDialog.get()))
+        manager->AddChild(mEndLevelDialog.get());
+}
+
+void Board::ShowReplayDialog()
+{
+    mLogicMgr->mReplay = true;
+    // todo: the replay dialog prepares its controls
+    if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mReplayDialog.get())) {
+        PositionReplayDialog();
+        if (!mPlayingReplayFile)
+            mReplayDialog->StartSlideIn(GetReplayDialogPeekY());
+        manager->AddChild(mReplayDialog.get());
+    }
+}
+
+void Board::PositionEndLevelDialog()
+{
+    // todo: the dialog's preferred height for its built width
+    const int width = mEndLevelDialog->mWidth;
+    const int height = mEndLevelDialog->mHeight;
+    int y = std::max((600 - height) / 2, 55);
+    if (y + height > 590)
+        y = 590 - height;
+    mEndLevelDialog->Resize((800 - width) / 2, y, width, height);
+}
+
+void Board::LoadBallIntoGun()
+{
+    RefPtr<Ball> ball(new Ball(false));
+    if (mLogicMgr->mMagicHat)
+        ball->AttachHelperBall(true);
+    mGun->LoadBall(ball.Get());
+}
+
+} // namespace Kova

@@ -1,0 +1,257 @@
+// The help bubbles over the challenge panels: the objectives with the
+// player's progress on the left, the description and best score on the right.
+
+#include "game/board/Board.h"
+
+#include "framework/app/KovaAppBase.h"
+#include "framework/core/TextUtils.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/ResourceIds.h"
+#include "game/app/ResourceTables.h"
+#include "game/board/BoardHost.h"
+#include "game/board/BoardRules.h"
+#include "game/presentation/SpeechBubble.h"
+#include "game/rules/StyleShots.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Kova {
+
+namespace {
+
+constexpr int ObjectivesPointer = 3;
+constexpr int DescriptionPointer = 1;
+constexpr int BubbleFontId = 39;
+constexpr float HighlightStep = 0.03f;
+
+constexpr const char* BubbleCurves[6] = {
+    "b+0,1,0.01,0.2,####         ~~###",
+    "b+0,1.05,0.01,0.2,k###      }~###   $z###",
+    "b+0,1,0.01,0.2,####         ~####",
+    "b+0,1,0.01,0.2,~###         ~####",
+    "b+0,1,0.01,0.2,~###         ~.###",
+    "b+0,50,0.01,0.2,####         ~~###",
+};
+
+Font* BubbleFont()
+{
+    if (BubbleFontId >= ResourceRefCount || ResourceRefTable[BubbleFontId].kind != ResourceKind::Font)
+        return nullptr;
+    return reinterpret_cast<Font*>(GetResourceById(BubbleFontId));
+}
+
+std::string Format(const char* pattern, const std::string& a, const std::string& b = {}, const std::string& c = {})
+{
+    // Every pattern here takes its values as strings.
+    std::string text;
+    const std::string* values[3] = {&a, &b, &c};
+    int used = 0;
+    for (const char* p = pattern; *p != '\0'; ++p) {
+        if (p[0] == '%' && (p[1] == 's' || p[1] == 'd') && used < 3) {
+            text += *values[used++];
+            ++p;
+            continue;
+        }
+        text += *p;
+    }
+    return text;
+}
+
+std::string Grouped(int number)
+{
+    return FormatNumberGrouped(number);
+}
+
+// "s" for more than one of a name that does not end in 's' already.
+std::string PluralOf(int count, const std::string& name)
+{
+    return count > 1 && (name.empty() || name.back() != 's') ? "s" : "";
+}
+
+} // namespace
+
+void Board::BubbleDeleter::operator()(SpeechBubble* bubble) const
+{
+    delete bubble;
+}
+
+bool Board::IsPointOnHelpBubble(int x, int y) const
+{
+    if (mHelpBubble && mHelpBubble->GetRect().Contains(x, y))
+        return true;
+    return std::any_of(mClosingBubbles.begin(), mClosingBubbles.end(),
+                       [x, y](const BubblePtr& bubble) { return bubble->GetRect().Contains(x, y); });
+}
+
+void Board::ShowHelpBubble(const std::string& text, int pointerKind, int justification)
+{
+    if (mHelpBubble && mHelpBubble->text == text)
+        return;
+    DismissHelpBubbles(false);
+    if (AppInstance != nullptr)
+        AppInstance->PlaySound(Res::SOUND_SPEECH_BUBBLE_POPUP);
+    BubblePtr bubble(new SpeechBubble);
+    bubble->SetTextInset(-10);
+    bubble->minInnerHeight = 20;
+    bubble->SetWidth(220);
+    bubble->justification = justification;
+    bubble->SetText(text, Color(0, 0, 0), BubbleFont());
+    bubble->PointAt(static_cast<BubblePointer>(pointerKind), 0, pointerKind == ObjectivesPointer ? 370.0f : 430.0f,
+                    100.0f);
+    CurveValue* curves[6] = {&bubble->appearAlpha,    &bubble->appearScale,    &bubble->appearOffset,
+                             &bubble->disappearAlpha, &bubble->disappearScale, &bubble->disappearOffset};
+    for (int i = 0; i < 6; ++i)
+        SetCurveFromString(*curves[i], BubbleCurves[i]);
+    bubble->Show(0);
+    mHelpBubble = std::move(bubble);
+    mHelpBubbleKind = pointerKind;
+}
+
+void Board::DismissHelpBubbles(bool atOnce)
+{
+    if (atOnce) {
+        mClosingBubbles.clear();
+        mHelpBubble.reset();
+        return;
+    }
+    if (mHelpBubble)
+        mClosingBubbles.push_back(std::move(mHelpBubble));
+}
+
+void Board::UpdateHelpBubbles()
+{
+    if (mHelpBubble)
+        mHelpBubble->Update();
+    for (std::size_t i = 0; i < mClosingBubbles.size();) {
+        SpeechBubble& bubble = *mClosingBubbles[i];
+        bubble.Hide();
+        bubble.Update();
+        if (bubble.state == BubbleState::Hidden)
+            mClosingBubbles.erase(mClosingBubbles.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+}
+
+void Board::UpdateObjectiveText()
+{
+    const BoardRules& rules = *mLogicMgr;
+    bool leftHovered = false;
+    bool rightHovered = false;
+    if (rules.mFever || rules.mReplay || rules.mState == RulesLevelIntro || rules.mState == RulesWaitForDialogs) {
+        DismissHelpBubbles(false);
+    } else {
+        const int mouseX = GetMouseX();
+        const int mouseY = GetMouseY();
+        if (mTopLeftTextRect.Contains(mouseX, mouseY)) {
+            leftHovered = true;
+            if (mHelpBubble && mHelpBubbleKind != ObjectivesPointer)
+                DismissHelpBubbles(false);
+            if (!mHelpBubble) {
+                const std::string text = BuildObjectiveText();
+                if (!text.empty())
+                    ShowHelpBubble(text, ObjectivesPointer, 2);
+            }
+        } else if (mTopRightTextRect.Contains(mouseX, mouseY)) {
+            rightHovered = true;
+            if (mHelpBubble && mHelpBubbleKind != DescriptionPointer)
+                DismissHelpBubbles(false);
+            if (!mHelpBubble && mTrophy) {
+                std::string text = mTrophy->mInGameDesc.empty() ? mTrophy->mDesc : mTrophy->mInGameDesc;
+                text += "\n\nYour Best: " + Grouped(mHost.GetChallengeBestScore(mTrophy->mId));
+                ShowHelpBubble(text, DescriptionPointer, 0);
+            }
+        } else {
+            DismissHelpBubbles(false);
+        }
+    }
+    if (!mTrophy)
+        return;
+    for (int panel = 0; panel < 2; ++panel) {
+        float& highlight = mPanelHighlight[static_cast<std::size_t>(panel)];
+        const bool hovered = panel == 0 ? leftHovered : rightHovered;
+        highlight = std::clamp(highlight + (hovered ? HighlightStep : -HighlightStep), 0.0f, 1.0f);
+    }
+}
+
+std::string Board::BuildObjectiveText() const
+{
+    if (!mTrophy)
+        return {};
+    const TrophyInfo& challenge = *mTrophy;
+    const BoardRules& rules = *mLogicMgr;
+    const int score = rules.mScores[0];
+    std::string text;
+    const auto line = [&text](const std::string& next) {
+        if (!text.empty())
+            text += "\n";
+        text += next;
+    };
+
+    if (!challenge.mNoForceWin) {
+        if (!challenge.mOpponents.empty())
+            line("^880000^You must defeat your opponent!^oldclr^");
+        else if (rules.HasPlayerWon())
+            line("^008800^Congrats! You cleared the level!^oldclr^");
+        else if (challenge.mClearLevel)
+            line("^880000^You must clear this level.^oldclr^");
+        else
+            line("^880000^You must clear the orange pegs.^oldclr^");
+    }
+    if (challenge.mScoreReq != 0) {
+        if (challenge.mScoreReq > score)
+            line(Format("^880000^You still need %s points.^oldclr^", Grouped(challenge.mScoreReq - score)));
+        else
+            line(Format("^008800^You have at least %s points.^oldclr^", Grouped(challenge.mScoreReq)));
+    }
+    const int levels = static_cast<int>(challenge.mLevels.size());
+    if (levels > 1) {
+        const int remaining = levels - mChallengeLevel - 1;
+        if (remaining > 0)
+            line(Format("^cc4400^You have %d more level%s to complete.^oldclr^", std::to_string(remaining),
+                        remaining == 1 ? "" : "s"));
+        else
+            line(Format("^008800^You made it to the last of %d levels!^oldclr^", std::to_string(levels)));
+    }
+    if (challenge.mScoreCeil != 0) {
+        if (challenge.mScoreCeil < score)
+            line(Format("^880000^You're %s points above the max.^oldclr^", Grouped(score - challenge.mScoreCeil)));
+        else if (challenge.mScoreCeil < score + 50000)
+            line(Format("^888800^Watch out! You're only %s points under the max!^oldclr^",
+                        Grouped(challenge.mScoreCeil - score)));
+        else
+            line(Format("^008800^You're %s points under the max.^oldclr^", Grouped(challenge.mScoreCeil - score)));
+    }
+    if (challenge.mStyleScoreReq != 0) {
+        const int points = rules.GetLevelStylePoints();
+        if (points < challenge.mStyleScoreReq)
+            line(Format("^880000^You still need %s style shot points.", Grouped(challenge.mStyleScoreReq - points)));
+        else
+            line(Format("^880000^You have at least %s style shot points.", Grouped(challenge.mStyleScoreReq)));
+    }
+    if (challenge.mUniqueStyleShotsReq != 0) {
+        const int kinds = rules.CountStyleShotKinds();
+        if (kinds < challenge.mUniqueStyleShotsReq)
+            line(Format("^880000^You still need %s unique style shots.",
+                        Grouped(challenge.mUniqueStyleShotsReq - kinds)));
+        else
+            line(Format("^880000^You have at least %s unique style shots.", Grouped(challenge.mUniqueStyleShotsReq)));
+    }
+    const int power = rules.mPlayerPowers[static_cast<std::size_t>(rules.mCurPlayer == 1 ? 1 : 0)];
+    const int ids = std::min(static_cast<int>(challenge.mStyleShots.size()), RulesStyleShotCount);
+    for (int id = 0; id < ids; ++id) {
+        const int required = challenge.mStyleShots[static_cast<std::size_t>(id)];
+        if (required <= 0)
+            continue;
+        const std::string name = GetStyleShotName(id, power);
+        const int left = rules.mStyleShotsLeft[static_cast<std::size_t>(id)];
+        if (left > 0)
+            line(Format("^880000^You still need %s %s%s.", Grouped(left), name, PluralOf(left, name)));
+        else
+            line(Format("^880000^You have at least %s %s%s.", Grouped(required), name, PluralOf(required, name)));
+    }
+    return text;
+}
+
+} // namespace Kova

@@ -1,0 +1,165 @@
+// The board's input: filters for pause, bubbles, HUD panels and dialogs, then
+// the rules; the HUD buttons; typed words.
+
+#include "game/board/Board.h"
+
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/board/AIMgr.h"
+#include "game/board/BoardHost.h"
+#include "game/board/BoardRules.h"
+#include "game/board/DebugMgr.h"
+#include "game/board/EndLevelDialog.h"
+#include "game/board/InterfaceMgr.h"
+#include "game/board/LevelEditor.h"
+#include "game/board/ReplayDialog.h"
+
+#include <cctype>
+
+namespace Kova {
+
+namespace {
+
+constexpr int KeyEnter = 13;
+constexpr int KeyLeft = 37;
+constexpr int KeyRight = 39;
+constexpr int MiddleClick = 3;
+
+} // namespace
+
+bool Board::IsMouseOnBubble() const
+{
+    return IsPointOnHelpBubble(GetMouseX(), GetMouseY());
+}
+
+void Board::MouseDown(int x, int y, int clickCount)
+{
+    if (mUpdateCountAtResume == mUpdateCount)
+        return;
+    if (mDebugMgr->MouseDown(x, y, clickCount))
+        return;
+    if (mPauseCount > 0) {
+        Pause(false);
+        return;
+    }
+    if (IsMouseOnBubble())
+        return;
+    if (mInterfaceMgr->GetPanelHighlight(0) > 0 || mInterfaceMgr->GetPanelHighlight(1) > 0)
+        return;
+    if (clickCount == MiddleClick || !mMouseInPlayArea)
+        return;
+    mLogicMgr->MouseDown(x, y, clickCount, false, false);
+}
+
+void Board::MouseUp(int /*x*/, int /*y*/, int clickCount)
+{
+    if (mDebugMgr->MouseUp())
+        return;
+    if (mPauseCount > 0 || mLogicMgr->mReplay)
+        return;
+    if (IsMouseOnBubble())
+        return;
+    if (mInterfaceMgr->GetPanelHighlight(0) > 0 || mInterfaceMgr->GetPanelHighlight(1) > 0)
+        return;
+    // A press made in the play area is always released to the rules.
+    mLogicMgr->MouseUp(clickCount, false);
+}
+
+void Board::MouseMove(int /*x*/, int /*y*/)
+{
+    if (!mAIMgr->IsSearchRunning())
+        mLogicMgr->MouseMove();
+}
+
+void Board::MouseDrag(int x, int y)
+{
+    mLogicMgr->MouseDrag(x, y);
+}
+
+void Board::MouseWheel(int delta)
+{
+    if (mPauseCount == 0)
+        mLogicMgr->RotateAim(delta);
+}
+
+void Board::MouseEnter()
+{
+    mDebugMgr->MouseEnter();
+}
+
+void Board::MouseLeave()
+{
+    mDebugMgr->MouseLeave();
+}
+
+void Board::KeyDown(int key)
+{
+    if (mBoardDialogUp || mPauseCount > 0)
+        return;
+    switch (key) {
+    case KeyEnter:
+        MouseDown(GetMouseX(), GetMouseY(), 1);
+        break;
+    case KeyLeft:
+        mLogicMgr->RotateAim(-1);
+        break;
+    case KeyRight:
+        mLogicMgr->RotateAim(1);
+        break;
+    default:
+        break;
+    }
+}
+
+void Board::KeyUp(int key)
+{
+    if (mBoardDialogUp || mPauseCount > 0)
+        return;
+    if (key == KeyEnter)
+        MouseUp(GetMouseX(), GetMouseY(), 1);
+}
+
+void Board::KeyChar(char ch)
+{
+    if (mBoardDialogUp)
+        return;
+    if (mPauseCount > 0 && ch != ' ')
+        return;
+    for (const std::unique_ptr<TypedWordDetector>& detector : mTypedWords)
+        if (detector->FeedChar(ch))
+            TypedWordEntered();
+    if (ch == ' ')
+        Pause(mPauseCount == 0);
+}
+
+void Board::ButtonClicked(int id)
+{
+    if (mZoomFrames != 0 || mExitTransition)
+        return;
+    if (id == MenuButtonId) {
+        mHost.ShowOptionsDialog();
+    } else if (id == ReplayButtonId) {
+        const int state = mLogicMgr->mState;
+        if ((state != RulesAiming && state != RulesLevelOver) || mSnapshots.empty() ||
+            IsInManager(mReplayDialog.get()))
+            return;
+        // todo: whether the replay button's last release was by the right button (skinned buttons)
+        mReplayDialog->UpdateButtons(false, true, false);
+        // todo: play the newest snapshot (PlayReplaySnapshot(-1))
+        ShowReplayDialog();
+    }
+}
+
+bool Board::IsSysCharHandled(char ch) const
+{
+    if (ch == 'e')
+        return true;
+    return IsEditorOpen() && std::toupper(static_cast<unsigned char>(ch)) == 'Z';
+}
+
+void Board::SetHighScoreName(const std::string& name)
+{
+    mEndLevelDialog->SetHighScoreName(name);
+}
+
+} // namespace Kova

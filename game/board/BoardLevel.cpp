@@ -1,0 +1,362 @@
+// The board's half of level loading: the file through the application, the
+// load error, the base level and the background; and the object lists.
+
+#include "game/board/Board.h"
+
+#include "framework/app/KovaAppBase.h"
+#include "framework/app/KovaFileDialog.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/resources/Buffer.h"
+#include "framework/resources/DataSync.h"
+#include "game/board/BoardDraw.h"
+#include "game/board/BoardHost.h"
+#include "game/board/LevelEditor.h"
+#include "game/board/InterfaceMgr.h"
+#include "game/physics/Ball.h"
+#include "game/physics/Brick.h"
+#include "game/physics/CollisionMgr.h"
+#include "game/physics/GameHelpers.h"
+#include "game/physics/Gun.h"
+#include "game/physics/Poly.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/ImageMgr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace Kova {
+
+namespace {
+
+constexpr const char* BaseLevelPath = "levels\\_base.dat";
+constexpr int LargeBackgroundSide = 400;
+// Effect of a hat knocked off a ball that leaves the board.
+constexpr int HatFallEffect = 32;
+
+// The whole file through the application (its pak archives), or straight
+// from the file system without one.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    if (AppInstance != nullptr) {
+        Buffer buffer;
+        if (!AppInstance->ReadBufferFromFile(path, buffer))
+            return false;
+        bytes.assign(buffer.GetData(), buffer.GetData() + buffer.GetDataLength());
+        return true;
+    }
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    std::ifstream file(native, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string WithoutExtension(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// Dark blue fading toward black, row by row.
+std::unique_ptr<MemoryImage> MakeGradientBackground()
+{
+    auto image = std::make_unique<MemoryImage>();
+    image->CreateBlank(Board::FullBackgroundWidth, Board::FullBackgroundHeight);
+    std::uint32_t* bits = image->GetBits();
+    for (int y = 0; y < Board::FullBackgroundHeight; ++y) {
+        const int blue = std::clamp(static_cast<int>(120 - 0.2 * y), 0, 255);
+        const std::uint32_t pixel = 0xFF000000u | static_cast<std::uint32_t>(blue);
+        std::fill_n(bits + static_cast<std::ptrdiff_t>(y) * Board::FullBackgroundWidth, Board::FullBackgroundWidth,
+                    pixel);
+    }
+    image->RecordBitsChange();
+    return image;
+}
+
+} // namespace
+
+bool Board::ReadLevelFile(PhysObjList& objects, const std::string& path, bool isBase)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        return isBase;
+    std::string message;
+    try {
+        objects = ReadLevelBytes(bytes.data(), bytes.size());
+        return true;
+    } catch (const DataReaderException& error) {
+        message = error.GetText();
+    }
+    objects.clear();
+    Reset(true);
+    if (message.empty())
+        message = isBase ? "Invalid _base Level" : "Invalid Save Game";
+    mHost.ShowMessageDialog(LoadErrorDialogId, "Load Error", message, "Ok", 3);
+    Reset(true);
+    return false;
+}
+
+bool Board::LoadNamedLevel(const std::string& path)
+{
+    gBuildBrickImages = false;
+    bool loaded = false;
+    try {
+        loaded = LoadLevel(path);
+    } catch (...) {
+        gBuildBrickImages = true;
+        throw;
+    }
+    gBuildBrickImages = true;
+    return loaded;
+}
+
+bool Board::LoadLevel(const std::string& requestedPath)
+{
+    std::string path = requestedPath;
+    bool fromDialog = false;
+    if (path.empty()) {
+        KovaFileDialog dialog(false);
+        dialog.SetTitle("Load Level");
+        dialog.AddFilter("*.dat", "*.dat");
+        dialog.SetInitialDirectory("levels", false);
+        if (AppInstance != nullptr)
+            dialog.SetRegistryMemory("SOFTWARE\\" + AppInstance->product.registryKey, "LevelFile");
+        if (!dialog.Show(AppInstance != nullptr ? AppInstance->GetMainWindow() : nullptr))
+            return false;
+        path = dialog.GetFileName();
+        if (path.find('.') == std::string::npos)
+            path += ".dat";
+        fromDialog = true;
+    }
+
+    if (IsEditorOpen())
+        mLevelEditor->SaveAutosave();
+    Reset(false);
+    mLevelPath.clear();
+
+    PhysObjList levelObjects;
+    if (!ReadLevelFile(levelObjects, path, false)) {
+        Reset(true);
+        return false;
+    }
+    const std::string fileName = FileNameOf(path);
+    PhysObjList baseObjects;
+    if (!fileName.empty() && fileName[0] == '_') {
+        mBaseless = true;
+    } else if (!ReadLevelFile(baseObjects, BaseLevelPath, true)) {
+        Reset(true);
+        return false;
+    }
+    for (const RefPtr<PhysObj>& object : baseObjects) {
+        object->mBaseObj = true;
+        AddPhysObj(object.Get());
+    }
+    if (!mBaseless)
+        AddBackground(path);
+    for (const RefPtr<PhysObj>& object : levelObjects) {
+        object->mBaseObj = false;
+        AddPhysObj(object.Get());
+    }
+
+    mLevelPath = path;
+    mHost.SetWindowTitle(mHost.GetGameMode() == GameModeNone ? fileName : std::string());
+    AfterLevelLoaded();
+    if (AppInstance != nullptr)
+        AppInstance->ResetFrameTimer();
+    if (fromDialog) {
+        mHost.SetGameMode(GameModeNone);
+        mGameMode = GameModeNone;
+    }
+    PrepareBackground();
+    return true;
+}
+
+void Board::AddBackground(const std::string& levelPath)
+{
+    const std::string stem = WithoutExtension(FileNameOf(levelPath));
+    std::string backgroundPath = "levels/" + stem;
+    if (mTrophy && !mTrophy->mBackgroundOverride.empty())
+        backgroundPath = mTrophy->mBackgroundOverride;
+
+    ImageMgr* images = GetImageMgr();
+    bool cached = false;
+    Image* image = images != nullptr ? images->GetImage(backgroundPath, &cached, true) : nullptr;
+    if (image == nullptr) {
+        const std::size_t slash = levelPath.find_last_of("/\\");
+        const std::string folder = slash == std::string::npos ? std::string() : levelPath.substr(0, slash + 1);
+        backgroundPath = folder + stem;
+        image = images != nullptr ? images->GetImage(backgroundPath, &cached, true) : nullptr;
+    }
+    if (image == nullptr && mKeepLevelPath && images != nullptr) {
+        images->SetImage(backgroundPath, MakeGradientBackground());
+        image = images->GetImage(backgroundPath, nullptr, false);
+        cached = false;
+    }
+    if (image == nullptr)
+        return;
+
+    RefPtr<Poly> background(new Poly);
+    background->mImageName = backgroundPath;
+    background->LoadImageFile();
+    background->mCollidable = false;
+    background->mBackground = true;
+    background->mImageWasCached = cached;
+    if (background->mImage != nullptr) {
+        Image* loaded = background->mImage;
+        mBackgroundImage = loaded;
+        const float width = static_cast<float>(loaded->GetWidth());
+        const float height = static_cast<float>(loaded->GetHeight());
+        background->SetRect(0, 0, width, height);
+        background->mNormalDir = -1;
+        background->RebuildEdges();
+        const bool full = loaded->GetWidth() == FullBackgroundWidth && loaded->GetHeight() == FullBackgroundHeight;
+        background->MoveTo(325, full ? 284.0f : static_cast<float>(300 - FieldY));
+    }
+    background->mBaseObj = true;
+    AddPhysObj(background.Get());
+}
+
+void Board::PrepareBackground()
+{
+    mHasLargeBackground = false;
+    if (mInterfaceMgr)
+        mInterfaceMgr->UpdatePanelSkin();
+    for (const RefPtr<PhysObj>& object : mPhysObjs) {
+        if (!object->mBackground || object->mImage == nullptr)
+            continue;
+        if (object->mImage->GetWidth() <= LargeBackgroundSide || object->mImage->GetHeight() <= LargeBackgroundSide)
+            continue;
+        mHasLargeBackground = true;
+        object->mVisible = true;
+        auto* own = dynamic_cast<MemoryImage*>(object->mImage);
+        if (own != nullptr && !object->mImageWasCached && object->mImageName.find("levels/") != std::string::npos) {
+            Vector2 centre;
+            object->GetCenter(centre);
+            BakeBackShadowStrip(*own, static_cast<int>(std::lround(centre.x)),
+                                static_cast<int>(std::lround(centre.y)));
+        }
+    }
+}
+
+void Board::ReloadObjectImages()
+{
+    if (ImageMgr* images = GetImageMgr())
+        images->FreeAll();
+    for (const RefPtr<PhysObj>& object : mPhysObjs)
+        object->FreeImage();
+    for (const RefPtr<PhysObj>& object : mPhysObjs)
+        object->LoadImage();
+}
+
+void Board::RebuildBrickImages()
+{
+    for (const RefPtr<PhysObj>& object : mPhysObjs) {
+        if (object->GetType() != PhysObjTypeBrick || !object->mPegInfo)
+            continue;
+        object->FreeImage();
+        static_cast<Brick*>(object.Get())->BuildCurrentImage();
+    }
+}
+
+void Board::AddPhysObj(PhysObj* object)
+{
+    InsertPhysObj(object, mPhysObjs.size());
+}
+
+void Board::InsertPhysObj(PhysObj* object, std::size_t position)
+{
+    position = std::min(position, mPhysObjs.size());
+    mPhysObjs.insert(mPhysObjs.begin() + static_cast<std::ptrdiff_t>(position), RefPtr<PhysObj>(object));
+    mCollisionMgr->AddObject(object);
+    if (object->mShapeKind == ShapeKindMovingBall) {
+        auto* ball = static_cast<Ball*>(object);
+        if (!ball->mIsHat) {
+            for (int index = 0; index < 2; ++index) {
+                const bool used = std::any_of(mBalls.begin(), mBalls.end(),
+                                              [index](const RefPtr<Ball>& other) { return other->mBallId == index; });
+                if (!used) {
+                    ball->mBallId = index;
+                    break;
+                }
+            }
+            mBalls.emplace_back(ball);
+        }
+    }
+    object->SavePrevPosition();
+}
+
+void Board::RemovePhysObj(PhysObj* object)
+{
+    const auto found = std::find_if(mPhysObjs.begin(), mPhysObjs.end(),
+                                     [object](const RefPtr<PhysObj>& held) { return held.Get() == object; });
+    if (found == mPhysObjs.end())
+        return;
+    const RefPtr<PhysObj> keep(object);
+    if (object->mShapeKind == ShapeKindMovingBall) {
+        auto* ball = static_cast<Ball*>(object);
+        const auto inPlay =
+            std::find_if(mBalls.begin(), mBalls.end(), [ball](const RefPtr<Ball>& held) { return held.Get() == ball; });
+        if (ball->mWearsHat && inPlay != mBalls.end()) {
+            // todo: start the effect at the hat's anchor as the ball draws it
+            Effect* effect = mEffectMgr->AddEffect(HatFallEffect, ball->mDrawPos.x, ball->mDrawPos.y - ball->mRadius,
+                                                   2, false);
+            effect->vx = ball->mVel.x;
+            effect->vy = ball->mVel.y;
+            effect->gravity = gBallGravity;
+            effect->param = ball->mHat ? 1 : 0;
+        }
+        if (ball->mHat) {
+            const RefPtr<Ball> hat = std::move(ball->mHat);
+            RemovePhysObj(hat.Get());
+        }
+        std::erase_if(mBalls, [ball](const RefPtr<Ball>& held) { return held.Get() == ball; });
+    }
+    mCollisionMgr->RemoveObject(object);
+    std::erase_if(mPhysObjs, [object](const RefPtr<PhysObj>& held) { return held.Get() == object; });
+}
+
+bool Board::MovePhysObjToIndex(PhysObj* object, int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) > mPhysObjs.size())
+        return false;
+    const PhysObj* atTarget =
+        static_cast<std::size_t>(index) < mPhysObjs.size() ? mPhysObjs[static_cast<std::size_t>(index)].Get() : nullptr;
+    const std::size_t from = FindPhysObj(object, false);
+    if (from == mPhysObjs.size())
+        return false;
+    if (atTarget == object)
+        return true;
+    RefPtr<PhysObj> held = mPhysObjs[from];
+    mPhysObjs.erase(mPhysObjs.begin() + static_cast<std::ptrdiff_t>(from));
+    const std::size_t to = atTarget != nullptr ? FindPhysObj(atTarget, false) : mPhysObjs.size();
+    mPhysObjs.insert(mPhysObjs.begin() + static_cast<std::ptrdiff_t>(to), std::move(held));
+    return true;
+}
+
+std::size_t Board::FindPhysObj(const PhysObj* object, bool after) const
+{
+    for (std::size_t i = 0; i < mPhysObjs.size(); ++i)
+        if (mPhysObjs[i].Get() == object)
+            return after ? i + 1 : i;
+    return mPhysObjs.size();
+}
+
+void Board::RemoveBallsInPlay()
+{
+    const std::vector<RefPtr<Ball>> balls = mBalls;
+    for (const RefPtr<Ball>& ball : balls)
+        if (ball.Get() != mGun->mLoadedBall.Get())
+            RemovePhysObj(ball.Get());
+}
+
+} // namespace Kova

@@ -1,0 +1,28 @@
+#pragma once
+// Records the board keeps through the application: the duel record and the
+// saved games' file names.
+
+#include "game/physics/ScoreStats.h"
+
+#include <array>
+#include <string>
+
+namespace Kova {
+
+// The running record of duel play between the same two players.
+struct DuelRecord {
+    std::array<int, 2> wins{};
+    // The last level's winner, -1 for a tie.
+    int lastWinner = -1;
+    int streak = 0;
+    std::array<ScoreStats, 2> stats;
+    std::array<int, 2> totals{};
+};
+
+// A level's name: its file name without folder and extension.
+std::string LevelFileStem(const std::string& path);
+
+// The saved game of a profile for a game mode; empty for modes without one.
+std::string SaveGamePathFor(int mode, int profileId);
+
+} // namespace Kova

@@ -1,0 +1,389 @@
+// The state stream of a game (saved games, replay snapshots), the saved-game
+// files, resuming, and the questions asked before a game is left.
+
+#include "game/board/Board.h"
+
+#include "framework/app/KovaAppBase.h"
+#include "framework/resources/Buffer.h"
+#include "framework/resources/DataSync.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/board/BoardHost.h"
+#include "game/board/BoardRecords.h"
+#include "game/board/BoardRules.h"
+#include "game/board/EndLevelDialog.h"
+#include "game/board/InterfaceMgr.h"
+#include "game/board/ReplayDialog.h"
+#include "game/board/SlotMachineDialog.h"
+#include "game/physics/Ball.h"
+#include "game/physics/CollisionMgr.h"
+#include "game/physics/Edition.h"
+#include "game/physics/Gun.h"
+#include "game/physics/LevelFile.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/presentation/SoundMgr.h"
+#include "game/rules/CharacterMgr.h"
+
+#include <cstdio>
+
+namespace Kova {
+
+std::string LevelFileStem(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+namespace {
+
+// Balls keep the id they were saved with from this stream version on.
+constexpr int StoredBallIdVersion = 24;
+
+} // namespace
+
+std::string SaveGamePathFor(int mode, int profileId)
+{
+    const char* pattern = nullptr;
+    switch (mode) {
+    case GameModeAdventure:
+        pattern = "userdata/stage%d.sav";
+        break;
+    case GameModeQuickPlay:
+        pattern = "userdata/arcade%d.sav";
+        break;
+    case GameModeDuel:
+        pattern = "userdata/duel%d.sav";
+        break;
+    case GameModeChallenge:
+        pattern = "userdata/trophy%d.sav";
+        break;
+    default:
+        return {};
+    }
+    char path[64];
+    std::snprintf(path, sizeof path, pattern, profileId);
+    return path;
+}
+
+void Board::SyncState(DataSync& sync)
+{
+    const bool reading = sync.IsReading();
+    BoardRules& rules = *mLogicMgr;
+
+    int version = StreamVersion;
+    sync.SyncInt32(version);
+    // As level files: a stream from a newer game is refused, not guessed at.
+    if (reading && version > StreamVersion)
+        throw DataReaderException("Save game version is too new.");
+    sync.SetVersion(version);
+    int flag = 1;
+    sync.SyncIntAsUInt8(flag);
+
+    // The summary the application reads on its own; the board keeps only the level's name.
+    if (version >= 21) {
+        int level = mChallengeLevel;
+        int shots = rules.GetLevelStats(0).mShots;
+        int score = rules.mScores[0];
+        int balls = rules.mBallsLeft[0];
+        int challenge = mTrophy ? mTrophy->mId : 0;
+        std::string name = LevelFileStem(mLevelPath);
+        sync.SyncInt32(level);
+        sync.SyncInt32(shots);
+        sync.SyncInt32(score);
+        sync.SyncInt32(balls);
+        sync.SyncInt32(challenge);
+        sync.SyncString(name);
+        if (reading)
+            mLevelPath = "levels/" + name + ".dat";
+    }
+    if (version >= 52) {
+        bool duel = rules.mDuel;
+        sync.SyncBool(duel);
+        sync.ResetBitPacking();
+        if (duel) {
+            int secondScore = rules.mScores[1];
+            std::string firstName = rules.mPlayerNames[0];
+            std::string secondName = rules.mPlayerNames[1];
+            sync.SyncInt32(secondScore);
+            sync.SyncString(firstName);
+            sync.SyncString(secondName);
+        }
+    }
+
+    gSyncPurpose = SyncPurposeState;
+    int count = static_cast<int>(mPhysObjs.size());
+    sync.SyncInt32(count);
+    PhysObjList objects;
+    if (reading) {
+        for (int i = 0; i < count; ++i) {
+            RefPtr<PhysObj> object;
+            SyncPhysObjRef(sync, object);
+            if (object)
+                objects.push_back(std::move(object));
+        }
+    } else {
+        for (const RefPtr<PhysObj>& object : mPhysObjs) {
+            RefPtr<PhysObj> written = object;
+            SyncPhysObjRef(sync, written);
+        }
+    }
+
+    if (version >= 4) {
+        mGun->Sync(sync);
+        sync.SyncBoolByte(mSlowMotion);
+        sync.SyncInt32(mSlowAccumulator);
+        sync.SyncInt32(mSlowSpeed);
+    }
+    if (version >= 14) {
+        sync.SyncBoolByte(mSkipPhysics);
+        sync.SyncBoolByte(mSlowRampBack);
+        sync.ResetBitPacking();
+        sync.SyncInt32(mSlowRampDelay);
+    } else if (reading) {
+        mSkipPhysics = false;
+        mSlowRampBack = false;
+        mSlowRampDelay = 0;
+        mSlowAccumulator = 0;
+        mSlowSpeed = DefaultSlowSpeed;
+    }
+    // Streams up to 18 end the group before the ramp's target.
+    if (version > 18) {
+        sync.SyncInt32(mSlowTargetSpeed);
+        sync.SyncInt32(mSlowSpeedStep);
+    }
+
+    // todo: the characters' state (CharacterMgr::Sync)
+    mEffectMgr->Sync(sync);
+    mFloatingTextMgr->Sync(sync);
+    rules.Sync(sync);
+    mSoundMgr->Sync(sync);
+    // todo: the in-game interface's state (InterfaceMgr::Sync)
+
+    if (reading) {
+        mCollisionMgr->Clear();
+        mPhysObjs.clear();
+        mBalls.clear();
+        for (const RefPtr<PhysObj>& object : objects) {
+            // Adding a ball hands out an id and forgets where it was drawn;
+            // a stored game keeps both as they were.
+            Ball* ball = object->mShapeKind == ShapeKindMovingBall ? static_cast<Ball*>(object.Get()) : nullptr;
+            const Vector2 prevPos = ball != nullptr ? ball->mPrevPos : Vector2{};
+            const Vector2 drawPos = ball != nullptr ? ball->mDrawPos : Vector2{};
+            const int ballId = ball != nullptr ? ball->mBallId : 0;
+            AddPhysObj(object.Get());
+            if (ball != nullptr) {
+                ball->mPrevPos = prevPos;
+                ball->mDrawPos = drawPos;
+                if (version >= StoredBallIdVersion)
+                    ball->mBallId = ballId;
+            }
+            if (object->mBackground)
+                mBackgroundImage = object->mImage;
+        }
+        if (mCharacterMgr != nullptr)
+            mCharacterMgr->ResetPose();
+        if (rules.mState == RulesAiming)
+            mGun->ComputeAimGuide();
+        mZoom = 0;
+        mZoomFrames = 0;
+        mZoomRequested = false;
+    }
+
+    if (version >= 5)
+        sync.SyncInt32(mStepCounter);
+    if (version >= 8) {
+        sync.SyncInt32(mLivesLeft);
+        sync.SyncInt32(mReservedSaved);
+    }
+    if (version >= 19) {
+        sync.SyncInt32(mLevelsStarted);
+        sync.SyncInt32(mChallengeLevel);
+        // Four bytes, little-endian, as every other int of the stream.
+        sync.SyncInt32(mGameMode);
+        int challenge = mTrophy ? mTrophy->mId : 0;
+        sync.SyncInt32(challenge);
+        if (reading) {
+            if (challenge == 0) {
+                mTrophy = nullptr;
+            } else {
+                mTrophy = mHost.FindChallenge(challenge);
+                if (!mTrophy) {
+                    char text[64];
+                    std::snprintf(text, sizeof text, "Trophy not found: %d", challenge);
+                    throw DataReaderException(text);
+                }
+            }
+        }
+    } else if (reading) {
+        mGameMode = mHost.GetGameMode();
+    }
+    if (version >= 25) {
+        bool spare = false;
+        sync.SyncBool(spare);
+        spare = false;
+        sync.SyncBool(spare);
+        sync.SyncBool(mLevelBeatenBefore);
+        sync.SyncBool(mLevelTargetReachedBefore);
+        sync.ResetBitPacking();
+    }
+    if (version >= 45) {
+        bool zoomActive = mZoom != 0;
+        sync.SyncBool(mZoomRequested);
+        sync.SyncBool(zoomActive);
+        sync.ResetBitPacking();
+        if (zoomActive) {
+            sync.SyncFloat(mZoom);
+            sync.SyncFloat(mZoomCenterX);
+            sync.SyncFloat(mZoomCenterY);
+            sync.SyncInt32(mZoomFrames);
+        }
+    }
+
+    if (version >= 21 && rules.mState == RulesLevelOver) {
+        int kind = mEndLevelDialog->mResultKind;
+        sync.SyncInt32(kind);
+        bool shown = true;
+        if (version >= 53 && mGameMode != GameModeDemonstration) {
+            shown = IsInManager(mEndLevelDialog.get()) && mEndLevelDialog->mVisible;
+            sync.SyncBool(shown);
+            sync.ResetBitPacking();
+        } else if (version >= 53) {
+            shown = false;
+        }
+        if (reading) {
+            ShowLevelResult(kind);
+            if (shown)
+                ShowEndLevelDialog();
+        }
+    }
+
+    if (version >= 61) {
+        const bool inManager = IsInManager(mSlotMachineDialog.get());
+        bool slotShown = inManager;
+        sync.SyncBool(slotShown);
+        sync.ResetBitPacking();
+        if (slotShown)
+            mSlotMachineDialog->Sync(sync);
+        if (reading && slotShown != inManager) {
+            if (slotShown) {
+                if (WidgetManager* manager = GetManager())
+                    manager->AddChild(mSlotMachineDialog.get());
+                mSoundMgr->SetPaused(true);
+            } else {
+                HideSlotMachine();
+            }
+        }
+    }
+
+    if (reading) {
+        mShakeTicks = 0;
+        CollectEmitters();
+        PrepareBackground();
+        if (IsInManager(mReplayDialog.get()))
+            PositionReplayDialog();
+        if (rules.mState != RulesLevelIntro)
+            AdvanceFadeCurves();
+    }
+    // A long pass must not make the next frames catch up.
+    if (AppInstance != nullptr)
+        AppInstance->ResetFrameTimer();
+}
+
+void Board::SaveGame()
+{
+    if (mLiveState || mLogicMgr->mReplay)
+        StopReplay();
+    mLevelCompletePending = false;
+    if (!mHost.HasProfile())
+        return;
+    const std::string path = mHost.GetSaveGamePath(mGameMode);
+    if (path.empty())
+        return;
+    DataSync sync;
+    DataWriter& writer = sync.OpenWriteMemory(32);
+    SyncState(sync);
+    sync.ResolvePointerFixups();
+    writer.FlushBits();
+    // Written beside the old file and renamed over it: never half a save.
+    if (AppInstance != nullptr)
+        AppInstance->WriteBytesToFile(path, writer.GetData(), writer.GetDataLength());
+}
+
+bool Board::LoadGameFromBuffer(const Buffer& buffer)
+{
+    try {
+        DataSync sync;
+        sync.OpenReadMemory(buffer.GetData(), buffer.GetDataLength(), false);
+        SyncState(sync);
+        sync.ResolvePointerFixups();
+    } catch (const DataReaderException&) {
+        // Half-read state is never handed back.
+        Reset(true);
+        return false;
+    }
+
+    if (mGameMode == GameModeAdventure && !HasTakenShots()) {
+        // Saved at the very start of a level: its opening plays again.
+        mLevelsSinceResume = 1;
+        mGun->Reset();
+        mEffectMgr->Clear();
+        mFloatingTextMgr->Clear();
+        mInterfaceMgr->Reset();
+        mSoundMgr->StopAll();
+        mLogicMgr->StartResumedLevel();
+        SetUpCurves();
+    } else if (mLogicMgr->mState == RulesWaitForDialogs) {
+        // todo: open the character dialog again (ShowCharacterDialog) once it exists
+    }
+    // todo: the interface takes the top scores again (InterfaceMgr::UpdateTopScore)
+    StartLevelMusic();
+    return true;
+}
+
+bool Board::HasGameInProgress()
+{
+    if (mLiveState || mLogicMgr->mReplay)
+        StopReplay();
+    const BoardRules& rules = *mLogicMgr;
+    if (rules.mState == RulesLevelOver) {
+        const int kind = mEndLevelDialog->mResultKind;
+        return mGameMode == GameModeChallenge && mTrophy &&
+               (kind == 0 || kind == 3 || kind == 4 || kind == 5);
+    }
+    if (!mHost.HasProfile())
+        return false;
+    switch (mGameMode) {
+    case GameModeAdventure:
+        return true;
+    case GameModeQuickPlay:
+        return rules.mScores[0] > 0;
+    case GameModeChallenge:
+        return mChallengeLevel > 0 || rules.mScores[0] > 0;
+    case GameModeDuel:
+        return rules.mScores[0] > 0 || rules.mScores[1] > 0;
+    default:
+        return false;
+    }
+}
+
+bool Board::HasTakenShots() const
+{
+    return mLogicMgr->GetLevelStats(0).mShots > 0;
+}
+
+bool Board::IsDebugUsed() const
+{
+    return mHost.IsDebugUsed();
+}
+
+void Board::CommitLevelStats()
+{
+    if (mStatsCommitted || mLogicMgr->mDuel || !HasTakenShots() || mGameMode == GameModeDemonstration)
+        return;
+    mStatsCommitted = true;
+    mHost.AddLevelStats(mHost.GetGameMode(), mLogicMgr->GetLevelStats(0));
+}
+
+} // namespace Kova

@@ -1,0 +1,531 @@
+// The board's per-frame update: the number of physics sub-steps, slow motion,
+// the managers in their order, the physics step and the zoom.
+
+#include "game/board/Board.h"
+
+#include "framework/app/KovaAppBase.h"
+#include "game/app/ResourceIds.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/board/AIMgr.h"
+#include "game/board/BoardHost.h"
+#include "game/board/BoardRules.h"
+#include "game/board/DebugMgr.h"
+#include "game/board/InterfaceMgr.h"
+#include "game/board/ReplayDialog.h"
+#include "game/board/SlotMachineDialog.h"
+#include "game/board/WidgetMover.h"
+#include "game/physics/Ball.h"
+#include "game/physics/CollisionMgr.h"
+#include "game/physics/Emitter.h"
+#include "game/physics/Gun.h"
+#include "game/physics/PegInfo.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/presentation/SoundMgr.h"
+#include "game/rules/CharacterMgr.h"
+#include "game/rules/PowerType.h"
+
+#include <algorithm>
+
+namespace Kova {
+
+namespace {
+
+constexpr int KeyLeft = 37;
+constexpr int KeyRight = 39;
+constexpr int SlowRampStep = 20;
+constexpr int FullSpeed = 1000;
+// Balls leave once wholly outside the field grown by this margin.
+constexpr float LeaveMargin = 10;
+constexpr int LookAheadSteps = 4;
+constexpr float LookAheadReach = 10;
+constexpr float LookAheadDepth = Board::FieldHeight + 20;
+constexpr float NearPegDistanceSquared = 100.0f * 100.0f;
+constexpr float ZoomTolerance = 1e-4f;
+
+bool IsOutsideField(const Ball& ball)
+{
+    const float x = ball.GetCenterX();
+    const float y = ball.GetCenterY();
+    const float r = ball.mRadius;
+    return y - r > Board::FieldHeight + LeaveMargin || x - r > Board::FieldWidth + LeaveMargin ||
+           x + r < -LeaveMargin || y + r < -LeaveMargin;
+}
+
+bool IsKeyHeld(const WidgetManager* manager, int key)
+{
+    return manager != nullptr && key >= 0 && static_cast<std::size_t>(key) < manager->mKeyDown.size() &&
+           manager->mKeyDown[static_cast<std::size_t>(key)];
+}
+
+} // namespace
+
+bool Board::IsSliding() const
+{
+    WidgetMover* mover = mHost.GetWidgetMover();
+    if (mover == nullptr)
+        return false;
+    mover->SetReady(const_cast<Board*>(this), true);
+    return mover->Contains(this);
+}
+
+void Board::Update()
+{
+    ++mBoardUpdateCount;
+    const bool sliding = IsSliding();
+
+    if (mStepBudget != -1) {
+        if (mStepBudget == 0)
+            return;
+        --mStepBudget;
+        ++mStepsTaken;
+    }
+    Widget::Update();
+    if (IsEditorOpen())
+        return;
+    if (mUpdateSkip > 0) {
+        --mUpdateSkip;
+        MarkDirty();
+        return;
+    }
+
+    const WidgetManager* manager = GetManager();
+    const int dialogCount = AppInstance != nullptr ? AppInstance->GetDialogCount() : 0;
+    if (!sliding) {
+        const int speed = manager != nullptr && manager->IsRightButtonDown() ? 8 : 1;
+        for (std::size_t i = 0; i <= 4; ++i) {
+            CurveValue& curve = mTitleCurves[i];
+            AdvanceCurveBy(curve, speed * curve.increment);
+        }
+        if (mTitleCardExit && dialogCount == 0 && CanPlayTitleExit())
+            for (std::size_t i = 5; i < mTitleCurves.size(); ++i)
+                for (int s = 0; s < speed; ++s)
+                    AdvanceCurve(mTitleCurves[i]);
+    }
+    if (GetCurveProgress(mTitleCurves[0]) < 0.2) {
+        MarkDirty();
+        return;
+    }
+
+    const int slide = mHudSlide;
+    if (dialogCount > 0)
+        mHudSlide = 0;
+    else if (mPauseCount > 0)
+        mHudSlide = std::min(mHudSlide + 1, 10);
+    else
+        mHudSlide = std::max(mHudSlide - 1, 0);
+    if (mHudSlide != slide)
+        MarkDirty();
+
+    if (mDemoHold != 0 && mGameMode == GameModeDemonstration) {
+        --mDemoHold;
+        MarkDirty();
+        return;
+    }
+    if (mHoldTicks != 0)
+        --mHoldTicks;
+
+    UpdateMouseInPlayArea();
+    RunSubSteps(CountSubSteps());
+
+    if (mResumed) {
+        mResumed = false;
+        mMenuButton->mMouseVisible = true;
+        mReplayButton->mMouseVisible = true;
+        mReplayDialog->SetButtonsMouseVisible(true);
+    }
+    UpdateReplayButton();
+    UpdateHelpBubbles();
+    UpdateObjectiveText();
+
+    if (mExitTransition) {
+        AdvanceCurve(mFadeCurveB);
+        AdvanceCurve(mFadeCurveA);
+        if (IsCurveDone(mFadeCurveB) && IsCurveDone(mFadeCurveA))
+            mHost.ShowCreditsScreen(0, mHost.CountUnlockedFeatures());
+    }
+}
+
+void Board::UpdateMouseInPlayArea()
+{
+    mMouseInPlayArea = false;
+    if (!mIsOver || mPauseCount > 0)
+        return;
+    const int x = GetMouseX();
+    const int y = GetMouseY();
+    if (!mReplayButton->mDisabled && x >= mReplayButton->mX && y >= mReplayButton->mY - 10)
+        return;
+    if (x <= mMenuButton->mX + mMenuButton->mWidth && y >= mMenuButton->mY - 10)
+        return;
+    mMouseInPlayArea = !IsInManager(mSlotMachineDialog.get());
+}
+
+int Board::CountSubSteps()
+{
+    const WidgetManager* manager = GetManager();
+    const bool rightHeld = manager != nullptr && manager->IsRightButtonDown();
+    const int x = GetMouseX();
+    const int y = GetMouseY();
+    int count = 1;
+    if (mLogicMgr->mReplay && rightHeld && mReplayDialog->IsOverFastForward(x, y)) {
+        count = 4;
+        SetSlowMotion(false, DefaultSlowSpeed);
+        mReplayCatchUp = 0;
+    } else if (!rightHeld) {
+        count = 1;
+    } else if (mReplayButton->Contains(x, y)) {
+        count = 1;
+    } else if (mLogicMgr->mState != RulesBallInPlay) {
+        count = 8;
+        SetSlowMotion(false, DefaultSlowSpeed);
+    }
+    if (mExtraSteps > 0) {
+        count += mExtraSteps;
+        mExtraSteps = 0;
+    }
+    return count;
+}
+
+void Board::RunSubSteps(int count)
+{
+    const WidgetManager* manager = GetManager();
+    for (int i = 0; i < count; ++i) {
+        if (mPauseCount > 0 || IsInManager(mSlotMachineDialog.get())) {
+            if (mCharacterMgr != nullptr)
+                mCharacterMgr->SnapTurnFrame();
+            break;
+        }
+        if (IsKeyHeld(manager, KeyLeft))
+            mLogicMgr->RotateAim(-5);
+        if (IsKeyHeld(manager, KeyRight))
+            mLogicMgr->RotateAim(5);
+        if (mReplayCatchUp > 0) {
+            if (mLogicMgr->mReplay) {
+                if (mCharacterMgr != nullptr)
+                    mCharacterMgr->SnapTurnFrame();
+                --mReplayCatchUp;
+                continue;
+            }
+            mReplayCatchUp = 0;
+        }
+        UpdateSlowMotion();
+        if (!mSkipPhysics)
+            ++mStepCounter;
+        if (mShakeTicks > 0)
+            --mShakeTicks;
+        UpdateManagers();
+        if (mLogicMgr->mState != RulesZenSearch)
+            StepPhysics(i != count - 1);
+        UpdateZoom();
+        MarkDirty();
+    }
+}
+
+void Board::UpdateReplayButton()
+{
+    const bool usable = (mLogicMgr->mState == RulesAiming || mLogicMgr->mState == RulesLevelOver) &&
+                        !mSnapshots.empty();
+    if (usable == mReplayButton->mMouseVisible || mPauseCount > 0)
+        return;
+    mReplayButton->SetDisabled(!usable);
+    mReplayButton->mMouseVisible = usable;
+    MarkDirty();
+}
+
+void Board::UpdateSlowMotion()
+{
+    if (!mSlowMotion)
+        return;
+    mSlowAccumulator += mSlowSpeed;
+    if (mSlowAccumulator >= FullSpeed) {
+        mSkipPhysics = false;
+        mSlowAccumulator %= FullSpeed;
+    } else {
+        mSkipPhysics = true;
+    }
+
+    if (mSlowRampBack) {
+        mSlowSpeed += SlowRampStep;
+        if (mSlowSpeed >= 900 && mSlowSpeed < 920 && mLogicMgr->mSlowMotionAllowed)
+            mLogicMgr->PlaySigh();
+        if (mSlowSpeed >= FullSpeed) {
+            SetSlowMotion(false, DefaultSlowSpeed);
+            return;
+        }
+    } else if (mSlowRampDelay > 0) {
+        --mSlowRampDelay;
+        if (mSlowRampDelay == 0)
+            mSlowRampBack = true;
+    }
+
+    if (mSlowTargetSpeed != 0) {
+        if (mSlowSpeed > mSlowTargetSpeed) {
+            mSlowSpeed -= mSlowSpeedStep;
+            if (mSlowSpeed <= mSlowTargetSpeed) {
+                mSlowSpeed = mSlowTargetSpeed;
+                mSlowTargetSpeed = 0;
+            }
+        } else {
+            mSlowSpeed += mSlowSpeedStep;
+            if (mSlowSpeed >= mSlowTargetSpeed) {
+                mSlowSpeed = mSlowTargetSpeed;
+                mSlowTargetSpeed = 0;
+            }
+            if (mSlowSpeed >= FullSpeed)
+                SetSlowMotion(false, DefaultSlowSpeed);
+        }
+    }
+}
+
+void Board::UpdateManagers()
+{
+    if (!mLogicMgr->mReplay)
+        mAIMgr->Update();
+    mDebugMgr->Update();
+    mLogicMgr->Update();
+    if (!mSkipPhysics) {
+        if (mCharacterMgr != nullptr) {
+            mCharacterMgr->UpdateEyeTarget(*this, false);
+            mCharacterMgr->Update();
+        }
+        mEffectMgr->Update(mSlowMotion);
+        mSoundMgr->Update();
+    } else {
+        if (mCharacterMgr != nullptr)
+            mCharacterMgr->UpdatePoseTimer();
+        mSoundMgr->UpdateFades();
+    }
+    if (mSlowMotion)
+        mEffectMgr->UpdateMotion(static_cast<float>(mSlowSpeed) / 1000.0f);
+    mFloatingTextMgr->Update();
+    mInterfaceMgr->Update();
+}
+
+void Board::StepPhysics(bool notLast)
+{
+    BoardRules& rules = *mLogicMgr;
+    if (!mSkipPhysics) {
+        if (mSlowMotion)
+            gSlowMotionStep = true;
+        for (std::size_t i = 0; i < mPhysObjs.size(); ++i)
+            mPhysObjs[i]->Update();
+        if (notLast && rules.mState != RulesBallInPlay) {
+            gSlowMotionStep = false;
+            return;
+        }
+        mGun->Update();
+        mCollisionMgr->Update();
+
+        bool armed = false;
+        if (rules.mSlowMotionAllowed) {
+            const int power = rules.mPlayerPowers[static_cast<std::size_t>(rules.mCurPlayer & 1)];
+            if (rules.GetTargetPegsLeft() == 1)
+                armed = true;
+            else if (power == PowerFlowerPower)
+                armed = rules.mClearMode ? rules.GetTargetPegsLeft() <= 3 : rules.GetOrangePegsLeft() <= 2;
+            else if (power == PowerSpaceBlast)
+                armed = rules.GetTargetPegsLeft() <= 5;
+        }
+
+        const std::vector<RefPtr<Ball>> balls = mBalls;
+        for (const RefPtr<Ball>& ball : balls) {
+            if (!ball->mAdvanced)
+                ball->MoveByVelocity();
+            if (IsOutsideField(*ball)) {
+                RemovePhysObj(ball.Get());
+            } else if (armed && mBalls.size() <= 3 && WillBallHitTarget(*ball)) {
+                armed = false;
+                if (mSlowMotion)
+                    mZoomHold = std::max(mZoomHold, 20);
+                else
+                    rules.StartSlowMotion();
+            }
+        }
+    }
+    if (mSlowMotion) {
+        gSlowMotionStep = false;
+        const float fraction = static_cast<float>(mSlowAccumulator) / 1000.0f;
+        for (std::size_t i = 0; i < mPhysObjs.size(); ++i)
+            mPhysObjs[i]->Interpolate(fraction);
+    }
+    rules.HandleCollisions(mCollisionMgr->mContacts);
+}
+
+bool Board::WillBallHitTarget(Ball& ball)
+{
+    const BoardRules& rules = *mLogicMgr;
+    const int power = rules.mPlayerPowers[static_cast<std::size_t>(rules.mCurPlayer & 1)];
+    PhysObj* lastTarget = rules.GetTargetPegsLeft() == 1 ? rules.GetLastTargetPeg() : nullptr;
+    std::array<PhysObj*, 2> greens{};
+    if (power == PowerSpaceBlast || power == PowerFlowerPower) {
+        std::size_t found = 0;
+        for (PhysObj* peg : rules.GetUnhitGreenPegs()) {
+            if (found == greens.size())
+                break;
+            const bool counts = power == PowerSpaceBlast ? AreTargetsNearPeg(*peg) : IsFlowerPowerFinish();
+            if (counts)
+                greens[found++] = peg;
+        }
+    }
+    if (lastTarget == nullptr && greens[0] == nullptr)
+        return false;
+
+    RefPtr<Ball> copy(new Ball(false));
+    copy->SetRadius(ball.mRadius);
+    copy->Teleport(ball.GetCenterX(), ball.GetCenterY());
+    copy->SetVelocity(ball.mVel.x, ball.mVel.y);
+    copy->mCollidesWithBalls = false;
+    mCollisionMgr->mSkipPegs = ball.PassesThroughPegs();
+    gContactReporter = nullptr;
+    mCollisionMgr->GatherNearby(*copy);
+
+    bool hits = false;
+    for (int step = 0; step < LookAheadSteps; ++step) {
+        copy->Update();
+        mCollisionMgr->CollideTestBall(*copy, nullptr);
+        if (copy->GetCenterY() > LookAheadDepth)
+            break;
+        if (lastTarget != nullptr && copy->WouldHitObject(*lastTarget, 1.0f, LookAheadReach)) {
+            hits = true;
+            break;
+        }
+        for (PhysObj* green : greens)
+            if (green != nullptr && copy->WouldHitObject(*green, 1.0f, LookAheadReach))
+                hits = true;
+    }
+    mCollisionMgr->mSkipPegs = false;
+    return hits;
+}
+
+bool Board::AreTargetsNearPeg(const PhysObj& peg) const
+{
+    Vector2 centre;
+    peg.GetCenter(centre);
+    for (PhysObj* target : mLogicMgr->GetOpenTargetPegs()) {
+        Vector2 other;
+        target->GetCenter(other);
+        const float dx = other.x - centre.x;
+        const float dy = other.y - centre.y;
+        if (dx * dx + dy * dy > NearPegDistanceSquared)
+            return false;
+    }
+    return true;
+}
+
+bool Board::IsFlowerPowerFinish() const
+{
+    const BoardRules& rules = *mLogicMgr;
+    if (rules.mClearMode)
+        return rules.GetTargetPegsLeft() == rules.GetOrangePegsLeft() + 1;
+    return rules.GetOrangePegsLeft() <= 2;
+}
+
+void Board::UpdateZoom()
+{
+    if (!mBalls.empty()) {
+        const Ball& ball = *mBalls.front();
+        mZoomCenterX = FieldX + ball.mDrawPos.x;
+        float y = FieldY + ball.mDrawPos.y;
+        if (y > 400)
+            y = std::min(y + (y - 400), 610.0f);
+        mZoomCenterY = y;
+    }
+
+    if (mSlowMotion && mZoomRequested) {
+        if (mBalls.size() > 1) {
+            mZoomRequested = false;
+        } else {
+            mZoom += 0.02f;
+            // Fifty float steps of 0.02 fall a hair short of 1.
+            if (mZoom >= 1 - ZoomTolerance) {
+                mZoom = 1;
+                mZoomHold = 10;
+                mZoomRequested = false;
+            }
+        }
+    } else if (mZoom > 0) {
+        if (!mSlowMotion) {
+            mZoomHold = 0;
+            mZoom -= 0.01f;
+        } else if (mZoomHold >= 0) {
+            --mZoomHold;
+        } else {
+            mZoom -= mLogicMgr->mFever ? 0.003f : 0.01f;
+        }
+    }
+    if (mZoom < 0)
+        mZoom = 0;
+
+    const bool zoomed = mZoomEnabled && (mZoom > 0.1f || (mZoom > 0 && mZoomRequested));
+    if (zoomed) {
+        mMenuButton->mWantsHandCursor = false;
+        mZoomFrames = std::min(mZoomFrames + 1, 20);
+    } else if (mZoomFrames > 0) {
+        --mZoomFrames;
+        if (mZoomFrames == 0)
+            mMenuButton->mWantsHandCursor = true;
+    }
+    if (IsInManager(mReplayDialog.get()))
+        PositionReplayDialog();
+}
+
+void Board::ResetZoom()
+{
+    mZoom = 0;
+    mZoomHold = 0;
+    mZoomFrames = 0;
+    if (IsInManager(mReplayDialog.get()))
+        PositionReplayDialog();
+}
+
+void Board::AdvanceFadeCurves()
+{
+    for (std::size_t i = 0; i < 4; ++i) {
+        CurveValue& curve = mTitleCurves[i];
+        SetCurveTime(curve, curve.endTime);
+    }
+    SetCurveRange(mTitleCurves[3], 0, 0);
+}
+
+bool Board::IsTitleEntryRunning()
+{
+    return GetCurveTime(mTitleCurves[0]) < mTitleCurves[0].endTime;
+}
+
+bool Board::CanPlayTitleExit() const
+{
+    return mTitleCardExit && mLogicMgr->mIntroDelay == 0;
+}
+
+bool Board::AnyBallInSpecialState() const
+{
+    if (mGun->mLoadedBall && mGun->mLoadedBall->mElectrified)
+        return true;
+    return std::any_of(mBalls.begin(), mBalls.end(), [](const RefPtr<Ball>& ball) { return ball->mElectrified; });
+}
+
+PhysObj* Board::FindFreeBallBucket() const
+{
+    for (const RefPtr<PhysObj>& object : mPhysObjs)
+        if (object->mBaseObj && object->mShapeKind == ShapeKindHole && object->mId == "freeball")
+            return object.Get();
+    return nullptr;
+}
+
+void Board::CollectEmitters()
+{
+    mEmitters.clear();
+    for (const RefPtr<PhysObj>& object : mPhysObjs)
+        if (object->mShapeKind == ShapeKindEmitter)
+            mEmitters.emplace_back(static_cast<Emitter*>(object.Get()));
+}
+
+void Board::BeginExitTransition()
+{
+    if (AppInstance != nullptr)
+        AppInstance->PlaySound(Res::SOUND_APPLAUSE_LONG);
+    mExitTransition = true;
+}
+
+} // namespace Kova

@@ -1,0 +1,171 @@
+#pragma once
+// What the rules reach of their board and of the board's neighbours (the
+// in-game interface, the application's profile and music, the effect
+// spawners): one narrow surface, so that the rules run on a real board
+// (BoardLink) or on a test double. Sound and font ids are the manifest's
+// resource ids (SOUND_PEGHIT, ...), not the sound manager's.
+
+#include "framework/core/RefCount.h"
+#include "game/physics/LevelFile.h"
+
+#include <string>
+#include <vector>
+
+namespace Kova {
+
+class Ball;
+class BoardHost;
+class CollisionMgr;
+class EffectMgr;
+class FloatingTextMgr;
+class Gun;
+class PhysObj;
+class SoundInstance;
+class SoundMgr;
+class TrophyInfo;
+
+// The dialog FinishIntro asks the board for.
+enum class StartDialog { Stage, Character };
+
+class LogicBoard {
+public:
+    virtual ~LogicBoard() = default;
+
+    // ---- Objects and managers -------------------------------------------
+    virtual PhysObjList& GetObjects() = 0;
+    virtual std::vector<RefPtr<Ball>>& GetBalls() = 0;
+    virtual EffectMgr& GetEffects() = 0;
+    virtual FloatingTextMgr& GetTexts() = 0;
+    virtual SoundMgr& GetSounds() = 0;
+    // Null where no look-ahead can run.
+    virtual CollisionMgr* GetCollisionMgr() = 0;
+    virtual Gun* GetGun() = 0;
+    // The challenge being played; null outside challenges.
+    virtual TrophyInfo* GetChallenge() = 0;
+    virtual int GetGameMode() const = 0;
+
+    // ---- Board state --------------------------------------------------------
+    virtual bool SkipsPhysics() const = 0;
+    virtual int GetStepCounter() const = 0;
+    virtual bool HasLargeBackground() const = 0;
+    virtual bool IsBoardDialogUp() const = 0;
+    virtual void SetBoardDialogUp(bool up) = 0;
+    virtual bool IsCharacterForced() const = 0;
+    virtual int GetLevelsStarted() const = 0;
+    virtual bool IsEditorOpen() const = 0;
+    // Player 0's running game total moves with its score.
+    virtual void AddToGameTotal(int points) = 0;
+    // The board's own challenge goal (score, style shots, ...).
+    virtual bool IsChallengeGoalMet() = 0;
+    // The developer switch that keeps the bumper holes off.
+    virtual bool KeepsBumperHolesOff() const = 0;
+
+    // ---- Board actions ------------------------------------------------------
+    virtual void LoadBallIntoGun() = 0;
+    virtual void CollectEmitters() = 0;
+    virtual void RemoveBall(Ball& ball) = 0;
+    virtual void ResetSearch() = 0;
+    virtual void SelectCharacter(int character, bool snapPose) = 0;
+    virtual void RenderTitleCard() = 0;
+    virtual bool IsTitleEntryRunning() = 0;
+    virtual void FinishTitleCurves() = 0;
+    virtual void StartTitleCardExit() = 0;
+
+    // ---- Slow motion and zoom -------------------------------------------------
+    virtual bool IsSlowMotion() const = 0;
+    virtual int GetSlowTargetSpeed() const = 0;
+    virtual void SetSlowTarget(int speed, int step) = 0;
+    // Starts slow motion at `speed`; a target of 0 keeps the current ramp.
+    virtual void StartSlowMotion(int speed, int rampDelay, int targetSpeed, int step) = 0;
+    virtual void RequestZoom() = 0;
+    virtual bool IsZoomed() const = 0;
+    virtual void ResetZoom() = 0;
+
+    // ---- Dialogs ------------------------------------------------------------
+    virtual bool IsAnyDialogOpen() = 0;
+    // The application's message dialog 13 with one button; `slideIn` false leaves it in place.
+    virtual void ShowMessageDialog(const std::string& title, const std::string& button,
+                                   const std::vector<std::string>& lines, int centreY, bool slideIn) = 0;
+    // Whether the current level's catalogue entry asks for its own stage dialog.
+    virtual bool LevelHasStageDialog() = 0;
+    // False when the board cannot show it.
+    virtual bool ShowStartDialog(StartDialog dialog, bool slideIn) = 0;
+
+    // ---- Profile and application ----------------------------------------------
+    virtual bool HasProfile() const = 0;
+    virtual int GetProfileProgress() const = 0;
+    virtual int GetProfileRetries() const = 0;
+    // Stage x 5 + level of the furthest adventure level reached; 0 without a profile.
+    virtual int GetMaxAdventureLevelIndex() const = 0;
+    virtual bool IsPlayingFurthestLevel() const = 0;
+    virtual bool AreTipsOn() const = 0;
+    virtual bool IsAdventureFinished() const = 0;
+    virtual void CountDuelFever(int player) = 0;
+    virtual bool HasAcceleration() const = 0;
+
+    // ---- Music and sound --------------------------------------------------------
+    virtual void PlaySong(int code, bool loop) = 0;
+    virtual void SetSongPitch(int semitones) = 0;
+    // Moves the level song on to its section 1-6.
+    virtual void SetSongSection(int section) = 0;
+    virtual void PlaySound(int soundId, int delay, int minInterval, float pitch, float volume) = 0;
+    // A sound instance the rules keep (released through the sound queue's fade).
+    virtual SoundInstance* MakeSoundInstance(int soundId) = 0;
+
+    // ---- In-game interface ----------------------------------------------------------
+    virtual bool IsBallCounterIdle() = 0;
+    virtual void SetBallCount(int n) = 0;
+    virtual void AddBallsToCounter(int n, bool instant) = 0;
+    virtual void DropNextBall() = 0;
+    // The ball the counter dropped is still on its way to the launcher.
+    virtual bool IsBallDropping() = 0;
+    virtual void FinishScoreRollup() = 0;
+    virtual void HoldScoreRollup(int ticks) = 0;
+    virtual void FlashMultiplier() = 0;
+    virtual void StartShotMeter(int score) = 0;
+    virtual void StartFeverMeterChase() = 0;
+
+    // ---- Effect spawners -----------------------------------------------------------
+    virtual void AddStyleShotRing(float x, float y) = 0;
+    // `side`: the cheer stands at the right edge.
+    virtual void AddCheer(int random, bool side) = 0;
+    virtual void FlashBumper(PhysObj& bumper) = 0;
+    virtual void AddStreakBurst(float x, float y) = 0;
+    virtual void AddSmallStreakBurst(float x, float y) = 0;
+    // Answers whether a catch glow was still running.
+    virtual bool IsBucketGlowRunning() = 0;
+    virtual void AddBucketCatchGlow(int delay, bool pyramid) = 0;
+    virtual void AddFeverHoleBurst(float x, float y, int tier) = 0;
+    virtual void AddSpookyGhost(float x, float y) = 0;
+    virtual void ShowFeverBanner(int value, bool allClear) = 0;
+
+    // ---- Aiming and firing --------------------------------------------------------
+    // The last mouse position the widget manager saw, in board coordinates.
+    virtual int GetMouseX() const = 0;
+    virtual int GetMouseY() const = 0;
+    // Puts a fired ball on the board (its physics and collision lists).
+    virtual void AddFiredBall(Ball& ball) = 0;
+    // The shot has started: default cursor, instant-replay snapshot, fever meter restart.
+    virtual void OnShotStarted() = 0;
+    // The profile's flipper-hint counter rises by one, up to 100.
+    virtual void CountFlipperHint() = 0;
+    // The current profile has not been shown the coin-flip tip yet (its first flip).
+    virtual bool IsFirstCoinFlip() const = 0;
+
+    // ---- The level's end ------------------------------------------------------------
+    // The current level entry's reference score (999,999 when it gives none); -1 without a level entry.
+    virtual int GetReferenceScore() = 0;
+    // The board's level end (records, results, dialog); answers the end-of-level dialog's result kind.
+    virtual int EndLevelOnBoard() = 0;
+    // The coin thrown after a total miss, its outcome fixed; spinning until it shows it.
+    virtual void AddCoinFlip(float x, float y, bool wins) = 0;
+    virtual bool IsCoinSpinning() = 0;
+    // The last shot's total with its bonuses, as a replay file keeps it.
+    virtual void SetLastShotScore(int points) = 0;
+    // Slow motion ends, the board returning to the speed.
+    virtual void StopSlowMotion(int speed) = 0;
+    // Takes every ball off the board (a stuck ball with no peg to clear).
+    virtual void RemoveBallsInPlay() = 0;
+};
+
+} // namespace Kova

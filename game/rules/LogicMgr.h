@@ -1,0 +1,401 @@
+#pragma once
+// The rules of one board: the peg colouring at level start, the state machine
+// the board steps once per physics sub-step, the turns of one or two players,
+// peg hits and points with the multiplier, free balls, the bucket, the fever
+// finale and the style shots. Physics never calls it: the board hands it the
+// contact list after each physics step.
+
+#include "framework/core/RefCount.h"
+#include "game/board/BoardRules.h"
+#include "game/physics/PhysObj.h"
+#include "game/physics/ScoreStats.h"
+#include "game/rules/LightningRod.h"
+#include "game/rules/LogicBoard.h"
+#include "game/rules/PowerType.h"
+
+#include <array>
+#include <list>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Kova {
+
+class Ball;
+class Board;
+class CollisionMgr;
+class FloatingText;
+class Hole;
+class SoundInstance;
+
+// One peg hit of the main ball, for the long-shot tests.
+struct ShotHit {
+    int tick = 0;
+    int kind = 0; // the peg type
+    float x = 0;
+    float y = 0;
+};
+
+// A recorded flipper input of the current shot.
+struct InputEvent {
+    int tick = 0;
+    bool released = false;
+    bool rightButton = false;
+};
+
+// A recorded ball state of the current shot.
+struct BallTrackRecord {
+    int tick = 0;
+    int ballId = 0;
+    float x = 0;
+    float y = 0;
+    float vx = 0;
+    float vy = 0;
+    bool written = false;
+};
+
+// The level's statistics record.
+// todo: the player data's PlayStatRecord once it exists
+struct LevelStatRecord {
+    std::array<int, 8> counters{};
+    int total = 0;
+    int maximum = 0;
+    std::string context;
+    void Clear() { *this = LevelStatRecord(); }
+};
+
+// Pegs in creation order, so that "the first peg left" is the same every run.
+struct PegOrder {
+    bool operator()(const RefPtr<PhysObj>& a, const RefPtr<PhysObj>& b) const
+    {
+        return a->mSerial < b->mSerial;
+    }
+};
+using PegSet = std::set<RefPtr<PhysObj>, PegOrder>;
+using PegList = std::list<RefPtr<PhysObj>>;
+
+class LogicMgr : public BoardRules {
+public:
+    static constexpr int PlayerCount = 2;
+    static constexpr int BallTrackCapacity = 30000;
+    static constexpr int NoStyleTick = -1000;
+    static constexpr float GreenSpacingSquared = 22500.0f;
+    static constexpr float TurnCentreX = 320;
+    static constexpr float TurnCentreY = 240;
+
+    explicit LogicMgr(Board& board);
+    explicit LogicMgr(std::unique_ptr<LogicBoard> board);
+    LogicMgr(const LogicMgr&) = delete;
+    LogicMgr& operator=(const LogicMgr&) = delete;
+    ~LogicMgr() override;
+
+    // ---- BoardRules ------------------------------------------------------
+    int GetTargetPegsLeft() const override;
+    int GetOrangePegsLeft() const override { return static_cast<int>(mOrangePegs.size()); }
+    PhysObj* GetLastTargetPeg() const override;
+    std::vector<PhysObj*> GetUnhitGreenPegs() const override;
+    std::vector<PhysObj*> GetOpenTargetPegs() const override;
+    void Reset(bool fullReset, bool keepPegs) override;
+    void StartLevel(TrophyInfo* challenge) override;
+    void StartTurn() override { StartTurn(true); }
+    void Update() override;
+    void HandleCollisions(std::vector<BallContact>& contacts) override;
+    void StartSlowMotion() override;
+    void PlaySigh() override;
+    void OnSlowMotionOff() override;
+    void SetPlayerCharacters(int first, int second, bool select) override;
+
+    // ---- Level start and turns ----------------------------------------------
+    void StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPegs);
+    void StartResumedLevel() override { StartLevel(true, false, true); }
+    void SetState(int state);
+    void StartTurn(bool switchPlayer);
+    void ReadyShot();
+    void AssignOrangePegs();
+    void AssignGreenPegs();
+    void AssignPurplePeg();
+    void HideAllPegs();
+    void SkipIntro();
+    void FinishIntro();
+    void ClearIntroTexts();
+    void StartFirstTurn();
+    // Forgets the run-wide memory of the last random first player.
+    static void ResetFirstPlayerMemory();
+
+    // ---- Queries ---------------------------------------------------------------
+    int GetOtherPegsLeft() const { return static_cast<int>(mOtherPegs.size()); }
+    bool HasPlayerWon() const override;
+    bool IsLevelDone(bool honourNoForceWin) override;
+    int GetScoreMultiplier(int orangesLeft) const;
+    int CountStyleShotsStillRequired() const;
+    int CountStyleShotKinds() const override;
+    int GetLevelStylePoints() const override { return mLevelStylePoints; }
+    const ScoreStats& GetLevelStats(int player) const override { return mPlayerStats[player == 1 ? 1 : 0]; }
+    int GetPermanentPower(int player) const override { return mPermanentPower[player == 1 ? 1 : 0]; }
+    bool IsZenThisShot() const override { return mZenThisShot; }
+    static int GetSongSection(int orangesLeft);
+    // Oranges a shot needs for Orange Attack when n stood at its start; 0 = never.
+    static int GetOrangeAttackRequirement(int orangesAtShotStart);
+    LogicBoard& GetBoard() { return *mBoard; }
+    // Two players take turns: duel play, or a challenge against the computer.
+    bool IsDuel() const { return mDuel; }
+
+    // ---- Peg hits and points ------------------------------------------------------
+    void HitPeg(Ball& ball, PhysObj& peg, bool secondary);
+    void AddShotScore(int points);
+    void AddScore(int points);
+    void AddBalls(int n, bool instant);
+    void BallEnteredHole(Ball& ball, Hole& hole);
+    void CatchFreeBall(Hole& hole, Ball& ball);
+    void StartFever();
+    void TryCheer();
+    void StopSighSound();
+    void SpookyTeleport(Ball& ball);
+    void CheckSpookyBalls();
+    // A new text of the board's: font (59 when negative), colour, rise, life and layer set.
+    FloatingText* AddFloatingText(int font, const std::string& text, float x, float y);
+    // Records the green hit's power.
+    // todo: the powers themselves
+    void ActivatePower(Ball& ball, PhysObj& peg, int kind, bool secondary);
+    // The bumper holes shown with the Pyramid power, the bucket's pieces
+    // collidable or drawn; nothing switches on during the fever.
+    void SetBumperHoles(bool on);
+    void SetBucketCover(bool on);
+    // The cover as the challenge's "FreeballCovered" asks.
+    void ApplyBucketCover();
+
+    // ---- Aiming, input and firing -------------------------------------------------------
+    void MouseMove() override;
+    void MouseDrag(int x, int y) override;
+    // clickCount below 0 for the right button.
+    void MouseDown(int x, int y, int clickCount, bool fromReplay, bool forced) override;
+    void MouseUp(int clickCount, bool forced) override;
+    // Wheel and arrow keys: turns the aim by fine steps (human player, aiming only).
+    void RotateAim(int steps) override;
+    void AimAtMouse(bool turnNow);
+    // The angle whose parabola from the barrel passes through (targetX, targetY).
+    float ComputeAimAngle(float targetX, float targetY) const;
+    // Wraps into [0, 2 pi) and keeps the aim out of the upward cone; stores mAimAngle.
+    void ClampAimAngle(float angle);
+    void SwingFlippers(bool up);
+    void UpdateGun();
+    void BeginShot();
+    void UpdateAiming();
+    void UpdateZenSearch();
+    void AiFlipperControl();
+    bool NeedsAimAssist();
+    bool RunAimAssist(bool assist);
+
+    // What a shot search found for one angle.
+    struct ZenResult {
+        int orangesLeft = 0;
+        int shotScore = 0;
+        int pegPoints = 0;
+    };
+    // The message after the zen search: the player's aim against the best one found.
+    static std::string ZenMessage(const ZenResult* aimed, const ZenResult* best, bool clearMode);
+
+    // ---- Ball in play and the shot's end --------------------------------------------------
+    void UpdateBallInPlay();
+    // One sub-step of ball bookkeeping (track recording or restoring); false when no ball is left.
+    bool UpdateBalls();
+    void CheckStuckBalls();
+    void EndShot();
+    // One step of clearing the shot's lit pegs.
+    void ClearNextPeg();
+    bool ShouldPenalizeNoOrange() const;
+    // Whether the coin thrown after a total miss comes up a free ball.
+    bool CoinFlipWins() const;
+    // The level-clear bonus by the level's retries.
+    int GetClearBonus() const;
+    // How far the fever tally's shown score moves toward a gap of `gap`.
+    static int TallyStep(int gap);
+    void UpdateTurnEnd();
+    void UpdateShotEnd();
+    // Takes the no-orange penalty from the current player; answers the points taken (negative) or given.
+    int ApplyNoOrangePenalty();
+    // After a shot that scored nothing: whether the coin is thrown, the throw, and the wait for it.
+    bool ShouldFlipCoin() const;
+    void StartCoinFlip();
+    void UpdateCoinFlip();
+    // The result shown for the board's result kind: 0 badge, 1 ribbon 1, 2 ribbon 0, 3 ribbon 2; -1 none.
+    static int ChooseLevelResult(int resultKind, int gameMode, bool beaten, bool allClear);
+    // The result kind shown last (-1 none).
+    // todo: the ribbons and the badge themselves (presentation)
+    int mShownResult = -1;
+
+    // ---- Style shots -----------------------------------------------------------------
+    void AwardStyleShot(float x, float y, int id);
+    void AwardStyleShotAtBall(Ball& ball, int id);
+    void CheckLongShot(Ball& ball, PhysObj& peg);
+    // The shared placement of the last award (every board's).
+    static void ResetStylePlacement();
+
+    // ---- State and timers (mState, mStateSteps in BoardRules) -----------------------
+    int mClearStepTimer = 0;
+    int mClearStepsExtra = 0;
+    int mClearStepsDone = 0;
+
+    // ---- Shot flags ---------------------------------------------------------------------
+    bool mLongShotArmed = false;
+    bool mOrangeHitThisShot = false;
+    bool mCaughtThisShot = false;
+    bool mScoreFreeBallThisShot = false;
+    bool mCoinFlipped = false;
+    bool mGreenHitThisShot = false;
+    bool mFlipperPressed = false;
+    bool mButtonHeld = false;
+    bool mAimFromMouse = false;
+    bool mFlipperHint = false;
+    bool mDuelRulesShown = false;
+
+    // ---- Counters and ids -------------------------------------------------------------------
+    int mDuelGreenRefills = 0;
+    int mShotRandomA = 0;
+    int mShotRandomB = 0;
+    int mBannerTextId = 0;
+    int mBallInPlayTicks = 0;
+    int mSummaryTextId = 0;
+    int mBonusTextId = 0;
+    int mFreeBallTextId = 0;
+    int mFlipperHitStreak = 0;
+    int mOrangesHitThisShot = 0;
+    int mGreensHitThisShot = 0;
+    bool mZenThisShot = false;
+
+    // ---- Per-player shot prizes -----------------------------------------------------------
+    std::array<int, PlayerCount> mShotBonusLevel{};
+    std::array<int, PlayerCount> mTripleScoreTurns{};
+    std::array<int, PlayerCount> mMagicHatTurns{};
+    // Active this shot (mMagicHat in BoardRules).
+    bool mTripleScore = false;
+    bool mSuperShot = false;
+    bool mUltraShot = false;
+
+    // ---- Owned objects and presentation ------------------------------------------------------
+    std::unique_ptr<LightningRod> mLightningRod;
+    int mLastStyleTick = NoStyleTick;
+    float mKeyAimStep = 0.1f;
+    // (mSkill in BoardRules: each player's computer skill)
+    std::string mStatusText;
+    int mLastMouseX = 0;
+    int mLastMouseY = 0;
+    int mFireMouseX = 0;
+    int mFireMouseY = 0;
+    bool mHadContact = false;
+    bool mHitBeyondGuide = false;
+    bool mHitFarFromAim = false;
+    SoundInstance* mSighSound = nullptr;
+
+    // ---- Containers ---------------------------------------------------------------------------
+    std::vector<ShotHit> mShotHits;
+    std::list<InputEvent> mInputEvents;
+    std::vector<BallTrackRecord> mBallTrack;
+
+    // ---- Style-shot requirements (mStyleShotsLeft in BoardRules) and counts --------------------
+    std::vector<int> mStyleShotCounts;
+
+    // ---- Aim and fire ---------------------------------------------------------------------------
+    float mAimAngle = 0;
+    float mAssistAngle = 0;
+    int mAimLockTicks = 0;
+    bool mFireCocked = false;
+    bool mFireRequested = false;
+    bool mAssistFired = false;
+    int mCockTicks = 0;
+    bool mFireSoundPending = false;
+
+    // ---- Level flags (mReplay, mFever, mSlowMotionAllowed, mClearMode in BoardRules) -----------
+    bool mBallStuck = false;
+    bool mShotExtenderPending = false;
+    bool mSlowMotionDone = false;
+    bool mAllClear = false;
+    bool mResultShown = false;
+    bool mCheerDone = false;
+    bool mFlippersAdded = false;
+    bool mIntroSkipped = false;
+    bool mGreenHitThisLevel = false;
+
+    // ---- Shot totals and level values (mDuel, mCurPlayer, mNumOrange in BoardRules) ----------------
+    int mShotScore = 0;
+    int mShotPegPoints = 0;
+    int mShotStylePoints = 0;
+    int mLevelStylePoints = 0;
+    int mMultiplier = 0;
+    int mSongSection = 0;
+    int mScoreTextId = 0;
+    unsigned int mPegsHitInLevel = 0;
+    int mPegsHitThisShot = 0;
+    int mBucketMoverTarget = 0;
+    int mLoadDelay = 0;
+    int mAiLastFlipTick = 0;
+    int mAiNextFlipTick = 0;
+    int mAiFlipAt = 0;
+    int mNudgeTicks = 0;
+    std::array<int, PlayerCount> mSpinPrize{-1, -1};
+    int mStuckHelpTicks = 0;
+    int mTripleAnimTicks = 0;
+    int mShotBonusAnimTicks = 0;
+    int mProgress = 0;
+    int mLevelRetries = 0;
+    int mShownScore = 0;
+    int mTallyPause = 0;
+    int mFeverStartTick = 0;
+    RefPtr<PhysObj> mPurplePeg;
+
+    // ---- Per-player records (mScores, mBallsLeft, mCharacters, mPlayerNames, mPlayerPowers,
+    //      mComputer in BoardRules) ----------------------------------------------------------------
+    std::array<int, PlayerCount> mPermanentPower{};
+    // Turns left per power type, the two players of one type side by side.
+    std::array<int, PowerTypeCount * PlayerCount> mPowerTurns{};
+    std::array<ScoreStats, PlayerCount> mPlayerStats;
+
+    // ---- Level bookkeeping ---------------------------------------------------------------------
+    int mBucketStreak = 0;
+    int mBucketBonusCount = 0;
+    std::array<int, PlayerCount> mLevelStartScores{};
+    float mLastClearX = 0;
+    float mLastClearY = 0;
+    float mBallX = 0;
+    float mBallY = 0;
+    PegList mLevelPegs;
+    PegList mHitPegs;
+    PegSet mOrangePegs;
+    PegSet mOtherPegs;
+    LevelStatRecord mLevelRecord;
+    RefPtr<PhysObj> mChainTarget;
+
+    // The power the last green hit asked for (-1 none).
+    // todo: replaced by the powers' own activation
+    int mLastActivatedPower = -1;
+
+    int& PowerTurns(int type, int player) { return mPowerTurns[static_cast<std::size_t>(type * PlayerCount + player)]; }
+    int PowerTurns(int type, int player) const
+    {
+        return mPowerTurns[static_cast<std::size_t>(type * PlayerCount + player)];
+    }
+    bool CurrentHasPower(int type) const { return PowerTurns(type, mCurPlayer) > 0; }
+
+private:
+    void UpdateIntro();
+    void UpdateWaitForDialogs();
+    void UpdateExtraBall();
+    void MoveBucketMovers();
+    void CountDownPowers();
+    void ShowTurnBanner();
+    void ShowTip();
+    void RefreshStatusText();
+    void EndLevel();
+    template <class Vec>
+    void Shuffle(Vec& items);
+    void ShowScoreText(PhysObj& peg, int points);
+    // Up to three look-ahead tries for a return that touches an unhit peg.
+    void FindSpookyEntry(Ball& ball, CollisionMgr& collisions);
+    int CountBallsInPlay() const;
+    bool IsTargetLeft() const { return !mOrangePegs.empty() || !mOtherPegs.empty(); }
+
+    std::unique_ptr<LogicBoard> mBoard;
+};
+
+} // namespace Kova

@@ -1,0 +1,585 @@
+// Aiming, input and firing: the mouse aims at the point under it, the wheel
+// and keys turn the launcher in fine steps, a click cocks the cannon and the
+// ball leaves eight sub-steps later; during a shot clicks work the flippers
+// and are recorded for replays. The computer's flippers live here too.
+
+#include "game/rules/LogicMgr.h"
+
+#include "framework/core/MathUtils.h"
+#include "framework/core/MersenneTwister.h"
+#include "game/app/ResourceIds.h"
+#include "game/board/BoardHost.h"
+#include "game/physics/Ball.h"
+#include "game/physics/Gun.h"
+#include "game/physics/Mover.h"
+#include "game/physics/PegInfo.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Kova {
+
+namespace {
+
+constexpr float Pi = std::numbers::pi_v<float>;
+
+constexpr float Radians(float degrees)
+{
+    return degrees * Pi / 180.0f;
+}
+
+constexpr float MinForbiddenAim = Radians(7.0f);
+constexpr float MaxForbiddenAim = Radians(173.0f);
+constexpr float MiddleAim = Radians(90.0f);
+constexpr float DefaultAimStep = 0.1f; // degrees
+constexpr float FineAimStepMin = 0.01f;
+constexpr float FineAimStepMax = 0.1f;
+constexpr int AimLockTicks = 30;
+constexpr int CockTicks = 8;
+constexpr float MouseAimGravity = 1.3e-6f;
+constexpr float TrialAngleStep = 0.01f;
+constexpr int TextFont = 14;
+constexpr int LoadDelayDone = 30;
+constexpr int ZenMessageTick = 130;
+constexpr int ZenFireTick = 180;
+
+} // namespace
+
+// ---- Aim -------------------------------------------------------------------------------
+
+void LogicMgr::MouseMove()
+{
+    if (mAimLockTicks > 0 || IsComputerTurn())
+        return;
+    mKeyAimStep = DefaultAimStep;
+    if (Gun* gun = mBoard->GetGun())
+        gun->mBounceChange = Gun::NoBounceMeasure;
+    mAimFromMouse = true;
+}
+
+void LogicMgr::MouseDrag(int x, int y)
+{
+    if (x != mLastMouseX || y != mLastMouseY) {
+        MouseMove();
+        mLastMouseX = mLastMouseY = -10000;
+    }
+}
+
+void LogicMgr::AimAtMouse(bool turnNow)
+{
+    if (mState == RulesZenSearch || mFireCocked)
+        return;
+    mAimFromMouse = false;
+    Gun* gun = mBoard->GetGun();
+    if (gun == nullptr) {
+        mAimAngle = 0;
+        return;
+    }
+    ClampAimAngle(ComputeAimAngle(static_cast<float>(mBoard->GetMouseX()), static_cast<float>(mBoard->GetMouseY())));
+    if (turnNow)
+        gun->SetAimAngle(mAimAngle, true);
+}
+
+float LogicMgr::ComputeAimAngle(float targetX, float targetY) const
+{
+    const Gun* gun = mBoard->GetGun();
+    if (gun == nullptr)
+        return 0;
+    const float gx = gun->mCenterX;
+    const float gy = gun->mCenterY;
+    const float dx = targetX - gx;
+    const float dy = targetY - gy;
+    // The straight line, bent up by a rough allowance for the fall.
+    float angle = std::atan2(gy - targetY, dx);
+    float bend = std::min(std::fabs(std::atan2(dx, dy)) * (dx * dx + dy * dy) * MouseAimGravity, 1.0f);
+    if (targetX < gx)
+        bend = -bend;
+    angle += bend;
+
+    const float speed = gun->mShotSpeed;
+    const float length = gun->mMuzzleLength + gun->mBarrelOffset;
+    const float tipX = gx + length + 6;
+    const float tipY = gy + 1;
+    // Close to the barrel, or a launcher that cannot shoot: the estimate is as good as any.
+    if (Distance(tipX, tipY, targetX, targetY) <= length + 16 || !(speed > 0))
+        return angle;
+
+    float best = angle;
+    float bestError = 0;
+    for (int k = -10; k <= 9; ++k) {
+        const float trial = angle + static_cast<float>(k) * TrialAngleStep;
+        float x = tipX;
+        float y = tipY;
+        RotatePoint(x, y, gx, gy, trial);
+        const float ex = targetX - x;
+        const float ey = targetY - y;
+        const float c = std::cos(trial);
+        const float s = std::sin(trial);
+        float time = 0;
+        if (std::fabs(c) < 0.001f)
+            time = ex == 0 ? 0.0f : 1e-6f;
+        else
+            time = ex / (c * speed);
+        const float error =
+            time < 0 ? 1000000.0f : std::fabs(time * time * gBallGravity / 2 - s * time * speed - ey);
+        if (k == -10 || error < bestError) {
+            best = trial;
+            bestError = error;
+        }
+    }
+    return best;
+}
+
+void LogicMgr::ClampAimAngle(float angle)
+{
+    angle = WrapRadians(angle);
+    if (angle > MinForbiddenAim && angle < MaxForbiddenAim)
+        angle = angle <= MiddleAim ? MinForbiddenAim : MaxForbiddenAim;
+    mAimAngle = angle;
+}
+
+void LogicMgr::RotateAim(int steps)
+{
+    if (IsComputerTurn() || mState != RulesAiming)
+        return;
+    Gun* gun = mBoard->GetGun();
+    float step = DefaultAimStep;
+    if (gun != nullptr && gun->mSuperGuide && gun->mBounceChange <= 1 && steps >= -1 && steps <= 1) {
+        // A sharp bounce wants finer steps; a change of 0 or less counts as the sharpest.
+        step = gun->mBounceChange > 0 ? 0.02f / gun->mBounceChange * mKeyAimStep : FineAimStepMax;
+        step = std::clamp(step, FineAimStepMin, FineAimStepMax);
+    }
+    mKeyAimStep = step;
+    ClampAimAngle(mAimAngle + Radians(step) * static_cast<float>(steps));
+    mAimLockTicks = AimLockTicks;
+    if (gun != nullptr)
+        gun->mMeasureBounce = true;
+}
+
+// ---- Buttons ----------------------------------------------------------------------------
+
+void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool forced)
+{
+    mLastMouseX = x;
+    mLastMouseY = y;
+    const bool right = clickCount < 0;
+    if (right && mState != RulesLevelIntro) {
+        RefreshStatusText();
+        return;
+    }
+    if (mReplay) {
+        if (!fromReplay)
+            return;
+        forced = true;
+    }
+    if (mState == RulesLevelOver && mResultShown && mStateSteps < 100) {
+        // todo: the ribbons and the master badge jump ahead (level end)
+        mStateSteps = 100;
+        mBoard->GetTexts().RemoveText(mBannerTextId);
+        mBannerTextId = 0;
+        return;
+    }
+    bool recorded = false;
+    if (!mReplay && mState == RulesBallInPlay) {
+        mInputEvents.push_back({forced ? mStateSteps - 1 : mStateSteps, false, right});
+        recorded = true;
+    }
+    auto takeBack = [&] {
+        if (recorded)
+            mInputEvents.pop_back();
+    };
+
+    if (!right) {
+        if (mState == RulesAiming && !IsComputerTurn()) {
+            if (mLoadDelay == 0)
+                mFireRequested = true;
+            return;
+        }
+        if (mState == RulesBallInPlay && mFlipperPressed) {
+            mBallStuck = true;
+            mFlipperPressed = mBallInPlayTicks > 1500;
+            return;
+        }
+        if (mState != RulesBallInPlay) {
+            takeBack();
+            SkipIntro();
+            return;
+        }
+        if (mBoard->IsSlowMotion() && !mReplay) {
+            mSlowMotionAllowed = false;
+            // todo: cut the board's slow-motion ramp delay to 1
+        }
+        if (IsComputerTurn() && !forced) {
+            takeBack();
+            return;
+        }
+        if (mFlipperHint) {
+            mFlipperHint = false;
+            if (!mReplay)
+                mBoard->CountFlipperHint();
+        }
+        mButtonHeld = true;
+    }
+
+    Gun* gun = mBoard->GetGun();
+    if (CurrentHasPower(PowerFlippers) && mState != RulesLevelIntro && (gun == nullptr || !gun->HasLoadedBall())) {
+        SwingFlippers(true);
+        return;
+    }
+    if (mState != RulesBallInPlay)
+        return;
+    if (CurrentHasPower(PowerTimeBomb)) {
+        // todo: the time bomb goes off (character powers)
+        return;
+    }
+    if (mBoard->GetMaxAdventureLevelIndex() == 0 && !right && !mFever && !mBoard->IsSlowMotion()) {
+        if (mBannerTextId == 0 || mBoard->GetTexts().FindText(mBannerTextId) == nullptr) {
+            const float x = gun != nullptr ? gun->mCenterX : TurnCentreX;
+            const float y = (gun != nullptr ? gun->mCenterY : 0.0f) + 110;
+            FloatingText* text = AddFloatingText(TextFont, "You can only fire ^00FF00^one ball^oldclr^ at a time!^oldclr^", x, y);
+            text->vy = 0;
+            text->color = 0xFFFFFF;
+            text->life = 200;
+            text->fadeIn = 10;
+            text->fadeOut = 30;
+            mBannerTextId = text->id;
+        }
+        mBoard->PlaySound(SOUND_COINSPIN_NO, 0, 5, 0, 1);
+    }
+}
+
+void LogicMgr::MouseUp(int clickCount, bool forced)
+{
+    if (mReplay)
+        forced = true;
+    const bool right = clickCount < 0;
+    bool recorded = false;
+    if (!mReplay && mState == RulesBallInPlay) {
+        mInputEvents.push_back({mStateSteps, true, right});
+        recorded = true;
+    }
+    const bool held = mButtonHeld;
+    if (!right)
+        mButtonHeld = false;
+    if (IsComputerTurn() && !forced) {
+        if (recorded)
+            mInputEvents.pop_back();
+        return;
+    }
+    if (CurrentHasPower(PowerFlippers) && !right && held)
+        SwingFlippers(false);
+    RefreshStatusText();
+}
+
+void LogicMgr::SwingFlippers(bool up)
+{
+    bool moved = false;
+    for (const RefPtr<PhysObj>& object : mBoard->GetObjects()) {
+        if (object->mId != "flipper" || !object->mMover || object->mMover->mPeriod <= 0)
+            continue;
+        const int period = object->mMover->mPeriod;
+        const int r = ((object->mMoverTime % period) + period) % period;
+        if (up) {
+            if (r > period / 2)
+                object->SetMoverTime(object->mMoverTime + period - r);
+            object->StepMoverToNextStop(0.5f, false);
+            moved = true;
+        } else if (r > 0) {
+            object->StepMoverToNextStop(1.0f, false);
+            moved = true;
+        }
+    }
+    if (moved)
+        mBoard->PlaySound(up ? SOUND_FLIPPERUP : SOUND_FLIPPERDOWN, 0, 1, 0, 1);
+}
+
+// ---- The launcher -------------------------------------------------------------------------
+
+void LogicMgr::UpdateGun()
+{
+    Gun* gun = mBoard->GetGun();
+    if (gun == nullptr)
+        return;
+    if (mAimFromMouse && !mReplay) {
+        mAimFromMouse = false;
+        // todo: also not while the end-of-level dialog is up (level end)
+        if (!mBoard->IsBoardDialogUp())
+            AimAtMouse(false);
+    }
+    gun->SetAimAngle(mAimAngle, false);
+    // todo: the fireball's embers while it turns (character powers)
+
+    if (gun->mLoadedBall && gun->mLoadedBall->mElectrified)
+        mChainTarget = gun->FindFirstUnlitPeg();
+    else
+        mChainTarget = nullptr;
+
+    if (mCockTicks > 0) {
+        --mCockTicks;
+        mFireRequested = false;
+    } else if (mFireRequested) {
+        mFireRequested = false;
+        mFireCocked = true;
+        mFireMouseX = mBoard->GetMouseX();
+        mFireMouseY = mBoard->GetMouseY();
+        mBoard->PlaySound(SOUND_CANNONCOCK, 0, 1, 0, 1);
+        if (!CurrentHasPower(PowerZenBall)) {
+            mCockTicks = CockTicks;
+            mAssistFired = NeedsAimAssist();
+        }
+        return;
+    }
+
+    if (mCockTicks != 0 || !mFireCocked || !gun->HasLoadedBall() || mBoard->SkipsPhysics() ||
+        mState == RulesZenSearch)
+        return;
+    mHitBeyondGuide = gun->FirstHitBeyondGuide();
+    if (CurrentHasPower(PowerZenBall)) {
+        SetState(RulesZenSearch);
+        gun->SetSuperGuide(true);
+        // todo: show the guide through the board's guide reveal once drawing has it
+        gun->SetAimAngle(mAimAngle, true);
+        gun->ComputeAimGuide();
+        return;
+    }
+    mFireCocked = mFireRequested = false;
+    mCockTicks = 0;
+    RefPtr<Ball> ball = gun->FireBall();
+    if (!ball)
+        return;
+    mBoard->AddFiredBall(*ball);
+    BeginShot();
+    if (mAssistFired)
+        gun->SetAimAngle(mAimAngle, true);
+    mAssistAngle = 0;
+    const bool hot = ball->mFireball || ball->mElectrified;
+    mBoard->PlaySound(hot ? SOUND_FIREBALLSHOT : SOUND_CANNONSHOT, 0, 1, 0, 1);
+    // todo: the cannon blast effect at the ball (presentation)
+    mFireSoundPending = false;
+}
+
+void LogicMgr::BeginShot()
+{
+    mHadContact = mHitFarFromAim = mCheerDone = mBallStuck = false;
+    mLastStyleTick = NoStyleTick;
+    SetState(RulesBallInPlay);
+    mShotHits.clear();
+    ++mPlayerStats[mCurPlayer == 1 ? 1 : 0].mShots;
+    for (const RefPtr<PhysObj>& peg : mOrangePegs) {
+        if (peg->mPegInfo && peg->mPegInfo->mHighlightKind == PegHighlightAim) {
+            peg->mPegInfo->mHighlightSteps = 0;
+            peg->mPegInfo->mHighlightKind = PegHighlightHit;
+        }
+    }
+    mBoard->GetTexts().RemoveText(mBannerTextId);
+    mBannerTextId = 0;
+    AddBalls(-1, true);
+    mAiLastFlipTick = -1000;
+    mAiNextFlipTick = -1;
+    mSpinPrize = {-1, -1};
+    mShotRandomA = RandomNumber();
+    mShotRandomB = RandomNumber();
+    mInputEvents.clear();
+    mBallTrack.clear();
+    // Once, so that recording never allocates during a shot.
+    if (mBallTrack.capacity() < BallTrackCapacity)
+        mBallTrack.reserve(BallTrackCapacity);
+    mBoard->OnShotStarted();
+}
+
+// ---- State handlers ------------------------------------------------------------------------
+
+void LogicMgr::UpdateAiming()
+{
+    const bool firstShot = mPlayerStats[0].mShots == 0;
+    if (mStateSteps == (firstShot ? 50 : 140)) {
+        int kind = PegTypeOrange;
+        int value = 2;
+        const int furthest = mBoard->GetMaxAdventureLevelIndex();
+        const bool early = mBoard->IsPlayingFurthestLevel() && firstShot;
+        if (early) {
+            if (furthest <= 1) {
+                value = 5;
+            } else if (furthest == 2 || (furthest % 5 == 0 && furthest >= 5 && furthest <= 25)) {
+                kind = PegTypeGreen;
+                value = 5;
+            } else if (furthest == 3) {
+                kind = PegTypePurple;
+                value = 5;
+            }
+        } else if (furthest <= 1) {
+            value = 5;
+        }
+        const bool show = kind != PegTypeOrange || GetOrangePegsLeft() <= 10 || (early && furthest <= 1);
+        if (show) {
+            for (const RefPtr<PhysObj>& peg : mLevelPegs)
+                if (peg->mVisible && peg->mPegInfo && peg->mPegInfo->mPegType == kind)
+                    peg->mPegInfo->StartAimHighlight(value);
+        }
+    }
+    if (mStateSteps == 75 && GetOrangePegsLeft() <= 6) {
+        for (const RefPtr<PhysObj>& peg : mOrangePegs)
+            if (peg->mPegInfo && !peg->mPegInfo->mHit)
+                peg->mPegInfo->StartAimHighlight(1);
+    }
+
+    // The interface's ball reached the launcher: a short settle, then it may fire.
+    if (mLoadDelay == 1 && !mBoard->IsBallDropping())
+        mLoadDelay = 2;
+    if (mLoadDelay > 1 && ++mLoadDelay >= LoadDelayDone)
+        mLoadDelay = 0;
+
+    if (IsComputerTurn() && !mFireCocked && mStateSteps >= 100) {
+        // todo: the computer's shot search picks the angle; until then it shoots the current aim
+        mFireCocked = true;
+    }
+}
+
+std::string LogicMgr::ZenMessage(const ZenResult* aimed, const ZenResult* best, bool clearMode)
+{
+    if (aimed == nullptr)
+        return "Zen Achieved!";
+    if (best == nullptr || aimed->orangesLeft == 0)
+        return "No Improvement!";
+    if (best->shotScore > aimed->shotScore || (best->orangesLeft == 0 && !clearMode)) {
+        if (best->pegPoints > aimed->pegPoints && aimed->pegPoints != 0) {
+            int q = static_cast<int>(static_cast<long long>(best->pegPoints) * 100 / aimed->pegPoints) - 100;
+            q = (q + 9) / 10 * 10;
+            if (q >= 500)
+                return "MAXIMUM ZEN ACHIEVED!!";
+            return std::to_string(q) + "% More Zen!";
+        }
+        return "Zen Achieved!";
+    }
+    return "No Improvement!";
+}
+
+void LogicMgr::UpdateZenSearch()
+{
+    Gun* gun = mBoard->GetGun();
+    const float x = gun != nullptr ? gun->mCenterX : TurnCentreX;
+    const float y = (gun != nullptr ? gun->mCenterY : 0.0f) + 110;
+    auto say = [&](const std::string& message, int life) {
+        FloatingText* text = AddFloatingText(TextFont, message, x, y);
+        text->fadeIn = text->fadeOut = 10;
+        text->layer = 3;
+        if (life > 0)
+            text->life = life;
+    };
+    if (mStateSteps == 1) {
+        mBoard->PlaySound(SOUND_GONG, 0, 5, 5, 1);
+        say("Divining Best Shot...", 120);
+    } else if (mStateSteps == ZenMessageTick) {
+        std::string message = "Zen Achieved!";
+        if (!mReplay) {
+            RunAimAssist(false);
+            // todo: the search's results for the aimed and the best angle (computer opponent)
+            message = ZenMessage(nullptr, nullptr, mClearMode);
+        }
+        say(message, 0);
+        mBoard->PlaySound(SOUND_GONG, 0, 1, 0, 1);
+        if (gun != nullptr) {
+            gun->SetAimAngle(mAimAngle, true);
+            gun->ComputeAimGuide();
+        }
+        // todo: the zen sparkles along the aim (presentation)
+    } else if (mStateSteps == ZenFireTick) {
+        // todo: the character's zen glow goes off (characters)
+        RefPtr<Ball> ball = gun != nullptr ? gun->FireBall() : RefPtr<Ball>();
+        mBoard->PlaySound(SOUND_CANNONSHOT, 0, 1, 0, 1);
+        if (ball)
+            mBoard->AddFiredBall(*ball);
+        mFireCocked = mFireRequested = false;
+        BeginShot();
+    }
+}
+
+// ---- The computer's flippers and the aim assist ---------------------------------------------
+
+void LogicMgr::AiFlipperControl()
+{
+    if (mAiNextFlipTick >= 0) {
+        if (mStateSteps >= mAiNextFlipTick) {
+            MouseUp(1, true);
+            mAiNextFlipTick = -1;
+            mAiLastFlipTick = mStateSteps;
+        }
+        return;
+    }
+    if (mStateSteps - mAiLastFlipTick < 50)
+        return;
+    const bool firstFlip = mAiLastFlipTick < 0;
+    const Ball* chosen = nullptr;
+    // todo: window coordinates once the board is drawn with an offset or zoom (board coordinates for now)
+    for (const RefPtr<Ball>& ball : mBoard->GetBalls()) {
+        const float bx = ball->mPos.x;
+        const float by = ball->mPos.y;
+        if (!(by > 400 && by < 550) || !(bx > 640 || bx < 170))
+            continue;
+        const int s = static_cast<int>(ball->mVel.x * ball->mVel.x + ball->mVel.y * ball->mVel.y);
+        int chance = 0;
+        if (s < 6)
+            chance = firstFlip ? 10 : 2;
+        else if (s <= 10)
+            chance = firstFlip ? 20 : 5;
+        else
+            chance = firstFlip ? 40 : 10;
+        if (chance >= RandomNumber() % 100) {
+            chosen = ball.Get();
+            break;
+        }
+    }
+    if (chosen == nullptr)
+        return;
+    bool holdLonger = false;
+    if (chosen->mPos.x >= 170)
+        holdLonger = chosen->mPos.x > 680 || chosen->mVel.x >= -0.2f;
+    else
+        holdLonger = chosen->mPos.x < 130 || chosen->mVel.x <= 0.2f;
+    mAiLastFlipTick = mStateSteps;
+    MouseDown(mLastMouseX, mLastMouseY, 1, false, true);
+    mAiNextFlipTick = mStateSteps + 5;
+    if (holdLonger) {
+        const int r = RandomNumber() % 100;
+        if (r < 10)
+            mAiNextFlipTick += 100;
+        else if (r < 40)
+            mAiNextFlipTick += 50;
+    }
+}
+
+bool LogicMgr::NeedsAimAssist()
+{
+    if (mSuperShot || mUltraShot)
+        return RunAimAssist(true);
+    if (mBoard->GetGameMode() != GameModeAdventure || !mBoard->HasProfile() || mBoard->IsAdventureFinished())
+        return false;
+    const int stage = mProgress / 5;
+    const int retries = stage == 0 ? mLevelRetries : mLevelRetries - 1;
+    int balls = mProgress == 0 ? 6 : 0;
+    if (retries >= 4 && balls < 3)
+        balls = 3;
+    else if (retries >= 3 && balls < 2)
+        balls = 2;
+    else if (retries >= 2 && balls < 1)
+        balls = 1;
+    if (mBallsLeft[mCurPlayer == 1 ? 1 : 0] <= balls)
+        return RunAimAssist(true);
+    return false;
+}
+
+bool LogicMgr::RunAimAssist(bool assist)
+{
+    Gun* gun = mBoard->GetGun();
+    if (assist && gun != nullptr && gun->mSuperGuide)
+        return false;
+    mAssistAngle = mAimAngle;
+    // todo: the shot search refines the angle (computer opponent); the current aim stands until then
+    std::swap(mAimAngle, mAssistAngle);
+    return true;
+}
+
+} // namespace Kova

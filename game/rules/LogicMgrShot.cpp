@@ -1,0 +1,504 @@
+// The shot after the ball left the launcher: the nudge and the stuck-ball
+// watch while it is in play, the penalty, the coin flip, the fever tally's
+// pace and the level-clear bonus.
+
+#include "game/rules/LogicMgr.h"
+
+#include "game/app/ResourceIds.h"
+#include "game/board/BoardHost.h"
+#include "game/physics/Ball.h"
+#include "game/physics/Gun.h"
+#include "game/physics/PegInfo.h"
+#include "framework/core/TextUtils.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/rules/TrophyMgr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace Kova {
+
+namespace {
+
+constexpr int StuckFirstTick = 1500;
+constexpr int StuckRepeatTicks = 700;
+constexpr int StuckResetTick = 500;
+constexpr int DuelTurnEndTicks = 150;
+constexpr int BannerFont = 62;
+constexpr int BonusAnimEnd = 125;
+constexpr int BonusAnimShow = 75;
+
+} // namespace
+
+void LogicMgr::UpdateBallInPlay()
+{
+    ++mBallInPlayTicks;
+    if (!mReplay && IsComputerTurn()) {
+        if (CurrentHasPower(PowerFlippers))
+            AiFlipperControl();
+        else if (mStateSteps == mAiFlipAt)
+            MouseDown(mLastMouseX, mLastMouseY, 1, false, true);
+    }
+    if (mButtonHeld && mNudgeTicks > 0) {
+        --mNudgeTicks;
+        for (const RefPtr<Ball>& ball : mBoard->GetBalls())
+            ball->mVel.y -= 2 * gBallGravity;
+    }
+    // Every 1,000 sub-steps after the first 1,500 the ball counts as stuck.
+    if (mBallInPlayTicks >= StuckFirstTick && (mBallInPlayTicks - StuckFirstTick) % StuckRepeatTicks == 0) {
+        mBallStuck = true;
+        mBallInPlayTicks = StuckResetTick;
+    }
+    if (mStuckHelpTicks > 0)
+        --mStuckHelpTicks;
+    if (!UpdateBalls() && mClearStepTimer == 0)
+        EndShot();
+}
+
+bool LogicMgr::UpdateBalls()
+{
+    std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
+    if (balls.empty())
+        return false;
+    const int zen = mZenThisShot ? 1 : 0;
+    if (mReplay) {
+        while (!mBallTrack.empty() && mBallTrack.back().tick + zen < mStateSteps)
+            mBallTrack.pop_back();
+    }
+    for (const RefPtr<Ball>& ball : balls) {
+        if (mReplay) {
+            for (auto it = mBallTrack.rbegin(); it != mBallTrack.rend() && it->tick + zen <= mStateSteps; ++it) {
+                if (it->ballId == ball->mBallId) {
+                    ball->SetPos(it->x, it->y);
+                    ball->SetVelocity(it->vx, it->vy);
+                    ball->mTrackRestored = true;
+                    break;
+                }
+            }
+        } else if (mBallTrack.size() < BallTrackCapacity) {
+            mBallTrack.push_back({mStateSteps, ball->mBallId, ball->mPos.x, ball->mPos.y, ball->mVel.x, ball->mVel.y,
+                                  false});
+        }
+        if (ball->mHoldSteps > 0)
+            continue;
+        if (ball->mRimCount > 0)
+            ball->mRimPeakY = std::min(ball->mRimPeakY, static_cast<int>(ball->mPos.y));
+        // todo: embers, trails and slide streaks (UpdateBallTrail)
+    }
+    CheckSpookyBalls();
+    const Ball& first = *balls.front();
+    if (first.mPos.x > 0 && first.mPos.x < 640 && first.mPos.y > 0 && first.mPos.y < 520) {
+        mBallX = first.mPos.x;
+        mBallY = first.mPos.y;
+    }
+    CheckStuckBalls();
+    return true;
+}
+
+void LogicMgr::CheckStuckBalls()
+{
+    if (mClearStepTimer != 0)
+        return;
+    std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
+    if (mBallStuck) {
+        mBallStuck = false;
+    } else if (!std::all_of(balls.begin(), balls.end(), [](const RefPtr<Ball>& ball) {
+                   return ball->mStatic || ball->mStuckCounter >= 50;
+               })) {
+        return;
+    }
+    for (const RefPtr<Ball>& ball : balls)
+        ball->mStuckCounter = 0;
+    if (mHitPegs.empty()) {
+        mBoard->RemoveBallsInPlay();
+        return;
+    }
+    mClearStepsDone = mPegsHitThisShot - static_cast<int>(mHitPegs.size());
+    mClearStepsExtra = 0;
+    ClearNextPeg();
+}
+
+void LogicMgr::EndShot()
+{
+    // todo: the character's zen glow goes off (characters)
+    if (IsComputerTurn() && CurrentHasPower(PowerFlippers) && mAiNextFlipTick >= 0)
+        SwingFlippers(false);
+    mBoard->StopSlowMotion(250);
+    // todo: SaveBallTrack into the shot's replay snapshot (rules stream)
+    FloatingTextMgr& texts = mBoard->GetTexts();
+    if (mShotExtenderPending && !mFever) {
+        texts.RemoveText(mScoreTextId);
+        const Gun* gun = mBoard->GetGun();
+        FloatingText* text = AddFloatingText(-1, "Shot Extender!", gun != nullptr ? gun->mCenterX : TurnCentreX,
+                                             (gun != nullptr ? gun->mCenterY : 0.0f) + 60);
+        text->life = 200;
+        text->vy = 0;
+        text->blink = 120;
+        mShotExtenderPending = false;
+        if (mBallsLeft[mCurPlayer == 1 ? 1 : 0] <= 0 || (!IsDuel() && mShotScore > 24999))
+            AddBalls(1, false);
+        mStatusText = "ShotExtender";
+        SetState(RulesExtraBall);
+        return;
+    }
+    // todo: the interface's fever meter flash (in-game interface)
+    SetState(RulesShotEnd);
+    texts.RemoveText(mScoreTextId);
+    texts.RemoveText(mBannerTextId);
+    mScoreTextId = mBannerTextId = 0;
+
+    const bool penalty = ShouldPenalizeNoOrange();
+    if ((mShotPegPoints != 0 || IsDuel()) && !mFever) {
+        std::string upperText;
+        std::string lowerText;
+        int delay = 0;
+        if (penalty) {
+            const TrophyInfo* challenge = mBoard->GetChallenge();
+            const int percent = challenge != nullptr ? challenge->mScorePenaltyForNoOrange : 0;
+            upperText = "No Orange";
+            lowerText = percent != 0 ? std::to_string(percent) + "%" : "-25%";
+            delay = 1000;
+        } else {
+            upperText = FormatNumberGrouped(mShotPegPoints) + " x Pegs\n";
+        }
+        auto line = [&](int font, const std::string& text, float y) {
+            FloatingText* floating = AddFloatingText(font, text, 330, y);
+            floating->vy = 0;
+            floating->alignY = 1;
+            floating->life = 100000;
+            floating->fadeIn = 20;
+            floating->age = -delay;
+            return floating->id;
+        };
+        mScoreTextId = line(14, upperText, 150);
+        mSummaryTextId = line(60, lowerText, 170);
+        // todo: ShowStylePointsText(330, 170) (style points line)
+    }
+
+    mPegsHitInLevel = static_cast<unsigned int>(std::count_if(mLevelPegs.begin(), mLevelPegs.end(), [](const RefPtr<PhysObj>& peg) {
+        return (peg->mPegInfo && peg->mPegInfo->mHit) || !peg->mVisible;
+    }));
+    if (IsLevelDone(false)) {
+        for (const RefPtr<PhysObj>& peg : mOtherPegs)
+            mHitPegs.push_back(peg);
+        mOtherPegs.clear();
+    }
+    if (mPegsHitThisShot > 0) {
+        mClearStepsDone = 0;
+        const int waiting = static_cast<int>(mHitPegs.size());
+        if (penalty) {
+            mClearStepTimer = 25;
+            mClearStepsDone = mPegsHitThisShot - waiting;
+        } else {
+            mClearStepsExtra = std::max(0, mPegsHitThisShot - waiting);
+            mClearStepTimer = 50;
+        }
+    }
+}
+
+void LogicMgr::ClearNextPeg()
+{
+    if (mHitPegs.empty() && mClearStepsExtra <= 0)
+        return;
+    int waiting = 0;
+    if (mClearStepsExtra > 0) {
+        waiting = static_cast<int>(mHitPegs.size()) + mClearStepsExtra;
+        --mClearStepsExtra;
+    } else {
+        const RefPtr<PhysObj> peg = mHitPegs.front();
+        mHitPegs.pop_front();
+        mLastClearX = peg->GetCenterX();
+        mLastClearY = peg->GetCenterY();
+        if (peg->mVisible) {
+            if (peg->mPegInfo)
+                peg->mPegInfo->StartHighlight(PegHighlightCleared);
+            peg->mVanishCountdown = 4;
+        }
+        waiting = static_cast<int>(mHitPegs.size());
+    }
+    // Many waiting pegs clear one a sub-step, the last few every five.
+    if (waiting > 0)
+        mClearStepTimer = std::clamp(8 - waiting / 10, 1, 5);
+    mBoard->PlaySound(SOUND_PEGPOP, 0, 10, 0, 1);
+    ++mClearStepsDone;
+    if (FloatingText* lower = mBoard->GetTexts().FindText(mSummaryTextId)) {
+        const int n = mPegsHitThisShot;
+        int m = mOrangeHitThisShot ? std::min(mClearStepsDone, n)
+                                   : n - static_cast<int>(mHitPegs.size()) - mClearStepsExtra;
+        m = std::max(m, 1);
+        if (IsDuel() && !mOrangeHitThisShot) {
+            lower->age = -1000;
+            if (FloatingText* upper = mBoard->GetTexts().FindText(mScoreTextId))
+                upper->age = -1000;
+            if (FloatingText* style = mBoard->GetTexts().FindText(mBonusTextId))
+                style->age = -1000;
+        } else if (!mFever) {
+            lower->SetText(FormatNumberGrouped(std::max(0, mShotScore - n * mShotPegPoints) + m * mShotPegPoints));
+            if (FloatingText* upper = mBoard->GetTexts().FindText(mScoreTextId))
+                upper->SetText(FormatNumberGrouped(mShotPegPoints) + " x " + std::to_string(m) +
+                               (m == 1 ? " Peg" : " Pegs"));
+        }
+    }
+    mBallInPlayTicks = std::min(mBallInPlayTicks, 500);
+    for (const RefPtr<Ball>& ball : mBoard->GetBalls())
+        ball->mStuckCounter = 0;
+}
+
+bool LogicMgr::ShouldPenalizeNoOrange() const
+{
+    if (mOrangeHitThisShot)
+        return false;
+    if (IsDuel())
+        return true;
+    const TrophyInfo* challenge = mBoard->GetChallenge();
+    return challenge != nullptr && challenge->mScorePenaltyForNoOrange != 0;
+}
+
+bool LogicMgr::CoinFlipWins() const
+{
+    if (!IsDuel() && !mComputer[0] && mBoard->HasProfile() && mBoard->IsFirstCoinFlip())
+        return true;
+    const int limit = mBallsLeft[mCurPlayer == 1 ? 1 : 0] <= 0 ? 80 : 60;
+    return mShotRandomB % 100 <= limit;
+}
+
+int LogicMgr::GetClearBonus() const
+{
+    switch (mLevelRetries) {
+    case 0:
+        return 100000;
+    case 1:
+        return 50000;
+    case 2:
+        return 25000;
+    default:
+        return 0;
+    }
+}
+
+int LogicMgr::TallyStep(int gap)
+{
+    int step = 5000;
+    if (gap <= 100)
+        step = 10;
+    else if (gap <= 1000)
+        step = 100;
+    else if (gap <= 10000)
+        step = 200;
+    else if (gap <= 100000)
+        step = 1000;
+    return gap < step ? gap : step;
+}
+
+// ---- Shot end -----------------------------------------------------------------------------------
+
+int LogicMgr::ApplyNoOrangePenalty()
+{
+    const TrophyInfo* challenge = mBoard->GetChallenge();
+    const double p = challenge != nullptr && challenge->mScorePenaltyForNoOrange != 0
+                         ? challenge->mScorePenaltyForNoOrange / 100.0
+                         : -0.25;
+    const int score = mScores[mCurPlayer == 1 ? 1 : 0];
+    int points = static_cast<int>(std::floor(std::fabs(p) * score / 5)) * 5;
+    if (p < 0)
+        points = -points;
+    if (points != 0)
+        AddScore(points);
+    return points;
+}
+
+void LogicMgr::UpdateShotEnd()
+{
+    if (mFever) {
+        // todo: UpdateFeverTally (the fever finale's tally and ball bonus)
+    }
+    if (mClearStepTimer != 0)
+        return;
+    FloatingTextMgr& texts = mBoard->GetTexts();
+    FloatingText* upper = texts.FindText(mScoreTextId);
+    FloatingText* lower = texts.FindText(mSummaryTextId);
+
+    const bool earned = !IsDuel() || mOrangeHitThisShot;
+    if (mSuperShot && mShotBonusAnimTicks == 0 && earned)
+        mShotBonusAnimTicks = 1;
+    if (mTripleScore && mTripleAnimTicks == 0 && earned)
+        mTripleAnimTicks = 1;
+
+    // The Super/Ultra bonus first, the tripling on its result.
+    int* anim = nullptr;
+    if (mShotBonusAnimTicks >= 1 && mShotBonusAnimTicks < BonusAnimEnd)
+        anim = &mShotBonusAnimTicks;
+    else if (mTripleAnimTicks >= 1 && mTripleAnimTicks < BonusAnimEnd)
+        anim = &mTripleAnimTicks;
+    if (anim != nullptr) {
+        if (++*anim == BonusAnimShow && upper != nullptr) {
+            mBoard->PlaySound(SOUND_AAH, 0, 1, 0, 1);
+            if (anim == &mTripleAnimTicks) {
+                AddShotScore(mShotScore * 2);
+                upper->SetText("Score Tripled!");
+            } else if (mUltraShot) {
+                AddShotScore(mShotScore / 2);
+                upper->SetText("Ultra shot! +50%");
+            } else {
+                AddShotScore(mShotScore / 20 * 5);
+                upper->SetText("Super shot! +25%");
+            }
+            mShownScore = mShotScore;
+            if (lower != nullptr)
+                lower->SetText(FormatNumberGrouped(mShotScore));
+        }
+        return;
+    }
+
+    if (ShouldPenalizeNoOrange()) {
+        const int delay = mPegsHitThisShot > 0 ? 30 : 0;
+        if (upper != nullptr) {
+            upper->age = -delay;
+            if (lower != nullptr)
+                lower->age = -delay;
+        }
+        const TrophyInfo* challenge = mBoard->GetChallenge();
+        const bool reward = challenge != nullptr && challenge->mScorePenaltyForNoOrange > 0;
+        mBoard->PlaySound(reward ? SOUND_RAINBOW : SOUND_PENALTY, delay, 1, 0, 1);
+        mShotScore = mShotStylePoints = 0;
+        ApplyNoOrangePenalty();
+    } else if (ShouldFlipCoin()) {
+        StartCoinFlip();
+        return;
+    } else {
+        ScoreStats& stats = mPlayerStats[mCurPlayer == 1 ? 1 : 0];
+        if (mFever)
+            stats.mFeverScore = mShotScore;
+        else
+            stats.RaiseBestShot(mShotScore);
+        mBoard->SetLastShotScore(mShotScore + mShotStylePoints);
+        mLevelStylePoints += mShotStylePoints;
+        AddScore(mShotScore + mShotStylePoints);
+        // todo: the fever effects end (presentation)
+    }
+    // todo: the summary lines' hold, move to the score and the roll-up hold (shot end texts)
+    // todo: the interface's fever meter stops (in-game interface)
+    SetState(RulesTurnEnd);
+}
+
+// ---- Coin flip --------------------------------------------------------------------------------
+
+bool LogicMgr::ShouldFlipCoin() const
+{
+    const TrophyInfo* challenge = mBoard->GetChallenge();
+    return mShotScore <= 0 && mPegsHitThisShot == 0 && !IsDuel() && !mCaughtThisShot &&
+           (challenge == nullptr || !challenge->mNoFreeballs);
+}
+
+void LogicMgr::StartCoinFlip()
+{
+    mBoard->PlaySound(SOUND_COINSPIN, 0, 1, 0, 1);
+    // todo: the interface's fever meter stops (in-game interface)
+    mBoard->AddCoinFlip(325, 280, CoinFlipWins());
+    mCoinFlipped = true;
+    SetState(RulesCoinFlip);
+}
+
+void LogicMgr::UpdateCoinFlip()
+{
+    if (mBoard->IsCoinSpinning())
+        return;
+    if (CoinFlipWins()) {
+        mBoard->PlaySound(SOUND_FREEBALL, 0, 1, 0, 1);
+        AddBalls(1, false);
+        SetState(RulesTurnEnd);
+    } else {
+        mBoard->PlaySound(SOUND_COINSPIN_NO, 0, 1, 0, 1);
+        StartTurn(true);
+    }
+}
+
+// ---- Turn and level end ------------------------------------------------------------------
+
+void LogicMgr::UpdateTurnEnd()
+{
+    if (IsDuel() && mStateSteps < DuelTurnEndTicks)
+        return;
+    if (!mBoard->IsBallCounterIdle())
+        return;
+    if (IsLevelDone(false))
+        EndLevel();
+    else
+        StartTurn(true);
+}
+
+int LogicMgr::ChooseLevelResult(int resultKind, int gameMode, bool beaten, bool allClear)
+{
+    if (resultKind == 6)
+        return 0;
+    if ((resultKind == 0 || resultKind == 1) && gameMode != GameModeDemonstration && gameMode != GameModeChallenge) {
+        if (beaten)
+            return allClear ? 3 : 1;
+        if (allClear)
+            return 2;
+    }
+    return -1;
+}
+
+void LogicMgr::EndLevel()
+{
+    const int reference = mBoard->GetReferenceScore();
+    const bool beaten =
+        mBoard->GetGameMode() != GameModeDuel && reference >= 0 && HasPlayerWon() && mScores[0] >= reference;
+    SetState(RulesLevelOver);
+    if (mReplay)
+        return;
+    // todo: RecordLevelStats once the player statistics store exists; its developer copy
+    // ("LevelEditor/stats_cheat.dat") goes below the user's data folder, written atomically
+    const int kind = mBoard->EndLevelOnBoard();
+    mShownResult = ChooseLevelResult(kind, mBoard->GetGameMode(), beaten, mAllClear);
+    if (mShownResult >= 0)
+        mResultShown = true;
+    // todo: the ribbons, the badge, "Click to Continue" and their sounds (presentation)
+}
+
+void LogicMgr::ShowTurnBanner()
+{
+    const int player = mCurPlayer == 1 ? 1 : 0;
+    const int balls = mBallsLeft[player];
+    if (!IsDuel() && balls >= 4)
+        return;
+    std::string text;
+    if (IsDuel())
+        text = mPlayerNames[player] + (balls == 1 ? "'s Last Ball!" : "'s Turn");
+    else if (balls == 3)
+        text = "3 Balls Left";
+    else if (balls == 2)
+        text = "2 Balls Left";
+    else
+        text = "Last Ball!";
+    const Gun* gun = mBoard->GetGun();
+    float x = gun != nullptr ? gun->mCenterX : TurnCentreX;
+    const float y = (gun != nullptr ? gun->mCenterY : 0.0f) + 90;
+    if (IsDuel())
+        x += player == 0 ? -190.0f : 190.0f;
+    FloatingText* banner = AddFloatingText(BannerFont, text, x, y);
+    banner->alignY = 1;
+    banner->life = 360;
+    banner->fadeOut = 30;
+    banner->AddScaleKey(0, 5);
+    if (!IsDuel() && mPlayerStats[0].mShots > 0)
+        banner->age = -80;
+    if (IsDuel()) {
+        banner->vy = 0;
+        banner->AddHoldKey(15);
+        banner->AddMoveKey(static_cast<int>(x), 10, 20);
+        banner->AddScaleKey(5, 4);
+        banner->AddScaleKey(12, 3);
+        banner->AddScaleKey(21, 2);
+        banner->AddScaleKey(35, 1);
+    } else {
+        banner->AddScaleKey(50, 1);
+        banner->vy = -0.1f;
+    }
+    mBannerTextId = banner->id;
+}
+
+} // namespace Kova

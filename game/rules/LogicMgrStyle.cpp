@@ -1,0 +1,205 @@
+// Style-shot awards and the long-shot tests.
+
+#include "game/rules/LogicMgr.h"
+
+#include "game/app/ResourceIds.h"
+#include "game/physics/Ball.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/rules/StyleShots.h"
+
+#include <cmath>
+#include <string>
+
+namespace Kova {
+
+namespace {
+
+// Where the last award's text went and how many stacked on it since, shared by every board.
+float gLastStyleX = 0;
+float gLastStyleY = 0;
+int gStyleStack = 0;
+
+constexpr int StackTicks = 20;
+constexpr float StackReach = 20;
+constexpr float StackStep = 50;
+constexpr float RightSideX = 325;
+constexpr int BucketBonusId = 17;
+constexpr int BucketBonusStepId = 18;
+constexpr int PowerFeatId = 10;
+constexpr float LongShotSquared = 40000;      // 200 units
+constexpr float SuperLongShotSquared = 202500; // 450 units
+
+float SquaredDistance(const ShotHit& a, const ShotHit& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+bool IsBlue(const ShotHit& hit)
+{
+    return hit.kind == PegTypeBlue;
+}
+
+bool ShouldCheer(int id, int random)
+{
+    const int roll = random % 100;
+    switch (id) {
+    case 2:
+    case 3:
+    case 8:
+    case 13:
+    case 14:
+    case 15:
+    case 21:
+        return roll <= 19;
+    case PowerFeatId:
+        return roll < 10;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void LogicMgr::ResetStylePlacement()
+{
+    gLastStyleX = gLastStyleY = 0;
+    gStyleStack = 0;
+}
+
+void LogicMgr::AwardStyleShotAtBall(Ball& ball, int id)
+{
+    AwardStyleShot(ball.mPos.x, ball.mPos.y - 10, id);
+}
+
+void LogicMgr::AwardStyleShot(float x, float y, int id)
+{
+    const bool known = id >= 0 && id < StyleShotCount;
+    if (known) {
+        int& left = mStyleShotsLeft[static_cast<std::size_t>(id)];
+        --left;
+        // A Super or Double Long Shot also pays for a required Long Shot.
+        if (left < 0 && (id == 15 || id == 21) && mStyleShotsLeft[0] > 0) {
+            ++left;
+            --mStyleShotsLeft[0];
+        }
+        ++mStyleShotCounts[static_cast<std::size_t>(id)];
+    }
+
+    if (mStateSteps - mLastStyleTick < StackTicks && std::abs(x - gLastStyleX) <= StackReach &&
+        std::abs(y - gLastStyleY) <= StackReach) {
+        const float offset = StackStep * static_cast<float>(gStyleStack + 1);
+        ++gStyleStack;
+        y -= offset;
+        x += gLastStyleX > RightSideX ? -offset : offset;
+    } else {
+        gLastStyleX = x;
+        gLastStyleY = y;
+        gStyleStack = 0;
+    }
+    mLastStyleTick = mStateSteps;
+
+    int points = GetStyleShotPoints(id, IsDuel());
+    ScoreStats& stats = mPlayerStats[mCurPlayer];
+    if (IsDuel() && id == BucketBonusId) {
+        const int earlier = mBucketBonusCount;
+        stats.mStyleCounts[BucketBonusStepId] += earlier;
+        ++mBucketBonusCount;
+        points += earlier * GetStyleShotPoints(BucketBonusStepId, true);
+    }
+    if (!known || id == BucketBonusStepId)
+        return;
+
+    const std::string text = GetStyleShotText(id, mPlayerPowers[mCurPlayer]);
+    if (ShouldCheer(id, mShotRandomA))
+        TryCheer();
+
+    std::string pointsLine;
+    if (points > 0) {
+        pointsLine = FormatStylePoints(points);
+        mBoard->HoldScoreRollup(0);
+        mShotStylePoints += points;
+    }
+    ++stats.mStyleCounts[id];
+
+    const bool big = IsStyleShotBig(id);
+    bool first = true;
+    for (const std::string& line : {text, pointsLine}) {
+        if (line.empty()) {
+            first = false;
+            continue;
+        }
+        FloatingText* floating = AddFloatingText(first ? 14 : 59, line, x, y);
+        floating->vy = 0;
+        floating->layer = 2;
+        floating->life = big ? 250 : 200;
+        floating->age = first ? 0 : -15;
+        floating->fadeOut = 150;
+        floating->color = 0x80FF80;
+        if (big) {
+            // todo: the text's pulse (0.3 and 10) once texts have it
+            if (first)
+                mBoard->AddStyleShotRing(x, y);
+        }
+        if (!big || mBoard->HasAcceleration()) {
+            floating->AddScaleKey(0, 0.5f);
+            floating->AddScaleKey(10, 2.0f);
+            floating->AddScaleKey(30, 1.0f);
+        }
+        mBoard->PlaySound(SOUND_SKILLSHOT, 0, 1, 0, -1);
+        y += static_cast<float>(floating->height) / 2 + 5;
+        first = false;
+    }
+}
+
+void LogicMgr::CheckLongShot(Ball& ball, PhysObj& peg)
+{
+    const int kind = peg.mPegInfo ? peg.mPegInfo->mPegType : PegTypeNone;
+    mShotHits.push_back({mStateSteps, kind, ball.mPos.x, ball.mPos.y});
+    mLongShotArmed = false;
+
+    if (mFever && kind == PegTypeGreen && mPlayerPowers[mCurPlayer] == PowerMultiball)
+        return;
+
+    // The two-hit distances between hits a and b.
+    auto testPair = [&](const ShotHit& a, const ShotHit& b) {
+        mLongShotArmed = true;
+        const float d = SquaredDistance(a, b);
+        if (d > SuperLongShotSquared)
+            AwardStyleShotAtBall(ball, 15);
+        else if (d > LongShotSquared)
+            AwardStyleShotAtBall(ball, 0);
+        else
+            mLongShotArmed = false;
+    };
+
+    const std::vector<ShotHit>& hits = mShotHits;
+    switch (hits.size()) {
+    case 1:
+        if (!IsBlue(hits[0]) && ball.mWallFirstTick >= 1 && mStateSteps - ball.mWallFirstTick > 40)
+            AwardStyleShotAtBall(ball, 22);
+        break;
+    case 2:
+        if (!IsBlue(hits[0]) && !IsBlue(hits[1]))
+            testPair(hits[0], hits[1]);
+        break;
+    case 3:
+        if (IsBlue(hits[0]))
+            break;
+        if (IsBlue(hits[1]) && !IsBlue(hits[2])) {
+            // A blue graze on the way still counts the distance to it.
+            if (hits[2].tick - hits[1].tick < 10)
+                testPair(hits[0], hits[1]);
+        } else if (!IsBlue(hits[1]) && !IsBlue(hits[2]) && SquaredDistance(hits[0], hits[1]) > LongShotSquared &&
+                   SquaredDistance(hits[2], hits[1]) > LongShotSquared) {
+            AwardStyleShotAtBall(ball, 21);
+            mLongShotArmed = true;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Kova

@@ -1,0 +1,305 @@
+// The game flow on the board: reset, level choice by mode, players and their
+// characters, the challenge set-up after a load, level music and the
+// end-of-level dialog's place.
+
+#include "tests/game/board/BoardTestSupport.h"
+
+#include "framework/core/MersenneTwister.h"
+#include "game/board/EndLevelDialog.h"
+#include "game/physics/CollisionMgr.h"
+#include "game/physics/Gun.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+
+#include <set>
+
+namespace Kova::Test {
+namespace {
+
+using BoardFlowTest = BoardFixture;
+
+PhysObjList OnePeg()
+{
+    RefPtr<Ball> peg(new Ball(true));
+    peg->Teleport(100, 100);
+    return {RefPtr<PhysObj>(peg.Get())};
+}
+
+TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
+{
+    environment.WriteLevel("levels/_one.dat", OnePeg());
+    ASSERT_TRUE(board->LoadLevel("levels/_one.dat"));
+    PhysObj* peg = board->mPhysObjs.front().Get();
+    board->mEffectMgr->AddEffect(5, 10, 10, 1, false);
+    board->mFloatingTextMgr->AddText();
+    board->LoadBallIntoGun();
+    board->mCharacterForced = true;
+
+    std::vector<std::string> order;
+    host.onStopMusic = [&] { order.push_back("music"); };
+    rules->onReset = [&] {
+        order.push_back("rules");
+        // The managers and the launcher are cleared before the rules; the objects after them.
+        EXPECT_FALSE(board->mCollisionMgr->IsRegistered(*peg));
+        EXPECT_EQ(board->mEffectMgr->CountEffects(), 0);
+        EXPECT_TRUE(board->mFloatingTextMgr->GetTexts().empty());
+        EXPECT_FALSE(board->mGun->HasLoadedBall());
+        EXPECT_EQ(board->mPhysObjs.size(), 1u);
+        EXPECT_FALSE(board->mLevelPath.empty());
+    };
+    board->Reset(false);
+    EXPECT_EQ(order, (std::vector<std::string>{"music", "rules"}));
+    EXPECT_TRUE(board->mPhysObjs.empty());
+    EXPECT_TRUE(board->mLevelPath.empty());
+    EXPECT_TRUE(board->mCharacterForced);
+    // The object serials start again.
+    RefPtr<PhysObj> next(new PhysObj);
+    EXPECT_EQ(next->mSerial, 1);
+
+    rules->onReset = nullptr;
+    board->Reset(true);
+    EXPECT_FALSE(board->mCharacterForced);
+}
+
+TEST_F(BoardFlowTest, ChallengeLevelEntries)
+{
+    RefPtr<TrophyInfo> challenge(new TrophyInfo);
+    host.challenge = challenge;
+    const struct {
+        const char* entry;
+        int level;
+        const char* randomLevel;
+        const char* picked;
+        const char* path;
+        int randomPicks;
+        bool exclude;
+        bool clearsStamps;
+    } cases[] = {
+        {"Random", 0, "alpha", "", "levels/alpha.dat", 1, false, true},
+        {"rand", 2, "alpha", "", "levels/alpha.dat", 1, false, false},
+        {"rand2", 1, "beta", "", "levels/beta.dat", 1, true, false},
+        {"RAND2", 0, "gamma", "", "levels/gamma.dat", 1, true, true},
+        {"Rand2x", 1, "delta", "", "levels/delta.dat", 1, false, false},
+        {"pick", 3, "", "chosen", "levels/chosen.dat", 0, false, false},
+        {"PICK", 3, "", "", "", 0, false, false},
+        {"plain", 4, "", "", "levels/plain.dat", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        challenge->mLevels.assign(6, "other");
+        challenge->mLevels[static_cast<std::size_t>(c.level)] = c.entry;
+        host.gameMode = GameModeChallenge;
+        host.randomLevels = {c.randomLevel};
+        host.randomExcludes.clear();
+        host.pickedLevel = c.picked;
+        host.calls.clear();
+        board->mGameMode = GameModeChallenge;
+        board->mLevelPath.clear();
+        board->mChallengeLevel = c.level;
+        board->ChooseLevel();
+        EXPECT_EQ(board->mLevelPath, c.path) << c.entry;
+        EXPECT_EQ(static_cast<int>(host.randomExcludes.size()), c.randomPicks) << c.entry;
+        if (c.randomPicks > 0) {
+            EXPECT_EQ(host.randomExcludes.front(), c.exclude) << c.entry;
+        }
+        EXPECT_EQ(host.calls == std::vector<std::string>{"ClearPickStamps"}, c.clearsStamps) << c.entry;
+        EXPECT_EQ(board->mTrophy.Get(), challenge.Get()) << c.entry;
+        EXPECT_EQ(board->mGameMode, GameModeChallenge) << c.entry;
+    }
+
+    // Past the last level the challenge ends: no level, mode 0.
+    board->mChallengeLevel = 6;
+    board->mLevelPath.clear();
+    board->ChooseLevel();
+    EXPECT_EQ(board->mGameMode, GameModeNone);
+    EXPECT_EQ(host.gameMode, GameModeNone);
+    EXPECT_TRUE(board->mLevelPath.empty());
+}
+
+TEST_F(BoardFlowTest, RandomCharactersNeverRepeatWhenThereIsAChoice)
+{
+    host.profile = true;
+    host.adventureStage = 5;
+    board->mGameMode = GameModeDemonstration;
+    SeedRandomNumbers(11);
+    std::set<int> allowed;
+    for (int slot = 0; slot < 6; ++slot)
+        allowed.insert(GetCharacterOrder(slot));
+    std::array<int, 2> previous{-1, -1};
+    for (int round = 0; round < 200; ++round) {
+        board->ChoosePlayers(true);
+        for (std::size_t p = 0; p < 2; ++p) {
+            const int character = rules->mCharacters[p];
+            ASSERT_TRUE(allowed.count(character)) << character;
+            ASSERT_NE(character, previous[p]) << "round " << round;
+            previous[p] = character;
+        }
+    }
+    EXPECT_TRUE(rules->mComputer[0]);
+    EXPECT_EQ(rules->mSkill[0], 10);
+    EXPECT_TRUE(rules->lastCharactersChosen);
+
+    // Stage 0 leaves one character: one draw per player.
+    host.adventureStage = 0;
+    SeedRandomNumbers(3);
+    RandomNumber();
+    RandomNumber();
+    const int third = RandomNumber();
+    SeedRandomNumbers(3);
+    board->ChoosePlayers(true);
+    EXPECT_EQ(RandomNumber(), third);
+    EXPECT_EQ(rules->mCharacters[0], GetCharacterOrder(0));
+    EXPECT_EQ(rules->mCharacters[1], GetCharacterOrder(0));
+}
+
+TEST_F(BoardFlowTest, PlayersByMode)
+{
+    host.profile = true;
+    host.profileName = "Ada";
+    host.profileCharacters = {11, 4};
+    host.adventureStage = 20;
+    board->mGameMode = GameModeQuickPlay;
+    board->ChoosePlayers(true);
+    // Drawn at random outside a demonstration: the rules are told.
+    EXPECT_FALSE(rules->lastCharactersChosen);
+    EXPECT_EQ(rules->mCharacters[1], 4);
+    EXPECT_EQ(rules->mPlayerNames[0], "Ada");
+    EXPECT_EQ(rules->mPlayerNames[1], "Player2");
+
+    // Not a new game: the character the rules hold stays.
+    const int held = rules->mCharacters[0];
+    board->ChoosePlayers(false);
+    EXPECT_EQ(rules->mCharacters[0], held);
+    EXPECT_TRUE(rules->lastCharactersChosen);
+
+    // Adventure: the stage's character while the adventure runs.
+    host.adventureStage = 3;
+    host.currentStage = 2;
+    board->mGameMode = GameModeAdventure;
+    board->ChoosePlayers(true);
+    EXPECT_EQ(rules->mCharacters[0], GetCharacterOrder(2));
+
+    // A challenge level with an opponent: two players, the second the computer.
+    RefPtr<TrophyInfo> challenge(new TrophyInfo);
+    challenge->mLevels = {"one"};
+    challenge->mOpponents = {TrophyOpponent{3, 2}};
+    board->mTrophy = challenge;
+    board->mGameMode = GameModeChallenge;
+    board->ChoosePlayers(true);
+    EXPECT_TRUE(rules->mDuel);
+    EXPECT_TRUE(rules->mComputer[1]);
+    EXPECT_EQ(rules->mSkill[1], 10);
+    EXPECT_EQ(rules->mCharacters[1], 3);
+    EXPECT_EQ(rules->mPlayerNames[1], "Computer");
+    EXPECT_FALSE(board->mCharacterForced);
+
+    // A listed character without an opponent is forced on the player.
+    challenge->mOpponents.clear();
+    challenge->mCharacters = {7};
+    board->ChoosePlayers(true);
+    EXPECT_FALSE(rules->mDuel);
+    EXPECT_TRUE(board->mCharacterForced);
+    EXPECT_EQ(rules->mCharacters[0], 7);
+}
+
+TEST_F(BoardFlowTest, ChallengeValuesAfterTheLoad)
+{
+    RefPtr<TrophyInfo> challenge(new TrophyInfo);
+    challenge->mStyleShots[3] = 2;
+    board->mTrophy = challenge;
+    const struct {
+        const char* name;
+        int lives, orange, balls;
+        bool twoPlayer;
+        int levelsStarted;
+        int ballsBefore;
+        int expectedLives, expectedOrange, expectedBalls;
+    } cases[] = {
+        {"defaults", 0, 0, 0, false, 1, 0, 1, 25, 10},
+        {"two players", 3, 40, 0, true, 1, 0, 3, 40, 6},
+        {"balls of the challenge", 2, 30, 7, false, 1, 0, 2, 30, 7},
+        {"later level keeps the balls", 2, 30, 7, false, 2, 4, 9, 11, 4},
+        {"later level gives at least one ball", 2, 30, 7, false, 2, 0, 9, 11, 1},
+    };
+    for (const auto& c : cases) {
+        challenge->mLives = c.lives;
+        challenge->mNumOrange = c.orange;
+        challenge->mBalls = c.balls;
+        challenge->mScoreReset = false;
+        rules->mDuel = c.twoPlayer;
+        rules->mBallsLeft = {c.ballsBefore, c.ballsBefore};
+        rules->mScores = {500, 600};
+        rules->mNumOrange = 11;
+        board->mLivesLeft = 9;
+        board->mLevelsStarted = c.levelsStarted;
+        board->AfterLevelLoaded();
+        EXPECT_EQ(board->mLivesLeft, c.expectedLives) << c.name;
+        EXPECT_EQ(rules->mNumOrange, c.expectedOrange) << c.name;
+        EXPECT_EQ(rules->mBallsLeft[0], c.expectedBalls) << c.name;
+        EXPECT_EQ(rules->mBallsLeft[1], c.expectedBalls) << c.name;
+        EXPECT_EQ(rules->mScores[0], c.levelsStarted == 1 ? 0 : 500) << c.name;
+        EXPECT_EQ(rules->mStyleShotsLeft[3], 2) << c.name;
+        EXPECT_EQ(rules->calls.back(), "StartLevel challenge") << c.name;
+    }
+}
+
+TEST_F(BoardFlowTest, LevelMusicPlaysTheShuffledOrderFromItsSecondEntry)
+{
+    ResetLevelSongOrderForTesting();
+    // Without level songs nothing plays.
+    board->StartLevelMusic();
+    EXPECT_TRUE(host.songsPlayed.empty());
+
+    host.songCount = 5;
+    board->StartLevelMusic();
+    board->StartLevelMusic();
+    const std::vector<int>& order = GetLevelSongOrder();
+    ASSERT_EQ(order.size(), 5u);
+    EXPECT_EQ(std::set<int>(order.begin(), order.end()), (std::set<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(host.songsPlayed, (std::vector<int>{order[1] * 6 + 1, order[2] * 6 + 1}));
+
+    board->mVisible = false;
+    board->StartLevelMusic();
+    EXPECT_EQ(host.songsPlayed.size(), 2u);
+}
+
+TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
+{
+    environment.WriteLevel("levels/_meadow.dat", OnePeg());
+    host.gameMode = GameModeAdventure;
+    host.currentLevel = "_meadow";
+    host.profile = true;
+    host.songCount = 2;
+    rules->mReplay = true;
+    board->StartLevel(false);
+    EXPECT_EQ(board->mLevelsStarted, 1);
+    EXPECT_EQ(board->mGameMode, GameModeAdventure);
+    EXPECT_EQ(board->mLevelPath, "levels/_meadow.dat");
+    EXPECT_EQ(board->mPhysObjs.size(), 1u);
+    EXPECT_EQ(rules->calls.back(), "StartLevel");
+    // A replay plays no level music.
+    EXPECT_TRUE(host.songsPlayed.empty());
+
+    // Mode 0 without a level path: an empty board.
+    host.gameMode = GameModeNone;
+    board->mLevelPath.clear();
+    board->StartLevel(false);
+    EXPECT_TRUE(board->mPhysObjs.empty());
+    EXPECT_EQ(board->mLevelsStarted, 2);
+    EXPECT_EQ(rules->calls.back(), "StartLevel");
+}
+
+TEST_F(BoardFlowTest, EndLevelDialogStaysOnScreen)
+{
+    const struct {
+        int height, y;
+    } cases[] = {{100, 250}, {480, 60}, {520, 55}, {540, 50}};
+    for (const auto& c : cases) {
+        board->mEndLevelDialog->Resize(0, 0, 400, c.height);
+        board->PositionEndLevelDialog();
+        EXPECT_EQ(board->mEndLevelDialog->mX, 200) << c.height;
+        EXPECT_EQ(board->mEndLevelDialog->mY, c.y) << c.height;
+    }
+}
+
+} // namespace
+} // namespace Kova::Test

@@ -1,0 +1,251 @@
+// Loading a level onto the board (base level, background, load errors) and
+// the board's object lists.
+
+#include "tests/game/board/BoardTestSupport.h"
+
+#include "framework/graphics/MemoryImage.h"
+#include "game/physics/Gun.h"
+#include "game/physics/Line.h"
+#include "game/physics/Poly.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/ImageMgr.h"
+
+namespace Kova::Test {
+namespace {
+
+RefPtr<PhysObj> MakePeg(float x, float y)
+{
+    RefPtr<Ball> peg(new Ball(true));
+    peg->SetRadius(10);
+    peg->Teleport(x, y);
+    return RefPtr<PhysObj>(peg.Get());
+}
+
+PhysObjList TwoPegs()
+{
+    return {MakePeg(100, 200), MakePeg(200, 200)};
+}
+
+class BoardLevelTest : public BoardFixture {
+protected:
+    void SetUp() override
+    {
+        BoardFixture::SetUp();
+        SetImageMgr(&images);
+    }
+    void TearDown() override
+    {
+        BoardFixture::TearDown();
+        SetImageMgr(nullptr);
+    }
+
+    // The background object on the board, or null.
+    PhysObj* Background() const
+    {
+        for (const RefPtr<PhysObj>& object : board->mPhysObjs)
+            if (object->mBackground)
+                return object.Get();
+        return nullptr;
+    }
+
+    ImageMgr images;
+};
+
+TEST_F(BoardLevelTest, UnderscoreLevelsReadNoBaseAndNoBackground)
+{
+    environment.WriteLevel("levels/_base.dat", {RefPtr<PhysObj>(new Line(0, 0, 0, 560))});
+    environment.WriteLevel("levels/_solo.dat", TwoPegs());
+    environment.WritePng("levels/_solo.png", 646, 543);
+    ASSERT_TRUE(board->LoadLevel("levels/_solo.dat"));
+    EXPECT_TRUE(board->mBaseless);
+    EXPECT_EQ(board->mPhysObjs.size(), 2u);
+    EXPECT_EQ(Background(), nullptr);
+    EXPECT_EQ(board->mLevelPath, "levels/_solo.dat");
+    EXPECT_EQ(host.levelsLoaded, 1);
+}
+
+TEST_F(BoardLevelTest, BaseObjectsComeFirstThenTheBackgroundThenTheLevel)
+{
+    // Without a base file the level loads on its own.
+    environment.WriteLevel("levels/plain.dat", TwoPegs());
+    ASSERT_TRUE(board->LoadLevel("levels/plain.dat"));
+    EXPECT_EQ(board->mPhysObjs.size(), 2u);
+    EXPECT_TRUE(host.messages.empty());
+
+    environment.WriteLevel("levels/_base.dat", {RefPtr<PhysObj>(new Line(0, 0, 0, 560))});
+    environment.WritePng("levels/plain.png", 646, 543);
+    ASSERT_TRUE(board->LoadLevel("levels/plain.dat"));
+    ASSERT_EQ(board->mPhysObjs.size(), 4u);
+    EXPECT_EQ(board->mPhysObjs[0]->GetType(), PhysObjTypeLine);
+    EXPECT_TRUE(board->mPhysObjs[0]->mBaseObj);
+    EXPECT_TRUE(board->mPhysObjs[1]->mBackground);
+    EXPECT_TRUE(board->mPhysObjs[1]->mBaseObj);
+    EXPECT_FALSE(board->mPhysObjs[1]->mCollidable);
+    EXPECT_FALSE(board->mPhysObjs[2]->mBaseObj);
+    EXPECT_FALSE(board->mPhysObjs[3]->mBaseObj);
+    EXPECT_EQ(board->mBackgroundImage, board->mPhysObjs[1]->mImage);
+}
+
+TEST_F(BoardLevelTest, BackgroundPlacementBySize)
+{
+    const struct {
+        int width, height;
+        float x, y;
+        bool large;
+    } cases[] = {{646, 543, 325, 284, true}, {300, 200, 325, 260, false}, {640, 480, 325, 260, true}};
+    environment.WriteLevel("levels/room.dat", TwoPegs());
+    for (const auto& c : cases) {
+        environment.WritePng("levels/room.png", c.width, c.height);
+        ASSERT_TRUE(board->LoadLevel("levels/room.dat"));
+        const PhysObj* background = Background();
+        ASSERT_NE(background, nullptr) << c.width;
+        EXPECT_NEAR(background->GetCenterX(), c.x, 0.5f) << c.width;
+        EXPECT_NEAR(background->GetCenterY(), c.y, 0.5f) << c.width;
+        EXPECT_EQ(board->mHasLargeBackground, c.large) << c.width;
+    }
+}
+
+TEST_F(BoardLevelTest, MissingBackgroundIsGeneratedOnlyWhenThePathIsKept)
+{
+    environment.WriteLevel("levels/pack.dat", TwoPegs());
+    ASSERT_TRUE(board->LoadLevel("levels/pack.dat"));
+    EXPECT_EQ(Background(), nullptr);
+
+    board->mKeepLevelPath = true;
+    ASSERT_TRUE(board->LoadLevel("levels/pack.dat"));
+    PhysObj* background = Background();
+    ASSERT_NE(background, nullptr);
+    EXPECT_FALSE(background->mImageWasCached);
+    auto* image = dynamic_cast<MemoryImage*>(background->mImage);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetWidth(), 646);
+    ASSERT_EQ(image->GetHeight(), 543);
+    const std::uint32_t* bits = image->GetBits();
+    // Row y is blue 120 - 0.2 y, truncated.
+    for (const auto& [row, blue] : {std::pair{0, 120u}, {100, 100u}, {542, 11u}}) {
+        EXPECT_EQ(bits[row * 646] & 0xFFFFFFu, blue) << row;
+        EXPECT_EQ(bits[row * 646 + 645] & 0xFFFFFFu, blue) << row;
+    }
+    EXPECT_NEAR(background->GetCenterY(), 284.0f, 0.5f);
+}
+
+TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
+{
+    environment.WriteLevel("levels/good.dat", TwoPegs());
+    std::vector<std::uint8_t> tooNew = WriteLevelBytes(TwoPegs(), true);
+    tooNew[0] = 83;
+    environment.WriteBytes("levels/new.dat", tooNew);
+    std::vector<std::uint8_t> shortFile = WriteLevelBytes(TwoPegs(), true);
+    shortFile.resize(shortFile.size() / 2);
+    environment.WriteBytes("levels/short.dat", shortFile);
+
+    const struct {
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"levels/new.dat", "17|Load Error|Save game version is too new.|Ok|3"},
+        {"levels/short.dat", "17|Load Error|Invalid Save Game|Ok|3"},
+        {"levels/missing.dat", nullptr},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(board->LoadLevel("levels/good.dat"));
+        board->mCharacterForced = true;
+        host.messages.clear();
+        EXPECT_FALSE(board->LoadLevel(c.path)) << c.path;
+        if (c.message != nullptr)
+            EXPECT_EQ(host.messages, std::vector<std::string>{c.message}) << c.path;
+        else
+            EXPECT_TRUE(host.messages.empty()) << c.path;
+        EXPECT_TRUE(board->mPhysObjs.empty()) << c.path;
+        EXPECT_TRUE(board->mLevelPath.empty()) << c.path;
+        EXPECT_FALSE(board->mCharacterForced) << c.path;
+        EXPECT_EQ(rules->calls.back(), "Reset full") << c.path;
+    }
+
+    // A damaged base level names itself.
+    environment.WriteBytes("levels/_base.dat", shortFile);
+    host.messages.clear();
+    EXPECT_FALSE(board->LoadLevel("levels/good.dat"));
+    EXPECT_EQ(host.messages, std::vector<std::string>{"17|Load Error|Invalid _base Level|Ok|3"});
+}
+
+TEST_F(BoardLevelTest, MovingBallsTakeTheFirstFreeIndex)
+{
+    std::vector<RefPtr<Ball>> balls;
+    for (int i = 0; i < 4; ++i) {
+        balls.emplace_back(new Ball(false));
+        balls.back()->mBallId = 50 + i;
+    }
+    board->AddPhysObj(balls[0].Get());
+    board->AddPhysObj(balls[1].Get());
+    board->AddPhysObj(balls[2].Get());
+    EXPECT_EQ(balls[0]->mBallId, 0);
+    EXPECT_EQ(balls[1]->mBallId, 1);
+    // Both indices in use: the third keeps its own.
+    EXPECT_EQ(balls[2]->mBallId, 52);
+    board->RemovePhysObj(balls[0].Get());
+    board->AddPhysObj(balls[3].Get());
+    EXPECT_EQ(balls[3]->mBallId, 0);
+    EXPECT_EQ(board->mBalls.size(), 3u);
+
+    // A hat ball is an object but not a ball in play.
+    RefPtr<Ball> hat(new Ball(false));
+    hat->mIsHat = true;
+    hat->mBallId = 77;
+    board->AddPhysObj(hat.Get());
+    EXPECT_EQ(hat->mBallId, 77);
+    EXPECT_EQ(board->mBalls.size(), 3u);
+    EXPECT_EQ(board->mPhysObjs.size(), 4u);
+}
+
+TEST_F(BoardLevelTest, RemovingABallWithAHatRemovesTheHatBall)
+{
+    RefPtr<Ball> ball(new Ball(false));
+    ball->Teleport(300, 300);
+    ball->AttachHelperBall(true);
+    ASSERT_TRUE(ball->mHat);
+    RefPtr<Ball> hat = ball->mHat;
+    board->AddPhysObj(ball.Get());
+    board->AddPhysObj(hat.Get());
+    ASSERT_EQ(board->mPhysObjs.size(), 2u);
+    board->RemovePhysObj(ball.Get());
+    EXPECT_TRUE(board->mPhysObjs.empty());
+    EXPECT_TRUE(board->mBalls.empty());
+    EXPECT_FALSE(ball->mHat);
+    EXPECT_FALSE(board->mCollisionMgr->IsRegistered(*hat));
+    EXPECT_NE(board->mEffectMgr->FindEffect(32), nullptr);
+    // Removing what is not there changes nothing.
+    board->RemovePhysObj(ball.Get());
+    EXPECT_TRUE(board->mPhysObjs.empty());
+}
+
+TEST_F(BoardLevelTest, ObjectsMoveInTheList)
+{
+    PhysObjList objects = {MakePeg(1, 1), MakePeg(2, 2), MakePeg(3, 3)};
+    for (const RefPtr<PhysObj>& object : objects)
+        board->AddPhysObj(object.Get());
+    auto order = [this] {
+        std::vector<float> xs;
+        for (const RefPtr<PhysObj>& object : board->mPhysObjs)
+            xs.push_back(object->GetCenterX());
+        return xs;
+    };
+    EXPECT_FALSE(board->MovePhysObjToIndex(objects[0].Get(), -1));
+    EXPECT_FALSE(board->MovePhysObjToIndex(objects[0].Get(), 4));
+    RefPtr<PhysObj> stranger = MakePeg(9, 9);
+    EXPECT_FALSE(board->MovePhysObjToIndex(stranger.Get(), 1));
+    EXPECT_TRUE(board->MovePhysObjToIndex(objects[1].Get(), 1));
+    EXPECT_EQ(order(), (std::vector<float>{1, 2, 3}));
+    EXPECT_TRUE(board->MovePhysObjToIndex(objects[0].Get(), 3));
+    EXPECT_EQ(order(), (std::vector<float>{2, 3, 1}));
+    EXPECT_TRUE(board->MovePhysObjToIndex(objects[0].Get(), 0));
+    EXPECT_EQ(order(), (std::vector<float>{1, 2, 3}));
+    EXPECT_TRUE(board->MovePhysObjToIndex(objects[2].Get(), 1));
+    EXPECT_EQ(order(), (std::vector<float>{1, 3, 2}));
+    EXPECT_EQ(board->FindPhysObj(objects[2].Get(), false), 1u);
+    EXPECT_EQ(board->FindPhysObj(objects[2].Get(), true), 2u);
+    EXPECT_EQ(board->FindPhysObj(stranger.Get(), true), 3u);
+}
+
+} // namespace
+} // namespace Kova::Test

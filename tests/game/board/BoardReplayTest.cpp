@@ -1,0 +1,270 @@
+// The instant replay: the snapshot store, playing and stopping a replay
+// (the live game comes back exactly), saving during a replay, a snapshot
+// that does not load, and the replay files.
+
+#include "BoardTestSupport.h"
+
+#include "framework/resources/Buffer.h"
+#include "framework/resources/DataSync.h"
+#include "game/board/EndLevelDialog.h"
+#include "game/board/ReplayDialog.h"
+#include "game/physics/Gun.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace Kova::Test {
+namespace {
+
+// Scripted rules whose state travels with the snapshots.
+class ReplayRules : public ScriptedRules {
+public:
+    using ScriptedRules::ScriptedRules;
+    void Sync(DataSync& sync) override
+    {
+        sync.SyncInt32(mState);
+        sync.SyncInt32(updates);
+    }
+    void SyncBallTrack(DataSync& sync) override
+    {
+        int marker = 0;
+        sync.SyncInt32(marker);
+        trackRead = marker;
+    }
+    void SaveBallTrack(DataWriter& snapshot) override { snapshot.WriteInt32(4242); }
+    void StartTurn() override { calls.push_back("StartTurn"); }
+    int trackRead = 0;
+};
+
+class BoardReplayTest : public testing::Test {
+public:
+    void SetUp() override
+    {
+        gBallGravity = DefaultBallGravity;
+        environment.WriteBytes("levels/_pegs.dat", MakePegFixtureLevel());
+        board = std::make_unique<Board>(host, [this](Board& b) {
+            auto r = std::make_unique<ReplayRules>(b);
+            rules = r.get();
+            return r;
+        });
+        board->Resize(0, 0, 800, 600);
+        ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
+        board->mGameMode = GameModeQuickPlay;
+        app.widgetManager->AddChild(board.get());
+        board->AdvanceFadeCurves();
+    }
+    void TearDown() override
+    {
+        if (board->mWidgetManager != nullptr)
+            app.widgetManager->RemoveChild(board.get());
+        board.reset();
+    }
+
+    // A shot: its snapshot, then the ball fired and `steps` updates.
+    void Shoot(float angle, int steps)
+    {
+        board->AddReplaySnapshot();
+        rules->Fire(angle);
+        for (int i = 0; i < steps; ++i)
+            board->Update();
+    }
+
+    std::vector<std::uint8_t> Capture() { return BytesOf(*board->CaptureReplaySnapshot()); }
+
+    BoardTestEnvironment environment;
+    BoardTestApp app;
+    FakeBoardHost host;
+    ReplayRules* rules = nullptr;
+    std::unique_ptr<Board> board;
+};
+
+TEST_F(BoardReplayTest, FiftyShotsLeaveFortyNineSnapshots)
+{
+    std::vector<std::vector<std::uint8_t>> captured;
+    for (int shot = 0; shot < 50; ++shot) {
+        board->mStepCounter = shot;
+        captured.push_back(Capture());
+        board->AddReplaySnapshot();
+    }
+    ASSERT_EQ(board->mSnapshots.size(), 49u);
+    EXPECT_EQ(BytesOf(*board->mSnapshots.front()), captured[1]);
+    EXPECT_EQ(BytesOf(*board->mSnapshots.back()), captured[49]);
+}
+
+TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
+{
+    Shoot(-1.7f, 40);
+    Shoot(-1.5f, 25);
+    ASSERT_EQ(rules->mState, RulesBallInPlay);
+    const std::vector<std::uint8_t> live = Capture();
+    SaveFuzzSeed("SavedGame", "ball_in_play", live);
+    const std::string liveHash = HashPhysicsState(board->mPhysObjs, *board->mGun);
+    const int liveSteps = board->mStepCounter;
+    app.widgetManager->AddChild(board->mEndLevelDialog.get());
+
+    board->PlayReplaySnapshot(0);
+    ASSERT_NE(board->mLiveState, nullptr);
+    EXPECT_EQ(BytesOf(*board->mLiveState), live);
+    EXPECT_TRUE(rules->mReplay);
+    EXPECT_EQ(board->mReplayCatchUp, 50);
+    EXPECT_FALSE(board->mEndLevelDialog->mVisible);
+    EXPECT_TRUE(app.widgetManager->HasChild(board->mReplayDialog.get()));
+    EXPECT_EQ(board->mStepCounter, 0);
+    // The newest snapshot got the live shot's ball track before the replay.
+    EXPECT_GT(board->mSnapshots.back()->GetDataLength(), board->mSnapshots.front()->GetDataLength());
+    for (int i = 0; i < 10; ++i)
+        board->Update();
+
+    // A second replay during the first keeps the first live state.
+    board->PlayReplaySnapshot(-1);
+    EXPECT_EQ(rules->trackRead, 4242);
+    EXPECT_EQ(BytesOf(*board->mLiveState), live);
+    for (int i = 0; i < 10; ++i)
+        board->Update();
+
+    board->StopReplay();
+    EXPECT_EQ(board->mLiveState, nullptr);
+    EXPECT_FALSE(rules->mReplay);
+    EXPECT_EQ(board->mStepCounter, liveSteps);
+    EXPECT_EQ(HashPhysicsState(board->mPhysObjs, *board->mGun), liveHash);
+    EXPECT_EQ(Capture(), live);
+    EXPECT_FALSE(app.widgetManager->HasChild(board->mReplayDialog.get()));
+    EXPECT_EQ(board->mReplayDialog->mSlideDirection, 1);
+    EXPECT_TRUE(board->mEndLevelDialog->mVisible);
+    app.widgetManager->RemoveChild(board->mEndLevelDialog.get());
+}
+
+TEST_F(BoardReplayTest, StoppingWithoutLiveStateOnlyEndsTheReplayFlag)
+{
+    for (const int state : {RulesIdle, RulesAiming}) {
+        rules->calls.clear();
+        rules->mState = state;
+        rules->mReplay = true;
+        board->StopReplay();
+        EXPECT_FALSE(rules->mReplay);
+        EXPECT_EQ(rules->calls, state == RulesIdle ? std::vector<std::string>{"StartTurn"}
+                                                   : std::vector<std::string>{});
+    }
+}
+
+TEST_F(BoardReplayTest, SavingDuringAReplaySavesTheLiveGame)
+{
+    host.profile = true;
+    Shoot(-1.7f, 30);
+    const std::vector<std::uint8_t> live = Capture();
+    board->PlayReplaySnapshot(0);
+    ASSERT_NE(board->mLiveState, nullptr);
+    board->SaveGame();
+    EXPECT_EQ(board->mLiveState, nullptr);
+    Buffer saved;
+    ASSERT_TRUE(AppInstance->ReadBufferFromFile(SaveGamePathFor(GameModeQuickPlay, 1), saved));
+    EXPECT_EQ(std::vector<std::uint8_t>(saved.GetData(), saved.GetData() + saved.GetDataLength()), live);
+}
+
+TEST_F(BoardReplayTest, ASnapshotThatDoesNotLoadShowsTheErrorAndKeepsTheLiveGame)
+{
+    Shoot(-1.7f, 30);
+    const std::vector<std::uint8_t> live = Capture();
+    auto damaged = std::make_unique<DataWriter>();
+    damaged->OpenMemory(32);
+    damaged->WriteInt32(82);
+    board->mSnapshots.push_back(std::move(damaged));
+
+    board->PlayReplaySnapshot(-1);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "34|Replay Load Error|There was an error loading the replay.|Ok|3");
+    EXPECT_TRUE(board->IsPaused());
+    EXPECT_TRUE(board->mSnapshots.empty());
+    // Nothing half-read is left: the board was reset, the live game put aside.
+    EXPECT_TRUE(board->mPhysObjs.empty());
+    ASSERT_NE(board->mLiveState, nullptr);
+    board->StopReplay();
+    EXPECT_EQ(Capture(), live);
+}
+
+TEST_F(BoardReplayTest, ReplayDialogSitsAtTheRightEdge)
+{
+    board->mReplayDialog->mPreferredHeight = 150;
+    board->PositionReplayDialog();
+    EXPECT_EQ(board->mReplayDialog->mX, 726);
+    EXPECT_EQ(board->mReplayDialog->mY, 450);
+    EXPECT_EQ(board->mReplayDialog->mWidth, 72);
+    EXPECT_EQ(board->mReplayDialog->mHeight, 150);
+}
+
+// A replay file: version, shot score (from 70), count and sized snapshots (from 50).
+std::vector<std::uint8_t> MakeReplayFile(int version, int shotScore, const std::vector<std::vector<std::uint8_t>>& snaps,
+                                         int lastLength = -1)
+{
+    DataWriter writer;
+    writer.OpenMemory(64);
+    writer.WriteInt32(version);
+    if (version >= 70)
+        writer.WriteInt32(shotScore);
+    writer.WriteInt16(static_cast<std::uint16_t>(snaps.size()));
+    for (std::size_t i = 0; i < snaps.size(); ++i) {
+        const bool last = i + 1 == snaps.size();
+        writer.WriteInt32(last && lastLength != -1 ? lastLength : static_cast<int>(snaps[i].size()));
+        writer.WriteBytes(snaps[i].data(), snaps[i].size());
+    }
+    return BytesOf(writer);
+}
+
+TEST_F(BoardReplayTest, ReplayFilesLoadByTheirVersion)
+{
+    Shoot(-1.7f, 20);
+    const std::vector<std::uint8_t> first = Capture();
+    Shoot(-1.6f, 20);
+    const std::vector<std::uint8_t> second = Capture();
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        bool loads;
+        int shotScore;
+        std::vector<std::vector<std::uint8_t>> snapshots;
+    };
+    const std::vector<std::uint8_t> v82 = MakeReplayFile(82, 1500, {first, second});
+    const std::vector<std::uint8_t> v69 = MakeReplayFile(69, 0, {first, second});
+    std::vector<std::uint8_t> v49 = first;
+    v49[0] = 49;
+    const std::vector<Case> cases = {
+        {"82", v82, true, 1500, {first, second}},
+        {"69: no shot score", v69, true, 0, {first, second}},
+        {"49: the file is one snapshot", v49, true, 0, {v49}},
+        {"length past the end", MakeReplayFile(82, 7, {first, second}, static_cast<int>(second.size()) + 1), false, 7,
+         {first}},
+        {"negative length", MakeReplayFile(82, 7, {first, second}, -5), false, 7, {first}},
+        {"short header", {82, 0}, false, 99, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveFuzzSeed("ReplayFile", "case_" + std::to_string(&c - cases.data()), c.file);
+        board->mLastShotScore = 99;
+        board->mLiveState = std::make_unique<DataWriter>();
+        Buffer buffer;
+        buffer.SetData(c.file.data(), c.file.size());
+        EXPECT_EQ(board->ReadReplayBuffer(buffer), c.loads);
+        EXPECT_EQ(board->mLastShotScore, c.shotScore);
+        EXPECT_NE(board->mLiveState, nullptr);
+        ASSERT_EQ(board->mSnapshots.size(), c.snapshots.size());
+        for (std::size_t i = 0; i < c.snapshots.size(); ++i)
+            EXPECT_EQ(BytesOf(*board->mSnapshots[i]), c.snapshots[i]);
+    }
+    board->mLiveState.reset();
+
+    environment.WriteBytes("replays/best.rpl", v82);
+    EXPECT_TRUE(board->LoadReplayFile("replays/best.rpl"));
+    EXPECT_EQ(board->mSnapshots.size(), 2u);
+    EXPECT_FALSE(board->LoadReplayFile("replays/missing.rpl"));
+
+    // A loaded snapshot plays.
+    board->PlayReplaySnapshot(0);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(rules->mReplay);
+    board->StopReplay();
+}
+
+} // namespace
+} // namespace Kova::Test

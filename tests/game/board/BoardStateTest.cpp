@@ -1,0 +1,511 @@
+// The board's state stream, saved games and resuming: a round trip into a
+// fresh board, the stream's version gates on hand-made streams, the files
+// per game mode, and what counts as a game in progress.
+
+#include "BoardTestSupport.h"
+
+#include "framework/resources/Buffer.h"
+#include "framework/resources/DataSync.h"
+#include "game/board/EndLevelDialog.h"
+#include "game/board/SlotMachineDialog.h"
+#include "game/physics/Gun.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/presentation/SoundMgr.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace Kova::Test {
+namespace {
+
+// Scripted rules with a stream of their own and a level tally.
+class StateRules : public ScriptedRules {
+public:
+    using ScriptedRules::ScriptedRules;
+    void Sync(DataSync& sync) override
+    {
+        sync.SyncInt32(mState);
+        sync.SyncInt32(stats.mShots);
+    }
+    void StartResumedLevel() override { calls.push_back("StartResumedLevel"); }
+    const ScoreStats& GetLevelStats(int /*player*/) const override { return stats; }
+    ScoreStats stats;
+};
+
+Buffer BufferOf(const std::vector<std::uint8_t>& bytes)
+{
+    Buffer buffer;
+    buffer.SetData(bytes.data(), bytes.size());
+    return buffer;
+}
+
+class BoardStateTest : public testing::Test {
+public:
+    void SetUp() override
+    {
+        gBallGravity = DefaultBallGravity;
+        environment.WriteBytes("levels/_pegs.dat", MakePegFixtureLevel());
+        board = MakeBoard(&rules);
+    }
+
+    std::unique_ptr<Board> MakeBoard(StateRules** made)
+    {
+        return std::make_unique<Board>(host, [made](Board& b) {
+            auto r = std::make_unique<StateRules>(b);
+            *made = r.get();
+            return r;
+        });
+    }
+
+    BoardTestEnvironment environment;
+    BoardTestApp app;
+    FakeBoardHost host;
+    StateRules* rules = nullptr;
+    std::unique_ptr<Board> board;
+};
+
+TEST_F(BoardStateTest, SavedStateReadIntoAFreshBoardIsTheSameGame)
+{
+    RefPtr<TrophyInfo> challenge(new TrophyInfo);
+    challenge->mId = 7;
+    host.challenges[7] = challenge;
+    ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
+    board->mGameMode = GameModeChallenge;
+    board->mTrophy = challenge;
+    rules->Fire(-1.6f);
+    for (int i = 0; i < 30; ++i)
+        board->Update();
+    rules->stats.mShots = 1;
+    board->SetSlowMotion(true, 120);
+    board->mSlowAccumulator = 33;
+    board->mSlowRampDelay = 4;
+    board->mSlowTargetSpeed = 180;
+    board->mSlowSpeedStep = 15;
+    board->mLivesLeft = 2;
+    board->mChallengeLevel = 1;
+    board->mLevelsStarted = 3;
+    board->mReservedSaved = 9;
+    board->mLevelBeatenBefore = true;
+    board->mZoomRequested = true;
+    board->mZoom = 0.5f;
+    board->mZoomCenterX = 310.25f;
+    board->mZoomCenterY = 200.5f;
+    board->mZoomFrames = 12;
+    const std::vector<std::uint8_t> saved = BytesOf(*board->CaptureReplaySnapshot());
+    SaveFuzzSeed("SavedGame", "challenge_in_play", saved);
+
+    StateRules* freshRules = nullptr;
+    std::unique_ptr<Board> fresh = MakeBoard(&freshRules);
+    ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
+
+    ASSERT_EQ(fresh->mPhysObjs.size(), board->mPhysObjs.size());
+    for (std::size_t i = 0; i < board->mPhysObjs.size(); ++i) {
+        EXPECT_EQ(fresh->mPhysObjs[i]->GetType(), board->mPhysObjs[i]->GetType()) << i;
+        EXPECT_EQ(fresh->mPhysObjs[i]->mSerial, board->mPhysObjs[i]->mSerial) << i;
+    }
+    EXPECT_EQ(HashPhysicsState(fresh->mPhysObjs, *fresh->mGun), HashPhysicsState(board->mPhysObjs, *board->mGun));
+    EXPECT_EQ(fresh->mBalls.size(), 1u);
+    EXPECT_EQ(fresh->mGun->mBarrelAngle, board->mGun->mBarrelAngle);
+    EXPECT_TRUE(fresh->mSlowMotion);
+    EXPECT_EQ(fresh->mSlowSpeed, 120);
+    EXPECT_EQ(fresh->mSlowAccumulator, 33);
+    EXPECT_EQ(fresh->mSlowRampDelay, 4);
+    EXPECT_EQ(fresh->mSlowTargetSpeed, 180);
+    EXPECT_EQ(fresh->mSlowSpeedStep, 15);
+    EXPECT_EQ(fresh->mStepCounter, board->mStepCounter);
+    EXPECT_EQ(fresh->mLivesLeft, 2);
+    EXPECT_EQ(fresh->mChallengeLevel, 1);
+    EXPECT_EQ(fresh->mLevelsStarted, 3);
+    EXPECT_EQ(fresh->mReservedSaved, 9);
+    EXPECT_EQ(fresh->mGameMode, GameModeChallenge);
+    EXPECT_TRUE(fresh->mLevelBeatenBefore);
+    EXPECT_FALSE(fresh->mLevelTargetReachedBefore);
+    EXPECT_TRUE(fresh->mZoomRequested);
+    EXPECT_EQ(fresh->mZoom, 0.5f);
+    EXPECT_EQ(fresh->mZoomCenterX, 310.25f);
+    EXPECT_EQ(fresh->mZoomCenterY, 200.5f);
+    EXPECT_EQ(fresh->mZoomFrames, 12);
+    EXPECT_EQ(fresh->mTrophy.Get(), challenge.Get());
+    EXPECT_EQ(fresh->mLevelPath, "levels/_pegs.dat");
+    EXPECT_EQ(freshRules->mState, RulesBallInPlay);
+    // Written again, the resumed game is the same stream byte for byte.
+    EXPECT_EQ(BytesOf(*fresh->CaptureReplaySnapshot()), saved);
+}
+
+// The fields of a hand-made state stream, in the stream's own order.
+struct StreamFields {
+    int version = 82;
+    int challenge = 0;
+    bool duel = false;
+    int slowAccumulator = 77;
+    int slowSpeed = 99;
+    int rulesState = RulesIdle;
+    int stepCounter = 1234;
+    int mode = GameModeQuickPlay;
+    bool zoomActive = false;
+    int resultKind = 4;
+    bool resultShown = false;
+    bool slotMachine = false;
+};
+
+std::vector<std::uint8_t> MakeStream(const StreamFields& f)
+{
+    DataSync sync;
+    DataWriter& writer = sync.OpenWriteMemory(64);
+    sync.SetVersion(f.version);
+    const int v = f.version;
+    int value = v;
+    sync.SyncInt32(value);
+    value = 1;
+    sync.SyncIntAsUInt8(value);
+    auto put = [&sync](int n) { sync.SyncInt32(n); };
+    auto putBool = [&sync](bool b) { sync.SyncBool(b); };
+    auto putText = [&sync](std::string text) { sync.SyncString(text); };
+    if (v >= 21) {
+        for (int n : {5, 6, 7, 8})
+            put(n);
+        put(f.challenge);
+        putText("_pegs");
+    }
+    if (v >= 52) {
+        putBool(f.duel);
+        sync.ResetBitPacking();
+        if (f.duel) {
+            put(500);
+            putText("Ann");
+            putText("Bo");
+        }
+    }
+    put(0); // no objects
+    if (v >= 4) {
+        Gun gun(nullptr);
+        gun.Sync(sync);
+        bool on = true;
+        sync.SyncBoolByte(on);
+        put(f.slowAccumulator);
+        put(f.slowSpeed);
+    }
+    if (v >= 14) {
+        bool off = false;
+        sync.SyncBoolByte(off);
+        sync.SyncBoolByte(off);
+        sync.ResetBitPacking();
+        put(3);
+    }
+    if (v > 18) {
+        put(160);
+        put(11);
+    }
+    EffectMgr effects;
+    effects.Sync(sync);
+    FloatingTextMgr texts;
+    texts.Sync(sync);
+    put(f.rulesState);
+    put(0); // the rules' shot count
+    SoundMgr sounds;
+    sounds.Sync(sync);
+    if (v >= 5)
+        put(f.stepCounter);
+    if (v >= 8) {
+        put(2);
+        put(0);
+    }
+    if (v >= 19) {
+        put(4);
+        put(1);
+        put(f.mode);
+        put(f.challenge);
+    }
+    if (v >= 25) {
+        for (bool b : {false, false, true, false})
+            putBool(b);
+        sync.ResetBitPacking();
+    }
+    if (v >= 45) {
+        putBool(true);
+        putBool(f.zoomActive);
+        sync.ResetBitPacking();
+        if (f.zoomActive) {
+            float zoom = 0.75f;
+            sync.SyncFloat(zoom);
+            sync.SyncFloat(zoom);
+            sync.SyncFloat(zoom);
+            put(20);
+        }
+    }
+    if (v >= 21 && f.rulesState == RulesLevelOver) {
+        put(f.resultKind);
+        if (v >= 53 && f.mode != GameModeDemonstration) {
+            putBool(f.resultShown);
+            sync.ResetBitPacking();
+        }
+    }
+    if (v >= 61) {
+        putBool(f.slotMachine);
+        sync.ResetBitPacking();
+    }
+    writer.FlushBits();
+    return BytesOf(writer);
+}
+
+TEST_F(BoardStateTest, VersionGatesOfHandMadeStreams)
+{
+    struct Case {
+        const char* name;
+        StreamFields fields;
+        std::function<void(Board&)> check;
+    };
+    host.gameMode = GameModeDuel;
+    RefPtr<TrophyInfo> challenge(new TrophyInfo);
+    challenge->mId = 3;
+    host.challenges[3] = challenge;
+    const std::vector<Case> cases = {
+        {"13: slow motion group forced", {.version = 13},
+         [](Board& b) {
+             EXPECT_EQ(b.mSlowAccumulator, 0);
+             EXPECT_EQ(b.mSlowSpeed, Board::DefaultSlowSpeed);
+             EXPECT_EQ(b.mSlowRampDelay, 0);
+             EXPECT_EQ(b.mStepCounter, 1234);
+         }},
+        {"18: no target speed or step", {.version = 18},
+         [](Board& b) {
+             EXPECT_EQ(b.mSlowAccumulator, 77);
+             EXPECT_EQ(b.mSlowSpeed, 99);
+             EXPECT_EQ(b.mSlowRampDelay, 3);
+             EXPECT_EQ(b.mSlowTargetSpeed, 0);
+             EXPECT_EQ(b.mSlowSpeedStep, 20);
+             EXPECT_EQ(b.mGameMode, GameModeDuel); // the application's
+         }},
+        {"19: mode and target speed from the stream", {.version = 19},
+         [](Board& b) {
+             EXPECT_EQ(b.mGameMode, GameModeQuickPlay);
+             EXPECT_EQ(b.mSlowTargetSpeed, 160);
+             EXPECT_EQ(b.mSlowSpeedStep, 11);
+             EXPECT_EQ(b.mLevelsStarted, 4);
+         }},
+        {"44: zoom stays off", {.version = 44},
+         [](Board& b) {
+             EXPECT_EQ(b.mZoom, 0.0f);
+             EXPECT_FALSE(b.mZoomRequested);
+             EXPECT_TRUE(b.mLevelBeatenBefore);
+         }},
+        {"45: zoom read", {.version = 45, .zoomActive = true},
+         [](Board& b) {
+             EXPECT_EQ(b.mZoom, 0.75f);
+             EXPECT_EQ(b.mZoomFrames, 20);
+             EXPECT_TRUE(b.mZoomRequested);
+         }},
+        {"52: duel block passed over", {.version = 52, .duel = true, .stepCounter = 42},
+         [](Board& b) { EXPECT_EQ(b.mStepCounter, 42); }},
+        {"52: result counts as shown", {.version = 52, .rulesState = RulesLevelOver, .resultKind = 3},
+         [](Board& b) {
+             EXPECT_EQ(b.mEndLevelDialog->mResultKind, 3);
+             EXPECT_NE(b.mEndLevelDialog->mWidgetManager, nullptr);
+         }},
+        {"53: result not shown", {.version = 53, .rulesState = RulesLevelOver, .resultKind = 5},
+         [](Board& b) {
+             EXPECT_EQ(b.mEndLevelDialog->mResultKind, 5);
+             EXPECT_EQ(b.mEndLevelDialog->mWidgetManager, nullptr);
+         }},
+        {"53: result shown", {.version = 53, .rulesState = RulesLevelOver, .resultShown = true},
+         [](Board& b) { EXPECT_NE(b.mEndLevelDialog->mWidgetManager, nullptr); }},
+        {"60: no slot machine bit", {.version = 60, .slotMachine = true},
+         [](Board& b) { EXPECT_EQ(b.mSlotMachineDialog->mWidgetManager, nullptr); }},
+        {"61: slot machine shown", {.version = 61, .slotMachine = true},
+         [](Board& b) { EXPECT_NE(b.mSlotMachineDialog->mWidgetManager, nullptr); }},
+        {"82: challenge found", {.challenge = 3},
+         [&challenge](Board& b) { EXPECT_EQ(b.mTrophy.Get(), challenge.Get()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StateRules* caseRules = nullptr;
+        std::unique_ptr<Board> fresh = MakeBoard(&caseRules);
+        fresh->mZoom = 0.3f;
+        fresh->mZoomRequested = true;
+        const std::vector<std::uint8_t> stream = MakeStream(c.fields);
+        SaveFuzzSeed("SavedGame", "version_" + std::to_string(c.fields.version) + "_" +
+                                      std::to_string(&c - cases.data()), stream);
+        DataSync sync;
+        sync.OpenReadMemory(stream.data(), stream.size(), false);
+        ASSERT_NO_THROW(fresh->SyncState(sync));
+        EXPECT_FALSE(sync.GetReader()->HasBytesLeft(1));
+        c.check(*fresh);
+        fresh->RemoveChildWidgets();
+    }
+}
+
+TEST_F(BoardStateTest, BadStreamsFailAndResetTheBoard)
+{
+    StreamFields missing;
+    missing.challenge = 9;
+    const std::vector<std::uint8_t> noChallenge = MakeStream(missing);
+    {
+        DataSync sync;
+        sync.OpenReadMemory(noChallenge.data(), noChallenge.size(), false);
+        try {
+            board->SyncState(sync);
+            ADD_FAILURE() << "no exception";
+        } catch (const DataReaderException& error) {
+            EXPECT_EQ(error.GetText(), "Trophy not found: 9");
+        }
+    }
+    const std::vector<std::uint8_t> tooNew = [] {
+        std::vector<std::uint8_t> bytes = MakeStream({});
+        bytes[0] = 83;
+        return bytes;
+    }();
+    const std::vector<std::uint8_t> good = MakeStream({});
+    const std::vector<std::uint8_t> shortStream(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    for (const std::vector<std::uint8_t>* bytes : {&noChallenge, &tooNew, &shortStream}) {
+        ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
+        board->mStepCounter = 55;
+        EXPECT_FALSE(board->LoadGameFromBuffer(BufferOf(*bytes)));
+        EXPECT_TRUE(board->mPhysObjs.empty());
+        EXPECT_TRUE(board->mLevelPath.empty());
+        EXPECT_EQ(rules->calls.back(), "Reset full");
+    }
+}
+
+TEST_F(BoardStateTest, SavesGoToTheFileOfTheMode)
+{
+    ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
+    host.profileId = 4;
+    board->mGameMode = GameModeAdventure;
+    board->SaveGame(); // no profile: nothing
+    EXPECT_FALSE(std::filesystem::exists("userdata"));
+
+    host.profile = true;
+    const std::vector<std::pair<int, const char*>> files = {
+        {GameModeAdventure, "userdata/stage4.sav"},
+        {GameModeQuickPlay, "userdata/arcade4.sav"},
+        {GameModeDuel, "userdata/duel4.sav"},
+        {GameModeChallenge, "userdata/trophy4.sav"},
+        {GameModeNone, nullptr},
+        {GameModeReplayBrowsing, nullptr},
+        {GameModeDemonstration, nullptr},
+    };
+    for (const auto& [mode, file] : files) {
+        SCOPED_TRACE(mode);
+        board->mGameMode = mode;
+        board->mLevelCompletePending = true;
+        board->SaveGame();
+        EXPECT_FALSE(board->mLevelCompletePending);
+        if (file == nullptr)
+            continue;
+        Buffer saved;
+        ASSERT_TRUE(AppInstance->ReadBufferFromFile(file, saved));
+        EXPECT_EQ(std::vector<std::uint8_t>(saved.GetData(), saved.GetData() + saved.GetDataLength()),
+                  BytesOf(*board->CaptureReplaySnapshot()));
+    }
+    // Only the four saved games: no temporary file is left behind.
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("userdata"))
+        ++count;
+    EXPECT_EQ(count, 4);
+}
+
+TEST_F(BoardStateTest, WhatCountsAsAGameInProgress)
+{
+    struct Case {
+        int mode;
+        bool profile;
+        int score0;
+        int score1;
+        int challengeLevel;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {GameModeAdventure, true, 0, 0, 0, true},      {GameModeAdventure, false, 100, 0, 0, false},
+        {GameModeQuickPlay, true, 0, 0, 0, false},     {GameModeQuickPlay, true, 1, 0, 0, true},
+        {GameModeChallenge, true, 0, 0, 0, false},     {GameModeChallenge, true, 0, 0, 1, true},
+        {GameModeChallenge, true, 5, 0, 0, true},      {GameModeDuel, true, 0, 0, 0, false},
+        {GameModeDuel, true, 0, 7, 0, true},           {GameModeDemonstration, true, 9, 9, 0, false},
+        {GameModeReplayBrowsing, true, 9, 9, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " score " << c.score0 << "/" << c.score1);
+        host.profile = c.profile;
+        board->mGameMode = c.mode;
+        rules->mScores = {c.score0, c.score1};
+        board->mChallengeLevel = c.challengeLevel;
+        EXPECT_EQ(board->HasGameInProgress(), c.expected);
+    }
+
+    // At the level's end only a challenge run that goes on counts.
+    RefPtr<TrophyInfo> challenge(new TrophyInfo);
+    rules->mState = RulesLevelOver;
+    host.profile = true;
+    for (int kind = 0; kind <= 6; ++kind) {
+        SCOPED_TRACE(kind);
+        board->mEndLevelDialog->mResultKind = kind;
+        board->mGameMode = GameModeChallenge;
+        board->mTrophy = challenge;
+        EXPECT_EQ(board->HasGameInProgress(), kind == 0 || kind == 3 || kind == 4 || kind == 5);
+        board->mTrophy = nullptr;
+        EXPECT_FALSE(board->HasGameInProgress());
+        board->mGameMode = GameModeAdventure;
+        EXPECT_FALSE(board->HasGameInProgress());
+    }
+}
+
+TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
+{
+    ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
+    board->mGameMode = GameModeAdventure;
+    board->LoadBallIntoGun();
+    for (int shots : {0, 1}) {
+        SCOPED_TRACE(shots);
+        rules->stats.mShots = shots;
+        const std::vector<std::uint8_t> saved = BytesOf(*board->CaptureReplaySnapshot());
+        SaveFuzzSeed("SavedGame", "adventure_" + std::to_string(shots), saved);
+        StateRules* freshRules = nullptr;
+        std::unique_ptr<Board> fresh = MakeBoard(&freshRules);
+        fresh->mLevelsSinceResume = 5;
+        fresh->mTitleCurves[0].time = 0.5;
+        ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
+        EXPECT_EQ(fresh->mPhysObjs.size(), board->mPhysObjs.size());
+        const bool restarted = shots == 0;
+        EXPECT_EQ(freshRules->calls.back() == "StartResumedLevel", restarted);
+        EXPECT_EQ(fresh->mLevelsSinceResume, restarted ? 1 : 5);
+        EXPECT_EQ(fresh->mGun->HasLoadedBall(), !restarted);
+        if (restarted) {
+            EXPECT_EQ(fresh->mTitleCurves[0].time, 0.0);
+        }
+    }
+}
+
+TEST_F(BoardStateTest, LevelStatsAreCommittedOncePerLevel)
+{
+    struct Case {
+        bool duel;
+        int shots;
+        int mode;
+        bool committed;
+    };
+    const std::vector<Case> cases = {
+        {false, 1, GameModeQuickPlay, true},
+        {true, 1, GameModeDuel, false},
+        {false, 0, GameModeQuickPlay, false},
+        {false, 1, GameModeDemonstration, false},
+    };
+    for (const Case& c : cases) {
+        host.records.clear();
+        board->mStatsCommitted = false;
+        rules->mDuel = c.duel;
+        rules->stats.mShots = c.shots;
+        board->mGameMode = c.mode;
+        host.gameMode = c.mode;
+        board->CommitLevelStats();
+        board->CommitLevelStats();
+        const std::vector<std::string> expected =
+            c.committed ? std::vector<std::string>{"AddLevelStats " + std::to_string(c.mode) + " 1"}
+                        : std::vector<std::string>{};
+        EXPECT_EQ(host.records, expected);
+    }
+}
+
+} // namespace
+} // namespace Kova::Test

@@ -1,0 +1,180 @@
+// The board's construction and destruction order, its dialogs' removal, the
+// pending level count and the pause nesting.
+
+#include "tests/game/board/BoardTestSupport.h"
+
+#include "framework/widgets/ButtonWidget.h"
+#include "game/board/AIMgr.h"
+#include "game/board/DebugMgr.h"
+#include "game/board/EndLevelDialog.h"
+#include "game/board/InterfaceMgr.h"
+#include "game/board/LevelEditor.h"
+#include "game/board/ReplayDialog.h"
+#include "game/board/SlotMachineDialog.h"
+#include "game/physics/CollisionMgr.h"
+#include "game/physics/Gun.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/presentation/SoundMgr.h"
+
+namespace Kova::Test {
+namespace {
+
+using BoardTest = BoardFixture;
+
+TEST_F(BoardTest, NewBoardHoldsItsManagersGunAndButtons)
+{
+    // The rules come in their place among the managers.
+    bool checked = false;
+    auto factory = [&checked](Board& b) -> std::unique_ptr<BoardRules> {
+        EXPECT_TRUE(b.mAIMgr && b.mCollisionMgr && b.mDebugMgr && b.mEffectMgr && b.mFloatingTextMgr &&
+                    b.mInterfaceMgr && b.mLevelEditor);
+        EXPECT_FALSE(b.mSoundMgr || b.mReplayDialog || b.mEndLevelDialog || b.mSlotMachineDialog);
+        checked = true;
+        return std::make_unique<ScriptedRules>(b);
+    };
+    Board fresh(host, factory);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(fresh.mSoundMgr && fresh.mReplayDialog && fresh.mEndLevelDialog && fresh.mSlotMachineDialog);
+
+    EXPECT_TRUE(fresh.mPhysObjs.empty());
+    EXPECT_TRUE(fresh.mBalls.empty());
+    EXPECT_EQ(fresh.mGun->mBoard, &fresh);
+    EXPECT_EQ(fresh.mGun->mCollisionMgr, fresh.mCollisionMgr.get());
+    EXPECT_FLOAT_EQ(Board::FieldX + fresh.mGun->mCenterX, 400.0f);
+    EXPECT_FLOAT_EQ(Board::FieldY + fresh.mGun->mCenterY, 70.0f);
+    EXPECT_TRUE(fresh.HasChild(fresh.mMenuButton.get()));
+    EXPECT_TRUE(fresh.HasChild(fresh.mReplayButton.get()));
+    EXPECT_EQ(fresh.mMenuButton->mX, 12);
+    EXPECT_EQ(fresh.mMenuButton->mY, 540);
+    EXPECT_EQ(fresh.mReplayButton->mX, 736);
+    EXPECT_EQ(fresh.mReplayButton->mY, 540);
+    EXPECT_FALSE(fresh.mMenuButton->mDisabled);
+    EXPECT_TRUE(fresh.mReplayButton->mDisabled);
+    EXPECT_EQ(fresh.mTypedWords.size(), static_cast<std::size_t>(Board::TypedWordCount));
+    // Reset in full as the last step.
+    const auto& calls = static_cast<ScriptedRules&>(fresh.GetRules()).calls;
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "Reset full");
+    EXPECT_EQ(fresh.mSlowSpeed, 250);
+    EXPECT_FALSE(fresh.mSlowMotion);
+    EXPECT_TRUE(fresh.mZoomEnabled);
+    EXPECT_EQ(fresh.mStepBudget, -1);
+}
+
+TEST_F(BoardTest, DestructionDeletesTheManagersInOrder)
+{
+    bool checked = false;
+    Board* b = board.get();
+    rules->onDestroy = [b, &checked] {
+        // Everything created before the rules is gone; what came after is not yet.
+        EXPECT_FALSE(b->mAIMgr || b->mCollisionMgr || b->mDebugMgr || b->mEffectMgr || b->mFloatingTextMgr ||
+                     b->mInterfaceMgr || b->mLevelEditor);
+        EXPECT_TRUE(b->mSoundMgr && b->mReplayDialog && b->mEndLevelDialog && b->mSlotMachineDialog);
+        checked = true;
+    };
+    board.reset();
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(BoardTest, DeletingTheBoardTakesItsDialogsOutOfTheManagerFirst)
+{
+    manager().AddChild(board.get());
+    board->ShowEndLevelDialog();
+    manager().AddChild(board->mSlotMachineDialog.get());
+    const Widget* endLevel = board->mEndLevelDialog.get();
+    const Widget* slotMachine = board->mSlotMachineDialog.get();
+    ASSERT_TRUE(manager().HasChild(endLevel));
+    ASSERT_TRUE(manager().HasChild(slotMachine));
+    manager().RemoveChild(board.get());
+    // Leaving the manager takes the slot machine down; the shown end-level
+    // dialog slides out.
+    EXPECT_FALSE(manager().HasChild(slotMachine));
+    EXPECT_FALSE(manager().HasChild(endLevel));
+
+    board->ShowEndLevelDialog();
+    manager().AddChild(board->mSlotMachineDialog.get());
+    board.reset();
+    EXPECT_FALSE(manager().HasChild(endLevel));
+    EXPECT_FALSE(manager().HasChild(slotMachine));
+}
+
+TEST_F(BoardTest, PendingLevelIsCountedOnce)
+{
+    board->mLevelCompletePending = true;
+    board->mEndLevelDialog->mResultIndex = 4;
+    board->CommitPendingLevelComplete();
+    board->CommitPendingLevelComplete();
+    EXPECT_EQ(host.finishedLevels, std::vector<int>{4});
+
+    board->mLevelCompletePending = true;
+    board->mEndLevelDialog->mResultIndex = 12;
+    board.reset();
+    EXPECT_EQ(host.finishedLevels, (std::vector<int>{4, 12}));
+}
+
+TEST_F(BoardTest, PauseNestsAndResumeReplaysTheMouse)
+{
+    ShowAndStart();
+    SetMouse(300, 200);
+    board->Pause(true);
+    board->Pause(true);
+    EXPECT_FALSE(board->mMenuButton->mMouseVisible);
+    EXPECT_FALSE(board->mReplayButton->mMouseVisible);
+    board->Pause(false);
+    EXPECT_TRUE(board->IsPaused());
+    EXPECT_FALSE(board->mResumed);
+    rules->calls.clear();
+
+    board->Pause(false);
+    EXPECT_FALSE(board->IsPaused());
+    EXPECT_TRUE(board->mResumed);
+    EXPECT_EQ(board->mUpdateCountAtResume, board->mUpdateCount);
+    EXPECT_EQ(rules->calls, std::vector<std::string>{"MouseMove"});
+
+    board->Pause(false);
+    EXPECT_EQ(board->mPauseCount, 0);
+
+    // The next update gives the mouse back to the HUD.
+    board->Update();
+    EXPECT_FALSE(board->mResumed);
+    EXPECT_TRUE(board->mMenuButton->mMouseVisible);
+}
+
+TEST_F(BoardTest, PausedUpdateRunsNoSubStepAndSlidesTheHud)
+{
+    ShowAndStart();
+    const int before = rules->updates;
+    board->Pause(true);
+    for (int i = 0; i < 12; ++i)
+        board->Update();
+    EXPECT_EQ(rules->updates, before);
+    EXPECT_EQ(board->mHudSlide, 10);
+    board->Pause(false);
+    board->Update();
+    EXPECT_EQ(board->mHudSlide, 9);
+    EXPECT_EQ(rules->updates, before + 1);
+}
+
+TEST_F(BoardTest, AddedToTheCurrentBoardThroughTheHelpers)
+{
+    SetCurrentBoard(board.get());
+    EXPECT_EQ(GetBoardSoundMgr(), board->mSoundMgr.get());
+    EXPECT_EQ(ToBoardX(400), 325);
+    EXPECT_EQ(ToBoardY(70), 30);
+    SetMouse(100, 50);
+    EXPECT_EQ(GetMouseBoardX(), 25);
+    EXPECT_EQ(GetMouseBoardY(), 10);
+
+    RefPtr<Ball> hat(new Ball(false));
+    hat->mIsHat = true;
+    AddPhysObjToCurrentBoard(hat.Get());
+    EXPECT_EQ(board->mPhysObjs.size(), 1u);
+    EXPECT_TRUE(board->mBalls.empty());
+    board.reset();
+    EXPECT_EQ(GetCurrentBoard(), nullptr);
+    EXPECT_EQ(ToBoardX(400), 400);
+}
+
+} // namespace
+} // namespace Kova::Test

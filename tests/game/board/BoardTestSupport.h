@@ -1,0 +1,90 @@
+#pragma once
+// One board with scripted rules and a fake host, in private folders, with the
+// application's widget manager.
+
+#include "tests/support/BoardFakes.h"
+
+#include "framework/resources/DataSync.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/physics/Ball.h"
+#include "game/physics/GameHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kova::Test {
+
+inline std::vector<std::uint8_t> BytesOf(const DataWriter& writer)
+{
+    return {writer.GetData(), writer.GetData() + writer.GetDataLength()};
+}
+
+// With KOVA_FUZZ_SEEDS set to the fuzz corpus folder, the streams a test makes
+// become seeds of a fuzz target.
+inline void SaveFuzzSeed(const std::string& target, const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    const char* root = std::getenv("KOVA_FUZZ_SEEDS");
+    if (root == nullptr || *root == '\0')
+        return;
+    const std::filesystem::path folder = std::filesystem::path(root) / target;
+    std::filesystem::create_directories(folder);
+    std::ofstream file(folder / name, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class BoardFixture : public testing::Test {
+public:
+    void SetUp() override
+    {
+        gBallGravity = DefaultBallGravity;
+        board = std::make_unique<Board>(host, MakeScriptedRules(&rules));
+        // As the application shows it: the whole window.
+        board->Resize(0, 0, 800, 600);
+    }
+    void TearDown() override
+    {
+        if (board && board->mWidgetManager != nullptr)
+            manager().RemoveChild(board.get());
+        board.reset();
+    }
+
+    WidgetManager& manager() { return *app.widgetManager; }
+
+    // Shown in the manager, past the title card's first fifth, updated once.
+    void ShowAndStart()
+    {
+        manager().AddChild(board.get());
+        board->AdvanceFadeCurves();
+        board->Update();
+    }
+
+    void SetMouse(int x, int y)
+    {
+        manager().mLastMouseX = x;
+        manager().mLastMouseY = y;
+        manager().mMouseInWindow = true;
+    }
+
+    void HoldRightButton(bool held)
+    {
+        if (held)
+            manager().mHeldButtons |= WidgetManager::RightButtonBit;
+        else
+            manager().mHeldButtons &= ~WidgetManager::RightButtonBit;
+    }
+
+    BoardTestEnvironment environment;
+    BoardTestApp app;
+    FakeBoardHost host;
+    ScriptedRules* rules = nullptr;
+    std::unique_ptr<Board> board;
+};
+
+} // namespace Kova::Test

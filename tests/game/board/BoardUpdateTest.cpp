@@ -1,0 +1,376 @@
+// The board's update: sub-steps per update, what runs only in the last one,
+// balls leaving the field, slow motion, the look-ahead and the zoom.
+
+#include "tests/game/board/BoardTestSupport.h"
+
+#include "framework/widgets/ButtonWidget.h"
+#include "game/board/ReplayDialog.h"
+#include "game/board/SlotMachineDialog.h"
+#include "framework/resources/DataSync.h"
+#include "game/physics/Gun.h"
+#include "game/rules/CharacterMgr.h"
+#include "game/rules/PowerType.h"
+
+#include <algorithm>
+
+namespace Kova::Test {
+namespace {
+
+// Counts its physics updates and keeps the interpolation fractions it is given.
+class ProbeObj : public PhysObj {
+public:
+    int updates = 0;
+    std::vector<float> fractions;
+    void Update() override { ++updates; }
+    void Interpolate(float fraction) override { fractions.push_back(fraction); }
+};
+
+class BoardUpdateTest : public BoardFixture {
+protected:
+    void SetUp() override
+    {
+        BoardFixture::SetUp();
+        ShowAndStart();
+        rules->updates = 0;
+    }
+
+    // The rules' updates (one per sub-step) of one board update.
+    int SubStepsOfOneUpdate()
+    {
+        const int before = rules->updates;
+        board->Update();
+        return rules->updates - before;
+    }
+
+    Ball* AddBall(float x, float y, float vx = 0, float vy = 0)
+    {
+        RefPtr<Ball> ball(new Ball(false));
+        ball->Teleport(x, y);
+        ball->SetVelocity(vx, vy);
+        board->AddPhysObj(ball.Get());
+        return ball.Get();
+    }
+};
+
+TEST_F(BoardUpdateTest, SubStepsPerUpdate)
+{
+    board->mReplayDialog->mFastForwardRect = Rect(500, 10, 40, 40);
+    const struct {
+        const char* name;
+        bool rightHeld;
+        int state;
+        bool replay;
+        int mouseX, mouseY;
+        int extra;
+        int expected;
+        bool slowMotionStopped;
+    } cases[] = {
+        {"normal", false, RulesAiming, false, 300, 300, 0, 1, false},
+        {"speed-up while aiming", true, RulesAiming, false, 300, 300, 0, 8, true},
+        {"speed-up in the level intro", true, RulesLevelIntro, false, 300, 300, 0, 8, true},
+        {"no speed-up with the ball in play", true, RulesBallInPlay, false, 300, 300, 0, 1, false},
+        {"no speed-up over the replay button", true, RulesAiming, false, 750, 560, 0, 1, false},
+        {"replay fast-forward", true, RulesBallInPlay, true, 510, 20, 0, 4, true},
+        {"replay without the fast-forward button", true, RulesBallInPlay, true, 300, 300, 0, 1, false},
+        {"queued extra steps", false, RulesAiming, false, 300, 300, 3, 4, false},
+        {"queued extra steps and the speed-up", true, RulesAiming, false, 300, 300, 2, 10, true},
+    };
+    for (const auto& c : cases) {
+        rules->mState = c.state;
+        rules->mReplay = c.replay;
+        HoldRightButton(c.rightHeld);
+        SetMouse(c.mouseX, c.mouseY);
+        board->mExtraSteps = c.extra;
+        board->mSlowMotion = true;
+        board->mSlowSpeed = 1000;
+        EXPECT_EQ(SubStepsOfOneUpdate(), c.expected) << c.name;
+        EXPECT_EQ(board->mExtraSteps, 0) << c.name;
+        EXPECT_EQ(!board->mSlowMotion, c.slowMotionStopped) << c.name;
+    }
+}
+
+TEST_F(BoardUpdateTest, OnlyTheLastSubStepRunsTheLauncherCollisionsAndRemoval)
+{
+    Ball* gone = AddBall(300, 700);
+    std::vector<bool> present;
+    rules->onUpdate = [&] { present.push_back(board->FindPhysObj(gone, false) < board->mPhysObjs.size()); };
+    rules->mState = RulesAiming;
+    HoldRightButton(true);
+    const int tick = board->mGun->mTick;
+    EXPECT_EQ(SubStepsOfOneUpdate(), 8);
+    EXPECT_EQ(present, std::vector<bool>(8, true));
+    EXPECT_TRUE(board->mBalls.empty());
+    EXPECT_EQ(board->mGun->mTick, tick + 1);
+
+    // With the ball in play every sub-step runs them.
+    rules->mState = RulesBallInPlay;
+    HoldRightButton(false);
+    board->mExtraSteps = 2;
+    EXPECT_EQ(SubStepsOfOneUpdate(), 3);
+    EXPECT_EQ(board->mGun->mTick, tick + 4);
+}
+
+TEST_F(BoardUpdateTest, NoSubStepBeforeTheTitleCardIsAFifthIn)
+{
+    Board fresh(host, MakeScriptedRules(&rules));
+    fresh.Resize(0, 0, 800, 600);
+    manager().AddChild(&fresh);
+    AddBall(300, 300);
+    for (int i = 0; i < 13; ++i)
+        fresh.Update();
+    EXPECT_EQ(rules->updates, 0);
+    fresh.Update();
+    fresh.Update();
+    EXPECT_GT(rules->updates, 0);
+
+    // The right button plays the entry eight times as fast.
+    fresh.SetUpCurves();
+    rules->updates = 0;
+    HoldRightButton(true);
+    fresh.Update();
+    EXPECT_EQ(rules->updates, 0);
+    fresh.Update();
+    EXPECT_GT(rules->updates, 0);
+    manager().RemoveChild(&fresh);
+}
+
+TEST_F(BoardUpdateTest, BallsLeaveOnlyWhollyOutsideTheGrownField)
+{
+    gBallGravity = 0;
+    rules->mState = RulesBallInPlay;
+    const struct {
+        float x, y;
+        bool leaves;
+    } cases[] = {
+        {300, 575, false}, {300, 577, true}, {665, 300, false}, {667, 300, true},
+        {-15, 300, false}, {-17, 300, true}, {300, -15, false}, {300, -17, true},
+    };
+    for (const auto& c : cases) {
+        Ball* ball = AddBall(c.x, c.y);
+        ball->SetRadius(6);
+        board->Update();
+        EXPECT_EQ(board->FindPhysObj(ball, false) == board->mPhysObjs.size(), c.leaves) << c.x << ", " << c.y;
+        board->RemovePhysObj(ball);
+    }
+}
+
+TEST_F(BoardUpdateTest, SlowMotionRunsEveryTenthSubStepThenRampsBack)
+{
+    RefPtr<ProbeObj> probe(new ProbeObj);
+    board->AddPhysObj(probe.Get());
+    rules->mSlowMotionAllowed = true;
+    rules->StartSlowMotion();
+    const int counter = board->mStepCounter;
+    for (int i = 0; i < 10; ++i)
+        board->Update();
+    EXPECT_EQ(probe->updates, 1);
+    ASSERT_EQ(probe->fractions.size(), 10u);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FLOAT_EQ(probe->fractions[static_cast<std::size_t>(i)], 0.1f * static_cast<float>(i + 1)) << i;
+    EXPECT_FLOAT_EQ(probe->fractions[9], 0.0f);
+    for (int i = 10; i < 100; ++i)
+        board->Update();
+    EXPECT_EQ(probe->updates, 10);
+    EXPECT_EQ(board->mStepCounter, counter + 10);
+    EXPECT_TRUE(board->mSlowRampBack);
+
+    // 45 sub-steps of ramp, one sigh on the way.
+    for (int i = 0; i < 44; ++i)
+        board->Update();
+    EXPECT_TRUE(board->mSlowMotion);
+    EXPECT_EQ(board->mSlowSpeed, 980);
+    board->Update();
+    EXPECT_FALSE(board->mSlowMotion);
+    EXPECT_EQ(board->mSlowSpeed, 250);
+    EXPECT_EQ(rules->sighs, 1);
+    EXPECT_GE(rules->slowMotionOffs, 1);
+}
+
+TEST_F(BoardUpdateTest, LookAheadStartsSlowMotionForABallAboutToHitTheLastTarget)
+{
+    gBallGravity = 0;
+    RefPtr<Ball> peg(new Ball(true));
+    peg->SetRadius(10);
+    peg->Teleport(300, 300);
+    board->AddPhysObj(peg.Get());
+    rules->mState = RulesBallInPlay;
+    rules->targetPegsLeft = 1;
+    rules->lastTarget = peg.Get();
+
+    // Not allowed: nothing.
+    Ball* ball = AddBall(300, 260, 0, 3);
+    board->Update();
+    EXPECT_FALSE(board->mSlowMotion);
+
+    // Heading away: nothing.
+    rules->mSlowMotionAllowed = true;
+    ball->Teleport(300, 240);
+    ball->SetVelocity(0, -3);
+    board->Update();
+    EXPECT_FALSE(board->mSlowMotion);
+
+    ball->Teleport(300, 265);
+    ball->SetVelocity(0, 3);
+    board->Update();
+    EXPECT_TRUE(board->mSlowMotion);
+    EXPECT_TRUE(board->mZoomRequested);
+    EXPECT_EQ(std::count(rules->calls.begin(), rules->calls.end(), "StartSlowMotion"), 1);
+
+    // Already slow: the zoom holds longer instead.
+    rules->startsSlowMotion = false;
+    board->mZoomHold = 3;
+    ball->Teleport(300, 265);
+    ball->SetVelocity(0, 3);
+    board->mSlowAccumulator = 999;
+    board->Update();
+    EXPECT_EQ(std::count(rules->calls.begin(), rules->calls.end(), "StartSlowMotion"), 1);
+    EXPECT_GE(board->mZoomHold, 19);
+}
+
+TEST_F(BoardUpdateTest, SpaceBlastLooksAheadAtGreenPegsNearTheTargets)
+{
+    gBallGravity = 0;
+    RefPtr<Ball> green(new Ball(true));
+    green->SetRadius(10);
+    green->Teleport(300, 300);
+    board->AddPhysObj(green.Get());
+    RefPtr<Ball> target(new Ball(true));
+    target->Teleport(360, 300);
+    rules->mState = RulesBallInPlay;
+    rules->mSlowMotionAllowed = true;
+    rules->mPlayerPowers = {PowerSpaceBlast, PowerNone};
+    rules->targetPegsLeft = 4;
+    rules->orangePegsLeft = 4;
+    rules->greens = {green.Get()};
+
+    // A target more than 100 away from the green peg: no slow motion.
+    RefPtr<Ball> far(new Ball(true));
+    far->Teleport(300, 420);
+    rules->openTargets = {target.Get(), far.Get()};
+    Ball* ball = AddBall(300, 265, 0, 3);
+    board->Update();
+    EXPECT_FALSE(board->mSlowMotion);
+
+    rules->openTargets = {target.Get()};
+    ball->Teleport(300, 265);
+    ball->SetVelocity(0, 3);
+    board->Update();
+    EXPECT_TRUE(board->mSlowMotion);
+
+    // Another player's power arms nothing.
+    board->SetSlowMotion(false, 250);
+    rules->mCurPlayer = 1;
+    ball->Teleport(300, 265);
+    ball->SetVelocity(0, 3);
+    board->Update();
+    EXPECT_FALSE(board->mSlowMotion);
+}
+
+TEST_F(BoardUpdateTest, ZoomGrowsInFiftySubStepsAndHolds)
+{
+    gBallGravity = 0;
+    AddBall(300, 450);
+    rules->mState = RulesBallInPlay;
+    rules->StartSlowMotion();
+    for (int i = 0; i < 49; ++i)
+        board->Update();
+    EXPECT_LT(board->mZoom, 1.0f);
+    board->Update();
+    EXPECT_EQ(board->mZoom, 1.0f);
+    EXPECT_FALSE(board->mZoomRequested);
+    EXPECT_EQ(board->mZoomFrames, 20);
+    EXPECT_FALSE(board->mMenuButton->mWantsHandCursor);
+    // The view looks ahead of a ball low in the field.
+    EXPECT_FLOAT_EQ(board->mZoomCenterX, 375.0f);
+    EXPECT_FLOAT_EQ(board->mZoomCenterY, 580.0f);
+    for (int i = 0; i < 11; ++i)
+        board->Update();
+    EXPECT_EQ(board->mZoom, 1.0f);
+    board->Update();
+    EXPECT_LT(board->mZoom, 1.0f);
+
+    // Slow motion off: the zoom falls by 0.01 a sub-step and the hand cursor comes back.
+    board->SetSlowMotion(false, 250);
+    for (int i = 0; i < 120; ++i)
+        board->Update();
+    EXPECT_EQ(board->mZoom, 0.0f);
+    EXPECT_EQ(board->mZoomFrames, 0);
+    EXPECT_TRUE(board->mMenuButton->mWantsHandCursor);
+}
+
+TEST_F(BoardUpdateTest, TwoBallsNeverZoom)
+{
+    gBallGravity = 0;
+    AddBall(200, 300);
+    AddBall(400, 300);
+    rules->mState = RulesBallInPlay;
+    rules->StartSlowMotion();
+    board->Update();
+    EXPECT_FALSE(board->mZoomRequested);
+    EXPECT_EQ(board->mZoom, 0.0f);
+}
+
+TEST_F(BoardUpdateTest, SlotMachineHoldsTheSubStepsAndThePlayArea)
+{
+    board->mIsOver = true;
+    SetMouse(300, 300);
+    board->Update();
+    EXPECT_TRUE(board->mMouseInPlayArea);
+    board->ShowSlotMachine(nullptr, nullptr);
+    EXPECT_TRUE(manager().HasChild(board->mSlotMachineDialog.get()));
+    EXPECT_EQ(SubStepsOfOneUpdate(), 0);
+    EXPECT_FALSE(board->mMouseInPlayArea);
+    board->HideSlotMachine();
+    EXPECT_FALSE(manager().HasChild(board->mSlotMachineDialog.get()));
+    EXPECT_EQ(board->mUpdateCountAtResume, 0);
+    EXPECT_EQ(SubStepsOfOneUpdate(), 1);
+    EXPECT_TRUE(board->mMouseInPlayArea);
+}
+
+TEST_F(BoardUpdateTest, SpecialStateOfTheLoadedOrAPlayingBall)
+{
+    EXPECT_FALSE(board->AnyBallInSpecialState());
+    board->LoadBallIntoGun();
+    board->mGun->mLoadedBall->mElectrified = true;
+    EXPECT_TRUE(board->AnyBallInSpecialState());
+    board->mGun->mLoadedBall->mElectrified = false;
+    AddBall(300, 300)->mElectrified = true;
+    EXPECT_TRUE(board->AnyBallInSpecialState());
+}
+
+TEST_F(BoardUpdateTest, RunsWithTheApplicationsCharacterManager)
+{
+    CharacterMgr characters(nullptr);
+    host.characterMgr = &characters;
+    Board withCharacters(host, MakeScriptedRules(&rules));
+    EXPECT_EQ(withCharacters.mCharacterMgr, &characters);
+    withCharacters.Resize(0, 0, 800, 600);
+    manager().AddChild(&withCharacters);
+    withCharacters.AdvanceFadeCurves();
+    rules->mState = RulesBallInPlay;
+    rules->StartSlowMotion();
+    for (int i = 0; i < 30; ++i)
+        withCharacters.Update();
+    withCharacters.Pause(true);
+    withCharacters.Update();
+    withCharacters.Pause(false);
+    EXPECT_EQ(rules->updates, 30);
+    manager().RemoveChild(&withCharacters);
+    host.characterMgr = nullptr;
+}
+
+TEST_F(BoardUpdateTest, ReplayButtonFollowsTheRulesAndTheSnapshots)
+{
+    rules->mState = RulesAiming;
+    board->Update();
+    EXPECT_TRUE(board->mReplayButton->mDisabled);
+    board->mSnapshots.push_back(std::make_unique<DataWriter>());
+    board->Update();
+    EXPECT_FALSE(board->mReplayButton->mDisabled);
+    rules->mState = RulesBallInPlay;
+    board->Update();
+    EXPECT_TRUE(board->mReplayButton->mDisabled);
+}
+
+} // namespace
+} // namespace Kova::Test

@@ -1,0 +1,108 @@
+// The character on a real board: what it reads of the board, its rules, its
+// host and its launcher, and the board's own entry points.
+
+#include "game/rules/CharacterMgr.h"
+
+#include "framework/widgets/WidgetManager.h"
+#include "game/physics/Ball.h"
+#include "game/physics/Gun.h"
+#include "game/rules/LogicMgr.h"
+#include "tests/support/BoardFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Kova {
+namespace {
+
+class CharacterBoardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        board = std::make_unique<Board>(host, [this](Board& owner) {
+            auto made = std::make_unique<LogicMgr>(owner);
+            logic = made.get();
+            return made;
+        });
+        ASSERT_NE(logic, nullptr);
+    }
+    void TearDown() override { board.reset(); }
+
+    Kova::Test::BoardTestEnvironment environment;
+    Kova::Test::BoardTestApp app;
+    Kova::Test::FakeBoardHost host;
+    LogicMgr* logic = nullptr;
+    std::unique_ptr<Board> board;
+};
+
+TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
+{
+    host.currentStage = 4;
+    board->mGameMode = 1;
+    board->mBoardDialogUp = true;
+    board->mCharacterForced = true;
+    board->mLevelsSinceResume = 3;
+    board->mReplayCatchUp = 7;
+    board->mBoardUpdateCount = 12;
+    app.widgetManager->mLastMouseX = 175;
+    app.widgetManager->mLastMouseY = 240;
+    RefPtr<Ball> ball(new Ball(false));
+    ball->Teleport(50, 60);
+    board->mBalls.push_back(ball);
+
+    logic->mState = RulesBallInPlay;
+    logic->mStateSteps = 3;
+    logic->mReplay = true;
+    logic->mCurPlayer = 1;
+    logic->mComputer = {false, true};
+    logic->mPlayerPowers = {PowerGuide, PowerZenBall};
+    logic->PowerTurns(PowerZenBall, 1) = 2;
+    logic->PowerTurns(PowerGuide, 1) = 9;
+    logic->mBallX = 11;
+    logic->mBallY = 22;
+    logic->mGreenHitThisShot = true;
+    logic->mStatusText = "ZenShot!";
+    logic->mFireCocked = true;
+    logic->mFireRequested = true;
+    logic->mLoadDelay = 30;
+
+    const CharacterScene scene = SceneOf(*board);
+    EXPECT_EQ(scene.rulesState, RulesBallInPlay);
+    EXPECT_EQ(scene.stateSteps, 3);
+    EXPECT_TRUE(scene.replay);
+    EXPECT_EQ(scene.gameMode, 1);
+    EXPECT_EQ(scene.curPlayer, 1);
+    EXPECT_TRUE(scene.computerTurn);
+    EXPECT_EQ(scene.mouseX, 100);
+    EXPECT_EQ(scene.mouseY, 200);
+    EXPECT_TRUE(scene.ballInPlay);
+    EXPECT_EQ(scene.ballX, 50.0f);
+    EXPECT_EQ(scene.ballY, 60.0f);
+    EXPECT_EQ(scene.lastBallX, 11.0f);
+    EXPECT_EQ(scene.lastBallY, 22.0f);
+    EXPECT_FALSE(scene.hasAimPoint);
+    EXPECT_TRUE(scene.boardDialogUp);
+    EXPECT_TRUE(scene.characterForced);
+    EXPECT_EQ(scene.currentStage, 4);
+    EXPECT_EQ(scene.levelsSinceResume, 3);
+    EXPECT_EQ(scene.frameCounter, 12);
+    EXPECT_EQ(scene.powerType, PowerZenBall);
+    EXPECT_EQ(scene.powerTurns, 2) << "the current player's turns of the current player's power";
+    EXPECT_TRUE(scene.greenHitThisShot);
+    EXPECT_TRUE(scene.statusTextShown);
+    EXPECT_TRUE(scene.fireCocked);
+    EXPECT_TRUE(scene.fireRequested);
+    EXPECT_EQ(scene.replayCatchUp, 7);
+    EXPECT_EQ(scene.loadDelay, 30);
+    EXPECT_EQ(scene.gun, board->mGun.Get());
+
+    // The board's entry points read the same scene.
+    CharacterMgr characters(nullptr);
+    characters.UpdateEyeTarget(*board, false);
+    EXPECT_EQ(characters.mEyePointX, 125.0f);
+    EXPECT_EQ(characters.mEyePointY, 100.0f);
+}
+
+} // namespace
+} // namespace Kova

@@ -1,0 +1,337 @@
+// The ball in play, the coin flip, the penalty, the tally's pace and the clear bonus on a fake board.
+
+#include "game/rules/LogicMgr.h"
+
+#include "game/app/ResourceIds.h"
+#include "game/board/BoardHost.h"
+#include "game/physics/Ball.h"
+#include "game/rules/TrophyMgr.h"
+#include "tests/support/RulesFakeBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Kova {
+namespace {
+
+TEST(LogicMgrShot, StuckFlagAtFifteenHundredThenEveryThousand)
+{
+    RulesOnFake rules;
+    rules.logic->SetState(RulesBallInPlay);
+    std::vector<int> stuckAt;
+    for (int tick = 1; tick <= 3600; ++tick) {
+        rules.logic->mBallStuck = false;
+        rules.logic->UpdateBallInPlay();
+        if (rules.logic->mBallStuck)
+            stuckAt.push_back(tick);
+    }
+    EXPECT_EQ(stuckAt, (std::vector<int>{1500, 2500, 3500}));
+}
+
+TEST(LogicMgrShot, NudgeLiftsTheBallsWhileTheButtonIsHeld)
+{
+    RulesOnFake rules;
+    rules.logic->SetState(RulesBallInPlay);
+    Ball* ball = rules.board->AddBall(300, 300);
+    ball->SetVelocity(0, 1);
+    rules.logic->mNudgeTicks = 2;
+    rules.logic->mButtonHeld = true;
+    for (int i = 0; i < 3; ++i)
+        rules.logic->UpdateBallInPlay();
+    EXPECT_FLOAT_EQ(ball->mVel.y, 1 - 4 * gBallGravity);
+    EXPECT_EQ(rules.logic->mNudgeTicks, 0);
+}
+
+TEST(LogicMgrShot, CoinFlipOutcomes)
+{
+    const struct {
+        bool firstFlip;
+        int randomB;
+        int balls;
+        bool wins;
+    } cases[] = {
+        {true, 99, 5, true},   // a profile's first flip always wins
+        {false, 160, 5, true}, // 60 wins
+        {false, 61, 5, false},
+        {false, 61, 0, true}, // up to 80 with no ball left
+        {false, 80, 0, true},
+        {false, 181, 0, false},
+    };
+    for (const auto& c : cases) {
+        RulesOnFake rules;
+        rules.board->firstCoinFlip = c.firstFlip;
+        rules.logic->mShotRandomB = c.randomB;
+        rules.logic->mBallsLeft = {c.balls, 0};
+        EXPECT_EQ(rules.logic->CoinFlipWins(), c.wins) << c.randomB << " " << c.balls;
+    }
+    RulesOnFake duel;
+    duel.board->firstCoinFlip = true;
+    duel.logic->mDuel = true;
+    duel.logic->mShotRandomB = 99;
+    duel.logic->mBallsLeft = {5, 5};
+    EXPECT_FALSE(duel.logic->CoinFlipWins()) << "the first-flip gift is not for duels";
+}
+
+TEST(LogicMgrShot, NoOrangePenaltyInDuelsAndPenalisingChallenges)
+{
+    RulesOnFake rules;
+    EXPECT_FALSE(rules.logic->ShouldPenalizeNoOrange());
+    rules.board->challenge = new TrophyInfo();
+    rules.board->challenge->mScorePenaltyForNoOrange = -50;
+    EXPECT_TRUE(rules.logic->ShouldPenalizeNoOrange());
+    rules.logic->mOrangeHitThisShot = true;
+    EXPECT_FALSE(rules.logic->ShouldPenalizeNoOrange());
+    rules.board->challenge = nullptr;
+    rules.logic->mOrangeHitThisShot = false;
+    rules.logic->mDuel = true;
+    EXPECT_TRUE(rules.logic->ShouldPenalizeNoOrange());
+}
+
+TEST(LogicMgrShot, TallyStepsAcrossTheGapBounds)
+{
+    const struct {
+        int gap;
+        int step;
+    } cases[] = {{7, 7},       {100, 10},     {101, 100},    {1000, 100},   {1001, 200},
+                 {10000, 200}, {10001, 1000}, {100000, 1000}, {100001, 5000}, {4000000, 5000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LogicMgr::TallyStep(c.gap), c.step) << c.gap;
+}
+
+TEST(LogicMgrShot, ClearBonusByRetries)
+{
+    RulesOnFake rules;
+    const int bonus[] = {100000, 50000, 25000, 0, 0};
+    for (int retries = 0; retries < 5; ++retries) {
+        rules.logic->mLevelRetries = retries;
+        EXPECT_EQ(rules.logic->GetClearBonus(), bonus[retries]) << retries;
+    }
+}
+
+TEST(LogicMgrShot, LevelResultRibbons)
+{
+    const struct {
+        int kind;
+        int mode;
+        bool beaten;
+        bool allClear;
+        int shown;
+    } cases[] = {
+        {0, GameModeAdventure, true, true, 3},   // beaten with every peg cleared: ribbon 2
+        {0, GameModeAdventure, true, false, 1},  // beaten: ribbon 1
+        {1, GameModeQuickPlay, false, true, 2},  // all clear only: ribbon 0
+        {0, GameModeAdventure, false, false, -1}, // below the reference score: none
+        {6, GameModeChallenge, false, false, 0}, // a completed challenge: the badge
+        {0, GameModeChallenge, true, true, -1},
+        {0, GameModeDemonstration, true, true, -1},
+        {2, GameModeAdventure, true, true, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LogicMgr::ChooseLevelResult(c.kind, c.mode, c.beaten, c.allClear), c.shown)
+            << c.kind << " " << c.mode << " " << c.beaten << " " << c.allClear;
+}
+
+TEST(LogicMgrShot, TurnBannerTexts)
+{
+    const struct {
+        bool duel;
+        int player;
+        int balls;
+        const char* text; // null: no banner
+    } cases[] = {
+        {false, 0, 4, nullptr},          {false, 0, 3, "3 Balls Left"}, {false, 0, 2, "2 Balls Left"},
+        {false, 0, 1, "Last Ball!"},     {true, 1, 1, "Bo's Last Ball!"},
+        {true, 0, 9, "Al's Turn"},
+    };
+    for (const auto& c : cases) {
+        RulesOnFake rules;
+        rules.logic->mDuel = c.duel;
+        rules.logic->mCurPlayer = c.player;
+        rules.logic->mPlayerNames = {"Al", "Bo"};
+        rules.logic->mBallsLeft = {c.balls, c.balls};
+        rules.logic->StartTurn(false);
+        const std::vector<std::string> lines = rules.board->TextLines();
+        const bool shown = std::find(lines.begin(), lines.end(), c.text ? c.text : "") != lines.end();
+        EXPECT_EQ(shown, c.text != nullptr) << c.balls;
+        EXPECT_EQ(rules.logic->mBannerTextId != 0, c.text != nullptr) << c.balls;
+    }
+}
+
+TEST(LogicMgrShot, DuelTurnEndWaitsAHundredFiftySubSteps)
+{
+    RulesOnFake rules;
+    rules.board->AddPeg(100, 100);
+    rules.StartLevel();
+    rules.logic->mDuel = true;
+    rules.logic->mBallsLeft = {5, 5};
+    rules.logic->SetState(RulesTurnEnd);
+    rules.logic->mStateSteps = 148;
+    rules.logic->UpdateTurnEnd();
+    rules.logic->mStateSteps = 149;
+    rules.logic->UpdateTurnEnd();
+    EXPECT_EQ(rules.logic->mState, RulesTurnEnd);
+    rules.board->ballCounterIdle = false;
+    rules.logic->mStateSteps = 150;
+    rules.logic->UpdateTurnEnd();
+    EXPECT_EQ(rules.logic->mState, RulesTurnEnd) << "the counter is still moving";
+    rules.board->ballCounterIdle = true;
+    rules.logic->UpdateTurnEnd();
+    EXPECT_NE(rules.logic->mState, RulesTurnEnd);
+}
+
+TEST(LogicMgrShot, CoinIsThrownOnlyAfterATotalMissOutsideDuelsAndNoFreeballs)
+{
+    enum Setup { Plain, Duel, NoFreeballs, Scored, PegHit, Caught };
+    const struct {
+        Setup setup;
+        bool flips;
+    } cases[] = {{Plain, true}, {Duel, false}, {NoFreeballs, false}, {Scored, false}, {PegHit, false}, {Caught, false}};
+    for (const auto& c : cases) {
+        RulesOnFake rules;
+        rules.logic->mDuel = c.setup == Duel;
+        if (c.setup == NoFreeballs) {
+            rules.board->challenge = new TrophyInfo();
+            rules.board->challenge->mNoFreeballs = true;
+        }
+        rules.logic->mShotScore = c.setup == Scored ? 10 : 0;
+        rules.logic->mPegsHitThisShot = c.setup == PegHit ? 1 : 0;
+        rules.logic->mCaughtThisShot = c.setup == Caught;
+        EXPECT_EQ(rules.logic->ShouldFlipCoin(), c.flips) << c.setup;
+    }
+}
+
+TEST(LogicMgrShot, CoinFlipWaitsForTheCoinThenGivesTheBallOrTheTurn)
+{
+    for (const bool wins : {true, false}) {
+        RulesOnFake rules;
+        rules.board->AddPeg(100, 100);
+        rules.StartLevel();
+        rules.logic->mBallsLeft = {5, 0};
+        rules.logic->mShotRandomB = wins ? 10 : 90;
+        rules.logic->StartCoinFlip();
+        EXPECT_EQ(rules.board->CountCalls(wins ? "coin win" : "coin lose"), 1);
+        EXPECT_EQ(rules.logic->mState, RulesCoinFlip);
+        EXPECT_TRUE(rules.logic->mCoinFlipped);
+        rules.board->coinSpinning = true;
+        rules.logic->UpdateCoinFlip();
+        EXPECT_EQ(rules.logic->mState, RulesCoinFlip);
+        rules.board->coinSpinning = false;
+        rules.logic->UpdateCoinFlip();
+        if (wins) {
+            EXPECT_EQ(rules.board->CountSounds(SOUND_FREEBALL), 1);
+            EXPECT_EQ(rules.logic->mBallsLeft[0], 6);
+            EXPECT_EQ(rules.logic->mState, RulesTurnEnd);
+        } else {
+            EXPECT_EQ(rules.board->CountSounds(SOUND_COINSPIN_NO), 1);
+            EXPECT_EQ(rules.logic->mBallsLeft[0], 5);
+            EXPECT_EQ(rules.logic->mState, RulesAiming);
+        }
+    }
+}
+
+TEST(LogicMgrShot, SuperThenTripleOnTheShotScore)
+{
+    RulesOnFake rules;
+    rules.board->AddPeg(100, 100);
+    rules.StartLevel();
+    rules.logic->SetState(RulesShotEnd);
+    FloatingText* upper = rules.logic->AddFloatingText(-1, "upper", 100, 100);
+    FloatingText* lower = rules.logic->AddFloatingText(-1, "lower", 100, 120);
+    upper->life = lower->life = 0;
+    rules.logic->mScoreTextId = upper->id;
+    rules.logic->mSummaryTextId = lower->id;
+    rules.logic->mShotScore = 40000;
+    rules.logic->mOrangeHitThisShot = true;
+    rules.logic->mSuperShot = rules.logic->mTripleScore = true;
+    std::vector<int> seen;
+    for (int i = 0; i < 300 && rules.logic->mState == RulesShotEnd; ++i) {
+        rules.logic->UpdateShotEnd();
+        if (seen.empty() || seen.back() != rules.logic->mShotScore)
+            seen.push_back(rules.logic->mShotScore);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{40000, 50000, 150000}));
+    EXPECT_EQ(rules.logic->mState, RulesTurnEnd);
+    EXPECT_EQ(rules.logic->mScores[0], 150000);
+    EXPECT_EQ(rules.board->lastShotScore, 150000);
+    EXPECT_EQ(rules.logic->mPlayerStats[0].mBestShot, 150000);
+    EXPECT_EQ(rules.board->CountSounds(SOUND_AAH), 2);
+}
+
+TEST(LogicMgrShot, DuelShotWithoutAnOrangeLosesAQuarter)
+{
+    RulesOnFake rules;
+    rules.board->AddPeg(100, 100);
+    rules.StartLevel();
+    rules.logic->mDuel = true;
+    rules.logic->mCurPlayer = 0;
+    rules.logic->mScores = {1000003, 0};
+    rules.logic->mShotScore = 5000;
+    rules.logic->mPegsHitThisShot = 3;
+    rules.logic->SetState(RulesShotEnd);
+    rules.logic->UpdateShotEnd();
+    EXPECT_EQ(rules.logic->mScores[0], 1000003 - 250000);
+    EXPECT_EQ(rules.logic->mShotScore, 0);
+    EXPECT_EQ(rules.board->CountSounds(SOUND_PENALTY), 1);
+    EXPECT_EQ(rules.logic->mState, RulesTurnEnd);
+}
+
+TEST(LogicMgrShot, ClearingGapsByWaitingPegs)
+{
+    const struct {
+        int waiting;
+        int gap;
+    } cases[] = {{36, 5}, {46, 4}, {56, 3}, {66, 2}, {76, 1}, {2, 5}};
+    for (const auto& c : cases) {
+        RulesOnFake rules;
+        for (int i = 0; i < c.waiting; ++i)
+            rules.logic->mHitPegs.push_back(RefPtr<PhysObj>(rules.board->AddPeg(10.0f + i, 100)));
+        rules.logic->ClearNextPeg();
+        EXPECT_EQ(rules.logic->mClearStepTimer, c.gap) << c.waiting;
+        EXPECT_EQ(static_cast<int>(rules.logic->mHitPegs.size()), c.waiting - 1);
+        EXPECT_EQ(rules.board->CountSounds(SOUND_PEGPOP), 1);
+    }
+}
+
+TEST(LogicMgrShot, ShotEndWaitsFiftySubStepsOrTwentyFiveWithThePenalty)
+{
+    for (const bool duel : {false, true}) {
+        RulesOnFake rules;
+        for (int i = 0; i < 4; ++i)
+            rules.board->AddPeg(40.0f + 40 * i, 100);
+        rules.StartLevel();
+        rules.logic->mDuel = duel;
+        rules.logic->SetState(RulesBallInPlay);
+        rules.logic->mPegsHitThisShot = 2;
+        rules.logic->mShotPegPoints = 10;
+        rules.logic->mShotScore = 20;
+        ASSERT_GE(rules.logic->mLevelPegs.size(), 2u);
+        auto it = rules.logic->mLevelPegs.begin();
+        rules.logic->mHitPegs.push_back(*it++);
+        rules.logic->mHitPegs.push_back(*it);
+        rules.logic->EndShot();
+        EXPECT_EQ(rules.logic->mState, RulesShotEnd);
+        EXPECT_EQ(rules.logic->mClearStepTimer, duel ? 25 : 50);
+        const std::vector<std::string> lines = rules.board->TextLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "No Orange"), duel ? 1 : 0);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "-25%"), duel ? 1 : 0);
+    }
+}
+
+TEST(LogicMgrShot, StuckBallWithNoLitPegIsTakenOff)
+{
+    RulesOnFake rules;
+    rules.logic->SetState(RulesBallInPlay);
+    Ball* ball = rules.board->AddBall(300, 300);
+    ball->mStuckCounter = 50;
+    rules.logic->CheckStuckBalls();
+    EXPECT_EQ(rules.board->CountCalls("removeballs"), 1);
+    EXPECT_TRUE(rules.board->balls.empty());
+    rules.logic->Update();
+    EXPECT_EQ(rules.logic->mState, RulesShotEnd) << "no ball left ends the shot";
+}
+
+} // namespace
+} // namespace Kova

@@ -1,0 +1,549 @@
+// The rules' level start, peg colouring, intro, turns and queries on a fake board.
+
+#include "game/rules/LogicMgr.h"
+
+#include "framework/core/MersenneTwister.h"
+#include "game/board/BoardHost.h"
+#include "tests/support/RulesFakeBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace Kova {
+namespace {
+
+int CountType(const RulesFakeBoard& board, int type)
+{
+    int count = 0;
+    for (const RefPtr<PhysObj>& object : board.objects)
+        if (object->mPegInfo && object->mPegInfo->mPegType == type)
+            ++count;
+    return count;
+}
+
+std::vector<PhysObj*> PegsOfType(const RulesFakeBoard& board, int type)
+{
+    std::vector<PhysObj*> pegs;
+    for (const RefPtr<PhysObj>& object : board.objects)
+        if (object->mPegInfo && object->mPegInfo->mPegType == type)
+            pegs.push_back(object.Get());
+    return pegs;
+}
+
+// `count` variable pegs in rows of ten, 40 apart, from (40, 100).
+void AddPegGrid(RulesFakeBoard& board, int count)
+{
+    for (int i = 0; i < count; ++i)
+        board.AddPeg(40.0f + static_cast<float>(i % 10) * 40.0f, 100.0f + static_cast<float>(i / 10) * 40.0f);
+}
+
+TEST(LogicMgrColouring, OrangeCountByTargetAndCandidates)
+{
+    const struct {
+        int pegs;
+        int orangeCount;
+        int oranges;
+    } cases[] = {{30, 0, 25}, {30, 10, 10}, {8, 0, 8}, {30, 40, 30}};
+    for (const auto& c : cases) {
+        SeedRandomNumbers(7);
+        RulesOnFake rules;
+        rules.board->maxLevelIndex = 0; // no greens, no purple
+        AddPegGrid(*rules.board, c.pegs);
+        rules.logic->mNumOrange = c.orangeCount;
+        rules.StartLevel();
+        EXPECT_EQ(rules.logic->GetOrangePegsLeft(), c.oranges) << c.pegs << " " << c.orangeCount;
+        EXPECT_EQ(CountType(*rules.board, PegTypeOrange), c.oranges);
+        EXPECT_EQ(rules.logic->GetOtherPegsLeft(), c.pegs - c.oranges);
+        EXPECT_EQ(rules.logic->mLevelPegs.size(), static_cast<std::size_t>(c.pegs));
+    }
+}
+
+TEST(LogicMgrColouring, AuthorColoursTurnBlueExceptOnTheFurthestLevel)
+{
+    for (const bool furthest : {false, true}) {
+        SeedRandomNumbers(3);
+        RulesOnFake rules;
+        rules.board->maxLevelIndex = 0;
+        rules.board->playingFurthest = furthest;
+        PhysObj* green = rules.board->AddPeg(100, 100, PegTypeGreen, false);
+        PhysObj* purple = rules.board->AddPeg(200, 100, PegTypePurple, false);
+        PhysObj* orange = rules.board->AddPeg(300, 100, PegTypeOrange, false);
+        rules.StartLevel();
+        EXPECT_EQ(green->mPegInfo->mPegType, furthest ? PegTypeGreen : PegTypeBlue);
+        EXPECT_EQ(purple->mPegInfo->mPegType, furthest ? PegTypePurple : PegTypeBlue);
+        EXPECT_EQ(orange->mPegInfo->mPegType, PegTypeOrange);
+        EXPECT_EQ(rules.logic->GetOrangePegsLeft(), 1);
+    }
+}
+
+TEST(LogicMgrColouring, NoGreensLeavesNoGreenPeg)
+{
+    SeedRandomNumbers(5);
+    RulesOnFake rules;
+    rules.board->playingFurthest = true;
+    rules.board->challenge = new TrophyInfo;
+    rules.board->challenge->mNoGreens = true;
+    rules.board->AddPeg(100, 100, PegTypeGreen, false);
+    AddPegGrid(*rules.board, 40);
+    rules.StartLevel();
+    EXPECT_EQ(CountType(*rules.board, PegTypeGreen), 0);
+    EXPECT_EQ(CountType(*rules.board, PegTypePurple), 1);
+}
+
+TEST(LogicMgrColouring, GreensStandApartWhenTheCandidatesAllow)
+{
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        SeedRandomNumbers(seed);
+        RulesOnFake rules;
+        // One row of 30 pegs 20 apart: any two greens could stand close.
+        for (int i = 0; i < 30; ++i)
+            rules.board->AddPeg(20.0f + static_cast<float>(i) * 20.0f, 200);
+        rules.logic->mNumOrange = 10;
+        rules.StartLevel();
+        const std::vector<PhysObj*> greens = PegsOfType(*rules.board, PegTypeGreen);
+        ASSERT_EQ(greens.size(), 2u) << seed;
+        EXPECT_GE(std::abs(greens[0]->GetCenterX() - greens[1]->GetCenterX()), 150.0f) << seed;
+    }
+    // Duel play places one green.
+    SeedRandomNumbers(1);
+    RulesOnFake duel;
+    AddPegGrid(*duel.board, 30);
+    duel.logic->mDuel = true;
+    duel.StartLevel();
+    EXPECT_EQ(CountType(*duel.board, PegTypeGreen), 1);
+    // Candidates only below y 350: then the variable blue ones anywhere.
+    SeedRandomNumbers(1);
+    RulesOnFake low;
+    for (int i = 0; i < 5; ++i)
+        low.board->AddPeg(40.0f + static_cast<float>(i) * 200.0f, 400);
+    low.logic->mNumOrange = 1;
+    low.board->maxLevelIndex = 1; // greens, no purple
+    low.StartLevel();
+    EXPECT_EQ(CountType(*low.board, PegTypeGreen), 2);
+}
+
+TEST(LogicMgrColouring, ThePurpleMovesAfterAShotThatHitPegs)
+{
+    SeedRandomNumbers(11);
+    RulesOnFake rules;
+    AddPegGrid(*rules.board, 40);
+    rules.StartLevel();
+    rules.RunIntro();
+    ASSERT_EQ(rules.logic->mState, RulesAiming);
+    PhysObj* first = rules.logic->mPurplePeg.Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->mPegInfo->mPegType, PegTypePurple);
+
+    // A shot without hits keeps it.
+    rules.logic->StartTurn(false);
+    EXPECT_EQ(rules.logic->mPurplePeg.Get(), first);
+
+    rules.logic->mPegsHitThisShot = 3;
+    rules.logic->StartTurn(false);
+    PhysObj* second = rules.logic->mPurplePeg.Get();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->mPegInfo->mPegType, PegTypeBlue);
+    EXPECT_EQ(second->mPegInfo->mPegType, PegTypePurple);
+    EXPECT_EQ(second->mPegInfo->mHighlightKind, PegHighlightDealt);
+    EXPECT_EQ(CountType(*rules.board, PegTypePurple), 1);
+    EXPECT_EQ(rules.logic->mPegsHitThisShot, 0);
+}
+
+TEST(LogicMgrColouring, ResumedLevelKeepsTheColours)
+{
+    SeedRandomNumbers(13);
+    RulesOnFake rules;
+    AddPegGrid(*rules.board, 40);
+    rules.StartLevel();
+    std::map<PhysObj*, int> before;
+    for (const RefPtr<PhysObj>& object : rules.board->objects)
+        before[object.Get()] = object->mPegInfo->mPegType;
+    const PhysObj* purple = rules.logic->mPurplePeg.Get();
+
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        SeedRandomNumbers(seed);
+        rules.logic->StartResumedLevel();
+        for (const RefPtr<PhysObj>& object : rules.board->objects)
+            EXPECT_EQ(object->mPegInfo->mPegType, before[object.Get()]);
+        EXPECT_EQ(rules.logic->GetOrangePegsLeft(), 25);
+        EXPECT_EQ(rules.logic->mPurplePeg.Get(), purple);
+        EXPECT_EQ(rules.logic->mState, RulesLevelIntro);
+    }
+}
+
+TEST(LogicMgrColouring, DuelGreenIsPlacedAgainOnceAfterAHit)
+{
+    SeedRandomNumbers(17);
+    RulesOnFake rules;
+    AddPegGrid(*rules.board, 40);
+    rules.logic->mDuel = true;
+    rules.logic->mPlayerPowers = {PowerFireball, PowerPyramid};
+    rules.StartLevel();
+    rules.logic->SkipIntro();
+    rules.RunIntro();
+    Ball* ball = rules.board->AddBall(100, 100, 0);
+    for (int refill = 1; refill >= 0; --refill) {
+        const std::vector<PhysObj*> greens = rules.logic->GetUnhitGreenPegs();
+        ASSERT_EQ(greens.size(), 1u);
+        rules.logic->SetState(RulesBallInPlay);
+        rules.logic->HitPeg(*ball, *greens[0], false);
+        EXPECT_TRUE(rules.logic->mGreenHitThisShot);
+        EXPECT_TRUE(rules.logic->mGreenHitThisLevel);
+        EXPECT_EQ(rules.logic->mGreensHitThisShot, 1);
+        EXPECT_EQ(rules.logic->mLastActivatedPower, rules.logic->mPlayerPowers[rules.logic->mCurPlayer]);
+        rules.logic->StartTurn(true);
+        EXPECT_FALSE(rules.logic->mGreenHitThisShot);
+        EXPECT_EQ(rules.logic->mDuelGreenRefills, 0);
+        EXPECT_EQ(rules.logic->GetUnhitGreenPegs().size(), refill == 1 ? 1u : 0u);
+        if (refill == 1) {
+            EXPECT_EQ(rules.logic->GetUnhitGreenPegs()[0]->mPegInfo->mHighlightKind, PegHighlightDealt);
+        }
+    }
+}
+
+TEST(LogicMgrTurns, RandomFirstPlayerAlternatesOverDuelLevels)
+{
+    for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SeedRandomNumbers(seed);
+        LogicMgr::ResetFirstPlayerMemory();
+        RulesOnFake rules;
+        AddPegGrid(*rules.board, 10);
+        rules.logic->mDuel = true;
+        std::vector<int> first;
+        for (int level = 0; level < 3; ++level) {
+            rules.logic->StartLevel(true, true, false);
+            first.push_back(rules.logic->mCurPlayer);
+        }
+        EXPECT_NE(first[1], first[0]) << seed;
+        EXPECT_NE(first[2], first[1]) << seed;
+    }
+}
+
+TEST(LogicMgrTurns, ADuelPlayerWithoutBallsIsSkipped)
+{
+    RulesOnFake rules;
+    AddPegGrid(*rules.board, 10);
+    rules.logic->mDuel = true;
+    rules.StartLevel();
+    rules.logic->mBallsLeft = {0, 3};
+    rules.logic->mCurPlayer = 1;
+    rules.logic->StartTurn(true);
+    EXPECT_EQ(rules.logic->mCurPlayer, 1);
+    EXPECT_EQ(rules.logic->mState, RulesAiming);
+
+    rules.logic->mBallsLeft = {2, 3};
+    rules.logic->StartTurn(true);
+    EXPECT_EQ(rules.logic->mCurPlayer, 0);
+    EXPECT_EQ(rules.board->calls.back(), "dropball");
+
+    rules.logic->mBallsLeft = {0, 0};
+    rules.logic->StartTurn(true);
+    EXPECT_EQ(rules.logic->mState, RulesLevelOver);
+}
+
+TEST(LogicMgrTurns, TurnStartClearsTheShotAndFlipsTheBucketStreak)
+{
+    RulesOnFake rules;
+    AddPegGrid(*rules.board, 10);
+    rules.StartLevel();
+    rules.logic->mShotScore = 500;
+    rules.logic->mBucketStreak = 4;
+    rules.logic->mBallX = 10;
+    rules.logic->StartTurn(false);
+    EXPECT_EQ(rules.logic->mShotScore, 0);
+    EXPECT_EQ(rules.logic->mBucketStreak, -4);
+    EXPECT_EQ(rules.logic->mBallX, 320);
+    EXPECT_EQ(rules.logic->mLoadDelay, 1);
+    EXPECT_TRUE(rules.logic->mSlowMotionAllowed);
+    rules.logic->StartTurn(false);
+    EXPECT_EQ(rules.logic->mBucketStreak, 0);
+}
+
+TEST(LogicMgrQueries, HasPlayerWonAndIsLevelDone)
+{
+    RulesOnFake rules;
+    rules.logic->mDuel = true;
+    for (const int player : {0, 1}) {
+        rules.logic->mCurPlayer = player;
+        rules.logic->mScores = {100, 100};
+        EXPECT_FALSE(rules.logic->HasPlayerWon());
+        rules.logic->mScores = {200, 100};
+        EXPECT_TRUE(rules.logic->HasPlayerWon());
+        rules.logic->mScores = {100, 200};
+        EXPECT_FALSE(rules.logic->HasPlayerWon());
+    }
+
+    const struct {
+        bool clearMode;
+        bool orangeLeft;
+        bool otherLeft;
+        bool won;
+    } cases[] = {
+        {false, true, true, false}, {false, false, true, true}, {true, false, true, false}, {true, false, false, true},
+    };
+    for (const auto& c : cases) {
+        RulesOnFake level;
+        level.board->maxLevelIndex = 0;
+        if (c.orangeLeft)
+            level.board->AddPeg(100, 100, PegTypeOrange, false);
+        if (c.otherLeft)
+            level.board->AddPeg(200, 100, PegTypeBlue, false);
+        level.logic->mClearMode = c.clearMode;
+        level.StartLevel();
+        EXPECT_EQ(level.logic->HasPlayerWon(), c.won);
+        EXPECT_EQ(level.logic->IsLevelDone(true), c.won);
+        EXPECT_EQ(level.logic->GetTargetPegsLeft(), (c.orangeLeft ? 1 : 0) + (c.clearMode && c.otherLeft ? 1 : 0));
+    }
+
+    // A challenge whose goal is met ends the level, unless it forbids the forced win.
+    RulesOnFake challenge;
+    challenge.board->AddPeg(100, 100, PegTypeOrange, false);
+    challenge.StartLevel();
+    challenge.board->gameMode = GameModeChallenge;
+    challenge.board->challenge = new TrophyInfo;
+    challenge.board->challengeGoalMet = true;
+    EXPECT_TRUE(challenge.logic->IsLevelDone(true));
+    challenge.board->challenge->mNoForceWin = true;
+    EXPECT_FALSE(challenge.logic->IsLevelDone(true));
+    EXPECT_TRUE(challenge.logic->IsLevelDone(false));
+    EXPECT_FALSE(challenge.logic->HasPlayerWon());
+}
+
+TEST(LogicMgrUpdate, SkippedPhysicsLeavesTheStateTicks)
+{
+    RulesOnFake rules;
+    rules.board->AddBall(300, 300); // a shot without a ball would end at once
+    rules.logic->SetState(RulesBallInPlay);
+    rules.logic->Update();
+    EXPECT_EQ(rules.logic->mStateSteps, 1);
+    rules.board->skipPhysics = true;
+    rules.logic->mAimLockTicks = 5;
+    rules.logic->Update();
+    EXPECT_EQ(rules.logic->mStateSteps, 1);
+    EXPECT_EQ(rules.logic->mAimLockTicks, 4);
+}
+
+TEST(LogicMgrUpdate, IntroRevealsOnePegPerStepThenWaitsAndStarts)
+{
+    RulesOnFake rules;
+    rules.board->AddPeg(100, 100, PegTypeOrange, false);
+    rules.board->AddPeg(200, 100, PegTypeBlue, false);
+    rules.board->AddPeg(300, 100, PegTypeBlue, false);
+    rules.board->maxLevelIndex = 0;
+    rules.StartLevel();
+    ASSERT_EQ(rules.logic->mState, RulesLevelIntro);
+    EXPECT_EQ(rules.board->CountCalls("titlecard"), 1);
+
+    auto visible = [&rules] {
+        int count = 0;
+        for (const RefPtr<PhysObj>& peg : rules.logic->mLevelPegs)
+            count += peg->mVisible ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(visible(), 0);
+    for (int step = 1; step <= 3; ++step) {
+        rules.logic->Update();
+        EXPECT_EQ(visible(), step);
+    }
+    // The orange one lights as it shows; blue ones do not.
+    EXPECT_EQ(rules.logic->mLevelPegs.front()->mPegInfo->mHighlightKind, PegHighlightCleared);
+
+    std::vector<int> states;
+    for (int i = 0; i < 20 && rules.logic->mState != RulesAiming; ++i) {
+        rules.logic->Update();
+        if (states.empty() || states.back() != rules.logic->mState)
+            states.push_back(rules.logic->mState);
+    }
+    EXPECT_EQ(states, (std::vector<int>{RulesLevelIntro, RulesWaitForDialogs, RulesAiming}));
+    EXPECT_EQ(rules.board->CountCalls("titleexit"), 1);
+}
+
+TEST(LogicMgrUpdate, SkipIntroRevealsEveryPegAtOnce)
+{
+    RulesOnFake rules;
+    AddPegGrid(*rules.board, 20);
+    rules.StartLevel();
+    rules.logic->Update();
+    rules.logic->mBannerTextId = rules.board->texts.AddText()->id;
+    rules.logic->SkipIntro();
+    for (const RefPtr<PhysObj>& peg : rules.logic->mLevelPegs) {
+        EXPECT_TRUE(peg->mVisible);
+        EXPECT_EQ(peg->mPegInfo->mHighlightSteps, 0);
+    }
+    EXPECT_TRUE(rules.logic->mIntroSkipped);
+    EXPECT_EQ(rules.logic->mBannerTextId, 0);
+    EXPECT_TRUE(rules.board->texts.GetTexts().empty());
+    EXPECT_EQ(rules.board->calls.back(), "ballcount 10");
+
+    // Outside the intro a click skips nothing.
+    RulesOnFake idle;
+    idle.logic->SkipIntro();
+    EXPECT_FALSE(idle.logic->mIntroSkipped);
+}
+
+TEST(LogicMgrUpdate, DuelRulesDialogOnceWithTipsOn)
+{
+    for (const bool skipped : {false, true}) {
+        RulesOnFake rules;
+        rules.board->tipsOn = true;
+        rules.board->AddPeg(100, 100, PegTypeOrange, false);
+        rules.logic->mDuel = true;
+        rules.StartLevel();
+        if (skipped)
+            rules.logic->SkipIntro();
+        else
+            rules.logic->Update();
+        rules.logic->Update();
+        EXPECT_EQ(rules.board->CountCalls("dialog Duel Rules|Continue|3|340"), 1);
+        EXPECT_EQ(rules.board->CountCalls(skipped ? "dialog Duel Rules|Continue|3|340|still" :
+                                                    "dialog Duel Rules|Continue|3|340|slide"),
+                  1);
+        EXPECT_TRUE(rules.board->boardDialogUp);
+        EXPECT_EQ(rules.logic->mIntroDelay, 50);
+        EXPECT_FALSE(rules.logic->mIntroSkipped);
+        // The board's dialog keeps the rules waiting in state 9.
+        rules.RunIntro(400);
+        EXPECT_EQ(rules.logic->mState, RulesWaitForDialogs);
+        EXPECT_EQ(rules.board->CountCalls("dialog"), 1);
+        rules.board->boardDialogUp = false;
+        rules.logic->Update();
+        EXPECT_EQ(rules.logic->mState, RulesAiming);
+    }
+}
+
+TEST(LogicMgrUpdate, FinishIntroPicksTheDialogByMode)
+{
+    const struct {
+        int mode;
+        int progress;
+        bool stageEntry;
+        const char* dialog;
+    } cases[] = {
+        {GameModeAdventure, 3, false, "stagedialog"},   {GameModeAdventure, 11, false, "characterdialog"},
+        {GameModeQuickPlay, 0, false, "characterdialog"}, {GameModeDuel, 0, false, "characterdialog"},
+        {GameModeChallenge, 0, false, "characterdialog"}, {GameModeQuickPlay, 0, true, "stagedialog"},
+        {GameModeDemonstration, 0, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        RulesOnFake rules;
+        rules.board->gameMode = c.mode;
+        rules.board->progress = c.progress;
+        rules.board->levelStageDialog = c.stageEntry;
+        rules.logic->mProgress = c.progress;
+        rules.logic->FinishIntro();
+        EXPECT_EQ(rules.board->CountCalls("stagedialog") + rules.board->CountCalls("characterdialog"),
+                  c.dialog != nullptr ? 1 : 0);
+        if (c.dialog != nullptr) {
+            EXPECT_EQ(rules.board->CountCalls(c.dialog), 1) << c.mode;
+        }
+        EXPECT_EQ(rules.logic->mState, RulesWaitForDialogs);
+    }
+}
+
+TEST(LogicMgrReset, FullAndLevelResets)
+{
+    RulesOnFake rules;
+    EXPECT_EQ(rules.logic->mPlayerNames[0], "Player1");
+    EXPECT_EQ(rules.logic->mPlayerNames[1], "Player2");
+    EXPECT_EQ(rules.logic->mPlayerPowers[1], PowerGuide);
+    EXPECT_EQ(rules.logic->mSpinPrize[0], -1);
+    EXPECT_EQ(rules.logic->mBallTrack.capacity(), static_cast<std::size_t>(LogicMgr::BallTrackCapacity));
+    EXPECT_EQ(rules.logic->mStyleShotCounts.size(), static_cast<std::size_t>(StyleShotCount));
+
+    rules.logic->mScores = {1200, 300};
+    rules.logic->mSkill = {1, 10};
+    rules.logic->mClearMode = true;
+    rules.logic->mReplay = true;
+    rules.logic->mFever = true;
+    rules.logic->mStyleShotCounts[3] = 2;
+    gBallGravity = 1;
+    rules.logic->Reset(false, false);
+    EXPECT_EQ(rules.logic->mLevelStartScores[0], 1200);
+    EXPECT_EQ(rules.logic->mScores[0], 1200);
+    EXPECT_EQ(rules.logic->mSkill[1], 10);
+    EXPECT_TRUE(rules.logic->mClearMode);
+    EXPECT_TRUE(rules.logic->mReplay);
+    EXPECT_FALSE(rules.logic->mFever);
+    EXPECT_EQ(rules.logic->CountStyleShotKinds(), 0);
+    EXPECT_EQ(gBallGravity, DefaultBallGravity);
+
+    rules.logic->Reset(true, false);
+    EXPECT_EQ(rules.logic->mScores[0], 0);
+    EXPECT_EQ(rules.logic->mLevelStartScores[0], 0);
+    EXPECT_EQ(rules.logic->mSkill[1], 0);
+    EXPECT_FALSE(rules.logic->mClearMode);
+    EXPECT_FALSE(rules.logic->mReplay);
+}
+
+TEST(LogicMgrLevelStart, PlayersChallengeAndHoles)
+{
+    RulesOnFake rules;
+    AddPegGrid(*rules.board, 10);
+    Hole* fever = rules.board->AddHole("fever", 300, 500, 10000);
+    rules.logic->mDuel = true;
+    rules.board->challenge = new TrophyInfo;
+    rules.board->challenge->mPowerups[PowerFireball] = 2;
+    rules.board->challenge->mGravityMod = 2;
+    rules.board->challenge->mMagicHat = 1;
+    rules.logic->StartLevel(true, true, false);
+    EXPECT_EQ(rules.logic->mBallsLeft[0], 6);
+    EXPECT_EQ(rules.logic->mBallsLeft[1], 6);
+    EXPECT_EQ(fever->mScore, 5000);
+    EXPECT_EQ(rules.logic->PowerTurns(PowerFireball, 0), 2);
+    EXPECT_EQ(rules.logic->PowerTurns(PowerFireball, 1), 2);
+    EXPECT_FLOAT_EQ(gBallGravity, 2 * DefaultBallGravity);
+    EXPECT_EQ(rules.logic->mMagicHatTurns[rules.logic->mCurPlayer], 1);
+    EXPECT_EQ(rules.logic->mDuelGreenRefills, 1);
+    EXPECT_EQ(rules.logic->mMultiplier, 3); // all ten pegs are orange
+    EXPECT_EQ(rules.board->CountCalls("addballs 6"), 1);
+}
+
+TEST(LogicMgrLevelStart, BucketCoverAndBumperHoles)
+{
+    for (const bool covered : {false, true}) {
+        RulesOnFake rules;
+        AddPegGrid(*rules.board, 10);
+        RefPtr<Ball> cover(new Ball(true));
+        cover->mId = "freeballcover";
+        RefPtr<Ball> bumper(new Ball(true));
+        bumper->mId = "bumperhole";
+        rules.board->objects.emplace_back(cover.Get());
+        rules.board->objects.emplace_back(bumper.Get());
+        rules.board->challenge = new TrophyInfo;
+        rules.board->challenge->mFreeballCovered = covered;
+        rules.StartLevel();
+        EXPECT_EQ(cover->mCollidable, covered);
+        EXPECT_EQ(cover->mVisible, covered);
+
+        // The bumper holes collide (undrawn) only for a player with Pyramid turns.
+        rules.logic->ReadyShot();
+        EXPECT_FALSE(bumper->mCollidable);
+        rules.logic->PowerTurns(PowerPyramid, 0) = 1;
+        rules.logic->ReadyShot();
+        EXPECT_TRUE(bumper->mCollidable);
+        EXPECT_FALSE(bumper->mVisible);
+    }
+}
+
+TEST(LogicMgrReset, LightningRodRestsAndKeepsItsRings)
+{
+    RulesOnFake rules;
+    LightningRod& rod = *rules.logic->mLightningRod;
+    EXPECT_FLOAT_EQ(rod.mY, 586);
+    EXPECT_FLOAT_EQ(rod.mTopY, 512);
+    rod.mState = 4;
+    rod.mY = 520;
+    rod.mX = 300;
+    rod.mRings = {10, 20};
+    rules.logic->Reset(false, false);
+    EXPECT_EQ(rod.mState, 0);
+    EXPECT_FLOAT_EQ(rod.mY, 586);
+    EXPECT_FLOAT_EQ(rod.mRestY, 586);
+    EXPECT_EQ(rod.mX, 0);
+    EXPECT_EQ(rod.mRings.size(), 2u);
+}
+
+} // namespace
+} // namespace Kova

@@ -1,0 +1,283 @@
+#pragma once
+// Test doubles of the board's two narrow interfaces: scripted rules that log
+// the board's calls and fire scripted shots, and an application host of plain
+// values; with an application object and private folders for one test.
+
+#include "framework/app/KovaAppBase.h"
+#include "game/board/Board.h"
+#include "game/board/BoardHost.h"
+#include "game/board/BoardRules.h"
+#include "tests/support/PhysicsWorld.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kova::Test {
+
+class ScriptedRules : public BoardRules {
+public:
+    explicit ScriptedRules(Board& board);
+    ~ScriptedRules() override;
+    ScriptedRules(const ScriptedRules&) = delete;
+    ScriptedRules& operator=(const ScriptedRules&) = delete;
+
+    // Every call of the board, by name, in order ("Reset", "Update", "MouseDown 3", ...).
+    std::vector<std::string> calls;
+    int updates = 0;
+    int mouseDowns = 0;
+    int mouseUps = 0;
+    int lastClickCount = 0;
+    int sighs = 0;
+    int slowMotionOffs = 0;
+    // Shots fired before the sub-step of that index (counted by Update), as the physics harness fires them.
+    std::vector<ScriptedShot> shots;
+    // The contacts handed over, per sub-step (not recorded while empty and `recordContacts` is off).
+    bool recordContacts = false;
+    std::vector<std::vector<ContactRecord>> contactLog;
+    // Starts slow motion the way the rules do.
+    bool startsSlowMotion = true;
+    // Runs inside Reset and Update (to observe the board at that moment).
+    std::function<void()> onReset;
+    std::function<void()> onUpdate;
+    std::function<void()> onDestroy;
+
+    int targetPegsLeft = 0;
+    int orangePegsLeft = 0;
+    PhysObj* lastTarget = nullptr;
+    std::vector<PhysObj*> greens;
+    std::vector<PhysObj*> openTargets;
+
+    int GetTargetPegsLeft() const override { return targetPegsLeft; }
+    int GetOrangePegsLeft() const override { return orangePegsLeft; }
+    PhysObj* GetLastTargetPeg() const override { return lastTarget; }
+    std::vector<PhysObj*> GetUnhitGreenPegs() const override { return greens; }
+    std::vector<PhysObj*> GetOpenTargetPegs() const override { return openTargets; }
+
+    void Reset(bool full, bool keepPlayers) override;
+    void StartLevel(TrophyInfo* challenge) override;
+    void Update() override;
+    void HandleCollisions(std::vector<BallContact>& contacts) override;
+    void StartSlowMotion() override;
+    void PlaySigh() override;
+    void OnSlowMotionOff() override;
+    void RotateAim(int steps) override;
+    void MouseDown(int x, int y, int clickCount, bool fromReplay, bool forced) override;
+    void MouseUp(int clickCount, bool forced) override;
+    void MouseMove() override;
+    void MouseDrag(int x, int y) override;
+    void SetPlayerCharacters(int first, int second, bool chosen) override;
+
+    // Loads a ball, turns the launcher at once and fires it onto the board.
+    Ball* Fire(float angle);
+
+    bool lastCharactersChosen = true;
+
+private:
+    Board& mBoard;
+};
+
+// The board's factory of scripted rules; `made` receives them.
+Board::RulesFactory MakeScriptedRules(ScriptedRules** made);
+
+class FakeBoardHost : public BoardHost {
+public:
+    std::vector<std::string> calls;
+    int gameMode = GameModeNone;
+    int currentStage = 0;
+    std::string currentLevel;
+    std::vector<std::string> randomLevels; // handed out in order
+    std::vector<bool> randomExcludes;      // the `exclude` of each pick
+    std::string pickedLevel;
+    RefPtr<TrophyInfo> challenge;
+    bool profile = false;
+    std::string profileName = "Tester";
+    std::string secondName;
+    std::array<int, 2> profileCharacters{};
+    int adventureStage = 0;
+    std::array<int, 2> previousPicks{-1, -1};
+    int songCount = 0;
+    std::vector<int> songsPlayed;
+    std::vector<std::string> messages; // "id|header|text|footer|mode"
+    std::vector<int> finishedLevels;
+    int levelsLoaded = 0;
+    int stopMusicCalls = 0;
+    std::function<void()> onStopMusic;
+    CharacterMgr* characterMgr = nullptr;
+
+    int GetGameMode() const override { return gameMode; }
+    void SetGameMode(int mode) override { gameMode = mode; }
+    int GetCurrentStage() const override { return currentStage; }
+    std::string GetCurrentLevelName() const override { return currentLevel; }
+    std::string PickRandomLevel(bool exclude) override;
+    void ClearPickStamps() override { calls.push_back("ClearPickStamps"); }
+    std::string GetPickedLevelName() const override { return pickedLevel; }
+    RefPtr<TrophyInfo> GetCurrentChallenge() const override { return challenge; }
+    void CountLevelLoaded() override { ++levelsLoaded; }
+    bool HasProfile() const override { return profile; }
+    std::string GetProfileName() const override { return profileName; }
+    std::string GetSecondPlayerName() const override { return secondName; }
+    int GetProfileCharacter(int player) const override { return profileCharacters[static_cast<std::size_t>(player)]; }
+    int GetAdventureStage() const override { return adventureStage; }
+    int GetPreviousRandomPick(int player) const override { return previousPicks[static_cast<std::size_t>(player)]; }
+    void SetPreviousRandomPick(int player, int character) override
+    {
+        previousPicks[static_cast<std::size_t>(player)] = character;
+    }
+    void CountFinishedLevel(int resultIndex) override { finishedLevels.push_back(resultIndex); }
+    int GetLevelSongCount() const override { return songCount; }
+    void PlaySong(int code, bool /*loop*/) override { songsPlayed.push_back(code); }
+    void StopMusicTrack(int track) override;
+    void ShowOptionsDialog() override { calls.push_back("ShowOptionsDialog"); }
+    CharacterMgr* GetCharacterMgr() override { return characterMgr; }
+    void ShowMessageDialog(int id, const std::string& header, const std::string& text, const std::string& footer,
+                           int buttonMode) override;
+
+    // ---- What the rules ask ------------------------------------------------
+    int adventureProgress = 0;
+    int levelRetries = 0;
+    int maxAdventureLevelIndex = 0;
+    bool playingFurthestLevel = false;
+    bool tipsOn = false;
+    bool stageDialog = false;
+    std::vector<int> duelFevers;    // the players counted, in order
+    std::vector<int> songSections; // in order
+    int GetAdventureProgress() const override { return adventureProgress; }
+    int GetLevelRetries() const override { return levelRetries; }
+    int GetMaxAdventureLevelIndex() const override { return maxAdventureLevelIndex; }
+    bool IsPlayingFurthestLevel() const override { return playingFurthestLevel; }
+    bool AreTipsOn() const override { return tipsOn; }
+    void CountDuelFever(int player) override { duelFevers.push_back(player); }
+    void SetSongSection(int section) override { songSections.push_back(section); }
+    bool LevelHasStageDialog() const override { return stageDialog; }
+
+    // ---- Saved games, records and statistics -------------------------------
+    int profileId = 1;
+    std::map<int, RefPtr<TrophyInfo>> challenges; // FindChallenge by id
+    bool debugUsed = false;
+    std::map<int, int> challengeBests;
+    std::map<std::string, int> referenceScores; // the stage catalogue's levels
+    std::map<std::string, bool> fromLevelPack;  // catalogue levels from level packs (true)
+    std::vector<std::string> records;           // every record call, in order
+    bool adventureFinished = false;
+    int efficiencyBonus = 0;
+    int highScoreEntries = 0; // SubmitHighScore enters this many, then refuses
+    DuelRecord duel;
+
+    std::string GetSaveGamePath(int mode) const override { return profile ? SaveGamePathFor(mode, profileId) : ""; }
+    RefPtr<TrophyInfo> FindChallenge(int id) const override
+    {
+        const auto found = challenges.find(id);
+        return found != challenges.end() ? found->second : RefPtr<TrophyInfo>();
+    }
+    bool IsDebugUsed() const override { return debugUsed; }
+    void AddLevelStats(int mode, const ScoreStats& stats) override
+    {
+        records.push_back("AddLevelStats " + std::to_string(mode) + " " + std::to_string(stats.mShots));
+    }
+    int adventureScore = 0;
+    void AddAdventureScore(int points) override
+    {
+        adventureScore += points;
+        records.push_back("AddAdventureScore " + std::to_string(points));
+    }
+    int GetAdventureScore() const override { return adventureScore; }
+    void AdvanceAdventure() override { records.push_back("AdvanceAdventure"); }
+    bool IsAdventureFinished() const override { return adventureFinished; }
+    int GetEfficiencyBonus() const override { return efficiencyBonus; }
+    void SetFinalAdventureScore(int score) override { records.push_back("FinalAdventureScore " + std::to_string(score)); }
+    void SaveProfileIfDirty() override { records.push_back("SaveProfileIfDirty"); }
+    bool SubmitHighScore(const std::string& table, const std::string& name, int score, bool isNew,
+                         int referenceScore) override
+    {
+        records.push_back("SubmitHighScore " + table + " " + name + " " + std::to_string(score) + " " +
+                          std::to_string(isNew) + " " + std::to_string(referenceScore));
+        if (highScoreEntries <= 0)
+            return false;
+        --highScoreEntries;
+        return true;
+    }
+    bool GetChallengeBest(int id, int& value) const override
+    {
+        const auto found = challengeBests.find(id);
+        if (found == challengeBests.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void SetChallengeBest(int id, int value) override { challengeBests[id] = value; }
+    int GetChallengeBestScore(int id) const override
+    {
+        int value = 0;
+        return GetChallengeBest(id, value) ? value : 0;
+    }
+    void CountChallengeRun(int id, bool won) override
+    {
+        records.push_back(std::string(won ? "ChallengeWon " : "ChallengeLost ") + std::to_string(id));
+    }
+    void AddCompletedChallenge(int id, bool fromLevelPack) override
+    {
+        records.push_back("CompletedChallenge " + std::to_string(id) + " " + std::to_string(fromLevelPack));
+    }
+    int FindLevelReferenceScore(const std::string& name) const override
+    {
+        const auto found = referenceScores.find(name);
+        return found != referenceScores.end() ? found->second : -1;
+    }
+    bool IsCatalogueLevel(const std::string& name) const override
+    {
+        const auto pack = fromLevelPack.find(name);
+        return referenceScores.count(name) != 0 && (pack == fromLevelPack.end() || !pack->second);
+    }
+    bool AddBeatenLevel(const std::string& name, bool catalogue) override
+    {
+        records.push_back("Beaten " + name + " " + std::to_string(catalogue));
+        return true;
+    }
+    bool AddTargetLevel(const std::string& name, bool catalogue) override
+    {
+        records.push_back("Target " + name + " " + std::to_string(catalogue));
+        return true;
+    }
+    DuelRecord* GetDuelRecord() override { return &duel; }
+};
+
+// A framework application object (not initialised: no window, no display)
+// whose widget manager the board uses.
+class BoardTestApp : public KovaAppBase {
+public:
+    BoardTestApp();
+    void Redraw(const Rect*) override {}
+};
+
+// Private folders, headless drivers and a working folder of its own (for
+// the board's relative level paths) for one test.
+class BoardTestEnvironment {
+public:
+    BoardTestEnvironment();
+    ~BoardTestEnvironment();
+    BoardTestEnvironment(const BoardTestEnvironment&) = delete;
+    BoardTestEnvironment& operator=(const BoardTestEnvironment&) = delete;
+
+    // Writes a level file below the working folder ("levels/name.dat").
+    void WriteLevel(const std::string& relativePath, const PhysObjList& objects, bool editorFile = true) const;
+    void WriteBytes(const std::string& relativePath, const std::vector<std::uint8_t>& bytes) const;
+    // An opaque grey PNG image below the working folder.
+    void WritePng(const std::string& relativePath, int width, int height) const;
+
+    TempFolder root{"kova-board"};
+    ScopedEnv config{"XDG_CONFIG_HOME", root.Folder("config")};
+    ScopedEnv data{"XDG_DATA_HOME", root.Folder("share")};
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", root.Folder("runtime")};
+
+private:
+    std::string mOldFolder;
+    const std::string mCommandLine = "board-test";
+};
+
+} // namespace Kova::Test

@@ -1,0 +1,221 @@
+#pragma once
+// A stand-in board for tests of the rules: real effect, text and sound
+// managers and an object list, settable board and profile values, and a
+// record of every sound, spawner, dialog and interface call the rules make.
+
+#include "framework/core/RefCount.h"
+#include "game/physics/Ball.h"
+#include "game/physics/Gun.h"
+#include "game/physics/Hole.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/presentation/SoundMgr.h"
+#include "game/rules/LogicBoard.h"
+#include "game/rules/LogicMgr.h"
+#include "game/rules/TrophyMgr.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kova {
+
+struct PlayedSound {
+    int id = 0;
+    float pitch = 0;
+    int minInterval = 0;
+};
+
+class RulesFakeBoard : public LogicBoard {
+public:
+    RulesFakeBoard();
+    ~RulesFakeBoard() override;
+
+    // ---- Building the level -----------------------------------------------
+    // A round peg at (x, y) of the type; `variable` lets the colouring pick it.
+    PhysObj* AddPeg(float x, float y, int type = PegTypeBlue, bool variable = true);
+    Hole* AddHole(const std::string& id, float x, float y, int score);
+    // A moving ball in play with the ball id.
+    Ball* AddBall(float x, float y, int ballId = 0);
+    void AddGun();
+    // Sounds played with this id, in order.
+    int CountSounds(int id) const;
+    // Recorded calls whose text starts with the prefix.
+    int CountCalls(const std::string& prefix) const;
+    // The texts of the floating texts, in creation order.
+    std::vector<std::string> TextLines() const;
+
+    // ---- LogicBoard ---------------------------------------------------------
+    PhysObjList& GetObjects() override { return objects; }
+    std::vector<RefPtr<Ball>>& GetBalls() override { return balls; }
+    EffectMgr& GetEffects() override { return effects; }
+    FloatingTextMgr& GetTexts() override { return texts; }
+    SoundMgr& GetSounds() override { return sounds; }
+    CollisionMgr* GetCollisionMgr() override { return nullptr; }
+    Gun* GetGun() override { return gun.Get(); }
+    TrophyInfo* GetChallenge() override { return challenge.Get(); }
+    int GetGameMode() const override { return gameMode; }
+
+    bool SkipsPhysics() const override { return skipPhysics; }
+    int GetStepCounter() const override { return stepCounter; }
+    bool HasLargeBackground() const override { return largeBackground; }
+    bool IsBoardDialogUp() const override { return boardDialogUp; }
+    void SetBoardDialogUp(bool up) override { boardDialogUp = up; }
+    bool IsCharacterForced() const override { return characterForced; }
+    int GetLevelsStarted() const override { return levelsStarted; }
+    bool IsEditorOpen() const override { return editorOpen; }
+    void AddToGameTotal(int points) override { gameTotal += points; }
+    bool IsChallengeGoalMet() override { return challengeGoalMet; }
+    bool KeepsBumperHolesOff() const override { return keepBumperHolesOff; }
+
+    void LoadBallIntoGun() override;
+    void CollectEmitters() override { Record("emitters"); }
+    void RemoveBall(Ball& ball) override;
+    void ResetSearch() override {}
+    void SelectCharacter(int character, bool snapPose) override;
+    void RenderTitleCard() override { Record("titlecard"); }
+    bool IsTitleEntryRunning() override { return titleEntryRunning; }
+    void FinishTitleCurves() override { titleEntryRunning = false; }
+    void StartTitleCardExit() override { Record("titleexit"); }
+
+    bool IsSlowMotion() const override { return slowMotion; }
+    int GetSlowTargetSpeed() const override { return slowTarget; }
+    void SetSlowTarget(int speed, int step) override;
+    void StartSlowMotion(int speed, int rampDelay, int targetSpeed, int step) override;
+    void RequestZoom() override { Record("zoom"); }
+    bool IsZoomed() const override { return zoomed; }
+    void ResetZoom() override { Record("resetzoom"); }
+
+    bool IsAnyDialogOpen() override { return dialogOpen; }
+    void ShowMessageDialog(const std::string& title, const std::string& button, const std::vector<std::string>& lines,
+                           int centreY, bool slideIn) override;
+    bool LevelHasStageDialog() override { return levelStageDialog; }
+    bool ShowStartDialog(StartDialog dialog, bool slideIn) override;
+
+    bool HasProfile() const override { return hasProfile; }
+    int GetProfileProgress() const override { return progress; }
+    int GetProfileRetries() const override { return retries; }
+    int GetMaxAdventureLevelIndex() const override { return maxLevelIndex; }
+    bool IsPlayingFurthestLevel() const override { return playingFurthest; }
+    bool AreTipsOn() const override { return tipsOn; }
+    bool IsAdventureFinished() const override { return false; }
+    void CountDuelFever(int player) override;
+    bool HasAcceleration() const override { return true; }
+
+    void PlaySong(int code, bool loop) override;
+    void SetSongPitch(int semitones) override;
+    void SetSongSection(int section) override;
+    void PlaySound(int soundId, int delay, int minInterval, float pitch, float volume) override;
+    SoundInstance* MakeSoundInstance(int /*soundId*/) override { return nullptr; }
+
+    bool IsBallCounterIdle() override { return ballCounterIdle; }
+    void SetBallCount(int n) override;
+    void AddBallsToCounter(int n, bool instant) override;
+    void DropNextBall() override { Record("dropball"); }
+    bool IsBallDropping() override { return ballDropping; }
+    void FinishScoreRollup() override { Record("finishrollup"); }
+    void HoldScoreRollup(int ticks) override;
+    void FlashMultiplier() override { Record("flashmultiplier"); }
+    void StartShotMeter(int score) override;
+    void StartFeverMeterChase() override { Record("feverchase"); }
+
+    void AddStyleShotRing(float x, float y) override;
+    void AddCheer(int random, bool side) override;
+    void FlashBumper(PhysObj& /*bumper*/) override { Record("bumper"); }
+    void AddStreakBurst(float x, float y) override;
+    void AddSmallStreakBurst(float x, float y) override;
+    bool IsBucketGlowRunning() override { return bucketGlowRunning; }
+    void AddBucketCatchGlow(int delay, bool pyramid) override;
+    void AddFeverHoleBurst(float x, float y, int tier) override;
+    void AddSpookyGhost(float x, float y) override;
+    void ShowFeverBanner(int value, bool allClear) override;
+
+    int GetMouseX() const override { return mouseX; }
+    int GetMouseY() const override { return mouseY; }
+    void AddFiredBall(Ball& ball) override;
+    void OnShotStarted() override { Record("shotstarted"); }
+    void CountFlipperHint() override { ++flipperHints; }
+    bool IsFirstCoinFlip() const override { return firstCoinFlip; }
+    int GetReferenceScore() override { return referenceScore; }
+    void AddCoinFlip(float /*x*/, float /*y*/, bool wins) override { Record(wins ? "coin win" : "coin lose"); }
+    bool IsCoinSpinning() override { return coinSpinning; }
+    void SetLastShotScore(int points) override { lastShotScore = points; }
+    void StopSlowMotion(int /*speed*/) override
+    {
+        Record("slowmotion off");
+        slowMotion = false;
+    }
+    void RemoveBallsInPlay() override
+    {
+        Record("removeballs");
+        for (const RefPtr<Ball>& ball : balls)
+            std::erase_if(objects, [&ball](const RefPtr<PhysObj>& o) { return o.Get() == ball.Get(); });
+        balls.clear();
+    }
+    int EndLevelOnBoard() override
+    {
+        Record("levelend");
+        return levelEndResult;
+    }
+
+    void Record(const std::string& call) { calls.push_back(call); }
+
+    PhysObjList objects;
+    std::vector<RefPtr<Ball>> balls;
+    EffectMgr effects;
+    FloatingTextMgr texts;
+    SoundMgr sounds;
+    RefPtr<Gun> gun;
+    RefPtr<TrophyInfo> challenge;
+    int gameMode = 0;
+    bool skipPhysics = false;
+    int stepCounter = 1;
+    bool largeBackground = false;
+    bool boardDialogUp = false;
+    bool characterForced = false;
+    int levelsStarted = 1;
+    bool editorOpen = false;
+    int gameTotal = 0;
+    bool challengeGoalMet = false;
+    bool keepBumperHolesOff = false;
+    bool titleEntryRunning = false;
+    bool slowMotion = false;
+    int slowTarget = 0;
+    bool zoomed = false;
+    bool dialogOpen = false;
+    bool levelStageDialog = false;
+    bool hasProfile = true;
+    int progress = 0;
+    int retries = 0;
+    int maxLevelIndex = 10;
+    bool playingFurthest = false;
+    bool tipsOn = false;
+    bool ballCounterIdle = true;
+    bool bucketGlowRunning = false;
+    bool ballDropping = false;
+    int mouseX = 0;
+    int mouseY = 0;
+    int flipperHints = 0;
+    bool firstCoinFlip = false;
+    int referenceScore = 999999;
+    bool coinSpinning = false;
+    int lastShotScore = 0;
+    int levelEndResult = 0;
+    std::vector<PlayedSound> played;
+    std::vector<std::string> calls;
+};
+
+// The rules on a fake board; `board` stays owned by the rules.
+struct RulesOnFake {
+    RulesOnFake();
+    // Colours and starts a level on the fake's objects (no random first player).
+    void StartLevel(bool resetPlayers = true);
+    // Sub-steps until the rules leave the intro and the dialog wait (at most `limit`).
+    void RunIntro(int limit = 1000);
+
+    RulesFakeBoard* board = nullptr;
+    std::unique_ptr<LogicMgr> logic;
+};
+
+} // namespace Kova

@@ -1,0 +1,196 @@
+#include "tests/support/RulesHarness.h"
+
+#include "framework/core/MersenneTwister.h"
+#include "game/physics/Ball.h"
+#include "game/physics/GameHelpers.h"
+#include "game/presentation/FloatingTextMgr.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace Kova::Test {
+
+namespace {
+
+std::string Coordinates(float x, float y)
+{
+    return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
+}
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+void RecordingBoardLink::PlaySound(int soundId, int delay, int minInterval, float pitch, float volume)
+{
+    sounds.push_back(soundId);
+    BoardLink::PlaySound(soundId, delay, minInterval, pitch, volume);
+}
+
+void RecordingBoardLink::AddStyleShotRing(float x, float y)
+{
+    calls.push_back("ring " + Coordinates(x, y));
+    BoardLink::AddStyleShotRing(x, y);
+}
+
+void RecordingBoardLink::AddCheer(int random, bool side)
+{
+    calls.push_back("cheer " + std::to_string(random) + (side ? " right" : " left"));
+    BoardLink::AddCheer(random, side);
+}
+
+void RecordingBoardLink::FlashBumper(PhysObj& bumper)
+{
+    calls.push_back("bumper");
+    BoardLink::FlashBumper(bumper);
+}
+
+void RecordingBoardLink::AddStreakBurst(float x, float y)
+{
+    calls.push_back("streak " + Coordinates(x, y));
+    BoardLink::AddStreakBurst(x, y);
+}
+
+void RecordingBoardLink::AddSmallStreakBurst(float x, float y)
+{
+    calls.push_back("smallstreak " + Coordinates(x, y));
+    BoardLink::AddSmallStreakBurst(x, y);
+}
+
+void RecordingBoardLink::AddBucketCatchGlow(int delay, bool pyramid)
+{
+    calls.push_back("glow " + std::to_string(delay) + (pyramid ? " pyramid" : ""));
+    BoardLink::AddBucketCatchGlow(delay, pyramid);
+}
+
+void RecordingBoardLink::AddFeverHoleBurst(float x, float y, int tier)
+{
+    calls.push_back("feverburst " + Coordinates(x, y) + " " + std::to_string(tier));
+    BoardLink::AddFeverHoleBurst(x, y, tier);
+}
+
+void RecordingBoardLink::AddSpookyGhost(float x, float y)
+{
+    calls.push_back("ghost " + Coordinates(x, y));
+    BoardLink::AddSpookyGhost(x, y);
+}
+
+void RecordingBoardLink::ShowFeverBanner(int value, bool allClear)
+{
+    calls.push_back("feverbanner " + std::to_string(value) + (allClear ? " allclear" : ""));
+    BoardLink::ShowFeverBanner(value, allClear);
+}
+
+int RecordingBoardLink::CountSounds(int id) const
+{
+    return static_cast<int>(std::count(sounds.begin(), sounds.end(), id));
+}
+
+int RecordingBoardLink::CountCalls(const std::string& prefix) const
+{
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&prefix](const std::string& call) {
+        return call.compare(0, prefix.size(), prefix) == 0;
+    }));
+}
+
+RulesHarness::RulesHarness(std::uint32_t seed)
+{
+    SeedRandomNumbers(seed);
+    LogicMgr::ResetFirstPlayerMemory();
+    LogicMgr::ResetStylePlacement();
+    gBallGravity = DefaultBallGravity;
+    host.profile = true;
+    host.maxAdventureLevelIndex = 10;
+    board = std::make_unique<Board>(host, [this](Board& owner) {
+        auto recording = std::make_unique<RecordingBoardLink>(owner);
+        link = recording.get();
+        auto rules = std::make_unique<LogicMgr>(std::move(recording));
+        logic = rules.get();
+        return rules;
+    });
+    board->Resize(0, 0, 800, 600);
+    SetCurrentBoard(board.get());
+}
+
+RulesHarness::~RulesHarness()
+{
+    board.reset();
+}
+
+bool RulesHarness::LoadLevelBytes(const std::vector<std::uint8_t>& bytes)
+{
+    std::filesystem::create_directories("levels");
+    environment.WriteBytes("levels/_harness.dat", bytes);
+    const bool loaded = board->LoadNamedLevel("levels/_harness.dat");
+    states.assign(1, logic->mState);
+    return loaded;
+}
+
+bool RulesHarness::LoadDataLevel(const std::string& relativePath)
+{
+    // This file lies in tests/support of the repository.
+    const std::filesystem::path data = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+    std::filesystem::create_directories("levels");
+    environment.WriteBytes("levels/_base.dat", ReadFileBytes((data / "levels/_base.dat").string()));
+    const std::string name = std::filesystem::path(relativePath).filename().string();
+    environment.WriteBytes("levels/" + name, ReadFileBytes((data / relativePath).string()));
+    const bool loaded = board->LoadNamedLevel("levels/" + name);
+    states.assign(1, logic->mState);
+    return loaded;
+}
+
+void RulesHarness::Step()
+{
+    board->UpdateSlowMotion();
+    if (!board->mSkipPhysics)
+        ++board->mStepCounter;
+    board->UpdateManagers();
+    if (logic->mState != RulesZenSearch)
+        board->StepPhysics(false);
+    board->UpdateZoom();
+    if (states.empty() || states.back() != logic->mState)
+        states.push_back(logic->mState);
+}
+
+void RulesHarness::Run(int steps)
+{
+    for (int i = 0; i < steps; ++i)
+        Step();
+}
+
+bool RulesHarness::RunUntilState(int state, int limit)
+{
+    for (int i = 0; i < limit && logic->mState != state; ++i)
+        Step();
+    return logic->mState == state;
+}
+
+Ball* RulesHarness::PlaceBall(float x, float y, float vx, float vy)
+{
+    logic->SetState(RulesBallInPlay);
+    RefPtr<Ball> ball(new Ball(false));
+    ball->SetPos(x, y);
+    ball->SetVelocity(vx, vy);
+    board->AddPhysObj(ball.Get());
+    return ball.Get();
+}
+
+std::vector<std::string> RulesHarness::TextLines() const
+{
+    std::vector<std::string> lines;
+    for (const FloatingText& text : board->mFloatingTextMgr->GetTexts()) {
+        std::string joined;
+        for (const std::string& line : text.lines)
+            joined += (joined.empty() ? "" : "\n") + line;
+        lines.push_back(joined);
+    }
+    return lines;
+}
+
+} // namespace Kova::Test

@@ -1,0 +1,81 @@
+#pragma once
+// A headless rules harness: a real board with its physics and the rules on a
+// fixture level or a level of data/, a fake application host, a seeded
+// random generator, private folders. It runs the board's sub-steps, places
+// balls, and records the sounds, spawned effects, texts and state changes the
+// rules ask for.
+
+#include "game/rules/LogicBoardLink.h"
+#include "game/rules/LogicMgr.h"
+#include "tests/support/BoardFakes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kova::Test {
+
+// The board link of the harness: forwards to the board and records.
+class RecordingBoardLink : public BoardLink {
+public:
+    explicit RecordingBoardLink(Board& board) : BoardLink(board) {}
+
+    void PlaySound(int soundId, int delay, int minInterval, float pitch, float volume) override;
+    void AddStyleShotRing(float x, float y) override;
+    void AddCheer(int random, bool side) override;
+    void FlashBumper(PhysObj& bumper) override;
+    void AddStreakBurst(float x, float y) override;
+    void AddSmallStreakBurst(float x, float y) override;
+    void AddBucketCatchGlow(int delay, bool pyramid) override;
+    void AddFeverHoleBurst(float x, float y, int tier) override;
+    void AddSpookyGhost(float x, float y) override;
+    void ShowFeverBanner(int value, bool allClear) override;
+
+    int CountSounds(int id) const;
+    int CountCalls(const std::string& prefix) const;
+
+    std::vector<int> sounds; // manifest ids, in order
+    std::vector<std::string> calls;
+};
+
+class RulesHarness {
+public:
+    explicit RulesHarness(std::uint32_t seed = 1);
+    ~RulesHarness();
+    RulesHarness(const RulesHarness&) = delete;
+    RulesHarness& operator=(const RulesHarness&) = delete;
+
+    // Loads level file bytes (written below the private working folder as a
+    // level without the base level) and starts it; false when the board refuses it.
+    bool LoadLevelBytes(const std::vector<std::uint8_t>& bytes);
+    // A level file of the repository's data/ folder, e.g. "levels/first_light.dat", with its base level.
+    bool LoadDataLevel(const std::string& relativePath);
+
+    // One board sub-step as the board's update runs it: slow motion, managers
+    // (the rules' Update among them), physics and the rules' contact handling.
+    void Step();
+    void Run(int steps);
+    // Steps until the rules are in the state; false after `limit` sub-steps.
+    bool RunUntilState(int state, int limit);
+    // Starts a shot: the rules enter state 2 and a ball is put on the board.
+    Ball* PlaceBall(float x, float y, float vx = 0, float vy = 0);
+
+    // The texts of the board's floating texts, in creation order.
+    std::vector<std::string> TextLines() const;
+
+    Board& GetBoard() { return *board; }
+    LogicMgr& Logic() { return *logic; }
+    RecordingBoardLink& Link() { return *link; }
+
+    BoardTestEnvironment environment;
+    BoardTestApp app;
+    FakeBoardHost host;
+    std::unique_ptr<Board> board;
+    LogicMgr* logic = nullptr;
+    RecordingBoardLink* link = nullptr;
+    // Every state the rules were seen in after a sub-step, changes only.
+    std::vector<int> states;
+};
+
+} // namespace Kova::Test
