@@ -208,7 +208,7 @@ public:
     // Whether the coin thrown after a total miss comes up a free ball.
     bool CoinFlipWins() const;
     // The level-clear bonus by the level's retries.
-    int GetClearBonus() const;
+    int GetClearBonus() const override;
     // How far the fever tally's shown score moves toward a gap of `gap`.
     static int TallyStep(int gap);
     void UpdateTurnEnd();
