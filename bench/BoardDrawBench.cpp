@@ -71,7 +71,7 @@ struct Scene {
 
     Scene()
     {
-        const std::string data = std::filesystem::path(__FILE__).parent_path().parent_path().string() + "/data/";
+        const std::string data = std::string(KOVA_SOURCE_DIR) + "/data/";
         for (const DataImage& entry : FrameImages) {
             const std::unique_ptr<ImageLib::Image> file = ImageLib::ReadPngImage(data + entry.path);
             if (!file)

@@ -134,8 +134,7 @@ bool RulesHarness::LoadLevelBytes(const std::vector<std::uint8_t>& bytes)
 
 bool RulesHarness::LoadDataLevel(const std::string& relativePath)
 {
-    // This file lies in tests/support of the repository.
-    const std::filesystem::path data = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+    const std::filesystem::path data = std::filesystem::path(KOVA_TEST_SOURCE_DIR).parent_path() / "data";
     std::filesystem::create_directories("levels");
     environment.WriteBytes("levels/_base.dat", ReadFileBytes((data / "levels/_base.dat").string()));
     const std::string name = std::filesystem::path(relativePath).filename().string();
