@@ -7,7 +7,6 @@ namespace Kova {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 
 float Wrap(float a, float period)
 {
@@ -34,7 +33,7 @@ float WrapDegrees(float a)
 
 float WrapRadians(float a)
 {
-    return Wrap(a, kTwoPi);
+    return Wrap(a, TwoPi);
 }
 
 float DistanceSquared(float x1, float y1, float x2, float y2)

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <numbers>
+
 namespace Kova {
+
+inline constexpr float Pi = std::numbers::pi_v<float>;
+inline constexpr float TwoPi = 2 * Pi;
 
 // Single-precision helpers for game code; every intermediate is rounded to
 // float so replays re-simulate identically. Angles are radians except in WrapDegrees.

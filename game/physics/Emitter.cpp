@@ -3,6 +3,7 @@
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/Color.h"
 #include "framework/core/Conversions.h"
+#include "framework/core/MathUtils.h"
 #include "framework/core/Matrix3.h"
 #include "framework/core/PathUtils.h"
 #include "framework/graphics/Graphics.h"
@@ -26,8 +27,6 @@ namespace Kova {
 
 namespace {
 
-constexpr float Pi = 3.1415927f;
-constexpr float TwoPi = 6.2831855f;
 // A circular area spawns this much more than a rectangle at the same rate.
 constexpr float CircularRateScale = 1.33f;
 constexpr float StepsPerSecond = 100.0f;

@@ -22,8 +22,6 @@ bool gSlowMotionStep = false;
 
 namespace {
 
-constexpr float Pi = 3.1415927f;
-constexpr float TwoPi = 6.2831855f;
 constexpr float HalfPi = Pi / 2;
 // The quarter turn by which a turning barrel pushes its ball sideways.
 constexpr float PushQuarterTurn = 1.5708f;

@@ -14,8 +14,6 @@ namespace Kova {
 
 namespace {
 
-constexpr float Pi = 3.1415927f;
-constexpr float TwoPi = 6.2831855f;
 constexpr float HalfPi = 1.5707964f;
 
 // Angles are floats; the functions run in double and round back.

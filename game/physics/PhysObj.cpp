@@ -1,6 +1,7 @@
 #include "game/physics/PhysObj.h"
 
 #include "framework/core/Conversions.h"
+#include "framework/core/MathUtils.h"
 #include "framework/core/PathUtils.h"
 #include "framework/core/Rect.h"
 #include "framework/core/TextUtils.h"
@@ -25,7 +26,6 @@ bool gAiCopying = false;
 
 namespace {
 
-constexpr float Pi = 3.1415927f;
 // The fourth byte of flags joined the stream at this version, its shadow bit at the next.
 constexpr int FourthFlagsVersion = 15;
 constexpr int ShadowFlagVersion = 80;

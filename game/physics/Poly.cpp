@@ -25,8 +25,6 @@ int gEditorViewMode = ViewModeImages;
 
 namespace {
 
-constexpr float Pi = 3.1415927f;
-constexpr float TwoPi = 6.2831855f;
 // The second flag byte joined the stream at this version.
 constexpr int FadeFlagsVersion = 35;
 constexpr float QuickRejectMargin = 20;

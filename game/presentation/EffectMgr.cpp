@@ -1,6 +1,7 @@
 #include "game/presentation/EffectMgr.h"
 
 #include "framework/app/KovaAppBase.h"
+#include "framework/core/MathUtils.h"
 #include "framework/core/MersenneTwister.h"
 #include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
@@ -25,7 +26,6 @@ namespace {
 // Streams before this version kept one list of effects, which a load drops.
 constexpr int FirstLayeredVersion = 53;
 
-constexpr float Pi = 3.1415927f;
 
 // Fresh values of the game's generator, each its own statement so that the
 // order of the draws is fixed.

@@ -24,7 +24,6 @@ namespace Kova {
 
 namespace {
 
-constexpr float Pi = std::numbers::pi_v<float>;
 
 constexpr float Radians(float degrees)
 {

@@ -18,7 +18,6 @@
 namespace Kova {
 namespace {
 
-constexpr float Pi = std::numbers::pi_v<float>;
 
 float Deg(float degrees)
 {
