@@ -166,6 +166,11 @@ public:
     virtual void StopSlowMotion(int speed) = 0;
     // Takes every ball off the board (a stuck ball with no peg to clear).
     virtual void RemoveBallsInPlay() = 0;
+
+    // ---- Level over, results and tips (levelend) ----------------------------------
+    // ---- Ball effects (balls) ----------------------------------------------------------
+    // ---- Level statistics (stats) ------------------------------------------------------
+    // ---- Rules stream and ball track (sync) ----------------------------------------------
 };
 
 } // namespace Kova

@@ -202,6 +202,11 @@ public:
         return mBoard.mEndLevelDialog ? mBoard.mEndLevelDialog->mResultKind : -1;
     }
 
+    // ---- Level over, results and tips (levelend) ----------------------------------
+    // ---- Ball effects (balls) ----------------------------------------------------------
+    // ---- Level statistics (stats) ------------------------------------------------------
+    // ---- Rules stream and ball track (sync) ----------------------------------------------
+
 protected:
     Board& mBoard;
 };

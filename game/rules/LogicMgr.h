@@ -225,6 +225,19 @@ public:
     // todo: the ribbons and the badge themselves (presentation)
     int mShownResult = -1;
 
+    // ---- Level over, results, tips, status text and drawing ---------------------------
+    // todo: the level-over state, the ribbons and badge, the tips, the status text, Draw and DrawHints
+
+    // ---- Ball trails, embers and slide streaks ----------------------------------------
+    // todo: UpdateBallTrail and the balls' effects
+
+    // ---- Level statistics -----------------------------------------------------------------
+    // Counts the finished level into the player's statistics store and saves it.
+    void RecordLevelStats();
+
+    // ---- Rules state stream and ball track --------------------------------------------------
+    // todo: Sync, SyncBallTrack and SaveBallTrack
+
     // ---- Style shots -----------------------------------------------------------------
     void AwardStyleShot(float x, float y, int id);
     void AwardStyleShotAtBall(Ball& ball, int id);

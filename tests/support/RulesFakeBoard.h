@@ -159,6 +159,11 @@ public:
         return levelEndResult;
     }
 
+    // ---- Level over, results and tips (levelend) ----------------------------------
+    // ---- Ball effects (balls) ----------------------------------------------------------
+    // ---- Level statistics (stats) ------------------------------------------------------
+    // ---- Rules stream and ball track (sync) ----------------------------------------------
+
     void Record(const std::string& call) { calls.push_back(call); }
 
     PhysObjList objects;
