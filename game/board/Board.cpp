@@ -60,6 +60,7 @@ std::unique_ptr<ButtonWidget> MakeHudButton(int id, ButtonListener* listener, Im
 
 Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host)
 {
+    InstallBoardObjectLinks();
     SetCurveFromString(mFadeCurveA, FadeCurveA);
     SetCurveFromString(mFadeCurveB, FadeCurveB);
 

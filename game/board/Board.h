@@ -53,6 +53,9 @@ class WidgetManager;
 const std::vector<int>& GetLevelSongOrder();
 void ResetLevelSongOrderForTesting();
 
+// Lets effects and floating texts that follow a board object save it (once per process).
+void InstallBoardObjectLinks();
+
 class Board : public Widget, public ButtonListener {
 public:
     static constexpr int FieldX = 75;
@@ -278,6 +281,8 @@ public:
     // ---- Object lists ------------------------------------------------------
     PhysObjList mPhysObjs;
     std::vector<RefPtr<Ball>> mBalls;
+    // The physics step's copy of mBalls (a removal changes mBalls); kept to reuse its buffer.
+    std::vector<RefPtr<Ball>> mStepBalls;
     std::vector<RefPtr<Emitter>> mEmitters;
     std::array<std::vector<PhysObj*>, DrawLayerCount> mDrawLayers;
 

@@ -476,6 +476,7 @@ void Board::ShowEndLevelDialog()
     // todo: clear the profile's one-time two-player note in two-player play
     mEndLevelDialog->mVisible = true;
     mEndLevelDialog->mMouseVisible = true;
+    mEndLevelDialog->mShown = true;
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mEndLevelDialog.get()))
         manager->AddChild(mEndLevelDialog.get());
 }

@@ -104,8 +104,16 @@ public:
     virtual void SetSongSection(int /*section*/) {}
     // The current level's catalogue entry asks for its own stage dialog.
     virtual bool LevelHasStageDialog() const { return false; }
+    // The profile has not been shown the coin-flip tip yet: its first coin flip wins.
+    virtual bool IsFirstCoinFlip() const { return false; }
+    // Marks the profile's tip as shown; true only the first time.
+    virtual bool MarkTipShown(int /*tip*/) { return false; }
 
     // ---- Saved games, records and statistics -------------------------------
+    // The application's statistics stores: the player's, and the developer store for levels
+    // the developer tools acted on; null without one.
+    virtual class PlayerStats* GetPlayerStats() { return nullptr; }
+    virtual class PlayerStats* GetDeveloperStats() { return nullptr; }
     // The profile's saved game for a mode; empty without a profile or for a mode without one.
     virtual std::string GetSaveGamePath(int /*mode*/) const { return {}; }
     // The challenge of an id; null when no challenge has it.

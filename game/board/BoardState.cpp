@@ -21,6 +21,7 @@
 #include "game/physics/LevelFile.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
+#include "game/presentation/PhysObjLinks.h"
 #include "game/presentation/SoundMgr.h"
 #include "game/rules/CharacterMgr.h"
 
@@ -34,6 +35,35 @@ std::string LevelFileStem(const std::string& path)
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+namespace {
+
+// Effects and texts that follow a board object save it as an object
+// reference of the pass, like every other reference in the state stream.
+class BoardObjectLinks final : public PhysObjLinks {
+public:
+    void SyncRef(DataSync& sync, PhysObjLink& link) override
+    {
+        RefPtr<PhysObj> object(dynamic_cast<PhysObj*>(link.Get()));
+        SyncPhysObjRef(sync, object);
+        if (sync.IsReading())
+            link = object;
+    }
+    Vector2 GetCenter(const RefCount& object) const override
+    {
+        const auto* physObj = dynamic_cast<const PhysObj*>(&object);
+        return physObj != nullptr ? Vector2{physObj->GetCenterX(), physObj->GetCenterY()} : Vector2();
+    }
+};
+
+} // namespace
+
+void InstallBoardObjectLinks()
+{
+    static BoardObjectLinks links;
+    if (GetPhysObjLinks() == nullptr)
+        SetPhysObjLinks(&links);
 }
 
 namespace {
@@ -154,7 +184,9 @@ void Board::SyncState(DataSync& sync)
         sync.SyncInt32(mSlowSpeedStep);
     }
 
-    // todo: the characters' state (CharacterMgr::Sync)
+    // A board without characters (tests, tools) has no character state to keep.
+    if (mCharacterMgr != nullptr)
+        mCharacterMgr->Sync(sync);
     mEffectMgr->Sync(sync);
     mFloatingTextMgr->Sync(sync);
     rules.Sync(sync);

@@ -328,7 +328,8 @@ void Board::StepPhysics(bool notLast)
                 armed = rules.GetTargetPegsLeft() <= 5;
         }
 
-        const std::vector<RefPtr<Ball>> balls = mBalls;
+        std::vector<RefPtr<Ball>>& balls = mStepBalls;
+        balls.assign(mBalls.begin(), mBalls.end());
         for (const RefPtr<Ball>& ball : balls) {
             if (!ball->mAdvanced)
                 ball->MoveByVelocity();
@@ -342,6 +343,7 @@ void Board::StepPhysics(bool notLast)
                     rules.StartSlowMotion();
             }
         }
+        balls.clear();
     }
     if (mSlowMotion) {
         gSlowMotionStep = false;

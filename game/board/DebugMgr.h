@@ -14,7 +14,11 @@ public:
     virtual ~DebugMgr() = default;
 
     // todo: release a dragged ball and clear its timers
-    void Clear() {}
+    void Clear()
+    {
+        mUsed = false;
+        mCountAnyway = false;
+    }
     // todo: one sub-step of the developer tools
     void Update() {}
     // todo: the level state of the developer tools after a level load
@@ -32,6 +36,10 @@ public:
     bool mCursorFlag = false;
     // Keeps the bumper holes off whatever the rules ask.
     bool mKeepBumperHolesOff = false;
+    // A developer switch acted on this level (until the next Clear): its statistics go to the
+    // developer store, and without mCountAnyway the profile does not record it.
+    bool mUsed = false;
+    bool mCountAnyway = false;
 
 private:
     [[maybe_unused]] Board& mBoard;

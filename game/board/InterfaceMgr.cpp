@@ -13,12 +13,15 @@ void InterfaceMgr::Reset()
     mShownScores[0] = mShownScores[1] = 0;
     mRollupHold = mMultiplierFlashTicks = mShotMeterScore = 0;
     mFeverMeterChase = false;
+    mFeverMeterFlashTicks = 0;
 }
 
 void InterfaceMgr::Update()
 {
     if (mMultiplierFlashTicks > 0)
         --mMultiplierFlashTicks;
+    if (mFeverMeterFlashTicks > 0)
+        --mFeverMeterFlashTicks;
     if (mBallDropTicks > 0)
         --mBallDropTicks;
     if (mRollupHold > 0) {

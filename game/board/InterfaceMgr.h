@@ -60,6 +60,15 @@ public:
     int GetShotMeterScore() const { return mShotMeterScore; }
     void StartFeverMeterChase() { mFeverMeterChase = true; }
     bool IsFeverMeterChasing() const { return mFeverMeterChase; }
+    static constexpr int FeverMeterFlashTicks = 180;
+    void StartFeverMeterFlash() { mFeverMeterFlashTicks = FeverMeterFlashTicks; }
+    int GetFeverMeterFlashTicks() const { return mFeverMeterFlashTicks; }
+    // Ends the fever meter's flash and chase.
+    void StopFeverMeter()
+    {
+        mFeverMeterFlashTicks = 0;
+        mFeverMeterChase = false;
+    }
 
 private:
     Board& mBoard;
@@ -71,6 +80,7 @@ private:
     int mMultiplierFlashTicks = 0;
     int mShotMeterScore = 0;
     bool mFeverMeterChase = false;
+    int mFeverMeterFlashTicks = 0;
 };
 
 } // namespace Kova

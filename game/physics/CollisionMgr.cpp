@@ -12,6 +12,10 @@ CollisionMgr* gContactMgr = nullptr;
 
 namespace {
 
+// Nodes of dropped pairs, taken again by the next pairs: the broad phase makes
+// and drops pairs as a ball moves, and a fresh node each time would allocate.
+thread_local std::vector<CollisionPairSet::node_type> tSparePairs;
+
 bool IsMovingBall(const PhysObj& object)
 {
     return object.mShapeKind == ShapeKindMovingBall;
@@ -163,7 +167,16 @@ void CollisionMgr::RemoveObject(PhysObj* object)
 
 void CollisionMgr::InsertPair(PhysObj* a, PhysObj* b)
 {
-    mPairs.insert(OrderedPair(a, b));
+    if (tSparePairs.empty()) {
+        mPairs.insert(OrderedPair(a, b));
+        return;
+    }
+    CollisionPairSet::node_type node = std::move(tSparePairs.back());
+    tSparePairs.pop_back();
+    node.value() = OrderedPair(a, b);
+    CollisionPairSet::insert_return_type result = mPairs.insert(std::move(node));
+    if (!result.inserted)
+        tSparePairs.push_back(std::move(result.node));
 }
 
 void CollisionMgr::ErasePair(PhysObj* a, PhysObj* b)
@@ -179,7 +192,9 @@ CollisionPairSet::iterator CollisionMgr::ErasePairAt(CollisionPairSet::iterator 
         mPairCursor = std::next(mPairCursor);
         mCursorMoved = true;
     }
-    return mPairs.erase(it);
+    const auto next = std::next(it);
+    tSparePairs.push_back(mPairs.extract(it));
+    return next;
 }
 
 void CollisionMgr::SortAxis(std::vector<AxisEnd>& list)
@@ -331,8 +346,9 @@ bool CollisionMgr::CollideTestBall(Ball& ball, Vector2* out)
         GatherNearby(ball);
 
     bool result = false;
-    // Candidates in the order the pairs of a registered ball would have.
-    std::vector<PhysObj*> candidates;
+    // Candidates in the order the pairs of a registered ball would have (the
+    // gathered list itself, cleared above: its buffer stays between calls).
+    std::vector<PhysObj*>& candidates = mGathered;
     for (PhysObj* object : mNearObjects) {
         if (!object->mCollidable || !BoundsOverlap(*object, ball))
             continue;
@@ -364,7 +380,6 @@ bool CollisionMgr::CollideTestBall(Ball& ball, Vector2* out)
             return a->mShapeKind < b->mShapeKind;
         return a->mSerial < b->mSerial;
     });
-    mGathered = std::move(candidates);
     if (!mGathered.empty() && Ball::SweepBall(ball, mGathered, out))
         result = true;
     if (!ball.mAdvanced)

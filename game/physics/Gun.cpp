@@ -45,6 +45,16 @@ bool HasRunningMover(const PhysObj& object)
     return object.mMover && object.mMoving;
 }
 
+// A ball of the loaded ball's size at the barrel's mouth, leaving at the shot's speed.
+void SetUpTestBall(const Gun& gun, Ball& test)
+{
+    test.mSoundsOn = false;
+    test.mCollidesWithBalls = false;
+    test.SetRadius(gun.mLoadedBall ? gun.mLoadedBall->mRadius : StandardBallRadius);
+    test.Teleport(gun.mHoldX, gun.mHoldY);
+    test.SetVelocity(CosF(gun.mBarrelAngle) * gun.mShotSpeed, -SinF(gun.mBarrelAngle) * gun.mShotSpeed);
+}
+
 } // namespace
 
 namespace {
@@ -322,11 +332,7 @@ bool Gun::FirstHitBeyondGuide() const
 RefPtr<Ball> Gun::MakeTestBall() const
 {
     RefPtr<Ball> test(new Ball(false));
-    test->mSoundsOn = false;
-    test->mCollidesWithBalls = false;
-    test->SetRadius(mLoadedBall ? mLoadedBall->mRadius : StandardBallRadius);
-    test->Teleport(mHoldX, mHoldY);
-    test->SetVelocity(CosF(mBarrelAngle) * mShotSpeed, -SinF(mBarrelAngle) * mShotSpeed);
+    SetUpTestBall(*this, *test);
     return test;
 }
 
@@ -337,8 +343,13 @@ void Gun::ComputeAimGuide()
     if (!mCollisionMgr)
         return;
     CollisionMgr& mgr = *mCollisionMgr;
-    RefPtr<Ball> test = MakeTestBall();
+    // On the stack, as the guide is worked out every aiming sub-step: nothing
+    // keeps a reference to it (no contact reporter runs below).
+    Ball testBall(false);
+    SetUpTestBall(*this, testBall);
+    Ball* const test = &testBall;
     const int steps = mZenGuide ? ZenGuideSteps : GuideSteps;
+    mGuidePoints.reserve(static_cast<std::size_t>(steps)); // once: a longer guide later grows nothing
     mgr.mTestBallCaptured = false;
     mgr.mSkipPegs = mLoadedBall && mLoadedBall->PassesThroughPegs();
     if (mgr.mSkipPegs)

@@ -84,6 +84,20 @@ public:
     // One ghost that spirals away (the other way on the board's left half).
     void AddSpookyGhost(float x, float y);
 
+    // ---- Ball effects of the rules -------------------------------------------
+    static constexpr int FlameType = 5;
+    static constexpr int SparkleType = 18;
+    static constexpr int TrailDotType = 19;
+    static constexpr int FireEmberType = 46;
+    static constexpr int FireSmokeType = 52;
+    // The colour flag (`variant` bit 0) of trail dots, sparkles and streaks.
+    static constexpr int ColourFlag = 1;
+    // A sparkle's `extra`: 0 a pulsing square; otherwise a streak that circles
+    // the balls, bit 0 turning the other way, bit 2 curved, bit 3 with it a star.
+    static constexpr int SparkleZen = 1;
+    static constexpr int SparkleCurve = 5;
+    static constexpr int SparkleStar = 8;
+
     const std::list<Effect>& GetLayer(int layer) const;
     int CountEffects() const;
 

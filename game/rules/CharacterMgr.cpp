@@ -7,6 +7,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ConfigParser.h"
+#include "framework/resources/DataSync.h"
 #include "framework/resources/ParserException.h"
 #include "game/app/ResourceIds.h"
 #include "game/board/Board.h"
@@ -971,6 +972,33 @@ void CharacterMgr::RenderPanel(int skin)
     if (Res::IMAGE_IP_SHOOTER != nullptr)
         for (int row = 0; row < PanelRows; ++row)
             g.DrawImageCel(Res::IMAGE_IP_SHOOTER, 10, 3 + row * PanelRowHeight, row);
+}
+
+// ---- Saved state --------------------------------------------------------------
+
+void CharacterMgr::Sync(DataSync& sync)
+{
+    const int version = sync.GetVersion();
+    sync.SyncInt32(mSelected);
+    if (sync.IsReading() && (mSelected < 0 || mSelected > LastCharacterId))
+        throw DataReaderException("Bad character.");
+    if (version >= 39) {
+        sync.SyncInt32(mFlashTicks);
+        sync.SyncInt32(mCounterHideTicks);
+    } else if (sync.IsReading()) {
+        mFlashTicks = 0;
+        mCounterHideTicks = 0;
+    }
+    if (version >= 48) {
+        sync.SyncBool(mGlow);
+        sync.ResetBitPacking();
+    }
+    if (!sync.IsReading())
+        return;
+    mTicks = 0;
+    mShownCounter = {-2, -2};
+    mGlowAlpha = mGlow ? 1.0f : 0.0f;
+    SelectCharacter(mSelected, 0);
 }
 
 } // namespace Kova

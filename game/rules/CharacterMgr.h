@@ -21,6 +21,7 @@ namespace Kova {
 class Board;
 class CatalogueHost;
 class ConfigParser;
+class DataSync;
 class Graphics;
 class Gun;
 
@@ -203,7 +204,11 @@ public:
 
     // The selected character's shown frame; null without one.
     const CharacterFrame* GetCurrentFrame() const;
-    // todo: Sync of the selection, blink and glow state (with the rules stream)
+    // The selection, blink and glow state in the board's state stream; reading
+    // refuses a character outside 0 .. 11 (DataReaderException).
+    void Sync(DataSync& sync);
+    // Character ids: 0 .. 10, and 11 for a random pick.
+    static constexpr int LastCharacterId = 11;
     // todo: the first game's character file (no trophy keys, powers 0 to 13 only)
 
     int mSelected = 0;

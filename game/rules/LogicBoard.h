@@ -16,8 +16,10 @@ namespace Kova {
 class Ball;
 class BoardHost;
 class CollisionMgr;
+class DataWriter;
 class EffectMgr;
 class FloatingTextMgr;
+class Font;
 class Gun;
 class PhysObj;
 class SoundInstance;
@@ -168,9 +170,51 @@ public:
     virtual void RemoveBallsInPlay() = 0;
 
     // ---- Level over, results and tips (levelend) ----------------------------------
+    // The interface's fever meter: its 180-sub-step flash, and its stop.
+    virtual void StartFeverMeterFlash() = 0;
+    virtual void StopFeverMeter() = 0;
+    // The fever finale's score board and rainbow, and their end.
+    virtual void AddFeverScoreBoard() = 0;
+    virtual void AddFeverRainbow() = 0;
+    virtual void EndFeverEffects() = 0;
+    // Balls the interface's counter shows.
+    virtual int GetBallCounterCount() = 0;
+    // The window position of the counter's last ball; false when it has none.
+    virtual bool GetLastCounterBallPosition(float& x, float& y) = 0;
+    virtual bool IsScoreRollupDone() = 0;
+    // Marks the profile's tip as shown; true only the first time (false without a profile).
+    virtual bool MarkTipShown(int tip) = 0;
+    // A replay file plays (not an instant replay), with its count of snapshots.
+    virtual bool IsPlayingReplayFile() const = 0;
+    virtual int CountReplaySnapshots() const = 0;
+    // The instant-replay controls show their finished state.
+    virtual void ShowReplayFinished() = 0;
+    virtual void ShowReplayFileDialog() = 0;
+    // The board starts its next level (the demonstration's next one).
+    virtual void StartNextLevel() = 0;
+    // The end-of-level dialog is in a widget manager and visible.
+    virtual bool IsEndLevelDialogShowing() = 0;
+    virtual void ShowEndLevelDialog() = 0;
+    // The right button speeds the game up: held, and not over the replay button.
+    virtual bool IsFastForwardHeld() = 0;
+    // A system font of the point size for the rules' labels; null when none can be made.
+    virtual Font* GetSystemFont(int pointSize) = 0;
     // ---- Ball effects (balls) ----------------------------------------------------------
     // ---- Level statistics (stats) ------------------------------------------------------
+    // The application's statistics store: the player's, or with `developer` the one kept
+    // for levels the developer tools acted on; null when the application has none.
+    virtual class PlayerStats* GetStatsStore(bool developer) = 0;
+    // A developer tool acted on this level.
+    virtual bool WereDeveloperToolsUsed() const = 0;
+    // The profile's furthest adventure stage; 0 without a profile.
+    virtual int GetProfileFurthestStage() const = 0;
+    // The profile's statistics counter index 0-11 (its character choice, 11 a random pick).
+    virtual int GetProfileCounterIndex() const = 0;
+    // The loaded level's file name without folder and extension; empty for none.
+    virtual std::string GetLevelFileName() const = 0;
     // ---- Rules stream and ball track (sync) ----------------------------------------------
+    // The newest instant-replay snapshot; null when there is none.
+    virtual DataWriter* GetNewestReplaySnapshot() = 0;
 };
 
 } // namespace Kova

@@ -3,6 +3,7 @@
 // its host and the application. Tests derive from it to watch the calls.
 
 #include "framework/app/KovaAppBase.h"
+#include "framework/core/PathUtils.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/widgets/Dialog.h"
 #include "game/board/AIMgr.h"
@@ -21,6 +22,8 @@
 #include "game/rules/LogicBoard.h"
 #include "game/rules/TrophyMgr.h"
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -180,8 +183,7 @@ public:
     }
     // todo: the profile's flipper-hint counter once the board's host reaches the profile
     void CountFlipperHint() override {}
-    // todo: the profile's shown tips once the board's host reaches the profile
-    bool IsFirstCoinFlip() const override { return false; }
+    bool IsFirstCoinFlip() const override { return mBoard.mHost.IsFirstCoinFlip(); }
     int GetReferenceScore() override
     {
         const std::string name = mBoard.GetHost().GetCurrentLevelName();
@@ -203,9 +205,55 @@ public:
     }
 
     // ---- Level over, results and tips (levelend) ----------------------------------
+    void StartFeverMeterFlash() override { mBoard.mInterfaceMgr->StartFeverMeterFlash(); }
+    void StopFeverMeter() override { mBoard.mInterfaceMgr->StopFeverMeter(); }
+    // todo: the fever score board (type 21), the rainbow (type 26) and their end once the effects spawn them
+    void AddFeverScoreBoard() override {}
+    void AddFeverRainbow() override {}
+    void EndFeverEffects() override {}
+    int GetBallCounterCount() override { return mBoard.mInterfaceMgr->GetBallCount(); }
+    // todo: the counter's balls' screen positions once the interface lays them out
+    bool GetLastCounterBallPosition(float& /*x*/, float& /*y*/) override { return false; }
+    bool IsScoreRollupDone() override { return mBoard.mInterfaceMgr->IsScoreRollupDone(); }
+    bool MarkTipShown(int tip) override { return mBoard.mHost.MarkTipShown(tip); }
+    bool IsPlayingReplayFile() const override { return mBoard.mPlayingReplayFile; }
+    int CountReplaySnapshots() const override { return static_cast<int>(mBoard.mSnapshots.size()); }
+    // todo: the replay dialog's finished state (done and replay-again buttons) once it has one
+    void ShowReplayFinished() override {}
+    // todo: the board's replay file dialog once it exists
+    void ShowReplayFileDialog() override {}
+    void StartNextLevel() override { mBoard.StartLevel(false); }
+    bool IsEndLevelDialogShowing() override
+    {
+        const EndLevelDialog* dialog = mBoard.mEndLevelDialog.get();
+        if (dialog == nullptr || !dialog->mVisible)
+            return false;
+        // A board without a window (headless play) asks for its dialog once.
+        return dialog->mWidgetManager != nullptr || (mBoard.GetManager() == nullptr && dialog->mShown);
+    }
+    void ShowEndLevelDialog() override { mBoard.ShowEndLevelDialog(); }
+    bool IsFastForwardHeld() override;
+    Font* GetSystemFont(int pointSize) override;
+    // The labels' system fonts by point size, made on first use.
+    std::map<int, std::unique_ptr<Font>> mSystemFonts;
     // ---- Ball effects (balls) ----------------------------------------------------------
     // ---- Level statistics (stats) ------------------------------------------------------
+    PlayerStats* GetStatsStore(bool developer) override
+    {
+        return developer ? mBoard.mHost.GetDeveloperStats() : mBoard.mHost.GetPlayerStats();
+    }
+    bool WereDeveloperToolsUsed() const override { return mBoard.mDebugMgr->mUsed; }
+    int GetProfileFurthestStage() const override
+    {
+        return mBoard.mHost.HasProfile() ? mBoard.mHost.GetAdventureStage() : 0;
+    }
+    int GetProfileCounterIndex() const override { return mBoard.mHost.GetProfileCharacter(0); }
+    std::string GetLevelFileName() const override { return ExtractFileName(mBoard.mLevelPath, true); }
     // ---- Rules stream and ball track (sync) ----------------------------------------------
+    DataWriter* GetNewestReplaySnapshot() override
+    {
+        return mBoard.mSnapshots.empty() ? nullptr : mBoard.mSnapshots.back().get();
+    }
 
 protected:
     Board& mBoard;

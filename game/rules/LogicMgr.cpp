@@ -528,8 +528,10 @@ void LogicMgr::Update()
     case RulesZenSearch:
         UpdateZenSearch();
         break;
+    case RulesLevelOver:
+        UpdateLevelOver();
+        break;
     default:
-        // todo: the handler of level over
         break;
     }
 }
@@ -789,12 +791,12 @@ void LogicMgr::CountDownPowers()
 
 void LogicMgr::ShowTip()
 {
-    // todo: the tips (shot end and turn end)
+    ShowTipForTurn();
 }
 
 void LogicMgr::RefreshStatusText()
 {
-    // todo: the status label (shot end and turn end)
+    GetStatusText();
 }
 
 void LogicMgr::SetBumperHoles(bool on)

@@ -6,6 +6,7 @@
 // contact list after each physics step.
 
 #include "framework/core/RefCount.h"
+#include "game/app/PlayerStats.h"
 #include "game/board/BoardRules.h"
 #include "game/physics/PhysObj.h"
 #include "game/physics/ScoreStats.h"
@@ -24,6 +25,7 @@ namespace Kova {
 
 class Ball;
 class Board;
+class Effect;
 class CollisionMgr;
 class FloatingText;
 class Hole;
@@ -53,16 +55,6 @@ struct BallTrackRecord {
     float vx = 0;
     float vy = 0;
     bool written = false;
-};
-
-// The level's statistics record.
-// todo: the player data's PlayStatRecord once it exists
-struct LevelStatRecord {
-    std::array<int, 8> counters{};
-    int total = 0;
-    int maximum = 0;
-    std::string context;
-    void Clear() { *this = LevelStatRecord(); }
 };
 
 // Pegs in creation order, so that "the first peg left" is the same every run.
@@ -198,7 +190,7 @@ public:
 
     // ---- Ball in play and the shot's end --------------------------------------------------
     void UpdateBallInPlay();
-    // One sub-step of ball bookkeeping (track recording or restoring); false when no ball is left.
+    // One sub-step of ball bookkeeping (track recording or restoring, trails and embers); false when no ball is left.
     bool UpdateBalls();
     void CheckStuckBalls();
     void EndShot();
@@ -222,21 +214,56 @@ public:
     // The result shown for the board's result kind: 0 badge, 1 ribbon 1, 2 ribbon 0, 3 ribbon 2; -1 none.
     static int ChooseLevelResult(int resultKind, int gameMode, bool beaten, bool allClear);
     // The result kind shown last (-1 none).
-    // todo: the ribbons and the badge themselves (presentation)
     int mShownResult = -1;
 
     // ---- Level over, results, tips, status text and drawing ---------------------------
-    // todo: the level-over state, the ribbons and badge, the tips, the status text, Draw and DrawHints
+    static constexpr int RibbonType = 7;
+    static constexpr int MasterBadgeType = 35;
+    static constexpr int FeverStarType = 17;
+    static constexpr int TipCount = 9;
+    // The style points line of the shot, hidden until the shot end times it.
+    void ShowStylePointsText(int x, int y);
+    // The committed shot's summary lines hold, then fly to the player's score (its roll-up waits for them).
+    void SendSummaryToScore(FloatingText& lower, FloatingText* upper, FloatingText* style);
+    // The fever finale's count-up and ball bonus inside the shot end; true while busy.
+    bool UpdateFeverTally();
+    void ShowFeverTallyTexts();
+    // Turns one ball of the counter into points; `probe` only asks whether it could.
+    bool AddBallBonus(bool probe);
+    // Kind 0 the master badge, 1 ribbon 1, 2 ribbon 0, 3 ribbon 2; answers the new ribbon or badge.
+    Effect* ShowLevelResult(int kind, bool late);
+    // A click while the result shows: the ribbons and the badge jump ahead.
+    void SkipResultDisplay();
+    void UpdateLevelOver();
+    // Shows the first tip due at this turn start that the profile has not seen; its number, -1 for none.
+    int ShowTipForTurn();
+    // The status label, refreshed.
+    const std::string& GetStatusText();
+    void Draw(Graphics& g) override;
+    void DrawFlipperHint(Graphics& g) override { DrawHints(g); }
+    void DrawHints(Graphics& g);
+    void DrawLightningRod(Graphics& g) override;
 
     // ---- Ball trails, embers and slide streaks ----------------------------------------
-    // todo: UpdateBallTrail and the balls' effects
+    // Rainbow in the fever and after slow motion; the others by the shot's power.
+    enum class TrailKind { Rainbow, Zen, Super, Ultra };
+    // A dot every 4 units the ball travelled, with its sparkles (and the fever's smoke).
+    void UpdateBallTrail(Ball& ball, TrailKind kind);
 
     // ---- Level statistics -----------------------------------------------------------------
     // Counts the finished level into the player's statistics store and saves it.
     void RecordLevelStats();
 
     // ---- Rules state stream and ball track --------------------------------------------------
-    // todo: Sync, SyncBallTrack and SaveBallTrack
+    // The rules' part of the board's state stream; reading refuses values that would index or
+    // convert out of range (DataReaderException).
+    void Sync(DataSync& sync) override;
+    // The shot's input events, spin prizes and ball track, after a snapshot's state stream.
+    void SyncBallTrack(DataSync& sync) override;
+    // Appends the records not yet written to the snapshot.
+    void SaveBallTrack(DataWriter& snapshot) override;
+    // ... to the board's newest replay snapshot, when it has one.
+    void SaveBallTrack();
 
     // ---- Style shots -----------------------------------------------------------------
     void AwardStyleShot(float x, float y, int id);
@@ -376,7 +403,7 @@ public:
     PegList mHitPegs;
     PegSet mOrangePegs;
     PegSet mOtherPegs;
-    LevelStatRecord mLevelRecord;
+    PlayStatRecord mLevelRecord;
     RefPtr<PhysObj> mChainTarget;
 
     // The power the last green hit asked for (-1 none).

@@ -8,6 +8,7 @@
 #include "framework/core/MathUtils.h"
 #include "framework/core/MersenneTwister.h"
 #include "game/app/ResourceIds.h"
+#include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
@@ -77,7 +78,9 @@ void LogicMgr::AimAtMouse(bool turnNow)
         mAimAngle = 0;
         return;
     }
-    ClampAimAngle(ComputeAimAngle(static_cast<float>(mBoard->GetMouseX()), static_cast<float>(mBoard->GetMouseY())));
+    // The mouse is in window coordinates, the aim in the board's.
+    ClampAimAngle(ComputeAimAngle(static_cast<float>(mBoard->GetMouseX() - Board::FieldX),
+                                  static_cast<float>(mBoard->GetMouseY() - Board::FieldY)));
     if (turnNow)
         gun->SetAimAngle(mAimAngle, true);
 }
@@ -175,10 +178,7 @@ void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool for
         forced = true;
     }
     if (mState == RulesLevelOver && mResultShown && mStateSteps < 100) {
-        // todo: the ribbons and the master badge jump ahead (level end)
-        mStateSteps = 100;
-        mBoard->GetTexts().RemoveText(mBannerTextId);
-        mBannerTextId = 0;
+        SkipResultDisplay();
         return;
     }
     bool recorded = false;
@@ -304,8 +304,7 @@ void LogicMgr::UpdateGun()
         return;
     if (mAimFromMouse && !mReplay) {
         mAimFromMouse = false;
-        // todo: also not while the end-of-level dialog is up (level end)
-        if (!mBoard->IsBoardDialogUp())
+        if (!mBoard->IsBoardDialogUp() && !mBoard->IsEndLevelDialogShowing())
             AimAtMouse(false);
     }
     gun->SetAimAngle(mAimAngle, false);
@@ -512,10 +511,12 @@ void LogicMgr::AiFlipperControl()
         return;
     const bool firstFlip = mAiLastFlipTick < 0;
     const Ball* chosen = nullptr;
-    // todo: window coordinates once the board is drawn with an offset or zoom (board coordinates for now)
+    // The flipper zones are watched in window coordinates.
+    constexpr float OriginX = static_cast<float>(Board::FieldX);
+    constexpr float OriginY = static_cast<float>(Board::FieldY);
     for (const RefPtr<Ball>& ball : mBoard->GetBalls()) {
-        const float bx = ball->mPos.x;
-        const float by = ball->mPos.y;
+        const float bx = ball->mPos.x + OriginX;
+        const float by = ball->mPos.y + OriginY;
         if (!(by > 400 && by < 550) || !(bx > 640 || bx < 170))
             continue;
         const int s = static_cast<int>(ball->mVel.x * ball->mVel.x + ball->mVel.y * ball->mVel.y);
@@ -534,10 +535,11 @@ void LogicMgr::AiFlipperControl()
     if (chosen == nullptr)
         return;
     bool holdLonger = false;
-    if (chosen->mPos.x >= 170)
-        holdLonger = chosen->mPos.x > 680 || chosen->mVel.x >= -0.2f;
+    const float chosenX = chosen->mPos.x + OriginX;
+    if (chosenX >= 170)
+        holdLonger = chosenX > 680 || chosen->mVel.x >= -0.2f;
     else
-        holdLonger = chosen->mPos.x < 130 || chosen->mVel.x <= 0.2f;
+        holdLonger = chosenX < 130 || chosen->mVel.x <= 0.2f;
     mAiLastFlipTick = mStateSteps;
     MouseDown(mLastMouseX, mLastMouseY, 1, false, true);
     mAiNextFlipTick = mStateSteps + 5;

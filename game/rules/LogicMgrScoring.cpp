@@ -756,7 +756,7 @@ void LogicMgr::FindSpookyEntry(Ball& ball, CollisionMgr& collisions)
 
 void LogicMgr::CheckSpookyBalls()
 {
-    const std::vector<RefPtr<Ball>> balls = mBoard->GetBalls();
+    const std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls(); // a teleport keeps the list
     for (const RefPtr<Ball>& ball : balls)
         if (ball->mSpooky && ball->mPos.y - ball->mRadius > FieldHeight)
             SpookyTeleport(*ball);

@@ -86,7 +86,7 @@ void LogicMgr::EndShot()
     if (IsComputerTurn() && CurrentHasPower(PowerFlippers) && mAiNextFlipTick >= 0)
         SwingFlippers(false);
     mBoard->StopSlowMotion(250);
-    // todo: SaveBallTrack into the shot's replay snapshot (rules stream)
+    SaveBallTrack();
     FloatingTextMgr& texts = mBoard->GetTexts();
     if (mShotExtenderPending && !mFever) {
         texts.RemoveText(mScoreTextId);
@@ -103,7 +103,7 @@ void LogicMgr::EndShot()
         SetState(RulesExtraBall);
         return;
     }
-    // todo: the interface's fever meter flash (in-game interface)
+    mBoard->StartFeverMeterFlash();
     SetState(RulesShotEnd);
     texts.RemoveText(mScoreTextId);
     texts.RemoveText(mBannerTextId);
@@ -134,7 +134,7 @@ void LogicMgr::EndShot()
         };
         mScoreTextId = line(14, upperText, 150);
         mSummaryTextId = line(60, lowerText, 170);
-        // todo: ShowStylePointsText(330, 170) (style points line)
+        ShowStylePointsText(330, 170);
     }
 
     mPegsHitInLevel = static_cast<unsigned int>(std::count_if(mLevelPegs.begin(), mLevelPegs.end(), [](const RefPtr<PhysObj>& peg) {
@@ -271,9 +271,8 @@ int LogicMgr::ApplyNoOrangePenalty()
 
 void LogicMgr::UpdateShotEnd()
 {
-    if (mFever) {
-        // todo: UpdateFeverTally (the fever finale's tally and ball bonus)
-    }
+    if (mFever && UpdateFeverTally())
+        return;
     if (mClearStepTimer != 0)
         return;
     FloatingTextMgr& texts = mBoard->GetTexts();
@@ -323,6 +322,9 @@ void LogicMgr::UpdateShotEnd()
         const bool reward = challenge != nullptr && challenge->mScorePenaltyForNoOrange > 0;
         mBoard->PlaySound(reward ? SOUND_RAINBOW : SOUND_PENALTY, delay, 1, 0, 1);
         mShotScore = mShotStylePoints = 0;
+        // The style points are forfeit: their line would show points never given.
+        texts.RemoveText(mBonusTextId);
+        mBonusTextId = 0;
         ApplyNoOrangePenalty();
     } else if (ShouldFlipCoin()) {
         StartCoinFlip();
@@ -336,10 +338,12 @@ void LogicMgr::UpdateShotEnd()
         mBoard->SetLastShotScore(mShotScore + mShotStylePoints);
         mLevelStylePoints += mShotStylePoints;
         AddScore(mShotScore + mShotStylePoints);
-        // todo: the fever effects end (presentation)
+        if (mFever)
+            mBoard->EndFeverEffects();
     }
-    // todo: the summary lines' hold, move to the score and the roll-up hold (shot end texts)
-    // todo: the interface's fever meter stops (in-game interface)
+    if (lower != nullptr)
+        SendSummaryToScore(*lower, upper, texts.FindText(mBonusTextId));
+    mBoard->StopFeverMeter();
     SetState(RulesTurnEnd);
 }
 
@@ -355,7 +359,7 @@ bool LogicMgr::ShouldFlipCoin() const
 void LogicMgr::StartCoinFlip()
 {
     mBoard->PlaySound(SOUND_COINSPIN, 0, 1, 0, 1);
-    // todo: the interface's fever meter stops (in-game interface)
+    mBoard->StopFeverMeter();
     mBoard->AddCoinFlip(325, 280, CoinFlipWins());
     mCoinFlipped = true;
     SetState(RulesCoinFlip);
@@ -410,13 +414,11 @@ void LogicMgr::EndLevel()
     SetState(RulesLevelOver);
     if (mReplay)
         return;
-    // todo: RecordLevelStats once the player statistics store exists; its developer copy
-    // ("LevelEditor/stats_cheat.dat") goes below the user's data folder, written atomically
+    RecordLevelStats();
     const int kind = mBoard->EndLevelOnBoard();
     mShownResult = ChooseLevelResult(kind, mBoard->GetGameMode(), beaten, mAllClear);
     if (mShownResult >= 0)
-        mResultShown = true;
-    // todo: the ribbons, the badge, "Click to Continue" and their sounds (presentation)
+        ShowLevelResult(mShownResult, false);
 }
 
 void LogicMgr::ShowTurnBanner()

@@ -3,11 +3,61 @@
 
 #include "game/rules/LogicMgr.h"
 
+#include "framework/core/Conversions.h"
+#include "game/app/PlayerStats.h"
+#include "game/board/BoardHost.h"
+
 namespace Kova {
 
 void LogicMgr::RecordLevelStats()
 {
-    // todo: count the level into the player's statistics store and save it
+    const int mode = mBoard->GetGameMode();
+    if (mReplay || (mode != GameModeAdventure && mode != GameModeQuickPlay))
+        return;
+    const std::string level = mBoard->GetLevelFileName();
+    if (level.empty())
+        return;
+    // Levels a developer tool acted on go to a store of their own, apart from real play.
+    const bool developer = mBoard->WereDeveloperToolsUsed();
+    PlayerStats* stats = mBoard->GetStatsStore(developer);
+    if (stats == nullptr)
+        return;
+
+    const bool firstRun = mode == GameModeAdventure && !mBoard->IsAdventureFinished();
+    PlayStatRecord& record = firstRun ? stats->GetFirstRunLevelRecord(level) : stats->GetLevelRecord(level);
+
+    // Character plays count only where the character was the player's own choice.
+    const int furthestStage = mBoard->HasProfile() ? mBoard->GetProfileFurthestStage() : 0;
+    if (furthestStage > 0 && (mode != GameModeAdventure || furthestStage > 10))
+        stats->CountCharacterLevel(mBoard->GetProfileCounterIndex());
+
+    const int score = mScores[0];
+    const int power = mPlayerPowers[0];
+    if (IsLevelDone(false)) {
+        mLevelRecord.counters[PlayStatRecord::LevelsWon] += 1;
+        mLevelRecord.counters[PlayStatRecord::PointsWon] += score / 1000;
+        mLevelRecord.maximum = score;
+        mLevelRecord.context = power;
+        if (firstRun)
+            stats->CountFirstRunPowerWin(power);
+        else
+            stats->CountPowerWin(power);
+    } else {
+        if (firstRun)
+            stats->CountFirstRunPowerLoss(power);
+        else
+            stats->CountPowerLoss(power);
+        mLevelRecord.counters[PlayStatRecord::LevelsLost] += 1;
+        mLevelRecord.counters[PlayStatRecord::PointsLost] += score / 1000;
+        for (int n = 0; n < 4; ++n)
+            mLevelRecord.counters[static_cast<std::size_t>(PlayStatRecord::BallsAtTargets + n)] = 0;
+        mLevelRecord.total = GetTargetPegsLeft();
+    }
+
+    record.Add(mLevelRecord);
+    stats->mLevelsRecorded = WrappingAdd(stats->mLevelsRecorded, 1);
+    // A store that cannot be written keeps its counts for this run.
+    stats->Save(developer ? PlayerStats::GetDeveloperPath() : std::string());
 }
 
 } // namespace Kova

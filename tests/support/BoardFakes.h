@@ -155,8 +155,16 @@ public:
     void CountDuelFever(int player) override { duelFevers.push_back(player); }
     void SetSongSection(int section) override { songSections.push_back(section); }
     bool LevelHasStageDialog() const override { return stageDialog; }
+    bool firstCoinFlip = false;
+    std::set<int> tipsShown;
+    bool IsFirstCoinFlip() const override { return firstCoinFlip; }
+    bool MarkTipShown(int tip) override { return tipsShown.insert(tip).second; }
 
     // ---- Saved games, records and statistics -------------------------------
+    PlayerStats* playerStats = nullptr;
+    PlayerStats* developerStats = nullptr;
+    PlayerStats* GetPlayerStats() override { return playerStats; }
+    PlayerStats* GetDeveloperStats() override { return developerStats; }
     int profileId = 1;
     std::map<int, RefPtr<TrophyInfo>> challenges; // FindChallenge by id
     bool debugUsed = false;

@@ -158,6 +158,7 @@ void RulesFakeBoard::PlaySound(int soundId, int /*delay*/, int minInterval, floa
 void RulesFakeBoard::SetBallCount(int n)
 {
     Record("ballcount " + std::to_string(n));
+    counterBalls = n;
 }
 
 void RulesFakeBoard::AddBallsToCounter(int n, bool instant)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,9 +161,61 @@ public:
     }
 
     // ---- Level over, results and tips (levelend) ----------------------------------
+    void StartFeverMeterFlash() override { Record("feverflash"); }
+    void StopFeverMeter() override { Record("feverstop"); }
+    void AddFeverScoreBoard() override { Record("feverboard"); }
+    void AddFeverRainbow() override { Record("feverrainbow"); }
+    void EndFeverEffects() override { Record("feverend"); }
+    int GetBallCounterCount() override { return counterBalls; }
+    bool GetLastCounterBallPosition(float& x, float& y) override
+    {
+        x = counterBallX;
+        y = counterBallY;
+        return counterBalls > 0;
+    }
+    bool IsScoreRollupDone() override { return rollupDone; }
+    bool MarkTipShown(int tip) override { return hasProfile && tipsShown.insert(tip).second; }
+    bool IsPlayingReplayFile() const override { return playingReplayFile; }
+    int CountReplaySnapshots() const override { return replaySnapshots; }
+    void ShowReplayFinished() override { Record("replayfinished"); }
+    void ShowReplayFileDialog() override { Record("replayfiledialog"); }
+    void StartNextLevel() override { Record("nextlevel"); }
+    bool IsEndLevelDialogShowing() override { return endLevelDialogShowing; }
+    void ShowEndLevelDialog() override
+    {
+        Record("endleveldialog");
+        endLevelDialogShowing = true;
+    }
+    bool IsFastForwardHeld() override { return fastForwardHeld; }
+    Font* GetSystemFont(int /*pointSize*/) override { return systemFont; }
+
+    // The counter's balls (SetBallCount sets it) and the window position of its last one.
+    int counterBalls = 0;
+    float counterBallX = 40;
+    float counterBallY = 300;
+    bool rollupDone = true;
+    std::set<int> tipsShown;
+    bool playingReplayFile = false;
+    int replaySnapshots = 0;
+    bool endLevelDialogShowing = false;
+    bool fastForwardHeld = false;
+    Font* systemFont = nullptr;
     // ---- Ball effects (balls) ----------------------------------------------------------
     // ---- Level statistics (stats) ------------------------------------------------------
+    PlayerStats* GetStatsStore(bool developer) override { return developer ? developerStats : playerStats; }
+    bool WereDeveloperToolsUsed() const override { return developerToolsUsed; }
+    int GetProfileFurthestStage() const override { return furthestStage; }
+    int GetProfileCounterIndex() const override { return counterIndex; }
+    std::string GetLevelFileName() const override { return levelFileName; }
+    PlayerStats* playerStats = nullptr;
+    PlayerStats* developerStats = nullptr;
+    bool developerToolsUsed = false;
+    int furthestStage = 0;
+    int counterIndex = 0;
+    std::string levelFileName;
     // ---- Rules stream and ball track (sync) ----------------------------------------------
+    DataWriter* GetNewestReplaySnapshot() override { return newestSnapshot; }
+    DataWriter* newestSnapshot = nullptr;
 
     void Record(const std::string& call) { calls.push_back(call); }
 

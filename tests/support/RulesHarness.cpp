@@ -25,6 +25,26 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// The rules as the game runs them, counted and observed after every update.
+class ObservedLogicMgr final : public LogicMgr {
+public:
+    ObservedLogicMgr(std::unique_ptr<LogicBoard> board, RulesHarness& harness)
+        : LogicMgr(std::move(board)), mHarness(harness)
+    {
+    }
+
+    void Update() override
+    {
+        LogicMgr::Update();
+        ++mHarness.rulesUpdates;
+        if (mHarness.afterRulesUpdate)
+            mHarness.afterRulesUpdate();
+    }
+
+private:
+    RulesHarness& mHarness;
+};
+
 } // namespace
 
 void RecordingBoardLink::PlaySound(int soundId, int delay, int minInterval, float pitch, float volume)
@@ -110,7 +130,7 @@ RulesHarness::RulesHarness(std::uint32_t seed)
     board = std::make_unique<Board>(host, [this](Board& owner) {
         auto recording = std::make_unique<RecordingBoardLink>(owner);
         link = recording.get();
-        auto rules = std::make_unique<LogicMgr>(std::move(recording));
+        auto rules = std::make_unique<ObservedLogicMgr>(std::move(recording), *this);
         logic = rules.get();
         return rules;
     });
@@ -132,16 +152,31 @@ bool RulesHarness::LoadLevelBytes(const std::vector<std::uint8_t>& bytes)
     return loaded;
 }
 
-bool RulesHarness::LoadDataLevel(const std::string& relativePath)
+std::string RulesHarness::CopyDataLevel(const std::string& relativePath)
 {
     const std::filesystem::path data = std::filesystem::path(KOVA_TEST_SOURCE_DIR).parent_path() / "data";
     std::filesystem::create_directories("levels");
     environment.WriteBytes("levels/_base.dat", ReadFileBytes((data / "levels/_base.dat").string()));
     const std::string name = std::filesystem::path(relativePath).filename().string();
     environment.WriteBytes("levels/" + name, ReadFileBytes((data / relativePath).string()));
-    const bool loaded = board->LoadNamedLevel("levels/" + name);
+    return "levels/" + name;
+}
+
+bool RulesHarness::LoadDataLevel(const std::string& relativePath)
+{
+    const bool loaded = board->LoadNamedLevel(CopyDataLevel(relativePath));
     states.assign(1, logic->mState);
     return loaded;
+}
+
+bool RulesHarness::StartDataLevel(const std::string& relativePath, int gameMode)
+{
+    CopyDataLevel(relativePath);
+    host.gameMode = gameMode;
+    host.currentLevel = std::filesystem::path(relativePath).stem().string();
+    board->StartLevel(false);
+    states.assign(1, logic->mState);
+    return !logic->mLevelPegs.empty() && logic->mState == RulesLevelIntro;
 }
 
 void RulesHarness::Step()

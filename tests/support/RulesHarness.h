@@ -10,6 +10,7 @@
 #include "tests/support/BoardFakes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     bool LoadLevelBytes(const std::vector<std::uint8_t>& bytes);
     // A level file of the repository's data/ folder, e.g. "levels/first_light.dat", with its base level.
     bool LoadDataLevel(const std::string& relativePath);
+    // Starts a level of data/ as the game does: the host's current level in
+    // that game mode, through the board's level start (level and player choice).
+    bool StartDataLevel(const std::string& relativePath, int gameMode);
 
     // One board sub-step as the board's update runs it: slow motion, managers
     // (the rules' Update among them), physics and the rules' contact handling.
@@ -76,6 +80,14 @@ public:
     RecordingBoardLink* link = nullptr;
     // Every state the rules were seen in after a sub-step, changes only.
     std::vector<int> states;
+    // The rules' updates so far (one per board sub-step), and a hook that runs
+    // right after each of them, inside the board's sub-step.
+    int rulesUpdates = 0;
+    std::function<void()> afterRulesUpdate;
+
+private:
+    // Copies the level and the base level of data/ below the working folder; the level's path there.
+    std::string CopyDataLevel(const std::string& relativePath);
 };
 
 } // namespace Kova::Test

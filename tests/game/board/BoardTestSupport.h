@@ -2,6 +2,7 @@
 // One board with scripted rules and a fake host, in private folders, with the
 // application's widget manager.
 
+#include "tests/support/FuzzSeeds.h"
 #include "tests/support/BoardFakes.h"
 
 #include "framework/resources/DataSync.h"
@@ -24,19 +25,6 @@ namespace Kova::Test {
 inline std::vector<std::uint8_t> BytesOf(const DataWriter& writer)
 {
     return {writer.GetData(), writer.GetData() + writer.GetDataLength()};
-}
-
-// With KOVA_FUZZ_SEEDS set to the fuzz corpus folder, the streams a test makes
-// become seeds of a fuzz target.
-inline void SaveFuzzSeed(const std::string& target, const std::string& name, const std::vector<std::uint8_t>& bytes)
-{
-    const char* root = std::getenv("KOVA_FUZZ_SEEDS");
-    if (root == nullptr || *root == '\0')
-        return;
-    const std::filesystem::path folder = std::filesystem::path(root) / target;
-    std::filesystem::create_directories(folder);
-    std::ofstream file(folder / name, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class BoardFixture : public testing::Test {

@@ -200,8 +200,8 @@ TEST(LogicMgrAim, ComputerFlipperHoldsAreFiveFiftyFiveOrHundredFive)
         AimRules rules;
         rules.logic->mComputer = {true, false};
         rules.logic->SetState(RulesBallInPlay);
-        Ball* ball = rules.board->AddBall(100, 450);
-        ball->SetVelocity(4, 0); // fast, left of 130: holds longer
+        Ball* ball = rules.board->AddBall(20, 420); // window (95, 460): the left flipper's zone
+        ball->SetVelocity(4, 0); // fast, left of window x 130: holds longer
         rules.logic->mAiLastFlipTick = -1000;
         rules.logic->mAiNextFlipTick = -1;
         rules.logic->mStateSteps = 200;

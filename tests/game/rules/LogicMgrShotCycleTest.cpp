@@ -4,10 +4,12 @@
 
 #include "game/board/Board.h"
 #include "tests/support/RulesHarness.h"
+#include "tests/support/ScriptedPlay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numbers>
 
 namespace Kova::Test {
 namespace {
@@ -38,6 +40,18 @@ TEST(LogicMgrShotCycle, AClickFiresAndTheShotEndsInTheNextTurn)
     EXPECT_NE(std::find(at, states.end(), RulesTurnEnd), states.end());
     EXPECT_GE(logic.mScores[0], 0);
     EXPECT_TRUE(logic.mBallTrack.size() > 10u) << "the shot's balls were recorded";
+}
+
+TEST(LogicMgrShotCycle, TheMouseAimsAtThePointUnderThePointer)
+{
+    RulesHarness harness;
+    ASSERT_TRUE(harness.StartDataLevel("levels/first_light.dat", GameModeQuickPlay));
+    ScriptedPlay play(harness);
+    // The gun stands at board (325, 30): window (400, 300) lies straight below it.
+    play.Play({{0, InputKind::Move, 400, 300}}, 3000, RulesAiming);
+    play.Play({{0, InputKind::Move, 401, 300}, {0, InputKind::Move, 400, 300}}, 5, -1);
+    // Within one step of the solver's trial angles (a window-coordinate mix-up was 0.3 off).
+    EXPECT_NEAR(harness.Logic().mAimAngle, 3 * std::numbers::pi_v<float> / 2, 0.015f);
 }
 
 } // namespace

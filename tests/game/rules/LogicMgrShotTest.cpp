@@ -148,6 +148,7 @@ TEST(LogicMgrShot, TurnBannerTexts)
     };
     for (const auto& c : cases) {
         RulesOnFake rules;
+        rules.board->hasProfile = false; // no tip takes the banner's place
         rules.logic->mDuel = c.duel;
         rules.logic->mCurPlayer = c.player;
         rules.logic->mPlayerNames = {"Al", "Bo"};
@@ -331,6 +332,95 @@ TEST(LogicMgrShot, StuckBallWithNoLitPegIsTakenOff)
     EXPECT_TRUE(rules.board->balls.empty());
     rules.logic->Update();
     EXPECT_EQ(rules.logic->mState, RulesShotEnd) << "no ball left ends the shot";
+}
+
+TEST(LogicMgrShot, SummaryLinesFlyToTheShootersScore)
+{
+    const struct {
+        int player;
+        bool style;
+        int hold;
+        float targetX;
+    } cases[] = {{0, false, 100, 170}, {0, true, 130, 170}, {1, true, 130, 530}};
+    for (const auto& c : cases) {
+        RulesOnFake rules;
+        LogicMgr& logic = *rules.logic;
+        logic.mDuel = c.player == 1;
+        logic.mCurPlayer = c.player;
+        logic.mOrangeHitThisShot = true;
+        logic.mShotScore = 2000;
+        logic.mShotStylePoints = c.style ? 500 : 0;
+        logic.SetState(RulesShotEnd);
+        FloatingText* upper = logic.AddFloatingText(14, "20 x 100 Pegs", 330, 150);
+        FloatingText* lower = logic.AddFloatingText(60, "2,000", 330, 170);
+        logic.mScoreTextId = upper->id;
+        logic.mSummaryTextId = lower->id;
+        logic.ShowStylePointsText(330, 170);
+        logic.UpdateShotEnd();
+        ASSERT_EQ(logic.mState, RulesTurnEnd);
+        ASSERT_FALSE(lower->moveKeys.empty());
+        EXPECT_EQ(lower->moveKeys.back().x, c.targetX);
+        EXPECT_EQ(lower->moveKeys.back().y, -60);
+        EXPECT_EQ(lower->moveKeys.back().tick, c.hold + 10);
+        EXPECT_EQ(lower->life, c.hold + 10);
+        EXPECT_EQ(upper->life, c.hold);
+        EXPECT_EQ(rules.board->CountCalls("holdrollup " + std::to_string(c.hold + 10)), 1);
+        EXPECT_EQ(rules.board->CountCalls("feverstop"), 1);
+        EXPECT_EQ(logic.mScores[c.player], 2000 + (c.style ? 500 : 0));
+        FloatingText* style = rules.board->texts.FindText(logic.mBonusTextId);
+        EXPECT_EQ(style != nullptr, c.style);
+        if (style != nullptr) {
+            EXPECT_EQ(style->age, -20);
+            EXPECT_EQ(style->life, c.hold - 10);
+            EXPECT_EQ(style->moveKeys.back().x, c.targetX);
+        }
+    }
+}
+
+TEST(LogicMgrShot, ShotEndFlashesTheFeverMeterAndHidesTheStyleLine)
+{
+    for (const bool duel : {false, true}) {
+        RulesOnFake rules;
+        LogicMgr& logic = *rules.logic;
+        logic.mDuel = duel;
+        logic.SetState(RulesBallInPlay);
+        logic.mShotPegPoints = 100;
+        logic.mShotStylePoints = 1500;
+        logic.EndShot();
+        EXPECT_EQ(rules.board->CountCalls("feverflash"), 1);
+        const FloatingText* style = rules.board->texts.FindText(logic.mBonusTextId);
+        EXPECT_EQ(style != nullptr, !duel) << "a duel shot without an orange shows no style points";
+        if (style != nullptr) {
+            EXPECT_EQ(rules.board->TextLines().back(), "+1,500 Style Points");
+            EXPECT_EQ(style->age, -10000) << "hidden until the shot end times it";
+            EXPECT_EQ(style->y, 200);
+            EXPECT_EQ(style->color, 0x88FF88);
+        }
+    }
+}
+
+TEST(LogicMgrShot, PenalisedShotShowsNoStylePoints)
+{
+    RulesOnFake rules;
+    LogicMgr& logic = *rules.logic;
+    rules.board->challenge = new TrophyInfo();
+    rules.board->challenge->mScorePenaltyForNoOrange = -50;
+    logic.mScores = {10000, 0};
+    logic.SetState(RulesBallInPlay);
+    logic.mPegsHitThisShot = 1;
+    logic.mShotPegPoints = 10;
+    logic.mShotScore = 10;
+    logic.mShotStylePoints = 2500;
+    logic.EndShot();
+    ASSERT_NE(rules.board->texts.FindText(logic.mBonusTextId), nullptr);
+    logic.mClearStepTimer = 0;
+    logic.UpdateShotEnd();
+    EXPECT_EQ(logic.mState, RulesTurnEnd);
+    EXPECT_EQ(logic.mScores[0], 5000) << "half the score for no orange";
+    EXPECT_EQ(logic.mBonusTextId, 0);
+    const std::vector<std::string> lines = rules.board->TextLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "+2,500 Style Points"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "-50%"), 1);
 }
 
 } // namespace

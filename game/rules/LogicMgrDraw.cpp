@@ -1,0 +1,77 @@
+// The rules' own drawing: the replay and status labels on both sides of the
+// field, the "Click to Flip" hint and the lightning rod.
+
+#include "game/rules/LogicMgr.h"
+
+#include "framework/graphics/Font.h"
+#include "framework/graphics/Graphics.h"
+#include "game/board/Board.h"
+#include "game/physics/PegInfo.h"
+
+#include <algorithm>
+
+namespace Kova {
+
+namespace {
+
+constexpr int LabelPointSize = 20;
+constexpr int HintPointSize = 12;
+constexpr int LabelInset = 24;
+constexpr int LabelTop = 45;
+constexpr Color Yellow(255, 255, 0);
+
+} // namespace
+
+void LogicMgr::Draw(Graphics& g)
+{
+    if (!mReplay && mStatusText.empty())
+        return;
+    Font* font = mBoard->GetSystemFont(LabelPointSize);
+    if (font == nullptr)
+        return;
+    // The right-hand labels share one left edge, set by the wider of them.
+    int width = font->StringWidth(mStatusText);
+    if (mReplay)
+        width = std::max(width, font->StringWidth("Replay"));
+    const int left = Board::FieldX + LabelInset;
+    const int right = Board::FieldX + Board::FieldWidth - LabelInset - width;
+    int y = Board::FieldY + LabelTop;
+    g.PushState();
+    g.SetFont(font);
+    g.SetColor(Yellow);
+    if (mReplay) {
+        g.DrawString("Replay", left, y);
+        g.DrawString("Replay", right, y);
+        y += font->GetHeight();
+    }
+    if (!mStatusText.empty()) {
+        g.DrawString(mStatusText, left, y);
+        g.DrawString(mStatusText, right, y);
+    }
+    g.PopState();
+}
+
+void LogicMgr::DrawHints(Graphics& g)
+{
+    if (mFlipperHint && mState == RulesBallInPlay && !mReplay) {
+        if (Font* font = mBoard->GetSystemFont(HintPointSize)) {
+            g.PushState();
+            g.SetFont(font);
+            g.SetColor(Yellow);
+            g.DrawString("Click to Flip", 80, 510);
+            g.DrawString("Click to Flip", 630, 510);
+            g.PopState();
+        }
+    }
+    for (const RefPtr<PhysObj>& peg : mLevelPegs)
+        if (peg->mPegInfo)
+            peg->mPegInfo->mGlowTarget = 0;
+    // todo: the chain-lightning preview from mChainTarget when the board has its bucket (powers)
+}
+
+void LogicMgr::DrawLightningRod(Graphics& /*g*/)
+{
+    // todo: the lightning rod draws itself once it has its look (character powers)
+}
+
+} // namespace Kova

@@ -1,0 +1,580 @@
+// The rules' part of the board's state stream (saved games, replay snapshots)
+// and the ball track a snapshot carries after it: the shot's input events,
+// spin prizes and every ball's recorded position and velocity per sub-step.
+//
+// Stream data comes from disk (saved games, replay files), so every value
+// read that indexes an array, selects a state or reaches an integer
+// conversion is checked and refused with DataReaderException.
+
+#include "game/rules/LogicMgr.h"
+
+#include "framework/resources/DataSync.h"
+#include "framework/resources/DataSyncContainers.h"
+#include "game/physics/Ball.h"
+#include "game/physics/Edition.h"
+#include "game/physics/LevelFile.h"
+#include "game/physics/PegInfo.h"
+#include "game/rules/CharacterMgr.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace Kova {
+
+namespace {
+
+// Bytes one stored input event takes: its sub-step and a byte of two bits.
+constexpr std::size_t InputEventBytes = 5;
+// The largest style-requirement count a stream may hold.
+constexpr int MaxStyleRequirements = RulesStyleShotCount;
+// Requirements of streams 69 and 70, stored without a count (ids 0 .. 22).
+constexpr int OldStyleRequirements = 23;
+
+void Refuse(bool bad, const char* what)
+{
+    if (bad)
+        throw DataReaderException(what);
+}
+
+void SyncFiniteFloat(DataSync& sync, float& value, const char* what)
+{
+    sync.SyncFloat(value);
+    if (sync.IsReading())
+        Refuse(!std::isfinite(value), what);
+}
+
+// "4 raw bytes" fields: the stream's int32 is little-endian on every host.
+void SyncRawInt32(DataSync& sync, int& value)
+{
+    sync.SyncInt32(value);
+}
+
+// Power types stored with the bytes the other way round are taken back.
+int RepairPowerType(int value, int typesStored)
+{
+    if (value <= typesStored)
+        return value;
+    const auto bits = static_cast<std::uint32_t>(value);
+    const std::uint32_t swapped = (bits >> 24) | ((bits >> 8) & 0xFF00u) | ((bits << 8) & 0xFF0000u) | (bits << 24);
+    return swapped <= static_cast<std::uint32_t>(typesStored) ? static_cast<int>(swapped) : value;
+}
+
+void SyncPowerType(DataSync& sync, int& type, int typesStored)
+{
+    SyncRawInt32(sync, type);
+    if (!sync.IsReading())
+        return;
+    type = RepairPowerType(type, typesStored);
+    // It indexes the power-turn counters.
+    Refuse(type < 0 || type >= PowerTypeCount, "Bad power type.");
+}
+
+int PowerTypesStored(int version)
+{
+    if (version >= 68)
+        return PowerTypeCount;
+    return version >= 3 ? PowerTypeCount - 1 : 7;
+}
+
+// A peg reference read from a stream: the rules use its peg state at once.
+void SyncPegRef(DataSync& sync, RefPtr<PhysObj>& peg)
+{
+    SyncPhysObjRef(sync, peg);
+    if (sync.IsReading())
+        Refuse(!peg || !peg->mPegInfo, "Bad peg reference.");
+}
+
+void SyncPegList(DataSync& sync, PegList& pegs)
+{
+    SyncSequence(sync, pegs, [](RefPtr<PhysObj>& peg, DataSync& s) { SyncPegRef(s, peg); });
+}
+
+void SyncPegSet(DataSync& sync, PegSet& pegs)
+{
+    if (sync.IsReading()) {
+        const int count = ReadElementCount(sync, pegs);
+        for (int i = 0; i < count; ++i) {
+            RefPtr<PhysObj> peg;
+            SyncPegRef(sync, peg);
+            pegs.insert(std::move(peg));
+        }
+    } else if (sync.IsWriting()) {
+        WriteElementCount(sync, pegs);
+        for (const RefPtr<PhysObj>& peg : pegs) {
+            RefPtr<PhysObj> written = peg;
+            SyncPegRef(sync, written);
+        }
+    }
+}
+
+void SyncShotHit(ShotHit& hit, DataSync& sync)
+{
+    sync.SyncInt32(hit.tick);
+    sync.SyncInt32(hit.kind);
+    sync.SyncFloat(hit.x);
+    sync.SyncFloat(hit.y);
+}
+
+void SyncByte(DataSync& sync, int& value)
+{
+    sync.SyncIntAsUInt8(value);
+}
+
+} // namespace
+
+// todo: the first game's rows (no gravity, Super/Ultra counter, rod, shot-bonus levels, style
+// requirements and counts; row 40 without the last three bits; no power-type repair)
+void LogicMgr::Sync(DataSync& sync)
+{
+    const int v = sync.GetVersion();
+    const bool reading = sync.IsReading();
+    if (reading) {
+        mLightningRod->Reset();
+        gBallGravity = DefaultBallGravity;
+    }
+
+    SyncRawInt32(sync, mState);
+    if (reading)
+        Refuse(mState < RulesIdle || mState > RulesZenSearch, "Bad rules state.");
+    sync.SyncInt32(mStateSteps);
+    sync.SyncInt32(mClearStepTimer);
+
+    sync.SyncBool(mOrangeHitThisShot);
+    sync.SyncBool(mCaughtThisShot);
+    sync.SyncBool(mGreenHitThisShot);
+    sync.SyncBool(mDuel);
+    sync.SyncBool(mFireCocked);
+    sync.SyncBool(mFever);
+    sync.SyncBool(mComputer[0]);
+    sync.SyncBool(mComputer[1]);
+    sync.ResetBitPacking();
+
+    sync.SyncBool(mFireSoundPending);
+    sync.SyncBool(mFlipperPressed);
+    sync.SyncBool(mButtonHeld);
+    sync.SyncBool(mShotExtenderPending);
+    sync.SyncBool(mSlowMotionAllowed);
+    sync.SyncBool(mClearMode);
+    sync.SyncBool(mFlipperHint);
+    sync.SyncBool(mFlippersAdded);
+    sync.ResetBitPacking();
+
+    if (v >= 38) {
+        // Counters stored only when set; one not stored keeps its value.
+        bool hasShownScore = mShownScore > 0;
+        bool hasTallyPause = mTallyPause > 0;
+        bool hasFeverStart = mFeverStartTick > 0;
+        sync.SyncBool(mAllClear);
+        sync.SyncBool(hasShownScore);
+        sync.SyncBool(hasTallyPause);
+        sync.SyncBool(hasFeverStart);
+        sync.SyncBool(mScoreFreeBallThisShot);
+        sync.SyncBool(mCoinFlipped);
+        sync.SyncBool(mTripleScore);
+        sync.SyncBool(mMagicHat);
+        sync.ResetBitPacking();
+        if (hasShownScore)
+            sync.SyncInt32(mShownScore);
+        if (hasTallyPause)
+            sync.SyncInt32(mTallyPause);
+        if (hasFeverStart)
+            sync.SyncInt32(mFeverStartTick);
+    } else if (reading) {
+        mShownScore = mTallyPause = mFeverStartTick = 0;
+    }
+
+    if (v >= 81) {
+        double gravity = gBallGravity;
+        sync.SyncDouble(gravity);
+        if (reading) {
+            Refuse(!std::isfinite(gravity) || std::fabs(gravity) > FLT_MAX, "Bad gravity.");
+            gBallGravity = static_cast<float>(gravity);
+        }
+    }
+    sync.SyncInt32(mDuelGreenRefills);
+    SyncFiniteFloat(sync, mAimAngle, "Bad aim angle.");
+
+    sync.SyncInt32(mShotScore);
+    sync.SyncInt32(mShotPegPoints);
+    sync.SyncInt32(mMultiplier);
+    sync.SyncInt32(mScoreTextId);
+    sync.SyncInt32(mCurPlayer);
+    if (reading)
+        Refuse(mCurPlayer < 0 || mCurPlayer >= PlayerCount, "Bad player.");
+    sync.SyncInt32(mPegsHitThisShot);
+    if (v <= 13) {
+        int reserved = 0;
+        sync.SyncInt32(reserved);
+    }
+    if (v < 20 && reading)
+        mSlowMotionAllowed = true;
+
+    sync.SyncInt32(mNumOrange);
+    sync.SyncInt32(mBucketMoverTarget);
+    if (v >= 3) {
+        sync.SyncInt32(mShotRandomA);
+        sync.SyncInt32(mShotRandomB);
+        sync.SyncInt32(mBannerTextId);
+        sync.SyncInt32(mBallInPlayTicks);
+    }
+    if (v >= 5)
+        sync.SyncInt32(mLoadDelay);
+    if (v >= 8) {
+        for (int& character : mCharacters) {
+            sync.SyncInt32(character);
+            if (reading)
+                Refuse(character < 0 || character > CharacterMgr::LastCharacterId, "Bad character.");
+        }
+    }
+    if (v >= 9) {
+        sync.SyncInt32(mSummaryTextId);
+        if (v < 13) {
+            int reserved = 0;
+            sync.SyncInt32(reserved);
+        }
+    }
+    if (v >= 10) {
+        sync.SyncInt32(mSkill[0]);
+        sync.SyncInt32(mSkill[1]);
+    }
+    if (v >= 11) {
+        sync.SyncInt32(mAiLastFlipTick);
+        sync.SyncInt32(mAiNextFlipTick);
+        sync.SyncInt32(mAiFlipAt);
+        sync.SyncInt32(mNudgeTicks);
+        sync.SyncInt32(mSpinPrize[0]);
+        if (v >= 46)
+            sync.SyncInt32(mSpinPrize[1]);
+    }
+    if (v < 46 && reading)
+        mSpinPrize[1] = -1;
+    if (v >= 13) {
+        sync.SyncInt32(mClearStepsExtra);
+        sync.SyncInt32(mClearStepsDone);
+    } else if (reading) {
+        mClearStepsExtra = mClearStepsDone = 0;
+    }
+    if (v >= 17)
+        sync.SyncInt32(mStuckHelpTicks);
+    else if (reading)
+        mStuckHelpTicks = 0;
+    if (v >= 20)
+        sync.SyncInt32(mTripleAnimTicks);
+    else if (reading)
+        mTripleAnimTicks = 0;
+    if (v >= 67)
+        sync.SyncInt32(mShotBonusAnimTicks);
+    else if (reading)
+        mShotBonusAnimTicks = 0;
+    if (v >= 23)
+        sync.SyncString(mStatusText);
+    else if (reading)
+        mStatusText.clear();
+    if (v >= 30) {
+        sync.SyncInt32(mFreeBallTextId);
+        sync.SyncInt32(mFlipperHitStreak);
+        SyncSequence(sync, mShotHits, SyncShotHit, DataSyncCountLimit);
+    } else if (reading) {
+        mFreeBallTextId = 0;
+        mShotHits.clear();
+    }
+
+    if (v >= 76) {
+        LightningRod& rod = *mLightningRod;
+        SyncRawInt32(sync, rod.mState);
+        sync.SyncInt32(rod.mZapX);
+        sync.SyncFloat(rod.mBaseY);
+        sync.SyncInt32(rod.mX);
+        sync.SyncFloat(rod.mY);
+        sync.SyncFloat(rod.mVelY);
+        sync.SyncFloat(rod.mTopY);
+        sync.SyncFloat(rod.mRestY);
+        sync.SyncInt32(rod.mStateTicks);
+        sync.SyncInt32(rod.mBobTicks);
+        sync.SyncInt32(rod.mRingTicks);
+        SyncIntVector(sync, rod.mRings);
+    }
+
+    if (v >= 31)
+        sync.SyncInt32(mOrangesHitThisShot);
+    else if (reading)
+        mOrangesHitThisShot = 0;
+    if (v >= 36)
+        sync.SyncInt32(mProgress);
+    else if (reading)
+        mProgress = 10;
+    if (v >= 40) {
+        for (int p = 0; p < PlayerCount; ++p) {
+            SyncByte(sync, mTripleScoreTurns[p]);
+            SyncByte(sync, mMagicHatTurns[p]);
+        }
+    } else if (reading) {
+        mTripleScoreTurns.fill(0);
+        mMagicHatTurns.fill(0);
+    }
+    if (v >= 42) {
+        sync.SyncInt32(mLevelRetries);
+        mPlayerStats[0].Sync(sync);
+        if (mDuel)
+            mPlayerStats[1].Sync(sync);
+    }
+    if (v >= 43) {
+        int pegsHit = static_cast<int>(mPegsHitInLevel);
+        sync.SyncIntAsUInt16(pegsHit);
+        mPegsHitInLevel = static_cast<unsigned int>(pegsHit);
+    } else if (reading) {
+        mPegsHitInLevel = 0;
+    }
+    if (v >= 46)
+        SyncByte(sync, mGreensHitThisShot);
+    else if (reading)
+        mGreensHitThisShot = mGreenHitThisShot ? 1 : 0;
+
+    if (v >= 47) {
+        bool hasAssistAngle = mAssistAngle != 0;
+        sync.SyncBool(hasAssistAngle);
+        sync.SyncBool(mSlowMotionDone);
+        sync.SyncBool(mZenThisShot);
+        sync.SyncBool(mHadContact);
+        sync.SyncBool(mHitFarFromAim);
+        sync.SyncBool(mHitBeyondGuide);
+        sync.SyncBool(mResultShown);
+        sync.SyncBool(mCheerDone);
+        sync.ResetBitPacking();
+        // The assist's angle becomes the aim angle when the assist shoots.
+        if (hasAssistAngle)
+            SyncFiniteFloat(sync, mAssistAngle, "Bad aim angle.");
+    } else if (reading) {
+        mSlowMotionDone = mZenThisShot = mResultShown = mCheerDone = false;
+    }
+    if (v >= 51) {
+        sync.SyncInt32(mFireMouseX);
+        sync.SyncInt32(mFireMouseY);
+    }
+    if (v >= 55) {
+        int reserved = 0;
+        sync.SyncInt32(reserved);
+        sync.SyncInt32(mBucketStreak);
+    }
+    if (v >= 56) {
+        int reserved = 0;
+        sync.SyncInt32(reserved);
+    }
+    if (v >= 59) {
+        sync.SyncInt32(mLevelStartScores[0]);
+        sync.SyncInt32(mLevelStartScores[1]);
+    } else if (reading) {
+        mLevelStartScores = {0, 0};
+    }
+    if (v >= 60) {
+        sync.SyncInt32(mBonusTextId);
+        sync.SyncInt32(mShotStylePoints);
+    } else if (reading) {
+        mBonusTextId = mShotStylePoints = 0;
+    }
+    if (v >= 62)
+        sync.SyncInt32(mLastStyleTick);
+    else if (reading)
+        mLastStyleTick = NoStyleTick;
+    if (v >= 64) {
+        sync.SyncBool(mGreenHitThisLevel);
+        sync.SyncBool(mLongShotArmed);
+        sync.SyncBool(mSuperShot);
+        sync.SyncBool(mUltraShot);
+        sync.ResetBitPacking();
+    }
+    if (v >= 66)
+        sync.SyncInt32(mBucketBonusCount);
+    if (v >= 67) {
+        SyncByte(sync, mShotBonusLevel[0]);
+        SyncByte(sync, mShotBonusLevel[1]);
+    } else if (reading) {
+        mShotBonusLevel.fill(0);
+    }
+
+    if (v >= 71) {
+        int count = MaxStyleRequirements;
+        sync.SyncInt32(count);
+        if (reading)
+            Refuse(count < 0 || count > MaxStyleRequirements, "Bad style-shot requirements.");
+        for (int id = 0; id < count; ++id)
+            sync.SyncInt32(mStyleShotsLeft[static_cast<std::size_t>(id)]);
+    } else if (v >= 69) {
+        for (int id = 0; id < OldStyleRequirements; ++id)
+            sync.SyncInt32(mStyleShotsLeft[static_cast<std::size_t>(id)]);
+    }
+    if (v >= 78) {
+        SyncIntVector(sync, mStyleShotCounts);
+        // Style ids index the counts: a short stored list is filled up.
+        if (reading && mStyleShotCounts.size() < static_cast<std::size_t>(StyleShotCount))
+            mStyleShotCounts.resize(StyleShotCount, 0);
+        sync.SyncInt32(mLevelStylePoints);
+    }
+
+    SyncPhysObjRef(sync, mPurplePeg);
+    if (reading)
+        Refuse(mPurplePeg && !mPurplePeg->mPegInfo, "Bad peg reference.");
+
+    const int typesStored = PowerTypesStored(v);
+    for (int p = 0; p < PlayerCount; ++p) {
+        sync.SyncInt32(mScores[p]);
+        sync.SyncInt32(mBallsLeft[p]);
+        sync.SyncString(mPlayerNames[p]);
+        SyncPowerType(sync, mPlayerPowers[p], typesStored);
+        SyncPowerType(sync, mPermanentPower[p], typesStored);
+        for (int type = 0; type < typesStored; ++type)
+            sync.SyncInt32(PowerTurns(type, p));
+    }
+
+    sync.SyncFloat(mLastClearX);
+    sync.SyncFloat(mLastClearY);
+    SyncFiniteFloat(sync, mBallX, "Bad ball position.");
+    SyncFiniteFloat(sync, mBallY, "Bad ball position.");
+
+    SyncPegList(sync, mLevelPegs);
+    SyncPegList(sync, mHitPegs);
+    SyncPegSet(sync, mOrangePegs);
+    SyncPegSet(sync, mOtherPegs);
+
+    // A replay draws its prizes from the ball track.
+    if (reading && mReplay)
+        mSpinPrize = {-1, -1};
+}
+
+void LogicMgr::SyncBallTrack(DataSync& sync)
+{
+    const int v = sync.GetVersion();
+    const bool reading = sync.IsReading();
+    DataReader* reader = sync.GetReader();
+
+    if (reading) {
+        int count = 0;
+        sync.SyncInt32(count);
+        Refuse(count < 0 || !reader->HasBytesLeft(static_cast<std::size_t>(count) * InputEventBytes),
+               "Bad input event count.");
+        mInputEvents.clear();
+        for (int i = 0; i < count; ++i) {
+            InputEvent event;
+            sync.SyncInt32(event.tick);
+            sync.SyncBool(event.released);
+            sync.SyncBool(event.rightButton);
+            sync.ResetBitPacking();
+            mInputEvents.push_back(event);
+        }
+    } else if (sync.IsWriting()) {
+        int count = static_cast<int>(mInputEvents.size());
+        sync.SyncInt32(count);
+        for (InputEvent& event : mInputEvents) {
+            sync.SyncInt32(event.tick);
+            sync.SyncBool(event.released);
+            sync.SyncBool(event.rightButton);
+            sync.ResetBitPacking();
+        }
+    } else {
+        return;
+    }
+
+    if (!reading) {
+        DataWriter& writer = *sync.GetWriter();
+        sync.SyncInt32(mSpinPrize[0]);
+        sync.SyncInt32(mSpinPrize[1]);
+        // One group per ball from its first unwritten record: the count is
+        // patched in once the ball's records are out.
+        for (std::size_t i = 0; i < mBallTrack.size(); ++i) {
+            if (mBallTrack[i].written)
+                continue;
+            const std::size_t countAt = writer.GetDataLength();
+            int count = 0;
+            int ballId = mBallTrack[i].ballId;
+            int first = mBallTrack[i].tick;
+            sync.SyncInt32(count);
+            sync.SyncInt32(ballId);
+            sync.SyncInt32(first);
+            for (std::size_t j = i; j < mBallTrack.size(); ++j) {
+                BallTrackRecord& record = mBallTrack[j];
+                if (record.written || record.ballId != ballId)
+                    continue;
+                sync.SyncFloat(record.x);
+                sync.SyncFloat(record.y);
+                sync.SyncFloat(record.vx);
+                sync.SyncFloat(record.vy);
+                record.written = true;
+                ++count;
+            }
+            writer.PatchInt32(count, countAt);
+        }
+        int end = 0;
+        sync.SyncInt32(end);
+        return;
+    }
+
+    mBallTrack.clear();
+    if (!reader->HasBytesLeft(1))
+        return;
+    sync.SyncInt32(mSpinPrize[0]);
+    if (v >= 46)
+        sync.SyncInt32(mSpinPrize[1]);
+    if (v < 24)
+        return;
+
+    const bool withVelocity = v >= 79;
+    const std::size_t recordBytes = withVelocity ? 16 : 8;
+    std::vector<BallTrackRecord> taken;
+    for (int group = 0;; ++group) {
+        int count = 0;
+        sync.SyncInt32(count);
+        if (count == 0)
+            break;
+        int ballId = 0;
+        int first = 0;
+        sync.SyncInt32(ballId);
+        sync.SyncInt32(first);
+        Refuse(count < 0 || !reader->HasBytesLeft(static_cast<std::size_t>(count) * recordBytes),
+               "Bad ball track count.");
+        // The replay compares sub-steps + 1 with the rules' counter.
+        Refuse(static_cast<long long>(first) + count >= std::numeric_limits<int>::max(), "Bad ball track sub-step.");
+        if (v < 29)
+            ballId = group;
+        for (int k = 0; k < count; ++k) {
+            BallTrackRecord record;
+            record.tick = first + k;
+            record.ballId = ballId;
+            // Already in a stream: a later save of the live shot must not write it again.
+            record.written = true;
+            sync.SyncFloat(record.x);
+            sync.SyncFloat(record.y);
+            if (!withVelocity)
+                continue;
+            sync.SyncFloat(record.vx);
+            sync.SyncFloat(record.vy);
+            Refuse(!std::isfinite(record.x) || !std::isfinite(record.y) || !std::isfinite(record.vx) ||
+                       !std::isfinite(record.vy),
+                   "Bad ball track record.");
+            taken.push_back(record);
+        }
+    }
+    // Latest first: the next record to play is the last one.
+    std::stable_sort(taken.begin(), taken.end(), [](const BallTrackRecord& a, const BallTrackRecord& b) {
+        return a.tick != b.tick ? a.tick < b.tick : a.ballId < b.ballId;
+    });
+    mBallTrack.assign(taken.rbegin(), taken.rend());
+}
+
+void LogicMgr::SaveBallTrack(DataWriter& snapshot)
+{
+    DataSync sync(snapshot);
+    sync.SetVersion(StreamVersion);
+    SyncBallTrack(sync);
+    snapshot.FlushBits();
+}
+
+void LogicMgr::SaveBallTrack()
+{
+    if (DataWriter* snapshot = mBoard->GetNewestReplaySnapshot())
+        SaveBallTrack(*snapshot);
+}
+
+} // namespace Kova

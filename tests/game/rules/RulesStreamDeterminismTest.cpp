@@ -1,0 +1,481 @@
+// The rules in the board's state stream on a real board with a level of
+// data/: the stream read into a fresh board writes the same bytes at every
+// sub-step of a level's shot, a game saved in the middle of a shot goes on to
+// the same end, and a shot replayed from its snapshot and ball track puts
+// every ball where it was.
+
+#include "game/rules/LogicMgr.h"
+
+#include "framework/core/MersenneTwister.h"
+#include "framework/resources/Buffer.h"
+#include "framework/resources/DataSync.h"
+#include "game/board/Board.h"
+#include "game/physics/Ball.h"
+#include "game/physics/Edition.h"
+#include "game/physics/GameHelpers.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/rules/CharacterMgr.h"
+#include "tests/support/FuzzSeeds.h"
+#include "tests/support/RulesHarness.h"
+#include "tests/support/ScriptedPlay.h"
+#include "tests/support/SyncBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace Kova::Test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr float DegreesToRadians = 3.14159265f / 180;
+
+Bytes Capture(Board& board)
+{
+    const std::unique_ptr<DataWriter> snapshot = board.CaptureReplaySnapshot();
+    return {snapshot->GetData(), snapshot->GetData() + snapshot->GetDataLength()};
+}
+
+LogicMgr& RulesOf(Board& board)
+{
+    return static_cast<LogicMgr&>(*board.mLogicMgr);
+}
+
+// A board of its own that a stream is read into, with characters when the
+// harness's board has them.
+struct FreshBoard {
+    explicit FreshBoard(RulesHarness& harness) : previous(GetCurrentBoard())
+    {
+        harness.host.characterMgr = harness.board->mCharacterMgr != nullptr ? &characters : nullptr;
+        board = std::make_unique<Board>(harness.host);
+        harness.host.characterMgr = nullptr;
+        SetCurrentBoard(board.get());
+    }
+    ~FreshBoard()
+    {
+        board.reset();
+        SetCurrentBoard(previous);
+    }
+    bool Read(const Bytes& bytes)
+    {
+        DataWriter snapshot;
+        snapshot.OpenMemory(bytes.size());
+        snapshot.WriteBytes(bytes.data(), bytes.size());
+        return board->RestoreReplaySnapshot(&snapshot, false);
+    }
+
+    Board* previous;
+    CharacterMgr characters{nullptr};
+    std::unique_ptr<Board> board;
+};
+
+// The harness on the data level, with a character manager in the stream.
+struct Level {
+    Level()
+    {
+        harness.board->mCharacterMgr = &characters;
+        loaded = harness.LoadDataLevel("levels/first_light.dat");
+    }
+    virtual ~Level() { harness.board->mCharacterMgr = nullptr; }
+
+    // Aims and clicks once the ball is in the launcher.
+    bool Fire(float degrees)
+    {
+        LogicMgr& logic = harness.Logic();
+        for (int i = 0; i < 400 && (logic.mState != RulesAiming || logic.mLoadDelay != 0); ++i)
+            Step();
+        if (logic.mState != RulesAiming)
+            return false;
+        logic.mAimAngle = degrees * DegreesToRadians;
+        logic.MouseDown(320, 300, 1, false, false);
+        return true;
+    }
+    virtual void Step() { harness.Step(); }
+
+    RulesHarness harness;
+    CharacterMgr characters{nullptr};
+    bool loaded = false;
+};
+
+// Steps and round-trips the state after each sub-step.
+struct RoundTripLevel : Level {
+    void Step() override
+    {
+        harness.Step();
+        Check();
+    }
+    void Check()
+    {
+        const Bytes written = Capture(*harness.board);
+        FreshBoard fresh(harness);
+        ASSERT_TRUE(fresh.Read(written)) << "state " << harness.Logic().mState;
+        const Bytes again = Capture(*fresh.board);
+        if (again != written)
+            ++mismatches[harness.Logic().mState];
+        // The rules' own stream of the first sub-step in each state seeds its fuzz target.
+        if (statesSeen.insert(harness.Logic().mState).second) {
+            const Bytes rules = WriteBytes(StreamVersion, [&](DataSync& s) { harness.Logic().Sync(s); });
+            SaveFuzzSeed("RulesStream", "level_state" + std::to_string(harness.Logic().mState), StreamVersion, rules);
+        }
+    }
+    std::map<int, int> mismatches;
+    std::set<int> statesSeen;
+};
+
+TEST(RulesStream, EverySubStepOfALevelRoundTripsByteExactly)
+{
+    RoundTripLevel level;
+    ASSERT_TRUE(level.loaded);
+    LogicMgr& logic = level.harness.Logic();
+    level.harness.board->AdvanceFadeCurves();
+    for (int i = 0; i < 2000 && logic.mState != RulesAiming; ++i)
+        level.Step();
+    ASSERT_EQ(logic.mState, RulesAiming);
+    // A ball that touches nothing on its way out: the coin is thrown.
+    level.harness.PlaceBall(3, 480, 0, 2);
+    for (int i = 0; i < 3000 && logic.mState != RulesAiming; ++i)
+        level.Step();
+    ASSERT_EQ(logic.mState, RulesAiming);
+    // The last ball: the turn's end ends the level.
+    logic.mBallsLeft[0] = 1;
+    ASSERT_TRUE(level.Fire(280));
+    for (int i = 0; i < 8000 && logic.mState != RulesLevelOver; ++i)
+        level.Step();
+    ASSERT_EQ(logic.mState, RulesLevelOver);
+    for (int i = 0; i < 50; ++i)
+        level.Step();
+
+    for (int state : {RulesLevelIntro, RulesAiming, RulesBallInPlay, RulesShotEnd, RulesCoinFlip, RulesTurnEnd,
+                      RulesLevelOver})
+        EXPECT_TRUE(level.statesSeen.count(state)) << state;
+    EXPECT_TRUE(level.mismatches.empty()) << "first mismatch in state " << level.mismatches.begin()->first;
+}
+
+TEST(RulesStream, AScriptedDuelRoundTripsBetweenUpdates)
+{
+    RulesHarness harness;
+    ASSERT_TRUE(harness.StartDataLevel("levels/lantern_row.dat", GameModeDuel));
+    ScriptedPlay play(harness);
+    InputScript script;
+    constexpr int Period = 240;
+    for (int click = 0; click < 80; ++click) {
+        const int t = 300 + click * Period;
+        const int x = 150 + (click * 97) % 500;
+        script.push_back({t, InputKind::Move, x, 350});
+        script.push_back({t + 2, InputKind::LeftDown, x, 350});
+        script.push_back({t + 4, InputKind::LeftUp, x, 350});
+    }
+    LogicMgr& logic = harness.Logic();
+    int checked = 0;
+    std::map<int, int> mismatches;
+    std::set<int> statesSeen;
+    auto roundTrip = [&](int subStep) {
+        // Every update of the first shot of each player, then every 25th.
+        if (logic.mPlayerStats[0].mShots + logic.mPlayerStats[1].mShots > 2 && subStep % 25 != 0)
+            return;
+        const Bytes written = Capture(*harness.board);
+        FreshBoard fresh(harness);
+        if (!fresh.Read(written) || Capture(*fresh.board) != written)
+            ++mismatches[logic.mState];
+        statesSeen.insert(logic.mState);
+        ++checked;
+    };
+    play.onUpdate = [&](ScriptedPlay&, int subStep) { roundTrip(subStep); };
+    const PlayOutcome outcome = play.Play(script, 30000);
+    EXPECT_GE(outcome.levelOverSubStep, 0) << "the duel did not end";
+    for (int i = 1; i <= 100; ++i) {
+        harness.Step();
+        roundTrip(i * 25);
+    }
+    EXPECT_GT(checked, 500);
+    for (int state : {RulesLevelIntro, RulesAiming, RulesBallInPlay, RulesShotEnd, RulesTurnEnd, RulesLevelOver})
+        EXPECT_TRUE(statesSeen.count(state)) << state;
+    EXPECT_TRUE(mismatches.empty()) << "first mismatch in state " << mismatches.begin()->first;
+}
+
+TEST(RulesStream, AMidShotStateReadsBackFieldByField)
+{
+    Level level;
+    ASSERT_TRUE(level.loaded);
+    LogicMgr& live = level.harness.Logic();
+    live.SkipIntro();
+    ASSERT_TRUE(level.Fire(300));
+    for (int i = 0; i < 2000 && (live.mState != RulesBallInPlay || live.mPegsHitThisShot < 3); ++i)
+        level.Step();
+    ASSERT_GE(live.mPegsHitThisShot, 3);
+
+    FreshBoard fresh(level.harness);
+    ASSERT_TRUE(fresh.Read(Capture(*level.harness.board)));
+    const LogicMgr& read = RulesOf(*fresh.board);
+    EXPECT_EQ(std::tie(read.mState, read.mStateSteps, read.mCurPlayer, read.mMultiplier, read.mShotScore,
+                       read.mShotPegPoints, read.mPegsHitThisShot, read.mShotRandomA, read.mShotRandomB,
+                       read.mBallInPlayTicks, read.mProgress, read.mLastStyleTick, read.mPegsHitInLevel),
+              std::tie(live.mState, live.mStateSteps, live.mCurPlayer, live.mMultiplier, live.mShotScore,
+                       live.mShotPegPoints, live.mPegsHitThisShot, live.mShotRandomA, live.mShotRandomB,
+                       live.mBallInPlayTicks, live.mProgress, live.mLastStyleTick, live.mPegsHitInLevel));
+    EXPECT_EQ(std::tie(read.mOrangeHitThisShot, read.mFireCocked, read.mFever, read.mSlowMotionAllowed,
+                       read.mHadContact, read.mHitFarFromAim, read.mHitBeyondGuide, read.mCheerDone),
+              std::tie(live.mOrangeHitThisShot, live.mFireCocked, live.mFever, live.mSlowMotionAllowed,
+                       live.mHadContact, live.mHitFarFromAim, live.mHitBeyondGuide, live.mCheerDone));
+    EXPECT_EQ(std::tie(read.mAimAngle, read.mAssistAngle, read.mBallX, read.mBallY, read.mLastClearX),
+              std::tie(live.mAimAngle, live.mAssistAngle, live.mBallX, live.mBallY, live.mLastClearX));
+    EXPECT_EQ(read.mScores, live.mScores);
+    EXPECT_EQ(read.mBallsLeft, live.mBallsLeft);
+    EXPECT_EQ(read.mPlayerNames, live.mPlayerNames);
+    EXPECT_EQ(read.mPlayerPowers, live.mPlayerPowers);
+    EXPECT_EQ(read.mPowerTurns, live.mPowerTurns);
+    EXPECT_EQ(read.mStyleShotsLeft, live.mStyleShotsLeft);
+    EXPECT_EQ(read.mStyleShotCounts, live.mStyleShotCounts);
+    EXPECT_EQ(read.mShotHits.size(), live.mShotHits.size());
+    EXPECT_EQ(read.mPlayerStats[0].mShots, live.mPlayerStats[0].mShots);
+    EXPECT_EQ(read.mStatusText, live.mStatusText);
+    // The pegs: the same ones by their place in the level, in the same roles.
+    ASSERT_EQ(read.mLevelPegs.size(), live.mLevelPegs.size());
+    auto places = [](const auto& pegs) {
+        std::vector<std::tuple<float, float, int, bool>> out;
+        for (const RefPtr<PhysObj>& peg : pegs)
+            out.emplace_back(peg->GetCenterX(), peg->GetCenterY(), peg->mPegInfo->mPegType, peg->mPegInfo->mHit);
+        return out;
+    };
+    EXPECT_EQ(places(read.mLevelPegs), places(live.mLevelPegs));
+    EXPECT_EQ(places(read.mHitPegs), places(live.mHitPegs));
+    EXPECT_EQ(places(read.mOrangePegs), places(live.mOrangePegs));
+    EXPECT_EQ(places(read.mOtherPegs), places(live.mOtherPegs));
+    ASSERT_EQ(static_cast<bool>(read.mPurplePeg), static_cast<bool>(live.mPurplePeg));
+    if (live.mPurplePeg) {
+        EXPECT_EQ(read.mPurplePeg->GetCenterX(), live.mPurplePeg->GetCenterX());
+    }
+    ASSERT_EQ(fresh.board->mBalls.size(), level.harness.board->mBalls.size());
+    EXPECT_EQ(fresh.board->mBalls.front()->mPos.x, level.harness.board->mBalls.front()->mPos.x);
+}
+
+// What a run ends with: the final state stream and the scores.
+struct Outcome {
+    Bytes state;
+    int score = 0;
+    int lastShotScore = 0;
+    int orangesLeft = 0;
+};
+
+constexpr std::uint32_t ContinueSeed = 77;
+
+Outcome RunToTheEnd(Level& level, int steps)
+{
+    SeedRandomNumbers(ContinueSeed);
+    LogicMgr& logic = level.harness.Logic();
+    for (int i = 0; i < steps; ++i) {
+        level.Step();
+        // No ball comes back: the turn's end ends the level.
+        if (logic.mState == RulesTurnEnd)
+            logic.mBallsLeft[0] = 0;
+    }
+    return {Capture(*level.harness.board), logic.mScores[0], level.harness.board->mLastShotScore,
+            logic.GetOrangePegsLeft()};
+}
+
+TEST(RulesStream, AGameSavedMidShotGoesOnToTheSameEnd)
+{
+    constexpr int StepsAfterSave = 1500;
+    Bytes saved;
+    Outcome uninterrupted;
+    {
+        Level level;
+        ASSERT_TRUE(level.loaded);
+        LogicMgr& logic = level.harness.Logic();
+        logic.SkipIntro();
+        ASSERT_TRUE(level.Fire(285));
+        ASSERT_TRUE(level.harness.RunUntilState(RulesBallInPlay, 20));
+        level.harness.Run(90);
+        ASSERT_EQ(logic.mState, RulesBallInPlay);
+        saved = Capture(*level.harness.board);
+        uninterrupted = RunToTheEnd(level, StepsAfterSave);
+        ASSERT_EQ(logic.mState, RulesLevelOver) << "the run reaches the level's end";
+    }
+    Level resumed;
+    Buffer buffer;
+    buffer.SetData(saved.data(), saved.size());
+    ASSERT_TRUE(resumed.harness.board->LoadGameFromBuffer(buffer));
+    const Outcome continued = RunToTheEnd(resumed, StepsAfterSave);
+    EXPECT_EQ(continued.score, uninterrupted.score);
+    EXPECT_EQ(continued.lastShotScore, uninterrupted.lastShotScore);
+    EXPECT_EQ(continued.orangesLeft, uninterrupted.orangesLeft);
+    EXPECT_TRUE(continued.state == uninterrupted.state) << "the final state streams differ";
+}
+
+// ---- Replays --------------------------------------------------------------------------
+
+// Every ball's place after each sub-step of a shot, by the rules' sub-step and ball id.
+using Places = std::map<std::pair<int, int>, std::array<float, 4>>;
+
+Places PlacesOf(const std::vector<BallTrackRecord>& track)
+{
+    Places places;
+    for (const BallTrackRecord& r : track)
+        places[{r.tick, r.ballId}] = {r.x, r.y, r.vx, r.vy};
+    return places;
+}
+
+void Note(Places& places, RulesHarness& harness)
+{
+    for (const RefPtr<Ball>& ball : harness.board->mBalls)
+        places[{harness.Logic().mStateSteps, ball->mBallId}] = {ball->mPos.x, ball->mPos.y, ball->mVel.x,
+                                                                 ball->mVel.y};
+}
+
+// One sub-step as the harness runs it, checking after the rules' update that
+// every ball stands on its track record. Counts the balls checked and misplaced.
+std::pair<int, int> ReplayStep(RulesHarness& harness, const Places& track)
+{
+    Board& board = *harness.board;
+    board.UpdateSlowMotion();
+    if (!board.mSkipPhysics)
+        ++board.mStepCounter;
+    board.UpdateManagers();
+    int checked = 0;
+    int misplaced = 0;
+    // A sub-step that slow motion skips runs neither the rules' ball step nor the physics.
+    if (harness.Logic().mState == RulesBallInPlay && !board.mSkipPhysics) {
+        for (const RefPtr<Ball>& ball : board.mBalls) {
+            const auto record = track.find({harness.Logic().mStateSteps, ball->mBallId});
+            if (record != track.end()) {
+                const bool off = record->second != std::array<float, 4>{ball->mPos.x, ball->mPos.y, ball->mVel.x,
+                                                                     ball->mVel.y};
+                misplaced += off;
+                ++checked;
+            }
+        }
+    }
+    if (harness.Logic().mState != RulesZenSearch)
+        board.StepPhysics(false);
+    board.UpdateZoom();
+    return {checked, misplaced};
+}
+
+struct ReplayResult {
+    int checkedOnTrack = 0;
+    int misplacedOnTrack = 0;
+    int differentAfterStep = 0;
+    int comparedAfterTrack = 0;
+    int shotScore = 0;
+};
+
+// Plays the newest snapshot with its track and compares with the live shot.
+ReplayResult Replay(RulesHarness& harness, const std::vector<BallTrackRecord>& track, const Places& live)
+{
+    ReplayResult result;
+    harness.board->PlayReplaySnapshot(-1);
+    LogicMgr& logic = harness.Logic();
+    EXPECT_TRUE(logic.mReplay);
+    const int lastTick = track.empty() ? 0 : track.back().tick;
+    const Places recorded = PlacesOf(track);
+    bool inPlay = false;
+    for (int i = 0; i < 40000; ++i) {
+        const auto [checked, misplaced] = ReplayStep(harness, recorded);
+        result.checkedOnTrack += checked;
+        result.misplacedOnTrack += misplaced;
+        if (logic.mState == RulesBallInPlay) {
+            inPlay = true;
+            for (const RefPtr<Ball>& ball : harness.board->mBalls) {
+                const auto found = live.find({logic.mStateSteps, ball->mBallId});
+                const std::array<float, 4> now = {ball->mPos.x, ball->mPos.y, ball->mVel.x, ball->mVel.y};
+                if (found == live.end() || found->second != now)
+                    ++result.differentAfterStep;
+                else if (logic.mStateSteps > lastTick)
+                    ++result.comparedAfterTrack;
+            }
+        } else if (inPlay) {
+            break;
+        }
+    }
+    EXPECT_TRUE(inPlay) << "the replay never put a ball in play";
+    result.shotScore = harness.board->mLastShotScore;
+    return result;
+}
+
+TEST(RulesStream, AShotReplayedFromItsTrackPutsEveryBallWhereItWas)
+{
+    Level level;
+    ASSERT_TRUE(level.loaded);
+    RulesHarness& harness = level.harness;
+    LogicMgr& logic = harness.Logic();
+    logic.SkipIntro();
+    ASSERT_TRUE(level.Fire(290));
+    Places live;
+    for (int i = 0; i < 8000 && logic.mState != RulesShotEnd; ++i) {
+        level.Step();
+        if (logic.mState == RulesBallInPlay)
+            Note(live, harness);
+    }
+    ASSERT_EQ(logic.mState, RulesShotEnd);
+    const int shotScore = harness.board->mLastShotScore;
+    std::vector<BallTrackRecord> track = logic.mBallTrack;
+    ASSERT_GT(track.size(), 100u);
+    const DataWriter& newest = *harness.board->mSnapshots.back();
+    const Bytes snapshot(newest.GetData(), newest.GetData() + newest.GetDataLength());
+    // The snapshot's state stream then its track: the track alone seeds its fuzz target.
+    {
+        DataSync sync;
+        DataReader& reader = sync.OpenReadMemory(snapshot.data(), snapshot.size(), false);
+        FreshBoard fresh(harness);
+        fresh.board->SyncState(sync);
+        Bytes rest;
+        while (reader.HasBytesLeft(1))
+            rest.push_back(reader.ReadByte());
+        SaveFuzzSeed("BallTrack", "shot", StreamVersion, rest);
+    }
+    EXPECT_TRUE(std::all_of(track.begin(), track.end(), [](const BallTrackRecord& r) { return r.written; }))
+        << "the shot's end put its track into the snapshot";
+
+    const ReplayResult replay = Replay(harness, track, live);
+    EXPECT_EQ(replay.checkedOnTrack, static_cast<int>(track.size()));
+    EXPECT_EQ(replay.misplacedOnTrack, 0);
+    EXPECT_EQ(replay.differentAfterStep, 0);
+    EXPECT_EQ(replay.shotScore, shotScore);
+}
+
+TEST(RulesStream, ARecordingStopsAtItsCapacityAndTheReplayGoesOnByPhysics)
+{
+    Level level;
+    ASSERT_TRUE(level.loaded);
+    RulesHarness& harness = level.harness;
+    LogicMgr& logic = harness.Logic();
+    logic.SkipIntro();
+    ASSERT_TRUE(harness.RunUntilState(RulesAiming, 2000));
+    // A fixture shot of many balls fills the track long before the shot ends.
+    constexpr int BallCount = 100;
+    for (int i = 0; i < BallCount; ++i)
+        harness.PlaceBall(15.0f + (i % 50) * 12.0f, 15.0f + (i / 50) * 25.0f, 0.5f - (i % 5) * 0.25f, 0);
+    logic.mBallTrack.clear();
+    logic.mInputEvents.clear();
+    harness.board->AddReplaySnapshot();
+    Places live;
+    for (int i = 0; i < 8000 && logic.mState == RulesBallInPlay; ++i) {
+        level.Step();
+        if (logic.mState == RulesBallInPlay)
+            Note(live, harness);
+    }
+    ASSERT_NE(logic.mState, RulesBallInPlay);
+    const std::vector<BallTrackRecord> track = logic.mBallTrack;
+    ASSERT_EQ(track.size(), static_cast<std::size_t>(LogicMgr::BallTrackCapacity)) << live.rbegin()->first.first;
+    ASSERT_GT(live.rbegin()->first.first, track.back().tick + 10) << "the shot outlasts its recording";
+
+    const ReplayResult replay = Replay(harness, track, live);
+    EXPECT_EQ(replay.checkedOnTrack, static_cast<int>(track.size()));
+    EXPECT_EQ(replay.misplacedOnTrack, 0);
+    EXPECT_EQ(replay.differentAfterStep, 0);
+    EXPECT_GT(replay.comparedAfterTrack, 0) << "balls moved on by physics after the last record";
+}
+
+} // namespace
+} // namespace Kova::Test

@@ -1,0 +1,224 @@
+#include "tests/support/ScriptedPlay.h"
+
+#include "framework/widgets/WidgetManager.h"
+#include "game/board/Board.h"
+#include "game/rules/LogicMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace Kova::Test {
+
+namespace {
+
+// Updates that run no sub-step: the title card's first fifth.
+constexpr int IdleUpdateAllowance = 1000;
+
+bool IsRelease(InputKind kind)
+{
+    return kind == InputKind::LeftUp || kind == InputKind::RightUp || kind == InputKind::KeyUp;
+}
+
+void AppendList(std::ostringstream& out, const int* values, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out << (i == 0 ? "" : " ") << values[i];
+}
+
+void AppendStats(std::ostringstream& out, const ScoreStats& stats)
+{
+    out << "shots " << stats.mShots << ", best shot " << stats.mBestShot << ", fever score " << stats.mFeverScore
+        << ", bucket free balls " << stats.mBucketFreeBalls << ", score free balls ";
+    AppendList(out, stats.mScoreFreeBalls, ScoreStats::ScoreFreeBallThresholds);
+    out << ", style counts ";
+    AppendList(out, stats.mStyleCounts, StyleShotCount);
+}
+
+} // namespace
+
+std::string PlayOutcome::ToText() const
+{
+    std::ostringstream out;
+    out << "level over at sub-step " << levelOverSubStep << "\n";
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const ShotOutcome& shot = shots[i];
+        out << "shot " << i + 1 << ": sub-step " << shot.subStep << ", player " << shot.player << ", score "
+            << shot.score << ", balls left " << shot.ballsLeft << ", free balls " << shot.freeBalls
+            << ", style shots";
+        if (shot.styleShots.empty())
+            out << " none";
+        for (const int id : shot.styleShots)
+            out << " " << id;
+        out << "\n";
+    }
+    out << "result kind " << resultKind << ", shown result " << shownResult << ", result showing "
+        << (resultShown ? "yes" : "no") << "\n";
+    for (std::size_t p = 0; p < scores.size(); ++p) {
+        out << "player " << p << ": score " << scores[p] << ", ";
+        AppendStats(out, stats[p]);
+        out << "\n";
+    }
+    out << "states";
+    for (const int state : states)
+        out << " " << state;
+    out << "\n";
+    return out.str();
+}
+
+ScriptedPlay::ScriptedPlay(RulesHarness& harness) : mHarness(harness), mFirstUpdate(harness.rulesUpdates)
+{
+    mHarness.afterRulesUpdate = [this] {
+        Observe();
+        if (onSubStep)
+            onSubStep(*this, SubStep());
+    };
+}
+
+ScriptedPlay::~ScriptedPlay()
+{
+    mHarness.afterRulesUpdate = nullptr;
+}
+
+void ScriptedPlay::Observe()
+{
+    const LogicMgr& logic = mHarness.Logic();
+    const int state = logic.mState;
+    if (!mOutcome.states.empty() && mOutcome.states.back() == state)
+        return;
+    mOutcome.states.push_back(state);
+    if (state == RulesBallInPlay && !mShotOpen) {
+        mShotOpen = true;
+        const int player = logic.mCurPlayer == 1 ? 1 : 0;
+        ShotOutcome shot;
+        shot.subStep = SubStep();
+        shot.player = player;
+        mOutcome.shots.push_back(shot);
+        mShotScoreBefore = logic.mScores[static_cast<std::size_t>(player)];
+        mShotBallsAfterFiring = logic.mBallsLeft[static_cast<std::size_t>(player)];
+        mShotStyleBefore = logic.mStyleShotCounts;
+    } else if (state == RulesAiming || state == RulesLevelOver) {
+        CloseShot();
+    }
+    if (state == RulesLevelOver && mOutcome.levelOverSubStep < 0)
+        mOutcome.levelOverSubStep = SubStep();
+}
+
+void ScriptedPlay::CloseShot()
+{
+    if (!mShotOpen)
+        return;
+    mShotOpen = false;
+    const LogicMgr& logic = mHarness.Logic();
+    ShotOutcome& shot = mOutcome.shots.back();
+    const auto player = static_cast<std::size_t>(shot.player);
+    shot.score = logic.mScores[player] - mShotScoreBefore;
+    shot.ballsLeft = logic.mBallsLeft[player];
+    shot.freeBalls = shot.ballsLeft - mShotBallsAfterFiring;
+    for (std::size_t id = 0; id < logic.mStyleShotCounts.size(); ++id) {
+        const int before = id < mShotStyleBefore.size() ? mShotStyleBefore[id] : 0;
+        for (int n = before; n < logic.mStyleShotCounts[id]; ++n)
+            shot.styleShots.push_back(static_cast<int>(id));
+    }
+}
+
+void ScriptedPlay::Deliver(const ScriptedInput& input)
+{
+    Board& board = *mHarness.board;
+    WidgetManager& manager = *mHarness.app.widgetManager;
+    const bool left = input.kind == InputKind::LeftDown || input.kind == InputKind::LeftUp;
+    const int bit = left ? WidgetManager::LeftButtonBit : WidgetManager::RightButtonBit;
+    const int clickCount = left ? 1 : -1;
+    if (!IsRelease(input.kind) && input.player >= 0 && input.player != mHarness.Logic().mCurPlayer)
+        return;
+    // A button never pressed on the board is not released to it.
+    if ((input.kind == InputKind::LeftUp || input.kind == InputKind::RightUp) && (manager.mHeldButtons & bit) == 0)
+        return;
+    ++mOutcome.delivered[static_cast<std::size_t>(input.kind)];
+
+    // The board covers the window: the pointer is always over it.
+    manager.mMouseInWindow = true;
+    board.mIsOver = true;
+    // The manager's pointer update: a drag while a button pressed on the board is held, else a move when it moved.
+    const auto pointTo = [&](int x, int y) {
+        const bool moved = x != manager.mLastMouseX || y != manager.mLastMouseY;
+        manager.mLastMouseX = x;
+        manager.mLastMouseY = y;
+        if (manager.mHeldButtons != 0)
+            board.MouseDrag(x, y);
+        else if (moved)
+            board.MouseMove(x, y);
+    };
+    const bool keyInRange = input.value >= 0 && input.value < WidgetManager::KeyCount;
+
+    switch (input.kind) {
+    case InputKind::Move:
+        pointTo(input.x, input.y);
+        break;
+    case InputKind::LeftDown:
+    case InputKind::RightDown:
+        manager.mHeldButtons |= bit;
+        pointTo(input.x, input.y);
+        board.MouseDown(input.x, input.y, clickCount);
+        break;
+    case InputKind::LeftUp:
+    case InputKind::RightUp:
+        manager.mHeldButtons &= ~bit;
+        board.MouseUp(input.x, input.y, clickCount);
+        pointTo(input.x, input.y);
+        break;
+    case InputKind::Wheel:
+        board.MouseWheel(input.value);
+        break;
+    case InputKind::KeyDown:
+        if (keyInRange)
+            manager.mKeyDown[static_cast<std::size_t>(input.value)] = true;
+        board.KeyDown(input.value);
+        break;
+    case InputKind::KeyUp:
+        if (keyInRange)
+            manager.mKeyDown[static_cast<std::size_t>(input.value)] = false;
+        board.KeyUp(input.value);
+        break;
+    }
+}
+
+PlayOutcome ScriptedPlay::Play(const InputScript& script, int maxSubSteps, int untilState)
+{
+    const auto earlier = [](const ScriptedInput& a, const ScriptedInput& b) { return a.subStep < b.subStep; };
+    EXPECT_TRUE(std::is_sorted(script.begin(), script.end(), earlier)) << "a script's inputs go in sub-step order";
+
+    LogicMgr& logic = mHarness.Logic();
+    Board& board = *mHarness.board;
+    mOutcome = PlayOutcome{};
+    mOutcome.states.push_back(logic.mState);
+    mShotOpen = false;
+
+    const auto reached = [&] {
+        return std::find(mOutcome.states.begin(), mOutcome.states.end(), untilState) != mOutcome.states.end();
+    };
+    std::size_t next = 0;
+    for (int update = 0; update < maxSubSteps + IdleUpdateAllowance && SubStep() < maxSubSteps && !reached();
+         ++update) {
+        while (next < script.size() && script[next].subStep <= SubStep())
+            Deliver(script[next++]);
+        const int before = SubStep();
+        board.Update();
+        mOutcome.longestUpdate = std::max(mOutcome.longestUpdate, SubStep() - before);
+        Observe();
+        if (onUpdate)
+            onUpdate(*this, SubStep());
+    }
+    CloseShot();
+
+    if (mOutcome.levelOverSubStep >= 0)
+        mOutcome.resultKind = board.mLevelResult;
+    mOutcome.shownResult = logic.mShownResult;
+    mOutcome.resultShown = logic.mResultShown;
+    mOutcome.scores = logic.mScores;
+    mOutcome.stats = logic.mPlayerStats;
+    return mOutcome;
+}
+
+} // namespace Kova::Test
