@@ -1,26 +1,46 @@
 #pragma once
-// The bonus wheel of the lucky spin.
+// The bonus wheel of the lucky spin. The rules open it for the ball and the
+// green peg it hit; when the wheel stops, its segment becomes the rules' prize.
 
+#include "framework/core/RefCount.h"
 #include "framework/widgets/Widget.h"
+#include "game/physics/Ball.h"
 
 namespace Kova {
 
-class Ball;
 class Board;
 class DataSync;
 class PhysObj;
 
 class SlotMachineDialog : public Widget {
 public:
+    static constexpr int SegmentCount = 4;
+
     explicit SlotMachineDialog(Board& board) : mBoard(board) {}
 
-    // todo: the wheel for the ball and the object it hit
-    void Setup(Ball* /*ball*/, PhysObj* /*hit*/) {}
+    // Opens the wheel for the ball and the object it hit.
+    void Setup(Ball* ball, PhysObj* hit);
+    // While the wheel is shown the board holds its sub-steps; an open spin stops here.
+    // todo: the wheel itself (its look, spin and timing) with the game screens; until then
+    // it stops at its first update on a drawn segment
+    void Update() override;
+    // The wheel stopped on the segment: the rules grant its prize and award it at the
+    // ball and the object, and the board puts the wheel away. Nothing without an open spin.
+    void StopWheel(int segment);
+    // The prize of a wheel segment 0-3 (2, 1, 0, 3); -1 outside.
+    static int PrizeOfSegment(int segment);
+    // A spin is open: the rules wait for the wheel.
+    bool IsSpinOpen() const { return static_cast<bool>(mBall) && static_cast<bool>(mHit); }
+    Ball* GetBall() const { return mBall.Get(); }
+    PhysObj* GetHit() const { return mHit.Get(); }
+
     // todo: the wheel's state in the state stream
     void Sync(DataSync& /*sync*/) {}
 
 private:
-    [[maybe_unused]] Board& mBoard;
+    Board& mBoard;
+    RefPtr<Ball> mBall;
+    RefPtr<PhysObj> mHit;
 };
 
 } // namespace Kova

@@ -1109,7 +1109,11 @@ void Poly::SyncPolygon(DataSync& sync, bool withPoints)
 
     if (reading) {
         if (mMover) {
-            mRotation = mMover->mCurRotation;
+            // A saved game keeps the rotation it had: a flipper caught mid-swing
+            // lags its Mover until the next step, and that lag is its spin.
+            const bool savedState = gSyncPurpose == SyncPurposeState || gSyncPurpose == SyncPurposeLookAhead;
+            if (!savedState)
+                mRotation = mMover->mCurRotation;
             mCenterX = mMover->mPosX;
             mCenterY = mMover->mPosY;
         }

@@ -18,6 +18,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace Kova {
 
@@ -479,6 +480,144 @@ void EffectMgr::AddSpookyGhost(float x, float y)
     ghost->angle = Pi / 2.0f;
     ghost->life = 80;
     ghost->variant = x < 325.0f ? 1 : 0;
+}
+
+} // namespace Kova
+
+namespace Kova {
+
+// ---- Spawners of the powers ----------------------------------------------------
+
+void EffectMgr::AddFlowerBurst(float x, float y)
+{
+    for (int i = 0; i < 50; ++i) {
+        const float a = RandomAngle();
+        const float h = static_cast<float>(R() % 20);
+        Effect* petal = AddEffect(PetalType, x + h * CosF(a), y + h * SinF(a), 1, false);
+        const float m = Unit() * 0.5f + 0.25f;
+        petal->vx = m * CosF(a);
+        petal->vy = m * SinF(a) - 0.15f;
+        petal->gravity = 0.15f * gBallGravity;
+        petal->life = 50 + R() % 30;
+    }
+}
+
+void EffectMgr::AddSpaceBlast(float x, float y, int delay)
+{
+    Effect* lens = AddEffect(SpaceLensType, x, y, -1, true);
+    lens->age = -delay;
+    lens->life = 40;
+    Effect* burst = AddEffect(SpaceBurstType, x, y, 0, false);
+    burst->age = -delay;
+    burst->life = 30;
+    // The bubble and the halo follow the flash a little later.
+    for (const int type : {SpaceBubbleType, SpaceHaloType}) {
+        Effect* part = AddEffect(type, x, y, 0, false);
+        part->age = -delay - 5;
+        part->life = 40;
+    }
+    for (int i = 0; i < 100; ++i) {
+        const float a = RandomAngle();
+        const float l = static_cast<float>(R() % 60);
+        Effect* star = AddEffect(SpaceStarType, x + l * CosF(a), y + l * SinF(a), 0, false);
+        star->age = -delay;
+        star->life = 60;
+        const float speed = Unit() * 2.5f + 0.75f;
+        star->vx = speed * CosF(a);
+        star->vy = speed * SinF(a) - 0.25f;
+        star->gravity = 0.15f * gBallGravity;
+    }
+}
+
+void EffectMgr::AddPyramidRay(float x, float y)
+{
+    Board* board = GetCurrentBoard();
+    if (board == nullptr)
+        return;
+    for (const RefPtr<PhysObj>& object : board->mPhysObjs) {
+        if (object->mId != "bumperc")
+            continue;
+        Effect* ray = AddEffect(PyramidRayType, x, y, 2, false);
+        ray->life = 120;
+        ray->link1 = object.Get();
+        return;
+    }
+}
+
+void EffectMgr::AddSpookyPoof(float x, float y, bool withEyes)
+{
+    static constexpr float PuffSpeeds[4][2] = {{0, -0.3f}, {0, 0.3f}, {0.3f, 0}, {-0.3f, 0}};
+    for (int i = 0; i < 4; ++i) {
+        Effect* puff = AddEffect(SpookyPuffType, x, y, 0, false);
+        puff->life = 40;
+        puff->variant = i;
+        puff->vx = PuffSpeeds[i][0];
+        puff->vy = PuffSpeeds[i][1];
+    }
+    const float a = RandomAngle();
+    for (int i = 0; i < 3; ++i) {
+        Effect* ghost = AddEffect(GhostType, x, y, 2, false);
+        ghost->life = 100;
+        ghost->age = -5;
+        ghost->color = 5;
+        ghost->angle = static_cast<float>(i) * TwoPi / 3.0f + a;
+    }
+    if (withEyes) {
+        Effect* eyes = AddEffect(SpookyEyesType, x, y, 2, false);
+        eyes->life = 10000;
+    }
+}
+
+void EffectMgr::AddFeverLetters(float x, float y, bool withUltra, int delay)
+{
+    if (GetCurrentBoard() == nullptr)
+        return;
+    struct Word {
+        const char* letters;
+        int offset;
+        int advance;
+        int kerning[7];
+    };
+    static constexpr Word Ultra{"ultra", 20, -3, {0, 0, -2, 2, 10}};
+    static constexpr Word Extreme{"extreme", 0, 0, {-2, -4, 2, -4, -7, -4, 3}};
+    static constexpr Word Fever{"fever", -22, 3, {4, -2, 0, 6, 1}};
+    static constexpr std::string_view Alphabet = "ultraexmfv";
+    constexpr int LetterWidth = 78;
+
+    int wordDelay = 0;
+    float baseline = y + 20.0f;
+    for (const Word* word : {&Ultra, &Extreme, &Fever}) {
+        if (word == &Ultra && !withUltra)
+            continue;
+        const std::string_view letters = word->letters;
+        const int count = static_cast<int>(letters.size());
+        float pen = x - static_cast<float>(count * LetterWidth / 2) +
+                    static_cast<float>(LetterWidth / 2 + word->offset);
+        for (int i = 0; i < count; ++i) {
+            Effect* letter = AddEffect(FeverLetterType, pen + static_cast<float>(word->kerning[i]), baseline, 3, false);
+            letter->variant = static_cast<int>(Alphabet.find(letters[static_cast<std::size_t>(i)]));
+            letter->fullSpeed = true;
+            letter->age = -(delay + wordDelay);
+            letter->life = 300 - wordDelay;
+            if (word == &Ultra) {
+                letter->extra = 1;
+                wordDelay += 20;
+            } else if (word == &Extreme) {
+                letter->param = -500;
+                letter->angle = 20;
+                if (i == 0)
+                    letter->extra = 2;
+            } else {
+                letter->param = 500;
+                letter->angle = 10;
+                if (i == count - 1)
+                    letter->extra = 3;
+            }
+            pen += static_cast<float>(LetterWidth + word->advance);
+        }
+        wordDelay += 15;
+        baseline += 88.0f;
+    }
 }
 
 } // namespace Kova

@@ -84,6 +84,30 @@ public:
     // One ghost that spirals away (the other way on the board's left half).
     void AddSpookyGhost(float x, float y);
 
+    // ---- Spawners of the powers -----------------------------------------------
+    static constexpr int RedRingType = 1;
+    static constexpr int SpaceLensType = 10;
+    static constexpr int SpaceHaloType = 11;
+    static constexpr int SpaceBurstType = 12;
+    static constexpr int SpaceBubbleType = 13;
+    static constexpr int SpaceStarType = 14;
+    static constexpr int PetalType = 15;
+    static constexpr int PyramidRayType = 25;
+    static constexpr int FeverLetterType = 31;
+    static constexpr int SpookyPuffType = 36;
+    static constexpr int SpookyEyesType = 38;
+    // 50 petals around a peg.
+    void AddFlowerBurst(float x, float y);
+    // The blast's lens, halo, burst, bubble and 100 stars, `delay` sub-steps late.
+    void AddSpaceBlast(float x, float y, int delay);
+    // A ray from (x, y) to the board's "bumperc" object; nothing without one.
+    void AddPyramidRay(float x, float y);
+    // Four puffs and three ghosts, and with `withEyes` the spooky ball's eyes.
+    void AddSpookyPoof(float x, float y, bool withEyes);
+    // "ultra" (with `withUltra`), "extreme", "fever" letter by letter from `delay` on;
+    // nothing without a board.
+    void AddFeverLetters(float x, float y, bool withUltra, int delay);
+
     // ---- Ball effects of the rules -------------------------------------------
     static constexpr int FlameType = 5;
     static constexpr int SparkleType = 18;

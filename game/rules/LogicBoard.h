@@ -169,6 +169,29 @@ public:
     // Takes every ball off the board (a stuck ball with no peg to clear).
     virtual void RemoveBallsInPlay() = 0;
 
+    // ---- Character powers (powers) ----------------------------------------------------
+    // The character panel's power counter flashes n times.
+    virtual void FlashPowerCounter(int n) = 0;
+    // The current character's zen glow.
+    virtual void SetZenGlow(bool on) = 0;
+    // The power type of the character manager's character `index`; -1 when there is none.
+    virtual int GetCharacterPower(int index) const = 0;
+    // The board shakes for at least `ticks` sub-steps.
+    virtual void ShakeAtLeast(int ticks) = 0;
+    // The pyramid ray from (x, y) to the board's bumper.
+    virtual void AddPyramidRay(float x, float y) = 0;
+    // The main loop does not catch up the time a long step took.
+    virtual void ResetFrameTimer() = 0;
+    // A human player's profile that has seen the flipper hint fewer than twice.
+    virtual bool WantsFlipperHint() const = 0;
+    // ---- Lucky spin (spin) -------------------------------------------------------------
+    // The board's pause count is above 0.
+    virtual bool IsPaused() const = 0;
+    // The board pauses its sounds and shows the slot machine for the ball and the green peg it hit.
+    virtual void ShowSlotMachine(Ball& ball, PhysObj& peg) = 0;
+    // ---- Lightning rod and chain lightning (rod) ------------------------------------------
+    // A lightning bolt between two board points that starts `delay` sub-steps from now.
+    virtual void AddLightningBolt(float fromX, float fromY, float toX, float toY, int delay, bool fireball) = 0;
     // ---- Level over, results and tips (levelend) ----------------------------------
     // The interface's fever meter: its 180-sub-step flash, and its stop.
     virtual void StartFeverMeterFlash() = 0;

@@ -165,11 +165,13 @@ public:
     void AddBucketCatchGlow(int delay, bool pyramid) override { mBoard.mEffectMgr->AddBucketCatchGlow(delay, pyramid); }
     void AddFeverHoleBurst(float x, float y, int tier) override { mBoard.mEffectMgr->AddFeverHoleBurst(x, y, tier); }
     void AddSpookyGhost(float x, float y) override { mBoard.mEffectMgr->AddSpookyGhost(x, y); }
-    void ShowFeverBanner(int /*value*/, bool /*allClear*/) override
+    void ShowFeverBanner(int value, bool allClear) override
     {
-        // todo: the fever banner's text and letters (character powers)
         mBoard.mEffectMgr->RemoveEffects(FeverEffectA);
         mBoard.mEffectMgr->RemoveEffects(FeverEffectB);
+        // Zoomed 3D play leaves room above the banner.
+        const float y = HasAcceleration() && mBoard.mZoomEnabled ? 50.0f : 100.0f;
+        mBoard.mEffectMgr->AddFeverLetters(325, y, allClear, value);
     }
 
     int GetMouseX() const override { return mBoard.GetMouseX(); }
@@ -204,6 +206,45 @@ public:
         return mBoard.mEndLevelDialog ? mBoard.mEndLevelDialog->mResultKind : -1;
     }
 
+    // ---- Character powers (powers) ----------------------------------------------------
+    void FlashPowerCounter(int n) override
+    {
+        if (mBoard.mCharacterMgr != nullptr)
+            mBoard.mCharacterMgr->FlashPowerCounter(n);
+    }
+    void SetZenGlow(bool on) override
+    {
+        if (mBoard.mCharacterMgr != nullptr)
+            mBoard.mCharacterMgr->SetGlow(on);
+    }
+    int GetCharacterPower(int index) const override
+    {
+        const CharacterInfo* character =
+            mBoard.mCharacterMgr != nullptr ? mBoard.mCharacterMgr->GetCharacter(index) : nullptr;
+        return character != nullptr ? character->mPowerType : -1;
+    }
+    void ShakeAtLeast(int ticks) override
+    {
+        if (ticks > mBoard.mShakeTicks)
+            mBoard.mShakeTicks = ticks;
+    }
+    void AddPyramidRay(float x, float y) override { mBoard.mEffectMgr->AddPyramidRay(x, y); }
+    void ResetFrameTimer() override
+    {
+        if (AppInstance != nullptr)
+            AppInstance->ResetFrameTimer();
+    }
+    // todo: the profile's flipper-hint count (below 2) once the board's host reaches the profile
+    bool WantsFlipperHint() const override { return mBoard.mHost.HasProfile(); }
+    // ---- Lucky spin (spin) -------------------------------------------------------------
+    bool IsPaused() const override { return mBoard.IsPaused(); }
+    void ShowSlotMachine(Ball& ball, PhysObj& peg) override { mBoard.ShowSlotMachine(&ball, &peg); }
+    // ---- Lightning rod and chain lightning (rod) ------------------------------------------
+    // todo: the lightning bolt effect once the effect manager draws bolts (presentation)
+    void AddLightningBolt(float /*fromX*/, float /*fromY*/, float /*toX*/, float /*toY*/, int /*delay*/,
+                          bool /*fireball*/) override
+    {
+    }
     // ---- Level over, results and tips (levelend) ----------------------------------
     void StartFeverMeterFlash() override { mBoard.mInterfaceMgr->StartFeverMeterFlash(); }
     void StopFeverMeter() override { mBoard.mInterfaceMgr->StopFeverMeter(); }

@@ -536,24 +536,6 @@ void LogicMgr::Update()
     }
 }
 
-void LogicMgr::MoveBucketMovers()
-{
-    if (mBoard->GetStepCounter() % 2 == 0)
-        return;
-    bool moved = false;
-    for (const RefPtr<PhysObj>& object : mBoard->GetObjects()) {
-        if (object->mId != "freeballcover" && object->mId != "freeball" && object->mId != "bumperhole")
-            continue;
-        Mover* mover = object->mMover.Get();
-        if (mover == nullptr || object->mMoverTime <= 0 || mover->mRadius == mBucketMoverTarget)
-            continue;
-        mover->mRadius += mover->mRadius < mBucketMoverTarget ? 1 : -1;
-        moved = true;
-    }
-    if (!moved)
-        mBucketMoverTarget = 0;
-}
-
 void LogicMgr::UpdateExtraBall()
 {
     if (mBoard->IsBallCounterIdle())
@@ -688,7 +670,7 @@ void LogicMgr::SkipIntro()
 
 void LogicMgr::StartTurn(bool switchPlayer)
 {
-    // todo: the character's zen glow goes off
+    mBoard->SetZenGlow(false);
     if (mReplay) {
         SetState(RulesLevelOver);
         return;
@@ -699,7 +681,8 @@ void LogicMgr::StartTurn(bool switchPlayer)
         return;
     }
     if (mButtonHeld) {
-        // todo: release the flippers when the player has Flippers turns
+        if (CurrentHasPower(PowerFlippers))
+            SwingFlippers(false);
         mButtonHeld = false;
     }
     if (IsDuel()) {
@@ -784,10 +767,8 @@ void LogicMgr::ReadyShot()
 
 // ---- Neighbours of later rules -----------------------------------------------------------
 
-void LogicMgr::CountDownPowers()
-{
-    // todo: the turns of the powers and the permanent power (character powers)
-}
+// The powers' flipper zones shuffle their pegs in another file.
+template void LogicMgr::Shuffle(std::vector<RefPtr<PhysObj>>&);
 
 void LogicMgr::ShowTip()
 {
@@ -797,41 +778,6 @@ void LogicMgr::ShowTip()
 void LogicMgr::RefreshStatusText()
 {
     GetStatusText();
-}
-
-void LogicMgr::SetBumperHoles(bool on)
-{
-    if (mFever && on)
-        return;
-    const bool shown = on && CurrentHasPower(PowerPyramid);
-    for (const RefPtr<PhysObj>& object : mBoard->GetObjects()) {
-        if (object->mId == "bumperhole") {
-            object->SetActive(shown);
-            if (object->mShapeKind == ShapeKindPolygon && object->mSubId == 1 && mState == RulesBallInPlay)
-                static_cast<Poly&>(*object).mFlashCounter = 300;
-            if (object->mSubId == 1)
-                object->mCollidable = false; // only drawn
-            else
-                object->mVisible = false; // only collides
-        } else if (object->mId == "freeball") {
-            object->SetCollidableAndVisible(on);
-            if (object->mShapeKind != ShapeKindHole) {
-                if (object->mForeground)
-                    object->mCollidable = false;
-                else
-                    object->mVisible = false;
-            }
-        }
-    }
-}
-
-void LogicMgr::SetBucketCover(bool on)
-{
-    if (mFever && on)
-        return;
-    for (const RefPtr<PhysObj>& object : mBoard->GetObjects())
-        if (object->mId == "freeballcover")
-            object->SetActive(on);
 }
 
 void LogicMgr::ApplyBucketCover()

@@ -147,9 +147,8 @@ public:
     void CheckSpookyBalls();
     // A new text of the board's: font (59 when negative), colour, rise, life and layer set.
     FloatingText* AddFloatingText(int font, const std::string& text, float x, float y);
-    // Records the green hit's power.
-    // todo: the powers themselves
-    void ActivatePower(Ball& ball, PhysObj& peg, int kind, bool secondary);
+    // A green peg's power (type 0: the current player's), or the lucky spin's pick.
+    void ActivatePower(Ball& ball, PhysObj& peg, int type, bool fromSpin);
     // The bumper holes shown with the Pyramid power, the bucket's pieces
     // collidable or drawn; nothing switches on during the fever.
     void SetBumperHoles(bool on);
@@ -264,6 +263,43 @@ public:
     void SaveBallTrack(DataWriter& snapshot) override;
     // ... to the board's newest replay snapshot, when it has one.
     void SaveBallTrack();
+
+    // ---- Character powers (powers) -------------------------------------------------------
+    // A power's turn text; empty for a count of 0 or less.
+    static std::string FormatPowerTurns(int count, const std::string& name, bool next);
+    // Switches the lasting effect of a power on or off.
+    void SetPowerActive(int type, bool on);
+    // Once per level: pegs in the flippers' way go, and as many oranges reappear elsewhere.
+    void ClearFlipperZones();
+    bool IsInFlipperZone(const PhysObj& peg, Poly& leftZone, Poly& rightZone) const;
+    void SpawnMultiball(Ball& ball, PhysObj& peg);
+    void DoSpaceBlast(PhysObj& peg, Ball& ball);
+    void ApplyFlowerPower(PhysObj& peg, Ball& ball);
+    // The first ball in play explodes and lights the pegs around it.
+    void DetonateTimeBomb();
+    // A power of the characters reached so far, chosen by the shot's stored numbers.
+    int PickRandomPower() const;
+    // ---- Lucky spin (spin) -------------------------------------------------------------------
+    // Prizes of the slot machine; the wheel's segments 0-3 give 2, 1, 0, 3.
+    enum SpinPrize { SpinRandomPower = 0, SpinMagicHat = 1, SpinScoreTripler = 2, SpinMagicHat2 = 3 };
+    // A green peg of a LuckySpin character: the board's slot machine picks the prize, or
+    // (paused board, replay) the prize stored for this green of the shot is applied at once.
+    void StartLuckySpin(Ball& ball, PhysObj& peg);
+    // The prize's counters and sound; stores it in the shot's slot (3 as 1).
+    void GrantSpinBonus(int prize);
+    // Shows and applies the stored prize at the peg.
+    void AwardLuckySpinPrize(Ball& ball, PhysObj& peg);
+    // The slot of the shot's first green peg, or the one of any later green.
+    int GetSpinPrize() const;
+    void SetSpinPrize(int prize);
+    // ---- Lightning rod and chain lightning (rod) -------------------------------------------------
+    // The first peg a charged ball hits strikes toward the rod: the pegs near the bolt are hit
+    // one after another, and the rod zaps.
+    void StrikeChainLightning(Ball& ball, PhysObj& peg);
+    // The pegs a strike from the target would take, each with its glow weight (0 to 1).
+    void PreviewChainLightning(PhysObj& target, std::vector<PhysObj*>& pegsOut, std::vector<float>& weightsOut);
+    // The most pegs a strike keeps once its band has widened to `band` (band > 0).
+    static int ChainLightningCap(float band);
 
     // ---- Style shots -----------------------------------------------------------------
     void AwardStyleShot(float x, float y, int id);
@@ -405,10 +441,6 @@ public:
     PegSet mOtherPegs;
     PlayStatRecord mLevelRecord;
     RefPtr<PhysObj> mChainTarget;
-
-    // The power the last green hit asked for (-1 none).
-    // todo: replaced by the powers' own activation
-    int mLastActivatedPower = -1;
 
     int& PowerTurns(int type, int player) { return mPowerTurns[static_cast<std::size_t>(type * PlayerCount + player)]; }
     int PowerTurns(int type, int player) const

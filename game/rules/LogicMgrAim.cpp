@@ -231,7 +231,7 @@ void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool for
     if (mState != RulesBallInPlay)
         return;
     if (CurrentHasPower(PowerTimeBomb)) {
-        // todo: the time bomb goes off (character powers)
+        DetonateTimeBomb();
         return;
     }
     if (mBoard->GetMaxAdventureLevelIndex() == 0 && !right && !mFever && !mBoard->IsSlowMotion()) {
@@ -307,8 +307,19 @@ void LogicMgr::UpdateGun()
         if (!mBoard->IsBoardDialogUp() && !mBoard->IsEndLevelDialogShowing())
             AimAtMouse(false);
     }
-    gun->SetAimAngle(mAimAngle, false);
-    // todo: the fireball's embers while it turns (character powers)
+    const float turn = std::abs(AngleDelta(gun->mBarrelAngle, mAimAngle));
+    if (gun->SetAimAngle(mAimAngle, false) && gun->HasLoadedBall() && CurrentHasPower(PowerFireball) &&
+        mState == RulesAiming) {
+        // A turning fireball sheds embers, faster on a quick turn.
+        const int every = turn > 0.0523599f ? 5 : 10;
+        if (mStateSteps % every == 0) {
+            const Ball& loaded = *gun->mLoadedBall;
+            Effect* ember =
+                mBoard->GetEffects().AddEffect(EffectMgr::FireEmberType, loaded.mPos.x, loaded.mPos.y, 0, false);
+            ember->life = 100;
+            ember->gravity = gBallGravity / 2;
+        }
+    }
 
     if (gun->mLoadedBall && gun->mLoadedBall->mElectrified)
         mChainTarget = gun->FindFirstUnlitPeg();
@@ -485,7 +496,7 @@ void LogicMgr::UpdateZenSearch()
         }
         // todo: the zen sparkles along the aim (presentation)
     } else if (mStateSteps == ZenFireTick) {
-        // todo: the character's zen glow goes off (characters)
+        mBoard->SetZenGlow(false);
         RefPtr<Ball> ball = gun != nullptr ? gun->FireBall() : RefPtr<Ball>();
         mBoard->PlaySound(SOUND_CANNONSHOT, 0, 1, 0, 1);
         if (ball)

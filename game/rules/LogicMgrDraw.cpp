@@ -66,12 +66,20 @@ void LogicMgr::DrawHints(Graphics& g)
     for (const RefPtr<PhysObj>& peg : mLevelPegs)
         if (peg->mPegInfo)
             peg->mPegInfo->mGlowTarget = 0;
-    // todo: the chain-lightning preview from mChainTarget when the board has its bucket (powers)
+    if (!mChainTarget || LightningRod::FindFreeBallBucket(*mBoard) == nullptr)
+        return;
+    std::vector<PhysObj*> pegs;
+    std::vector<float> weights;
+    PreviewChainLightning(*mChainTarget, pegs, weights);
+    for (std::size_t i = 0; i < pegs.size(); ++i)
+        pegs[i]->mPegInfo->mGlowTarget = weights[i];
+    if (mChainTarget->mPegInfo)
+        mChainTarget->mPegInfo->mGlowTarget = PegInfo::SparkGlow;
 }
 
-void LogicMgr::DrawLightningRod(Graphics& /*g*/)
+void LogicMgr::DrawLightningRod(Graphics& g)
 {
-    // todo: the lightning rod draws itself once it has its look (character powers)
+    mLightningRod->Draw(g);
 }
 
 } // namespace Kova

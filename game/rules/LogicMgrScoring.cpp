@@ -384,7 +384,7 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
 
     if (ball.mElectrified) {
         ball.SetSpecialState(false, 0);
-        // todo: the chain lightning strikes from this peg
+        StrikeChainLightning(ball, peg);
     }
 }
 
@@ -406,11 +406,6 @@ void LogicMgr::ShowScoreText(PhysObj& peg, int points)
     text->alignY = 1;
     text->fadeOut = 10;
     mScoreTextId = text->id;
-}
-
-void LogicMgr::ActivatePower(Ball& /*ball*/, PhysObj& /*peg*/, int /*kind*/, bool /*secondary*/)
-{
-    mLastActivatedPower = mPlayerPowers[mCurPlayer];
 }
 
 // ---- Points and balls ------------------------------------------------------------------

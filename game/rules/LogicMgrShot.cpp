@@ -82,7 +82,7 @@ void LogicMgr::CheckStuckBalls()
 
 void LogicMgr::EndShot()
 {
-    // todo: the character's zen glow goes off (characters)
+    mBoard->SetZenGlow(false);
     if (IsComputerTurn() && CurrentHasPower(PowerFlippers) && mAiNextFlipTick >= 0)
         SwingFlippers(false);
     mBoard->StopSlowMotion(250);

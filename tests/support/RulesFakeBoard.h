@@ -160,6 +160,53 @@ public:
         return levelEndResult;
     }
 
+    // ---- Character powers (powers) ----------------------------------------------------
+    void FlashPowerCounter(int n) override { Record("flashpower " + std::to_string(n)); }
+    void SetZenGlow(bool on) override { Record(on ? "zenglow on" : "zenglow off"); }
+    int GetCharacterPower(int index) const override
+    {
+        return index >= 0 && index < static_cast<int>(characterPowers.size())
+                   ? characterPowers[static_cast<std::size_t>(index)]
+                   : -1;
+    }
+    void ShakeAtLeast(int ticks) override
+    {
+        Record("shake " + std::to_string(ticks));
+        shakeTicks = std::max(shakeTicks, ticks);
+    }
+    void AddPyramidRay(float /*x*/, float /*y*/) override { Record("pyramidray"); }
+    void ResetFrameTimer() override { Record("frametimer"); }
+    bool WantsFlipperHint() const override { return hasProfile && wantsFlipperHint; }
+    // The character manager's powers by character index.
+    std::vector<int> characterPowers;
+    int shakeTicks = 0;
+    bool wantsFlipperHint = false;
+    // ---- Lucky spin (spin) -------------------------------------------------------------
+    bool IsPaused() const override { return paused; }
+    // Recorded as "slotmachine"; the test turns the wheel itself.
+    void ShowSlotMachine(Ball& ball, PhysObj& peg) override
+    {
+        Record("slotmachine");
+        slotBall = &ball;
+        slotPeg = &peg;
+    }
+    bool paused = false;
+    Ball* slotBall = nullptr;
+    PhysObj* slotPeg = nullptr;
+    // ---- Lightning rod and chain lightning (rod) ------------------------------------------
+    struct Bolt {
+        float fromX = 0;
+        float fromY = 0;
+        float toX = 0;
+        float toY = 0;
+        int delay = 0;
+        bool fireball = false;
+    };
+    void AddLightningBolt(float fromX, float fromY, float toX, float toY, int delay, bool fireball) override
+    {
+        bolts.push_back({fromX, fromY, toX, toY, delay, fireball});
+    }
+    std::vector<Bolt> bolts;
     // ---- Level over, results and tips (levelend) ----------------------------------
     void StartFeverMeterFlash() override { Record("feverflash"); }
     void StopFeverMeter() override { Record("feverstop"); }

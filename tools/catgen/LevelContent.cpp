@@ -83,6 +83,24 @@ RefPtr<Mover> Slide(float x, float y, int radius, int period)
     return mover;
 }
 
+// A flipper bar turning about its outer end: it rests with its tip down, a
+// press swings it up to the path's half-way stop and a release back to its end.
+RefPtr<Poly> Flipper(float pivotX, float y, float length, bool left)
+{
+    constexpr float Thickness = 10;
+    RefPtr<Poly> bar = NamedBar("flipper", left ? pivotX : pivotX - length, y, length, Thickness);
+    const float pivotY = y + Thickness / 2;
+    bar->MovePivotTo(pivotX, pivotY);
+    RefPtr<Mover> swing(new Mover);
+    swing->mType = left ? 9 : -9;
+    swing->mPeriod = 30;
+    swing->mPhase = 0.75f;
+    swing->mMaxAngle = 0.5f;
+    swing->MoveCenterTo(pivotX, pivotY);
+    bar->SetMover(swing.Get());
+    return bar;
+}
+
 } // namespace
 
 PhysObjList BuildBaseLevel()
@@ -102,8 +120,8 @@ PhysObjList BuildBaseLevel()
 
     objects.push_back(RefPtr<PhysObj>(NamedHole("bumperhole", 20, 520, 30, 30).Get()));
     objects.push_back(RefPtr<PhysObj>(NamedHole("bumperhole", FieldWidth - 20, 520, 30, 30).Get()));
-    objects.push_back(RefPtr<PhysObj>(NamedBar("flipper", 150, 500, 70, 10).Get()));
-    objects.push_back(RefPtr<PhysObj>(NamedBar("flipper", FieldWidth - 220, 500, 70, 10).Get()));
+    objects.push_back(RefPtr<PhysObj>(Flipper(150, 500, 70, true).Get()));
+    objects.push_back(RefPtr<PhysObj>(Flipper(FieldWidth - 150, 500, 70, false).Get()));
 
     // Five fever buckets under the field, the middle one worth most.
     const int scores[] = {10000, 25000, 100000, 25000, 10000};

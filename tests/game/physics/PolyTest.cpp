@@ -291,6 +291,26 @@ TEST_F(PolyTest, UpdateTakesTheMoversRotationAsAngularVelocity)
     EXPECT_EQ(rect->mRotation, INFINITY);
 }
 
+TEST_F(PolyTest, ASavedGameKeepsTheRotationThatLagsItsMover)
+{
+    // A flipper stepped to its stop: the Mover has moved on, the polygon follows at its next update.
+    rect->mMover = new Mover;
+    rect->mMover->mPosX = 110;
+    rect->mMover->mPosY = 55;
+    rect->mRotation = 0.1f;
+    rect->mMover->mCurRotation = -0.5f;
+    for (const int purpose : {int(SyncPurposeState), int(SyncPurposeLevelFile)}) {
+        gSyncPurpose = purpose;
+        const std::vector<std::uint8_t> bytes = Write(*rect);
+        RefPtr<Poly> copy = new Poly;
+        Read(bytes, *copy);
+        EXPECT_EQ(copy->mRotation, purpose == SyncPurposeState ? 0.1f : -0.5f) << "purpose " << purpose;
+        if (purpose == SyncPurposeState) {
+            EXPECT_EQ(Write(*copy), bytes);
+        }
+    }
+}
+
 class MoveToggleTest : public PolyTest {
 protected:
     void SetUp() override
@@ -551,8 +571,8 @@ TEST_F(PolyTest, ThePivotIsStoredOnlyWithoutAMover)
     ASSERT_TRUE(copy->mMover);
     EXPECT_EQ(copy->mCenterX, 300) << "the Mover supplies the pivot";
     EXPECT_EQ(copy->mCenterY, 200);
-    EXPECT_EQ(copy->mRotation, 0.5f) << "and the rotation";
-    EXPECT_EQ(copy->mDrawRotation, 0.5f);
+    EXPECT_EQ(copy->mRotation, 0.25f) << "a saved state keeps its own rotation (level files take the Mover's)";
+    EXPECT_EQ(copy->mDrawRotation, 0.25f);
     EXPECT_EQ(Write(*copy).size(), bytes.size());
 
     RefPtr<Poly> still = new Poly;

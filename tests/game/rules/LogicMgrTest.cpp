@@ -192,7 +192,8 @@ TEST(LogicMgrColouring, DuelGreenIsPlacedAgainOnceAfterAHit)
         EXPECT_TRUE(rules.logic->mGreenHitThisShot);
         EXPECT_TRUE(rules.logic->mGreenHitThisLevel);
         EXPECT_EQ(rules.logic->mGreensHitThisShot, 1);
-        EXPECT_EQ(rules.logic->mLastActivatedPower, rules.logic->mPlayerPowers[rules.logic->mCurPlayer]);
+        const int player = rules.logic->mCurPlayer;
+        EXPECT_GT(rules.logic->PowerTurns(rules.logic->mPlayerPowers[player], player), 0);
         rules.logic->StartTurn(true);
         EXPECT_FALSE(rules.logic->mGreenHitThisShot);
         EXPECT_EQ(rules.logic->mDuelGreenRefills, 0);

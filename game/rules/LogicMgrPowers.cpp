@@ -1,0 +1,533 @@
+// The characters' powers: what a green peg (or the lucky spin) grants, the
+// turn counters and the lasting effects they switch, the flippers, the
+// bucket's cover and travel, the bumper holes, and the powers that act at
+// once (Multiball, SpaceBlast, FlowerPower, TimeBomb).
+
+#include "game/rules/LogicMgr.h"
+
+#include "game/app/ResourceIds.h"
+#include "game/physics/Ball.h"
+#include "game/physics/CollisionMgr.h"
+#include "game/physics/Gun.h"
+#include "game/physics/Poly.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/presentation/SoundMgr.h"
+#include "game/rules/TrophyMgr.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string_view>
+
+namespace Kova {
+
+namespace {
+
+// How many blasts are running: a blast can light a green peg that blasts again.
+int gSpaceBlastDepth = 0;
+
+constexpr int PermanentTurns = 1000;
+constexpr int PyramidEffectType = 24;
+constexpr float SpaceBlastRangeSquared = 100.0f * 100.0f;
+constexpr float TimeBombRangeSquared = 80.0f * 80.0f;
+constexpr int TimeBombRingRadius = 80;
+constexpr int FlipperBlinkTicks = 180;
+constexpr int BumperHoleBlinkTicks = 300;
+constexpr float MultiballSpeedX = 0.75f;
+constexpr float MultiballSpeedY = -3.5f;
+
+// The text shown when the lucky spin grants the power, by type.
+constexpr std::array<std::string_view, PowerTypeCount> ActivationTexts = {
+    "",           "SuperGuide!",    "Flippers!",    "Multiball!", "Pyramid!",
+    "SpaceBlast!", "SpookyBall!",   "ZenShot!",     "ShotExtender!", "FlowerPower!",
+    "Nudge!",     "TimeBomb!",      "Fireball!",    "",           "Electrobolt!",
+};
+
+struct ZonePoint {
+    float x;
+    float y;
+};
+constexpr ZonePoint LeftFlipperZone[] = {{0, 448}, {50, 460}, {92, 470}, {95, 523}, {0, 530}};
+constexpr ZonePoint RightFlipperZone[] = {{644, 450}, {600, 455}, {558, 460}, {555, 523}, {644, 530}};
+
+template <std::size_t N>
+RefPtr<Poly> BuildZone(const ZonePoint (&points)[N])
+{
+    RefPtr<Poly> zone(new Poly);
+    for (const ZonePoint& point : points)
+        zone->AddPoint(point.x, point.y);
+    zone->ClosePolygon();
+    return zone;
+}
+
+float DistanceSquaredTo(const PhysObj& object, float x, float y)
+{
+    const float dx = object.GetCenterX() - x;
+    const float dy = object.GetCenterY() - y;
+    return dx * dx + dy * dy;
+}
+
+bool IsOpenPeg(const PhysObj& peg)
+{
+    return peg.mPegInfo && !peg.mPegInfo->mHit && peg.mVisible;
+}
+
+} // namespace
+
+// ---- Activation ----------------------------------------------------------------------
+
+std::string LogicMgr::FormatPowerTurns(int count, const std::string& name, bool next)
+{
+    if (count <= 0)
+        return {};
+    if (count == 1 || count >= PermanentTurns)
+        return name + "\nNext Turn";
+    return name + (next ? "\nNext " : "\n") + std::to_string(count) + " Turns";
+}
+
+void LogicMgr::ActivatePower(Ball& ball, PhysObj& peg, int type, bool fromSpin)
+{
+    if (type == PowerNone)
+        type = mPlayerPowers[mCurPlayer];
+    // A stored or configured type outside the table grants nothing.
+    if (type < 0 || type >= PowerTypeCount)
+        return;
+    const float x = peg.GetCenterX();
+    float y = peg.GetCenterY();
+
+    std::string text = fromSpin ? std::string(ActivationTexts[static_cast<std::size_t>(type)]) : std::string();
+    int turns = 2;
+    bool addTurns = true;
+    int sound = -1;
+    int duck = 0;
+    const int before = PowerTurns(type, mCurPlayer);
+    const int fresh = before == 0 ? 1 : 0;
+
+    mBoard->FlashPowerCounter(type == PowerMultiball || type == PowerSpookyBall ? 4 : 2);
+
+    switch (type) {
+    case PowerGuide:
+        turns = 3 + fresh;
+        text = FormatPowerTurns(before + 2 + fresh, "Super Guide", true);
+        sound = SOUND_POWERUP_GUIDE;
+        break;
+    case PowerFlippers:
+        turns = 3;
+        text = FormatPowerTurns(before + 3, "Flippers", false);
+        sound = SOUND_POWERUP_FLIPPERS;
+        break;
+    case PowerMultiball:
+        SpawnMultiball(ball, peg);
+        addTurns = false;
+        break;
+    case PowerPyramid:
+        turns = 5;
+        text = FormatPowerTurns(before + 5, "Pyramid", false);
+        if (!mFever)
+            mBoard->AddPyramidRay(x, y);
+        sound = SOUND_POWERUP_PYRAMID;
+        duck = 70;
+        break;
+    case PowerSpaceBlast:
+        DoSpaceBlast(peg, ball);
+        addTurns = false;
+        break;
+    case PowerSpookyBall:
+        mBoard->GetEffects().AddSpookyPoof(x, y, !ball.mSpooky && !ball.mSpookyReturned);
+        ball.mSpooky = true;
+        SetBucketCover(true);
+        text = "SpookyBall!";
+        if (peg.mPegInfo)
+            peg.mPegInfo->mHighlightSteps = 0;
+        turns = 1;
+        sound = before > 0 ? SOUND_SPOOKYBALL2 : ball.mSpookyReturned ? SOUND_SPOOKYBALL3 : SOUND_POWERUP_SPOOKYBALL;
+        duck = 100;
+        break;
+    case PowerZenBall:
+        turns = 1 + fresh;
+        text = FormatPowerTurns(before + fresh, "ZenBall", true);
+        sound = SOUND_POWERUP_ZEN;
+        duck = 100;
+        break;
+    case PowerShotExtender:
+        mBoard->PlaySound(SOUND_POWERUP, 0, 1, 0, -1);
+        mShotExtenderPending = true;
+        addTurns = false;
+        break;
+    case PowerFlowerPower:
+        ApplyFlowerPower(peg, ball);
+        addTurns = false;
+        break;
+    case PowerNudge:
+    case PowerTimeBomb:
+        turns = 1;
+        break;
+    case PowerFireball:
+        turns = 1 + fresh;
+        text = FormatPowerTurns(before + fresh, "Fireball", true);
+        sound = SOUND_POWERUP_FIREBALL;
+        duck = 200;
+        break;
+    case PowerLuckySpin:
+        StartLuckySpin(ball, peg);
+        addTurns = false;
+        break;
+    case PowerChainLightning:
+        turns = 1 + fresh;
+        text = FormatPowerTurns(before + fresh, "Electrobolt", true);
+        sound = SOUND_POWERUP_LIGHTNING;
+        break;
+    default:
+        break;
+    }
+
+    if (mGreensHitThisShot == 2 && !fromSpin) {
+        AwardStyleShotAtBall(ball, 10);
+        y -= 40; // clear of the style shot's text
+    }
+    if (!text.empty() && (!mFever || fromSpin)) {
+        FloatingText* floating = AddFloatingText(-1, text, x, y);
+        floating->vy = -0.5f;
+        floating->color = 0x88FF88;
+        floating->age = -35;
+        floating->fadeOut = 10;
+        floating->life = 150;
+    }
+    if (sound >= 0) {
+        mBoard->PlaySound(sound, 0, 1, 0, -1);
+        if (duck > 0)
+            mBoard->GetSounds().DuckMusic(duck);
+    }
+    if (addTurns) {
+        PowerTurns(type, mCurPlayer) += turns;
+        SetPowerActive(type, true);
+    }
+}
+
+// ---- Lasting effects and turns ---------------------------------------------------------------
+
+void LogicMgr::SetPowerActive(int type, bool on)
+{
+    switch (type) {
+    case PowerGuide:
+        if (mState != RulesBallInPlay) {
+            if (Gun* gun = mBoard->GetGun())
+                gun->SetSuperGuide(on);
+        }
+        break;
+    case PowerFlippers:
+        if (on) {
+            ClearFlipperZones();
+            if (!IsComputerTurn() && !mReplay && mBoard->WantsFlipperHint())
+                mFlipperHint = true;
+        } else {
+            SwingFlippers(false);
+        }
+        for (const RefPtr<PhysObj>& object : mBoard->GetObjects()) {
+            if (object->mId != "flipper")
+                continue;
+            object->SetActive(on);
+            if (on && mState == RulesBallInPlay && object->mShapeKind == ShapeKindPolygon)
+                static_cast<Poly&>(*object).mFlashCounter = FlipperBlinkTicks;
+            // Only the moving parts collide; the rest is drawn.
+            if (!object->mMover)
+                object->mCollidable = false;
+        }
+        break;
+    case PowerPyramid:
+        if (on) {
+            if (mState == RulesBallInPlay)
+                SetBumperHoles(true);
+        } else {
+            mBoard->GetEffects().RemoveEffects(PyramidEffectType);
+        }
+        break;
+    case PowerZenBall:
+        // The glow goes off at the next turn start.
+        if (on && mState != RulesBallInPlay)
+            mBoard->SetZenGlow(true);
+        break;
+    case PowerNudge:
+        mNudgeTicks = on ? 100 : 0;
+        break;
+    case PowerFireball:
+        if (mState != RulesBallInPlay) {
+            TrophyInfo* challenge = mBoard->GetChallenge();
+            SetBucketCover(on || (challenge != nullptr && challenge->mFreeballCovered));
+        }
+        break;
+    default:
+        break;
+    }
+    if (type == PowerFlippers || type == PowerPyramid)
+        mBucketMoverTarget = CurrentHasPower(PowerFlippers) ? 130 : CurrentHasPower(PowerPyramid) ? 200 : 260;
+}
+
+void LogicMgr::CountDownPowers()
+{
+    const int p = mCurPlayer == 1 ? 1 : 0;
+    const int permanent = mPermanentPower[p];
+    if (permanent > 0 && permanent < PowerTypeCount)
+        PowerTurns(permanent, p) = PermanentTurns;
+    for (int type = 0; type < PowerTypeCount; ++type) {
+        int& turns = PowerTurns(type, p);
+        if (turns > 0)
+            --turns;
+        SetPowerActive(type, turns != 0);
+    }
+    if (mTripleScoreTurns[p] != 0) {
+        mTripleScore = true;
+        --mTripleScoreTurns[p];
+    }
+    if (mShotBonusLevel[p] > 0) {
+        mSuperShot = true;
+        if (mShotBonusLevel[p] > 1)
+            mUltraShot = true;
+        mShotBonusLevel[p] = 0;
+    }
+    if (mMagicHatTurns[p] != 0) {
+        mMagicHat = true;
+        --mMagicHatTurns[p];
+    }
+}
+
+// ---- Bucket, cover and bumper holes ------------------------------------------------------------
+
+void LogicMgr::SetBucketCover(bool on)
+{
+    if (mFever && on)
+        return;
+    for (const RefPtr<PhysObj>& object : mBoard->GetObjects())
+        if (object->mId == "freeballcover")
+            object->SetActive(on);
+}
+
+void LogicMgr::SetBumperHoles(bool on)
+{
+    if (mFever && on)
+        return;
+    const bool shown = on && CurrentHasPower(PowerPyramid);
+    for (const RefPtr<PhysObj>& object : mBoard->GetObjects()) {
+        if (object->mId == "bumperhole") {
+            object->SetActive(shown);
+            if (object->mShapeKind == ShapeKindPolygon && object->mSubId == 1 && mState == RulesBallInPlay)
+                static_cast<Poly&>(*object).mFlashCounter = BumperHoleBlinkTicks;
+            if (object->mSubId == 1)
+                object->mCollidable = false; // only drawn
+            else
+                object->mVisible = false; // only collides
+        } else if (object->mId == "freeball") {
+            object->SetCollidableAndVisible(on);
+            // The catching hole keeps both; the other pieces either draw or collide.
+            if (object->mShapeKind != ShapeKindHole) {
+                if (object->mForeground)
+                    object->mCollidable = false;
+                else
+                    object->mVisible = false;
+            }
+        }
+    }
+}
+
+void LogicMgr::MoveBucketMovers()
+{
+    if (mBoard->GetStepCounter() % 2 == 0)
+        return;
+    bool moved = false;
+    for (const RefPtr<PhysObj>& object : mBoard->GetObjects()) {
+        if (object->mId != "freeballcover" && object->mId != "freeball" && object->mId != "bumperhole")
+            continue;
+        Mover* mover = object->mMover.Get();
+        if (mover == nullptr || mover->mPeriod <= 0 || mover->mRadius == mBucketMoverTarget)
+            continue;
+        mover->mRadius += mover->mRadius < mBucketMoverTarget ? 1 : -1;
+        moved = true;
+    }
+    if (!moved)
+        mBucketMoverTarget = 0;
+}
+
+// ---- Flippers ------------------------------------------------------------------------------------
+
+bool LogicMgr::IsInFlipperZone(const PhysObj& peg, Poly& leftZone, Poly& rightZone) const
+{
+    if (peg.mFlipperFlags == 1)
+        return true;
+    if (peg.mFlipperFlags == 2)
+        return false;
+    const float x = peg.GetCenterX();
+    const float y = peg.GetCenterY();
+    if (y < 400)
+        return false;
+    if (x < 150)
+        return leftZone.ContainsPoint(x, y);
+    if (x > 500)
+        return rightZone.ContainsPoint(x, y);
+    return false;
+}
+
+void LogicMgr::ClearFlipperZones()
+{
+    if (mFlippersAdded)
+        return;
+    if (mState != RulesLevelIntro)
+        mFlippersAdded = true;
+    const RefPtr<Poly> left = BuildZone(LeftFlipperZone);
+    const RefPtr<Poly> right = BuildZone(RightFlipperZone);
+
+    std::size_t removed = 0;
+    for (const RefPtr<PhysObj>& peg : mLevelPegs) {
+        if (!peg->mVisible || !IsInFlipperZone(*peg, *left, *right))
+            continue;
+        peg->SetCollidableAndVisible(false);
+        mOtherPegs.erase(peg);
+        removed += mOrangePegs.erase(peg);
+    }
+
+    // Cleared variable pegs outside the zones come back as blue ones, until
+    // there are enough to take the removed oranges; one walk, so that a level
+    // with too few simply gets fewer.
+    for (const RefPtr<PhysObj>& peg : mLevelPegs) {
+        if (mOtherPegs.size() >= removed)
+            break;
+        if (peg->mVisible || !peg->mPegInfo->mVariable || IsInFlipperZone(*peg, *left, *right))
+            continue;
+        peg->SetPegType(PegTypeBlue);
+        peg->mPegInfo->SetHitState(false);
+        peg->SetCollidableAndVisible(true);
+        mOtherPegs.insert(peg);
+    }
+
+    std::vector<RefPtr<PhysObj>> candidates(mOtherPegs.begin(), mOtherPegs.end());
+    Shuffle(candidates);
+    const std::size_t n = std::min(removed, candidates.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const RefPtr<PhysObj>& peg = candidates[i];
+        peg->SetPegType(PegTypeOrange);
+        mOtherPegs.erase(peg);
+        mOrangePegs.insert(peg);
+    }
+    mBoard->ResetFrameTimer();
+}
+
+// ---- Powers that act at once ---------------------------------------------------------------------
+
+void LogicMgr::SpawnMultiball(Ball& ball, PhysObj& peg)
+{
+    const float x = peg.GetCenterX();
+    const float y = peg.GetCenterY();
+    // Away from the side the hitting ball came from.
+    const float side = x - ball.GetCenterX();
+    float vx = MultiballSpeedX;
+    if (side < 0 || (side == 0 && mShotRandomA % 2 == 0))
+        vx = -MultiballSpeedX;
+
+    RefPtr<Ball> extra(new Ball(false));
+    extra->SetPos(x, y);
+    extra->SetVelocity(vx, MultiballSpeedY);
+    if (CollisionMgr* collisions = mBoard->GetCollisionMgr()) {
+        collisions->SortAxis(collisions->mXEnds);
+        collisions->SortAxis(collisions->mYEnds);
+    }
+    mBoard->AddFiredBall(*extra);
+    if (ball.mHat || ball.mIsHat)
+        extra->AttachHelperBall(true);
+    peg.SetCollidableAndVisible(false);
+
+    if (mFever && CountBallsInPlay() == 2)
+        AwardStyleShotAtBall(ball, 5);
+    else
+        mBoard->PlaySound(SOUND_POWERUP_MULTIBALL, 0, 1, 0, -1);
+}
+
+void LogicMgr::DoSpaceBlast(PhysObj& peg, Ball& ball)
+{
+    const int depth = ++gSpaceBlastDepth;
+    const float x = peg.GetCenterX();
+    const float y = peg.GetCenterY();
+    if (peg.mPegInfo)
+        peg.mPegInfo->mHighlightSteps = 0;
+    mBoard->GetEffects().AddSpaceBlast(x, y, std::clamp(30 * depth - 30, 0, 50));
+
+    for (const RefPtr<PhysObj>& other : mLevelPegs)
+        if (IsOpenPeg(*other) && DistanceSquaredTo(*other, x, y) <= SpaceBlastRangeSquared)
+            HitPeg(ball, *other, true);
+
+    if (depth > 1) {
+        mBoard->ShakeAtLeast(50);
+        mBoard->PlaySound(SOUND_EXPLODE, 0, 1, -24, -1);
+    } else {
+        mBoard->ShakeAtLeast(20);
+        mBoard->PlaySound(SOUND_POWERUP_SPACEBLAST, 0, 1, 0, -1);
+    }
+    --gSpaceBlastDepth;
+}
+
+void LogicMgr::ApplyFlowerPower(PhysObj& peg, Ball& ball)
+{
+    const float x = peg.GetCenterX();
+    const float y = peg.GetCenterY();
+    // Nearest first; equal distances keep the level's order.
+    std::multimap<float, PhysObj*> byDistance;
+    for (const RefPtr<PhysObj>& other : mLevelPegs)
+        if (IsOpenPeg(*other) && other->mPegInfo->mPegType == PegTypeOrange)
+            byDistance.emplace(DistanceSquaredTo(*other, x, y), other.Get());
+
+    // A fifth of the oranges left, rounded up; at least two while two are left.
+    const std::size_t oranges = mOrangePegs.size();
+    std::size_t n = (oranges + 4) / 5;
+    if (n < 2 && oranges > 1)
+        n = 2;
+
+    int k = 0;
+    for (auto it = byDistance.begin(); it != byDistance.end() && static_cast<std::size_t>(k) < n; ++it, ++k) {
+        PhysObj& target = *it->second;
+        mBoard->PlaySound(SOUND_PEGHIT, 2 * (k + 1), 1, static_cast<float>(mPegsHitThisShot - 12), -1);
+        HitPeg(ball, target, true);
+        target.mPegInfo->mFlower = true;
+        mBoard->GetEffects().AddFlowerBurst(target.GetCenterX(), target.GetCenterY());
+    }
+    mBoard->PlaySound(SOUND_POWERUP_FLOWERPOWER, 0, 1, 0, -1);
+}
+
+void LogicMgr::DetonateTimeBomb()
+{
+    std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
+    if (balls.empty())
+        return;
+    const RefPtr<Ball> ball = balls.front();
+    const float x = ball->GetCenterX();
+    const float y = ball->GetCenterY();
+    Effect* ring = mBoard->GetEffects().AddEffect(EffectMgr::RedRingType, x, y, 2, false);
+    ring->param = TimeBombRingRadius;
+
+    for (const RefPtr<PhysObj>& peg : mLevelPegs) {
+        if (!IsOpenPeg(*peg) || DistanceSquaredTo(*peg, x, y) > TimeBombRangeSquared)
+            continue;
+        mBoard->PlaySound(SOUND_PEGHIT, 2, 1, static_cast<float>(mPegsHitThisShot - 12), -1);
+        HitPeg(*ball, *peg, true);
+    }
+    mBoard->RemoveBall(*ball);
+    mBoard->PlaySound(SOUND_EXPLODE, 0, 1, 0, -1);
+}
+
+// ---- The lucky spin's pick ---------------------------------------------------------------------------
+
+int LogicMgr::PickRandomPower() const
+{
+    const int reached = std::min(mProgress + 1, 11);
+    std::vector<int> pool;
+    for (int i = 0; i < reached; ++i) {
+        const int power = mBoard->GetCharacterPower(i);
+        if (power >= 0 && power < PowerTypeCount && power != PowerLuckySpin)
+            pool.push_back(power);
+    }
+    if (pool.empty())
+        return PowerGuide;
+    const int r = mGreensHitThisShot == 1 ? mShotRandomB : mShotRandomA;
+    const int size = static_cast<int>(pool.size());
+    return pool[static_cast<std::size_t>(((r % size) + size) % size)];
+}
+
+} // namespace Kova

@@ -1,0 +1,274 @@
+// The lucky spin on a fake board: the slot machine's prizes, the two prize
+// slots of a shot, and the spins that take their prize without the wheel
+// (a paused board, a replay); and the board's wheel on a real board.
+
+#include "game/rules/LogicMgr.h"
+
+#include "framework/core/MersenneTwister.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/ResourceIds.h"
+#include "game/board/Board.h"
+#include "game/board/SlotMachineDialog.h"
+#include "game/physics/Ball.h"
+#include "tests/support/RulesFakeBoard.h"
+#include "tests/support/RulesHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace Kova {
+namespace {
+
+// A level of fixed pegs with three greens, a LuckySpin character, and ball 0 in play.
+struct SpinFixture {
+    SpinFixture()
+    {
+        SeedRandomNumbers(5);
+        rules.board->maxLevelIndex = 0;
+        rules.board->playingFurthest = true;
+        for (int i = 0; i < 10; ++i)
+            rules.board->AddPeg(20.0f + static_cast<float>(i) * 20.0f, 100, PegTypeOrange, false);
+        for (int i = 0; i < 3; ++i)
+            green.push_back(rules.board->AddPeg(100.0f + static_cast<float>(i) * 60.0f, 300, PegTypeGreen, false));
+        rules.StartLevel();
+        rules.logic->SkipIntro();
+        rules.RunIntro();
+        rules.logic->mPlayerPowers = {PowerLuckySpin, PowerLuckySpin};
+        rules.logic->SetState(RulesBallInPlay);
+        ball = rules.board->AddBall(320, 50, 0);
+    }
+
+    LogicMgr& Logic() { return *rules.logic; }
+    RulesFakeBoard& Board() { return *rules.board; }
+
+    void HitGreen(int index, Ball* by = nullptr)
+    {
+        Board().calls.clear();
+        Logic().HitPeg(by != nullptr ? *by : *ball, *green[static_cast<std::size_t>(index)], false);
+    }
+
+    // What the board's wheel does when it stops on the segment.
+    void TurnWheel(int segment)
+    {
+        ASSERT_EQ(Board().CountCalls("slotmachine"), 1) << "the wheel was asked for";
+        ASSERT_NE(Board().slotBall, nullptr);
+        Logic().GrantSpinBonus(SlotMachineDialog::PrizeOfSegment(segment));
+        Logic().AwardLuckySpinPrize(*Board().slotBall, *Board().slotPeg);
+    }
+
+    bool HasText(const std::string& text) const
+    {
+        const std::vector<std::string> lines = rules.board->TextLines();
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+
+    RulesOnFake rules;
+    std::vector<PhysObj*> green;
+    Ball* ball = nullptr;
+};
+
+TEST(LogicMgrSpin, TheWheelsSegmentsGiveTheirPrizes)
+{
+    struct Case {
+        int segment;
+        bool hadTriple;
+        int prizeStored;
+        int tripleTurns;
+        int hatTurns;
+        const char* text;
+        int sound;
+    };
+    const Case cases[] = {
+        // The shot is tripled now; the counter reaches one more shot, and the text counts both.
+        {0, false, LogicMgr::SpinScoreTripler, 1, 0, "Score Tripler\n2 Turns", SOUND_AAH},
+        {0, true, LogicMgr::SpinScoreTripler, 2, 0, "Score Tripler\n3 Turns", SOUND_AAH},
+        {1, false, LogicMgr::SpinMagicHat, 0, 1, "Magic Hat!\n2 Turns", SOUND_FREEBALL},
+        // The fourth segment's hat is stored as the first's.
+        {3, false, LogicMgr::SpinMagicHat, 0, 1, "Magic Hat!\n2 Turns", SOUND_FREEBALL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.segment);
+        SpinFixture spin;
+        spin.Logic().mTripleScore = c.hadTriple;
+        spin.HitGreen(0);
+        EXPECT_EQ(spin.Board().CountSounds(SOUND_POWERUP_LUCKYSPIN), 1);
+        EXPECT_EQ(spin.Board().slotBall, spin.ball);
+        EXPECT_EQ(spin.Board().slotPeg, spin.green[0]);
+        EXPECT_EQ(spin.Logic().mSpinPrize[0], -1) << "no prize before the wheel stops";
+        spin.TurnWheel(c.segment);
+        EXPECT_EQ(spin.Logic().mSpinPrize, (std::array<int, 2>{c.prizeStored, -1}));
+        EXPECT_EQ(spin.Logic().mTripleScoreTurns[0], c.tripleTurns);
+        EXPECT_EQ(spin.Logic().mMagicHatTurns[0], c.hatTurns);
+        EXPECT_EQ(spin.Logic().mTripleScore, c.hadTriple || c.tripleTurns > 0);
+        EXPECT_EQ(spin.Logic().mMagicHat, c.hatTurns > 0);
+        EXPECT_EQ(static_cast<bool>(spin.ball->mHat), c.hatTurns > 0) << "the ball wears its hat at once";
+        EXPECT_TRUE(spin.HasText(c.text));
+        EXPECT_EQ(spin.Board().CountSounds(c.sound), 1);
+        EXPECT_EQ(spin.Logic().mStatusText, c.tripleTurns > 0 ? "Triple Score" : "Magic Hat");
+    }
+}
+
+TEST(LogicMgrSpin, TheRandomPowerupActivatesThePickedPowerWithItsTextEvenInTheFever)
+{
+    struct Case {
+        int firstCharacterPower;
+        bool fever;
+        int picked;
+        const char* text;
+    };
+    const Case cases[] = {
+        {PowerNudge, false, PowerNudge, "Nudge!"},
+        {PowerPyramid, true, PowerPyramid, "Pyramid\n5 Turns"},
+        // The lucky spin never picks itself: an empty pool gives Guide.
+        {PowerLuckySpin, false, PowerGuide, "Super Guide\nNext 3 Turns"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SpinFixture spin;
+        spin.Board().characterPowers = {c.firstCharacterPower};
+        spin.Logic().mProgress = 0;
+        spin.Logic().mFever = c.fever;
+        spin.HitGreen(0);
+        ASSERT_EQ(spin.Logic().PickRandomPower(), c.picked);
+        spin.TurnWheel(2);
+        EXPECT_EQ(spin.Logic().mSpinPrize[0], LogicMgr::SpinRandomPower);
+        EXPECT_EQ(spin.Board().CountSounds(SOUND_TING), 1);
+        EXPECT_EQ(spin.Logic().mTripleScoreTurns[0] + spin.Logic().mMagicHatTurns[0], 0);
+        EXPECT_GT(spin.Logic().PowerTurns(c.picked, 0), 0);
+        EXPECT_TRUE(spin.HasText(c.text));
+    }
+}
+
+TEST(LogicMgrSpin, AHatBallsPrizeGoesToItsWearerWhichGetsNoSecondHat)
+{
+    SpinFixture spin;
+    spin.ball->AttachHelperBall(true);
+    const RefPtr<Ball> hat = spin.ball->mHat;
+    ASSERT_TRUE(hat);
+    spin.Board().balls.push_back(hat);
+    spin.HitGreen(0, hat.Get());
+    EXPECT_EQ(spin.Board().slotBall, spin.ball) << "the prize belongs to the ball that wears the hat";
+    spin.TurnWheel(1);
+    EXPECT_EQ(spin.ball->mHat.Get(), hat.Get());
+    EXPECT_FALSE(hat->mHat);
+    EXPECT_EQ(spin.Logic().mMagicHatTurns[0], 1);
+}
+
+TEST(LogicMgrSpin, TwoGreensOfAShotUseTheTwoSlots)
+{
+    SpinFixture spin;
+    spin.HitGreen(0);
+    spin.TurnWheel(0);
+    spin.HitGreen(1);
+    spin.TurnWheel(1);
+    EXPECT_EQ(spin.Logic().mSpinPrize, (std::array<int, 2>{LogicMgr::SpinScoreTripler, LogicMgr::SpinMagicHat}));
+    EXPECT_EQ(spin.Logic().GetSpinPrize(), LogicMgr::SpinMagicHat);
+    // A third green shares the second slot.
+    spin.HitGreen(2);
+    spin.TurnWheel(0);
+    EXPECT_EQ(spin.Logic().mSpinPrize, (std::array<int, 2>{LogicMgr::SpinScoreTripler, LogicMgr::SpinScoreTripler}));
+    EXPECT_EQ(spin.Logic().mTripleScoreTurns[0], 3) << "1, then 2 more while tripled";
+}
+
+TEST(LogicMgrSpin, APausedBoardDrawsThePrizeAndAppliesItWithoutTheWheel)
+{
+    // Seeds whose first draw lands on each prize.
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        SpinFixture spin;
+        spin.Board().paused = true;
+        SeedRandomNumbers(seed);
+        const int drawn = RandomNumber() % 4;
+        SeedRandomNumbers(seed);
+        spin.HitGreen(0);
+        EXPECT_EQ(spin.Board().CountCalls("slotmachine"), 0);
+        EXPECT_EQ(spin.Board().CountSounds(SOUND_POWERUP_LUCKYSPIN), 0);
+        EXPECT_EQ(spin.Logic().mSpinPrize[0], drawn == LogicMgr::SpinMagicHat2 ? LogicMgr::SpinMagicHat : drawn);
+        const bool hat = drawn == LogicMgr::SpinMagicHat || drawn == LogicMgr::SpinMagicHat2;
+        EXPECT_EQ(spin.Logic().mMagicHatTurns[0], hat ? 1 : 0);
+        EXPECT_EQ(spin.Logic().mTripleScoreTurns[0], drawn == LogicMgr::SpinScoreTripler ? 1 : 0);
+        EXPECT_EQ(spin.Board().CountSounds(SOUND_TING), drawn == LogicMgr::SpinRandomPower ? 1 : 0);
+        EXPECT_EQ(static_cast<bool>(spin.ball->mHat), hat);
+    }
+}
+
+TEST(LogicMgrSpin, AReplayTakesTheStoredPrizeAndAnEmptySlotGivesNothing)
+{
+    struct Case {
+        int stored;
+        bool paused;
+        int tripleTurns;
+    };
+    // A paused replay draws nothing either: the stored prize stands.
+    for (const Case c : {Case{-1, false, 0}, Case{-1, true, 0}, Case{LogicMgr::SpinScoreTripler, false, 1},
+                         Case{LogicMgr::SpinScoreTripler, true, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.stored << (c.paused ? " paused" : ""));
+        SpinFixture spin;
+        spin.Logic().mReplay = true;
+        spin.Board().paused = c.paused;
+        spin.Logic().mSpinPrize = {c.stored, -1};
+        const std::size_t textsBefore = spin.Board().TextLines().size();
+        const auto turnsBefore = spin.Logic().mPowerTurns;
+        spin.HitGreen(0);
+        EXPECT_EQ(spin.Board().CountCalls("slotmachine"), 0);
+        EXPECT_EQ(spin.Logic().mTripleScoreTurns[0], c.tripleTurns);
+        EXPECT_EQ(spin.Logic().mMagicHatTurns[0], 0);
+        EXPECT_EQ(spin.Logic().mPowerTurns, turnsBefore);
+        if (c.stored == -1) {
+            // The green's own score text and nothing of a prize.
+            EXPECT_EQ(spin.Board().TextLines().size(), textsBefore + 1);
+            for (int sound : {SOUND_POWERUP_LUCKYSPIN, SOUND_TING, SOUND_FREEBALL, SOUND_AAH})
+                EXPECT_EQ(spin.Board().CountSounds(sound), 0) << sound;
+            EXPECT_FALSE(spin.Logic().mTripleScore);
+        } else {
+            EXPECT_TRUE(spin.HasText("Score Tripler\n2 Turns"));
+        }
+    }
+}
+
+TEST(LogicMgrSpin, TheBoardsWheelHoldsThePlayUntilItStopsAndPaysOnce)
+{
+    Kova::Test::RulesHarness harness;
+    ASSERT_TRUE(harness.LoadDataLevel("levels/first_light.dat"));
+    WidgetManager& manager = *harness.app.widgetManager;
+    manager.AddChild(harness.board.get());
+    LogicMgr& logic = harness.Logic();
+    logic.SkipIntro();
+    ASSERT_TRUE(harness.RunUntilState(RulesAiming, 2000));
+    logic.mPlayerPowers = {PowerLuckySpin, PowerLuckySpin};
+    const std::vector<PhysObj*> greens = logic.GetUnhitGreenPegs();
+    ASSERT_FALSE(greens.empty());
+    const PhysObj& green = *greens.front();
+    harness.PlaceBall(green.GetCenterX(), green.GetCenterY() - 25, 0, 1.5f);
+    for (int i = 0; i < 50 && logic.mGreensHitThisShot == 0; ++i)
+        harness.Step();
+    ASSERT_EQ(logic.mGreensHitThisShot, 1);
+
+    SlotMachineDialog& wheel = *harness.board->mSlotMachineDialog;
+    EXPECT_TRUE(manager.HasChild(&wheel));
+    EXPECT_TRUE(wheel.IsSpinOpen());
+    EXPECT_EQ(logic.mSpinPrize[0], -1);
+    const int steps = logic.mStateSteps;
+    harness.board->Update();
+    EXPECT_EQ(logic.mStateSteps, steps) << "the board waits for the wheel";
+
+    SeedRandomNumbers(3);
+    const int prize = SlotMachineDialog::PrizeOfSegment(RandomNumber() % SlotMachineDialog::SegmentCount);
+    SeedRandomNumbers(3);
+    manager.UpdateFrame();
+    EXPECT_FALSE(manager.HasChild(&wheel));
+    EXPECT_FALSE(wheel.IsSpinOpen());
+    EXPECT_EQ(logic.mSpinPrize[0], prize == LogicMgr::SpinMagicHat2 ? LogicMgr::SpinMagicHat : prize);
+    const auto turns = std::make_tuple(logic.mTripleScoreTurns, logic.mMagicHatTurns, logic.mPowerTurns);
+    manager.UpdateFrame();
+    wheel.StopWheel(0);
+    EXPECT_EQ(std::make_tuple(logic.mTripleScoreTurns, logic.mMagicHatTurns, logic.mPowerTurns), turns);
+    manager.RemoveChild(harness.board.get());
+}
+
+} // namespace
+} // namespace Kova
