@@ -17,6 +17,7 @@
 #include "game/physics/GameHelpers.h"
 #include "game/physics/Gun.h"
 #include "game/physics/ImageOps.h"
+#include "game/rules/AIMgr.h"
 #include "game/rules/CatalogueHost.h"
 #include "game/rules/LogicMgr.h"
 
@@ -458,8 +459,7 @@ CharacterScene SceneOf(Board& board)
         scene.ballX = board.mBalls.front()->GetCenterX();
         scene.ballY = board.mBalls.front()->GetCenterY();
     }
-    // todo: AIMgr::GetAimPoint, the computer's shown point while its search runs
-    scene.hasAimPoint = false;
+    scene.hasAimPoint = board.mAIMgr != nullptr && board.mAIMgr->GetAimPoint(scene.aimX, scene.aimY);
     scene.boardDialogUp = board.mBoardDialogUp;
     scene.characterForced = board.mCharacterForced;
     scene.currentStage = board.mHost.GetCurrentStage();

@@ -169,6 +169,18 @@ public:
     // Takes every ball off the board (a stuck ball with no peg to clear).
     virtual void RemoveBallsInPlay() = 0;
 
+    // ---- Computer opponent (aiwire) ---------------------------------------------------
+    // Starts the board's shot search (mode 0 the computer's turn, 1 the zen ball, 2 the aim
+    // assist) with its skill, steps per sub-step and fire lead; a lead override of -1 keeps its own.
+    virtual void StartShotSearch(float angle, int mode, int leadOverride, int skill, int stepsPerTick,
+                                 int fireLead) = 0;
+    virtual bool IsShotSearchRunning() const = 0;
+    // One sub-step of the search, now.
+    virtual void UpdateShotSearch() = 0;
+    virtual float GetSearchAngle() const = 0;
+    // What the last search found for the unchanged aim (`best` false) or for its best shot;
+    // false when it has no such ball.
+    virtual bool GetSearchResult(bool best, int& orangesLeft, int& shotScore, int& pegPoints) const = 0;
     // ---- Character powers (powers) ----------------------------------------------------
     // The character panel's power counter flashes n times.
     virtual void FlashPowerCounter(int n) = 0;

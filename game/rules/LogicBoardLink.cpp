@@ -3,6 +3,7 @@
 #include "game/rules/LogicBoardLink.h"
 
 #include "game/app/ResourceIds.h"
+#include "game/rules/AIBall.h"
 #include "game/rules/LogicMgr.h"
 
 namespace Kova {
@@ -15,5 +16,27 @@ int SoundIdOfResource(int manifestId)
 }
 
 LogicMgr::LogicMgr(Board& board) : LogicMgr(std::make_unique<BoardLink>(board)) {}
+
+void BoardLink::StartShotSearch(float angle, int mode, int leadOverride, int skill, int stepsPerTick,
+                                int fireLead)
+{
+    AIMgr& search = *mBoard.mAIMgr;
+    gAiSkill = skill;
+    search.mStepsPerTick = stepsPerTick;
+    search.mFireLead = fireLead;
+    search.StartShotSearch(angle, mode, leadOverride);
+}
+
+bool BoardLink::GetSearchResult(bool best, int& orangesLeft, int& shotScore, int& pegPoints) const
+{
+    const AIMgr& search = *mBoard.mAIMgr;
+    const AIBall* ball = best ? search.mBest.Get() : search.mCentreBall.Get();
+    if (ball == nullptr)
+        return false;
+    orangesLeft = ball->mOrangesLeft;
+    shotScore = ball->mScore;
+    pegPoints = ball->mPegPoints;
+    return true;
+}
 
 } // namespace Kova

@@ -206,6 +206,13 @@ public:
         return mBoard.mEndLevelDialog ? mBoard.mEndLevelDialog->mResultKind : -1;
     }
 
+    // ---- Computer opponent (aiwire) ---------------------------------------------------
+    void StartShotSearch(float angle, int mode, int leadOverride, int skill, int stepsPerTick,
+                         int fireLead) override;
+    bool IsShotSearchRunning() const override { return mBoard.mAIMgr->IsSearchRunning(); }
+    void UpdateShotSearch() override { mBoard.mAIMgr->Update(); }
+    float GetSearchAngle() const override { return mBoard.mAIMgr->mChosenAngle; }
+    bool GetSearchResult(bool best, int& orangesLeft, int& shotScore, int& pegPoints) const override;
     // ---- Character powers (powers) ----------------------------------------------------
     void FlashPowerCounter(int n) override
     {

@@ -45,6 +45,17 @@ constexpr int TextFont = 14;
 constexpr int LoadDelayDone = 30;
 constexpr int ZenMessageTick = 130;
 constexpr int ZenFireTick = 180;
+// The shot search: its modes, the computer's budget, and the assist's and the zen ball's.
+constexpr int SearchModeComputer = 0;
+constexpr int SearchModeZen = 1;
+constexpr int SearchModeAssist = 2;
+constexpr int ComputerSearchFrom = 100;
+constexpr int ComputerSearchFromSnapshots = 150;
+constexpr int ComputerSearchStepsPerTick = 10;
+constexpr int ComputerSearchFireLead = 100;
+constexpr int SearchSkillAssist = 10;
+constexpr int AssistSearchBudget = 600;
+constexpr int ZenSearchBudget = 10000;
 
 } // namespace
 
@@ -441,10 +452,13 @@ void LogicMgr::UpdateAiming()
     if (mLoadDelay > 1 && ++mLoadDelay >= LoadDelayDone)
         mLoadDelay = 0;
 
-    if (IsComputerTurn() && !mFireCocked && mStateSteps >= 100) {
-        // todo: the computer's shot search picks the angle; until then it shoots the current aim
-        mFireCocked = true;
-    }
+    // The computer's turn: its search aims, turns the gun and cocks the cannon by itself (no
+    // fire request, no cocking sound). Later once the board keeps replay snapshots.
+    const int searchFrom = mBoard->GetNewestReplaySnapshot() != nullptr ? ComputerSearchFromSnapshots
+                                                                         : ComputerSearchFrom;
+    if (IsComputerTurn() && !mFireCocked && mStateSteps >= searchFrom && !mBoard->IsShotSearchRunning())
+        mBoard->StartShotSearch(0, SearchModeComputer, -1, mSkill[static_cast<std::size_t>(mCurPlayer)],
+                                ComputerSearchStepsPerTick, ComputerSearchFireLead);
 }
 
 std::string LogicMgr::ZenMessage(const ZenResult* aimed, const ZenResult* best, bool clearMode)
@@ -485,8 +499,12 @@ void LogicMgr::UpdateZenSearch()
         std::string message = "Zen Achieved!";
         if (!mReplay) {
             RunAimAssist(false);
-            // todo: the search's results for the aimed and the best angle (computer opponent)
-            message = ZenMessage(nullptr, nullptr, mClearMode);
+            mAimAngle = mBoard->GetSearchAngle();
+            ZenResult aimed;
+            ZenResult best;
+            const bool hasAimed = mBoard->GetSearchResult(false, aimed.orangesLeft, aimed.shotScore, aimed.pegPoints);
+            const bool hasBest = mBoard->GetSearchResult(true, best.orangesLeft, best.shotScore, best.pegPoints);
+            message = ZenMessage(hasAimed ? &aimed : nullptr, hasBest ? &best : nullptr, mClearMode);
         }
         say(message, 0);
         mBoard->PlaySound(SOUND_GONG, 0, 1, 0, 1);
@@ -589,7 +607,17 @@ bool LogicMgr::RunAimAssist(bool assist)
     if (assist && gun != nullptr && gun->mSuperGuide)
         return false;
     mAssistAngle = mAimAngle;
-    // todo: the shot search refines the angle (computer opponent); the current aim stands until then
+    if (assist) {
+        // Finishes within the cannon's cocking sub-steps.
+        const int ticks = std::max(mCockTicks, 1);
+        mBoard->StartShotSearch(mAimAngle, SearchModeAssist, mCockTicks, SearchSkillAssist,
+                                AssistSearchBudget / ticks, 0);
+    } else {
+        mBoard->StartShotSearch(mAimAngle, SearchModeZen, -1, SearchSkillAssist, ZenSearchBudget, 0);
+        mBoard->UpdateShotSearch();
+    }
+    // A long search must not make the main loop catch up.
+    mBoard->ResetFrameTimer();
     std::swap(mAimAngle, mAssistAngle);
     return true;
 }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -160,6 +161,34 @@ public:
         return levelEndResult;
     }
 
+    // ---- Computer opponent (aiwire) ---------------------------------------------------
+    void StartShotSearch(float angle, int mode, int leadOverride, int skill, int stepsPerTick,
+                         int fireLead) override
+    {
+        Record("search " + std::to_string(mode) + " " + std::to_string(leadOverride) + " " +
+               std::to_string(skill) + " " + std::to_string(stepsPerTick) + " " + std::to_string(fireLead));
+        searchStartAngle = angle;
+        searchRunning = true;
+    }
+    bool IsShotSearchRunning() const override { return searchRunning; }
+    void UpdateShotSearch() override { Record("search update"); }
+    float GetSearchAngle() const override { return searchAngle; }
+    bool GetSearchResult(bool best, int& orangesLeft, int& shotScore, int& pegPoints) const override
+    {
+        const auto& result = best ? searchBest : searchAimed;
+        if (!result)
+            return false;
+        orangesLeft = (*result)[0];
+        shotScore = (*result)[1];
+        pegPoints = (*result)[2];
+        return true;
+    }
+    bool searchRunning = false;
+    float searchStartAngle = 0;
+    float searchAngle = 0;
+    // Orange pegs left, shot score, peg points.
+    std::optional<std::array<int, 3>> searchAimed;
+    std::optional<std::array<int, 3>> searchBest;
     // ---- Character powers (powers) ----------------------------------------------------
     void FlashPowerCounter(int n) override { Record("flashpower " + std::to_string(n)); }
     void SetZenGlow(bool on) override { Record(on ? "zenglow on" : "zenglow off"); }

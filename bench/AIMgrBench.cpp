@@ -1,0 +1,257 @@
+// One whole turn of the computer's shot search on the level of data/ nearest
+// to 100 pegs: the search's start with its copy of the board, every
+// simulation step and the evaluation, in mode 0 (the computer) and mode 1
+// (the zen ball), in ms and against one 16.7 ms frame (goal: at most 50 ms a
+// turn in the optimised build). Beside them, as reference, the board's own
+// physics stepping the same number of ball-steps on that level, and the copy
+// alone. TimeBomb and the ChainLightning worst case are reported without a goal.
+
+#include "framework/app/KovaAppBase.h"
+#include "framework/core/MersenneTwister.h"
+#include "game/board/Board.h"
+#include "game/board/BoardHost.h"
+#include "game/board/BoardRules.h"
+#include "game/physics/Ball.h"
+#include "game/physics/GameHelpers.h"
+#include "game/physics/Gun.h"
+#include "game/rules/AIBall.h"
+#include "game/rules/AIMgr.h"
+#include "game/rules/LogicMgr.h"
+#include "game/rules/PowerType.h"
+
+#include "bench/PairRatios.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace Kova;
+
+namespace {
+
+constexpr double FrameMs = 16.7;
+// The ball-steps of the last plain turn of each mode, for the references.
+long long gTurnBallSteps[2] = {0, 0};
+
+class BenchApp : public KovaAppBase {
+public:
+    BenchApp()
+    {
+        product.productName = "AIMgrBench";
+        product.registryKey = "Bench\\AIMgrBench";
+    }
+    void Redraw(const Rect*) override {}
+};
+
+class BenchHost : public BoardHost {
+public:
+    int gameMode = GameModeQuickPlay;
+    std::string level;
+    int GetGameMode() const override { return gameMode; }
+    void SetGameMode(int mode) override { gameMode = mode; }
+    std::string GetCurrentLevelName() const override { return level; }
+};
+
+// A private working folder holding the levels of data/ (the board reads "levels/...").
+struct WorkFolder {
+    std::filesystem::path path;
+    std::filesystem::path previous;
+    WorkFolder()
+    {
+        previous = std::filesystem::current_path();
+        path = std::filesystem::temp_directory_path() / ("aimgrbench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(path / "levels");
+        const std::filesystem::path data = std::filesystem::path(KOVA_SOURCE_DIR) / "data" / "levels";
+        for (const auto& entry : std::filesystem::directory_iterator(data))
+            if (entry.path().extension() == ".dat")
+                std::filesystem::copy_file(entry.path(), path / "levels" / entry.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::current_path(path);
+    }
+    ~WorkFolder()
+    {
+        std::filesystem::current_path(previous);
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+struct Scene {
+    BenchApp app;
+    WorkFolder folder;
+    BenchHost host;
+    std::unique_ptr<Board> board;
+    std::string levelName;
+    std::size_t pegs = 0;
+
+    Scene()
+    {
+        gBallGravity = DefaultBallGravity;
+        // The level nearest to 100 pegs.
+        std::size_t bestDistance = ~std::size_t{0};
+        for (const auto& entry : std::filesystem::directory_iterator("levels")) {
+            const std::string stem = entry.path().stem().string();
+            if (stem.empty() || stem[0] == '_')
+                continue;
+            const std::size_t count = Start(stem);
+            const std::size_t distance = count > 100 ? count - 100 : 100 - count;
+            if (count > 0 && (distance < bestDistance || (distance == bestDistance && stem < levelName))) {
+                bestDistance = distance;
+                levelName = stem;
+            }
+        }
+        pegs = Start(levelName);
+        std::printf("level %s, %zu pegs\n", levelName.c_str(), pegs);
+    }
+
+    // Starts the level and runs the board to its aiming state; the level's peg count.
+    std::size_t Start(const std::string& name)
+    {
+        SeedRandomNumbers(1);
+        host.level = name;
+        board = std::make_unique<Board>(host);
+        board->Resize(0, 0, 800, 600);
+        SetCurrentBoard(board.get());
+        board->StartLevel(false);
+        for (int i = 0; i < 3000 && board->GetRules().mState != RulesAiming; ++i)
+            board->Update();
+        if (board->GetRules().mState != RulesAiming)
+            return 0;
+        return Logic().mLevelPegs.size();
+    }
+
+    LogicMgr& Logic() { return static_cast<LogicMgr&>(board->GetRules()); }
+    AIMgr& Ai() { return *board->mAIMgr; }
+
+    void SetPower(int power)
+    {
+        LogicMgr& logic = Logic();
+        for (int type = 0; type < PowerTypeCount; ++type)
+            logic.PowerTurns(type, logic.mCurPlayer) = 0;
+        logic.mPlayerPowers[static_cast<std::size_t>(logic.mCurPlayer)] = power;
+        if (power != PowerNone)
+            logic.PowerTurns(power, logic.mCurPlayer) = 2;
+    }
+
+    // One whole turn up to the evaluation; the ball-steps it simulated.
+    long long Turn(int mode)
+    {
+        AIMgr& ai = Ai();
+        // The same candidates every turn.
+        SeedRandomNumbers(1);
+        ai.mStepsPerTick = mode == 0 ? 10 : 10000;
+        ai.mFireLead = mode == 0 ? 100 : 0;
+        ai.StartShotSearch(mode == 0 ? 0.0f : Logic().mAimAngle, mode, -1);
+        long long ballSteps = 0;
+        while (ai.mStepsDone < ai.mStepLimit) {
+            for (const RefPtr<AIBall>& ball : ai.mBalls)
+                ballSteps += ball->mState == 0 ? 1 : 0;
+            ai.StepSimulation();
+        }
+        ai.Evaluate();
+        return ballSteps;
+    }
+};
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+void ReportTurn(benchmark::State& state, double totalSeconds, long long ballSteps)
+{
+    const double ms = totalSeconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["ms_per_turn"] = ms;
+    state.counters["frames_per_turn"] = ms / FrameMs;
+    state.counters["ball_steps"] = static_cast<double>(ballSteps);
+}
+
+void RunTurns(benchmark::State& state, int mode, int power)
+{
+    Scene& scene = TheScene();
+    scene.SetPower(power);
+    long long ballSteps = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ballSteps = scene.Turn(mode);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    scene.SetPower(PowerNone);
+    if (power == PowerNone)
+        gTurnBallSteps[mode] = ballSteps;
+    ReportTurn(state, seconds, ballSteps);
+}
+
+void BM_ours_SearchTurnMode0(benchmark::State& state) { RunTurns(state, 0, PowerNone); }
+void BM_ours_SearchTurnMode1(benchmark::State& state) { RunTurns(state, 1, PowerNone); }
+void BM_SearchTurnTimeBomb(benchmark::State& state) { RunTurns(state, 0, PowerTimeBomb); }
+void BM_SearchTurnChainLightning(benchmark::State& state) { RunTurns(state, 0, PowerChainLightning); }
+
+// The board's own physics: balls fired from the gun, one after the other, stepped
+// until they leave the field or for 500 sub-steps, until the turn's ball-steps are done.
+void BoardBallSteps(benchmark::State& state, int mode)
+{
+    Scene& scene = TheScene();
+    scene.SetPower(PowerNone);
+    const long long target = gTurnBallSteps[mode] > 0 ? gTurnBallSteps[mode] : scene.Turn(mode);
+    Board& board = *scene.board;
+    for (auto _ : state) {
+        long long done = 0;
+        for (int shot = 0; done < target; ++shot) {
+            board.LoadBallIntoGun();
+            board.mGun->SetAimAngle(-1.2f - 0.05f * static_cast<float>(shot % 14), true);
+            RefPtr<Ball> ball = board.mGun->FireBall();
+            if (!ball)
+                break;
+            board.AddPhysObj(ball.Get());
+            for (int step = 0; step < 500 && done < target && ball->mPos.y < 700; ++step) {
+                board.StepPhysics(false);
+                ++done;
+            }
+            board.RemovePhysObj(ball.Get());
+        }
+        benchmark::DoNotOptimize(done);
+    }
+    state.counters["ball_steps"] = static_cast<double>(target);
+    // The shots hit pegs: the next runs start from the untouched level.
+    scene.Start(scene.levelName);
+}
+
+void BM_reference_SearchTurnMode0(benchmark::State& state) { BoardBallSteps(state, 0); }
+void BM_reference_SearchTurnMode1(benchmark::State& state) { BoardBallSteps(state, 1); }
+
+// The copy alone: the search's start (snapshot, templates, candidates), no step.
+void BM_SearchCopyAlone(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    scene.SetPower(PowerNone);
+    AIMgr& ai = scene.Ai();
+    for (auto _ : state) {
+        ai.StartShotSearch(0, 0, -1);
+        benchmark::DoNotOptimize(ai.mBalls.size());
+    }
+    ai.Reset();
+}
+
+BENCHMARK(BM_ours_SearchTurnMode0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_reference_SearchTurnMode0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ours_SearchTurnMode1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_reference_SearchTurnMode1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchCopyAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchTurnTimeBomb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchTurnChainLightning)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return Kova::Bench::RunWithRatios(argc, argv, {{"BM_ours_", "BM_reference_"}});
+}

@@ -1,0 +1,709 @@
+// The simulated ball of the shot search: its delay, stop rules, collision
+// filter and the computer's scoring of each contact, with the greens'
+// powers simulated on its own tally.
+
+#include "game/rules/AIBall.h"
+
+#include "framework/resources/DataSync.h"
+#include "game/physics/Brick.h"
+#include "game/physics/CollisionMgr.h"
+#include "game/physics/Hole.h"
+#include "game/physics/LevelFile.h"
+#include "game/physics/Line.h"
+#include "game/physics/PegInfo.h"
+#include "game/rules/LightningRod.h"
+#include "game/rules/LogicMgr.h"
+#include "game/rules/PowerType.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace Kova {
+
+int gAiSkill = 0;
+int gAiStep = 0;
+AiSearchHost* gAiMgr = nullptr;
+int gAiPowerType = PowerNone;
+bool gAiPowerHasTurns = false;
+
+const std::list<RefPtr<PhysObj>>& AiSearchHost::GetAiPegs()
+{
+    return GetAiRules().mLevelPegs;
+}
+
+void ResetAiSearchValues()
+{
+    gAiSkill = 0;
+    gAiStep = 0;
+    gAiMgr = nullptr;
+    gAiPowerType = PowerNone;
+    gAiPowerHasTurns = false;
+    gAiCopying = false;
+}
+
+namespace {
+
+constexpr float ChildSpeedX = 0.75f;
+constexpr float ChildSpeedY = -3.5f;
+constexpr int PurpleValueCap = 10000;
+constexpr int FreeBallStopBonus = 5000;
+constexpr int FreeBallLastOrangePenalty = 15000;
+constexpr int FreeBallHoleBonus = 2500;
+
+// The chain lightning selection, reaching a little further than the real
+// strike so that the search does not undervalue it.
+constexpr float SimReach = 60.0f;
+constexpr float BoltSpread = 7.0f;
+constexpr float BoltScale = 10.0f;
+constexpr float EdgeRadius = 5.0f;
+
+struct SimBolt {
+    Vector2 p;
+    Vector2 d;
+    Vector2 a;
+    Vector2 b;
+    Vector2 e;
+    float slope = 0;
+    float lengthA = 0;
+    float lengthB = 0;
+    bool below = false;
+
+    SimBolt(const Vector2& from, const Vector2& tip)
+        : p(from), d{tip.x - from.x, tip.y - from.y}, a{BoltScale * (d.x - BoltSpread), BoltScale * d.y},
+          b{BoltScale * (d.x + BoltSpread), BoltScale * d.y}, e{from.x + BoltScale * d.x, from.y + BoltScale * d.y}
+    {
+        if (d.y != 0)
+            slope = -d.x / d.y;
+        lengthA = a.x * a.x + a.y * a.y;
+        lengthB = b.x * b.x + b.y * b.y;
+        below = tip.y < from.y;
+    }
+
+    bool HasLines() const { return lengthA > 0 && lengthB > 0; }
+
+    bool InBand(float tx, float ty) const
+    {
+        if (d.y == 0)
+            return d.x >= 0 ? tx >= p.x && tx <= e.x : tx <= p.x && tx >= e.x;
+        const float l1 = p.y + slope * (tx - p.x);
+        const float l2 = e.y + slope * (tx - e.x);
+        return below ? ty <= l1 && ty >= l2 : ty >= l1 && ty <= l2;
+    }
+
+    void Side(const Vector2& line, float lengthSquared, float qx, float qy, float& side, float& dist) const
+    {
+        side = (line.x * (p.y - qy) - line.y * (p.x - qx)) / lengthSquared;
+        dist = std::fabs(side) * std::sqrt(lengthSquared);
+    }
+};
+
+struct SimCandidate {
+    PhysObj* peg = nullptr;
+    float radius = 0;
+    float side1 = 0;
+    float side2 = 0;
+    float dist1 = 0;
+    float dist2 = 0;
+};
+
+struct SimSelected {
+    PhysObj* peg = nullptr;
+    float distanceSquared = 0;
+};
+
+bool IsBrick(const PhysObj& peg)
+{
+    return peg.GetType() == PhysObjTypeBrick;
+}
+
+template <class Visit>
+bool AnyEdgeCentre(PhysObj& peg, Visit visit)
+{
+    Brick& brick = static_cast<Brick&>(peg);
+    brick.ApplyTransform();
+    for (const RefPtr<Line>& edge : brick.mEdges)
+        if (visit(0.5f * (edge->mStartX + edge->mEndX), 0.5f * (edge->mStartY + edge->mEndY)))
+            return true;
+    return false;
+}
+
+bool PassesBand(const SimBolt& bolt, PhysObj& peg)
+{
+    if (!IsBrick(peg))
+        return bolt.InBand(peg.GetCenterX(), peg.GetCenterY());
+    return AnyEdgeCentre(peg, [&bolt](float x, float y) { return bolt.InBand(x, y); });
+}
+
+float CatchRadius(PhysObj& peg)
+{
+    const bool blue = peg.mPegInfo->mPegType == PegTypeBlue;
+    if (!IsBrick(peg))
+        return blue ? 10.0f : 12.0f;
+    std::array<Vector2, 4> corners;
+    float r0 = 0;
+    if (static_cast<Brick&>(peg).GetCorners(corners)) {
+        const float dx = corners[0].x - peg.GetCenterX();
+        const float dy = corners[0].y - peg.GetCenterY();
+        r0 = std::sqrt(dx * dx + dy * dy);
+    }
+    return std::trunc(0.55f * r0 + (blue ? 0.0f : 3.0f));
+}
+
+bool IsChainable(const PhysObj& peg)
+{
+    const PegInfo* info = peg.mPegInfo.Get();
+    return info != nullptr && !info->mHit && peg.mVisible && info->mPegType >= PegTypeBlue &&
+           info->mPegType <= PegTypeGreen;
+}
+
+bool Qualifies(const SimBolt& bolt, float qx, float qy, float reach)
+{
+    float side1 = 0;
+    float side2 = 0;
+    float dist1 = 0;
+    float dist2 = 0;
+    bolt.Side(bolt.a, bolt.lengthA, qx, qy, side1, dist1);
+    bolt.Side(bolt.b, bolt.lengthB, qx, qy, side2, dist2);
+    return (side1 > 0 && side2 < 0) || dist1 <= reach || dist2 <= reach;
+}
+
+int SimChainCap(float band)
+{
+    const float narrow = 1.0f - band / SimReach;
+    return static_cast<int>(std::ceil(std::pow(narrow, 2.5f) * 15.0f + 2.0f));
+}
+
+// The pegs a simulated strike from `origin` toward `tip` takes, nearest first.
+std::vector<PhysObj*> SelectChainPegs(const PegList& pegs, const Vector2& origin, const Vector2& tip)
+{
+    const SimBolt bolt(origin, tip);
+    std::vector<SimSelected> selected;
+    if (!bolt.HasLines())
+        return {};
+    std::vector<SimCandidate> candidates;
+    for (const RefPtr<PhysObj>& other : pegs) {
+        if (!IsChainable(*other) || !PassesBand(bolt, *other))
+            continue;
+        SimCandidate c;
+        c.peg = other.Get();
+        c.radius = CatchRadius(*other);
+        bolt.Side(bolt.a, bolt.lengthA, other->GetCenterX(), other->GetCenterY(), c.side1, c.dist1);
+        bolt.Side(bolt.b, bolt.lengthB, other->GetCenterX(), other->GetCenterY(), c.side2, c.dist2);
+        if (std::min(c.dist1, c.dist2) <= c.radius + SimReach)
+            candidates.push_back(c);
+    }
+    std::size_t cap = std::numeric_limits<std::size_t>::max();
+    float band = 0;
+    while (true) {
+        if (band > 0) {
+            const auto newCap = static_cast<std::size_t>(SimChainCap(band));
+            if (selected.size() >= cap)
+                break;
+            cap = newCap;
+        }
+        std::erase_if(candidates, [&](const SimCandidate& c) {
+            const bool near =
+                (c.side1 > 0 && c.side2 < 0) || c.dist1 <= c.radius + band || c.dist2 <= c.radius + band;
+            if (!near)
+                return false;
+            if (IsBrick(*c.peg) &&
+                !AnyEdgeCentre(*c.peg, [&](float x, float y) { return Qualifies(bolt, x, y, band + EdgeRadius); }))
+                return false;
+            const float dx = c.peg->GetCenterX() - origin.x;
+            const float dy = c.peg->GetCenterY() - origin.y;
+            selected.push_back({c.peg, dx * dx + dy * dy});
+            return true;
+        });
+        if (selected.size() > cap)
+            break;
+        const float widened = band / SimReach;
+        band += widened < 0.25f ? 0.25f : widened < 0.5f ? 0.5f : 1.0f;
+        if (band > SimReach)
+            break;
+    }
+    std::stable_sort(selected.begin(), selected.end(), [](const SimSelected& x, const SimSelected& y) {
+        return x.distanceSquared < y.distanceSquared;
+    });
+    std::vector<PhysObj*> out;
+    out.reserve(selected.size());
+    for (const SimSelected& s : selected)
+        out.push_back(s.peg);
+    return out;
+}
+
+bool IsUnhitVisiblePeg(const PhysObj& peg)
+{
+    return peg.mPegInfo && !peg.mPegInfo->mHit && peg.mVisible;
+}
+
+float DistanceSquared(float ax, float ay, float bx, float by)
+{
+    const float dx = ax - bx;
+    const float dy = ay - by;
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+AIBall::AIBall() : Ball(false)
+{
+    mSoundsOn = false;
+}
+
+AIBall::~AIBall() = default;
+
+void AIBall::ClearPartner()
+{
+    const RefPtr<AIBall> partner = std::move(mPartner);
+    mPartner = nullptr;
+    if (partner && partner->mPartner == this)
+        partner->mPartner = nullptr;
+}
+
+void AIBall::CopyFrom(const AIBall& ball)
+{
+    mAngle = ball.mAngle;
+    mScore = ball.mScore;
+    mPegPoints = ball.mPegPoints;
+    mHitPegs = ball.mHitPegs;
+    mPrivateObjects = ball.mPrivateObjects;
+    mOrangesHit = ball.mOrangesHit;
+    mPrivateOverlaps.assign(mPrivateObjects.size(), false);
+}
+
+void AIBall::SyncTemplates(DataSync& stream, std::vector<RefPtr<PhysObj>>& objects)
+{
+    int count = static_cast<int>(objects.size());
+    stream.SyncInt32(count);
+    if (stream.IsReading()) {
+        if (count < 0)
+            throw DataReaderException();
+        objects.clear();
+        objects.resize(static_cast<std::size_t>(count));
+    }
+    for (RefPtr<PhysObj>& object : objects)
+        SyncPhysObjRef(stream, object);
+    stream.ResolvePointerFixups();
+}
+
+void AIBall::CopyPrivateObjects(DataSync& stream)
+{
+    // The copies never load images, whoever reads them.
+    const bool copying = gAiCopying;
+    gAiCopying = true;
+    try {
+        SyncTemplates(stream, mPrivateObjects);
+    } catch (...) {
+        gAiCopying = copying;
+        mPrivateObjects.clear();
+        mPrivateOverlaps.clear();
+        throw;
+    }
+    gAiCopying = copying;
+    mPrivateOverlaps.assign(mPrivateObjects.size(), false);
+}
+
+void AIBall::Update()
+{
+    if (mState != AiBallRunning)
+        return;
+    if (mAge < mLaunchDelay) {
+        mCollidable = false;
+        ++mAge;
+        return;
+    }
+    if (mAge == mLaunchDelay && mLaunchDelay > 0) {
+        mCollidable = true;
+        SetVelocity(mLaunchVX, mLaunchVY);
+    }
+    ++mAge;
+    if (mBombTick >= 0 && gAiStep % BombCheckInterval == 0)
+        CheckTimeBomb();
+    mStuckCounter = 0;
+    Ball::Update();
+    if (mLaunchDelay + LifeSteps < gAiStep && mBombTick < 0)
+        mState = AiBallStopped;
+    if (!mIsChild)
+        UpdatePrivateOverlaps();
+}
+
+void AIBall::UpdatePrivateOverlaps()
+{
+    if (mPrivateObjects.empty() || gAiMgr == nullptr)
+        return;
+    if (mPrivateOverlaps.size() != mPrivateObjects.size())
+        mPrivateOverlaps.resize(mPrivateObjects.size(), false);
+    CollisionMgr& collision = gAiMgr->GetAiCollision();
+    for (std::size_t i = 0; i < mPrivateObjects.size(); ++i) {
+        PhysObj* object = mPrivateObjects[i].Get();
+        // Shared with this ball's children: only the root steps them.
+        object->Update();
+        const bool overlap = BoundsOverlap(*this, *object) && CanCollideWith(*object);
+        if (overlap == mPrivateOverlaps[i])
+            continue;
+        const CollisionPair pair = CollisionMgr::OrderedPair(this, object);
+        if (overlap)
+            collision.mPairs.insert(pair);
+        else
+            collision.mPairs.erase(pair);
+        mPrivateOverlaps[i] = overlap;
+    }
+}
+
+bool AIBall::CanCollideWith(const PhysObj& other) const
+{
+    if (mPartner && other.mShapeKind == ShapeKindMovingBall && &other != mPartner.Get())
+        return false;
+    if (!Ball::CanCollideWith(other))
+        return false;
+    if (!other.mPegInfo)
+        return true;
+    const bool green = other.mPegInfo->mPegType == PegTypeGreen && gAiPowerType == PowerMultiball;
+    if (!green && !other.mPegInfo->mCrumble && !mFireball)
+        return true;
+    const auto it = mHitPegs.find(other.mPegInfo.Get());
+    if (it == mHitPegs.end())
+        return true;
+    if (green || mFireball)
+        return false;
+    if (it->second < 0)
+        return true;
+    return gAiStep - it->second <= CrumbleGoneSteps;
+}
+
+bool AIBall::CountPegOnce(PhysObj& peg)
+{
+    const PegInfo* key = peg.mPegInfo.Get();
+    if (peg.mPegInfo->mCrumble) {
+        int& touches = mHitPegs.try_emplace(key, 0).first->second;
+        if (touches <= 0) {
+            --touches;
+            if (touches == -PegInfo::MaxTouches)
+                touches = gAiStep;
+        }
+        return touches == -1;
+    }
+    return mHitPegs.try_emplace(key, gAiStep).second;
+}
+
+int AIBall::PegValue(PhysObj& peg, bool computer, bool& luckySpin)
+{
+    luckySpin = false;
+    switch (peg.mPegInfo->mPegType) {
+    case PegTypePurple:
+        return 500;
+    case PegTypeOrange:
+        return 100;
+    case PegTypeBlue:
+        return 10;
+    case PegTypeGreen:
+        break;
+    default:
+        return 0;
+    }
+    if (!computer)
+        return 50;
+    switch (gAiPowerType) {
+    case PowerGuide:
+    case PowerSpookyBall:
+    case PowerShotExtender:
+    case PowerFireball:
+    case PowerChainLightning:
+        return 300;
+    case PowerFlippers:
+    case PowerPyramid:
+        if (!gAiPowerHasTurns)
+            mNoBonus = true;
+        return 300;
+    case PowerZenBall:
+        return gAiSkill <= 10 ? 300 : 10;
+    case PowerLuckySpin:
+        luckySpin = true;
+        return 5000;
+    default:
+        return 100;
+    }
+}
+
+void AIBall::OnCollision(PhysObj* other)
+{
+    ScoreContact(other, false);
+}
+
+void AIBall::ScoreContact(PhysObj* other, bool simulated)
+{
+    if (other == nullptr || gAiMgr == nullptr)
+        return;
+    LogicMgr& rules = gAiMgr->GetAiRules();
+    const bool computer = rules.IsComputerTurn();
+    const bool duel = rules.IsDuel();
+
+    if (mContactCount < 2) {
+        if (mContactCount == 0)
+            mFirstContactMoving = other->mMover && other->mMoving;
+        mContactTicks[static_cast<std::size_t>(mContactCount)] = gAiStep;
+        ++mContactCount;
+    }
+    if (!simulated && !other->mLogic.empty())
+        other->OnCollision(this);
+
+    if (other->mShapeKind == ShapeKindPolygon) {
+        const std::string& id = other->mId;
+        if (id == "freeball") {
+            if (gAiSkill < 10) {
+                if (!mFireball)
+                    mState = AiBallStopped;
+                else
+                    mScore += FreeBallStopBonus;
+            } else if (mOrangesLeft == 1) {
+                mScore -= FreeBallLastOrangePenalty;
+            }
+            if (mNoBonus)
+                mState = AiBallStopped;
+        } else if (id == "flipper") {
+            mState = AiBallStopped;
+        } else if (id == "freeballcover") {
+            if (mCoverTouched) {
+                mState = AiBallStopped;
+            } else {
+                mCoverTouched = true;
+                if (mFireball)
+                    mScore += FreeBallStopBonus;
+            }
+        } else if (id == "bumperhole") {
+            if (gAiSkill < 0)
+                mState = AiBallStopped;
+            else if (gAiSkill > 9 && mOrangesLeft < 3 && duel && computer)
+                mScore = static_cast<int>(static_cast<double>(mScore) * 0.1);
+        }
+    }
+
+    if (other->mShapeKind == ShapeKindHole) {
+        Hole& hole = static_cast<Hole&>(*other);
+        if (hole.mLinked) {
+            if (mHoleTick == -1)
+                mHoleTick = gAiStep;
+            HoldIn(hole.mLinked.Get(), hole.mOutDelay);
+        } else {
+            mState = AiBallStopped;
+        }
+        if (hole.mId == "freeball" && gAiSkill >= 10 && !duel && mScore > 0 && !mNoBonus)
+            mScore += FreeBallHoleBonus;
+        return;
+    }
+
+    if (!other->mPegInfo || other->mPegInfo->mHit)
+        return;
+    // Held: a simulated power below may take the peg's last other reference.
+    const RefPtr<PhysObj> peg(other);
+    const int type = other->mPegInfo->mPegType;
+
+    if (mPegTickCount < 3) {
+        mPegTicks[static_cast<std::size_t>(mPegTickCount)] = gAiStep;
+        ++mPegTickCount;
+    }
+    if (!CountPegOnce(*other))
+        return;
+
+    if (type == PegTypeOrange) {
+        if (mOrangeTickCount < 2) {
+            mOrangeTicks[static_cast<std::size_t>(mOrangeTickCount)] = gAiStep;
+            ++mOrangeTickCount;
+        }
+    } else if (type == PegTypeGreen && mGreenTick == -1) {
+        mGreenTick = gAiStep;
+    }
+
+    bool luckySpin = false;
+    int v = PegValue(*other, computer, luckySpin);
+    if (computer) {
+        const int f = gAiSkill == 10 ? 6 : gAiSkill > 0 ? 5 : gAiSkill < 0 ? 2 : 3;
+        const int g = static_cast<int>(mHitPegs.size());
+        if (f >= g) {
+            const bool lastOrangeFirst = g == 1 && type == PegTypeOrange;
+            if (lastOrangeFirst && mOrangesLeft == 1)
+                v = static_cast<int>(static_cast<float>(v) * 1.5f);
+            v *= 10;
+            const float x = static_cast<float>(v) / static_cast<float>(g + 2);
+            if (mOrangesLeft > 2)
+                v = static_cast<int>(x);
+            else
+                // A partner's count drops with its children's oranges while its
+                // own pegs do not grow: keep the divisor positive.
+                v = static_cast<int>(static_cast<int>(x) * 10 / std::max(1, g + mOrangesLeft + 2));
+            if (lastOrangeFirst && duel)
+                v *= 4;
+        } else {
+            v = 0;
+        }
+    }
+    if (!luckySpin)
+        v *= rules.GetScoreMultiplier(mOrangesLeft);
+    if (type == PegTypePurple)
+        v = std::min(v, PurpleValueCap);
+
+    if (mElectrified) {
+        // Discharged first, as a real strike is: the struck pegs start no strikes of their own.
+        SetSpecialState(false, 0);
+        SimulateChainLightning(*other);
+    }
+    if (type == PegTypeGreen) {
+        switch (gAiPowerType) {
+        case PowerMultiball:
+            SpawnChild(*other);
+            break;
+        case PowerSpaceBlast:
+            SimulateSpaceBlast(*other);
+            break;
+        case PowerFlowerPower:
+            SimulateFlowerPower(*other);
+            break;
+        case PowerTimeBomb:
+            mBombTick = 0;
+            break;
+        default:
+            break;
+        }
+    } else if (type == PegTypePurple) {
+        mPurpleValue = v;
+    }
+
+    const int g = static_cast<int>(mHitPegs.size());
+    const int old = mPegPoints;
+    mPegPoints = old + v;
+    mScore += old + v * g;
+    if (type == PegTypeOrange) {
+        ++mOrangesHit;
+        --mOrangesLeft;
+    }
+    if (mIsChild && mPartner) {
+        AIBall& partner = *mPartner;
+        if (type == PegTypeOrange) {
+            ++partner.mOrangesHit;
+            --partner.mOrangesLeft;
+        }
+        partner.mPegPoints += v;
+        partner.mScore += old + v * g;
+    }
+}
+
+RefPtr<AIBall> AIBall::SpawnChild(PhysObj& peg)
+{
+    RefPtr<AIBall> child(new AIBall);
+    const float px = peg.GetCenterX();
+    const float py = peg.GetCenterY();
+    child->SetPos(px, py);
+    bool left = px < GetCenterX();
+    if (px == GetCenterX() && gAiMgr != nullptr)
+        left = gAiMgr->GetAiRules().GetBoard().GetStepCounter() % 2 == 0;
+    child->SetVelocity(left ? -ChildSpeedX : ChildSpeedX, ChildSpeedY);
+    child->CopyFrom(*this);
+    // The child plays on in the same world: its oranges left are the spawner's,
+    // not 0 (which would price its oranges as a cleared board's).
+    child->mOrangesLeft = mOrangesLeft;
+    child->mIsChild = true;
+    child->mHasPartner = true;
+    child->mPartner = this;
+    mHasPartner = true;
+    mPartner = child;
+    if (gAiMgr != nullptr)
+        gAiMgr->AdoptAiChild(child);
+    return child;
+}
+
+void AIBall::SimulateSpaceBlast(PhysObj& peg)
+{
+    if (gAiMgr == nullptr)
+        return;
+    const float cx = peg.GetCenterX();
+    const float cy = peg.GetCenterY();
+    // A copy: the scoring of a peg may spawn and change nothing of the list,
+    // but holding the pegs keeps the walk safe whatever it does.
+    const PegList pegs = gAiMgr->GetAiPegs();
+    for (const RefPtr<PhysObj>& other : pegs)
+        if (IsUnhitVisiblePeg(*other) &&
+            DistanceSquared(other->GetCenterX(), other->GetCenterY(), cx, cy) <= SpaceBlastRadiusSq)
+            ScoreContact(other.Get(), true);
+}
+
+void AIBall::SimulateFlowerPower(PhysObj& peg)
+{
+    if (gAiMgr == nullptr)
+        return;
+    LogicMgr& rules = gAiMgr->GetAiRules();
+    const float cx = peg.GetCenterX();
+    const float cy = peg.GetCenterY();
+    struct Near {
+        RefPtr<PhysObj> peg;
+        float distanceSquared = 0;
+    };
+    std::vector<Near> oranges;
+    for (const RefPtr<PhysObj>& other : gAiMgr->GetAiPegs())
+        if (IsUnhitVisiblePeg(*other) && other->mPegInfo->mPegType == PegTypeOrange &&
+            !mHitPegs.contains(other->mPegInfo.Get()))
+            oranges.push_back({other, DistanceSquared(other->GetCenterX(), other->GetCenterY(), cx, cy)});
+    std::stable_sort(oranges.begin(), oranges.end(),
+                     [](const Near& a, const Near& b) { return a.distanceSquared < b.distanceSquared; });
+    const int left = rules.GetOrangePegsLeft();
+    int n = static_cast<int>(std::ceil(0.2f * static_cast<float>(left)));
+    if (n < 2 && left > 1)
+        n = 2;
+    n = std::min(n, static_cast<int>(oranges.size()));
+    for (int i = 0; i < n; ++i)
+        ScoreContact(oranges[static_cast<std::size_t>(i)].peg.Get(), true);
+}
+
+void AIBall::SimulateChainLightning(PhysObj& peg)
+{
+    if (gAiMgr == nullptr)
+        return;
+    LogicMgr& rules = gAiMgr->GetAiRules();
+    LightningRod& rod = *rules.mLightningRod;
+    const Vector2 tip{rod.GetBucketX(nullptr), rod.GetBucketTopY(nullptr)};
+    const std::vector<PhysObj*> selected =
+        SelectChainPegs(gAiMgr->GetAiPegs(), {peg.GetCenterX(), peg.GetCenterY()}, tip);
+    std::vector<RefPtr<PhysObj>> held(selected.begin(), selected.end());
+    for (const RefPtr<PhysObj>& next : held)
+        ScoreContact(next.Get(), true);
+}
+
+void AIBall::CheckTimeBomb()
+{
+    if (gAiMgr == nullptr)
+        return;
+    LogicMgr& rules = gAiMgr->GetAiRules();
+    int s = mScore;
+    int p = mPegPoints;
+    int l = mOrangesLeft;
+    int g = static_cast<int>(mHitPegs.size());
+    bool hitOrange = mOrangesHit > 0;
+    const float bx = GetCenterX();
+    const float by = GetCenterY();
+    for (const RefPtr<PhysObj>& other : gAiMgr->GetAiPegs()) {
+        if (!IsUnhitVisiblePeg(*other) || mHitPegs.contains(other->mPegInfo.Get()) ||
+            DistanceSquared(other->GetCenterX(), other->GetCenterY(), bx, by) > BombRadiusSq)
+            continue;
+        const int m = rules.GetScoreMultiplier(l);
+        int v = 10;
+        if (other->mPegInfo->mPegType == PegTypePurple) {
+            v = 500;
+        } else if (other->mPegInfo->mPegType == PegTypeOrange) {
+            v = 100;
+            --l;
+            hitOrange = true;
+        }
+        const int h = m * v;
+        s += p + h + h * g;
+        p += h;
+        ++g;
+    }
+    if (hitOrange && s >= mBombScore) {
+        mBombScore = s;
+        mBombTick = gAiStep;
+        mBombOrangesLeft = l;
+    }
+}
+
+} // namespace Kova
