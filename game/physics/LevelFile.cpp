@@ -57,20 +57,31 @@ PhysObjList ReadLevelStream(DataSync& sync)
     int editorFlag = 0;
     sync.SyncIntAsUInt8(editorFlag);
     gSyncPurpose = editorFlag != 0 ? SyncPurposeLevelFile : SyncPurposeState;
-
-    // Record by record, reserving nothing: the count is only as good as the
-    // data behind it, and a short file ends at its first missing record.
-    int count = 0;
-    sync.SyncInt32(count);
     PhysObjList objects;
-    for (int i = 0; i < count; ++i) {
-        RefPtr<PhysObj> object;
-        SyncPhysObjRef(sync, object);
-        if (object)
-            objects.push_back(std::move(object));
+    SyncPhysObjList(sync, objects);
+    return objects;
+}
+
+void SyncPhysObjList(DataSync& sync, PhysObjList& objects)
+{
+    int count = static_cast<int>(objects.size());
+    sync.SyncInt32(count);
+    if (sync.IsReading()) {
+        // Record by record, reserving nothing: a short stream ends at its first missing record.
+        objects.clear();
+        for (int i = 0; i < count; ++i) {
+            RefPtr<PhysObj> object;
+            SyncPhysObjRef(sync, object);
+            if (object)
+                objects.push_back(std::move(object));
+        }
+    } else {
+        for (const RefPtr<PhysObj>& object : objects) {
+            RefPtr<PhysObj> written = object;
+            SyncPhysObjRef(sync, written);
+        }
     }
     sync.ResolvePointerFixups();
-    return objects;
 }
 
 PhysObjList ReadLevelBytes(const std::uint8_t* data, std::size_t size)
@@ -88,13 +99,8 @@ void WriteLevelStream(DataSync& sync, const PhysObjList& objects, bool editorFil
     int editorFlag = editorFile ? 1 : 0;
     sync.SyncIntAsUInt8(editorFlag);
     gSyncPurpose = editorFile ? SyncPurposeLevelFile : SyncPurposeState;
-    int count = static_cast<int>(objects.size());
-    sync.SyncInt32(count);
-    for (const RefPtr<PhysObj>& object : objects) {
-        RefPtr<PhysObj> written = object;
-        SyncPhysObjRef(sync, written);
-    }
-    sync.ResolvePointerFixups();
+    PhysObjList written = objects;
+    SyncPhysObjList(sync, written);
 }
 
 std::vector<std::uint8_t> WriteLevelBytes(const PhysObjList& objects, bool editorFile)

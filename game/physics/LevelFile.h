@@ -33,6 +33,10 @@ PhysObj* CreatePhysObj(int type);
 // One object record in either direction; reading creates the object through
 // CreatePhysObj and registers it in the pass before its body is read.
 void SyncPhysObjRef(DataSync& sync, RefPtr<PhysObj>& object);
+// A list of object records in either direction: an int32 count, the records,
+// then the pass's references resolved. Reading takes the records one at a time
+// (the count is only as good as the data behind it) and skips empty ones.
+void SyncPhysObjList(DataSync& sync, PhysObjList& objects);
 
 // Reads the level framing from a reading pass: refuses versions newer than the
 // game's ("Save game version is too new."), sets the sync purpose from the

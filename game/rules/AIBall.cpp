@@ -9,8 +9,8 @@
 #include "game/physics/CollisionMgr.h"
 #include "game/physics/Hole.h"
 #include "game/physics/LevelFile.h"
-#include "game/physics/Line.h"
 #include "game/physics/PegInfo.h"
+#include "game/rules/ChainLightning.h"
 #include "game/rules/LightningRod.h"
 #include "game/rules/LogicMgr.h"
 #include "game/rules/PowerType.h"
@@ -52,186 +52,9 @@ constexpr int FreeBallStopBonus = 5000;
 constexpr int FreeBallLastOrangePenalty = 15000;
 constexpr int FreeBallHoleBonus = 2500;
 
-// The chain lightning selection, reaching a little further than the real
-// strike so that the search does not undervalue it.
+// The simulated strike reaches a little further than the real one, so that
+// the search does not undervalue it.
 constexpr float SimReach = 60.0f;
-constexpr float BoltSpread = 7.0f;
-constexpr float BoltScale = 10.0f;
-constexpr float EdgeRadius = 5.0f;
-
-struct SimBolt {
-    Vector2 p;
-    Vector2 d;
-    Vector2 a;
-    Vector2 b;
-    Vector2 e;
-    float slope = 0;
-    float lengthA = 0;
-    float lengthB = 0;
-    bool below = false;
-
-    SimBolt(const Vector2& from, const Vector2& tip)
-        : p(from), d{tip.x - from.x, tip.y - from.y}, a{BoltScale * (d.x - BoltSpread), BoltScale * d.y},
-          b{BoltScale * (d.x + BoltSpread), BoltScale * d.y}, e{from.x + BoltScale * d.x, from.y + BoltScale * d.y}
-    {
-        if (d.y != 0)
-            slope = -d.x / d.y;
-        lengthA = a.x * a.x + a.y * a.y;
-        lengthB = b.x * b.x + b.y * b.y;
-        below = tip.y < from.y;
-    }
-
-    bool HasLines() const { return lengthA > 0 && lengthB > 0; }
-
-    bool InBand(float tx, float ty) const
-    {
-        if (d.y == 0)
-            return d.x >= 0 ? tx >= p.x && tx <= e.x : tx <= p.x && tx >= e.x;
-        const float l1 = p.y + slope * (tx - p.x);
-        const float l2 = e.y + slope * (tx - e.x);
-        return below ? ty <= l1 && ty >= l2 : ty >= l1 && ty <= l2;
-    }
-
-    void Side(const Vector2& line, float lengthSquared, float qx, float qy, float& side, float& dist) const
-    {
-        side = (line.x * (p.y - qy) - line.y * (p.x - qx)) / lengthSquared;
-        dist = std::fabs(side) * std::sqrt(lengthSquared);
-    }
-};
-
-struct SimCandidate {
-    PhysObj* peg = nullptr;
-    float radius = 0;
-    float side1 = 0;
-    float side2 = 0;
-    float dist1 = 0;
-    float dist2 = 0;
-};
-
-struct SimSelected {
-    PhysObj* peg = nullptr;
-    float distanceSquared = 0;
-};
-
-bool IsBrick(const PhysObj& peg)
-{
-    return peg.GetType() == PhysObjTypeBrick;
-}
-
-template <class Visit>
-bool AnyEdgeCentre(PhysObj& peg, Visit visit)
-{
-    Brick& brick = static_cast<Brick&>(peg);
-    brick.ApplyTransform();
-    for (const RefPtr<Line>& edge : brick.mEdges)
-        if (visit(0.5f * (edge->mStartX + edge->mEndX), 0.5f * (edge->mStartY + edge->mEndY)))
-            return true;
-    return false;
-}
-
-bool PassesBand(const SimBolt& bolt, PhysObj& peg)
-{
-    if (!IsBrick(peg))
-        return bolt.InBand(peg.GetCenterX(), peg.GetCenterY());
-    return AnyEdgeCentre(peg, [&bolt](float x, float y) { return bolt.InBand(x, y); });
-}
-
-float CatchRadius(PhysObj& peg)
-{
-    const bool blue = peg.mPegInfo->mPegType == PegTypeBlue;
-    if (!IsBrick(peg))
-        return blue ? 10.0f : 12.0f;
-    std::array<Vector2, 4> corners;
-    float r0 = 0;
-    if (static_cast<Brick&>(peg).GetCorners(corners)) {
-        const float dx = corners[0].x - peg.GetCenterX();
-        const float dy = corners[0].y - peg.GetCenterY();
-        r0 = std::sqrt(dx * dx + dy * dy);
-    }
-    return std::trunc(0.55f * r0 + (blue ? 0.0f : 3.0f));
-}
-
-bool IsChainable(const PhysObj& peg)
-{
-    const PegInfo* info = peg.mPegInfo.Get();
-    return info != nullptr && !info->mHit && peg.mVisible && info->mPegType >= PegTypeBlue &&
-           info->mPegType <= PegTypeGreen;
-}
-
-bool Qualifies(const SimBolt& bolt, float qx, float qy, float reach)
-{
-    float side1 = 0;
-    float side2 = 0;
-    float dist1 = 0;
-    float dist2 = 0;
-    bolt.Side(bolt.a, bolt.lengthA, qx, qy, side1, dist1);
-    bolt.Side(bolt.b, bolt.lengthB, qx, qy, side2, dist2);
-    return (side1 > 0 && side2 < 0) || dist1 <= reach || dist2 <= reach;
-}
-
-int SimChainCap(float band)
-{
-    const float narrow = 1.0f - band / SimReach;
-    return static_cast<int>(std::ceil(std::pow(narrow, 2.5f) * 15.0f + 2.0f));
-}
-
-// The pegs a simulated strike from `origin` toward `tip` takes, nearest first.
-std::vector<PhysObj*> SelectChainPegs(const PegList& pegs, const Vector2& origin, const Vector2& tip)
-{
-    const SimBolt bolt(origin, tip);
-    std::vector<SimSelected> selected;
-    if (!bolt.HasLines())
-        return {};
-    std::vector<SimCandidate> candidates;
-    for (const RefPtr<PhysObj>& other : pegs) {
-        if (!IsChainable(*other) || !PassesBand(bolt, *other))
-            continue;
-        SimCandidate c;
-        c.peg = other.Get();
-        c.radius = CatchRadius(*other);
-        bolt.Side(bolt.a, bolt.lengthA, other->GetCenterX(), other->GetCenterY(), c.side1, c.dist1);
-        bolt.Side(bolt.b, bolt.lengthB, other->GetCenterX(), other->GetCenterY(), c.side2, c.dist2);
-        if (std::min(c.dist1, c.dist2) <= c.radius + SimReach)
-            candidates.push_back(c);
-    }
-    std::size_t cap = std::numeric_limits<std::size_t>::max();
-    float band = 0;
-    while (true) {
-        if (band > 0) {
-            const auto newCap = static_cast<std::size_t>(SimChainCap(band));
-            if (selected.size() >= cap)
-                break;
-            cap = newCap;
-        }
-        std::erase_if(candidates, [&](const SimCandidate& c) {
-            const bool near =
-                (c.side1 > 0 && c.side2 < 0) || c.dist1 <= c.radius + band || c.dist2 <= c.radius + band;
-            if (!near)
-                return false;
-            if (IsBrick(*c.peg) &&
-                !AnyEdgeCentre(*c.peg, [&](float x, float y) { return Qualifies(bolt, x, y, band + EdgeRadius); }))
-                return false;
-            const float dx = c.peg->GetCenterX() - origin.x;
-            const float dy = c.peg->GetCenterY() - origin.y;
-            selected.push_back({c.peg, dx * dx + dy * dy});
-            return true;
-        });
-        if (selected.size() > cap)
-            break;
-        const float widened = band / SimReach;
-        band += widened < 0.25f ? 0.25f : widened < 0.5f ? 0.5f : 1.0f;
-        if (band > SimReach)
-            break;
-    }
-    std::stable_sort(selected.begin(), selected.end(), [](const SimSelected& x, const SimSelected& y) {
-        return x.distanceSquared < y.distanceSquared;
-    });
-    std::vector<PhysObj*> out;
-    out.reserve(selected.size());
-    for (const SimSelected& s : selected)
-        out.push_back(s.peg);
-    return out;
-}
 
 bool IsUnhitVisiblePeg(const PhysObj& peg)
 {
@@ -275,17 +98,7 @@ void AIBall::CopyFrom(const AIBall& ball)
 
 void AIBall::SyncTemplates(DataSync& stream, std::vector<RefPtr<PhysObj>>& objects)
 {
-    int count = static_cast<int>(objects.size());
-    stream.SyncInt32(count);
-    if (stream.IsReading()) {
-        if (count < 0)
-            throw DataReaderException();
-        objects.clear();
-        objects.resize(static_cast<std::size_t>(count));
-    }
-    for (RefPtr<PhysObj>& object : objects)
-        SyncPhysObjRef(stream, object);
-    stream.ResolvePointerFixups();
+    SyncPhysObjList(stream, objects);
 }
 
 void AIBall::CopyPrivateObjects(DataSync& stream)
@@ -663,7 +476,7 @@ void AIBall::SimulateChainLightning(PhysObj& peg)
     LightningRod& rod = *rules.mLightningRod;
     const Vector2 tip{rod.GetBucketX(nullptr), rod.GetBucketTopY(nullptr)};
     const std::vector<PhysObj*> selected =
-        SelectChainPegs(gAiMgr->GetAiPegs(), {peg.GetCenterX(), peg.GetCenterY()}, tip);
+        SelectChainLightningPegs(gAiMgr->GetAiPegs(), {peg.GetCenterX(), peg.GetCenterY()}, tip, SimReach);
     std::vector<RefPtr<PhysObj>> held(selected.begin(), selected.end());
     for (const RefPtr<PhysObj>& next : held)
         ScoreContact(next.Get(), true);

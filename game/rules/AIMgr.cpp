@@ -56,30 +56,16 @@ PhysObjList CopyThroughStream(const PhysObjList& objects)
         DataSync sync;
         DataWriter& writer = sync.OpenWriteMemory(4096);
         sync.SetVersion(StreamVersion);
-        int count = static_cast<int>(objects.size());
-        sync.SyncInt32(count);
-        for (const RefPtr<PhysObj>& object : objects) {
-            RefPtr<PhysObj> written = object;
-            SyncPhysObjRef(sync, written);
-        }
-        sync.ResolvePointerFixups();
+        PhysObjList written = objects;
+        SyncPhysObjList(sync, written);
         writer.FlushBits();
         bytes.assign(writer.GetData(), writer.GetData() + writer.GetDataLength());
     }
     DataSync sync;
     sync.OpenReadMemory(bytes.data(), bytes.size(), false);
     sync.SetVersion(StreamVersion);
-    int count = 0;
-    sync.SyncInt32(count);
     PhysObjList copies;
-    copies.reserve(objects.size());
-    for (int i = 0; i < count; ++i) {
-        RefPtr<PhysObj> object;
-        SyncPhysObjRef(sync, object);
-        if (object)
-            copies.push_back(std::move(object));
-    }
-    sync.ResolvePointerFixups();
+    SyncPhysObjList(sync, copies);
     return copies;
 }
 
@@ -280,13 +266,7 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
             DataSync sync;
             DataWriter& writer = sync.OpenWriteMemory(1024);
             sync.SetVersion(StreamVersion);
-            int count = static_cast<int>(templates.size());
-            sync.SyncInt32(count);
-            for (const RefPtr<PhysObj>& object : templates) {
-                RefPtr<PhysObj> written = object;
-                SyncPhysObjRef(sync, written);
-            }
-            sync.ResolvePointerFixups();
+            AIBall::SyncTemplates(sync, templates);
             writer.FlushBits();
             templateBytes.assign(writer.GetData(), writer.GetData() + writer.GetDataLength());
         }
