@@ -5,6 +5,9 @@
 // turn in the optimised build). Beside them, as reference, the board's own
 // physics stepping the same number of ball-steps on that level, and the copy
 // alone. TimeBomb and the ChainLightning worst case are reported without a goal.
+// Mode 1 fans out from the level's starting aim, which lies on the angle
+// limit: half of its 241 candidates share one clamped path (the hard case for
+// the broad phase, whose sort sees their edges as equal on every step).
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/MersenneTwister.h"

@@ -35,6 +35,8 @@ public:
     virtual void SetGameMode(int /*mode*/) {}
     // The current stage's adventure index (its character in adventure mode).
     virtual int GetCurrentStage() const { return 0; }
+    // The current level's index within its stage (0 the first).
+    virtual int GetCurrentLevelIndex() const { return 0; }
     // File name (no folder, no extension) of the current catalogue level; empty for none.
     virtual std::string GetCurrentLevelName() const { return {}; }
     // A random catalogue level for the demonstration, avoiding the last ten picks; empty for none.

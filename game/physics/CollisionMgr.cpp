@@ -219,10 +219,16 @@ void CollisionMgr::SortAxis(std::vector<AxisEnd>& list)
             std::size_t end = i + 1;
             while (end < list.size() && values[end] == value)
                 ++end;
-            // Each entry of the run passes all the earlier ones; with no
-            // moving ball among them no pair changes, so the run (the aligned
-            // edges of a row of pegs) turns round at once.
-            if (std::none_of(at(list, start), at(list, end),
+            // Each entry of the run passes all the earlier ones. No pair
+            // changes when no moving ball is among them (the aligned edges of
+            // a row of pegs) or when all are starts or all ends (balls that
+            // share a path, as the search's candidates at an angle limit), so
+            // the run turns round at once.
+            const auto ends = [](const AxisEnd& e) { return !e.isStart; };
+            const std::size_t endCount =
+                static_cast<std::size_t>(std::count_if(at(list, start), at(list, end), ends));
+            if (endCount == 0 || endCount == end - start ||
+                std::none_of(at(list, start), at(list, end),
                              [](const AxisEnd& e) { return IsMovingBall(*e.object); })) {
                 // The later entries reversed, in front of the earlier ones in their order.
                 std::reverse(at(list, start), at(list, end));

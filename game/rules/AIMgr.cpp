@@ -332,8 +332,7 @@ void AIMgr::BuildCandidates(float angle, const PhysObjList& copies)
     if (mMode != ModeComputer) {
         int b = 120;
         if (mMode == ModeAssist)
-            // todo: the profile's current level once the host reports it (taken as the first here)
-            b = AssistHalfWidth(0, mBoard.GetHost().GetCurrentStage());
+            b = AssistHalfWidth(mBoard.GetHost().GetCurrentLevelIndex(), mBoard.GetHost().GetCurrentStage());
         for (int i = -b; i <= b; ++i)
             mAngles.push_back(ClampAngle(angle + 0.001f * static_cast<float>(i)));
         mCentreIndex = static_cast<std::size_t>(b);

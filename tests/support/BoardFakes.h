@@ -90,6 +90,7 @@ public:
     std::vector<std::string> calls;
     int gameMode = GameModeNone;
     int currentStage = 0;
+    int currentLevelIndex = 0;
     std::string currentLevel;
     std::vector<std::string> randomLevels; // handed out in order
     std::vector<bool> randomExcludes;      // the `exclude` of each pick
@@ -113,6 +114,7 @@ public:
     int GetGameMode() const override { return gameMode; }
     void SetGameMode(int mode) override { gameMode = mode; }
     int GetCurrentStage() const override { return currentStage; }
+    int GetCurrentLevelIndex() const override { return currentLevelIndex; }
     std::string GetCurrentLevelName() const override { return currentLevel; }
     std::string PickRandomLevel(bool exclude) override;
     void ClearPickStamps() override { calls.push_back("ClearPickStamps"); }

@@ -135,16 +135,41 @@ PhysObjList BuildBaseLevel()
     return objects;
 }
 
+namespace {
+
+// Rows of pegs from `top`, `gap` apart, each of `minCount` plus up to
+// `extraCount - 1` pegs.
+struct RowLayout {
+    int rows = 6;
+    int minCount = 5;
+    int extraCount = 4;
+    float top = 140;
+    float gap = 60;
+};
+
+RowLayout LayoutOf(const std::string& name)
+{
+    // The adventure's last level is its busiest: a wall of about a hundred
+    // pegs in close rows.
+    if (name == "storm_wall")
+        return {.rows = 11, .minCount = 8, .extraCount = 3, .top = 135, .gap = 30};
+    return {};
+}
+
+} // namespace
+
 PhysObjList BuildLevel(const std::string& name)
 {
     Dice dice(Seed(name));
     PhysObjList objects;
-    // Six rows from y 140 to y 440, each with its own spacing and offset.
-    for (int row = 0; row < 6; ++row) {
-        const int count = 5 + dice.Next(4);
+    const RowLayout layout = LayoutOf(name);
+    // Each row with its own spacing, offset and a little height of its own.
+    for (int row = 0; row < layout.rows; ++row) {
+        const int count = layout.minCount + dice.Next(layout.extraCount);
         const float spacing = (FieldWidth - 100) / static_cast<float>(count);
         const float offset = 50 + static_cast<float>(dice.Next(static_cast<int>(spacing / 2)));
-        const float y = 140 + 60 * static_cast<float>(row) + static_cast<float>(dice.Next(15));
+        const float jitter = static_cast<float>(dice.Next(static_cast<int>(layout.gap / 4)));
+        const float y = layout.top + layout.gap * static_cast<float>(row) + jitter;
         for (int i = 0; i < count; ++i) {
             const float x = offset + spacing * static_cast<float>(i);
             objects.push_back(Peg(x, y, dice.Next(5) == 0 ? PegTypeOrange : PegTypeBlue));

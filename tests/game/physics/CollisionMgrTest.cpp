@@ -310,6 +310,14 @@ TEST_F(CollisionMgrTest, SortsEqualCoordinatesExactlyAsSwappingOneByOne)
         objects.push_back(ball);
         mMgr.AddObject(ball.Get());
     }
+    // Balls that share one path, as the search's candidates clamped to an angle limit.
+    for (int i = 0; i < 6; ++i) {
+        RefPtr<Ball> ball = MakeBall(50, 40, false, 5);
+        ball->mVel = {1, -2};
+        ball->mCollidesWithBalls = false;
+        objects.push_back(ball);
+        mMgr.AddObject(ball.Get());
+    }
     std::vector<AxisEnd> xs = mMgr.mXEnds, ys = mMgr.mYEnds;
     CollisionPairSet pairs = mMgr.mPairs;
     for (int step = 0; step < 300; ++step) {

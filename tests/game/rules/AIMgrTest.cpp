@@ -148,17 +148,23 @@ TEST(AIMgr, ComputerCandidatesByOrangesAndSkill)
 
 TEST(AIMgr, AssistTriesSevenAnglesInTheFirstStageElseFive)
 {
-    for (int stage : {0, 1}) {
+    const struct {
+        int stage;
+        int level;
+        int half;
+    } cases[] = {{0, 0, 3}, {-1, 3, 3}, {0, 4, 2}, {1, 0, 2}};
+    for (const auto& c : cases) {
         RulesHarness harness;
-        harness.host.currentStage = stage;
+        harness.host.currentStage = c.stage;
+        harness.host.currentLevelIndex = c.level;
         StartLevel(harness, MakePegFixtureLevel());
         AIMgr& ai = *harness.GetBoard().mAIMgr;
         const float aim = 250 * Deg;
         ai.StartShotSearch(aim, AIMgr::ModeAssist, 0);
-        ASSERT_EQ(ai.mBalls.size(), stage == 0 ? 7u : 5u);
+        ASSERT_EQ(ai.mBalls.size(), static_cast<std::size_t>(2 * c.half + 1)) << c.stage << " " << c.level;
         ASSERT_TRUE(ai.mCentreBall);
         EXPECT_EQ(ai.mCentreBall->mAngle, ai.ClampAngle(aim));
-        EXPECT_EQ(ai.mBalls.front()->mAngle, ai.ClampAngle(aim - 0.001f * (stage == 0 ? 3 : 2)));
+        EXPECT_EQ(ai.mBalls.front()->mAngle, ai.ClampAngle(aim - 0.001f * static_cast<float>(c.half)));
     }
 }
 
