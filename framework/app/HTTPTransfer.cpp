@@ -184,15 +184,15 @@ void HTTPTransfer::Reset()
 
 int HTTPTransfer::GetResultState()
 {
-    UpdateStatus();
-    return result;
+    return UpdateStatus();
 }
 
 std::string HTTPTransfer::GetContent()
 {
-    if (result == ResultInProgress)
+    // The demo is brought up to date first, as GetResultState does, so that a
+    // playback reaches the same result at the same call as its recording.
+    if (UpdateStatus() == ResultInProgress)
         return {};
-    UpdateStatus();
     return content;
 }
 
@@ -497,18 +497,22 @@ bool HTTPResponseReader::Step()
     return Append(available);
 }
 
-void HTTPTransfer::UpdateStatus()
+int HTTPTransfer::UpdateStatus()
 {
+    // One reading of the worker's result: a second one could see a result
+    // that the recording never got, and its playback would differ.
+    const int current = result.load(std::memory_order_acquire);
     TransferDemoLog* log = DemoLog;
     if (log == nullptr)
-        return;
+        return current;
     if (log->IsRecordingDemo()) {
-        const int current = result.load(std::memory_order_acquire);
         if (current != lastRecordedResult) {
             log->RecordTransferResult(id, current, current == ResultInProgress ? std::string() : content);
             lastRecordedResult = current;
         }
-    } else if (log->IsPlayingDemo()) {
+        return current;
+    }
+    if (log->IsPlayingDemo()) {
         int recorded = 0;
         std::string recordedContent;
         if (log->ReplayTransferResult(id, recorded, recordedContent)) {
@@ -519,6 +523,7 @@ void HTTPTransfer::UpdateStatus()
                 busy = false;
         }
     }
+    return result.load(std::memory_order_acquire);
 }
 
 } // namespace Kova

@@ -135,7 +135,9 @@ private:
     void ReceiveResponse();
     bool WaitForSocket(bool read, bool write);
     void Fail(int code);
-    void UpdateStatus();
+    // Records or replays the result for a demo; the result as the caller
+    // must see it (the one recorded, not a later reading of the worker's).
+    int UpdateStatus();
     void JoinWorker();
 
     int id = 0;

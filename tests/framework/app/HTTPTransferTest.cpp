@@ -227,11 +227,15 @@ public:
     };
     std::vector<Entry> recorded;
     std::vector<Entry> toReplay;
+    // Called with each record before it is kept.
+    std::function<void(const Entry&)> onRecord;
 
     bool IsRecordingDemo() const override { return recording; }
     bool IsPlayingDemo() const override { return playing; }
     void RecordTransferResult(int id, int result, const std::string& content) override
     {
+        if (onRecord)
+            onRecord({id, result, content});
         recorded.push_back({id, result, content});
     }
     bool ReplayTransferResult(int id, int& result, std::string& content) override
@@ -290,6 +294,70 @@ TEST(HTTPTransferTest, RecordsEachNewResultAndReplaysWithoutConnecting)
     EXPECT_EQ(replayed.GetContent(), "body");
     EXPECT_EQ(log.toReplay.size(), 1u);
     EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(HTTPTransferTest, EachCallSeesTheResultItRecorded)
+{
+    // The worker finishes while the first result (in progress) is being
+    // recorded: the caller must still see that result, or its playback,
+    // which sees only what was recorded, would take another path.
+    LoopbackServer server;
+    server.Push({"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody"});
+    FakeDemoLog log;
+    log.recording = true;
+    log.onRecord = [&](const FakeDemoLog::Entry& entry) {
+        if (entry.result == HTTPTransfer::ResultInProgress && server.WaitForRequests(1))
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    ScopedDemoLog scoped(&log);
+    HTTPTransfer transfer;
+    transfer.GetURL(server.Url("/r"));
+    std::vector<int> seen;
+    for (int i = 0; i < 10000 && (seen.empty() || seen.back() == HTTPTransfer::ResultInProgress); ++i) {
+        seen.push_back(transfer.GetResultState());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    log.onRecord = nullptr;
+    EXPECT_EQ(transfer.GetContent(), "body");
+    std::vector<int> recordedResults;
+    for (const auto& entry : log.recorded)
+        recordedResults.push_back(entry.result);
+    EXPECT_EQ(seen.front(), HTTPTransfer::ResultInProgress);
+    std::erase(seen, HTTPTransfer::ResultInProgress);
+    EXPECT_EQ(recordedResults, (std::vector<int>{HTTPTransfer::ResultInProgress, HTTPTransfer::ResultFinished}));
+    EXPECT_EQ(seen, (std::vector<int>{HTTPTransfer::ResultFinished}));
+
+    // A caller that asks only for the content: its playback, offered each
+    // record at the call that made it, gets the same content at each call.
+    FakeDemoLog second;
+    second.recording = true;
+    SetTransferDemoLog(&second);
+    server.Push({"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"});
+    std::vector<std::string> contents;
+    std::vector<std::pair<std::size_t, FakeDemoLog::Entry>> byCall;
+    {
+        HTTPTransfer other;
+        other.GetURL(server.Url("/s"));
+        for (int i = 0; i < 10000 && (contents.empty() || contents.back().empty()); ++i) {
+            const std::size_t before = second.recorded.size();
+            contents.push_back(other.GetContent());
+            for (std::size_t k = before; k < second.recorded.size(); ++k)
+                byCall.emplace_back(contents.size() - 1, second.recorded[k]);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ASSERT_EQ(contents.back(), "ok");
+    second.recording = false;
+    second.playing = true;
+    HTTPTransfer replayed;
+    replayed.GetURL(server.Url("/s"));
+    for (std::size_t call = 0; call < contents.size(); ++call) {
+        for (const auto& [at, entry] : byCall)
+            if (at == call)
+                second.toReplay.push_back({replayed.GetId(), entry.result, entry.content});
+        EXPECT_EQ(replayed.GetContent(), contents[call]) << "call " << call;
+    }
+    EXPECT_TRUE(second.toReplay.empty());
 }
 
 } // namespace
