@@ -91,11 +91,8 @@ void Board::RenderTitleCard()
     } else {
         const LevelInfo* level = nullptr;
         if (mStageMgr != nullptr && mGameMode == GameModeAdventure) {
-            // todo: the stage's level by the application's current level index once the host gives it
             if (const StageInfo* stage = mStageMgr->GetStage(mHost.GetCurrentStage()))
-                for (const RefPtr<LevelInfo>& candidate : stage->mLevels)
-                    if (candidate->mFile == mHost.GetCurrentLevelName())
-                        level = candidate.Get();
+                level = stage->GetLevel(mHost.GetCurrentLevelIndex());
         } else if (mStageMgr != nullptr) {
             level = mStageMgr->FindLevel(LevelStem(mLevelPath));
         }

@@ -16,7 +16,9 @@
 #include "game/physics/Gun.h"
 #include "game/physics/PegInfo.h"
 #include "game/presentation/CurveValue.h"
+#include "game/rules/StageMgr.h"
 #include "game/rules/TrophyMgr.h"
+#include "tests/game/rules/CatalogueFakes.h"
 #include "tests/game/physics/ShapeDrawTestSupport.h"
 #include "tests/support/RecordingImage.h"
 
@@ -528,6 +530,32 @@ TEST_P(BoardDrawTest, TheTitleCardIsTheNameWithAMarginAndTrailsOnlyOnTheAccelera
     board->mTitleCurves[5].done = true;
     Frame();
     EXPECT_FALSE(board->mTitleCardImage);
+}
+
+TEST_P(BoardDrawTest, AnAdventureTitleCardNamesTheLevelAtTheCurrentStageAndIndex)
+{
+    RecordingFont font;
+    ScopedResource<Font> fontRef{Res::FONT_LEVEL_TITLE, &font};
+    Kova::Test::CatalogueFolder folder;
+    Kova::Test::FakeCatalogueHost catalogueHost;
+    TrophyMgr trophies{&catalogueHost};
+    catalogueHost.trophies = &trophies;
+    catalogueHost.programFolder = folder.folder.Path().string();
+    StageMgr stages{&catalogueHost};
+    folder.Write("levels/stages.cfg", "Stage {\n  Name: \"Meadow\"\n  Level: m1, \"Meadow One\"\n"
+                                      "  Level: m2, \"Meadow Two\"\n}\nStage {\n  Name: \"Cliffs\"\n  Level: c1\n}\n");
+    ASSERT_TRUE(stages.Load());
+    board->mStageMgr = &stages;
+    board->mGameMode = GameModeAdventure;
+    host.currentStage = 0;
+    host.currentLevelIndex = 1;
+    board->RenderTitleCard();
+    ASSERT_EQ(font.texts.size(), 1u);
+    EXPECT_EQ(font.texts[0].text, "Meadow Two");
+    host.currentStage = 1;
+    board->RenderTitleCard();
+    EXPECT_FALSE(board->mTitleCardImage) << "the stage has no second level";
+    board->mStageMgr = nullptr;
 }
 
 TEST_P(BoardDrawTest, NoTitleCardWithoutACatalogueEntry)
