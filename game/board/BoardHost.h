@@ -110,6 +110,10 @@ public:
     virtual bool IsFirstCoinFlip() const { return false; }
     // Marks the profile's tip as shown; true only the first time.
     virtual bool MarkTipShown(int /*tip*/) { return false; }
+    // How often the profile was shown the "Click to Flip" hint; counting one
+    // more stops at 100 and marks the profile changed.
+    virtual int GetFlipperHintCount() const { return 0; }
+    virtual void CountFlipperHint() {}
 
     // ---- Saved games, records and statistics -------------------------------
     // The application's statistics stores: the player's, and the developer store for levels

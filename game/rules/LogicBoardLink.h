@@ -183,8 +183,7 @@ public:
         mBoard.AddReplaySnapshot();
         // todo: the interface's fever meter restart once the in-game interface has it
     }
-    // todo: the profile's flipper-hint counter once the board's host reaches the profile
-    void CountFlipperHint() override {}
+    void CountFlipperHint() override { mBoard.mHost.CountFlipperHint(); }
     bool IsFirstCoinFlip() const override { return mBoard.mHost.IsFirstCoinFlip(); }
     int GetReferenceScore() override
     {
@@ -241,8 +240,10 @@ public:
         if (AppInstance != nullptr)
             AppInstance->ResetFrameTimer();
     }
-    // todo: the profile's flipper-hint count (below 2) once the board's host reaches the profile
-    bool WantsFlipperHint() const override { return mBoard.mHost.HasProfile(); }
+    bool WantsFlipperHint() const override
+    {
+        return mBoard.mHost.HasProfile() && mBoard.mHost.GetFlipperHintCount() < 2;
+    }
     // ---- Lucky spin (spin) -------------------------------------------------------------
     bool IsPaused() const override { return mBoard.IsPaused(); }
     void ShowSlotMachine(Ball& ball, PhysObj& peg) override { mBoard.ShowSlotMachine(&ball, &peg); }

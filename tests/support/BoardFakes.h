@@ -11,10 +11,12 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,9 @@ public:
     std::set<int> tipsShown;
     bool IsFirstCoinFlip() const override { return firstCoinFlip; }
     bool MarkTipShown(int tip) override { return tipsShown.insert(tip).second; }
+    int flipperHints = 0;
+    int GetFlipperHintCount() const override { return flipperHints; }
+    void CountFlipperHint() override { flipperHints = std::min(flipperHints + 1, 100); }
 
     // ---- Saved games, records and statistics -------------------------------
     PlayerStats* playerStats = nullptr;

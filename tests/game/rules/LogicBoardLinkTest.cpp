@@ -86,6 +86,16 @@ TEST_F(BoardLinkTest, ProfileMusicAndDialogsComeFromTheHost)
     EXPECT_EQ(host.duelFevers, std::vector<int>{1});
     EXPECT_EQ(host.songSections, std::vector<int>{3});
 
+    // The "Click to Flip" hint: only with a profile, and only its first two times.
+    EXPECT_FALSE(link->WantsFlipperHint());
+    host.profile = true;
+    EXPECT_TRUE(link->WantsFlipperHint());
+    link->CountFlipperHint();
+    EXPECT_TRUE(link->WantsFlipperHint());
+    link->CountFlipperHint();
+    EXPECT_EQ(host.flipperHints, 2);
+    EXPECT_FALSE(link->WantsFlipperHint());
+
     // The board has no stage or character dialog yet: the rules go on without.
     EXPECT_FALSE(link->ShowStartDialog(StartDialog::Stage, true));
     EXPECT_FALSE(link->ShowStartDialog(StartDialog::Character, false));
