@@ -79,6 +79,8 @@ public:
     virtual void SetSlowTarget(int speed, int step) = 0;
     // Starts slow motion at `speed`; a target of 0 keeps the current ramp.
     virtual void StartSlowMotion(int speed, int rampDelay, int targetSpeed, int step) = 0;
+    // A running ramp delay is cut to 1: slow motion ends early.
+    virtual void CutSlowMotionDelay() = 0;
     virtual void RequestZoom() = 0;
     virtual bool IsZoomed() const = 0;
     virtual void ResetZoom() = 0;

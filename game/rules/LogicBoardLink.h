@@ -94,6 +94,11 @@ public:
         if (targetSpeed != 0)
             SetSlowTarget(targetSpeed, step);
     }
+    void CutSlowMotionDelay() override
+    {
+        if (mBoard.mSlowRampDelay > 0)
+            mBoard.mSlowRampDelay = 1;
+    }
     void RequestZoom() override { mBoard.mZoomRequested = true; }
     bool IsZoomed() const override { return mBoard.mZoom > 0; }
     void ResetZoom() override { mBoard.ResetZoom(); }

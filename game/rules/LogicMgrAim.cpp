@@ -220,7 +220,7 @@ void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool for
         }
         if (mBoard->IsSlowMotion() && !mReplay) {
             mSlowMotionAllowed = false;
-            // todo: cut the board's slow-motion ramp delay to 1
+            mBoard->CutSlowMotionDelay();
         }
         if (IsComputerTurn() && !forced) {
             takeBack();

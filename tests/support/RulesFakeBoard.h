@@ -85,6 +85,7 @@ public:
     int GetSlowTargetSpeed() const override { return slowTarget; }
     void SetSlowTarget(int speed, int step) override;
     void StartSlowMotion(int speed, int rampDelay, int targetSpeed, int step) override;
+    void CutSlowMotionDelay() override { Record("cutslowmotion"); }
     void RequestZoom() override { Record("zoom"); }
     bool IsZoomed() const override { return zoomed; }
     void ResetZoom() override { Record("resetzoom"); }

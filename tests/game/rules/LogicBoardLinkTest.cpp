@@ -102,6 +102,17 @@ TEST_F(BoardLinkTest, ProfileMusicAndDialogsComeFromTheHost)
     EXPECT_FALSE(board->mBoardDialogUp);
 }
 
+TEST_F(BoardLinkTest, CuttingSlowMotionShortensOnlyARunningRampDelay)
+{
+    link->StartSlowMotion(100, 100, 0, 0);
+    link->CutSlowMotionDelay();
+    EXPECT_EQ(board->mSlowRampDelay, 1);
+    board->mSlowRampDelay = 0;
+    link->CutSlowMotionDelay();
+    EXPECT_EQ(board->mSlowRampDelay, 0);
+    EXPECT_TRUE(link->IsSlowMotion());
+}
+
 TEST_F(BoardLinkTest, BallCounterRollupAndMeters)
 {
     link->SetBallCount(10);

@@ -182,6 +182,20 @@ TEST(LogicMgrAim, FlipperClickAndReleaseSwingAndRecord)
     EXPECT_TRUE(rules.logic->mInputEvents.back().released);
 }
 
+TEST(LogicMgrAim, AClickInSlowMotionEndsItEarlyOutsideAReplay)
+{
+    for (const bool replay : {false, true}) {
+        AimRules rules;
+        rules.logic->SetState(RulesBallInPlay);
+        rules.logic->mReplay = replay;
+        rules.board->slowMotion = true;
+        rules.logic->mSlowMotionAllowed = true;
+        rules.logic->MouseDown(100, 100, 1, false, false);
+        EXPECT_EQ(rules.logic->mSlowMotionAllowed, replay) << replay;
+        EXPECT_EQ(rules.board->CountCalls("cutslowmotion"), replay ? 0 : 1) << replay;
+    }
+}
+
 TEST(LogicMgrAim, HumanClicksDuringTheComputersShotLeaveNoEvent)
 {
     AimRules rules;
