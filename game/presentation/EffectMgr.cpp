@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace Kova {
 
@@ -482,6 +483,65 @@ void EffectMgr::AddSpookyGhost(float x, float y)
     ghost->variant = x < 325.0f ? 1 : 0;
 }
 
+void EffectMgr::AddCannonBlast(float x, float y, float angle)
+{
+    if (GetCurrentBoard() == nullptr)
+        return;
+    // Angles run as the aim's: (sin e, cos e) of e = angle + pi/2 is the barrel's direction.
+    const float d = angle + Pi / 2.0f;
+    const float ox = x;
+    const float oy = y + 4.0f;
+    const float gravity = 0.1f * gBallGravity;
+    // A random spread of +-1 about the direction, scaled by `spread`.
+    const auto direction = [d](float spread) { return d + (1.0f - static_cast<float>(R() % 1000) / 500.0f) * spread; };
+    const auto jitter = [] { return static_cast<float>(R() % 10 - 5); };
+
+    for (int i = 0; i < 40; ++i) {
+        const float m = Unit() * 1.5f + 0.3f;
+        const float e = direction((1.0f - 0.2f * m) * 0.5f);
+        const float w = static_cast<float>(R() % 10);
+        const float jx = jitter();
+        const float jy = jitter();
+        Effect* streak = AddEffect(StreakType, ox + w * std::sin(e) + jx, oy + w * std::cos(e) + jy, 2, false);
+        streak->vx = m * std::sin(e);
+        streak->vy = m * std::cos(e);
+        streak->color = 0x994411;
+        streak->variant = 3;
+        streak->gravity = gravity;
+        streak->life = 5 + R() % 30;
+    }
+    // Smoke and flecks leave the muzzle the same way, with a little lift.
+    const auto place = [&](int type, int layer, float spread) {
+        const float e = direction(spread);
+        const float u = static_cast<float>(R() % 20 - 10);
+        const float jx = jitter();
+        const float jy = jitter();
+        Effect* effect = AddEffect(type, ox + u * std::sin(e) + jx, oy + u * std::cos(e) + jy, layer, false);
+        effect->gravity = gravity;
+        return std::pair<Effect*, float>{effect, e};
+    };
+    for (int i = 0; i < 35; ++i) {
+        const auto [puff, e] = place(SmokePuffType, 2, 0.7f);
+        const float v = Unit() * 1.5f + 0.3f;
+        puff->vx = v * std::sin(e);
+        puff->vy = v * std::cos(e) - 0.2f;
+        puff->variant = 1;
+        puff->color = 0xAAAAAA;
+        puff->life = static_cast<int>(static_cast<float>(R() % 10 + 30) - 8.0f * v);
+    }
+    for (int i = 0; i < 35; ++i) {
+        const auto [fleck, e] = place(FleckType, 3, 0.4f);
+        const float v = Unit() * 2.0f + 0.1f;
+        fleck->vx = v * std::sin(e);
+        fleck->vy = v * std::cos(e) - 0.2f;
+        fleck->variant = R() % 2;
+        fleck->extra = R() % 16;
+        static constexpr int Greys[] = {0x404040, 0x808080, 0xF0F0F0};
+        fleck->color = Greys[R() % 3];
+        fleck->life = static_cast<int>(static_cast<float>(R() % 10 + 30) - 4.0f * v);
+    }
+}
+
 } // namespace Kova
 
 namespace Kova {
@@ -499,6 +559,25 @@ void EffectMgr::AddFlowerBurst(float x, float y)
         petal->vy = m * SinF(a) - 0.15f;
         petal->gravity = 0.15f * gBallGravity;
         petal->life = 50 + R() % 30;
+    }
+}
+
+void EffectMgr::AddZenSparkles(float x, float y)
+{
+    if (GetCurrentBoard() == nullptr)
+        return;
+    for (int i = 0; i < 120; ++i) {
+        const float a = RandomAngle();
+        const float h = static_cast<float>(150 + R() % 20);
+        Effect* spark = AddEffect(SparkleType, x + h * CosF(a), y + h * SinF(a), 2, false);
+        const float speed = 8.5f + Unit();
+        spark->vx = -CosF(a) * speed;
+        spark->vy = -SinF(a) * speed;
+        spark->life = 125;
+        spark->extra = R() % 2 + 1;
+        spark->color = 0xFFFF88;
+        spark->age = -1;
+        spark->param = 1;
     }
 }
 

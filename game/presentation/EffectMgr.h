@@ -83,6 +83,11 @@ public:
     void AddCheer(int exclamation, bool side);
     // One ghost that spirals away (the other way on the board's left half).
     void AddSpookyGhost(float x, float y);
+    // The muzzle burst of a shot fired from (x, y) at the aim angle: streaks,
+    // smoke puffs and flecks; nothing without a board.
+    static constexpr int SmokePuffType = 42;
+    static constexpr int FleckType = 43;
+    void AddCannonBlast(float x, float y, float angle);
 
     // ---- Spawners of the powers -----------------------------------------------
     static constexpr int RedRingType = 1;
@@ -104,6 +109,8 @@ public:
     void AddPyramidRay(float x, float y);
     // Four puffs and three ghosts, and with `withEyes` the spooky ball's eyes.
     void AddSpookyPoof(float x, float y, bool withEyes);
+    // 120 sparks that close in on (x, y) from all round; nothing without a board.
+    void AddZenSparkles(float x, float y);
     // "ultra" (with `withUltra`), "extreme", "fever" letter by letter from `delay` on;
     // nothing without a board.
     void AddFeverLetters(float x, float y, bool withUltra, int delay);

@@ -377,7 +377,7 @@ void LogicMgr::UpdateGun()
     mAssistAngle = 0;
     const bool hot = ball->mFireball || ball->mElectrified;
     mBoard->PlaySound(hot ? SOUND_FIREBALLSHOT : SOUND_CANNONSHOT, 0, 1, 0, 1);
-    // todo: the cannon blast effect at the ball (presentation)
+    mBoard->GetEffects().AddCannonBlast(ball->mPos.x, ball->mPos.y, mAimAngle);
     mFireSoundPending = false;
 }
 
@@ -511,14 +511,21 @@ void LogicMgr::UpdateZenSearch()
         if (gun != nullptr) {
             gun->SetAimAngle(mAimAngle, true);
             gun->ComputeAimGuide();
+            if (gun->mLoadedBall) {
+                // 24 units ahead of the ball along the aim.
+                const float along = mAimAngle + Pi / 2.0f;
+                mBoard->GetEffects().AddZenSparkles(gun->mLoadedBall->mPos.x + 24.0f * std::sin(along),
+                                                    gun->mLoadedBall->mPos.y + 24.0f * std::cos(along));
+            }
         }
-        // todo: the zen sparkles along the aim (presentation)
     } else if (mStateSteps == ZenFireTick) {
         mBoard->SetZenGlow(false);
         RefPtr<Ball> ball = gun != nullptr ? gun->FireBall() : RefPtr<Ball>();
         mBoard->PlaySound(SOUND_CANNONSHOT, 0, 1, 0, 1);
-        if (ball)
+        if (ball) {
+            mBoard->GetEffects().AddCannonBlast(ball->mPos.x, ball->mPos.y, gun->mBarrelAngle);
             mBoard->AddFiredBall(*ball);
+        }
         mFireCocked = mFireRequested = false;
         BeginShot();
     }

@@ -4,6 +4,7 @@
 
 #include "game/presentation/EffectMgr.h"
 
+#include "framework/core/MathUtils.h"
 #include "framework/core/MersenneTwister.h"
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
@@ -422,6 +423,62 @@ TEST_F(EffectSpawnersTest, StyleShotRingAndGhost)
     EXPECT_EQ(Effects().GetLayer(2).front().variant, 1) << "the left half spirals the other way";
     EXPECT_EQ(Effects().GetLayer(2).back().variant, 0);
     EXPECT_EQ(Effects().GetLayer(2).back().life, 80);
+}
+
+TEST_F(EffectSpawnersTest, TheCannonBlastLeavesAlongTheAimAndZenSparklesCloseIn)
+{
+    // Aim angles as the gun's: 270 degrees points down the screen, 0 to the right.
+    const struct {
+        float angle;
+        float dirX, dirY;
+    } cases[] = {{1.5f * Pi, 0, 1}, {0, 1, 0}};
+    for (const auto& c : cases) {
+        Effects().Clear();
+        Effects().AddCannonBlast(300, 100, c.angle);
+        EXPECT_EQ(Count(EffectMgr::StreakType, 2), 40);
+        EXPECT_EQ(Count(EffectMgr::SmokePuffType, 2), 35);
+        EXPECT_EQ(Count(EffectMgr::FleckType, 3), 35);
+        float along = 0;
+        for (const int layer : {2, 3}) {
+            for (const Effect& effect : Effects().GetLayer(layer)) {
+                along += effect.vx * c.dirX + effect.vy * c.dirY;
+                EXPECT_LE(std::hypot(effect.x - 300, effect.y - 104), 25.0f);
+                EXPECT_GT(effect.life, 0);
+                if (effect.type == EffectMgr::StreakType) {
+                    EXPECT_LE(effect.life, 34);
+                    EXPECT_EQ(effect.color, 0x994411);
+                } else if (effect.type == EffectMgr::FleckType) {
+                    EXPECT_TRUE(effect.color == 0x404040 || effect.color == 0x808080 || effect.color == 0xF0F0F0);
+                    EXPECT_LT(effect.extra, 16);
+                }
+            }
+        }
+        EXPECT_GT(along / 110.0f, 0.5f) << "the burst leaves the muzzle along the aim, " << c.angle;
+    }
+
+    Effects().Clear();
+    Effects().AddZenSparkles(300, 200);
+    ASSERT_EQ(Count(EffectMgr::SparkleType, 2), 120);
+    for (const Effect& spark : Effects().GetLayer(2)) {
+        const float dx = spark.x - 300;
+        const float dy = spark.y - 200;
+        const float distance = std::hypot(dx, dy);
+        EXPECT_GE(distance, 149.9f);
+        EXPECT_LE(distance, 169.1f);
+        const float speed = std::hypot(spark.vx, spark.vy);
+        EXPECT_GE(speed, 8.49f);
+        EXPECT_LE(speed, 9.51f);
+        EXPECT_NEAR((spark.vx * dx + spark.vy * dy) / (speed * distance), -1.0f, 1e-3f) << "straight inward";
+        EXPECT_EQ(spark.age, -1);
+        EXPECT_EQ(spark.life, 125);
+        EXPECT_TRUE(spark.extra == 1 || spark.extra == 2);
+    }
+
+    SetCurrentBoard(nullptr);
+    Effects().Clear();
+    Effects().AddCannonBlast(300, 100, 0);
+    Effects().AddZenSparkles(300, 100);
+    EXPECT_EQ(Effects().CountEffects(), 0) << "no current board, no blast";
 }
 
 TEST_F(EffectSpawnersTest, BumperFlashLinksTheLightsAndRestarts)
