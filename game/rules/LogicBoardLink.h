@@ -59,8 +59,7 @@ public:
     int GetLevelsStarted() const override { return mBoard.mLevelsStarted; }
     bool IsEditorOpen() const override { return mBoard.IsEditorOpen(); }
     void AddToGameTotal(int points) override { mBoard.mReservedSaved += points; }
-    // todo: the board's challenge goal test once the level's end has it
-    bool IsChallengeGoalMet() override { return false; }
+    bool IsChallengeGoalMet() override { return mBoard.ChallengeMet(false); }
     bool KeepsBumperHolesOff() const override { return mBoard.mDebugMgr->mKeepBumperHolesOff; }
 
     void LoadBallIntoGun() override { mBoard.LoadBallIntoGun(); }

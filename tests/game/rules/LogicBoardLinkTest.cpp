@@ -11,6 +11,7 @@
 #include "game/physics/GameHelpers.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/rules/LogicMgr.h"
+#include "game/rules/TrophyMgr.h"
 #include "tests/game/rules/CatalogueFakes.h"
 #include "tests/support/BoardFakes.h"
 #include "tests/support/RulesFakeBoard.h"
@@ -100,6 +101,26 @@ TEST_F(BoardLinkTest, ProfileMusicAndDialogsComeFromTheHost)
     EXPECT_FALSE(link->ShowStartDialog(StartDialog::Stage, true));
     EXPECT_FALSE(link->ShowStartDialog(StartDialog::Character, false));
     EXPECT_FALSE(board->mBoardDialogUp);
+}
+
+TEST_F(BoardLinkTest, AChallengeWhoseGoalIsNotAWinIsDoneOnceItsRequirementsAreMet)
+{
+    auto& logic = static_cast<LogicMgr&>(board->GetRules());
+    RefPtr<PhysObj> orange(new PhysObj());
+    logic.mOrangePegs.insert(orange);
+    RefPtr<TrophyInfo> challenge(new TrophyInfo);
+    challenge->mNoForceWin = true;
+    challenge->mStyleScoreReq = 100;
+    board->mTrophy = challenge;
+    board->mGameMode = GameModeChallenge;
+    EXPECT_FALSE(link->IsChallengeGoalMet());
+    EXPECT_FALSE(logic.IsLevelDone(false));
+    logic.mLevelStylePoints = 100;
+    EXPECT_TRUE(link->IsChallengeGoalMet());
+    EXPECT_TRUE(logic.IsLevelDone(false)) << "done at the turn's end";
+    EXPECT_FALSE(logic.IsLevelDone(true)) << "not at once";
+    board->mGameMode = GameModeQuickPlay;
+    EXPECT_FALSE(logic.IsLevelDone(false)) << "outside challenge play the oranges count";
 }
 
 TEST_F(BoardLinkTest, CuttingSlowMotionShortensOnlyARunningRampDelay)
