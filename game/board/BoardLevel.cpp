@@ -307,9 +307,8 @@ void Board::RemovePhysObj(PhysObj* object)
         const auto inPlay =
             std::find_if(mBalls.begin(), mBalls.end(), [ball](const RefPtr<Ball>& held) { return held.Get() == ball; });
         if (ball->mWearsHat && inPlay != mBalls.end()) {
-            // todo: start the effect at the hat's anchor as the ball draws it
-            Effect* effect = mEffectMgr->AddEffect(HatFallEffect, ball->mDrawPos.x, ball->mDrawPos.y - ball->mRadius,
-                                                   2, false);
+            const Vector2 anchor = ball->HatAnchor();
+            Effect* effect = mEffectMgr->AddEffect(HatFallEffect, anchor.x, anchor.y, 2, false);
             effect->vx = ball->mVel.x;
             effect->vy = ball->mVel.y;
             effect->gravity = gBallGravity;

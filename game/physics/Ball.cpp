@@ -563,8 +563,9 @@ void Ball::DrawHat(Graphics& g) const
     Image* hat = mHat ? Res::IMAGE_MAGICHAT : Res::IMAGE_HAT;
     if (hat == nullptr)
         return;
-    const float anchorX = mDrawPos.x + (mHatTarget.x - mPos.x);
-    const float anchorY = mDrawPos.y + (mHatTarget.y - mPos.y);
+    const Vector2 anchor = HatAnchor();
+    const float anchorX = anchor.x;
+    const float anchorY = anchor.y;
     const float tilt = std::clamp(mVel.x / 3.0f, -1.0f, 1.0f) * std::numbers::pi_v<float> / 4.0f;
     g.DrawImageRotatedF(hat, anchorX - static_cast<float>(hat->GetWidth()) / 2,
                         anchorY - static_cast<float>(hat->GetHeight()) / 2 - HatDrawLift, tilt);

@@ -93,6 +93,9 @@ public:
     void SetSpecialState(bool on, int delay);
     // Wears a hat; with `create` also a hat ball that collects the pegs above the ball's path.
     void AttachHelperBall(bool create);
+    // Where the worn hat is drawn from: the eased target, carried along with
+    // the ball's drawn (interpolated) position.
+    Vector2 HatAnchor() const { return mDrawPos + (mHatTarget - mPos); }
     void SetBounceMode(int mode);
     void MoveByVelocity();
     // Whether this ball, its radius grown by `extraRadius`, would touch the

@@ -213,7 +213,14 @@ TEST_F(BoardLevelTest, RemovingABallWithAHatRemovesTheHatBall)
     EXPECT_TRUE(board->mBalls.empty());
     EXPECT_FALSE(ball->mHat);
     EXPECT_FALSE(board->mCollisionMgr->IsRegistered(*hat));
-    EXPECT_NE(board->mEffectMgr->FindEffect(32), nullptr);
+    // The hat falls from where it is drawn: still swooping in, 200 to the side and above.
+    const Effect* fall = board->mEffectMgr->FindEffect(32);
+    ASSERT_NE(fall, nullptr);
+    EXPECT_EQ(fall->x, ball->HatAnchor().x);
+    EXPECT_EQ(fall->y, ball->HatAnchor().y);
+    EXPECT_FLOAT_EQ(fall->x, 500);
+    EXPECT_FLOAT_EQ(fall->y, 100);
+    EXPECT_EQ(fall->param, 1) << "it still held a hat ball";
     // Removing what is not there changes nothing.
     board->RemovePhysObj(ball.Get());
     EXPECT_TRUE(board->mPhysObjs.empty());
