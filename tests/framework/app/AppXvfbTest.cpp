@@ -77,16 +77,21 @@ int AnswerBox(XvfbApp& app)
         }
         if (box == 0)
             return;
-        // Let the box map and draw before the keys come.
+        // Let the box map and draw before the keys come. On a loaded machine
+        // a key can still arrive before the box listens: press again while
+        // the box is there.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        int left = 0;
-        int top = 0;
-        int width = 0;
-        int height = 0;
-        if (x.ScreenPosition(box, &left, &top) && x.Size(box, &width, &height)) {
-            x.MovePointer(left + width / 2, top + height / 2);
-            x.Focus(box);
-            answered = x.PressKeys({"Return"});
+        for (int attempt = 0; attempt < 50 && x.FindWindow(BoxCaption) == box; ++attempt) {
+            int left = 0;
+            int top = 0;
+            int width = 0;
+            int height = 0;
+            if (x.ScreenPosition(box, &left, &top) && x.Size(box, &width, &height)) {
+                x.MovePointer(left + width / 2, top + height / 2);
+                x.Focus(box);
+                answered = x.PressKeys({"Return"}) || answered;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
     });
     const int answer = app.ShowMessageBox("Carry on?", BoxCaption, MB_YESNO | MB_ICONQUESTION);
