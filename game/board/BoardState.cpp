@@ -143,22 +143,9 @@ void Board::SyncState(DataSync& sync)
     }
 
     gSyncPurpose = SyncPurposeState;
-    int count = static_cast<int>(mPhysObjs.size());
-    sync.SyncInt32(count);
+    // Read into a list of its own: the board takes the objects once the whole state is in.
     PhysObjList objects;
-    if (reading) {
-        for (int i = 0; i < count; ++i) {
-            RefPtr<PhysObj> object;
-            SyncPhysObjRef(sync, object);
-            if (object)
-                objects.push_back(std::move(object));
-        }
-    } else {
-        for (const RefPtr<PhysObj>& object : mPhysObjs) {
-            RefPtr<PhysObj> written = object;
-            SyncPhysObjRef(sync, written);
-        }
-    }
+    SyncPhysObjRecords(sync, reading ? objects : mPhysObjs);
 
     if (version >= 4) {
         mGun->Sync(sync);

@@ -62,7 +62,7 @@ PhysObjList ReadLevelStream(DataSync& sync)
     return objects;
 }
 
-void SyncPhysObjList(DataSync& sync, PhysObjList& objects)
+void SyncPhysObjRecords(DataSync& sync, PhysObjList& objects)
 {
     int count = static_cast<int>(objects.size());
     sync.SyncInt32(count);
@@ -81,6 +81,11 @@ void SyncPhysObjList(DataSync& sync, PhysObjList& objects)
             SyncPhysObjRef(sync, written);
         }
     }
+}
+
+void SyncPhysObjList(DataSync& sync, PhysObjList& objects)
+{
+    SyncPhysObjRecords(sync, objects);
     sync.ResolvePointerFixups();
 }
 

@@ -33,9 +33,12 @@ PhysObj* CreatePhysObj(int type);
 // One object record in either direction; reading creates the object through
 // CreatePhysObj and registers it in the pass before its body is read.
 void SyncPhysObjRef(DataSync& sync, RefPtr<PhysObj>& object);
-// A list of object records in either direction: an int32 count, the records,
-// then the pass's references resolved. Reading takes the records one at a time
-// (the count is only as good as the data behind it) and skips empty ones.
+// A list of object records in either direction: an int32 count, then the
+// records. Reading takes the records one at a time (the count is only as good
+// as the data behind it) and skips empty ones. The pass's references stay
+// open, for streams that refer to the objects further on.
+void SyncPhysObjRecords(DataSync& sync, PhysObjList& objects);
+// The records, then the pass's references resolved.
 void SyncPhysObjList(DataSync& sync, PhysObjList& objects);
 
 // Reads the level framing from a reading pass: refuses versions newer than the

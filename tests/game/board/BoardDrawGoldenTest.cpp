@@ -8,6 +8,7 @@
 #include "tests/game/board/BoardTestSupport.h"
 #include "tests/framework/graphics/DisplayTestSupport.h"
 #include "tests/framework/graphics/GraphicsTestSupport.h"
+#include "tests/support/Goldens.h"
 #include "tests/support/Xvfb.h"
 
 #include "framework/graphics/D3DInterface.h"
@@ -45,11 +46,7 @@ std::string GoldenPath(const std::string& name)
     return std::string(KOVA_TEST_SOURCE_DIR) + "/game/board/golden/" + name;
 }
 
-bool UpdatingGoldens()
-{
-    const char* value = std::getenv("KOVA_UPDATE_GOLDENS");
-    return value != nullptr && std::string(value) == "1";
-}
+using Test::UpdatingGoldens;
 
 // The generated content's images the frame draws, loaded from data/.
 struct DataImage {

@@ -3,6 +3,7 @@
 // Each outcome must match its stored text in every build.
 // KOVA_UPDATE_GOLDENS=1 rewrites the stored texts instead of comparing.
 
+#include "tests/support/Goldens.h"
 #include "tests/support/ScriptedPlay.h"
 
 #include "tests/support/RulesFakeBoard.h"
@@ -23,9 +24,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,18 +42,7 @@ std::string GoldenPath(const std::string& name)
 
 void CheckGolden(const std::string& name, const std::string& text)
 {
-    const std::string path = GoldenPath(name);
-    const char* update = std::getenv("KOVA_UPDATE_GOLDENS");
-    if (update != nullptr && std::string(update) == "1") {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        return;
-    }
-    std::ifstream file(path, std::ios::binary);
-    ASSERT_TRUE(file) << "no golden " << path << " (KOVA_UPDATE_GOLDENS=1 writes it)";
-    std::ostringstream stored;
-    stored << file.rdbuf();
-    EXPECT_EQ(text, stored.str()) << "the outcome differs from " << path;
+    Test::CheckTextGolden(GoldenPath(name), text);
 }
 
 // The human player (player 0) aims at the next point and clicks once a period.

@@ -4,6 +4,7 @@
 // match its stored text in two runs of one process and in every build.
 // KOVA_UPDATE_GOLDENS=1 rewrites the stored texts instead of comparing.
 
+#include "tests/support/Goldens.h"
 #include "tests/support/ScriptedPlay.h"
 
 #include "game/board/Board.h"
@@ -14,9 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,25 +133,9 @@ std::string GoldenPath(const std::string& name)
     return std::string(KOVA_TEST_SOURCE_DIR) + "/game/rules/golden/" + name;
 }
 
-bool UpdatingGoldens()
-{
-    const char* value = std::getenv("KOVA_UPDATE_GOLDENS");
-    return value != nullptr && std::string(value) == "1";
-}
-
 void CheckGolden(const std::string& name, const std::string& text)
 {
-    const std::string path = GoldenPath(name);
-    if (UpdatingGoldens()) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        return;
-    }
-    std::ifstream file(path, std::ios::binary);
-    ASSERT_TRUE(file) << "no golden " << path << " (KOVA_UPDATE_GOLDENS=1 writes it)";
-    std::ostringstream stored;
-    stored << file.rdbuf();
-    EXPECT_EQ(text, stored.str()) << "the outcome differs from " << path;
+    Test::CheckTextGolden(GoldenPath(name), text);
 }
 
 // Plays the level twice in this process; both outcomes must be the golden.
