@@ -19,10 +19,10 @@ namespace Kova {
 
 namespace {
 
-// Names that the disk cache can hold below its folder: relative ones.
-bool IsRelativeName(const std::string& name)
+// Only names that stay below the cache folder are cached; others still load.
+bool IsCacheableName(const std::string& name)
 {
-    return name.size() > 2 && name[0] != '\\' && name[0] != '/' && name[1] != ':';
+    return name.size() > 2 && IsContainedRelativePath(name);
 }
 
 DSBUFFERDESC DescriptionOf(DWORD flags, DWORD bytes, WAVEFORMATEX* format)
@@ -54,11 +54,10 @@ int VolumeToDecibels(double volume)
     const double level = 9.0 * volume + 1.0;
     if (!(level > 0.0) || !std::isfinite(level))
         return DSBVOLUME_MIN;
-    const double decibels = (std::log10(level) - 1.0) * 2333.0;
-    if (decibels < -2000.0)
-        return DSBVOLUME_MIN;
+    // Whole hundredths first, then the cut-off: -2000.2 is still -2000.
     // Louder than full is passed on as it is, and DirectSound refuses it.
-    return static_cast<int>(std::min(decibels, 1e9));
+    const int decibels = static_cast<int>(std::min((std::log10(level) - 1.0) * 2333.0, 1e9));
+    return decibels < -2000 ? DSBVOLUME_MIN : decibels;
 }
 
 DSoundManager::DSoundManager(HWND window, bool useFmod) : mUseFmod(useFmod)
@@ -146,7 +145,7 @@ bool DSoundManager::LoadSoundIntoSlot(unsigned int id, const std::string& fileNa
         return true;
 
     std::string cacheFileName;
-    if (IsRelativeName(fileName)) {
+    if (IsCacheableName(fileName)) {
         cacheFileName = GetAppDataFolder() + "cached\\" + fileName + ".wav";
         if (ReadWavFile(*this, id, cacheFileName)) {
             StoreSoundInDataCache(id, fileName);

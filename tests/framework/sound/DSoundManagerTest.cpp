@@ -58,7 +58,7 @@ protected:
 TEST(VolumeToDecibelsTest, LogarithmicWithACutOffToSilence)
 {
     const std::pair<double, int> cases[] = {{1.0, 0},      {0.5, -605},     {0.1, -1682},  {0.05, -1956},
-                                            {0.04, -10000}, {0.0, -10000}, {-1.0, -10000}, {NAN, -10000}};
+                                            {0.0432, -2000}, {0.04, -10000}, {0.0, -10000}, {-1.0, -10000}, {NAN, -10000}};
     for (const auto& [volume, decibels] : cases)
         EXPECT_EQ(VolumeToDecibels(volume), decibels) << volume;
 }

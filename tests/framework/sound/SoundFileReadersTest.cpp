@@ -198,6 +198,18 @@ TEST_F(SoundFileReadersTest, DecodedSoundsAreCachedAndTheCacheIsCheckedAgainstTh
     EXPECT_FALSE(std::filesystem::exists(CacheFile("tone")));
 }
 
+TEST_F(SoundFileReadersTest, NamesThatLeaveTheCacheFolderLoadButAreNotCached)
+{
+    KovaTest::EncodeOgg(File("tone.wav"), File("x.ogg"));
+    std::filesystem::create_directories(File("run"));
+    KovaTest::CurrentFolder inRun(File("run"));
+    ASSERT_TRUE(mManager.LoadSoundIntoSlot(4, "../x"));
+    EXPECT_EQ(ReadBack(mManager, 4).pcm.size(), mTone.size() * 2);
+    // "cached/../x.wav" would land in the data folder itself.
+    EXPECT_FALSE(std::filesystem::exists(File("appdata/x.wav")));
+    EXPECT_FALSE(std::filesystem::exists(File("appdata/cached")));
+}
+
 TEST_F(SoundFileReadersTest, WavChunks)
 {
     const Bytes pcm = {1, 2, 3, 4};
