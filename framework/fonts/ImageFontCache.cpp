@@ -107,6 +107,8 @@ public:
             bits |= std::uint64_t{mAt[i - 8]} << (8 * i);
         return std::bit_cast<double>(bits);
     }
+    // Every byte of the record belongs to a field.
+    bool AtEnd() const { return ok && mLeft == 0; }
     Kova::Color Color()
     {
         Kova::Color c;
@@ -298,8 +300,9 @@ std::unique_ptr<ImageFont> ImageFont::ReadFromCache(const std::string& name, con
         font->useAllLayers = in.Byte() != 0;
         font->activeLayersValid = false;
     }
+    const bool whole = in.AtEnd();
     cache->ReleaseCachedData(data);
-    if (!in.ok)
+    if (!whole)
         return nullptr;
     return font;
 }

@@ -180,7 +180,7 @@ TEST_F(ImageFontCacheTest, SettingsOfTheFontTravelWithIt)
     EXPECT_EQ(glow.characters.at('A').kerning.at('B'), -1);
 }
 
-TEST_F(ImageFontCacheTest, ShortRecordsAreRejected)
+TEST_F(ImageFontCacheTest, ShortAndLongRecordsAreRejected)
 {
     MakeFont()->WriteToCache(path, "ResMan");
     const std::vector<std::uint8_t> whole = Record();
@@ -188,8 +188,14 @@ TEST_F(ImageFontCacheTest, ShortRecordsAreRejected)
         cache.entries[{path, Type}].assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_EQ(ImageFont::ReadFromCache(path, "ResMan"), nullptr) << size;
     }
+    for (const std::size_t extra : {1u, 4u}) {
+        auto longer = whole;
+        longer.resize(whole.size() + extra, 0);
+        cache.entries[{path, Type}] = longer;
+        EXPECT_EQ(ImageFont::ReadFromCache(path, "ResMan"), nullptr) << extra;
+    }
     // Every refusal gave the cache's bytes back.
-    EXPECT_EQ(cache.released, static_cast<int>(whole.size()));
+    EXPECT_EQ(cache.released, static_cast<int>(whole.size()) + 2);
 }
 
 TEST_F(ImageFontCacheTest, ImpossibleCountsAndSizesAreRejected)
