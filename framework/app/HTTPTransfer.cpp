@@ -260,13 +260,19 @@ void HTTPTransfer::Fail(int code)
     done = true;
 }
 
-bool HTTPTransfer::WaitForSocket(bool read, bool write)
+bool HTTPTransfer::WaitForSocket(bool read, bool write, DWORD since, int timeoutMs, int timeoutResult)
 {
     while (!done) {
+        const DWORD waited = GetTickCount() - since;
+        if (waited >= static_cast<DWORD>(std::max(timeoutMs, 0))) {
+            Fail(timeoutResult);
+            return false;
+        }
         pollfd entry{};
         entry.fd = socketHandle;
         entry.events = static_cast<short>((read ? POLLIN : 0) | (write ? POLLOUT : 0));
-        const int ready = poll(&entry, 1, WaitSliceMs);
+        const int slice = static_cast<int>(std::min<DWORD>(WaitSliceMs, static_cast<DWORD>(timeoutMs) - waited));
+        const int ready = poll(&entry, 1, slice);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -304,10 +310,11 @@ void HTTPTransfer::RunTransfer()
         } else if (port <= 0 || port > 65535) {
             Fail(ResultConnectFailed);
         } else {
+            const DWORD connectStart = GetTickCount();
             if (SocketConnect(socketHandle, address) == SOCKET_ERROR) {
                 if (WSAGetLastError() != WSAEWOULDBLOCK)
                     Fail(ResultConnectFailed);
-                if (!WaitForSocket(false, true)) {
+                if (!WaitForSocket(false, true, connectStart, connectTimeoutMs, ResultConnectFailed)) {
                     Fail(ResultConnectFailed);
                 } else if (!done) {
                     int error = 0;
@@ -316,8 +323,9 @@ void HTTPTransfer::RunTransfer()
                         Fail(ResultConnectFailed);
                 }
             }
+            DWORD lastProgress = GetTickCount();
             while (!request.empty() && !done) {
-                if (!WaitForSocket(false, true) || done)
+                if (!WaitForSocket(false, true, lastProgress, idleTimeoutMs, ResultSocketError) || done)
                     break;
                 const int chunk = static_cast<int>(std::min<std::size_t>(request.size(), INT_MAX));
                 const int sent = SocketSend(socketHandle, request.data(), chunk);
@@ -328,6 +336,7 @@ void HTTPTransfer::RunTransfer()
                     break;
                 }
                 request.erase(0, static_cast<std::size_t>(sent));
+                lastProgress = GetTickCount();
             }
             if (!done)
                 ReceiveResponse();
@@ -351,8 +360,9 @@ void HTTPTransfer::ReceiveResponse()
 {
     HTTPResponseReader reader(content, contentLimit);
     char bytes[ReceiveSize];
+    DWORD lastProgress = GetTickCount();
     while (!done) {
-        if (!WaitForSocket(true, false) || done)
+        if (!WaitForSocket(true, false, lastProgress, idleTimeoutMs, ResultSocketError) || done)
             break;
         const int got = SocketReceive(socketHandle, bytes, ReceiveSize);
         if (got == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK)
@@ -360,6 +370,7 @@ void HTTPTransfer::ReceiveResponse()
         // A closed connection ends a body without a length normally.
         if (got <= 0)
             break;
+        lastProgress = GetTickCount();
         const HTTPResponseReader::State state = reader.Feed(bytes, static_cast<std::size_t>(got));
         if (state == HTTPResponseReader::State::Failed)
             Fail(reader.GetFailure());

@@ -6,6 +6,8 @@
 // while a demo is recorded, and taken from the demo (without any connection)
 // while one plays.
 
+#include "platform/WinTypes.h"
+
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -116,6 +118,21 @@ public:
 
     // Bodies longer than this end the transfer with ResultInvalid.
     void SetContentLimit(std::size_t bytes) { contentLimit = bytes; }
+    // A connection not made within the connect time-out ends the transfer
+    // with ResultConnectFailed; once connected, a wait of the idle time-out
+    // without a byte sent or received ends it with ResultSocketError. Both in
+    // milliseconds, for the next start.
+    void SetTimeouts(int connectMs, int idleMs)
+    {
+        connectTimeoutMs = connectMs;
+        idleTimeoutMs = idleMs;
+    }
+    // A reachable server answers a connection within a few seconds even over
+    // a slow line; 15 s is how long a person waits for "can't connect".
+    static constexpr int DefaultConnectTimeoutMs = 15000;
+    // A server that sends nothing for 30 s is not coming back; a slow but
+    // live one sends something long before.
+    static constexpr int DefaultIdleTimeoutMs = 30000;
 
     int GetId() const { return id; }
     const std::string& GetURL() const { return url; }
@@ -133,7 +150,9 @@ private:
     void StartTransfer();
     void RunTransfer();
     void ReceiveResponse();
-    bool WaitForSocket(bool read, bool write);
+    // False after a failure, or once the time-out passed since `since` (then
+    // with the failure `timeoutResult`).
+    bool WaitForSocket(bool read, bool write, DWORD since, int timeoutMs, int timeoutResult);
     void Fail(int code);
     // Records or replays the result for a demo; the result as the caller
     // must see it (the one recorded, not a later reading of the worker's).
@@ -153,6 +172,8 @@ private:
     long long contentLength = 0;
     std::string content;
     std::size_t contentLimit = DefaultContentLimit;
+    int connectTimeoutMs = DefaultConnectTimeoutMs;
+    int idleTimeoutMs = DefaultIdleTimeoutMs;
     std::atomic<bool> busy{false};
     std::atomic<bool> threadRunning{false};
     std::atomic<bool> done{false};

@@ -134,19 +134,18 @@ void LoopbackServer::Serve()
             }
         }
         changed.notify_all();
+        const std::size_t piece = reply.pieceSize == 0 ? reply.bytes.size() : reply.pieceSize;
+        for (std::size_t at = 0; at < reply.bytes.size(); at += piece) {
+            const std::size_t n = std::min(piece, reply.bytes.size() - at);
+            if (send(connection, reply.bytes.data() + at, n, MSG_NOSIGNAL) < 0)
+                break;
+            // Pauses between the first pieces, so that they arrive apart.
+            if (reply.pieceSize != 0 && at < 512)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         if (reply.hang) {
             while (!stopping)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } else {
-            const std::size_t piece = reply.pieceSize == 0 ? reply.bytes.size() : reply.pieceSize;
-            for (std::size_t at = 0; at < reply.bytes.size(); at += piece) {
-                const std::size_t n = std::min(piece, reply.bytes.size() - at);
-                if (send(connection, reply.bytes.data() + at, n, MSG_NOSIGNAL) < 0)
-                    break;
-                // Pauses between the first pieces, so that they arrive apart.
-                if (reply.pieceSize != 0 && at < 512)
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
         }
         close(connection);
     }

@@ -18,7 +18,8 @@ struct ScriptedReply {
     std::string bytes;
     // Sent in pieces of this size (0: at once).
     std::size_t pieceSize = 0;
-    // Keeps the connection open without answering until the server stops.
+    // After the bytes, keeps the connection open without a word more until
+    // the server stops.
     bool hang = false;
 };
 

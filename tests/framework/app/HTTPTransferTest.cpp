@@ -18,7 +18,7 @@ using Test::ScriptedReply;
 
 int WaitForResult(HTTPTransfer& transfer)
 {
-    // Generous: the transfer itself has no time-out; this only keeps a
+    // Generous: well past the time-outs the tests set; this only keeps a
     // broken build from hanging the suite.
     for (int i = 0; i < 2000; ++i) {
         const int result = transfer.GetResultState();
@@ -195,6 +195,30 @@ TEST(HTTPTransferTest, AbortEndsAnUnansweredTransfer)
     EXPECT_EQ(transfer.GetContent(), "");
     transfer.Abort();
     EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::ResultAborted);
+}
+
+// A server that accepts and never answers, or stops mid-body, ends the
+// transfer once nothing arrived for the idle time-out.
+TEST(HTTPTransferTest, AStalledServerEndsTheTransferAfterTheIdleTimeout)
+{
+    const std::string replies[] = {"", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nhalf"};
+    for (const std::string& bytes : replies) {
+        LoopbackServer server;
+        ScriptedReply stall;
+        stall.bytes = bytes;
+        stall.hang = true;
+        server.Push(stall);
+        HTTPTransfer transfer;
+        transfer.SetTimeouts(2000, 300);
+        const auto start = std::chrono::steady_clock::now();
+        transfer.GetURL(server.Url("/stalled"));
+        EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::ResultSocketError) << bytes;
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(300)) << bytes;
+        EXPECT_LT(took, std::chrono::seconds(3)) << bytes;
+    }
+    EXPECT_EQ(HTTPTransfer::DefaultConnectTimeoutMs, 15000);
+    EXPECT_EQ(HTTPTransfer::DefaultIdleTimeoutMs, 30000);
 }
 
 TEST(HTTPTransferTest, SendRequestPostsTheTextUnchangedAndResetGoesBackToIdle)

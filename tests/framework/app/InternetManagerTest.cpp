@@ -290,6 +290,31 @@ TEST_F(InternetManagerTest, TakesInADownloadedListAndFetchesItsFiles)
     EXPECT_EQ(ReadFile("adlist.txt"), "popup 100 50 | page.html img/a.png | 0 0 \r\nmore X Y | m.png | 1 0 \r\n");
 }
 
+TEST_F(InternetManagerTest, AStalledListEndsAndKeepsTheCachedOne)
+{
+    WriteFile("adlist.txt", "popup 1 1 | kept.html | 0 0 \r\n");
+    LoopbackServer server;
+    Kova::Test::ScriptedReply stall;
+    stall.bytes = "HTTP/1.0 200 OK\r\n\r\n1\r\nhttp://m";
+    stall.hang = true;
+    server.Push(stall);
+    InternetManager manager;
+    ASSERT_TRUE(manager.LoadCachedAdList());
+    manager.GetListTransfer().SetTimeouts(2000, 200);
+    manager.GetListTransfer().GetURL(server.Url("/list.txt"));
+    int state = HTTPTransfer::ResultInProgress;
+    for (int i = 0; i < 1000 && state == HTTPTransfer::ResultInProgress; ++i) {
+        EXPECT_FALSE(manager.ProcessDownloadedAdList());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        state = manager.GetListTransfer().GetResultState();
+    }
+    EXPECT_EQ(state, HTTPTransfer::ResultSocketError);
+    EXPECT_FALSE(manager.ProcessDownloadedAdList());
+    ASSERT_EQ(manager.GetCurrentEntries().size(), 1u);
+    EXPECT_TRUE(manager.SaveAdList());
+    EXPECT_EQ(ReadFile("adlist.txt"), "popup 1 1 | kept.html | 0 0 \r\n");
+}
+
 TEST_F(InternetManagerTest, AFailedFileIsReportedAndNotWritten)
 {
     LoopbackServer server;
