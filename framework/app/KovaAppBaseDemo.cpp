@@ -432,9 +432,6 @@ void KovaAppBase::ReplayDueDemoInput()
                 const bool down = stream.ReadBits(1, false) != 0;
                 const int button = stream.ReadBits(3, true);
                 mapped(x, y);
-                // todo: the live handling drags a captured widget to a button's position even where nothing
-                // moved, which no command records (a release where the mouse already is); the widget manager
-                // should drag only on a real move
                 if (down)
                     widgetManager->HandleMouseDown(x, y, button);
                 else

@@ -342,11 +342,14 @@ bool WidgetManager::HandleMouseMove(int x, int y)
 bool WidgetManager::HandleMouseDragCaptured(int x, int y)
 {
     mMouseInWindow = true;
+    // A button event where the mouse already is drags nothing: a demo
+    // carries moves and buttons only, so a drag must come from a move.
+    const bool moved = x != mLastMouseX || y != mLastMouseY;
     mLastMouseX = x;
     mLastMouseY = y;
     if (mHoverWidget && mHoverWidget != mCaptureWidget)
         DropHover();
-    if (Widget* const captured = mCaptureWidget) {
+    if (Widget* const captured = mCaptureWidget; captured && moved) {
         const Point origin = captured->GetAbsolutePosition();
         captured->MouseDrag(x - origin.x, y - origin.y);
     }

@@ -37,7 +37,12 @@ public:
     void KeyDown(int key) override { Mix(2000 + key); }
     void KeyUp(int key) override { Mix(3000 + key); }
     void MouseMove(int x, int y) override { Mix(4000000 + x * 4096 + y); }
-    void MouseDrag(int x, int y) override { Mix(5000000 + x * 4096 + y); }
+    void MouseDrag(int x, int y) override
+    {
+        Mix(5000000 + x * 4096 + y);
+        ++drags;
+    }
+    int drags = 0;
     void MouseButtonDown(int x, int y, int button, int clickCount) override
     {
         Mix(6000000 + x * 4096 + y);
@@ -332,6 +337,46 @@ TEST_F(DemoRecordingTest, AScriptedSessionReplaysToTheSameFinalState)
     const std::uint64_t played = PlaySession(demoFile, dataFile, &updates);
     EXPECT_EQ(updates, 300);
     EXPECT_EQ(played, recorded);
+}
+
+// A widget held by the mouse: it is dragged by moves only, never by a button
+// event where the mouse already is (which the demo does not carry as a move).
+TEST_F(DemoRecordingTest, ACapturedDragReplaysToTheSameState)
+{
+    const std::string demoFile = folders.root / "drag.dmo";
+    const std::string dataFile = folders.root.File("level.dat");
+    std::uint64_t recorded = 0;
+    int recordedDrags = 0;
+    {
+        DemoApp app;
+        app.dataFile = dataFile;
+        app.StartRecordingForTest(demoFile, 77);
+        for (int update = 0; update < 60; ++update) {
+            if (update == 5)
+                app.Queue(WM_LBUTTONDOWN, 0, Position(50, 60));
+            if (update == 10)
+                app.Queue(WM_MOUSEMOVE, MK_LBUTTON, Position(80, 90));
+            if (update == 15) {
+                // Released where it already is, then a second press and release in place.
+                app.Queue(WM_LBUTTONUP, 0, Position(80, 90));
+                app.Queue(WM_RBUTTONDOWN, 0, Position(80, 90));
+                app.Queue(WM_LBUTTONDOWN, 0, Position(80, 90));
+                app.Queue(WM_LBUTTONUP, 0, Position(80, 90));
+                app.Queue(WM_RBUTTONUP, 0, Position(80, 90));
+            }
+            EXPECT_TRUE(app.HandleQueueAndUpdate());
+        }
+        app.FinishRecordingForTest();
+        recorded = app.target.hash ^ static_cast<std::uint64_t>(app.target.events);
+        recordedDrags = app.target.drags;
+    }
+    EXPECT_EQ(recordedDrags, 1);
+    DemoApp app;
+    app.dataFile = dataFile;
+    app.StartPlaybackForTest(demoFile);
+    app.ReplayToEndForTest(200);
+    EXPECT_EQ(app.target.hash ^ static_cast<std::uint64_t>(app.target.events), recorded);
+    EXPECT_EQ(app.target.drags, 1);
 }
 
 TEST_F(DemoRecordingTest, RunningToTheEndThroughTheLoopReplaysEveryCommandOnTheWay)
