@@ -470,8 +470,18 @@ struct BrushObject : GdiObject {
 
 enum class ContextKind { Window, Memory, Surface };
 
+struct SavedContext {
+    FontObject* font = nullptr;
+    int backgroundMode = 0;
+    COLORREF backgroundColor = 0;
+    COLORREF textColor = 0;
+    bool clipped = false;
+    RECT clip;
+};
+
 struct ContextObject : GdiObject {
     ContextObject() : GdiObject(Kind::Context) {}
+    std::vector<SavedContext> saved;
     ContextKind contextKind = ContextKind::Window;
     FontObject* font = nullptr;     // never null once made
     BitmapObject* bitmap = nullptr; // memory contexts
@@ -572,6 +582,8 @@ void DestroyContext(ContextObject* context)
 {
     if (context->font)
         --context->font->selections;
+    for (const SavedContext& state : context->saved)
+        --state.font->selections;
     if (context->bitmap)
         --context->bitmap->selections;
     Unregister(context);
@@ -761,6 +773,41 @@ HGDIOBJ GetStockObject(int index)
     return StockObject(index);
 }
 
+HBRUSH CreateSolidBrush(COLORREF color)
+{
+    auto brush = std::make_unique<BrushObject>();
+    brush->color = color & 0xFFFFFF;
+    return reinterpret_cast<HBRUSH>(static_cast<GdiObject*>(Register(std::move(brush))));
+}
+
+COLORREF GetSysColor(int index)
+{
+    switch (index) {
+    case COLOR_WINDOW:
+    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+    case COLOR_BTNFACE: return RGB(212, 208, 200);
+    case COLOR_BTNSHADOW:
+    case COLOR_GRAYTEXT: return RGB(128, 128, 128);
+    case COLOR_3DDKSHADOW: return RGB(64, 64, 64);
+    default: return RGB(0, 0, 0);
+    }
+}
+
+HBRUSH GetSysColorBrush(int index)
+{
+    static auto* mutex = new std::mutex;
+    static auto* brushes = new std::map<int, HBRUSH>;
+    std::lock_guard lock(*mutex);
+    HBRUSH& brush = (*brushes)[index];
+    if (brush == nullptr) {
+        auto made = std::make_unique<BrushObject>();
+        made->color = GetSysColor(index);
+        made->stock = true;
+        brush = reinterpret_cast<HBRUSH>(static_cast<GdiObject*>(Register(std::move(made))));
+    }
+    return brush;
+}
+
 HDC GetDC(HWND)
 {
     return reinterpret_cast<HDC>(static_cast<GdiObject*>(NewContext(ContextKind::Window)));
@@ -892,6 +939,34 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
                                                                                                   : NULLREGION;
 }
 
+int SaveDC(HDC dc)
+{
+    auto* context = Lookup<ContextObject>(dc, Kind::Context);
+    if (context == nullptr)
+        return 0;
+    ++context->font->selections;
+    context->saved.push_back(SavedContext{context->font, context->backgroundMode, context->backgroundColor,
+                                          context->textColor, context->clipped, context->clip});
+    return static_cast<int>(context->saved.size());
+}
+
+BOOL RestoreDC(HDC dc, int saved)
+{
+    auto* context = Lookup<ContextObject>(dc, Kind::Context);
+    if (context == nullptr || context->saved.empty() || saved != -1)
+        return FALSE;
+    const SavedContext state = context->saved.back();
+    context->saved.pop_back();
+    --context->font->selections;
+    context->font = state.font; // its save kept the selection count
+    context->backgroundMode = state.backgroundMode;
+    context->backgroundColor = state.backgroundColor;
+    context->textColor = state.textColor;
+    context->clipped = state.clipped;
+    context->clip = state.clip;
+    return TRUE;
+}
+
 int FillRect(HDC dc, const RECT* rect, HBRUSH brushHandle)
 {
     auto* context = Lookup<ContextObject>(dc, Kind::Context);
@@ -903,6 +978,29 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brushHandle)
         return 1;
     FillArea(*t, Intersect(*rect, context->DrawArea()), FromColorRef(brush->color));
     return 1;
+}
+
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            DWORD operation)
+{
+    auto* to = Lookup<ContextObject>(destination, Kind::Context);
+    auto* from = Lookup<ContextObject>(source, Kind::Context);
+    if (to == nullptr || from == nullptr || operation != SRCCOPY)
+        return FALSE;
+    const PixelTarget* t = to->Target();
+    const PixelTarget* f = from->Target();
+    if (t == nullptr || f == nullptr)
+        return FALSE;
+    const RECT area = Intersect(RECT{x, y, x + width, y + height}, to->DrawArea());
+    for (int dy = area.top; dy < area.bottom; ++dy) {
+        const int sy = sourceY + dy - y;
+        for (int dx = area.left; dx < area.right; ++dx) {
+            const int sx = sourceX + dx - x;
+            if (sx >= 0 && sy >= 0 && sx < f->width && sy < f->height)
+                WritePixel(*t, dx, dy, ReadPixel(*f, sx, sy));
+        }
+    }
+    return TRUE;
 }
 
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics)

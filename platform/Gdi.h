@@ -130,6 +130,16 @@ constexpr int NULL_BRUSH = 5;
 constexpr int SYSTEM_FONT = 13;
 constexpr int DEFAULT_GUI_FONT = 17;
 
+// System colours (GetSysColor, GetSysColorBrush).
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int COLOR_3DDKSHADOW = 21;
+
 // Background modes.
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
@@ -165,6 +175,10 @@ int GetObjectA(HGDIOBJ object, int size, void* out);
 // Stock objects are never deleted; an object still selected into a context is not deleted.
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int index);
+HBRUSH CreateSolidBrush(COLORREF color);
+// The classic scheme's colours; the brushes are shared and never deleted.
+COLORREF GetSysColor(int index);
+HBRUSH GetSysColorBrush(int index);
 
 // A context over the window for measuring (null: the screen).
 HDC GetDC(HWND window);
@@ -181,7 +195,15 @@ int SetBkMode(HDC dc, int mode);
 COLORREF SetBkColor(HDC dc, COLORREF color);
 COLORREF SetTextColor(HDC dc, COLORREF color);
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+// Saves the clip, colours, background mode and font; RestoreDC(dc, -1) takes
+// back the last saved. SaveDC answers the depth (0 on failure).
+int SaveDC(HDC dc);
+BOOL RestoreDC(HDC dc, int saved);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+constexpr DWORD SRCCOPY = 0x00CC0020;
+// Copies pixels between contexts (SRCCOPY only), inside the destination's clip.
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            DWORD operation);
 
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 // The family name of the face the selected font resolved to.

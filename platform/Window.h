@@ -85,6 +85,7 @@ constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
 constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
@@ -121,6 +122,15 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
 // its SDL window. Its handle is never handed out again.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
+// A child's parent; null for a top-level window or a stale handle.
+HWND GetParent(HWND window);
+// The first top-level window of ours with this class (and title, unless null);
+// any thread may ask.
+HWND FindWindowA(const char* className, const char* windowName);
+// A child window by the id it was created with (its menu argument), and that id.
+HWND GetDlgItem(HWND parent, int id);
+int GetDlgCtrlID(HWND window);
+int GetClassNameA(HWND window, char* buffer, int bufferSize);
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
@@ -145,6 +155,7 @@ BOOL IsWindowEnabled(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL SetWindowTextA(HWND window, const char* text);
 int GetWindowTextA(HWND window, char* buffer, int bufferSize);
+int GetWindowTextLengthA(HWND window);
 
 // Moving or resizing sends WM_MOVE / WM_SIZE at once, as Windows does.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);

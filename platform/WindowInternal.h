@@ -60,6 +60,23 @@ SDL_Window* ExistingSdlWindow(HWND window);
 UINT ClassStyle(HWND window);
 HCURSOR ClassCursor(HWND window);
 
+// The class's background brush (null: the window paints itself).
+HBRUSH ClassBackground(HWND window);
+// A window's children in creation order, and a child's window rectangle in
+// its parent's client coordinates.
+std::vector<HWND> ChildWindows(HWND parent);
+bool ChildRect(HWND child, RECT* rect);
+// The deepest visible child under a client point of the window (the window
+// itself when none); the point becomes that window's own.
+HWND ChildFromPoint(HWND window, POINT* point);
+
+// The "Button" and "Edit" classes, registered once (platform/Controls.cpp).
+void RegisterStandardControls();
+// The default painting of a top-level window with a class background: the
+// background and its controls, shown in its SDL window. False when the
+// window has neither.
+bool PaintWithControls(HWND window);
+
 // Window state the event translation keeps in step with SDL.
 HWND WindowFromSdlId(Uint32 sdlId);
 void OnSdlMoved(HWND window, int clientX, int clientY);

@@ -261,8 +261,11 @@ HWND MouseTarget(Uint32 sdlWindowId, int x, int y, POINT* client, POINT* screen)
         *screen = Platform::Internal::CursorScreenPosition();
     }
     HWND target = GetCapture();
-    if (target == nullptr)
-        target = over;
+    if (target == nullptr && over != nullptr && Platform::Internal::ClientOrigin(over, &origin)) {
+        // Controls take the mouse over their own area.
+        POINT point{screen->x - origin.x, screen->y - origin.y};
+        target = Platform::Internal::ChildFromPoint(over, &point);
+    }
     if (target == nullptr || !Platform::Internal::ClientOrigin(target, &origin))
         return nullptr;
     *client = POINT{screen->x - origin.x, screen->y - origin.y};

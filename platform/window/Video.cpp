@@ -3,11 +3,14 @@
 
 #include "platform/window/WindowState.h"
 
+#include "platform/Icon.h"
+
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 #include "platform/Time.h"
 
 #include <algorithm>
+#include <vector>
 #include <atomic>
 
 namespace {
@@ -40,6 +43,7 @@ SDL_Window* CreateSdlWindow(HWND window)
         return nullptr;
     State& s = S();
     std::string title;
+    HICON icon = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
     POINT origin;
@@ -53,6 +57,8 @@ SDL_Window* CreateSdlWindow(HWND window)
         if (r->sdl != nullptr)
             return r->sdl;
         title = r->title;
+        if (const auto cls = s.classes.find(r->classKey); cls != s.classes.end())
+            icon = cls->second.icon;
         style = r->style;
         exStyle = r->exStyle;
         origin = ClientOriginLocked(s, *r);
@@ -69,6 +75,16 @@ SDL_Window* CreateSdlWindow(HWND window)
     if (sdl == nullptr) {
         OutputDebugStringA(("SDL_CreateWindow failed: " + std::string(SDL_GetError()) + "\r\n").c_str());
         return nullptr;
+    }
+    std::vector<std::uint32_t> iconPixels;
+    int iconWidth = 0;
+    int iconHeight = 0;
+    if (Platform::GetIconPixels(icon, iconPixels, iconWidth, iconHeight)) {
+        if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(iconPixels.data(), iconWidth, iconHeight, 32,
+                                                                      iconWidth * 4, SDL_PIXELFORMAT_ARGB8888)) {
+            SDL_SetWindowIcon(sdl, surface);
+            SDL_FreeSurface(surface);
+        }
     }
     bool visible = false;
     bool minimised = false;

@@ -132,6 +132,62 @@ HCURSOR ClassCursor(HWND window)
     return r != nullptr ? r->classCursor : nullptr;
 }
 
+HBRUSH ClassBackground(HWND window)
+{
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    const WindowRecord* r = Find(s, window);
+    if (r == nullptr)
+        return nullptr;
+    const auto cls = s.classes.find(r->classKey);
+    return cls != s.classes.end() ? cls->second.background : nullptr;
+}
+
+std::vector<HWND> ChildWindows(HWND parent)
+{
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    std::vector<HWND> children;
+    for (const auto& [id, r] : s.windows) {
+        if (r->parent == parent && !IsTopLevel(*r) && !r->destroying)
+            children.push_back(ToHandle(id));
+    }
+    return children;
+}
+
+bool ChildRect(HWND child, RECT* rect)
+{
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    const WindowRecord* r = Find(s, child);
+    if (r == nullptr || IsTopLevel(*r))
+        return false;
+    *rect = r->rect;
+    return true;
+}
+
+HWND ChildFromPoint(HWND window, POINT* point)
+{
+    for (;;) {
+        HWND hit = nullptr;
+        RECT hitRect{};
+        // The last made is on top.
+        for (HWND child : ChildWindows(window)) {
+            RECT rect{};
+            if (IsWindowVisible(child) && ChildRect(child, &rect) && point->x >= rect.left && point->x < rect.right &&
+                point->y >= rect.top && point->y < rect.bottom) {
+                hit = child;
+                hitRect = rect;
+            }
+        }
+        if (hit == nullptr)
+            return window;
+        point->x -= hitRect.left;
+        point->y -= hitRect.top;
+        window = hit;
+    }
+}
+
 HWND WindowFromSdlId(Uint32 sdlId)
 {
     if (sdlId == 0)

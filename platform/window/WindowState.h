@@ -33,6 +33,7 @@ struct WindowClassRecord {
     WNDPROC proc = nullptr;
     HCURSOR cursor = nullptr;
     HICON icon = nullptr;
+    HBRUSH background = nullptr;
     HINSTANCE instance = nullptr;
     ATOM atom = 0;
 };
@@ -46,6 +47,7 @@ struct WindowRecord {
     DWORD exStyle = 0;
     std::string title;
     HWND parent = nullptr;
+    int controlId = 0; // a child's menu argument
     RECT rect;       // screen coordinates; a child's are its parent's client coordinates
     RECT normalRect; // the rectangle while not minimised
     bool minimised = false;

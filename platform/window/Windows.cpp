@@ -29,6 +29,7 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass)
     record.proc = windowClass->lpfnWndProc;
     record.cursor = windowClass->hCursor;
     record.icon = windowClass->hIcon;
+    record.background = windowClass->hbrBackground;
     record.instance = windowClass->hInstance;
     record.atom = s.nextAtom++;
     s.classes[key] = record;
@@ -58,6 +59,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
 {
     if (className == nullptr)
         return nullptr;
+    Platform::Internal::RegisterStandardControls();
     if ((style & WS_CHILD) != 0 && parent == nullptr)
         return nullptr;
     if (parent != nullptr && !IsWindow(parent))
@@ -89,6 +91,8 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
         record->exStyle = exStyle;
         record->title = windowName != nullptr ? windowName : "";
         record->parent = parent;
+        if ((style & WS_CHILD) != 0)
+            record->controlId = static_cast<int>(reinterpret_cast<std::intptr_t>(menu));
         record->rect = RECT{x, y, x + width, y + height};
         record->normalRect = record->rect;
         record->thread = GetCurrentThreadId();
@@ -184,6 +188,62 @@ BOOL IsWindow(HWND window)
     State& s = S();
     std::lock_guard lock(s.mutex);
     return Find(s, window) != nullptr ? TRUE : FALSE;
+}
+
+HWND GetParent(HWND window)
+{
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    const WindowRecord* r = Find(s, window);
+    return r != nullptr && !IsTopLevel(*r) ? r->parent : nullptr;
+}
+
+HWND FindWindowA(const char* className, const char* windowName)
+{
+    if (className == nullptr)
+        return nullptr;
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    const std::string key = LowerAscii(className);
+    for (const auto& [id, r] : s.windows) {
+        if (IsTopLevel(*r) && !r->destroying && r->classKey == key && (windowName == nullptr || r->title == windowName))
+            return ToHandle(id);
+    }
+    return nullptr;
+}
+
+HWND GetDlgItem(HWND parent, int id)
+{
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    for (const auto& [key, r] : s.windows) {
+        if (r->parent == parent && !IsTopLevel(*r) && r->controlId == id)
+            return ToHandle(key);
+    }
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND window)
+{
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    const WindowRecord* r = Find(s, window);
+    return r != nullptr && !IsTopLevel(*r) ? r->controlId : 0;
+}
+
+int GetClassNameA(HWND window, char* buffer, int bufferSize)
+{
+    if (buffer == nullptr || bufferSize <= 0)
+        return 0;
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    const WindowRecord* r = Find(s, window);
+    const auto cls = r != nullptr ? s.classes.find(r->classKey) : s.classes.end();
+    const std::string name = cls != s.classes.end() ? cls->second.name : std::string();
+    const std::size_t n = std::min(name.size(), static_cast<std::size_t>(bufferSize - 1));
+    std::memcpy(buffer, name.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
 }
 
 BOOL ShowWindow(HWND window, int command)
@@ -330,6 +390,7 @@ BOOL SetWindowTextA(HWND window, const char* text)
 {
     State& s = S();
     SDL_Window* sdl = nullptr;
+    bool child = false;
     const std::string title = text != nullptr ? text : "";
     {
         std::lock_guard lock(s.mutex);
@@ -338,9 +399,13 @@ BOOL SetWindowTextA(HWND window, const char* text)
             return FALSE;
         r->title = title;
         sdl = r->sdl;
+        child = !IsTopLevel(*r);
     }
     if (sdl != nullptr && Platform::IsVideoThread())
         SDL_SetWindowTitle(sdl, Platform::NarrowToUtf8(title).c_str());
+    // A control shows its text.
+    if (child)
+        InvalidateRect(window, nullptr, TRUE);
     return TRUE;
 }
 
@@ -359,6 +424,14 @@ int GetWindowTextA(HWND window, char* buffer, int bufferSize)
     std::memcpy(buffer, r->title.data(), n);
     buffer[n] = '\0';
     return static_cast<int>(n);
+}
+
+int GetWindowTextLengthA(HWND window)
+{
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    const WindowRecord* r = Find(s, window);
+    return r != nullptr ? static_cast<int>(r->title.size()) : 0;
 }
 
 // ---- Styles and user data --------------------------------------------------
@@ -469,6 +542,9 @@ BOOL InvalidateRect(HWND window, const RECT*, BOOL)
         return TRUE;
     }
     WindowRecord* r = Find(s, window);
+    // Controls are drawn by their top-level window.
+    while (r != nullptr && !IsTopLevel(*r))
+        r = Find(s, r->parent);
     if (r == nullptr)
         return FALSE;
     r->needsPaint = true;
@@ -544,6 +620,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return FALSE;
     case WM_PAINT: {
+        if (Platform::Internal::PaintWithControls(window))
+            return 0;
         PAINTSTRUCT paint;
         BeginPaint(window, &paint);
         EndPaint(window, &paint);
