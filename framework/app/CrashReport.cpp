@@ -1,12 +1,12 @@
 #include "framework/app/CrashReport.h"
 
 #include "framework/app/CrashHandler.h"
+#include "framework/app/CrashWindows.h"
 #include "framework/core/Debug.h"
 #include "framework/core/TextUtils.h"
 #include "platform/Clipboard.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
-#include "platform/TextEntryDialog.h"
 #include "platform/Time.h"
 
 #include <sys/stat.h>
@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <iostream>
 #include <iterator>
-#include <thread>
 
 namespace Kova {
 
@@ -149,94 +148,20 @@ std::string ProgressText(int seconds)
     return text;
 }
 
-void ShowCrashDialog(CrashReport& report, CrashDialogUi& ui, HTTPTransfer& transfer)
-{
-    if (!ui.AskSendReport(report.headerText, report.errorText, !report.serverHost.empty(), report.hasApplication))
-        return;
-    if (!report.hasApplication || report.serverHost.empty())
-        return;
-    std::string userText;
-    if (!ui.AskDescription(report.helpText, report.hasApplication, userText))
-        return;
-    report.userText = userText.substr(0, MaxUserText);
-
-    for (;;) {
-        // The sender only builds the request and starts the transfer, whose
-        // worker does the network work; it is done before the polling starts.
-        std::thread sender([&] { SendCrashReport(report, transfer); });
-        sender.join();
-        int seconds = 0;
-        ui.ShowProgress(ProgressText(seconds));
-        DWORD secondStart = GetTickCount();
-        int state = HTTPTransfer::ResultInProgress;
-        for (;;) {
-            if (ui.AbortRequested())
-                transfer.Abort();
-            state = transfer.GetResultState();
-            if (state != HTTPTransfer::ResultIdle && state != HTTPTransfer::ResultInProgress)
-                break;
-            Sleep(20);
-            if (GetTickCount() - secondStart >= 1000) {
-                secondStart += 1000;
-                ui.ShowProgress(ProgressText(++seconds));
-            }
-        }
-        if (state == HTTPTransfer::ResultFinished || state == HTTPTransfer::ResultAborted)
-            return;
-        transfer.Reset();
-        if (!ui.AskRetry(report.connectFailedText, "Connection Failed"))
-            return;
-    }
-}
-
-bool MessageBoxCrashUi::AskSendReport(const std::string& header, const std::string& crashText, bool serverConfigured,
-                                      bool sendEnabled)
-{
-    const std::string text = header + "\r\n\r\n" + crashText;
-    if (!serverConfigured || !sendEnabled) {
-        MessageBoxA(nullptr, text.c_str(), "Fatal Error!", MB_OK | MB_ICONERROR);
-        return false;
-    }
-    return MessageBoxA(nullptr, (text + "\r\n\r\nSend Report?").c_str(), "Fatal Error!", MB_YESNO | MB_ICONERROR) ==
-           IDYES;
-}
-
-bool MessageBoxCrashUi::AskDescription(const std::string& helpText, bool continueEnabled, std::string& userText)
-{
-    userText.clear();
-    if (!continueEnabled)
-        return false;
-    Platform::TextEntryRequest request;
-    request.title = "Error Details";
-    request.prompt = helpText;
-    request.fieldName = "Description";
-    request.okLabel = "Continue";
-    request.cancelLabel = "Abort";
-    request.maxLength = MaxUserText;
-    // Without a dialog to ask with, the report goes without the user's words.
-    return Platform::AskForText(request, userText) != Platform::TextEntryAnswer::Cancelled;
-}
-
-bool MessageBoxCrashUi::AskRetry(const std::string& text, const std::string& caption)
-{
-    return MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_RETRYCANCEL | MB_ICONERROR) == IDRETRY;
-}
-
-int RunCrashReporter(const std::string& records, CrashDialogUi& ui)
+bool PrepareCrashReport(const std::string& records, CrashReport& report)
 {
     std::map<std::string, std::string> parsed;
     ParseCrashRecords(records, parsed);
-    CrashReport report = CrashReport::FromRecords(parsed);
+    report = CrashReport::FromRecords(parsed);
     if (report.errorText.empty())
-        return 1;
+        return false;
     ResolveModuleSymbols(report.errorText);
     ResolveMapFileSymbols(report.errorText);
     const std::string file = report.errorText + "\r\n";
     Platform::WriteFileAtomically("crash.txt", file.data(), file.size());
     if (report.hasApplication)
         Platform::SetClipboardText(report.errorText);
-    ShowCrashDialog(report, ui, CrashReportTransfer);
-    return 0;
+    return true;
 }
 
 int CrashReporterMain()
@@ -248,8 +173,16 @@ int CrashReporterMain()
         if (records.size() > MaxAttachmentSize)
             return 1;
     }
-    MessageBoxCrashUi ui;
-    return RunCrashReporter(records, ui);
+    CrashReport report;
+    if (!PrepareCrashReport(records, report))
+        return 1;
+    if (!Platform::CanShowNativeDialogs()) {
+        // Nobody could answer a window here; the text is kept in "crash.txt".
+        std::fprintf(stderr, "Fatal Error!\n%s\n\n%s\n", report.headerText.c_str(), report.errorText.c_str());
+        return 0;
+    }
+    ShowCrashDialog(report, CrashReportTransfer);
+    return 0;
 }
 
 } // namespace Kova

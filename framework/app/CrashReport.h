@@ -1,8 +1,8 @@
 #pragma once
 // The crash reporter: the program started again in its report mode by the
 // crash handler. It takes the crash's records, puts symbol names into the
-// crash text, shows the crash dialogs and, when the user asks for it, sends
-// the report to the configured server as a multipart form POST, with retry.
+// crash text, shows the crash windows (CrashWindows.h) and, when the user asks
+// for it, sends the report to the configured server as a multipart form POST.
 
 #include "framework/app/HTTPTransfer.h"
 
@@ -54,42 +54,14 @@ void SendCrashReport(const CrashReport& report, HTTPTransfer& transfer);
 // "Please Wait" and one " ." per second waited, ten at most.
 std::string ProgressText(int seconds);
 
-// What the user sees and answers.
-class CrashDialogUi {
-public:
-    virtual ~CrashDialogUi() = default;
-    // True for "Send Report" (offered only with a server; enabled only with
-    // an application), false for "Close Now" or a closed window.
-    virtual bool AskSendReport(const std::string& header, const std::string& crashText, bool serverConfigured,
-                               bool sendEnabled) = 0;
-    // True for "Continue" with the user's words, false for "Abort".
-    virtual bool AskDescription(const std::string& helpText, bool continueEnabled, std::string& userText) = 0;
-    virtual void ShowProgress(const std::string& text) = 0;
-    virtual bool AbortRequested() = 0;
-    // True for "Retry", false for "Cancel".
-    virtual bool AskRetry(const std::string& text, const std::string& caption) = 0;
-};
-
-// The dialogs as the system's message boxes.
-class MessageBoxCrashUi : public CrashDialogUi {
-public:
-    bool AskSendReport(const std::string& header, const std::string& crashText, bool serverConfigured,
-                       bool sendEnabled) override;
-    bool AskDescription(const std::string& helpText, bool continueEnabled, std::string& userText) override;
-    void ShowProgress(const std::string&) override {}
-    bool AbortRequested() override { return false; }
-    bool AskRetry(const std::string& text, const std::string& caption) override;
-};
-
-// The crash dialog, the description and the upload: sent or aborted ends
-// it, any failure offers a retry on a new connection.
-void ShowCrashDialog(CrashReport& report, CrashDialogUi& ui, HTTPTransfer& transfer);
-
-// The reporter's run over the handler's records: symbol names into the text,
+// The reporter's work on the handler's records: symbol names into the text,
 // "crash.txt" rewritten with them, the text on the clipboard (with an
-// application), then the dialogs. Answers the exit code.
-int RunCrashReporter(const std::string& records, CrashDialogUi& ui);
-// The same with the records from standard input and message boxes.
+// application). False when the records carry no crash text.
+bool PrepareCrashReport(const std::string& records, CrashReport& report);
+// The reporter's run: the records from standard input, then the crash
+// windows; where no window can be shown (no display, or the offscreen and
+// dummy drivers) the crash text goes to standard error instead. Answers the
+// exit code.
 int CrashReporterMain();
 
 } // namespace Kova

@@ -193,22 +193,6 @@ TEST_F(CrashHandlerDeathTest, AnAccessViolationLeavesCrashTxtAndStartsTheReporte
     EXPECT_EQ(report.fields, (std::map<std::string, std::string>{{"buildnum", "7"}}));
 }
 
-class ClosingUi : public CrashDialogUi {
-public:
-    bool asked = false;
-    bool sendEnabled = true;
-    bool AskSendReport(const std::string&, const std::string&, bool, bool enabled) override
-    {
-        asked = true;
-        sendEnabled = enabled;
-        return false;
-    }
-    bool AskDescription(const std::string&, bool, std::string&) override { return false; }
-    void ShowProgress(const std::string&) override {}
-    bool AbortRequested() override { return false; }
-    bool AskRetry(const std::string&, const std::string&) override { return false; }
-};
-
 TEST_F(CrashHandlerDeathTest, WithoutAnApplicationTheReportHasNoAppPartsAndTheReporterNamesSymbols)
 {
     // Forked without exec, so that the child writes into this fixture's folder.
@@ -226,11 +210,10 @@ TEST_F(CrashHandlerDeathTest, WithoutAnApplicationTheReportHasNoAppPartsAndTheRe
     // The reporter (this same program) finds the C library's names.
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());
-    ClosingUi ui;
-    EXPECT_EQ(RunCrashReporter(ReadFile("records.bin"), ui), 0);
+    CrashReport report;
+    EXPECT_TRUE(PrepareCrashReport(ReadFile("records.bin"), report));
     std::filesystem::current_path(old);
-    EXPECT_TRUE(ui.asked);
-    EXPECT_FALSE(ui.sendEnabled);
+    EXPECT_FALSE(report.hasApplication);
     const std::string resolved = ReadFile(Folder() + "/crash.txt");
     EXPECT_NE(resolved, text);
     EXPECT_TRUE(std::regex_search(resolved, std::regex("\n[0-9A-F]{8,} [0-9A-F]{8,} abort\\+0x[0-9A-F]+ libc")))

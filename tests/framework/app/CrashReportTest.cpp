@@ -1,7 +1,8 @@
 #include "framework/app/CrashReport.h"
 
 #include "framework/app/CrashHandler.h"
-#include "platform/TextEntryDialog.h"
+#include "platform/MessageBox.h"
+#include "tests/framework/app/CrashDialogTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -9,7 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <thread>
 #include <vector>
 
 namespace Kova {
@@ -105,41 +106,24 @@ TEST(CrashReportTest, RecordsGiveTheAttachment)
     EXPECT_FALSE(CrashReport::FromRecords(records).hasApplication);
 }
 
-// Answers the dialogs from a script and remembers what it was shown.
-class ScriptedUi : public CrashDialogUi {
+// The message boxes the windows show, answered in turn.
+class BoxAnswers {
 public:
-    bool send = true;
-    bool describe = true;
-    std::vector<bool> retries;
-    bool serverConfigured = false;
-    bool sendEnabled = false;
-    int retryPrompts = 0;
-    std::string retryCaption;
-    std::vector<std::string> progress;
+    explicit BoxAnswers(std::vector<int> script) : answers(std::move(script))
+    {
+        Platform::SetMessageBoxResponder([this](const Platform::MessageBoxRequest& request) {
+            asked.push_back(request);
+            const std::size_t n = asked.size() - 1;
+            return n < answers.size() ? answers[n] : IDCANCEL;
+        });
+    }
+    ~BoxAnswers() { Platform::SetMessageBoxResponder({}); }
 
-    bool AskSendReport(const std::string&, const std::string&, bool configured, bool enabled) override
-    {
-        serverConfigured = configured;
-        sendEnabled = enabled;
-        return send && configured && enabled;
-    }
-    bool AskDescription(const std::string&, bool, std::string& userText) override
-    {
-        userText = std::string(9000, 'u');
-        return describe;
-    }
-    void ShowProgress(const std::string& text) override { progress.push_back(text); }
-    bool AbortRequested() override { return false; }
-    bool AskRetry(const std::string&, const std::string& caption) override
-    {
-        retryCaption = caption;
-        const bool again = retryPrompts < static_cast<int>(retries.size()) && retries[retryPrompts];
-        ++retryPrompts;
-        return again;
-    }
+    std::vector<int> answers;
+    std::vector<Platform::MessageBoxRequest> asked;
 };
 
-TEST(CrashReportTest, UploadsAndRetriesOnANewConnection)
+TEST(CrashReportTest, UploadsTheWordsTypedAndRetriesOnANewConnection)
 {
     Kova::Test::TempFolder folder("kova-report");
     const std::string demoPath = folder.File("quorin.dmo");
@@ -153,104 +137,113 @@ TEST(CrashReportTest, UploadsAndRetriesOnANewConnection)
     report.attachFile = true;
     report.attachmentPath = demoPath;
 
-    ScriptedUi ui;
-    ui.retries = {true};
+    BoxAnswers boxes({IDRETRY});
+    std::thread user([] { EXPECT_TRUE(AppTest::SendReportWithWords("It froze.\rTwice.")); });
     HTTPTransfer transfer;
-    ShowCrashDialog(report, ui, transfer);
+    ShowCrashDialog(report, transfer);
+    user.join();
 
-    EXPECT_EQ(ui.retryPrompts, 1);
-    EXPECT_EQ(ui.retryCaption, "Connection Failed");
-    ASSERT_FALSE(ui.progress.empty());
-    EXPECT_EQ(ui.progress.front(), "Please Wait");
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].caption, "Connection Failed");
+    EXPECT_EQ(boxes.asked[0].type, MB_RETRYCANCEL | MB_ICONERROR);
+    EXPECT_EQ(boxes.asked[0].text, report.connectFailedText);
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0], requests[1]);
-    // The user's words are cut to 8191 characters; the demo travels unchanged.
-    report.userText = std::string(MaxUserText, 'u');
+    // Enter types CR LF; the demo travels unchanged.
+    EXPECT_EQ(report.userText, "It froze.\r\nTwice.");
     const std::string body = BuildCrashReportBody(report, std::string("DEMO\0BYTES", 10), B);
-    report.serverHost = "127.0.0.1:" + std::to_string(server.Port());
     EXPECT_EQ(requests[0], BuildCrashReportRequest(report, body, B));
+    // Every window went with the dialog.
+    EXPECT_EQ(FindWindowA("SEHWindow", nullptr), nullptr);
+    EXPECT_EQ(FindWindowA("SEHProgressWindow", nullptr), nullptr);
 }
 
 TEST(CrashReportTest, ARefusedConnectionOffersRetryAndCancelEnds)
 {
     CrashReport report = SampleReport();
     report.serverHost = "127.0.0.1:" + std::to_string(Kova::Test::UnusedLoopbackPort());
-    ScriptedUi ui;
+    BoxAnswers boxes({IDCANCEL});
+    std::thread user([] { EXPECT_TRUE(AppTest::SendReportWithWords("")); });
     HTTPTransfer transfer;
-    ShowCrashDialog(report, ui, transfer);
-    EXPECT_EQ(ui.retryPrompts, 1);
+    ShowCrashDialog(report, transfer);
+    user.join();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_NE(boxes.asked[0].owner, nullptr);
     EXPECT_EQ(transfer.GetResultState(), HTTPTransfer::ResultIdle);
 }
 
-TEST(CrashReportTest, NothingIsSentWithoutAServerOrAnApplication)
+TEST(CrashReportTest, AbortInTheProgressWindowStopsAStalledUpload)
 {
     LoopbackServer server;
+    Kova::Test::ScriptedReply stall;
+    stall.hang = true;
+    server.Push(stall);
     CrashReport report = SampleReport();
-    report.serverHost.clear();
-    ScriptedUi ui;
-    HTTPTransfer transfer;
-    ShowCrashDialog(report, ui, transfer);
-    EXPECT_FALSE(ui.serverConfigured);
-
     report.serverHost = "127.0.0.1:" + std::to_string(server.Port());
-    report.hasApplication = false;
-    ShowCrashDialog(report, ui, transfer);
-    EXPECT_TRUE(ui.serverConfigured);
-    EXPECT_FALSE(ui.sendEnabled);
-    EXPECT_TRUE(server.Requests().empty());
-    EXPECT_EQ(transfer.GetResultState(), HTTPTransfer::ResultIdle);
+    BoxAnswers boxes({});
+    std::string shown;
+    std::chrono::steady_clock::time_point aborted;
+    std::thread user([&] {
+        ASSERT_TRUE(AppTest::SendReportWithWords("stuck"));
+        HWND progress = AppTest::WaitForCrashWindow("SEHProgressWindow");
+        ASSERT_NE(progress, nullptr);
+        ASSERT_TRUE(server.WaitForRequests(1));
+        // The seconds go by while nothing comes back.
+        for (int i = 0; i < 400 && shown.size() <= 11; ++i) {
+            shown = AppTest::ControlText(progress, CrashProgressEditId);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        aborted = std::chrono::steady_clock::now();
+        AppTest::ClickControl(progress, CrashProgressAbortButtonId);
+    });
+    HTTPTransfer transfer;
+    ShowCrashDialog(report, transfer);
+    const auto ended = std::chrono::steady_clock::now();
+    user.join();
+    EXPECT_EQ(shown, "Please Wait .");
+    EXPECT_LT(ended - aborted, std::chrono::seconds(1));
+    EXPECT_EQ(transfer.GetResultState(), HTTPTransfer::ResultAborted);
+    EXPECT_TRUE(boxes.asked.empty());
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_NE(server.Requests()[0].find("\r\n\r\nstuck\r\n"), std::string::npos);
 }
 
-} // namespace
-} // namespace Kova
-
-namespace Kova {
-namespace {
-
-// The description step of the dialogs the reporter shows: the user's words
-// (cut to the form's limit) with Continue, nothing with Abort, and the report
-// without words when no dialog can be shown.
-TEST(CrashReportTest, TheDescriptionBoxGivesTheUsersWords)
+TEST(CrashReportTest, TheButtonsFollowTheServerAndTheApplication)
 {
     struct Case {
-        std::optional<std::string> typed;
-        bool useResponder;
-        bool continues;
-        std::string words;
+        bool server;
+        bool application;
     };
-    const std::string tooLong(MaxUserText + 10, 'w');
-    const Case cases[] = {
-        {"It froze in the menu.", true, true, "It froze in the menu."},
-        {tooLong, true, true, tooLong.substr(0, MaxUserText)},
-        {std::nullopt, true, false, ""},
-        // The tests' offscreen driver shows no dialog.
-        {std::nullopt, false, true, ""},
-    };
-    for (const Case& c : cases) {
-        std::vector<Platform::TextEntryRequest> asked;
-        if (c.useResponder)
-            Platform::SetTextEntryResponder([&](const Platform::TextEntryRequest& request) {
-                asked.push_back(request);
-                return c.typed;
-            });
-        MessageBoxCrashUi ui;
-        std::string words = "left over";
-        EXPECT_EQ(ui.AskDescription("Tell us more.", true, words), c.continues);
-        EXPECT_EQ(words, c.words);
-        if (c.useResponder) {
-            ASSERT_EQ(asked.size(), 1u);
-            EXPECT_EQ(asked[0].title, "Error Details");
-            EXPECT_EQ(asked[0].prompt, "Tell us more.");
-            EXPECT_EQ(asked[0].okLabel, "Continue");
-            EXPECT_EQ(asked[0].cancelLabel, "Abort");
-        }
-        Platform::SetTextEntryResponder({});
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        LoopbackServer server;
+        CrashReport report = SampleReport();
+        report.hasApplication = c.application;
+        report.serverHost = c.server ? "127.0.0.1:" + std::to_string(server.Port()) : "";
+        bool hasSend = false;
+        bool sendEnabled = false;
+        RECT closeRect{};
+        std::thread user([&] {
+            HWND crash = AppTest::WaitForCrashWindow("SEHWindow");
+            ASSERT_NE(crash, nullptr);
+            HWND send = GetDlgItem(crash, CrashSendButtonId);
+            hasSend = send != nullptr;
+            sendEnabled = send != nullptr && IsWindowEnabled(send);
+            GetWindowRect(GetDlgItem(crash, CrashCloseButtonId), &closeRect);
+            // A disabled button takes no click.
+            AppTest::ClickControl(crash, CrashSendButtonId);
+            AppTest::ClickControl(crash, CrashCloseButtonId);
+        });
+        HTTPTransfer transfer;
+        ShowCrashDialog(report, transfer);
+        user.join();
+        EXPECT_EQ(hasSend, c.server);
+        EXPECT_FALSE(sendEnabled);
+        EXPECT_EQ(closeRect.right - closeRect.left, c.server ? 188 : 384);
+        EXPECT_EQ(FindWindowA("SubmitInfoWindow", nullptr), nullptr);
+        EXPECT_TRUE(server.Requests().empty());
+        EXPECT_EQ(transfer.GetResultState(), HTTPTransfer::ResultIdle);
     }
-    // Without an application there is nothing to continue with.
-    MessageBoxCrashUi ui;
-    std::string words;
-    EXPECT_FALSE(ui.AskDescription("Tell us more.", false, words));
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include "framework/app/KovaApp.h"
 #include "framework/core/Debug.h"
 #include "tests/framework/app/AppTestSupport.h"
+#include "tests/framework/app/CrashDialogTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +20,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace Kova {
 namespace {
@@ -145,24 +149,6 @@ public:
     }
 };
 
-class UploadingUi : public CrashDialogUi {
-public:
-    bool sendEnabled = false;
-    bool AskSendReport(const std::string&, const std::string&, bool serverConfigured, bool enabled) override
-    {
-        sendEnabled = enabled;
-        return serverConfigured && enabled;
-    }
-    bool AskDescription(const std::string&, bool continueEnabled, std::string& userText) override
-    {
-        userText = "It fell over.";
-        return continueEnabled;
-    }
-    void ShowProgress(const std::string&) override {}
-    bool AbortRequested() override { return false; }
-    bool AskRetry(const std::string&, const std::string&) override { return false; }
-};
-
 // Runs in the forked child: the application records, then faults.
 [[noreturn]] void RecordAndCrash(const std::string& folder, int port)
 {
@@ -227,10 +213,13 @@ TEST(CrashWiringTest, AProductApplicationsReportAndDemoReachTheServer)
     // The reporter, run here over the child's records, sends the form.
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    UploadingUi ui;
-    EXPECT_EQ(RunCrashReporter(ReadFile(folder + "/records.bin"), ui), 0);
+    CrashReport report;
+    ASSERT_TRUE(PrepareCrashReport(ReadFile(folder + "/records.bin"), report));
+    EXPECT_TRUE(report.hasApplication);
+    std::thread user([] { EXPECT_TRUE(AppTest::SendReportWithWords("It fell over.")); });
+    ShowCrashDialog(report, CrashReportTransfer);
+    user.join();
     std::filesystem::current_path(old);
-    EXPECT_TRUE(ui.sendEnabled);
     ASSERT_TRUE(server.WaitForRequests(1));
     const std::string request = server.Requests().at(0);
     const std::string boundary = CrashFormBoundary;
@@ -249,6 +238,183 @@ TEST(CrashWiringTest, AProductApplicationsReportAndDemoReachTheServer)
     ASSERT_GE(request.size(), demoPart.size());
     EXPECT_EQ(request.substr(request.size() - demoPart.size()), demoPart);
     EXPECT_NE(request.find("\r\nBuild Num: 0\r\nBuild Date: \r\nReferId: R-7\r\n"), std::string::npos);
+}
+
+// ---- The reporter on a real display, answered with real input --------------
+
+// Starts the program in the folder with standard input from a file (none: the
+// null device) and its output into the log.
+pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& folder, const std::string& input,
+                   const std::string& log)
+{
+    const std::string program = ProgramPath().string();
+    const std::string asan = WithOption("ASAN_OPTIONS", "handle_segv=0:detect_leaks=0");
+    const pid_t child = fork();
+    if (child == 0) {
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
+        if (chdir(folder.c_str()) != 0 || out < 0 || in < 0)
+            _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        setenv("ASAN_OPTIONS", asan.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// The top-left corner of a shown window's client area (there is no window
+// manager: it sits at the window's position).
+bool WaitForWindow(const Test::XDisplay& x, const std::string& title, int* left, int* top,
+                   std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    return WaitFor([&] {
+        const unsigned long window = x.FindWindow(title);
+        return window != 0 && x.ScreenPosition(window, left, top);
+    }, limit);
+}
+
+// Clicks a point of a window's client area, with the focus given first as a
+// window manager would.
+bool ClickAt(const Test::XDisplay& x, const std::string& title, int clientX, int clientY)
+{
+    int left = 0;
+    int top = 0;
+    if (!WaitForWindow(x, title, &left, &top))
+        return false;
+    x.Focus(x.FindWindow(title));
+    x.MovePointer(left + clientX, top + clientY);
+    // Let the move arrive before the press, as a hand would.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return x.Click(left + clientX, top + clientY);
+}
+
+void TypeKeys(const Test::XDisplay& x, const std::string& text)
+{
+    for (const char c : text) {
+        x.PressKeys({c == ' ' ? std::string("space") : std::string(1, c)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+}
+
+// Send Report, a description typed into the entry, Continue.
+void DescribeAndContinue(const Test::XDisplay& x, const std::string& words)
+{
+    // The window draws before it takes clicks reliably on a loaded machine.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(ClickAt(x, "Fatal Error!", 8 + 94, 268 + 12));
+    ASSERT_TRUE(ClickAt(x, "Error Details", 8 + 100, 92 + 40));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    TypeKeys(x, words);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(ClickAt(x, "Error Details", 8 + 94, 268 + 12));
+}
+
+bool Ended(pid_t child, std::chrono::seconds limit, int* status)
+{
+    return WaitFor([&] { return waitpid(child, status, WNOHANG) == child; }, limit);
+}
+
+// Processes whose working folder is this one (the reporter outlives the
+// program that crashed, and is no child of ours).
+bool AnyProcessIn(const std::string& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::error_code ignored;
+        if (std::filesystem::read_symlink(entry.path() / "cwd", ignored) == std::filesystem::path(folder))
+            return true;
+    }
+    return false;
+}
+
+void CrashOnTheDisplayAndGiveUp()
+{
+    AppTest::UserFolders folders;
+    const std::string data = folders.root.Folder("data");
+    const std::string log = folders.root / "program.log";
+    const Test::XDisplay x;
+    ASSERT_TRUE(x.Open());
+    const pid_t child = StartProgram({"-crash"}, data, "", log);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_TRUE(Ended(child, std::chrono::seconds(120), &status)) << ReadFile(log);
+    ASSERT_TRUE(WIFSIGNALED(status)) << ReadFile(log);
+
+    // The report's placeholder server never answers: the failure box, and
+    // Cancel ends the reporter.
+    DescribeAndContinue(x, "hi");
+    int left = 0;
+    int top = 0;
+    ASSERT_TRUE(WaitForWindow(x, "Connection Failed", &left, &top, std::chrono::seconds(90))) << ReadFile(log);
+    EXPECT_TRUE(WaitFor([&] {
+        const unsigned long box = x.FindWindow("Connection Failed");
+        if (box == 0)
+            return true;
+        x.Focus(box);
+        x.PressKeys({"Escape"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return false;
+    }, std::chrono::seconds(30)));
+    EXPECT_TRUE(WaitFor([&] { return !AnyProcessIn(data); }, std::chrono::seconds(30))) << ReadFile(log);
+    EXPECT_NE(ReadFile(std::filesystem::path(data) / "crash.txt").find("HandleCommandSwitch"), std::string::npos);
+}
+
+void ReportToAStalledServerAndAbort()
+{
+    AppTest::UserFolders folders;
+    const std::string data = folders.root.Folder("data");
+    const std::string log = folders.root / "reporter.log";
+    Test::LoopbackServer server;
+    Test::ScriptedReply stall;
+    stall.hang = true;
+    server.Push(stall);
+    std::string records;
+    AppendCrashRecord(records, "app", "1");
+    AppendCrashRecord(records, "host", "127.0.0.1:" + std::to_string(server.Port()));
+    AppendCrashRecord(records, "prod", "BriskoVelmar");
+    AppendCrashRecord(records, "errortitle", "Exception at 0001:00001234");
+    AppendCrashRecord(records, "errortext", "Exception: Access Violation\r\n");
+    const std::string input = folders.root / "records.bin";
+    std::ofstream(input, std::ios::binary) << records;
+
+    const Test::XDisplay x;
+    ASSERT_TRUE(x.Open());
+    const pid_t reporter = StartProgram({CrashReporterSwitch}, data, input, log);
+    ASSERT_GT(reporter, 0);
+    DescribeAndContinue(x, "it hung");
+    ASSERT_TRUE(server.WaitForRequests(1)) << ReadFile(log);
+    EXPECT_NE(server.Requests()[0].find("name=\"usertext\"\r\n\r\nit hung\r\n"), std::string::npos)
+        << server.Requests()[0];
+
+    int left = 0;
+    int top = 0;
+    ASSERT_TRUE(WaitForWindow(x, "Submitting Report", &left, &top));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto clicked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ClickAt(x, "Submitting Report", 72 + 48, 36 + 11));
+    EXPECT_TRUE(WaitFor([&] { return x.FindWindow("Submitting Report") == 0; }, std::chrono::seconds(5)));
+    EXPECT_LT(std::chrono::steady_clock::now() - clicked, std::chrono::seconds(1));
+    int status = 0;
+    ASSERT_TRUE(Ended(reporter, std::chrono::seconds(30), &status)) << ReadFile(log);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadFile(log);
+}
+
+TEST(CrashWiringTest, OnARealDisplayTheReporterTakesAReportAndEnds)
+{
+    Test::XvfbOptions options;
+    options.timeLimit = std::chrono::seconds(400);
+    Test::RunUnderXvfb([] {
+        CrashOnTheDisplayAndGiveUp();
+        ReportToAStalledServerAndAbort();
+    }, options);
 }
 
 } // namespace
