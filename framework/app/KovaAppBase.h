@@ -458,6 +458,11 @@ public:
     void StopLoadingThread();
     void StartCursorThread();
     void CursorThreadProc();
+    // The cursor thread's choice for a new mouse position: false leaves it
+    // for the next frame (the display is lost, or the frame is due within the
+    // refresh period and 5 ms); true moves the drawn cursor at once (the main
+    // loop is late, or the next draw lies ahead, as while loading).
+    static bool CursorMovesAtOnce(bool displayLost, int msSinceDrawDue, int refreshPeriodMs);
     void SetCursor(int id) override;
     void SetCustomCursors(bool on);
     // The image is not owned.

@@ -228,19 +228,26 @@ void KovaAppBase::CursorThreadProc()
             }
             if (position.x != last.x || position.y != last.y) {
                 const int sinceDue = static_cast<std::int32_t>(timeGetTime() - timing.nextDrawTime.load());
-                if (screen.displayLost || (sinceDue >= 0 && sinceDue <= target->refreshPeriod + 5)) {
+                if (CursorMovesAtOnce(screen.displayLost, sinceDue, target->refreshPeriod)) {
+                    target->SetCursorPos(position.x, position.y);
+                    last = position;
+                } else {
                     // The next frame brings the cursor along.
                     target->cursorX = position.x;
                     target->cursorY = position.y;
-                } else {
-                    target->SetCursorPos(position.x, position.y);
-                    last = position;
                 }
             }
         }
         Sleep(10);
     }
     cursors.cursorThreadRunning = false;
+}
+
+bool KovaAppBase::CursorMovesAtOnce(bool displayLost, int msSinceDrawDue, int refreshPeriodMs)
+{
+    if (displayLost)
+        return false;
+    return msSinceDrawDue < 0 || msSinceDrawDue > refreshPeriodMs + 5;
 }
 
 void KovaAppBase::UpdateCursor()

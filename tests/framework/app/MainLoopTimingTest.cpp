@@ -5,6 +5,8 @@
 #include "framework/app/KovaAppBase.h"
 
 #include "framework/graphics/DDInterface.h"
+#include "framework/graphics/MemoryImage.h"
+#include "platform/Cursor.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/Threads.h"
 #include "platform/Time.h"
@@ -438,6 +440,117 @@ TEST_F(MainLoopTimingTest, LoadingThreadAndCursorThreadStartOnce)
     EXPECT_TRUE(loading.cursors.cursorThreadRunning);
     loading.Shutdown();
     EXPECT_FALSE(loading.cursors.cursorThreadRunning);
+}
+
+// The cursor thread moves the drawn cursor itself only while the main loop
+// is late (or the next draw lies ahead); otherwise the next frame takes it.
+TEST(CursorChoiceTest, TheCursorThreadMovesTheCursorOnlyWhenNoFrameBringsIt)
+{
+    struct Case {
+        bool displayLost;
+        int sinceDue;
+        bool movesAtOnce;
+    };
+    const Case cases[] = {{true, 500, false}, {true, -50, false}, {false, -1, true}, {false, 0, false},
+                          {false, 21, false}, {false, 22, true},   {false, 1000, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(KovaAppBase::CursorMovesAtOnce(c.displayLost, c.sinceDue, 16), c.movesAtOnce)
+            << c.displayLost << " " << c.sinceDue;
+}
+
+LRESULT PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Which cursor shows: the system cursor of the id, a drawn image where one is
+// set and custom cursors are on (always for id 12, and during playback, when
+// the real mouse shows "no" over the window).
+TEST(CursorChoiceTest, TheCursorFollowsItsIdImageAndSwitches)
+{
+    AppTest::UserFolders folders;
+    KovaAppBase app;
+    app.display = std::make_unique<DDInterface>(&app);
+    app.cursors.mouseInWindow = true;
+    std::uint8_t andPlane[128];
+    std::uint8_t xorPlane[128] = {};
+    std::fill(std::begin(andPlane), std::end(andPlane), 0xFF);
+    app.cursors.handCursor = CreateCursor(nullptr, 11, 4, 32, 32, andPlane, xorPlane);
+    app.cursors.dragCursor = CreateCursor(nullptr, 15, 10, 32, 32, andPlane, xorPlane);
+    MemoryImage image;
+    const auto system = [](const char* id) { return LoadCursorA(nullptr, id); };
+    const HCURSOR hand = app.cursors.handCursor;
+    const HCURSOR drag = app.cursors.dragCursor;
+
+    struct Case {
+        int id;
+        bool custom;
+        bool withImage;
+        HCURSOR shown;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {0, false, false, system(IDC_ARROW), false},   {1, false, false, hand, false},
+        {2, false, false, drag, false},                {3, false, false, system(IDC_IBEAM), false},
+        {4, false, false, system(IDC_NO), false},      {5, false, false, system(IDC_SIZEALL), false},
+        {6, false, false, system(IDC_SIZENESW), false}, {7, false, false, system(IDC_SIZENS), false},
+        {8, false, false, system(IDC_SIZENWSE), false}, {9, false, false, system(IDC_SIZEWE), false},
+        {10, false, false, system(IDC_WAIT), false},   {11, false, false, nullptr, false},
+        {12, false, false, nullptr, false},            {13, false, false, system(IDC_ARROW), false},
+        // An image is drawn only with custom cursors on, but always for id 12.
+        {1, false, true, hand, false},                 {1, true, true, nullptr, true},
+        {4, true, false, system(IDC_NO), false},       {12, false, true, nullptr, true},
+        {11, true, true, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        for (int id = 0; id < KovaAppBase::CursorCount; ++id)
+            app.SetCursorImage(id, c.withImage ? &image : nullptr);
+        app.SetCustomCursors(c.custom);
+        app.SetCursor(c.id);
+        EXPECT_EQ(GetCursor(), c.shown) << c.id << " " << c.custom << " " << c.withImage;
+        EXPECT_EQ(app.display->cursorImage, c.drawn ? &image : nullptr) << c.id;
+        EXPECT_EQ(app.cursors.systemCursorInUse, !c.drawn) << c.id;
+    }
+
+    // Outside the window, or hidden for a crash report: the arrow.
+    app.SetCursorImage(1, &image);
+    app.SetCustomCursors(true);
+    app.SetCursor(1);
+    for (const bool crashed : {false, true}) {
+        app.cursors.mouseInWindow = crashed;
+        app.run.hiddenForCrash = crashed;
+        app.UpdateCursor();
+        EXPECT_EQ(GetCursor(), system(IDC_ARROW)) << crashed;
+    }
+    app.run.hiddenForCrash = false;
+    app.cursors.mouseInWindow = true;
+
+    // During playback the recorded cursor is drawn; the real one shows "no"
+    // over the application's area only.
+    WNDCLASSA plain;
+    plain.lpfnWndProc = PlainWindowProc;
+    plain.lpszClassName = "CursorChoiceWindow";
+    RegisterClassA(&plain);
+    HWND window = CreateWindowExA(0, "CursorChoiceWindow", "", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_NE(window, nullptr);
+    app.mainWindow = window;
+    app.screen.width = 320;
+    app.screen.height = 240;
+    app.demo.playingDemo = true;
+    app.SetCustomCursors(false);
+    for (const auto& [x, shown] : {std::pair{10, IDC_NO}, std::pair{319, IDC_NO}, std::pair{320, IDC_ARROW}}) {
+        SetCursorPos(x, 10);
+        app.UpdateCursor();
+        EXPECT_EQ(GetCursor(), system(shown)) << x;
+        EXPECT_EQ(app.display->cursorImage, &image);
+    }
+    app.demo.playingDemo = false;
+    app.mainWindow = nullptr;
+    DestroyWindow(window);
+    app.display.reset();
+    DestroyCursor(hand);
+    DestroyCursor(drag);
 }
 
 // ---------------------------------------------------------------------------
