@@ -1,11 +1,14 @@
 #include "platform/Cursor.h"
 
+#include "platform/Icon.h"
+
 #include "platform/WindowInternal.h"
 
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,6 +43,7 @@ struct CursorRecord {
 struct CursorState {
     std::mutex mutex;
     std::map<std::uintptr_t, CursorRecord> cursors;
+    std::map<std::string, HICON> iconResources;
     std::uintptr_t nextId = 0x40000;
     HCURSOR current = nullptr;
     int showCount = 0;
@@ -182,9 +186,25 @@ HCURSOR LoadCursorA(HINSTANCE instance, const char* name)
     return nullptr;
 }
 
-HICON LoadIconA(HINSTANCE, const char*)
+HICON LoadIconA(HINSTANCE, const char* name)
 {
-    return nullptr;
+    // Numbered resources (the system's icons) do not exist here.
+    if (reinterpret_cast<std::uintptr_t>(name) < 0x10000)
+        return nullptr;
+    CursorState& c = C();
+    std::lock_guard lock(c.mutex);
+    const auto it = c.iconResources.find(name);
+    return it != c.iconResources.end() ? it->second : nullptr;
+}
+
+BOOL DestroyIcon(HICON icon)
+{
+    {
+        CursorState& c = C();
+        std::lock_guard lock(c.mutex);
+        std::erase_if(c.iconResources, [icon](const auto& entry) { return entry.second == icon; });
+    }
+    return DestroyCursor(icon);
 }
 
 HCURSOR CreateCursor(HINSTANCE, int hotX, int hotY, int width, int height, const void* andPlane,
@@ -327,6 +347,34 @@ HCURSOR CreateCursorFromPixels(const std::uint32_t* pixels, int width, int heigh
     record.hotY = std::clamp(hotY, 0, height - 1);
     record.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     return AddCursor(std::move(record));
+}
+
+HICON CreateIconFromPixels(const std::uint32_t* pixels, int width, int height)
+{
+    return CreateCursorFromPixels(pixels, width, height, 0, 0);
+}
+
+void SetIconResource(const std::string& name, HICON icon)
+{
+    CursorState& c = C();
+    std::lock_guard lock(c.mutex);
+    if (icon == nullptr)
+        c.iconResources.erase(name);
+    else
+        c.iconResources[name] = icon;
+}
+
+bool GetIconPixels(HICON icon, std::vector<std::uint32_t>& pixels, int& width, int& height)
+{
+    CursorState& c = C();
+    std::lock_guard lock(c.mutex);
+    const auto it = c.cursors.find(ToId(icon));
+    if (it == c.cursors.end() || it->second.system)
+        return false;
+    pixels = it->second.pixels;
+    width = it->second.width;
+    height = it->second.height;
+    return true;
 }
 
 bool GetCursorInfoForTesting(HCURSOR cursor, CursorInfo* info)

@@ -28,6 +28,7 @@
 #include "platform/Cursor.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
+#include "platform/Icon.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/Shell.h"
@@ -54,6 +55,21 @@ KovaAppBase* CrashHandlerApp = nullptr;
 namespace {
 
 constexpr DWORD WindowedStyle = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+// Programs carry no resources here: the main icon is a picture in the
+// program's folder, made the program's "IDI_MAIN_ICON" once.
+constexpr const char* MainIconFile = "icon.png";
+
+void LoadMainIconResource()
+{
+    if (LoadIconA(GetModuleHandleA(nullptr), "IDI_MAIN_ICON") != nullptr)
+        return;
+    const std::unique_ptr<ImageLib::Image> picture = ImageLib::ReadPngImage(MainIconFile);
+    if (!picture || picture->bits == nullptr)
+        return;
+    if (HICON icon = Platform::CreateIconFromPixels(picture->bits, picture->width, picture->height))
+        Platform::SetIconResource("IDI_MAIN_ICON", icon);
+}
 
 std::string ProgramFilePath()
 {
@@ -315,6 +331,7 @@ void KovaAppBase::Init()
     mainClass.style = CS_DBLCLKS;
     mainClass.lpfnWndProc = &KovaAppBase::WindowProc;
     mainClass.hInstance = GetModuleHandleA(nullptr);
+    LoadMainIconResource();
     mainClass.hIcon = LoadIconA(GetModuleHandleA(nullptr), "IDI_MAIN_ICON");
     mainClass.lpszClassName = "MainWindow";
     // A second application object in the process finds its classes registered already.

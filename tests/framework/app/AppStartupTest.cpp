@@ -9,6 +9,8 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/Cursor.h"
+#include "platform/Icon.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/SystemMetrics.h"
@@ -20,6 +22,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -155,6 +161,36 @@ TEST_F(AppStartupTest, TheDataFolderIsTheUsersOwn)
     EXPECT_EQ(data, (folders.root / "share") + "\\Test Maker\\StartupTest\\");
     // Relative demo names go into it.
     EXPECT_EQ(app.demo.demoFileName, data + "kovaapp.dmo");
+}
+
+// The window's icon: the picture its generator draws, in the program's folder.
+TEST_F(AppStartupTest, TheMainWindowsIconIsTheGeneratedPicture)
+{
+    const std::filesystem::path repo = std::filesystem::path(KOVA_TEST_SOURCE_DIR).parent_path();
+    const std::string drawn = folders.root / "icon.png";
+    const std::string command =
+        "python3 '" + (repo / "tools/icongen/make_icon.py").string() + "' '" + drawn + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytes(drawn), bytes(repo / "data/icon.png")) << "data/icon.png differs from what tools/icongen draws";
+
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(folders.root.Path());
+    StartupApp app;
+    app.Init();
+    std::filesystem::current_path(old);
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(Platform::GetIconPixels(LoadIconA(GetModuleHandleA(nullptr), "IDI_MAIN_ICON"), pixels, width, height));
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(height, 32);
+    // Transparent corners, an opaque board.
+    EXPECT_EQ(pixels.front() >> 24, 0u);
+    EXPECT_EQ(pixels[16 * 32 + 16] >> 24, 0xFFu);
 }
 
 TEST_F(AppStartupTest, ASecondInstanceFindsTheFirstAndGoesOnWhenItMay)
