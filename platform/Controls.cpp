@@ -213,15 +213,30 @@ EditGeometry GeometryOf(HWND window)
     return g;
 }
 
+// Measured once per font description (a handle may be reused after deletion).
+const Advances& AdvancesOf(HFONT font)
+{
+    static std::mutex mutex;
+    static std::map<std::string, Advances> measured;
+    LOGFONTA description{};
+    GetObjectA(font, sizeof description, &description);
+    const std::string key(reinterpret_cast<const char*>(&description), sizeof description);
+    std::lock_guard lock(mutex);
+    auto it = measured.find(key);
+    if (it == measured.end())
+        it = measured.emplace(key, Advances(font)).first;
+    return it->second;
+}
+
 struct EditView {
     std::string text;
-    Advances advances;
+    const Advances& advances;
     EditGeometry geometry;
     std::vector<Line> lines;
     int visibleLines = 1;
 
     explicit EditView(HWND window, const ControlState& state)
-        : text(TextOf(window)), advances(FontOf(state)), geometry(GeometryOf(window))
+        : text(TextOf(window)), advances(AdvancesOf(FontOf(state))), geometry(GeometryOf(window))
     {
         lines = LayOut(text, advances, geometry.text.right - geometry.text.left,
                        (StyleOf(window) & ES_MULTILINE) != 0);
@@ -692,6 +707,8 @@ bool PaintWithControls(HWND window)
         HGDIOBJ previous = SelectObject(dc, bitmap);
         FillRect(dc, &client, background);
         DrawChildren(window, dc, 0, 0);
+        // Plain memory copied to the window: no renderer behind it.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         if (SDL_Surface* target = SDL_GetWindowSurface(sdl)) {
             SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(bits, client.right, client.bottom, 32,
                                                                      client.right * 4, SDL_PIXELFORMAT_RGB888);
