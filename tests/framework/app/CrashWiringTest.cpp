@@ -409,9 +409,9 @@ void ReportToAStalledServerAndAbort()
 
 TEST(CrashWiringTest, OnARealDisplayTheReporterTakesAReportAndEnds)
 {
-    Test::XvfbOptions options;
+    Kova::Test::XvfbOptions options;
     options.timeLimit = std::chrono::seconds(400);
-    Test::RunUnderXvfb([] {
+    Kova::Test::RunUnderXvfb([] {
         CrashOnTheDisplayAndGiveUp();
         ReportToAStalledServerAndAbort();
     }, options);
