@@ -766,6 +766,21 @@ FILE* OpenFile(const std::string& path, const char* mode)
     return file;
 }
 
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    FILE* file = OpenFile(path, "rb");
+    if (file == nullptr)
+        return false;
+    std::uint8_t chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
 void FlushPathCache()
 {
     Cache().Flush();
@@ -824,6 +839,25 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     }
     ForgetFolderOf(fsPath);
     return true;
+}
+
+void RemoveInterruptedWrites(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = path.substr(folder.size());
+    if (name.empty())
+        return;
+    // The temporary names of WriteFileAtomically: "." + name + ".tmp-" and six characters of mkostemp.
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "." + name + ".tmp-??????").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            DeleteFileA((folder + data.cFileName).c_str());
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
 }
 
 } // namespace Platform

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -27,6 +28,9 @@ std::string ResolvePath(const std::string& path);
 // Folders never open.
 FILE* OpenFile(const std::string& path, const char* mode);
 
+// The whole file, with the path rules above; false when it does not open or a read fails.
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
+
 // Forgets cached folder listings (after files were created or removed
 // outside these functions).
 void FlushPathCache();
@@ -35,6 +39,10 @@ void FlushPathCache();
 // the target, so a failed or interrupted write never leaves a half-written file
 // and the previous file stays as it was.
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
+// Removes the temporary files that such writes of `path` (and of a file
+// DataWriter) leave behind when the process is killed before the rename. The
+// last component may hold '*' and '?' wildcards.
+void RemoveInterruptedWrites(const std::string& path);
 
 // Conversions at the file-system boundary: Windows-1252 bytes to UTF-8 and
 // back. Characters that Windows-1252 lacks become '?'.

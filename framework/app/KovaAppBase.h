@@ -732,4 +732,13 @@ extern KovaAppBase* CrashHandlerApp;
 // WriteBytesToFile of the buffer's bytes on the application object.
 bool WriteBufferToFile(const std::string& path, const Buffer& buffer);
 
+// Files through the application object when there is one (its archives; demo
+// recording and playback see them), straight through the file layer without
+// one (tests, tools). The whole file; false when it does not open.
+bool ReadFileThroughApp(const std::string& path, std::vector<std::uint8_t>& bytes);
+// Makes the folder and writes through a temporary file renamed over the old one.
+bool WriteFileThroughApp(const std::string& path, const void* bytes, std::size_t count);
+// Nothing is erased while a demo plays.
+void EraseFileThroughApp(const std::string& path);
+
 } // namespace Kova

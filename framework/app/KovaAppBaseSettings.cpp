@@ -334,4 +334,33 @@ bool WriteBufferToFile(const std::string& path, const Buffer& buffer)
     return AppInstance->WriteBytesToFile(path, buffer.GetData(), buffer.GetDataLength());
 }
 
+bool ReadFileThroughApp(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    if (AppInstance == nullptr)
+        return Platform::ReadFileBytes(path, bytes);
+    Buffer buffer;
+    if (!AppInstance->ReadBufferFromFile(path, buffer))
+        return false;
+    bytes.assign(buffer.GetData(), buffer.GetData() + buffer.GetDataLength());
+    return true;
+}
+
+bool WriteFileThroughApp(const std::string& path, const void* bytes, std::size_t count)
+{
+    if (AppInstance != nullptr)
+        return AppInstance->WriteBytesToFile(path, bytes, count);
+    const std::string folder = ExtractDirectory(path);
+    if (!folder.empty())
+        MakeDirectoryPath(folder);
+    return Platform::WriteFileAtomically(path, bytes, count);
+}
+
+void EraseFileThroughApp(const std::string& path)
+{
+    if (AppInstance != nullptr)
+        AppInstance->EraseFile(path);
+    else
+        DeleteFileA(path.c_str());
+}
+
 } // namespace Kova

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 namespace Kova {
@@ -34,26 +33,6 @@ constexpr const char* BaseLevelPath = "levels\\_base.dat";
 constexpr int LargeBackgroundSide = 400;
 // Effect of a hat knocked off a ball that leaves the board.
 constexpr int HatFallEffect = 32;
-
-// The whole file through the application (its pak archives), or straight
-// from the file system without one.
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
-{
-    if (AppInstance != nullptr) {
-        Buffer buffer;
-        if (!AppInstance->ReadBufferFromFile(path, buffer))
-            return false;
-        bytes.assign(buffer.GetData(), buffer.GetData() + buffer.GetDataLength());
-        return true;
-    }
-    std::string native = path;
-    std::replace(native.begin(), native.end(), '\\', '/');
-    std::ifstream file(native, std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return true;
-}
 
 std::string FileNameOf(const std::string& path)
 {
@@ -88,7 +67,7 @@ std::unique_ptr<MemoryImage> MakeGradientBackground()
 bool Board::ReadLevelFile(PhysObjList& objects, const std::string& path, bool isBase)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadFileThroughApp(path, bytes))
         return isBase;
     std::string message;
     try {

@@ -497,4 +497,28 @@ TEST_F(FileSystemTest, FailedAtomicWriteKeepsTheOldFile)
     EXPECT_EQ(left, (std::set<std::string>{"Images", "save.dat"})); // no temporary file left behind
 }
 
+TEST_F(FileSystemTest, WholeFilesAndWhatAKilledWriteLeft)
+{
+    std::vector<std::uint8_t> bytes = {9};
+    EXPECT_FALSE(Platform::ReadFileBytes(Win("data\\none.dat"), bytes));
+    EXPECT_TRUE(bytes.empty());
+    const std::string big(10000, 'b');
+    WriteRaw("Data/stat_A_1.dat", big);
+    ASSERT_TRUE(Platform::ReadFileBytes(Win("DATA\\STAT_a_1.dat"), bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), big);
+
+    // Temporary files of a write killed before its rename: of the named file, or of every file
+    // a wildcard matches; nothing else goes.
+    for (const char* name : {".stat_A_1.dat.tmp-Ab12Cd", ".stat_B_2.dat.tmp-000000", ".save.dat.tmp-xyzXYZ",
+                             ".stat_A_1.dat.tmp-short", "stat_A_1.dat.tmp-Ab12Cd"})
+        WriteRaw(std::string("Data/") + name, "x");
+    Platform::RemoveInterruptedWrites(Win("data\\save.dat"));
+    Platform::RemoveInterruptedWrites(Win("data\\stat_*.dat"));
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(mRoot / "Data"))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"Images", "stat_A_1.dat", ".stat_A_1.dat.tmp-short",
+                                           "stat_A_1.dat.tmp-Ab12Cd"}));
+}
+
 } // namespace
