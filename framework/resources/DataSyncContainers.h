@@ -12,6 +12,7 @@
 #include "framework/core/Vector.h"
 #include "framework/resources/DataSync.h"
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -27,13 +28,20 @@ inline constexpr int NoCountLimit = -1;
 
 // Reading a container: empties it and reads the stored element count (0 or
 // less means none), refusing a count above the limit before any element.
+// With `minElementBytes` (the fewest bytes one element takes in the stream)
+// a negative count, or one the bytes left in a memory source cannot hold, is
+// refused too: a damaged count then allocates nothing at all.
 template <class Container>
-int ReadElementCount(DataSync& sync, Container& items, int countLimit = NoCountLimit)
+int ReadElementCount(DataSync& sync, Container& items, int countLimit = NoCountLimit,
+                     std::size_t minElementBytes = 0)
 {
     items.clear();
     int count = 0;
     sync.SyncInt32(count);
     if (countLimit >= 0 && count > countLimit)
+        throw DataReaderException();
+    if (minElementBytes > 0 &&
+        (count < 0 || !sync.GetReader()->HasBytesLeft(static_cast<std::size_t>(count) * minElementBytes)))
         throw DataReaderException();
     return count;
 }
@@ -49,10 +57,11 @@ void WriteElementCount(DataSync& sync, const Container& items)
 // default element at a time and lets the element routine fill it, so a
 // damaged count allocates nothing beyond the elements the data really holds.
 template <class Sequence, class ElementFn>
-void SyncSequence(DataSync& sync, Sequence& items, ElementFn syncElement, int countLimit = NoCountLimit)
+void SyncSequence(DataSync& sync, Sequence& items, ElementFn syncElement, int countLimit = NoCountLimit,
+                  std::size_t minElementBytes = 0)
 {
     if (sync.IsReading()) {
-        const int count = ReadElementCount(sync, items, countLimit);
+        const int count = ReadElementCount(sync, items, countLimit, minElementBytes);
         for (int i = 0; i < count; ++i) {
             items.emplace_back();
             syncElement(items.back(), sync);
@@ -66,10 +75,10 @@ void SyncSequence(DataSync& sync, Sequence& items, ElementFn syncElement, int co
 
 // Sets and multisets. A repeated value read into a set is kept once.
 template <class Set, class ElementFn>
-void SyncSetOf(DataSync& sync, Set& items, ElementFn syncElement)
+void SyncSetOf(DataSync& sync, Set& items, ElementFn syncElement, std::size_t minElementBytes = 0)
 {
     if (sync.IsReading()) {
-        const int count = ReadElementCount(sync, items);
+        const int count = ReadElementCount(sync, items, NoCountLimit, minElementBytes);
         for (int i = 0; i < count; ++i) {
             typename Set::value_type value{};
             syncElement(value, sync);
@@ -87,10 +96,10 @@ void SyncSetOf(DataSync& sync, Set& items, ElementFn syncElement)
 // Maps and multimaps. A repeated key read into a map keeps its first entry,
 // whose value the later value routine reads again.
 template <class Map, class KeyFn, class ValueFn>
-void SyncMapOf(DataSync& sync, Map& items, KeyFn syncKey, ValueFn syncValue)
+void SyncMapOf(DataSync& sync, Map& items, KeyFn syncKey, ValueFn syncValue, std::size_t minEntryBytes = 0)
 {
     if (sync.IsReading()) {
-        const int count = ReadElementCount(sync, items);
+        const int count = ReadElementCount(sync, items, NoCountLimit, minEntryBytes);
         for (int i = 0; i < count; ++i) {
             typename Map::key_type key{};
             syncKey(key, sync);
@@ -196,16 +205,22 @@ void SyncEnumAsByte(Enum& value, DataSync& sync)
     value = static_cast<Enum>(stored);
 }
 
+// How the instances below read a count: Lenient takes 0 or less as none;
+// Fitted refuses a negative count or one that the bytes left cannot hold
+// (memory sources only), as files from outside want.
+enum class CountCheck { Lenient, Fitted };
+
 // The instances over plain values.
-void SyncIntSet(DataSync& sync, std::set<int>& items);
-void SyncIntMultiset(DataSync& sync, std::multiset<int>& items);
-void SyncIntIntMap(DataSync& sync, std::map<int, int>& items);
-void SyncStringSet(DataSync& sync, std::set<std::string>& items);
-void SyncIntVector(DataSync& sync, std::vector<int>& items);
-void SyncStringVector(DataSync& sync, std::vector<std::string>& items);
+void SyncIntSet(DataSync& sync, std::set<int>& items, CountCheck check = CountCheck::Lenient);
+void SyncIntMultiset(DataSync& sync, std::multiset<int>& items, CountCheck check = CountCheck::Lenient);
+void SyncIntIntMap(DataSync& sync, std::map<int, int>& items, CountCheck check = CountCheck::Lenient);
+void SyncStringSet(DataSync& sync, std::set<std::string>& items, CountCheck check = CountCheck::Lenient);
+void SyncIntVector(DataSync& sync, std::vector<int>& items, CountCheck check = CountCheck::Lenient);
+void SyncStringVector(DataSync& sync, std::vector<std::string>& items, CountCheck check = CountCheck::Lenient);
 void SyncStringVectorLimited(DataSync& sync, std::vector<std::string>& items);
 void SyncPointVector(DataSync& sync, std::vector<Vector2>& items);
 void SyncIntPair(std::pair<int, int>& pair, DataSync& sync);
-void SyncStatsIntMap(DataSync& sync, std::map<int, std::pair<int, int>>& items);
+void SyncStatsIntMap(DataSync& sync, std::map<int, std::pair<int, int>>& items,
+                     CountCheck check = CountCheck::Lenient);
 
 } // namespace Kova

@@ -3,6 +3,7 @@
 #include "framework/core/Conversions.h"
 #include "framework/core/PathUtils.h"
 #include "framework/resources/DataSync.h"
+#include "framework/resources/DataSyncContainers.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -15,11 +16,8 @@ namespace Kova {
 
 namespace {
 
-// The fewest bytes a map entry takes in the file: a level is an empty name
-// and its record, a challenge its id and two counts.
-constexpr std::size_t RecordBytes = 11 * 4;
-constexpr std::size_t LevelEntryBytes = 2 + RecordBytes;
-constexpr std::size_t ChallengeEntryBytes = 3 * 4;
+// The fewest bytes a level entry takes in the file: an empty name and its record.
+constexpr std::size_t LevelEntryBytes = 2 + 11 * 4;
 
 template <std::size_t N>
 void SyncRow(DataSync& sync, std::array<int, N>& row)
@@ -28,74 +26,12 @@ void SyncRow(DataSync& sync, std::array<int, N>& row)
         sync.SyncInt32(value);
 }
 
-// Reading refuses a negative count or one the bytes left cannot hold before
-// anything is made for it.
-int SyncMapCount(DataSync& sync, std::size_t count, std::size_t minEntryBytes)
-{
-    int stored = static_cast<int>(count);
-    sync.SyncInt32(stored);
-    if (sync.IsReading()) {
-        const DataReader* reader = sync.GetReader();
-        if (stored < 0 || !reader->HasBytesLeft(static_cast<std::size_t>(stored) * minEntryBytes))
-            throw DataReaderException();
-    }
-    return stored;
-}
-
 void SyncLevels(DataSync& sync, PlayerStats::LevelMap& levels)
 {
-    const int count = SyncMapCount(sync, levels.size(), LevelEntryBytes);
-    if (sync.IsReading()) {
-        levels.clear();
-        for (int i = 0; i < count; ++i) {
-            std::string name;
-            sync.SyncString(name);
-            // A repeated name: the later record wins, as a save writes each name once.
-            levels[name].Sync(sync);
-        }
-    } else {
-        for (auto& [name, record] : levels) {
-            std::string key = name;
-            sync.SyncString(key);
-            record.Sync(sync);
-        }
-    }
-}
-
-void SyncChallenges(DataSync& sync, PlayerStats::ChallengeMap& challenges)
-{
-    const int count = SyncMapCount(sync, challenges.size(), ChallengeEntryBytes);
-    if (sync.IsReading()) {
-        challenges.clear();
-        for (int i = 0; i < count; ++i) {
-            int id = 0;
-            sync.SyncInt32(id);
-            std::pair<int, int>& result = challenges[id];
-            sync.SyncInt32(result.first);
-            sync.SyncInt32(result.second);
-        }
-    } else {
-        for (auto& [storedId, result] : challenges) {
-            int id = storedId;
-            sync.SyncInt32(id);
-            sync.SyncInt32(result.first);
-            sync.SyncInt32(result.second);
-        }
-    }
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
-{
-    std::FILE* file = Platform::OpenFile(path, "rb");
-    if (file == nullptr)
-        return false;
-    std::uint8_t chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
+    // A repeated name: the later record wins, as a save writes each name once.
+    SyncMapOf(
+        sync, levels, [](std::string& name, DataSync& s) { s.SyncString(name); },
+        [](PlayStatRecord& record, DataSync& s) { record.Sync(s); }, LevelEntryBytes);
 }
 
 // The first statistics file of the user's data folder, in name order; empty for none.
@@ -179,7 +115,7 @@ void PlayerStats::Sync(DataSync& sync)
     }
     SyncLevels(sync, mLevels);
     if (version >= 2)
-        SyncChallenges(sync, mChallenges);
+        SyncStatsIntMap(sync, mChallenges, CountCheck::Fitted);
     if (version >= 3) {
         SyncRow(sync, mSecondCharacterRow);
         for (int power = 0; power < PowerCount; ++power) {
@@ -193,9 +129,11 @@ void PlayerStats::Sync(DataSync& sync)
 bool PlayerStats::Load(const std::string& path)
 {
     Reset();
+    // What a save interrupted by a kill left beside the file goes first.
+    Platform::RemoveInterruptedWrites(path.empty() ? GetAppDataFolder() + "userdata/stat_*.dat" : path);
     const std::string file = path.empty() ? FindStatsFile() : path;
     std::vector<std::uint8_t> bytes;
-    if (file.empty() || !ReadWholeFile(file, bytes))
+    if (file.empty() || !Platform::ReadFileBytes(file, bytes))
         return false;
 
     // Read into a fresh store, so that nothing of a damaged file is kept and

@@ -65,6 +65,7 @@ public:
     // when there is no such file or it does not open. A damaged file resets
     // the store and throws DataReaderException; the file is kept, and one found
     // by the search is renamed to "<name>.bad" so that the search passes it by.
+    // Temporary files of an interrupted save are removed first.
     bool Load(const std::string& path = {});
     // Writes the store to `path`, or without one to GetDefaultPath(), making
     // the folder first; through a temporary file, so the earlier file stays

@@ -142,6 +142,35 @@ TEST(DataSyncContainers, CountLimit)
     EXPECT_LE(strings.size(), 4u);
 }
 
+TEST(DataSyncContainers, FittedCountsRefuseWhatTheBytesCannotHold)
+{
+    // Two ints after the count: a set of two fits, three do not; a negative count is refused too.
+    const struct {
+        int count;
+        bool fits;
+    } cases[] = {{0, true}, {2, true}, {3, false}, {-1, false}, {0x7FFFFFFF, false}};
+    for (const auto& c : cases) {
+        const Bytes bytes = Cat({Int32(c.count), Int32(7), Int32(8)});
+        std::set<int> items = {1};
+        if (c.fits) {
+            EXPECT_NO_THROW(Read(bytes, [&](DataSync& s) { SyncIntSet(s, items, CountCheck::Fitted); })) << c.count;
+        } else {
+            EXPECT_THROW(Read(bytes, [&](DataSync& s) { SyncIntSet(s, items, CountCheck::Fitted); }),
+                         DataReaderException)
+                << c.count;
+            EXPECT_TRUE(items.empty()) << "nothing made for " << c.count;
+        }
+    }
+    // A string takes at least its length: four empty strings fit in eight bytes, five do not.
+    std::vector<std::string> texts;
+    EXPECT_NO_THROW(Read(Cat({Int32(4), Bytes(8, 0)}), [&](DataSync& s) {
+        SyncStringVector(s, texts, CountCheck::Fitted);
+    }));
+    EXPECT_EQ(texts.size(), 4u);
+    EXPECT_THROW(Read(Cat({Int32(5), Bytes(8, 0)}), [&](DataSync& s) { SyncStringVector(s, texts, CountCheck::Fitted); }),
+                 DataReaderException);
+}
+
 TEST(DataSyncContainers, OrderedContainersAndDuplicates)
 {
     std::set<std::string> names = {"beta", "alpha", "\xE9t\xE9", "al"};
