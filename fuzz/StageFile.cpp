@@ -4,6 +4,7 @@
 
 #include "framework/core/MersenneTwister.h"
 #include "fuzz/CatalogueFuzzHost.h"
+#include "game/players/PlayerInfo.h"
 #include "game/rules/StageMgr.h"
 
 using namespace Kova;
@@ -23,11 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             stage->GetLevel(stage->GetLevelCount());
     }
     stages.GetTip(7);
+    PlayerInfo profile;
+    profile.mFurthestStage = 1000;
+    profile.mFurthestLevel = 1000;
     int stage = -1;
     int level = -1;
     for (int i = 0; i < 12; ++i)
-        stages.PickRandomLevelForProfile(1000, 1000, 10, i % 2 == 0, stage, level);
-    stages.PickRandomLevelInfo(true, 2, 2);
+        stages.PickRandomLevelForProfile(profile, 10, i % 2 == 0, stage, level);
+    profile.mFurthestStage = profile.mFurthestLevel = 2;
+    stages.PickRandomLevelInfo(true, profile);
     catalogues.trophies.CountTrophies(true);
     stages.LoadLevelPacks();
     return 0;

@@ -6,6 +6,7 @@
 
 #include "framework/core/RefCount.h"
 #include "game/board/BoardRecords.h"
+#include "game/players/GameMode.h"
 #include "game/rules/TrophyMgr.h"
 
 #include <string>
@@ -14,17 +15,6 @@ namespace Kova {
 
 class CharacterMgr;
 class WidgetMover;
-
-// Game modes, the application's and the board's copy.
-enum GameMode : int {
-    GameModeNone = 0, // level editor or test play
-    GameModeAdventure = 1,
-    GameModeQuickPlay = 2,
-    GameModeDuel = 3,
-    GameModeChallenge = 4,
-    GameModeReplayBrowsing = 5,
-    GameModeDemonstration = 6,
-};
 
 class BoardHost {
 public:

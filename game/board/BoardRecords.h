@@ -1,6 +1,6 @@
 #pragma once
 // Records the board keeps through the application: the duel record and the
-// saved games' file names.
+// level names.
 
 #include "game/physics/ScoreStats.h"
 
@@ -21,8 +21,5 @@ struct DuelRecord {
 
 // A level's name: its file name without folder and extension.
 std::string LevelFileStem(const std::string& path);
-
-// The saved game of a profile for a game mode; empty for modes without one.
-std::string SaveGamePathFor(int mode, int profileId);
 
 } // namespace Kova

@@ -73,30 +73,6 @@ constexpr int StoredBallIdVersion = 24;
 
 } // namespace
 
-std::string SaveGamePathFor(int mode, int profileId)
-{
-    const char* pattern = nullptr;
-    switch (mode) {
-    case GameModeAdventure:
-        pattern = "userdata/stage%d.sav";
-        break;
-    case GameModeQuickPlay:
-        pattern = "userdata/arcade%d.sav";
-        break;
-    case GameModeDuel:
-        pattern = "userdata/duel%d.sav";
-        break;
-    case GameModeChallenge:
-        pattern = "userdata/trophy%d.sav";
-        break;
-    default:
-        return {};
-    }
-    char path[64];
-    std::snprintf(path, sizeof path, pattern, profileId);
-    return path;
-}
-
 void Board::SyncState(DataSync& sync)
 {
     const bool reading = sync.IsReading();

@@ -6,6 +6,7 @@
 #include "framework/resources/ConfigParser.h"
 #include "framework/resources/PakInterface.h"
 #include "framework/resources/ParserException.h"
+#include "game/players/PlayerInfo.h"
 #include "game/rules/CatalogueHost.h"
 #include "game/rules/TrophyMgr.h"
 #include "platform/FileSystem.h"
@@ -388,16 +389,16 @@ void StageMgr::PickRandomLevel(int topStage, int topLevel, int& stage, int& leve
     level = picked->mLevelIndex;
 }
 
-void StageMgr::PickRandomLevelForProfile(int maxStage, int maxLevel, int avoid, bool exclude, int& stage, int& level)
+void StageMgr::PickRandomLevelForProfile(const PlayerInfo& profile, int avoid, bool exclude, int& stage, int& level)
 {
-    PickRandomLevel(maxStage, maxLevel, stage, level, exclude, avoid, true);
+    PickRandomLevel(profile.mFurthestStage, profile.mFurthestLevel, stage, level, exclude, avoid, true);
 }
 
-LevelInfo* StageMgr::PickRandomLevelInfo(bool exclude, int maxStage, int maxLevel)
+LevelInfo* StageMgr::PickRandomLevelInfo(bool exclude, const PlayerInfo& profile)
 {
     int stage = -1;
     int level = -1;
-    PickRandomLevelForProfile(maxStage, maxLevel, 10, exclude, stage, level);
+    PickRandomLevelForProfile(profile, 10, exclude, stage, level);
     const StageInfo* info = GetStage(stage);
     return info != nullptr ? info->GetLevel(level) : nullptr;
 }

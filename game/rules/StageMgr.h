@@ -14,6 +14,7 @@ namespace Kova {
 
 class CatalogueHost;
 class ConfigParser;
+class PlayerInfo;
 
 class LevelInfo : public RefCount {
 public:
@@ -102,10 +103,12 @@ public:
     // A random level up to (topStage, topLevel), other than (stage, level),
     // which it replaces; unchanged when there is none.
     void PickRandomLevel(int topStage, int topLevel, int& stage, int& level, bool exclude, int avoid, bool retry);
-    // todo: take the profile (PlayerInfo) instead of its furthest adventure stage and level
     // todo: the first game's stage file (no packs, pages, names, decals or credits; "Credit" stage texts)
-    void PickRandomLevelForProfile(int maxStage, int maxLevel, int avoid, bool exclude, int& stage, int& level);
-    LevelInfo* PickRandomLevelInfo(bool exclude, int maxStage, int maxLevel);
+    // A random level up to the profile's furthest adventure level, picking again
+    // with the stamps cleared when every level in range was picked lately.
+    void PickRandomLevelForProfile(const PlayerInfo& profile, int avoid, bool exclude, int& stage, int& level);
+    // Such a level, or null when nothing is in range.
+    LevelInfo* PickRandomLevelInfo(bool exclude, const PlayerInfo& profile);
     void StampPicked(LevelInfo& level);
     void ClearPickStamps();
     int GetPickCounter() const { return mPickCounter; }

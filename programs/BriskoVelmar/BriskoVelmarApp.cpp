@@ -30,6 +30,8 @@ BriskoVelmarApp::BriskoVelmarApp()
 
     // The long-lived managers, in the game's order (the ones not built yet
     // between them: high scores, image cache, profiles, statistics).
+    // todo: own a HighScoreMgr (the application answering its AceScoreSource) after the characters and a
+    // ProfileMgr after the image cache, with the two PlayerStats stores after the stages
     mCharacterMgr = std::make_unique<Kova::CharacterMgr>(&mCatalogueHost);
     mStageMgr = std::make_unique<Kova::StageMgr>(&mCatalogueHost);
     mTrophyMgr = std::make_unique<Kova::TrophyMgr>(&mCatalogueHost);
@@ -59,6 +61,9 @@ void BriskoVelmarApp::LoadCatalogues()
         return;
     }
     mCharacterMgr->Load();
+    // todo: HighScoreMgr::Load and ProfileMgr::Load here, then the current profile ("CurUser", else the first)
+    // whose BoardHost answers (GetFlipperHintCount, CountFlipperHint, ...) come from its PlayerInfo; saves: the
+    // list after every add, delete or rename, the profile by SaveIfDirty at the save points and at shutdown
     mStageMgr->Load();
     // todo: the player statistics load here, between the stages and the challenges
     mTrophyMgr->Load();

@@ -7,6 +7,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/board/BoardRules.h"
+#include "game/players/PlayerInfo.h"
 #include "tests/support/PhysicsWorld.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -163,9 +164,10 @@ public:
     std::set<int> tipsShown;
     bool IsFirstCoinFlip() const override { return firstCoinFlip; }
     bool MarkTipShown(int tip) override { return tipsShown.insert(tip).second; }
-    int flipperHints = 0;
-    int GetFlipperHintCount() const override { return flipperHints; }
-    void CountFlipperHint() override { flipperHints = std::min(flipperHints + 1, 100); }
+    // The profile's own counters answer for the hints.
+    PlayerInfo profileRecord;
+    int GetFlipperHintCount() const override { return profileRecord.GetFlipperHintCount(); }
+    void CountFlipperHint() override { profileRecord.CountFlipperHint(); }
 
     // ---- Saved games, records and statistics -------------------------------
     PlayerStats* playerStats = nullptr;

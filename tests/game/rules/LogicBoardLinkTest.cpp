@@ -94,7 +94,7 @@ TEST_F(BoardLinkTest, ProfileMusicAndDialogsComeFromTheHost)
     link->CountFlipperHint();
     EXPECT_TRUE(link->WantsFlipperHint());
     link->CountFlipperHint();
-    EXPECT_EQ(host.flipperHints, 2);
+    EXPECT_EQ(host.profileRecord.GetFlipperHintCount(), 2);
     EXPECT_FALSE(link->WantsFlipperHint());
 
     // The board has no stage or character dialog yet: the rules go on without.

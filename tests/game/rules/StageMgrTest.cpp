@@ -5,6 +5,8 @@
 #include "game/rules/StageMgr.h"
 
 #include "framework/core/MersenneTwister.h"
+#include "game/players/PlayerInfo.h"
+#include "game/rules/CatalogueUnlocks.h"
 #include "game/rules/TrophyMgr.h"
 #include "tests/game/rules/CatalogueFakes.h"
 #include "tools/pakwriter/PakWriter.h"
@@ -25,6 +27,15 @@ const char* const MainStages = "Tip: \"first tip\"\nTip: \"second tip\"\n"
                                "  Level: m4\n  Level: m5\n}\n"
                                "Stage {\n  Name: \"Cliffs\"\n  Level: c1\n  Level: c2\n  Level: c3\n  Level: c4\n"
                                "  Level: c5\n}\n";
+
+// A profile whose furthest adventure level is (stage, level).
+PlayerInfo Furthest(int stage, int level)
+{
+    PlayerInfo profile;
+    profile.mFurthestStage = stage;
+    profile.mFurthestLevel = level;
+    return profile;
+}
 
 class StageMgrTest : public ::testing::Test {
 protected:
@@ -193,13 +204,13 @@ TEST_F(StageMgrTest, AvoidedPicksComeBackOnlyAfterTheirStampsAge)
     int level = -1;
     std::set<std::pair<int, int>> seen;
     for (int pick = 1; pick <= 10; ++pick) {
-        stages.PickRandomLevelForProfile(1, 4, 10, false, stage, level);
+        stages.PickRandomLevelForProfile(Furthest(1, 4), 10, false, stage, level);
         EXPECT_TRUE(seen.insert({stage, level}).second) << "pick " << pick << " repeats " << stage << "," << level;
         EXPECT_EQ(stages.GetPickCounter(), pick);
     }
     // The tenth pick after a level may give it again: the stamps start over.
     const std::pair<int, int> last{stage, level};
-    stages.PickRandomLevelForProfile(1, 4, 10, false, stage, level);
+    stages.PickRandomLevelForProfile(Furthest(1, 4), 10, false, stage, level);
     EXPECT_EQ(seen.count({stage, level}), 1u);
     EXPECT_NE(std::make_pair(stage, level), last) << "never the level passed in";
     EXPECT_EQ(stages.GetPickCounter(), 1);
@@ -238,12 +249,12 @@ TEST_F(StageMgrTest, PicksKeepToTheirRangeAndLeaveTheLevelWhenNothingIsLeft)
     // Everything current or excluded: nothing changes, even with retry.
     int stage = 0;
     int level = 0;
-    stages.PickRandomLevelForProfile(0, 2, 10, true, stage, level);
+    stages.PickRandomLevelForProfile(Furthest(0, 2), 10, true, stage, level);
     EXPECT_EQ(std::make_pair(stage, level), std::make_pair(0, 0));
-    EXPECT_NE(stages.PickRandomLevelInfo(true, 1, 4), nullptr);
+    EXPECT_NE(stages.PickRandomLevelInfo(true, Furthest(1, 4)), nullptr);
 
     ASSERT_TRUE(LoadMain(""));
-    EXPECT_EQ(stages.PickRandomLevelInfo(false, 5, 5), nullptr);
+    EXPECT_EQ(stages.PickRandomLevelInfo(false, Furthest(5, 5)), nullptr);
 }
 
 TEST_F(StageMgrTest, LevelPacksAddStagesAndPagesAndAFailingPackChangesNothing)
@@ -297,6 +308,10 @@ TEST_F(StageMgrTest, LevelPacksAddStagesAndPagesAndAFailingPackChangesNothing)
     EXPECT_EQ(trophies.FindTrophy(60), nullptr);
     EXPECT_TRUE(trophies.FindTrophy(50)->mFromLevelPack);
     EXPECT_EQ(trophies.CountTrophies(true), 1);
+    // What a profile must finish for its unlocks: the main game's levels and challenges.
+    const CatalogueUnlocks unlocks(stages, trophies);
+    EXPECT_EQ(unlocks.CountMainLevels(), 10);
+    EXPECT_EQ(unlocks.CountMainChallenges(), 1);
 
     // Nothing is read twice, and the failed pack is not tried again.
     stages.LoadLevelPacks();
