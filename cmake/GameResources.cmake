@@ -1,19 +1,26 @@
 # The game's resource ids: tools/resgen turns game/app/ResourceList.txt into
 # the sources of the id tables (in the build folder, rebuilt when the list
-# changes). The placeholder content under data/ is checked in; the target
-# game_content writes it again after the list changed, and a test checks that
-# it matches the list.
+# changes). The content under data/ (images, sounds, fonts, music) is checked
+# in; the target game_content writes it again after the list or the
+# generator changed, and a test checks that it matches.
 
 set(KOVA_RESOURCE_LIST "${CMAKE_CURRENT_SOURCE_DIR}/game/app/ResourceList.txt")
 set(KOVA_RESOURCE_EDITION "BriskoVelmar")
 set(KOVA_GENERATED_DIR "${CMAKE_CURRENT_BINARY_DIR}/generated")
 
 add_library(resgen_core STATIC
+  tools/resgen/Canvas.cpp
   tools/resgen/CodeWriter.cpp
+  tools/resgen/ContactSheet.cpp
   tools/resgen/ContentWriter.cpp
   tools/resgen/FileOutput.cpp
-  tools/resgen/ResourceList.cpp)
-target_link_libraries(resgen_core PUBLIC resources PNG::PNG)
+  tools/resgen/FontRaster.cpp
+  tools/resgen/ImageArt.cpp
+  tools/resgen/ImageFonts.cpp
+  tools/resgen/MusicWriter.cpp
+  tools/resgen/ResourceList.cpp
+  tools/resgen/SoundArt.cpp)
+target_link_libraries(resgen_core PUBLIC resources PNG::PNG PkgConfig::FREETYPE)
 
 add_executable(resgen tools/resgen/ResGenMain.cpp)
 target_link_libraries(resgen PRIVATE resgen_core)
@@ -31,14 +38,21 @@ target_include_directories(game PUBLIC "${KOVA_GENERATED_DIR}")
 add_custom_target(game_content
   COMMAND resgen content "${KOVA_RESOURCE_LIST}" ${KOVA_RESOURCE_EDITION} "${CMAKE_CURRENT_SOURCE_DIR}/data"
   DEPENDS resgen
-  COMMENT "Writing the placeholder content into data/"
+  COMMENT "Writing the generated content into data/"
+  VERBATIM)
+
+# Pages of every image and every sound's waveform, for review, in the build folder.
+add_custom_target(content_sheets
+  COMMAND resgen sheets "${KOVA_RESOURCE_LIST}" ${KOVA_RESOURCE_EDITION} "${CMAKE_CURRENT_BINARY_DIR}/content-sheets"
+  DEPENDS resgen
+  COMMENT "Writing the content's contact sheets into content-sheets/"
   VERBATIM)
 
 # The tests of the generator link its library; they exist once tests/ is read.
 function(kova_link_resgen_tests)
-  foreach(test IN ITEMS test_game_app_ResourceContentTest)
+  foreach(test IN ITEMS test_game_app_ResourceContentTest test_game_app_ContentLoadTest test_game_app_MusicContentTest)
     if(TARGET ${test})
-      target_link_libraries(${test} PRIVATE resgen_core)
+      target_link_libraries(${test} PRIVATE resgen_core kova_pakwriter)
       target_compile_definitions(${test} PRIVATE
         KOVA_RESOURCE_LIST="${KOVA_RESOURCE_LIST}" KOVA_RESOURCE_EDITION="${KOVA_RESOURCE_EDITION}")
     endif()

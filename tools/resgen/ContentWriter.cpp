@@ -2,6 +2,9 @@
 
 #include "framework/resources/ImageLib.h"
 #include "tools/resgen/FileOutput.h"
+#include "tools/resgen/ImageFonts.h"
+#include "tools/resgen/MusicWriter.h"
+#include "tools/resgen/SoundArt.h"
 
 #include <png.h>
 
@@ -13,6 +16,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 namespace Kova::ResGen {
 
@@ -24,6 +28,9 @@ constexpr std::uint32_t OutlineColor = 0xFFFFFFFF;
 constexpr std::uint32_t DigitColor = 0xFF000000;
 constexpr std::uint32_t ClearColor = 0x00000000;
 constexpr std::uint32_t FillAlpha = 0xC0;
+
+// The folders the generator owns below the data folder.
+constexpr const char* GeneratedFolders[] = {"images", "sounds", "fonts", "music"};
 
 // 3 x 5 pixel digits, one row per 3-bit group, top row first.
 constexpr std::array<std::uint16_t, 10> DigitGlyphs = {
@@ -50,14 +57,6 @@ std::uint32_t FillColor(const std::string& id)
     const std::uint32_t g = 64 + ((hash >> 8) & 0x7F);
     const std::uint32_t b = 64 + ((hash >> 16) & 0x7F);
     return FillAlpha << 24 | r << 16 | g << 8 | b;
-}
-
-void FillRect(Picture& p, int x, int y, int w, int h, std::uint32_t color)
-{
-    for (int row = std::max(y, 0); row < std::min(y + h, p.height); ++row)
-        for (int col = std::max(x, 0); col < std::min(x + w, p.width); ++col)
-            p.pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(col)] =
-                color;
 }
 
 // The cel's number centred in it, as large as fits in half its height; nothing
@@ -97,57 +96,6 @@ constexpr std::uint32_t Black = 0xFF000000;
 std::uint32_t KindColor(int kind, bool lit)
 {
     return (lit ? KindLit : KindUnlit)[static_cast<std::size_t>(kind & 3)];
-}
-
-// The colour's red, green and blue scaled by num / den (toward black).
-std::uint32_t Darker(std::uint32_t color, int num, int den)
-{
-    std::uint32_t out = color & 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8)
-        out |= static_cast<std::uint32_t>(static_cast<int>((color >> shift) & 0xFF) * num / den) << shift;
-    return out;
-}
-
-// Halfway toward white.
-std::uint32_t Lighter(std::uint32_t color)
-{
-    std::uint32_t out = color & 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8)
-        out |= static_cast<std::uint32_t>((static_cast<int>((color >> shift) & 0xFF) + 255) / 2) << shift;
-    return out;
-}
-
-std::uint32_t WithAlpha(std::uint32_t color, int alpha)
-{
-    return (color & 0x00FFFFFFu) | static_cast<std::uint32_t>(std::clamp(alpha, 0, 255)) << 24;
-}
-
-void Put(Picture& p, int x, int y, std::uint32_t color)
-{
-    if (x >= 0 && y >= 0 && x < p.width && y < p.height)
-        p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)] = color;
-}
-
-// Every pixel of the box whose centre is at normalised distance d (1 on the
-// ellipse of radii rx, ry around (cx, cy)) gets shade(d) when that is not 0.
-template <typename Shade>
-void ShadeEllipse(Picture& p, int boxX, int boxY, int boxW, int boxH, double cx, double cy, double rx, double ry,
-                  Shade shade)
-{
-    for (int y = boxY; y < boxY + boxH; ++y)
-        for (int x = boxX; x < boxX + boxW; ++x) {
-            const double dx = (x + 0.5 - cx) / rx;
-            const double dy = (y + 0.5 - cy) / ry;
-            const std::uint32_t color = shade(std::sqrt(dx * dx + dy * dy));
-            if (color != 0)
-                Put(p, x, y, color);
-        }
-}
-
-void FillDisc(Picture& p, double cx, double cy, double r, std::uint32_t color)
-{
-    ShadeEllipse(p, static_cast<int>(cx - r) - 1, static_cast<int>(cy - r) - 1, static_cast<int>(2 * r) + 3,
-                 static_cast<int>(2 * r) + 3, cx, cy, r, r, [&](double d) { return d <= 1 ? color : 0u; });
 }
 
 // A round peg filling its cel: rim, body, highlight; the colour-blind strip
@@ -434,12 +382,6 @@ const std::map<std::string, ArtDrawer>& GameArt()
     return art;
 }
 
-void PutLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
 {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
@@ -466,6 +408,19 @@ bool RunPngEncoder(png_structp png, png_infop info, const Picture& picture, cons
     return true;
 }
 
+bool RunRgbaEncoder(png_structp png, png_infop info, const Picture& picture, png_bytep* rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
 void NoPngWarnings(png_structp, png_const_charp) {}
 
 } // namespace
@@ -483,6 +438,11 @@ std::string ImagePath(const Group& group, const Entry& image)
 std::string SoundPath(const Entry& sound)
 {
     return "sounds/" + Lower(sound.Name()) + ".wav";
+}
+
+std::string FontPath(const Entry& font)
+{
+    return "fonts/" + Lower(font.Name()) + ".txt";
 }
 
 std::string ManifestText(const Edition& edition)
@@ -517,6 +477,10 @@ std::string ManifestText(const Edition& edition)
                 xml << "    <Sound id=\"" << entry.Name() << "\" path=\"" << Lower(entry.Name()) << "\"/>\n";
                 break;
             case Kind::Font:
+                if (entry.fontKind != FontKind::System) {
+                    xml << "    <Font id=\"" << entry.Name() << "\" path=\"" << FontPath(entry) << "\"/>\n";
+                    break;
+                }
                 xml << "    <Font id=\"" << entry.Name() << "\" path=\"!sys:"
                     << (entry.mono ? "Liberation Mono" : "Liberation Sans") << "\" size=\"" << entry.pointSize
                     << "\"" << (entry.bold ? " bold=\"\"" : "") << "/>\n";
@@ -531,16 +495,8 @@ std::string ManifestText(const Edition& edition)
 
 Picture DrawPlaceholder(const Entry& image)
 {
-    Picture p;
-    p.width = image.width;
-    p.height = image.height;
     // Pixels the cel grid leaves over at the right and bottom stay clear.
-    p.pixels.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), ClearColor);
-    const auto art = GameArt().find(image.id);
-    if (art != GameArt().end()) {
-        art->second(p, image);
-        return p;
-    }
+    Picture p(image.width, image.height, ClearColor);
     const std::uint32_t fill = FillColor(image.id);
     const int celW = image.width / image.cols;
     const int celH = image.height / image.rows;
@@ -556,47 +512,33 @@ Picture DrawPlaceholder(const Entry& image)
     return p;
 }
 
-std::vector<std::uint8_t> ToneWave(int soundIndex)
+Family ImageFamily(const Entry& image)
 {
-    constexpr std::uint32_t Rate = 11025;
-    constexpr std::uint32_t Frames = Rate * 3 / 20; // 0.15 s
-    constexpr std::uint32_t FadeIn = Rate / 100;
-    constexpr std::uint32_t FadeOut = Rate / 25;
-    constexpr std::uint32_t Amplitude = 90;
-    const std::uint32_t hertz = 200 + 20 * static_cast<std::uint32_t>(soundIndex % 40);
+    if (GameArt().count(image.id) != 0)
+        return Family::Board;
+    return FamilyOf(image);
+}
 
-    std::vector<std::uint8_t> wav;
-    wav.reserve(44 + Frames);
-    const auto tag = [&](const char* text) { wav.insert(wav.end(), text, text + 4); };
-    tag("RIFF");
-    PutLittle(wav, 36 + Frames, 4);
-    tag("WAVE");
-    tag("fmt ");
-    PutLittle(wav, 16, 4);
-    PutLittle(wav, 1, 2);    // PCM
-    PutLittle(wav, 1, 2);    // mono
-    PutLittle(wav, Rate, 4);
-    PutLittle(wav, Rate, 4); // bytes per second
-    PutLittle(wav, 1, 2);    // block size
-    PutLittle(wav, 8, 2);    // bits per sample
-    tag("data");
-    PutLittle(wav, Frames, 4);
-    // A triangle wave in whole numbers only, so the bytes are the same everywhere.
-    std::uint64_t phase = 0;
-    const std::uint64_t step = (static_cast<std::uint64_t>(hertz) << 32) / Rate;
-    for (std::uint32_t i = 0; i < Frames; ++i) {
-        const std::uint32_t p = static_cast<std::uint32_t>(phase >> 16) & 0xFFFF; // 0..65535 over one period
-        const int tri = p < 32768 ? static_cast<int>(p) - 16384 : 49151 - static_cast<int>(p); // -16384..16383
-        std::uint32_t envelope = 256;
-        if (i < FadeIn)
-            envelope = i * 256 / FadeIn;
-        else if (Frames - i < FadeOut)
-            envelope = (Frames - i) * 256 / FadeOut;
-        const int sample = tri * static_cast<int>(Amplitude) / 16384 * static_cast<int>(envelope) / 256;
-        wav.push_back(static_cast<std::uint8_t>(128 + sample));
-        phase += step;
+Picture DrawImage(const Entry& image)
+{
+    const auto art = GameArt().find(image.id);
+    if (art != GameArt().end()) {
+        Picture p(image.width, image.height, ClearColor);
+        art->second(p, image);
+        return p;
     }
-    return wav;
+    if (FamilyOf(image) != Family::Placeholder)
+        return DrawFamilyArt(image);
+    return DrawPlaceholder(image);
+}
+
+std::map<Family, int> FamilyCounts(const Edition& edition)
+{
+    std::map<Family, int> counts;
+    for (const Entry* entry : edition.Ids())
+        if (entry->kind == Kind::Image)
+            ++counts[ImageFamily(*entry)];
+    return counts;
 }
 
 std::vector<std::uint8_t> EncodePalettePng(const Picture& picture)
@@ -638,35 +580,92 @@ std::vector<std::uint8_t> EncodePalettePng(const Picture& picture)
     return out;
 }
 
-bool WriteContent(const Edition& edition, const std::string& dataFolder, std::string& error)
+std::vector<std::uint8_t> EncodePng(const Picture& picture)
 {
-    std::set<fs::path> written;
-    const auto write = [&](const std::string& relative, const std::vector<std::uint8_t>& bytes) {
-        written.insert(fs::path(dataFolder) / relative);
-        return WriteFileBytes(dataFolder + "/" + relative, bytes.data(), bytes.size(), error);
-    };
+    std::vector<std::uint8_t> out = EncodePalettePng(picture);
+    if (!out.empty())
+        return out;
+    // Too many colours for a palette: eight bits a channel with alpha.
+    std::vector<png_byte> bytes(picture.pixels.size() * 4);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        const std::uint32_t argb = picture.pixels[i];
+        bytes[4 * i] = static_cast<png_byte>(argb >> 16);
+        bytes[4 * i + 1] = static_cast<png_byte>(argb >> 8);
+        bytes[4 * i + 2] = static_cast<png_byte>(argb);
+        bytes[4 * i + 3] = static_cast<png_byte>(argb >> 24);
+    }
+    std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        rows[static_cast<std::size_t>(y)] = bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) * 4;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, NoPngWarnings);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (png && info) {
+        png_set_write_fn(png, &out, AppendPngBytes, nullptr);
+        written = RunRgbaEncoder(png, info, picture, rows.data());
+    }
+    png_destroy_write_struct(&png, &info);
+    if (!written)
+        out.clear();
+    return out;
+}
+
+std::vector<ContentFile> ContentFiles(const Edition& edition)
+{
+    std::vector<ContentFile> files;
     const std::string manifest = ManifestText(edition);
-    if (!write(ManifestPath(), std::vector<std::uint8_t>(manifest.begin(), manifest.end())))
-        return false;
-    int soundIndex = 0;
+    files.push_back({ManifestPath(), std::vector<std::uint8_t>(manifest.begin(), manifest.end()), false, {}});
     for (const Group& group : edition.groups) {
         for (const Entry& entry : group.entries) {
-            if (entry.kind == Kind::Image) {
-                const std::vector<std::uint8_t> png = EncodePalettePng(DrawPlaceholder(entry));
-                if (png.empty()) {
-                    error = "cannot encode " + entry.id;
-                    return false;
+            switch (entry.kind) {
+            case Kind::Image:
+                files.push_back({ImagePath(group, entry), {}, true, DrawImage(entry)});
+                break;
+            case Kind::Sound:
+                files.push_back({SoundPath(entry), WavBytes(SynthesiseSound(entry.Name())), false, {}});
+                break;
+            case Kind::Font:
+                if (entry.fontKind != FontKind::System) {
+                    ImageFontFiles font = MakeImageFont(entry);
+                    files.push_back({FontPath(entry),
+                                     std::vector<std::uint8_t>(font.description.begin(), font.description.end()), false,
+                                     {}});
+                    for (auto& [name, picture] : font.layers)
+                        files.push_back({"fonts/" + name, {}, true, std::move(picture)});
                 }
-                if (!write(ImagePath(group, entry), png))
-                    return false;
-            } else if (entry.kind == Kind::Sound) {
-                if (!write(SoundPath(entry), ToneWave(soundIndex++)))
-                    return false;
+                break;
             }
         }
     }
+    for (auto& [path, bytes] : MusicFiles())
+        files.push_back({path, std::move(bytes), false, {}});
+    return files;
+}
+
+bool WriteContent(const Edition& edition, const std::string& dataFolder, std::string& error)
+{
+    std::vector<ContentFile> files;
+    try {
+        files = ContentFiles(edition);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    std::set<fs::path> written;
+    for (ContentFile& file : files) {
+        if (file.image) {
+            file.bytes = EncodePng(file.picture);
+            if (file.bytes.empty()) {
+                error = "cannot encode " + file.path;
+                return false;
+            }
+        }
+        written.insert(fs::path(dataFolder) / file.path);
+        if (!WriteFileBytes(dataFolder + "/" + file.path, file.bytes.data(), file.bytes.size(), error))
+            return false;
+    }
     // What an earlier list made and this one does not name.
-    for (const char* folder : {"images", "sounds"}) {
+    for (const char* folder : GeneratedFolders) {
         const fs::path root = fs::path(dataFolder) / folder;
         std::error_code ec;
         std::vector<fs::path> stale;
@@ -683,42 +682,36 @@ bool WriteContent(const Edition& edition, const std::string& dataFolder, std::st
 std::vector<std::string> CheckContent(const Edition& edition, const std::string& dataFolder)
 {
     std::vector<std::string> differences;
-    std::set<fs::path> expected;
-    const auto sameBytes = [&](const std::string& relative, const std::vector<std::uint8_t>& bytes) {
-        expected.insert(fs::path(dataFolder) / relative);
-        std::vector<std::uint8_t> found;
-        if (!ReadFileBytes(dataFolder + "/" + relative, found))
-            differences.push_back(relative + ": missing");
-        else if (found != bytes)
-            differences.push_back(relative + ": differs");
-    };
-
-    const std::string manifest = ManifestText(edition);
-    sameBytes(ManifestPath(), std::vector<std::uint8_t>(manifest.begin(), manifest.end()));
-    int soundIndex = 0;
-    for (const Group& group : edition.groups) {
-        for (const Entry& entry : group.entries) {
-            if (entry.kind == Kind::Sound) {
-                sameBytes(SoundPath(entry), ToneWave(soundIndex++));
-                continue;
-            }
-            if (entry.kind != Kind::Image)
-                continue;
-            const std::string relative = ImagePath(group, entry);
-            expected.insert(fs::path(dataFolder) / relative);
-            const std::unique_ptr<ImageLib::Image> found = ImageLib::ReadPngImage(dataFolder + "/" + relative);
-            const Picture want = DrawPlaceholder(entry);
-            if (!found) {
-                differences.push_back(relative + ": missing");
-                continue;
-            }
-            const bool same = found->width == want.width && found->height == want.height &&
-                              std::equal(want.pixels.begin(), want.pixels.end(), found->bits);
-            if (!same)
-                differences.push_back(relative + ": differs");
-        }
+    std::vector<ContentFile> files;
+    try {
+        files = ContentFiles(edition);
+    } catch (const std::exception& e) {
+        return {e.what()};
     }
-    for (const char* folder : {"images", "sounds"}) {
+    std::set<fs::path> expected;
+    for (const ContentFile& file : files) {
+        expected.insert(fs::path(dataFolder) / file.path);
+        const std::string full = dataFolder + "/" + file.path;
+        if (file.image) {
+            // Pixel for pixel, so that another PNG encoder's bytes do not matter.
+            const std::unique_ptr<ImageLib::Image> found = ImageLib::ReadPngImage(full);
+            if (!found) {
+                differences.push_back(file.path + ": missing");
+                continue;
+            }
+            const bool same = found->width == file.picture.width && found->height == file.picture.height &&
+                              std::equal(file.picture.pixels.begin(), file.picture.pixels.end(), found->bits);
+            if (!same)
+                differences.push_back(file.path + ": differs");
+            continue;
+        }
+        std::vector<std::uint8_t> found;
+        if (!ReadFileBytes(full, found))
+            differences.push_back(file.path + ": missing");
+        else if (found != file.bytes)
+            differences.push_back(file.path + ": differs");
+    }
+    for (const char* folder : GeneratedFolders) {
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(fs::path(dataFolder) / folder, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec))

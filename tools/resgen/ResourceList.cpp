@@ -1,6 +1,7 @@
 #include "tools/resgen/ResourceList.h"
 
 #include <fstream>
+#include <utility>
 #include <set>
 #include <sstream>
 
@@ -47,6 +48,33 @@ bool IsIdText(const std::string& id)
 }
 
 } // namespace
+
+namespace {
+
+constexpr std::pair<FontKind, const char*> FontKindNames[] = {
+    {FontKind::System, "system"},     {FontKind::Image, "image"}, {FontKind::Outline, "outline"},
+    {FontKind::Gradient, "gradient"}, {FontKind::Pixel, "pixel"}, {FontKind::Button, "button"},
+};
+
+bool ParseFontKind(const std::string& text, FontKind& kind)
+{
+    for (const auto& [value, name] : FontKindNames)
+        if (text == name) {
+            kind = value;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+const char* FontKindName(FontKind kind)
+{
+    for (const auto& [value, name] : FontKindNames)
+        if (value == kind)
+            return name;
+    return "";
+}
 
 const char* KindPrefix(Kind kind)
 {
@@ -141,17 +169,22 @@ bool ParseResourceList(const std::string& text, ResourceList& list, std::string&
             return fail("'" + entry.id + "' is listed twice");
 
         switch (entry.kind) {
-        case Kind::Image:
-            if (word.size() < 2 || word.size() > 3 || !ParsePair(word[1], MaxImageSide, entry.width, entry.height))
+        case Kind::Image: {
+            if (word.size() < 2 || word.size() > 4 || !ParsePair(word[1], MaxImageSide, entry.width, entry.height))
                 return fail("an image needs a size WxH");
-            if (word.size() == 3) {
-                if (!StartsWith(word[2], "cels=") ||
-                    !ParsePair(word[2].substr(5), MaxImageSide, entry.cols, entry.rows))
-                    return fail("bad cel grid '" + word[2] + "'");
+            std::size_t next = 2;
+            if (word.size() > next && StartsWith(word[next], "cels=")) {
+                if (!ParsePair(word[next].substr(5), MaxImageSide, entry.cols, entry.rows))
+                    return fail("bad cel grid '" + word[next] + "'");
                 if (entry.cols > entry.width || entry.rows > entry.height)
                     return fail("more cels than pixels");
+                ++next;
             }
+            if (word.size() != next + 1 || (word[next] != "fixed" && word[next] != "free"))
+                return fail("an image's size is 'fixed' or 'free'");
+            entry.fixedSize = word[next] == "fixed";
             break;
+        }
         case Kind::Sound:
             if (word.size() != 1)
                 return fail("a sound takes nothing more");
@@ -164,6 +197,8 @@ bool ParseResourceList(const std::string& text, ResourceList& list, std::string&
                     entry.bold = true;
                 else if (word[i] == "mono")
                     entry.mono = true;
+                else if (StartsWith(word[i], "kind=") && ParseFontKind(word[i].substr(5), entry.fontKind))
+                    continue;
                 else
                     return fail("unknown font option '" + word[i] + "'");
             }

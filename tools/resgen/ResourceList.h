@@ -10,6 +10,10 @@
 namespace Kova::ResGen {
 
 enum class Kind { Image, Sound, Font };
+// How a font is made: a system-font entry, or an image font of plain
+// letters, of letters with an outline layer, of gradient letters over an
+// outline, unsmoothed pixel letters, or the buttons' three recoloured layers.
+enum class FontKind { System, Image, Outline, Gradient, Pixel, Button };
 
 struct Entry {
     std::string id;   // with its kind prefix: "IMAGE_HAT"
@@ -20,10 +24,14 @@ struct Entry {
     int height = 0;
     int cols = 1;
     int rows = 1;
+    // Whether the drawing code fixes the size and cel grid ("fixed") or the
+    // picture only has to fit where it is drawn ("free").
+    bool fixedSize = false;
     // Fonts.
     int pointSize = 0;
     bool bold = false;
     bool mono = false;
+    FontKind fontKind = FontKind::System;
 
     // The id without its kind prefix: "HAT".
     std::string Name() const;
@@ -55,5 +63,6 @@ bool ParseResourceList(const std::string& text, ResourceList& list, std::string&
 bool ReadResourceList(const std::string& path, ResourceList& list, std::string& error);
 
 const char* KindPrefix(Kind kind);
+const char* FontKindName(FontKind kind);
 
 } // namespace Kova::ResGen

@@ -1,0 +1,1249 @@
+#include "tools/resgen/ImageArt.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace Kova::ResGen {
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr std::uint32_t White = 0xFFFFFFFF;
+constexpr std::uint32_t Black = 0xFF000000;
+constexpr std::uint32_t Gold = 0xFFE8B830;
+constexpr std::uint32_t Wood = 0xFF7A4E2A;
+constexpr std::uint32_t Blue = 0xFF3A78D0;
+
+bool Has(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The entry's name without its kind prefix and its group's prefix: "DLG_FRAME1" -> "FRAME1".
+std::string ShortName(const Entry& e)
+{
+    const std::string name = e.Name();
+    for (const char* prefix : {"LOAD_", "INT_", "IP_", "MM_", "LS_", "HELP_", "DLG_", "TROPHY_", "CHR_", "SPIN_",
+                               "STORY_", "ADV_", "CREDITS_", "WIN_", "CURSOR_"})
+        if (StartsWith(name, prefix))
+            return name.substr(std::string(prefix).size());
+    return name;
+}
+
+struct Cel {
+    int x, y, w, h, index, count;
+};
+
+template <typename Draw>
+void ForEachCel(const Entry& e, Draw draw)
+{
+    const int celW = e.width / e.cols;
+    const int celH = e.height / e.rows;
+    const int count = e.cols * e.rows;
+    for (int i = 0; i < count; ++i)
+        draw(Cel{i % e.cols * celW, i / e.cols * celH, celW, celH, i, count});
+}
+
+// 0 for the first cel, 1 for the last.
+double Progress(const Cel& c)
+{
+    return c.count > 1 ? c.index / static_cast<double>(c.count - 1) : 0.0;
+}
+
+TextStyle Style(int size, std::uint32_t color, int outline = 0, Face face = Face::SansBold)
+{
+    TextStyle s;
+    s.size = size;
+    s.color = color;
+    s.outline = outline;
+    s.face = face;
+    return s;
+}
+
+// ---- scenes ----------------------------------------------------------------
+
+void Stars(Picture& p, int count, std::uint32_t seed, int maxY)
+{
+    Dice dice(seed);
+    for (int i = 0; i < count; ++i) {
+        const int x = dice.Below(p.width);
+        const int y = dice.Below(std::max(maxY, 1));
+        const int bright = 120 + dice.Below(136);
+        if (dice.Below(8) == 0)
+            BlendStar(p, x, y, 4, 1.2, 4, 0, Argb(bright, 255, 255, 220));
+        else
+            Blend(p, x, y, Argb(bright, 255, 255, 255));
+    }
+}
+
+// Rolling hills: a wavy top edge from `top`, filled down to the bottom.
+void Hills(Picture& p, int top, int amplitude, double waves, double phase, std::uint32_t color,
+           std::uint32_t crest)
+{
+    for (int x = 0; x < p.width; ++x) {
+        const double t = x / static_cast<double>(p.width);
+        const int edge = top + static_cast<int>(amplitude * (0.5 + 0.5 * std::sin(2 * Pi * (waves * t + phase)) *
+                                                                      std::cos(Pi * t * 0.7 + phase)));
+        for (int y = std::max(edge, 0); y < p.height; ++y)
+            Blend(p, x, y, y < edge + 3 ? crest : color);
+    }
+}
+
+void NightSky(Picture& p, bool tute)
+{
+    VerticalGradient(p, 0, 0, p.width, p.height, 0xFF0A1030, 0xFF3A2A5A, 24);
+    Stars(p, p.width * p.height / 900, 7, p.height * 3 / 4);
+    BlendGlow(p, p.width * 0.78, p.height * 0.18, 90, 90, 0x70D0D8FF);
+    BlendDisc(p, p.width * 0.78, p.height * 0.18, 34, 0xFFF0F0E0);
+    BlendDisc(p, p.width * 0.78 + 10, p.height * 0.18 - 6, 30, 0xFF1A1E40);
+    Hills(p, p.height * 2 / 3, 60, 1.5, 0.1, 0xFF1A2A30, 0xFF2A4048);
+    Hills(p, p.height * 3 / 4, 40, 2.3, 0.6, 0xFF10201C, 0xFF203A30);
+    if (tute) {
+        // The institute on its hill: a hall with lit windows and a dome.
+        const int x = p.width / 2 - 90;
+        const int y = p.height * 3 / 4 - 120;
+        FillRect(p, x, y, 180, 130, 0xFF2A2438);
+        BlendDisc(p, x + 90, y, 50, 0xFF3A3450);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 6; ++col)
+                FillRect(p, x + 14 + col * 28, y + 16 + row * 36, 12, 20, 0xFFF0D070);
+    }
+}
+
+void DaySky(Picture& p)
+{
+    VerticalGradient(p, 0, 0, p.width, p.height, 0xFF4A9AE8, 0xFFC8E8FF, 24);
+    BlendGlow(p, p.width * 0.2, p.height * 0.2, 120, 120, 0xA0FFF0A0);
+    BlendDisc(p, p.width * 0.2, p.height * 0.2, 40, 0xFFFFE860);
+    Dice dice(11);
+    for (int i = 0; i < 5; ++i) {
+        const double cx = 100 + dice.Below(std::max(p.width - 200, 1));
+        const double cy = 40 + dice.Below(std::max(p.height / 3, 1));
+        for (int k = 0; k < 5; ++k)
+            BlendDisc(p, cx + k * 22 - 44, cy - (k % 2) * 12, 26, 0xE0FFFFFF);
+    }
+    Hills(p, p.height * 2 / 3, 60, 1.5, 0.1, 0xFF4A9A40, 0xFF70C050);
+    Hills(p, p.height * 3 / 4, 40, 2.3, 0.6, 0xFF3A8030, 0xFF5AA848);
+}
+
+// A hill strip with a clear sky above it.
+void HillStrip(Picture& p, bool day, bool second)
+{
+    const std::uint32_t body = day ? (second ? 0xFF3A8030 : 0xFF4A9A40) : (second ? 0xFF10201C : 0xFF1A2A30);
+    const std::uint32_t crest = day ? (second ? 0xFF5AA848 : 0xFF70C050) : (second ? 0xFF203A30 : 0xFF2A4048);
+    Hills(p, p.height / 4, p.height / 3, second ? 2.3 : 1.5, second ? 0.6 : 0.1, body, crest);
+}
+
+// The lounge: striped wallpaper, a window, a fireplace, a rug on the boards.
+Picture LoungeRoom(int width, int height)
+{
+    Picture p(width, height);
+    const int floor = height * 7 / 10;
+    for (int x = 0; x < width; x += 40) {
+        FillRect(p, x, 0, 20, floor, 0xFF6A3A4A);
+        FillRect(p, x + 20, 0, 20, floor, 0xFF5A3040);
+    }
+    FillRect(p, 0, floor - 16, width, 16, 0xFF4A2A1A);
+    for (int y = floor; y < height; y += 12)
+        for (int x = (y / 12 % 2) * 60; x < width; x += 120) {
+            FillRect(p, x, y, 118, 11, Wood);
+            FillRect(p, x, y + 11, 120, 1, Darker(Wood, 3, 5));
+        }
+    // The window with the night outside.
+    FillRect(p, 90, 80, 200, 240, 0xFF3A2414);
+    VerticalGradient(p, 100, 90, 180, 220, 0xFF0A1030, 0xFF3A2A5A, 12);
+    FillRect(p, 186, 90, 8, 220, 0xFF3A2414);
+    FillRect(p, 100, 196, 180, 8, 0xFF3A2414);
+    // The fireplace with its glow.
+    FillRect(p, width - 300, floor - 200, 220, 200, 0xFF8A8078);
+    FillRect(p, width - 320, floor - 216, 260, 20, 0xFF6A6058);
+    FillRect(p, width - 260, floor - 130, 140, 130, 0xFF1A1010);
+    BlendGlow(p, width - 190, floor - 40, 110, 80, 0xC0FF9020);
+    // The rug.
+    BlendRoundRect(p, width / 2 - 200, floor + 40, 400, 110, 50, 0xFF8A2030);
+    BlendRoundRect(p, width / 2 - 180, floor + 52, 360, 86, 40, 0xFFB04050);
+    return p;
+}
+
+// The trophy room: dark red walls, shelves under spotlights, a wooden floor.
+void TrophyRoom(Picture& p)
+{
+    const int floor = p.height * 3 / 4;
+    VerticalGradient(p, 0, 0, p.width, floor, 0xFF3A0A14, 0xFF6A1A24, 16);
+    for (int x = 60; x < p.width; x += 120)
+        BlendRect(p, x, 0, 4, floor, 0x40000000);
+    VerticalGradient(p, 0, floor, p.width, p.height - floor, 0xFF5A3A20, 0xFF2A1A10, 12);
+    for (int shelf = 0; shelf < 2; ++shelf) {
+        const int y = 200 + shelf * 180;
+        FillRect(p, 80, y, p.width - 160, 14, Wood);
+        FillRect(p, 80, y + 14, p.width - 160, 4, Darker(Wood, 1, 2));
+    }
+    for (int i = 0; i < 4; ++i)
+        BlendGlow(p, 160 + i * 160.0, 80, 90, 160, 0x50FFF0C0);
+}
+
+// A sign of lamps: the text as dots on a dark board.
+void LedSign(Picture& p, const Cel& c, const std::string& text)
+{
+    FillRect(p, c.x, c.y, c.w, c.h, 0xFF141008);
+    Picture word(c.w, c.h);
+    DrawTextInBox(word, 0, 0, c.w, c.h, text, Style(c.h, White));
+    for (int y = 2; y < c.h - 1; y += 3)
+        for (int x = 2; x < c.w - 1; x += 3) {
+            const bool lit = (word.At(x, y) >> 24) > 100;
+            BlendDisc(p, c.x + x + 0.5, c.y + y + 0.5, 1.2, lit ? 0xFFFFC030 : 0xFF3A2A10);
+        }
+}
+
+void LevelBoardScene(Picture& p, bool help)
+{
+    VerticalGradient(p, 0, 0, p.width, p.height, help ? 0xFF203A5A : 0xFF2A4A30, help ? 0xFF101A2A : 0xFF14261A, 20);
+    DrawPanel(p, 30, 60, p.width - 60, p.height - 100, help ? 0xFFE8DCB8 : 0xFFD8C8A0, 14);
+    DrawTextInBox(p, 0, 8, p.width, 48, help ? "Help" : "Choose a Level", Style(34, 0xFFFFF0C0, 2, Face::SansBold));
+}
+
+void Vignette(Picture& p, int strength)
+{
+    const double cx = p.width / 2.0, cy = p.height / 2.0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const double d = std::hypot((x + 0.5 - cx) / cx, (y + 0.5 - cy) / cy) / std::sqrt(2.0);
+            p.At(x, y) = WithAlpha(Black, static_cast<int>(strength * std::pow(d, 2.5)) / 8 * 8);
+        }
+}
+
+void Rainbow(Picture& p)
+{
+    const std::array<std::uint32_t, 6> bands = {0xFFFF3030, 0xFFFF9020, 0xFFFFF040, 0xFF40E040, 0xFF3080FF,
+                                                0xFFA040E0};
+    const double cx = p.width / 2.0, cy = p.height;
+    const double outer = std::min(p.width / 2.0, p.height * 1.0) - 4;
+    const double band = outer / 12;
+    for (std::size_t i = 0; i < bands.size(); ++i)
+        BlendRing(p, cx, cy, outer - band * (static_cast<double>(i) + 0.5), band, WithAlpha(bands[i], 200));
+}
+
+bool DrawScene(Picture& p, const Entry& e)
+{
+    const std::string n = e.Name();
+    if (n == "LOAD_BACK" || n == "LOAD_BACKTUTE")
+        NightSky(p, n == "LOAD_BACKTUTE");
+    else if (n == "LOAD_BACKBRIGHT")
+        DaySky(p);
+    else if (StartsWith(n, "LOAD_HILL"))
+        HillStrip(p, Has(n, "BRIGHT"), Has(n, "HILL2"));
+    else if (n == "LOAD_OVERLAY" || n == "INT_BACKSHADOW")
+        Vignette(p, n == "LOAD_OVERLAY" ? 200 : 160);
+    else if (n == "MM_BACKGROUND")
+        p = LoungeRoom(e.width, e.height);
+    else if (n == "MM_LEFT" || n == "MM_RIGHT" || n == "MM_TOP" || n == "MM_BOTTOM") {
+        // The room's edges, cut from the same room.
+        const Picture room = LoungeRoom(800, 600);
+        const int ox = n == "MM_RIGHT" ? 800 - e.width : 0;
+        const int oy = n == "MM_BOTTOM" ? 600 - e.height : 0;
+        for (int y = 0; y < e.height; ++y)
+            for (int x = 0; x < e.width; ++x)
+                p.At(x, y) = room.At(std::min(ox + x, 799), std::min(oy + y, 599));
+    } else if (n == "TROPHY_TROPHYROOM_SCREEN" || n == "CREDITS_ROOM")
+        TrophyRoom(p);
+    else if (n == "TROPHY_TABLE_BOTTOM") {
+        VerticalGradient(p, 0, 0, e.width, e.height, 0xFF8A5A30, 0xFF3A2410, 12);
+        FillRect(p, 0, 0, e.width, 6, 0xFFB07A40);
+    } else if (n == "LS_LEVELSCREEN" || n == "HELP_SCREEN" || n == "ADV_ADVENTURE")
+        LevelBoardScene(p, n == "HELP_SCREEN");
+    else if (n == "LS_LEVELSCREENLEFT" || n == "LS_LEVELSCREENRIGHT") {
+        Picture whole800(800, 600);
+        LevelBoardScene(whole800, false);
+        const int ox = n == "LS_LEVELSCREENRIGHT" ? 400 : 0;
+        for (int y = 0; y < e.height; ++y)
+            for (int x = 0; x < e.width; ++x)
+                p.At(x, y) = whole800.At(ox + x, y);
+    } else if (n == "CREDITS_STARS")
+        Stars(p, e.width * e.height / 300, 23, e.height);
+    else if (StartsWith(n, "CREDITS_TICKER")) {
+        const std::string text = n == "CREDITS_TICKER1" ? "CREDITS" : "THANKYOU";
+        ForEachCel(e, [&](const Cel& c) {
+            LedSign(p, c, std::string(1, text[static_cast<std::size_t>(c.index) % text.size()]));
+        });
+    } else if (n == "FEVERRAINBOW")
+        Rainbow(p);
+    else if (n == "MM_WINDOW") {
+        FillRect(p, 0, 0, e.width, e.height, 0xFF3A2414);
+        VerticalGradient(p, 10, 10, e.width - 20, e.height - 20, 0xFF0A1030, 0xFF3A2A5A, 12);
+        Picture sky(e.width - 20, e.height - 20);
+        Stars(sky, 40, 5, sky.height);
+        BlendPicture(p, sky, 10, 10);
+        FillRect(p, e.width / 2 - 4, 10, 8, e.height - 20, 0xFF3A2414);
+        FillRect(p, 10, e.height / 2 - 4, e.width - 20, 8, 0xFF3A2414);
+    } else
+        return false;
+    return true;
+}
+
+// ---- panels and frames -------------------------------------------------------
+
+// A frame to be cut into nine: a rim of `border` pixels round a body.
+void NineGrid(Picture& p, const Cel& c, std::uint32_t rim, std::uint32_t body, int border)
+{
+    BlendRoundRect(p, c.x, c.y, c.w, c.h, border, Darker(rim, 1, 2));
+    BlendRoundRect(p, c.x + 2, c.y + 2, c.w - 4, c.h - 4, border - 2, rim);
+    BlendRoundRect(p, c.x + border, c.y + border, c.w - 2 * border, c.h - 2 * border, 4, body);
+    BlendLine(p, c.x + border, c.y + 3, c.x + c.w - border, c.y + 3, 1, 0x90FFFFFF);
+}
+
+void Tube(Picture& p, const Cel& c, std::uint32_t color, bool vertical)
+{
+    const int length = vertical ? c.h : c.w;
+    const int across = vertical ? c.w : c.h;
+    for (int i = 0; i < across; ++i) {
+        const double t = std::fabs(i - across / 2.0) / (across / 2.0);
+        const std::uint32_t shade = Mix(Lighter(color), Darker(color, 1, 2), t);
+        if (vertical)
+            FillRect(p, c.x + i, c.y, 1, length, WithAlpha(shade, 230));
+        else
+            FillRect(p, c.x, c.y + i, length, 1, WithAlpha(shade, 230));
+    }
+}
+
+void SpeechPiece(Picture& p, const Entry& e)
+{
+    const std::string n = ShortName(e);
+    const std::uint32_t fill = 0xF8FFFFFF;
+    const std::uint32_t edge = 0xFF303030;
+    // The piece's part of a round-cornered bubble; the pointers are triangles.
+    if (n == "SPEECH_C") {
+        FillRect(p, 0, 0, e.width, e.height, fill);
+        return;
+    }
+    if (n == "SPEECH_BP" || n == "SPEECH_TP" || n == "SPEECH_LP" || n == "SPEECH_RP") {
+        std::vector<double> tri;
+        const double w = e.width, h = e.height;
+        if (n == "SPEECH_BP")
+            tri = {0, 0, w, 0, w / 2, h};
+        else if (n == "SPEECH_TP")
+            tri = {0, h, w, h, w / 2, 0};
+        else if (n == "SPEECH_LP")
+            tri = {w, 0, w, h, 0, h / 2};
+        else
+            tri = {0, 0, 0, h, w, h / 2};
+        BlendPolygon(p, tri, edge);
+        std::vector<double> inner = tri;
+        for (std::size_t i = 0; i < inner.size(); i += 2) {
+            inner[i] = inner[i] * 0.8 + w * 0.1;
+            inner[i + 1] = inner[i + 1] * 0.8 + h * 0.1;
+        }
+        BlendPolygon(p, inner, fill);
+        return;
+    }
+    // Corners and sides: the bubble spans the 3 x 3 pieces round the centre.
+    const bool left = Has(n, "L") && !Has(n, "BL") ? true : n == "SPEECH_BL" || n == "SPEECH_TL";
+    const bool right = n == "SPEECH_R" || n == "SPEECH_BR" || n == "SPEECH_TR";
+    const bool top = n == "SPEECH_T" || n == "SPEECH_TL" || n == "SPEECH_TR";
+    const bool bottom = n == "SPEECH_B" || n == "SPEECH_BL" || n == "SPEECH_BR";
+    const double x = left ? 4 : right ? -e.width : -e.width;
+    const double y = top ? 4 : bottom ? -e.height : -e.height;
+    const double w = left || right ? e.width * 2 - 4 : e.width * 3.0;
+    const double h = top || bottom ? e.height * 2 - 4 : e.height * 3.0;
+    const double ox = right ? 0 : x;
+    const double oy = bottom ? 0 : y;
+    BlendRoundRect(p, ox - (right ? e.width - 4 : 0), oy - (bottom ? e.height - 4 : 0), w, h, 18, edge);
+    BlendRoundRect(p, ox - (right ? e.width - 4 : 0) + 3, oy - (bottom ? e.height - 4 : 0) + 3, w - 6, h - 6, 15,
+                   fill);
+}
+
+bool DrawPanelArt(Picture& p, const Entry& e)
+{
+    const std::string n = ShortName(e);
+    const std::uint32_t tint = ColorOf(e.id);
+    if (StartsWith(n, "SPEECH_")) {
+        SpeechPiece(p, e);
+        return true;
+    }
+    ForEachCel(e, [&](const Cel& c) {
+        const double lit = Progress(c);
+        if (Has(n, "INSTRUCTIONS") || n == "MODES") {
+            DrawPanel(p, c.x, c.y, c.w, c.h, 0xFFE8DCB8, 10);
+            DrawTextInBox(p, c.x, c.y + 8, c.w, 30, Words(n), Style(22, 0xFF4A3020));
+            for (int line = 0; line < (c.h - 60) / 22; ++line)
+                BlendRect(p, c.x + 24, c.y + 56 + line * 22, c.w - 48 - (line % 3) * 40, 6, 0x604A3020);
+        } else if (Has(n, "METER") || Has(n, "BALLBACK") || Has(n, "GLASS") || Has(n, "RAILING") ||
+                   Has(n, "BALLOTRON") || Has(n, "WINDOW")) {
+            const bool vertical = c.h >= c.w;
+            Tube(p, c, Has(n, "FEVER") ? Mix(0xFF802010, 0xFFFF9020, lit) : Mix(0xFF405870, 0xFF90C0E8, lit),
+                 vertical);
+            if (Has(n, "GLASS"))
+                BlendRect(p, c.x + c.w / 4, c.y, c.w / 6, c.h, 0x50FFFFFF);
+        } else if (Has(n, "BAR") || Has(n, "PROGRESS") || Has(n, "SEGMENT") || Has(n, "SEAMS") ||
+                   Has(n, "SLIDER") || Has(n, "LITES")) {
+            const std::uint32_t color = Has(n, "HILIGHT") || Has(n, "PROGRESS") || Has(n, "LITES")
+                                            ? Mix(0xFF206020, 0xFF80FF60, lit)
+                                            : Mix(tint, Lighter(tint), lit);
+            BlendRoundRect(p, c.x, c.y, c.w, c.h, std::min(c.h, c.w) / 2.0, Darker(color, 1, 2));
+            BlendRoundRect(p, c.x + 2, c.y + 2, c.w - 4, c.h - 4, std::min(c.h, c.w) / 2.0 - 2, color);
+            BlendRect(p, c.x + 4, c.y + 3, c.w - 8, std::max(1, c.h / 6), 0x70FFFFFF);
+        } else if (Has(n, "FRAME") || Has(n, "BOX") || n == "POPUP" || Has(n, "SELECTOR") || n == "TEXTRECT" ||
+                   n == "LJOINT" || n == "CONNECTOR" || n == "REPLAYTOP" || Has(n, "SCORE") || n == "MASTERSTAGE" ||
+                   n == "RESTART_COVER" || n == "RANDOM") {
+            const bool blue = Has(n, "BLUE") || Has(n, "SELECTOR") || Has(n, "TEXT");
+            NineGrid(p, c, blue ? Blue : Has(n, "SCORE") ? Gold : 0xFF8A6A40, blue ? 0xE0203050 : 0xF0F0E4C8,
+                     std::max(4, std::min(c.w, c.h) / 6));
+            if (n == "RANDOM" || n == "RESTART_COVER")
+                DrawTextInBox(p, c.x + 8, c.y + 8, c.w - 16, c.h - 16, n == "RANDOM" ? "?" : "Restart",
+                              Style(c.h / 2, 0xFF4A3020));
+        } else {
+            // Pieces of the in-game panel: carved wood with a brass edge.
+            VerticalGradient(p, c.x, c.y, c.w, c.h, Mix(Wood, 0xFFB08050, 0.3), Darker(Wood, 3, 4), 12);
+            for (int y = c.y + 6; y < c.y + c.h; y += 9)
+                BlendRect(p, c.x, y, c.w, 1, 0x30000000);
+            BlendRect(p, c.x, c.y, c.w, 2, Gold);
+            BlendRect(p, c.x, c.y + c.h - 2, c.w, 2, Darker(Gold, 1, 2));
+            if (c.count > 1)
+                BlendRect(p, c.x + 4, c.y + c.h / 2 - 2, c.w - 8, 4, WithAlpha(Gold, static_cast<int>(80 + 170 * lit)));
+        }
+    });
+    return true;
+}
+
+// ---- buttons -----------------------------------------------------------------
+
+std::string ButtonLabel(const std::string& n)
+{
+    static const std::map<std::string, std::string> labels = {
+        {"PLAYNOW", "Play Now"}, {"ADVENTURE", "Adventure"}, {"SOLO", "Quick Play"}, {"DUEL", "Duel"},
+        {"CHALLENGE", "Challenge"}, {"BACKBUTTON", "Back"}, {"NEXTBUTTON", "Next"}, {"MAINMENUBUTTON", "Main Menu"},
+        {"RANDOMBUTTON", "Random"}, {"GREENOK", "OK"}, {"EXIT_BUTTON", "Exit"}, {"MENU", "Menu"},
+        {"INSTANTREPLAY", "Replay"}, {"PLAYBUTTON1", "Play"}, {"PLAYBUTTON2", "Play"}, {"MINIMIZE", "_"},
+        {"UNMAX", "="}, {"CLOSE", "x"}, {"EDITBUTTON", "..."},
+    };
+    const auto it = labels.find(n);
+    return it != labels.end() ? it->second : std::string();
+}
+
+bool DrawButton(Picture& p, const Entry& e)
+{
+    const std::string n = ShortName(e);
+    std::uint32_t body = Has(n, "GREEN") ? 0xFF38A040
+                         : Has(n, "BROWN") ? 0xFF8A5A30
+                         : Has(n, "PURPLE") ? 0xFF8040B0
+                         : Has(n, "BONUS") ? 0xFFD09020
+                         : Has(n, "CLOSE") ? 0xFFB03030
+                                           : 0xFF3070C0;
+    if (e.Name().rfind("MM_", 0) == 0)
+        body = ColorOf(e.id);
+    const std::string label = ButtonLabel(n);
+    ForEachCel(e, [&](const Cel& c) {
+        // Cels: normal, over, down, and a greyed fourth.
+        std::uint32_t face = body;
+        int shift = 0;
+        if (c.index == 1)
+            face = Mix(body, White, 0.3);
+        else if (c.index == 2)
+            face = Darker(body, 3, 4), shift = 1;
+        else if (c.index >= 3)
+            face = 0xFF808080;
+        DrawPanel(p, c.x, c.y + shift, c.w, c.h - shift, face, std::min({10, c.w / 3, c.h / 3}));
+        if (c.index == 1)
+            BlendGlow(p, c.x + c.w / 2.0, c.y + c.h / 2.0, c.w / 2.0, c.h / 2.0, 0x60FFFFFF);
+        if (!label.empty())
+            DrawTextInBox(p, c.x + 4, c.y + 2 + shift, c.w - 8, c.h - 4, label,
+                          Style(std::max(8, c.h * 2 / 5), White, c.h >= 30 ? 1 : 0));
+    });
+    return true;
+}
+
+// ---- glows, stars, particles, rings -----------------------------------------------
+
+std::uint32_t GlowColor(const std::string& n)
+{
+    if (Has(n, "GREEN"))
+        return 0xFFA0FFA0;
+    if (Has(n, "BLUE") || Has(n, "ORB") || Has(n, "SPACE"))
+        return 0xFFA0C8FF;
+    if (Has(n, "FEVER") || Has(n, "FIRE") || Has(n, "SUN") || Has(n, "FB"))
+        return 0xFFFFC060;
+    if (Has(n, "RED"))
+        return 0xFFFF7070;
+    return 0xFFFFF4D8;
+}
+
+bool DrawGlowArt(Picture& p, const Entry& e)
+{
+    const std::string n = e.Name();
+    if (Has(n, "SPOTLIGHT") || n == "CREDITS_LIGHT") {
+        // A cone of light from the top.
+        for (int y = 0; y < e.height; ++y) {
+            const double t = y / static_cast<double>(e.height);
+            const double half = e.width * (0.1 + 0.4 * t);
+            for (int x = 0; x < e.width; ++x) {
+                const double d = std::fabs(x + 0.5 - e.width / 2.0) / half;
+                if (d < 1)
+                    Put(p, x, y, WithAlpha(0xFFFFF4C0, static_cast<int>(150 * (1 - d) * (1 - 0.6 * t)) / 8 * 8));
+            }
+        }
+        return true;
+    }
+    const std::uint32_t color = GlowColor(n);
+    ForEachCel(e, [&](const Cel& c) {
+        const double scale = c.count > 1 ? 0.6 + 0.4 * Progress(c) : 1.0;
+        BlendGlow(p, c.x + c.w / 2.0, c.y + c.h / 2.0, c.w / 2.0 * scale, c.h / 2.0 * scale, color,
+                  Has(n, "OVERLAY") || Has(n, "HILIGHT") ? 0.8 : 1.6);
+    });
+    return true;
+}
+
+bool DrawStarArt(Picture& p, const Entry& e)
+{
+    const std::string n = e.Name();
+    const std::uint32_t color = Has(n, "RED") ? 0xFFFF6060 : Has(n, "GREEN") ? 0xFF70FF70
+                                : Has(n, "BLUE") ? 0xFF70A0FF : Has(n, "FEVER") ? 0xFFFFD060 : 0xFFFFF8D0;
+    ForEachCel(e, [&](const Cel& c) {
+        const double t = Progress(c);
+        const double r = std::min(c.w, c.h) / 2.0 - 1;
+        const double size = c.count > 1 ? r * (0.35 + 0.65 * std::sin(Pi * (0.15 + 0.85 * t))) : r;
+        BlendGlow(p, c.x + c.w / 2.0, c.y + c.h / 2.0, r, r, WithAlpha(color, 110));
+        BlendStar(p, c.x + c.w / 2.0, c.y + c.h / 2.0, size, size * 0.3, Has(n, "BADGE") ? 5 : 4, t * Pi / 4,
+                  color);
+        BlendDisc(p, c.x + c.w / 2.0, c.y + c.h / 2.0, std::max(1.0, size * 0.18), White);
+    });
+    return true;
+}
+
+// A jagged bolt from top to bottom of the cel.
+void Bolt(Picture& p, const Cel& c, std::uint32_t seed, double thickness)
+{
+    Dice dice(seed);
+    double x = c.x + c.w / 2.0;
+    const int steps = 8;
+    for (int i = 0; i < steps; ++i) {
+        const double y0 = c.y + c.h * i / static_cast<double>(steps);
+        const double y1 = c.y + c.h * (i + 1) / static_cast<double>(steps);
+        const double nx = std::clamp(x + (dice.Unit() - 0.5) * c.w * 0.6, c.x + 2.0, c.x + c.w - 2.0);
+        BlendLine(p, x, y0, nx, y1, thickness * 3, 0x604080FF);
+        BlendLine(p, x, y0, nx, y1, thickness, 0xFFE8F0FF);
+        x = nx;
+    }
+}
+
+// A tongue of flame rising from the cel's bottom, its tip bent by the flicker.
+void Flame(Picture& p, const Cel& c, double flicker, std::uint32_t outer, std::uint32_t inner)
+{
+    const double cx = c.x + c.w / 2.0;
+    const double base = c.y + c.h - 2.0;
+    const auto tongue = [&](double width, double height, std::uint32_t color) {
+        std::vector<double> left, right;
+        constexpr int Steps = 16;
+        for (int k = 0; k <= Steps; ++k) {
+            const double v = k / static_cast<double>(Steps);
+            const double half = width * std::sqrt(1 - v) * std::min(1.0, 0.35 + v * 3);
+            const double bend = v * v * (flicker - 0.5) * c.w * 0.5;
+            left.insert(left.end(), {cx + bend - half, base - v * height});
+            right.insert(right.end(), {cx + bend + half, base - v * height});
+        }
+        std::vector<double> shape = left;
+        for (int k = Steps; k >= 0; --k)
+            shape.insert(shape.end(), {right[static_cast<std::size_t>(2 * k)], right[static_cast<std::size_t>(2 * k + 1)]});
+        BlendPolygon(p, shape, color);
+    };
+    const double height = (c.h - 4) * (0.8 + 0.2 * flicker);
+    tongue(c.w * 0.4, height, outer);
+    tongue(c.w * 0.22, height * 0.6, inner);
+}
+
+bool DrawParticleArt(Picture& p, const Entry& e)
+{
+    const std::string n = e.Name();
+    ForEachCel(e, [&](const Cel& c) {
+        const double t = Progress(c);
+        const double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+        const double r = std::min(c.w, c.h) / 2.0 - 1;
+        const std::uint32_t seed = static_cast<std::uint32_t>(c.index * 7919 + e.width);
+        if (Has(n, "SMOKE") || Has(n, "POOF") || Has(n, "STEAM") || Has(n, "CLOUD")) {
+            const std::uint32_t grey = Has(n, "SPOOKY") ? 0xFFC8B8FF : Has(n, "CLOUD") ? White : 0xFFA0A0A0;
+            Dice dice(seed + 3);
+            const int puffs = Has(n, "STEAM") || Has(n, "CLOUD") ? 7 : 4;
+            for (int k = 0; k < puffs; ++k) {
+                const double px = cx + (dice.Unit() - 0.5) * c.w * 0.5;
+                const double py = cy + (dice.Unit() - 0.5) * c.h * 0.5;
+                BlendGlow(p, px, py, r * (0.5 + 0.4 * t), r * (0.5 + 0.4 * t),
+                          WithAlpha(grey, static_cast<int>(220 * (1 - 0.7 * t))), 0.9);
+            }
+        } else if (Has(n, "EMBER") || Has(n, "FLECK") || Has(n, "FEVERSPARK") || Has(n, "PARTICLE") ||
+                   Has(n, "SPARK")) {
+            const std::uint32_t color = Has(n, "EMBER") ? 0xFFFF9030 : Has(n, "FLECK") ? 0xFFFFE0A0
+                                        : Has(n, "LIGHTNING") ? 0xFFC0D8FF : Has(n, "WHITE") ? 0xFFFFFFFF
+                                        : ColorOf(n + std::to_string(c.index));
+            BlendGlow(p, cx, cy, r, r, WithAlpha(color, static_cast<int>(200 * (1 - 0.6 * t))));
+            BlendDisc(p, cx, cy, std::max(1.0, r * 0.35 * (1 - 0.5 * t)), Lighter(color));
+            if (Has(n, "LIGHTNING"))
+                Bolt(p, c, seed, 1.5);
+        } else if (Has(n, "BUBBLE")) {
+            BlendRing(p, cx, cy, r * (0.5 + 0.45 * t) - 1, 1.5, 0xE0C0E8FF);
+            BlendDisc(p, cx - r * 0.25, cy - r * 0.25, std::max(1.0, r * 0.15), 0xC0FFFFFF);
+        } else if (Has(n, "FLAME") || Has(n, "FIRE")) {
+            if (Has(n, "TRAIL")) {
+                for (int y = 0; y < c.h; ++y)
+                    BlendRect(p, c.x + c.w / 4, c.y + y, c.w / 2, 1,
+                              WithAlpha(Mix(0xFFFFF080, 0xFFFF4010, y / static_cast<double>(c.h)),
+                                        255 - 200 * y / c.h));
+            } else if (n == "FIREBALL") {
+                BlendGlow(p, cx, cy, r, r, 0xFFFF8020);
+                BlendDisc(p, cx, cy, r * 0.55, 0xFFFFE060);
+            } else
+                Flame(p, c, 0.5 + 0.5 * std::sin(c.index * 1.7), 0xE0FF6010, 0xFFFFE080);
+        } else if (Has(n, "LIGHTNING") || n == "NUKESTREAK") {
+            if (Has(n, "ROD_ZAP") || Has(n, "FRONT") || n == "LIGHTNING" || n == "LIGHTNING_BACK")
+                Bolt(p, c, seed, n == "LIGHTNING_BACK" ? 3 : 2);
+            else
+                BlendGlow(p, cx, cy, r, r, 0xFFC0D8FF);
+        } else if (Has(n, "RAY") || Has(n, "STREAK") || Has(n, "TRAIL") || n == "CURVE") {
+            const std::uint32_t color = Has(n, "FEVER") ? 0xFFFFD060 : Has(n, "SPOOKY") ? 0xFFC8B8FF
+                                        : Has(n, "NUKE") ? 0xFFFF8040 : 0xFFFFFFFF;
+            for (int y = 0; y < c.h; ++y) {
+                const double fade = 1 - y / static_cast<double>(c.h);
+                for (int x = 0; x < c.w; ++x) {
+                    const double d = std::fabs(x + 0.5 - c.w / 2.0) / (c.w / 2.0);
+                    if (d < 1)
+                        Blend(p, c.x + x, c.y + y, WithAlpha(color, static_cast<int>(230 * fade * (1 - d)) / 8 * 8));
+                }
+            }
+        } else if (Has(n, "FLY")) {
+            // A faerie: a bright body and two wings.
+            BlendGlow(p, cx, cy, r, r, 0xA0FFFFA0);
+            const double flap = n.back() == '0' ? 0.6 : 0.3;
+            BlendDisc(p, cx - r * 0.45, cy - r * flap, r * 0.35, 0xC0E0F0FF);
+            BlendDisc(p, cx + r * 0.45, cy - r * flap, r * 0.35, 0xC0E0F0FF);
+            BlendDisc(p, cx, cy, r * 0.25, 0xFFFFFFC0);
+        } else if (Has(n, "BURST")) {
+            for (int k = 0; k < 12; ++k) {
+                const double a = k * Pi / 6;
+                BlendLine(p, cx, cy, cx + std::cos(a) * r, cy + std::sin(a) * r, 3, 0xC0A0C8FF);
+            }
+            BlendGlow(p, cx, cy, r * 0.6, r * 0.6, 0xFFFFFFFF);
+        } else {
+            BlendGlow(p, cx, cy, r, r, ColorOf(n));
+        }
+    });
+    return true;
+}
+
+void Wheel(Picture& p, const Entry& e)
+{
+    constexpr double Cx = 162, Cy = 162, Rim = 158;
+    const std::array<std::uint32_t, 4> quarters = {0xFFD04040, 0xFF3070D0, 0xFF40A040, 0xFFE0A020};
+    const std::array<const char*, 4> words = {"Triple", "Hat", "Random", "Extra"};
+    for (int y = 0; y < e.height; ++y)
+        for (int x = 0; x < e.width; ++x) {
+            const double dx = x + 0.5 - Cx, dy = y + 0.5 - Cy;
+            const double d = std::hypot(dx, dy);
+            if (d > Rim + 4)
+                continue;
+            // Quarter 0 at the top, then counter-clockwise: left, bottom, right.
+            const double angle = std::atan2(-dx, -dy); // 0 at the top, growing counter-clockwise
+            const int q = static_cast<int>(std::floor((angle + Pi / 4) / (Pi / 2) + 4)) % 4;
+            const int segment = static_cast<int>(std::floor((angle + 2 * Pi) / (Pi / 20))) % 40;
+            std::uint32_t color = segment % 2 == 0 ? quarters[static_cast<std::size_t>(q)]
+                                                   : Lighter(quarters[static_cast<std::size_t>(q)]);
+            if (d > Rim - 10)
+                color = Gold;
+            Blend(p, x, y, color, static_cast<int>(std::clamp(Rim + 4 - d + 0.5, 0.0, 1.0) * 255));
+        }
+    BlendRing(p, Cx, Cy, Rim, 2, 0xFF6A4A10);
+    for (int s = 0; s < 40; ++s) {
+        const double a = s * Pi / 20;
+        BlendDisc(p, Cx - std::sin(a) * Rim, Cy - std::cos(a) * Rim, 3, 0xFFFFF0C0);
+    }
+    const std::array<std::pair<int, int>, 4> centres = {{{162, 70}, {70, 162}, {162, 254}, {254, 162}}};
+    for (std::size_t q = 0; q < 4; ++q)
+        DrawTextInBox(p, centres[q].first - 50, centres[q].second - 15, 100, 30, words[q], Style(22, White, 2));
+    BlendDisc(p, Cx, Cy, 24, Gold);
+    BlendDisc(p, Cx, Cy, 18, 0xFF8A6A20);
+}
+
+// The wheel's quarter lit, in the rectangle where the dialog draws it.
+void WheelQuarter(Picture& p, const Entry& e)
+{
+    const std::string n = ShortName(e);
+    const int q = n == "TRIPLEON" ? 0 : n == "HATON" ? 1 : n == "RANDOMON" ? 2 : 3;
+    const std::array<std::pair<int, int>, 4> origins = {{{75, 19}, {19, 76}, {72, 212}, {206, 76}}};
+    const auto [ox, oy] = origins[static_cast<std::size_t>(q)];
+    for (int y = 0; y < e.height; ++y)
+        for (int x = 0; x < e.width; ++x) {
+            const double dx = ox + x + 0.5 - 162, dy = oy + y + 0.5 - 162;
+            const double d = std::hypot(dx, dy);
+            const double angle = std::atan2(-dx, -dy);
+            const int quarter = static_cast<int>(std::floor((angle + Pi / 4) / (Pi / 2) + 4)) % 4;
+            if (quarter == q && d > 26 && d < 146)
+                Put(p, x, y, WithAlpha(0xFFFFF8C0, static_cast<int>(170 - d / 2) / 8 * 8));
+        }
+}
+
+bool DrawRingArt(Picture& p, const Entry& e)
+{
+    const std::string n = e.Name();
+    if (n == "SPIN_SPINNER") {
+        Wheel(p, e);
+        return true;
+    }
+    if (n == "SPIN_HATON" || n == "SPIN_EXTRAON" || n == "SPIN_TRIPLEON" || n == "SPIN_RANDOMON") {
+        WheelQuarter(p, e);
+        return true;
+    }
+    ForEachCel(e, [&](const Cel& c) {
+        const double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+        const double r = std::min(c.w, c.h) / 2.0 - 2;
+        if (Has(n, "RING_FRONT") || Has(n, "RING_BACK")) {
+            // A flat ring seen from the side: its front or its back half.
+            for (int x = 0; x < c.w; ++x) {
+                const double t = (x + 0.5 - c.w / 2.0) / (c.w / 2.0);
+                if (std::fabs(t) >= 1)
+                    continue;
+                const double half = (c.h / 2.0 - 2) * std::sqrt(1 - t * t);
+                const int y = static_cast<int>(cy + (Has(n, "FRONT") ? half : -half));
+                BlendRect(p, c.x + x, y - 1, 1, 3, Has(n, "FRONT") ? 0xFFE0E8FF : 0xFF8090B0);
+            }
+        } else if (Has(n, "SWIRL")) {
+            for (int k = 0; k < 120; ++k) {
+                const double a = k * 0.12;
+                const double rr = r * k / 120.0;
+                BlendDisc(p, cx + std::cos(a) * rr, cy + std::sin(a) * rr, 1.8, 0xC0C080FF);
+            }
+        } else if (Has(n, "DISC") || Has(n, "ORB") || Has(n, "EYE")) {
+            BlendDisc(p, cx, cy, r, Has(n, "EYE") ? White : 0xFF4070A0);
+            BlendDisc(p, cx, cy, r * 0.55, Has(n, "EYE") ? Black : 0xFF80B0E0);
+            BlendDisc(p, cx - r * 0.3, cy - r * 0.3, r * 0.2, 0xC0FFFFFF);
+        } else {
+            BlendGlow(p, cx, cy, r, r, 0x50A0C8FF);
+            BlendRing(p, cx, cy, r - 2, 3, 0xE0C0E0FF);
+        }
+    });
+    return true;
+}
+
+// ---- words -------------------------------------------------------------------
+
+bool DrawWordArt(Picture& p, const Entry& e)
+{
+    const std::string n = e.Name();
+    if (n == "XFEVER" || n == "XFEVERGLOW") {
+        // The fever banner's letters, one a cel; the glows follow the letters that use them.
+        // The letters' cels in the banner's order, and the glow cels the letters share.
+        const std::string letters = "ULTRAEXMFV";
+        const std::string glowLetters = "ULVFTXM";
+        ForEachCel(e, [&](const Cel& c) {
+            if (n == "XFEVER") {
+                DrawTextInBox(p, c.x, c.y, c.w, c.h, std::string(1, letters[static_cast<std::size_t>(c.index)]),
+                              Style(c.h, 0xFFFFD040, 3, Face::SansBold));
+            } else {
+                Picture letter(c.w, c.h);
+                DrawTextInBox(letter, 8, 8, c.w - 16, c.h - 16,
+                              std::string(1, glowLetters[static_cast<std::size_t>(c.index)]),
+                              Style(c.h, 0xFFFF8020, 8, Face::SansBold));
+                BlendGlow(p, c.x + c.w / 2.0, c.y + c.h / 2.0, c.w / 2.0, c.h / 2.0, 0x80FF6010);
+                for (int y = 0; y < c.h; ++y)
+                    for (int x = 0; x < c.w; ++x)
+                        if ((letter.At(x, y) >> 24) > 0)
+                            Blend(p, c.x + x, c.y + y, WithAlpha(0xFFFF9030, static_cast<int>(letter.At(x, y) >> 24) / 2));
+            }
+        });
+        return true;
+    }
+    static const std::map<std::string, std::string> texts = {
+        {"PAUSED", "Paused"}, {"LOAD_LOGO", "Brisko"}, {"LOAD_VELMAR", "Velmar"}, {"LOAD_TM", "TM"},
+        {"PARTNER", "Partner"}, {"CREDITS_LOGO", "Brisko Velmar"}, {"INT_FBFREEBALL", "Free Ball"},
+        {"SPIN_RANDOMTEXT", "Random"}, {"SPIN_RANDOMTEXTON", "Random"}, {"MM_APPROVEDSTAMP", "Approved"},
+        {"INT_COUNTER", "000000"}, {"LOAD_PREMOR", "Brisko"},
+    };
+    const std::string name = e.Name();
+    ForEachCel(e, [&](const Cel& c) {
+        std::string text;
+        std::uint32_t color = 0xFFFFE070;
+        if (const auto it = texts.find(name); it != texts.end())
+            text = it->second;
+        if (name == "INT_FBPOINTS") {
+            static const std::array<const char*, 8> points = {"500", "1000", "2500", "5000",
+                                                              "10000", "25000", "50000", "100000"};
+            text = points[static_cast<std::size_t>(c.index)];
+        } else if (name == "INT_FBLIGHTUP") {
+            text = std::string(static_cast<std::size_t>(c.index + 1), '*');
+        } else if (name == "IP_POWERUPBANNER") {
+            static const std::array<const char*, 11> powers = {"Guide", "Multiball", "Pyramid", "Space Blast",
+                                                               "Flippers", "Spooky", "Flowers", "Lucky Spin",
+                                                               "Fireball", "Zen", "Lightning"};
+            text = powers[static_cast<std::size_t>(c.index) % powers.size()];
+            color = 0xFFFFFFFF;
+        } else if (name == "LS_RANDOMLEVEL") {
+            text = "?";
+        } else if (name == "MM_APPROVEDSTAMP") {
+            BlendRing(p, c.x + c.w / 2.0, c.y + c.h / 2.0, std::min(c.w, c.h) / 2.0 - 3, 3, 0xE0C02020);
+            color = 0xE0C02020;
+        } else if (name == "SPIN_RANDOMTEXTON") {
+            BlendGlow(p, c.x + c.w / 2.0, c.y + c.h / 2.0, c.w / 2.0, c.h / 2.0, 0xC0FFF080);
+        }
+        if (name == "LS_RANDOMLEVEL")
+            DrawPanel(p, c.x + 4, c.y + 4, c.w - 8, c.h - 8, ColorOf(e.id + std::to_string(c.index)), 10);
+        const bool big = c.h >= 40;
+        DrawTextInBox(p, c.x + 2, c.y + 2, c.w - 4, c.h - 4, text,
+                      Style(c.h * 3 / 4, color, big ? 3 : 1, Face::SansBold));
+    });
+    return true;
+}
+
+// ---- icons -------------------------------------------------------------------
+
+void Cup(Picture& p, const Cel& c, std::uint32_t metal)
+{
+    const double cx = c.x + c.w / 2.0;
+    BlendPolygon(p, {cx - c.w * 0.35, c.y + c.h * 0.12, cx + c.w * 0.35, c.y + c.h * 0.12, cx + c.w * 0.2,
+                     c.y + c.h * 0.5, cx - c.w * 0.2, c.y + c.h * 0.5},
+                 metal);
+    BlendRing(p, cx - c.w * 0.33, c.y + c.h * 0.25, c.w * 0.12, 2.5, metal);
+    BlendRing(p, cx + c.w * 0.33, c.y + c.h * 0.25, c.w * 0.12, 2.5, metal);
+    BlendRect(p, static_cast<int>(cx - c.w * 0.05), static_cast<int>(c.y + c.h * 0.5), std::max(2, c.w / 10),
+              static_cast<int>(c.h * 0.25), Darker(metal, 3, 4));
+    BlendRoundRect(p, cx - c.w * 0.28, c.y + c.h * 0.75, c.w * 0.56, c.h * 0.15, 3, Darker(metal, 2, 3));
+    BlendRect(p, static_cast<int>(cx - c.w * 0.2), static_cast<int>(c.y + c.h * 0.16), std::max(2, c.w / 12),
+              static_cast<int>(c.h * 0.2), 0x90FFFFFF);
+}
+
+void Lock(Picture& p, const Cel& c)
+{
+    const double cx = c.x + c.w / 2.0;
+    BlendRing(p, cx, c.y + c.h * 0.38, c.w * 0.26, std::max(2.0, c.w * 0.1), 0xFFB0B0B8);
+    BlendRoundRect(p, c.x + c.w * 0.15, c.y + c.h * 0.42, c.w * 0.7, c.h * 0.52, 3, Gold);
+    BlendDisc(p, cx, c.y + c.h * 0.62, std::max(1.5, c.w * 0.08), 0xFF3A2A10);
+}
+
+void Ribbon(Picture& p, const Cel& c, std::uint32_t color, const std::string& word)
+{
+    const double cx = c.x + c.w / 2.0;
+    const double r = std::min(c.w, c.h) * 0.32;
+    BlendPolygon(p, {cx - r * 0.8, c.y + r * 1.2, cx - r * 0.2, c.y + r * 1.2, cx - r * 0.5, c.y + c.h - 1.0,
+                     cx - r * 0.9, c.y + c.h - r * 0.4},
+                 Darker(color, 3, 4));
+    BlendPolygon(p, {cx + r * 0.8, c.y + r * 1.2, cx + r * 0.2, c.y + r * 1.2, cx + r * 0.5, c.y + c.h - 1.0,
+                     cx + r * 0.9, c.y + c.h - r * 0.4},
+                 Darker(color, 3, 4));
+    BlendStar(p, cx, c.y + r * 1.1, r * 1.05, r * 0.85, 12, 0, color);
+    BlendDisc(p, cx, c.y + r * 1.1, r * 0.7, Lighter(color));
+    if (!word.empty() && r > 10)
+        DrawTextInBox(p, static_cast<int>(cx - r * 0.65), static_cast<int>(c.y + r * 0.6),
+                      static_cast<int>(r * 1.3), static_cast<int>(r), word, Style(static_cast<int>(r), Darker(color, 1, 2)));
+}
+
+void Cursor(Picture& p, const std::string& kind)
+{
+    if (kind == "TEXT") {
+        BlendRect(p, 14, 4, 3, 24, Black);
+        BlendRect(p, 15, 5, 1, 22, White);
+        BlendRect(p, 10, 4, 11, 2, Black);
+        BlendRect(p, 10, 26, 11, 2, Black);
+        return;
+    }
+    if (kind == "POINTER") {
+        const std::vector<double> arrow = {1, 1, 1, 22, 6, 17, 10, 26, 13, 25, 9, 16, 16, 16};
+        BlendPolygon(p, arrow, Black);
+        std::vector<double> inner = {2.5, 4, 2.5, 19, 6.5, 15, 10.5, 23.5, 11.5, 23, 7.5, 14.5, 13, 14.5};
+        BlendPolygon(p, inner, White);
+        return;
+    }
+    // A hand: a palm and fingers, closed when dragging.
+    const bool closed = kind == "DRAGGING";
+    BlendRoundRect(p, 6, 12, 18, 16, 5, Black);
+    BlendRoundRect(p, 7, 13, 16, 14, 4, White);
+    for (int f = 0; f < 4; ++f) {
+        const int x = 7 + f * 4;
+        const int top = closed ? 9 : (f == 0 ? 2 : 6);
+        BlendRoundRect(p, x, top, 4, 16 - top, 2, Black);
+        BlendRoundRect(p, x + 1, top + 1, 2, 15 - top, 1, White);
+    }
+}
+
+bool DrawIconArt(Picture& p, const Entry& e)
+{
+    const std::string n = e.Name();
+    const std::string s = ShortName(e);
+    if (StartsWith(n, "CURSOR_")) {
+        Cursor(p, s);
+        return true;
+    }
+    if (n == "HELP_ICONS") {
+        // Every help page's pictures: a symbol per cel in the colour of its page.
+        const std::string symbols = "!?*+o>#@%&$=";
+        ForEachCel(e, [&](const Cel& c) {
+            const int column = c.index % 12;
+            const std::uint32_t color = ColorOf("help" + std::to_string(column));
+            BlendRoundRect(p, c.x + 2, c.y + 2, c.w - 4, c.h - 4, 8, Darker(color, 2, 3));
+            BlendRoundRect(p, c.x + 4, c.y + 4, c.w - 8, c.h - 8, 6, color);
+            DrawTextInBox(p, c.x + 6, c.y + 6, c.w - 12, c.h - 12,
+                          std::string(1, symbols[static_cast<std::size_t>(c.index / 12 * 3 + column) % symbols.size()]),
+                          Style(c.h / 2, White, 1));
+        });
+        return true;
+    }
+    ForEachCel(e, [&](const Cel& c) {
+        const double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+        const double r = std::min(c.w, c.h) / 2.0 - 1;
+        const std::uint32_t tint = ColorOf(e.id);
+        if (s == "LIGHTS") {
+            // The loading row's lamps: dark, then lit in the colours of the night.
+            const std::uint32_t lamp = c.index == 0 ? 0xFF303840 : Mix(0xFF60C0FF, 0xFFFFE080, (c.index - 1) / 3.0);
+            BlendDisc(p, cx - 0.5, cy, r - 0.5, Darker(lamp, 1, 2));
+            BlendDisc(p, cx - 0.5, cy, r - 1.5, lamp);
+            if (c.index > 0)
+                BlendDisc(p, cx - 1.5, cy - 1, 1, 0xFFFFFFFF);
+        } else if (Has(s, "LOCK") || Has(s, "LOCKED")) {
+            Lock(p, c);
+        } else if (Has(s, "TROPHY") || Has(s, "MASTER") || s == "ADV" || Has(s, "CHALLENGEBADGE") ||
+                   Has(s, "TINYCHALLENGE")) {
+            const std::uint32_t metal = Has(s, "ADV") || Has(s, "1") || Has(s, "CUP") ? Gold
+                                        : Has(s, "2") || Has(s, "ZEN") ? 0xFFC0C0D0
+                                        : Has(s, "3") || Has(s, "TORCH") ? 0xFFC08040 : tint;
+            Cup(p, c, metal);
+            if (Has(s, "CROWN"))
+                BlendStar(p, cx, c.y + c.h * 0.12, c.w * 0.2, c.w * 0.1, 5, 0, Gold);
+        } else if (Has(s, "RIBBON") || Has(s, "ACED") || Has(s, "BADGE")) {
+            Ribbon(p, c, Has(s, "BLUE") ? Blue : Has(s, "ACED") ? 0xFFD03030 : Gold,
+                   Has(s, "ACED") ? "Ace" : Has(s, "MASTER") ? "M" : "");
+        } else if (Has(s, "COIN")) {
+            BlendDisc(p, cx, cy, r, 0xFFB08820);
+            BlendDisc(p, cx, cy, r * 0.85, Gold);
+            DrawTextInBox(p, c.x, c.y, c.w, c.h, Has(s, "TAILS") ? "T" : "H", Style(static_cast<int>(r), 0xFF8A6010));
+        } else if (Has(s, "HAT")) {
+            const std::uint32_t color = Has(s, "MAGIC") ? 0xFF6030A0 : 0xFF303030;
+            BlendRoundRect(p, c.x + 1, c.y + c.h * 0.72, c.w - 2, c.h * 0.2, 3, color);
+            BlendRoundRect(p, c.x + c.w * 0.22, c.y + 2, c.w * 0.56, c.h * 0.76, 3, color);
+            BlendRect(p, static_cast<int>(c.x + c.w * 0.22), static_cast<int>(c.y + c.h * 0.55),
+                      static_cast<int>(c.w * 0.56), std::max(2, c.h / 8), Has(s, "MAGIC") ? Gold : 0xFFC03030);
+        } else if (Has(s, "BALL") && !Has(s, "MASK")) {
+            BlendDisc(p, cx, cy, r, 0xFFC0C8D0);
+            BlendDisc(p, cx - r * 0.3, cy - r * 0.3, r * 0.35, White);
+            if (Has(s, "PYRAMID"))
+                BlendPolygon(p, {cx, cy - r * 0.6, cx + r * 0.6, cy + r * 0.5, cx - r * 0.6, cy + r * 0.5}, 0xC0E0A020);
+        } else if (Has(s, "BALLOMASK")) {
+            // A quarter of a round window, the corner named by the id.
+            const bool right = s.back() == 'R';
+            const bool bottom = s[s.size() - 2] == 'B';
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    const double dx = right ? x + 0.5 : c.w - x - 0.5;
+                    const double dy = bottom ? y + 0.5 : c.h - y - 0.5;
+                    if (std::hypot(dx, dy) > c.w)
+                        Put(p, c.x + x, c.y + y, 0xFF2A1A10);
+                }
+        } else if (Has(s, "MOON")) {
+            BlendGlow(p, cx, cy, r, r, 0x60E0E8FF);
+            BlendDisc(p, cx, cy, r * 0.6, 0xFFF0F0E0);
+            BlendDisc(p, cx - r * 0.2, cy - r * 0.1, r * 0.12, 0x40808080);
+            BlendDisc(p, cx + r * 0.2, cy + r * 0.2, r * 0.08, 0x40808080);
+        } else if (Has(s, "SUNHEAD")) {
+            for (int k = 0; k < 12; ++k) {
+                const double a = k * Pi / 6;
+                BlendLine(p, cx, cy, cx + std::cos(a) * r, cy + std::sin(a) * r, 5, 0xFFFFB020);
+            }
+            BlendDisc(p, cx, cy, r * 0.65, 0xFFFFE040);
+            BlendDisc(p, cx - r * 0.22, cy - r * 0.12, r * 0.07, Black);
+            BlendDisc(p, cx + r * 0.22, cy - r * 0.12, r * 0.07, Black);
+            BlendRing(p, cx, cy + r * 0.05, r * 0.35, 2.5, 0x00000000);
+            BlendLine(p, cx - r * 0.25, cy + r * 0.25, cx + r * 0.25, cy + r * 0.25, 3, Black);
+        } else if (Has(s, "CANNON") || Has(s, "SHOOTER") || Has(s, "PLUNGER")) {
+            const double t = Progress(c);
+            BlendDisc(p, cx, c.y + c.h * 0.3, std::min(c.w, c.h) * 0.3, 0xFF505860);
+            BlendRoundRect(p, cx - c.w * 0.15, c.y + c.h * 0.3, c.w * 0.3, c.h * 0.65, 4, 0xFF687078);
+            BlendRect(p, static_cast<int>(cx - c.w * 0.1), static_cast<int>(c.y + c.h * (0.5 + 0.3 * t)),
+                      static_cast<int>(c.w * 0.2), 3, Gold);
+        } else if (Has(s, "CERTIFICATE")) {
+            const bool ok = Has(s, "OK");
+            BlendRect(p, c.x + 4, c.y + 4, c.w - 8, c.h - 8, 0xFFF8F0D0);
+            BlendRect(p, c.x + 4, c.y + 4, c.w - 8, 3, Gold);
+            for (int line = 0; line < 4; ++line)
+                BlendRect(p, c.x + 14, c.y + 18 + line * (c.h - 30) / 5, c.w - 28, 2, 0x80604020);
+            if (ok && c.index == 1)
+                BlendRing(p, c.x + c.w * 0.7, c.y + c.h * 0.7, c.h * 0.15, 3, 0xE0C02020);
+        } else if (Has(s, "BICYCLE")) {
+            BlendRing(p, c.x + c.w * 0.25, c.y + c.h * 0.65, c.h * 0.28, 4, 0xFF303030);
+            BlendRing(p, c.x + c.w * 0.75, c.y + c.h * 0.65, c.h * 0.28, 4, 0xFF303030);
+            BlendLine(p, c.x + c.w * 0.25, c.y + c.h * 0.65, c.x + c.w * 0.5, c.y + c.h * 0.35, 4, 0xFFB03030);
+            BlendLine(p, c.x + c.w * 0.5, c.y + c.h * 0.35, c.x + c.w * 0.75, c.y + c.h * 0.65, 4, 0xFFB03030);
+            BlendLine(p, c.x + c.w * 0.5, c.y + c.h * 0.35, c.x + c.w * 0.45, c.y + c.h * 0.15, 4, 0xFF303030);
+        } else if (Has(s, "ARROW")) {
+            const bool right = c.index == 1 || s == "SPIN_ARROW" || n == "SPIN_ARROW";
+            if (n == "SPIN_ARROW")
+                BlendPolygon(p, {c.x + 2.0, c.y + 2.0, c.x + c.w - 2.0, c.y + 2.0, cx, c.y + c.h - 2.0}, 0xFFD02020);
+            else if (right)
+                BlendPolygon(p, {c.x + 2.0, c.y + 2.0, c.x + c.w - 2.0, cy, c.x + 2.0, c.y + c.h - 2.0}, Gold);
+            else
+                BlendPolygon(p, {c.x + c.w - 2.0, c.y + 2.0, c.x + 2.0, cy, c.x + c.w - 2.0, c.y + c.h - 2.0}, Gold);
+        } else if (Has(s, "QUESTION") || s == "TIP") {
+            BlendDisc(p, cx, cy, r, s == "TIP" ? 0xFFE0C040 : Blue);
+            DrawTextInBox(p, c.x, c.y, c.w, c.h, s == "TIP" ? "!" : "?", Style(static_cast<int>(r * 1.4), White, 1));
+        } else if (Has(s, "FLOWER")) {
+            for (int k = 0; k < 6; ++k) {
+                const double a = k * Pi / 3;
+                BlendDisc(p, cx + std::cos(a) * r * 0.5, cy + std::sin(a) * r * 0.5, r * 0.42, 0xFFFF80C0);
+            }
+            BlendDisc(p, cx, cy, r * 0.35, 0xFFFFE040);
+        } else if (Has(s, "YINYANG")) {
+            BlendDisc(p, cx, cy, r, Black);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = c.w / 2; x < c.w; ++x)
+                    if (std::hypot(c.x + x + 0.5 - cx, c.y + y + 0.5 - cy) < r)
+                        Put(p, c.x + x, c.y + y, White);
+            BlendDisc(p, cx, cy - r / 2, r / 2, White);
+            BlendDisc(p, cx, cy + r / 2, r / 2, Black);
+            BlendDisc(p, cx, cy - r / 2, r / 7, Black);
+            BlendDisc(p, cx, cy + r / 2, r / 7, White);
+            BlendRing(p, cx, cy, r, 1.5, 0xFF808080);
+        } else if (Has(s, "LIGHTNING_ROD")) {
+            BlendRect(p, static_cast<int>(cx - 2), c.y + 6, 4, c.h - 14, Has(s, "ON") ? 0xFFE0E8FF : 0xFF9098A0);
+            BlendDisc(p, cx, c.y + 6, 5, Has(s, "ON") ? 0xFFFFFFFF : 0xFFB0B8C0);
+            BlendRoundRect(p, cx - c.w * 0.3, c.y + c.h - 10, c.w * 0.6, 8, 2, 0xFF505860);
+            if (Has(s, "ON"))
+                BlendGlow(p, cx, c.y + 6, 14, 14, 0xC0A0C8FF);
+        } else if (Has(s, "GHOST")) {
+            BlendDisc(p, cx, cy - r * 0.2, r * 0.7, 0xE0F0F0FF);
+            BlendRect(p, static_cast<int>(cx - r * 0.7), static_cast<int>(cy - r * 0.2), static_cast<int>(r * 1.4),
+                      static_cast<int>(r * 0.9), 0xE0F0F0FF);
+            BlendDisc(p, cx - r * 0.25, cy - r * 0.3, r * 0.12, Black);
+            BlendDisc(p, cx + r * 0.25, cy - r * 0.3, r * 0.12, Black);
+        } else if (Has(s, "EYES")) {
+            BlendDisc(p, c.x + c.w * 0.28, cy, c.h * 0.42, White);
+            BlendDisc(p, c.x + c.w * 0.72, cy, c.h * 0.42, White);
+            BlendDisc(p, c.x + c.w * 0.3, cy, c.h * 0.2, Black);
+            BlendDisc(p, c.x + c.w * 0.74, cy, c.h * 0.2, Black);
+        } else if (Has(s, "HOLE")) {
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    const double d = std::hypot((x + 0.5 - c.w / 2.0) / (c.w / 2.0), (y + 0.5 - c.h / 2.0) / (c.h / 2.0));
+                    if (d < 1)
+                        Put(p, c.x + x, c.y + y, WithAlpha(Black, static_cast<int>(255 - 120 * d)));
+                }
+        } else if (Has(s, "PEDISTAL") || Has(s, "BUST")) {
+            if (Has(s, "BUST")) {
+                BlendDisc(p, cx, c.y + c.h * 0.3, c.w * 0.25, 0xFFD0D0C8);
+                BlendRoundRect(p, cx - c.w * 0.35, c.y + c.h * 0.5, c.w * 0.7, c.h * 0.35, 10, 0xFFC0C0B8);
+            }
+            BlendRect(p, static_cast<int>(cx - c.w * 0.4), static_cast<int>(c.y + c.h * 0.85), static_cast<int>(c.w * 0.8),
+                      static_cast<int>(c.h * 0.15), 0xFF8A8078);
+            if (Has(s, "PEDISTAL"))
+                BlendRect(p, c.x + c.w / 5, c.y + c.h / 5, c.w * 3 / 5, c.h * 3 / 5, 0xFFA09890);
+        } else if (Has(s, "STAGEBULLET") || Has(s, "RIMLIGHT")) {
+            BlendDisc(p, cx, cy, r, Gold);
+            BlendDisc(p, cx - r * 0.3, cy - r * 0.3, r * 0.3, 0xC0FFFFFF);
+        } else {
+            // A round badge with the first letter of the image's words.
+            BlendDisc(p, cx, cy, r, Darker(tint, 2, 3));
+            BlendDisc(p, cx, cy, r - 2, tint);
+            DrawTextInBox(p, c.x, c.y, c.w, c.h, std::string(1, Words(s)[0]), Style(static_cast<int>(r), White, 1));
+        }
+    });
+    return true;
+}
+
+// ---- portraits ---------------------------------------------------------------------
+
+// A head and shoulders in the colours of the picture's number; hidden ones
+// are a dark silhouette with a question mark.
+void Figure(Picture& p, const Cel& c, int number, bool hidden, bool frame)
+{
+    const std::uint32_t skin = hidden ? 0xFF202028 : Mix(0xFFF0C8A0, ColorOf("skin" + std::to_string(number)), 0.25);
+    const std::uint32_t coat = hidden ? 0xFF181820 : ColorOf("coat" + std::to_string(number));
+    const std::uint32_t hair = hidden ? 0xFF101018 : Darker(ColorOf("hair" + std::to_string(number)), 1, 2);
+    if (frame) {
+        FillRect(p, c.x, c.y, c.w, c.h, 0xFF6A4A20);
+        VerticalGradient(p, c.x + 4, c.y + 4, c.w - 8, c.h - 8, hidden ? 0xFF404048 : 0xFF90B0D0,
+                         hidden ? 0xFF202028 : 0xFF506880, 10);
+    }
+    const double cx = c.x + c.w / 2.0;
+    BlendRoundRect(p, cx - c.w * 0.36, c.y + c.h * 0.62, c.w * 0.72, c.h * 0.38 - (frame ? 4 : 0), c.w * 0.2, coat);
+    BlendDisc(p, cx, c.y + c.h * 0.4, std::min(c.w, c.h) * 0.22, skin);
+    BlendPolygon(p, {cx - c.w * 0.23, c.y + c.h * 0.36, cx - c.w * 0.18, c.y + c.h * 0.2, cx + c.w * 0.18,
+                     c.y + c.h * 0.2, cx + c.w * 0.23, c.y + c.h * 0.36, cx, c.y + c.h * 0.27},
+                 hair);
+    if (hidden) {
+        DrawTextInBox(p, c.x, c.y + c.h / 4, c.w, c.h / 3, "?", Style(c.h / 3, 0xFF9090A0, 1));
+        return;
+    }
+    const double eye = std::max(1.5, c.w * 0.025);
+    BlendDisc(p, cx - c.w * 0.08, c.y + c.h * 0.39, eye, Black);
+    BlendDisc(p, cx + c.w * 0.08, c.y + c.h * 0.39, eye, Black);
+    BlendLine(p, cx - c.w * 0.06, c.y + c.h * 0.47, cx + c.w * 0.06, c.y + c.h * 0.47, std::max(1.0, eye * 0.7),
+              0xFF803030);
+}
+
+int TrailingNumber(const std::string& name)
+{
+    std::size_t i = name.size();
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9')
+        --i;
+    return i < name.size() ? std::stoi(name.substr(i)) : 0;
+}
+
+bool DrawPortraitArt(Picture& p, const Entry& e)
+{
+    const std::string n = e.Name();
+    const bool hidden = Has(n, "HIDDEN") || Has(n, "SHADOWS");
+    const bool frame = StartsWith(n, "TROPHY_PORTRAIT");
+    ForEachCel(e, [&](const Cel& c) {
+        const int number = c.count > 1 ? c.index + 1 : TrailingNumber(n) + (Has(n, "NEW") ? 20 : 0);
+        Figure(p, c, number, hidden, frame);
+    });
+    return true;
+}
+
+// ---- the table ---------------------------------------------------------------------
+
+struct Rule {
+    Family family;
+    bool (*matches)(const std::string& name);
+};
+
+bool IsScene(const std::string& n)
+{
+    static const char* const names[] = {
+        "LOAD_BACK", "LOAD_BACKTUTE", "LOAD_BACKBRIGHT", "LOAD_HILL", "LOAD_HILLBRIGHT", "LOAD_HILL2",
+        "LOAD_HILL2BRIGHT", "LOAD_OVERLAY", "INT_BACKSHADOW", "MM_BACKGROUND", "MM_LEFT", "MM_RIGHT", "MM_TOP",
+        "MM_BOTTOM", "MM_WINDOW", "TROPHY_TROPHYROOM_SCREEN", "CREDITS_ROOM", "TROPHY_TABLE_BOTTOM",
+        "LS_LEVELSCREEN", "LS_LEVELSCREENLEFT", "LS_LEVELSCREENRIGHT", "HELP_SCREEN", "ADV_ADVENTURE",
+        "CREDITS_STARS", "CREDITS_TICKER1", "CREDITS_TICKER2", "FEVERRAINBOW"};
+    return std::find_if(std::begin(names), std::end(names), [&](const char* s) { return n == s; }) != std::end(names);
+}
+
+bool IsWord(const std::string& n)
+{
+    static const char* const names[] = {"XFEVER", "XFEVERGLOW", "PAUSED", "LOAD_LOGO", "LOAD_VELMAR", "LOAD_TM",
+                                        "PARTNER", "CREDITS_LOGO", "INT_FBFREEBALL", "INT_FBPOINTS", "INT_FBLIGHTUP",
+                                        "IP_POWERUPBANNER", "LS_RANDOMLEVEL", "SPIN_RANDOMTEXT", "SPIN_RANDOMTEXTON",
+                                        "MM_APPROVEDSTAMP", "INT_COUNTER", "LOAD_PREMOR"};
+    return std::find_if(std::begin(names), std::end(names), [&](const char* s) { return n == s; }) != std::end(names);
+}
+
+bool IsPortrait(const std::string& n)
+{
+    return StartsWith(n, "CHR_CHARACTER") || StartsWith(n, "TROPHY_PORTRAIT") || Has(n, "QUELM") ||
+           n == "LOAD_QUORIN" || n == "DABBO";
+}
+
+bool IsButton(const std::string& n)
+{
+    return (Has(n, "BUTTON") && !Has(n, "OVERLAY")) || StartsWith(n, "WIN_") || n == "LOAD_PLAYNOW" ||
+           n == "MM_ADVENTURE" || n == "MM_SOLO" || n == "MM_DUEL" || n == "MM_CHALLENGE" || n == "DLG_GREENOK" ||
+           Has(n, "PLAYWIDGET") || n == "DLG_MENU" || n == "DLG_INSTANTREPLAY";
+}
+
+bool IsGlow(const std::string& n)
+{
+    return Has(n, "GLOW") || Has(n, "HALO") || Has(n, "SPOTLIGHT") || n == "CREDITS_LIGHT" || Has(n, "FIRELIGHT") ||
+           Has(n, "OVERLAY") || Has(n, "HILIGHT") || Has(n, "RIMLIGHT");
+}
+
+bool IsStar(const std::string& n)
+{
+    return (Has(n, "STAR") && !Has(n, "STREAK") && !Has(n, "STAGE")) || Has(n, "SPARKLE");
+}
+
+bool IsParticle(const std::string& n)
+{
+    for (const char* part : {"PARTICLE", "EMBER", "SMOKE", "FLECK", "BUBBLE", "SPARK", "POOF", "TRAIL", "STREAK",
+                             "RAY", "STEAM", "FLAME", "FIRE", "CLOUD", "LIGHTNING", "FLY", "BURST", "CURVE"})
+        if (Has(n, part) && !Has(n, "LIGHTNING_ROD") && n != "SPACEBUBBLE")
+            return true;
+    return n == "LIGHTNING_ROD_ZAP";
+}
+
+bool IsRing(const std::string& n)
+{
+    return n == "SPIN_SPINNER" || (Has(n, "SPIN_") && Has(n, "ON") && !Has(n, "TEXT")) || Has(n, "RING") ||
+           Has(n, "SWIRL") || n == "SPACEBUBBLE" || Has(n, "DISC") || Has(n, "ORB") || n == "CHR_YINYANGEYE";
+}
+
+bool IsPanel(const std::string& n)
+{
+    for (const char* part : {"FRAME", "BOX", "POPUP", "BAR", "SEGMENT", "CONNECTOR", "LJOINT", "TEXTRECT",
+                             "INSTRUCTIONS", "SPEECH", "SEAMS", "SLIDER", "METER", "BALLBACK", "GLASS", "RAILING",
+                             "BALLOTRON", "WINDOW", "REPLAYTOP", "MASTERSTAGE", "SCORE", "COVER", "MODES", "LITES",
+                             "PROGRESS"})
+        if (Has(n, part))
+            return true;
+    return StartsWith(n, "IP_") || n == "DLG_RANDOM" || n == "DLG_PROGRESS" || n == "LS_LEVELSELECTOR";
+}
+
+bool IsIcon(const std::string& n)
+{
+    for (const char* part : {"CURSOR", "ICONS", "LOCK", "TROPHY", "MASTER", "BADGE", "RIBBON", "ACED", "COIN",
+                             "HAT", "BALL", "MOON", "SUNHEAD", "CANNON", "SHOOTER", "PLUNGER", "CERTIFICATE",
+                             "BICYCLE", "ARROW", "QUESTION", "TIP", "FLOWER", "YINYANG", "LIGHTNING_ROD", "GHOST",
+                             "EYES", "HOLE", "PEDISTAL", "BUST", "STAGEBULLET", "TINY", "LIGHTS"})
+        if (Has(n, part))
+            return true;
+    return false;
+}
+
+const Rule Rules[] = {
+    {Family::Scene, IsScene},       {Family::Word, IsWord},   {Family::Portrait, IsPortrait},
+    {Family::Button, IsButton},     {Family::Ring, IsRing},   {Family::Glow, IsGlow},
+    {Family::Star, IsStar},         {Family::Particle, IsParticle}, {Family::Panel, IsPanel},
+    {Family::Icon, IsIcon},
+};
+
+} // namespace
+
+const char* FamilyName(Family family)
+{
+    switch (family) {
+    case Family::Placeholder: return "placeholder";
+    case Family::Board: return "board";
+    case Family::Scene: return "scene";
+    case Family::Panel: return "panel";
+    case Family::Button: return "button";
+    case Family::Glow: return "glow";
+    case Family::Star: return "star";
+    case Family::Particle: return "particle";
+    case Family::Ring: return "ring";
+    case Family::Word: return "word";
+    case Family::Icon: return "icon";
+    case Family::Portrait: return "portrait";
+    }
+    return "?";
+}
+
+Family FamilyOf(const Entry& image)
+{
+    if (image.kind != Kind::Image || image.width <= 0)
+        return Family::Placeholder;
+    // Ids of another edition or of tests: only the game's own groups' names are known.
+    const std::string n = image.Name();
+    for (const Rule& rule : Rules)
+        if (rule.matches(n))
+            return rule.family;
+    return Family::Placeholder;
+}
+
+Picture DrawFamilyArt(const Entry& image)
+{
+    Picture p(image.width, image.height);
+    switch (FamilyOf(image)) {
+    case Family::Scene: DrawScene(p, image); break;
+    case Family::Panel: DrawPanelArt(p, image); break;
+    case Family::Button: DrawButton(p, image); break;
+    case Family::Glow: DrawGlowArt(p, image); break;
+    case Family::Star: DrawStarArt(p, image); break;
+    case Family::Particle: DrawParticleArt(p, image); break;
+    case Family::Ring: DrawRingArt(p, image); break;
+    case Family::Word: DrawWordArt(p, image); break;
+    case Family::Icon: DrawIconArt(p, image); break;
+    case Family::Portrait: DrawPortraitArt(p, image); break;
+    case Family::Placeholder:
+    case Family::Board: break;
+    }
+    return p;
+}
+
+} // namespace Kova::ResGen
