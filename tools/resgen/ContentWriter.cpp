@@ -459,7 +459,7 @@ std::string ManifestText(const Edition& edition)
             if (first || entry.kind != current) {
                 const std::string folder = entry.kind == Kind::Image   ? "images/" + Lower(group.name)
                                            : entry.kind == Kind::Sound ? std::string("sounds")
-                                                                       : std::string();
+                                                                       : std::string("fonts");
                 xml << "    <SetDefaults path=\"" << folder << "\" idprefix=\"" << KindPrefix(entry.kind) << "\"/>\n";
                 first = false;
                 current = entry.kind;
@@ -478,7 +478,7 @@ std::string ManifestText(const Edition& edition)
                 break;
             case Kind::Font:
                 if (entry.fontKind != FontKind::System) {
-                    xml << "    <Font id=\"" << entry.Name() << "\" path=\"" << FontPath(entry) << "\"/>\n";
+                    xml << "    <Font id=\"" << entry.Name() << "\" path=\"" << Lower(entry.Name()) << ".txt\"/>\n";
                     break;
                 }
                 xml << "    <Font id=\"" << entry.Name() << "\" path=\"!sys:"

@@ -152,8 +152,9 @@ Picture LoungeRoom(int width, int height)
         FillRect(p, x + 20, 0, 20, floor, 0xFF5A3040);
     }
     FillRect(p, 0, floor - 16, width, 16, 0xFF4A2A1A);
+    FillRect(p, 0, floor, width, height - floor, Darker(Wood, 3, 5));
     for (int y = floor; y < height; y += 12)
-        for (int x = (y / 12 % 2) * 60; x < width; x += 120) {
+        for (int x = (y / 12 % 2) * 60 - 60; x < width; x += 120) {
             FillRect(p, x, y, 118, 11, Wood);
             FillRect(p, x, y + 11, 120, 1, Darker(Wood, 3, 5));
         }

@@ -314,12 +314,28 @@ Buffer Make(const std::string& name)
         }
         break;
     case SoundKind::Tune: {
-        const bool sad = name == "LEVELLOST" || name == "MISS" || name == "PENALTY" || name == "COINSPIN_NO";
-        const std::vector<int> steps = sad ? std::vector<int>{7, 5, 3, 0} : std::vector<int>{0, 4, 7, 12};
-        const double beat = name == "FANFARE" || name == "TROPHY_WIN_INTRO" ? 0.16 : 0.12;
-        for (std::size_t k = 0; k < steps.size(); ++k)
-            Note(out, static_cast<double>(k) * beat, Semitones(sad ? 392 : 523.25, steps[k]),
-                 k + 1 == steps.size() ? 0.6 : beat + 0.05, 0.45, sad ? 4 : 5, {{1, 1}, {2, 0.3}, {3, 0.15}});
+        // Rising for wins, falling for losses: (steps from the root, root, beat).
+        struct Tune {
+            const char* name;
+            std::vector<int> steps;
+            double root;
+            double beat;
+        };
+        static const Tune tunes[] = {
+            {"LEVELWON", {0, 4, 7, 12}, 523.25, 0.12},       {"LEVELDONE", {0, 7, 12}, 392.0, 0.1},
+            {"FANFARE", {0, 0, 4, 7, 12, 7, 12}, 523.25, 0.12}, {"TROPHY_WIN_INTRO", {0, 5, 9, 12}, 440.0, 0.18},
+            {"LEVELLOST", {7, 5, 3, 0}, 392.0, 0.16},        {"MISS", {3, 0}, 330.0, 0.14},
+            {"PENALTY", {0, -1}, 196.0, 0.2},                {"COINSPIN_NO", {5, 0}, 294.0, 0.1},
+        };
+        const Tune* tune = &tunes[0];
+        for (const Tune& t : tunes)
+            if (name == t.name)
+                tune = &t;
+        const bool sad = tune->steps.back() <= tune->steps.front();
+        for (std::size_t k = 0; k < tune->steps.size(); ++k)
+            Note(out, static_cast<double>(k) * tune->beat, Semitones(tune->root, tune->steps[k]),
+                 k + 1 == tune->steps.size() ? 0.6 : tune->beat + 0.05, 0.45, sad ? 4 : 5,
+                 {{1, 1}, {2, 0.3}, {3, 0.15}});
         break;
     }
     case SoundKind::Loop:
