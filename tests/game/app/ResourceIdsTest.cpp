@@ -39,6 +39,10 @@ static_assert(IMAGE_TROPHY_PORTRAIT_HIDDEN_11 == IMAGE_TROPHY_PORTRAIT_HIDDEN_1 
 static_assert(IMAGE_CHR_CHARACTER12 == IMAGE_CHR_CHARACTER1 + 11);
 static_assert(IMAGE_CHR_CHARACTER_ADV12 == IMAGE_CHR_CHARACTER_ADV1 + 11);
 static_assert(IMAGE_CHR_CHARACTER_NEW11 == IMAGE_CHR_CHARACTER_NEW1 + 10);
+// The new characters' portraits are followed by the eye, picked as index 11.
+static_assert(IMAGE_CHR_YINYANGEYE == IMAGE_CHR_CHARACTER_NEW1 + 11);
+// The power sounds, picked by the character's power.
+static_assert(SOUND_POWERUP_LIGHTNING == SOUND_POWERUP_GUIDE + 10);
 static_assert(IMAGE_CREDITS_TICKER2 == IMAGE_CREDITS_TICKER1 + 1);
 static_assert(sizeof(decltype(GetResourceById(0))) == sizeof(void*), "a pointer must fit");
 
@@ -104,7 +108,7 @@ protected:
         });
         const std::filesystem::path repoData = std::filesystem::path(KOVA_TEST_SOURCE_DIR).parent_path() / "data";
         data = folders.root.Folder("data");
-        for (const char* part : {"properties", "images", "sounds"})
+        for (const char* part : {"properties", "images", "sounds", "fonts"})
             std::filesystem::copy(repoData / part, std::filesystem::path(data) / part,
                                   std::filesystem::copy_options::recursive);
         std::filesystem::current_path(data);
