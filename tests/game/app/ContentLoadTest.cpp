@@ -54,6 +54,17 @@ std::string RepoData()
     return std::filesystem::path(KOVA_TEST_SOURCE_DIR).parent_path().string() + "/data";
 }
 
+// The generated content in a folder of the test's own (the application may
+// write files beside its data).
+std::string CopyOfTheContent(Test::TempFolder& root)
+{
+    const std::string data = root.Folder("data");
+    for (const char* part : {"properties", "images", "sounds", "fonts"})
+        std::filesystem::copy(std::filesystem::path(RepoData()) / part, std::filesystem::path(data) / part,
+                              std::filesystem::copy_options::recursive);
+    return data;
+}
+
 class ContentApp : public KovaAppBase {
 public:
     ContentApp()
@@ -201,7 +212,7 @@ private:
 TEST_F(ContentLoadTest, EveryGroupLoadsFromTheDataFolder)
 {
     ContentApp app;
-    LoadEverything(RepoData(), app);
+    LoadEverything(CopyOfTheContent(folders.root), app);
     if (HasFatalFailure())
         return;
     ExpectEverythingAsListed(app);
@@ -237,7 +248,7 @@ void DrawEveryFontAccelerated()
     Platform::SetMessageBoxResponder([](const Platform::MessageBoxRequest&) { return IDYES; });
     ContentApp app;
     app.screen.prefer3D = true;
-    LoadEverything(RepoData(), app);
+    LoadEverything(CopyOfTheContent(folders.root), app);
     if (::testing::Test::HasFatalFailure())
         return;
     if (!app.display->is3D)
