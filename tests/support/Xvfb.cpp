@@ -110,6 +110,18 @@ bool UnderXvfb()
     return std::getenv(RunVariable) != nullptr;
 }
 
+bool WaitForScreen(const std::function<bool()>& shown, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (shown())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 void RunUnderXvfb(const std::function<void()>& body, const XvfbOptions& options)
 {
     if (UnderXvfb()) {

@@ -50,6 +50,11 @@ void RunUnderXvfb(const std::function<void()>& body, const XvfbOptions& options 
 // True inside the run on the virtual display.
 bool UnderXvfb();
 
+// Calls `shown` every 20 ms until it answers true or `limit` has passed, and
+// returns its last answer. A loaded machine can take seconds to put a frame on
+// the screen: waits go by the clock, not by a number of tries.
+bool WaitForScreen(const std::function<bool()>& shown, std::chrono::milliseconds limit = std::chrono::seconds(30));
+
 // Screen 0 as the X server holds it (Xvfb keeps it in a file in XWD form when
 // XvfbOptions::framebuffer is set), read when the object is made: what the
 // screen shows, not the program's copy of it.

@@ -33,20 +33,18 @@ std::unique_ptr<MemoryImage> ScreenOf(HWND window, int probeX, int probeY)
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
     std::unique_ptr<MemoryImage> shot;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    WaitForScreen([&] {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&message);
         const Framebuffer screen;
-        if (screen.Valid()) {
-            shot = DrawPicture(Width, Height, [&](int x, int y) {
-                return 0xFF000000u | screen.Pixel(origin.x + x, origin.y + y);
-            });
-            if (PixelAt(*shot, probeX, probeY) != PixelAt(*shot, 0, 0))
-                return shot;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+        if (!screen.Valid())
+            return false;
+        shot = DrawPicture(Width, Height, [&](int x, int y) {
+            return 0xFF000000u | screen.Pixel(origin.x + x, origin.y + y);
+        });
+        return PixelAt(*shot, probeX, probeY) != PixelAt(*shot, 0, 0);
+    });
     return shot;
 }
 

@@ -120,20 +120,19 @@ bool ScreenShows(HWND window, int x, int y, std::uint32_t rgb)
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
     std::uint32_t seen = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    const bool shown = WaitForScreen([&] {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&message);
         // The main loop's part when the cursor thread has drawn on the screen.
         Platform::PresentPendingDirectDrawFrames();
         const Framebuffer screen;
-        if (screen.Valid()) {
+        if (screen.Valid())
             seen = screen.Pixel(origin.x + x, origin.y + y);
-            if (seen == rgb)
-                return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+        return screen.Valid() && seen == rgb;
+    });
+    if (shown)
+        return true;
     ADD_FAILURE() << "at " << x << "," << y << " the screen shows " << std::hex << seen << ", not " << rgb;
     return false;
 }

@@ -299,16 +299,14 @@ void DrawEveryFontAccelerated()
             };
             return Measure(*font, 40, y, pixel, 800, 600);
         };
-        for (int attempt = 0; attempt < 50; ++attempt) {
+        Kova::Test::WaitForScreen([&] {
             MSG message;
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageA(&message);
             Platform::PresentPendingDirectDrawFrames();
             const Kova::Test::Framebuffer screen;
-            if (screen.Valid() && inkOfRow(screen, first).pixels > 0)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+            return screen.Valid() && inkOfRow(screen, first).pixels > 0;
+        });
         const Kova::Test::Framebuffer screen;
         ASSERT_TRUE(screen.Valid());
         for (std::size_t i = first; i < last; ++i)

@@ -268,7 +268,8 @@ void DrawTheBoardThroughTheAcceleratedPath(BoardGoldenFixture& fixture)
             // The screen as the X server shows it, once the frame has arrived.
             POINT origin{0, 0};
             ClientToScreen(window, &origin);
-            for (int attempt = 0; attempt < 50; ++attempt) {
+            int attempt = 0;
+            WaitForScreen([&] {
                 MSG message;
                 while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
                     DispatchMessageA(&message);
@@ -284,10 +285,8 @@ void DrawTheBoardThroughTheAcceleratedPath(BoardGoldenFixture& fixture)
                 const int differing =
                     BoardGoldenFixture::CountDifferences(frame, "board_3d.png", AcceleratedTolerance, &firstX,
                                                          &firstY);
-                if (UpdatingGoldens() ? attempt >= 10 : differing >= 0 && differing <= AcceleratedAllowed)
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
+                return UpdatingGoldens() ? ++attempt >= 10 : differing >= 0 && differing <= AcceleratedAllowed;
+            });
             BoardGoldenFixture::CompareWithGolden(frame, "board_3d.png", AcceleratedTolerance, AcceleratedAllowed);
         }
         display.Cleanup();
