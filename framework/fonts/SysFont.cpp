@@ -7,8 +7,95 @@
 #include "framework/graphics/MemoryImage.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
+#include <climits>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace Kova {
+
+namespace {
+
+// Colours whose character pictures a font keeps at once.
+constexpr std::size_t MaxGlyphSets = 8;
+
+} // namespace
+
+// A text drawn as the line's picture is drawn: its pixels on white and on black.
+struct SysFont::Rendering {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> white;
+    std::vector<std::uint32_t> black;
+
+    // Changed on either background: only such pixels can meet another character's.
+    bool Touched(int x, int y) const
+    {
+        const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+        return (white[i] & 0xFFFFFF) != 0xFFFFFF || (black[i] & 0xFFFFFF) != 0;
+    }
+
+    // Columns [first, last] combined into a picture, cut to the rows they touch; null when they touch none.
+    std::unique_ptr<MemoryImage> Picture(int first, int last, int& top) const
+    {
+        int bottom = -1;
+        top = height;
+        for (int y = 0; y < height; ++y)
+            for (int x = first; x <= last; ++x)
+                if (Touched(x, y)) {
+                    top = std::min(top, y);
+                    bottom = y;
+                    break;
+                }
+        if (bottom < top)
+            return nullptr;
+        const int w = last - first + 1, h = bottom - top + 1;
+        auto picture = std::make_unique<MemoryImage>(nullptr);
+        picture->CreateBlank(w, h);
+        std::uint32_t* pixels = picture->GetBits();
+        if (pixels == nullptr)
+            return nullptr;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t from = static_cast<std::size_t>(top + y) * static_cast<std::size_t>(width) +
+                                         static_cast<std::size_t>(first + x);
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                    CombineWhiteBlack(white[from], black[from]);
+            }
+        picture->RecordBitsChange();
+        return picture;
+    }
+};
+
+// One character in one colour, placed from its pen.
+struct SysFont::GlyphPicture {
+    bool made = false;
+    bool usable = false; // false: a line with this character is rendered whole
+    int advance = 0;
+    int left = 0; // the picture's first column
+    int top = 0;  // its first row, from the top of the cell
+    std::unique_ptr<MemoryImage> picture; // null when the character touches no pixel
+
+    int Right() const { return left + picture->GetWidth() - 1; }
+};
+
+// The columns that two neighbouring characters share, as the line holds them
+// (both characters' passes in the line's order); placed from the first one's pen.
+struct SysFont::PairPicture {
+    int left = 0;
+    int top = 0;
+    std::unique_ptr<MemoryImage> picture; // null when those columns stay untouched
+};
+
+struct SysFont::GlyphSet {
+    std::uint32_t rgb = 0;
+    bool shadow = false;
+    bool doubledStroke = false;
+    std::array<GlyphPicture, 256> glyphs;
+    std::map<std::uint16_t, PairPicture> pairs;
+};
 
 SysFont::SysFont(FontHost* application, const std::string& faceName, int pointSize, int charSet, bool bold,
                  bool italic, bool underline)
@@ -30,8 +117,10 @@ std::unique_ptr<SysFont> SysFont::SysFontStyled(const std::string& faceName, int
 SysFont::SysFont(const SysFont& other) : Font(), app(other.app)
 {
     LOGFONTA description;
-    if (GetObjectA(other.gdiFont, static_cast<int>(sizeof(LOGFONTA)), &description) == sizeof(LOGFONTA))
+    if (GetObjectA(other.gdiFont, static_cast<int>(sizeof(LOGFONTA)), &description) == sizeof(LOGFONTA)) {
         gdiFont = CreateFontIndirectA(&description);
+        mUnderlined = description.lfUnderline != 0;
+    }
     height = other.height;
     ascent = other.ascent;
 }
@@ -76,6 +165,7 @@ void SysFont::CreateGdiFont(FontHost* application, bool bold, const std::string&
     lineSpacingOffset = 0;
     shadow = false;
     doubledStroke = false;
+    mUnderlined = underline;
 }
 
 int SysFont::StringWidth(const std::string& text)
@@ -177,16 +267,31 @@ void SysFont::DrawInSoftware(Graphics* g, int x, int y, const std::string& text,
 {
     if (g->destImage == Graphics::GetEmptyImage())
         return;
-    const int w = StringWidth(text);
-    const int h = height;
-    if (w <= 0 || h <= 0)
+    if (DrawFromGlyphs(g, x, y, text, color))
         return;
+    const int w = StringWidth(text);
+    Rendering line;
+    if (w <= 0 || height <= 0 || !Render(text, 0, w, color, line))
+        return;
+    MemoryImage picture;
+    picture.CreateBlank(w, height);
+    if (std::uint32_t* pixels = picture.GetBits()) {
+        const std::size_t count = picture.GetPixelCount();
+        for (std::size_t i = 0; i < count; ++i)
+            pixels[i] = CombineWhiteBlack(line.white[i], line.black[i]);
+        picture.RecordBitsChange();
+        g->DrawImage(&picture, x, y - ascent);
+    }
+}
 
+bool SysFont::Render(const std::string& text, int pen, int width, const Color& color, Rendering& out) const
+{
+    const int h = height;
     const HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ previousFont = SelectObject(dc, gdiFont);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -h;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
@@ -196,27 +301,21 @@ void SysFont::DrawInSoftware(Graphics* g, int x, int y, const std::string& text,
     const HBITMAP onWhite = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &whiteBits, nullptr, 0);
     const HBITMAP onBlack = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &blackBits, nullptr, 0);
 
-    if (onWhite && onBlack && previousFont) {
-        const RECT all{0, 0, w, h};
+    const bool rendered = onWhite && onBlack && previousFont;
+    if (rendered) {
+        const RECT all{0, 0, width, h};
         for (const auto& [bitmap, brush] : {std::pair{onWhite, WHITE_BRUSH}, std::pair{onBlack, BLACK_BRUSH}}) {
             const HGDIOBJ previousBitmap = SelectObject(dc, bitmap);
             ::FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(brush)));
             SetBkMode(dc, TRANSPARENT);
-            TextPasses(dc, 0, 0, text.data(), static_cast<int>(text.size()), color);
+            TextPasses(dc, pen, 0, text.data(), static_cast<int>(text.size()), color);
             SelectObject(dc, previousBitmap);
         }
-
-        MemoryImage picture;
-        picture.CreateBlank(w, h);
-        if (std::uint32_t* pixels = picture.GetBits()) {
-            const auto* white = static_cast<const std::uint32_t*>(whiteBits);
-            const auto* black = static_cast<const std::uint32_t*>(blackBits);
-            const std::size_t count = picture.GetPixelCount();
-            for (std::size_t i = 0; i < count; ++i)
-                pixels[i] = CombineWhiteBlack(white[i], black[i]);
-            picture.RecordBitsChange();
-            g->DrawImage(&picture, x, y - ascent);
-        }
+        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(h);
+        out.width = width;
+        out.height = h;
+        out.white.assign(static_cast<const std::uint32_t*>(whiteBits), static_cast<const std::uint32_t*>(whiteBits) + count);
+        out.black.assign(static_cast<const std::uint32_t*>(blackBits), static_cast<const std::uint32_t*>(blackBits) + count);
     }
 
     if (onWhite)
@@ -226,6 +325,186 @@ void SysFont::DrawInSoftware(Graphics* g, int x, int y, const std::string& text,
     if (previousFont)
         SelectObject(dc, previousFont);
     DeleteDC(dc);
+    return rendered;
+}
+
+// ---- The line from its characters' pictures ---------------------------------------------
+
+SysFont::GlyphSet& SysFont::GlyphsFor(const Color& color)
+{
+    const std::uint32_t rgb = static_cast<std::uint32_t>(RGB(color.red, color.green, color.blue));
+    for (std::size_t i = 0; i < mGlyphSets.size(); ++i) {
+        const GlyphSet& set = *mGlyphSets[i];
+        if (set.rgb == rgb && set.shadow == shadow && set.doubledStroke == doubledStroke) {
+            std::rotate(mGlyphSets.begin(), mGlyphSets.begin() + static_cast<std::ptrdiff_t>(i),
+                        mGlyphSets.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return *mGlyphSets.front();
+        }
+    }
+    if (mGlyphSets.size() == MaxGlyphSets)
+        mGlyphSets.pop_back();
+    auto set = std::make_unique<GlyphSet>();
+    set->rgb = rgb;
+    set->shadow = shadow;
+    set->doubledStroke = doubledStroke;
+    mGlyphSets.insert(mGlyphSets.begin(), std::move(set));
+    return *mGlyphSets.front();
+}
+
+const SysFont::GlyphPicture& SysFont::Glyph(GlyphSet& set, unsigned char c)
+{
+    GlyphPicture& glyph = set.glyphs[c];
+    if (glyph.made)
+        return glyph;
+    glyph.made = true;
+    // The passes draw as the set's flags say: the set is the one of the flags in force.
+    assert(set.shadow == shadow && set.doubledStroke == doubledStroke);
+    const std::string one(1, static_cast<char>(c));
+    const int advance = StringWidth(one);
+    // No advance (a line break, or an advance that would be negative): only the line knows the pen.
+    if (advance <= 0 || height <= 0)
+        return glyph;
+    // Room for the bearings and the extra passes; a character that still
+    // reaches an edge is not cut here but left to the whole line.
+    const int pad = 2 * height + 4;
+    Rendering alone;
+    const Color color(GetRValue(set.rgb), GetGValue(set.rgb), GetBValue(set.rgb));
+    if (!Render(one, pad, advance + 2 * pad, color, alone))
+        return glyph;
+    int first = INT_MAX, last = INT_MIN;
+    for (int y = 0; y < alone.height; ++y)
+        for (int x = 0; x < alone.width; ++x)
+            if (alone.Touched(x, y)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    glyph.advance = advance;
+    if (first > last) {
+        glyph.usable = true;
+        return glyph;
+    }
+    if (first == 0 || last == alone.width - 1)
+        return glyph;
+    glyph.picture = alone.Picture(first, last, glyph.top);
+    glyph.left = first - pad;
+    glyph.usable = glyph.picture != nullptr;
+    return glyph;
+}
+
+namespace {
+
+std::uint16_t PairKey(unsigned char first, unsigned char second)
+{
+    return static_cast<std::uint16_t>(first << 8 | second);
+}
+
+} // namespace
+
+const SysFont::PairPicture& SysFont::Pair(GlyphSet& set, unsigned char first, unsigned char second)
+{
+    const std::uint16_t key = PairKey(first, second);
+    if (const auto it = set.pairs.find(key); it != set.pairs.end())
+        return it->second;
+    PairPicture& pair = set.pairs[key];
+    const GlyphPicture& a = Glyph(set, first);
+    const GlyphPicture& b = Glyph(set, second);
+    // Called for two characters with pictures whose columns meet: the shared
+    // columns run from the second one's first to the first one's last.
+    const int from = a.advance + b.left, to = a.Right();
+    const int pad = 2 * height + 4;
+    Rendering both;
+    const Color color(GetRValue(set.rgb), GetGValue(set.rgb), GetBValue(set.rgb));
+    if (from <= to && Render(std::string{static_cast<char>(first), static_cast<char>(second)}, pad,
+                             a.advance + b.advance + 2 * pad, color, both)) {
+        pair.picture = both.Picture(pad + from, pad + to, pair.top);
+        pair.left = from;
+    }
+    return pair;
+}
+
+bool SysFont::DrawFromGlyphs(Graphics* g, int x, int y, const std::string& text, const Color& color)
+{
+    // An underline runs under the whole line: the line draws it.
+    if (mUnderlined || height <= 0)
+        return false;
+    GlyphSet& set = GlyphsFor(color);
+
+    // Every column must belong to one character's picture, or to the shared
+    // columns of two neighbours: the line's picture is then exactly those
+    // pictures side by side.
+    long long pen = 0;
+    long long lastRight = LLONG_MIN, earlierRight = LLONG_MIN;
+    std::size_t lastWithPicture = std::string::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const GlyphPicture& glyph = Glyph(set, c);
+        if (!glyph.usable)
+            return false;
+        if (glyph.picture) {
+            const long long left = pen + glyph.left, right = pen + glyph.Right();
+            if (left <= earlierRight)
+                return false;
+            if (left <= lastRight) {
+                // Only neighbours share columns, and only at the first one's end.
+                if (lastWithPicture + 1 != i || right < lastRight)
+                    return false;
+                Pair(set, static_cast<unsigned char>(text[i - 1]), c);
+            }
+            earlierRight = lastRight;
+            lastRight = right;
+            lastWithPicture = i;
+        }
+        pen += glyph.advance;
+    }
+    const long long w = pen;
+    if (w <= 0)
+        return true;
+    // The line leaves out the extra passes of a character whose pen they would put past its end.
+    const int extraColumns = (shadow ? 1 : 0) + (doubledStroke ? 1 : 0);
+    if (set.glyphs[static_cast<unsigned char>(text.back())].advance <= extraColumns || w > INT_MAX)
+        return false;
+
+    const int cellTop = y - ascent;
+    // Columns [from, to] of a picture whose first column lands on `origin`, cut to the line.
+    const auto draw = [&](MemoryImage* picture, long long origin, int top, long long from, long long to) {
+        from = std::max<long long>(from, 0);
+        to = std::min<long long>(to, w - 1);
+        if (from <= to)
+            g->DrawImageSrc(picture, x + static_cast<int>(from), cellTop + top,
+                            Rect(static_cast<int>(from - origin), 0, static_cast<int>(to - from + 1),
+                                 picture->GetHeight()));
+    };
+    pen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const GlyphPicture& glyph = set.glyphs[c];
+        if (glyph.picture) {
+            const long long left = pen + glyph.left;
+            long long from = left, to = pen + glyph.Right();
+            if (i > 0) {
+                const GlyphPicture& before = set.glyphs[static_cast<unsigned char>(text[i - 1])];
+                const long long beforePen = pen - before.advance;
+                if (before.picture && left <= beforePen + before.Right()) {
+                    from = beforePen + before.Right() + 1;
+                    // Made by the first pass.
+                    const PairPicture& pair =
+                        set.pairs.find(PairKey(static_cast<unsigned char>(text[i - 1]), c))->second;
+                    if (pair.picture)
+                        draw(pair.picture.get(), beforePen + pair.left, pair.top, beforePen + pair.left,
+                             beforePen + pair.left + pair.picture->GetWidth() - 1);
+                }
+            }
+            if (i + 1 < text.size()) {
+                const GlyphPicture& after = set.glyphs[static_cast<unsigned char>(text[i + 1])];
+                const long long afterLeft = pen + glyph.advance + after.left;
+                if (after.picture && afterLeft <= to)
+                    to = afterLeft - 1;
+            }
+            draw(glyph.picture.get(), left, glyph.top, from, to);
+        }
+        pen += glyph.advance;
+    }
+    return true;
 }
 
 } // namespace Kova

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kova {
 
@@ -15,7 +16,10 @@ class FontHost;
 // A font the system renders: a GDI font of a face name and point size,
 // measured through the application's main window. Text goes straight onto a
 // DDImage's surface; any other destination gets a picture of the text made in
-// software and drawn through the context.
+// software and drawn through the context. That picture is drawn from pictures
+// of its characters, kept per colour, where every pixel belongs to one
+// character (or to two neighbours, whose shared columns are kept as a pair);
+// a line whose characters meet otherwise is rendered whole.
 class SysFont : public Font {
 public:
     // At the display's resolution. The first game also passes the style flags.
@@ -46,6 +50,10 @@ public:
 
 private:
     struct StyledTag {};
+    struct Rendering;
+    struct GlyphPicture;
+    struct PairPicture;
+    struct GlyphSet;
     SysFont(StyledTag, const std::string& faceName, int pointSize, bool bold, bool italic, bool underline);
 
     void CreateGdiFont(FontHost* application, bool bold, const std::string& faceName, int pointSize, int charSet,
@@ -56,6 +64,18 @@ private:
     void DrawOnSurface(Graphics* g, DDImage* image, int x, int y, const std::string& text, const Color& color,
                        const Rect& clipRect);
     void DrawInSoftware(Graphics* g, int x, int y, const std::string& text, const Color& color);
+
+    // The text's passes on white and on black with the pen `pen` columns in, as the line's picture is made.
+    bool Render(const std::string& text, int pen, int width, const Color& color, Rendering& out) const;
+    // The line from its characters' pictures; false (nothing drawn) when it cannot be.
+    bool DrawFromGlyphs(Graphics* g, int x, int y, const std::string& text, const Color& color);
+    GlyphSet& GlyphsFor(const Color& color);
+    const GlyphPicture& Glyph(GlyphSet& set, unsigned char c);
+    const PairPicture& Pair(GlyphSet& set, unsigned char first, unsigned char second);
+
+    bool mUnderlined = false;
+    // A few colours' character pictures, the colour used last first.
+    std::vector<std::unique_ptr<GlyphSet>> mGlyphSets;
 };
 
 } // namespace Kova

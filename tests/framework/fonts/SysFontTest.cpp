@@ -241,6 +241,118 @@ TEST_F(SysFontDrawTest, NothingToDrawDrawsNothing)
     font->DrawString(nullptr, 0, 10, "text", Color::Black, Rect());
 }
 
+// The whole line's picture made as the font describes it (the passes on a
+// white and a black bitmap, combined) and drawn through the context: what
+// every software draw must give, however the font puts it together.
+void DrawLineWhole(SysFont& font, Graphics& g, int x, int y, const std::string& text, const Color& color)
+{
+    const int w = font.StringWidth(text), h = font.GetHeight();
+    if (w <= 0)
+        return;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previousFont = SelectObject(dc, font.gdiFont);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits[2] = {};
+    const HBITMAP bitmaps[2] = {CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits[0], nullptr, 0),
+                                CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits[1], nullptr, 0)};
+    const RECT all{0, 0, w, h};
+    for (int i = 0; i < 2; ++i) {
+        SelectObject(dc, bitmaps[i]);
+        ::FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(i == 0 ? WHITE_BRUSH : BLACK_BRUSH)));
+        SetBkMode(dc, TRANSPARENT);
+        const auto pass = [&](int px, int py, COLORREF ink) {
+            SetTextColor(dc, ink);
+            TextOutA(dc, px, py, text.data(), static_cast<int>(text.size()));
+        };
+        if (font.shadow) {
+            pass(1, 1, RGB(0, 0, 0));
+            if (font.doubledStroke)
+                pass(2, 1, RGB(0, 0, 0));
+        }
+        pass(0, 0, RGB(color.red, color.green, color.blue));
+        if (font.doubledStroke)
+            pass(1, 0, RGB(color.red, color.green, color.blue));
+    }
+    MemoryImage picture;
+    picture.CreateBlank(w, h);
+    for (int i = 0; i < w * h; ++i)
+        picture.GetBits()[i] = SysFont::CombineWhiteBlack(static_cast<std::uint32_t*>(bits[0])[i],
+                                                          static_cast<std::uint32_t*>(bits[1])[i]);
+    picture.RecordBitsChange();
+    g.DrawImage(&picture, x, y - font.GetAscent());
+    SelectObject(dc, previousFont);
+    DeleteObject(bitmaps[0]);
+    DeleteObject(bitmaps[1]);
+    DeleteDC(dc);
+}
+
+// Characters drawn from their kept pictures give the whole line's pixels:
+// neighbours that share columns (ro, ff, italics), lines that must be drawn
+// whole (underlines, line breaks), shadows, doubled strokes, colours,
+// tinted and additive drawing, translucent paper and clipped lines.
+TEST(SysFontGlyphTest, KeptCharacterPicturesGiveTheWholeLinesPixels)
+{
+    struct Face {
+        const char* name;
+        int points;
+        bool bold, italic, underline;
+    };
+    const Face faces[] = {{"Arial", 10, false, false, false}, {"Arial", 16, true, false, false},
+                          {"Times New Roman", 14, false, true, false}, {"Courier New", 11, false, false, true},
+                          {"Arial", 9, false, true, false}};
+    const std::string texts[] = {"The quick brown fox jumps over 13 lazy d", "ff fj rov Wave AVATAR",
+                                 "fly, tiff; jiff", "Two\r\nlines", "i", "\x80\xE9\xFF [j] {f} W.V/A", ""};
+    struct Style {
+        Color color;
+        bool shadow, doubled, colorize;
+        DrawMode mode;
+        std::uint32_t paper;
+    };
+    const Style styles[] = {
+        {Color(40, 60, 200), false, false, false, DrawMode::Normal, 0xFFF0E8D0},
+        {Color(255, 255, 0), true, false, false, DrawMode::Normal, 0xFF204060},
+        {Color(10, 10, 10), false, true, false, DrawMode::Normal, 0x80FFFFFF},
+        {Color(200, 30, 30), true, true, true, DrawMode::Normal, 0xFFC0C0C0},
+        {Color(90, 200, 120), false, false, false, DrawMode::Additive, 0xFF302010},
+        {Color(255, 255, 255), true, false, false, DrawMode::Additive, 0x00000000},
+    };
+    for (const Face& face : faces) {
+        const auto font = SysFont::SysFontStyled(face.name, face.points, face.bold, face.italic, face.underline);
+        const auto whole = SysFont::SysFontStyled(face.name, face.points, face.bold, face.italic, face.underline);
+        for (const Style& style : styles) {
+            font->shadow = whole->shadow = style.shadow;
+            font->doubledStroke = whole->doubledStroke = style.doubled;
+            for (const std::string& text : texts) {
+                // Twice: the second draw comes from the kept pictures.
+                for (int round = 0; round < 2; ++round) {
+                    auto drawn = SolidPicture(420, 60, style.paper);
+                    auto expected = SolidPicture(420, 60, style.paper);
+                    for (MemoryImage* image : {drawn.get(), expected.get()}) {
+                        Graphics g(image);
+                        g.SetDrawMode(style.mode);
+                        g.SetColorizeImages(style.colorize);
+                        g.SetColor(Color(255, 255, 255, 170));
+                        g.SetClipRect(6, 0, 380, 60);
+                        if (image == drawn.get())
+                            font->DrawString(&g, 3, 35, text, style.color, g.clipRect);
+                        else
+                            DrawLineWhole(*whole, g, 3, 35, text, style.color);
+                    }
+                    for (int i = 0; i < 420 * 60; ++i)
+                        ASSERT_EQ(drawn->GetBits()[i], expected->GetBits()[i])
+                            << face.name << " " << face.points << " \"" << text << "\" pixel " << i % 420 << ","
+                            << i / 420 << " style " << (&style - styles);
+                }
+            }
+        }
+    }
+}
+
 // The combining step: one pixel drawn on white and on black gives its colour and coverage.
 TEST(SysFontCombineTest, PixelsOnWhiteAndBlackGiveColourAndAlpha)
 {
