@@ -8,6 +8,7 @@
 // Mode 1 fans out from the level's starting aim, which lies on the angle
 // limit: half of its 241 candidates share one clamped path (the hard case for
 // the broad phase, whose sort sees their edges as equal on every step).
+// Before the timing each reference must step as many balls as its turn does.
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/MersenneTwister.h"
@@ -199,30 +200,35 @@ void BM_SearchTurnTimeBomb(benchmark::State& state) { RunTurns(state, 0, PowerTi
 void BM_SearchTurnChainLightning(benchmark::State& state) { RunTurns(state, 0, PowerChainLightning); }
 
 // The board's own physics: balls fired from the gun, one after the other, stepped
-// until they leave the field or for 500 sub-steps, until the turn's ball-steps are done.
+// until they leave the field or for 500 sub-steps, until `target` ball-steps
+// are done; the ball-steps done.
+long long StepBoardBalls(Board& board, long long target)
+{
+    long long done = 0;
+    for (int shot = 0; done < target; ++shot) {
+        board.LoadBallIntoGun();
+        board.mGun->SetAimAngle(-1.2f - 0.05f * static_cast<float>(shot % 14), true);
+        RefPtr<Ball> ball = board.mGun->FireBall();
+        if (!ball)
+            break;
+        board.AddPhysObj(ball.Get());
+        for (int step = 0; step < 500 && done < target && ball->mPos.y < 700; ++step) {
+            board.StepPhysics(false);
+            ++done;
+        }
+        board.RemovePhysObj(ball.Get());
+    }
+    return done;
+}
+
 void BoardBallSteps(benchmark::State& state, int mode)
 {
     Scene& scene = TheScene();
     scene.SetPower(PowerNone);
     const long long target = gTurnBallSteps[mode] > 0 ? gTurnBallSteps[mode] : scene.Turn(mode);
     Board& board = *scene.board;
-    for (auto _ : state) {
-        long long done = 0;
-        for (int shot = 0; done < target; ++shot) {
-            board.LoadBallIntoGun();
-            board.mGun->SetAimAngle(-1.2f - 0.05f * static_cast<float>(shot % 14), true);
-            RefPtr<Ball> ball = board.mGun->FireBall();
-            if (!ball)
-                break;
-            board.AddPhysObj(ball.Get());
-            for (int step = 0; step < 500 && done < target && ball->mPos.y < 700; ++step) {
-                board.StepPhysics(false);
-                ++done;
-            }
-            board.RemovePhysObj(ball.Get());
-        }
-        benchmark::DoNotOptimize(done);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StepBoardBalls(board, target));
     state.counters["ball_steps"] = static_cast<double>(target);
     // The shots hit pegs: the next runs start from the untouched level.
     scene.Start(scene.levelName);
@@ -252,9 +258,28 @@ BENCHMARK(BM_SearchCopyAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchTurnTimeBomb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchTurnChainLightning)->Unit(benchmark::kMillisecond);
 
+// The reference steps as many balls as the turn simulated.
+Bench::PairCheck SameBallSteps(const char* name, int mode)
+{
+    return {name, [=] {
+                Scene& scene = TheScene();
+                scene.SetPower(PowerNone);
+                const long long turn = scene.Turn(mode);
+                const long long reference = StepBoardBalls(*scene.board, turn);
+                scene.Start(scene.levelName);
+                if (turn <= 0)
+                    return Bench::CheckResult("the turn stepped no ball");
+                if (reference != turn)
+                    return "the reference stepped " + std::to_string(reference) + " ball-steps, the turn " +
+                           std::to_string(turn);
+                return Bench::CheckResult();
+            }};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return Kova::Bench::RunWithRatios(argc, argv, {{"BM_ours_", "BM_reference_"}});
+    return Kova::Bench::RunWithRatios(argc, argv, {{"BM_ours_", "BM_reference_"}},
+                                      {SameBallSteps("mode 0 ball-steps", 0), SameBallSteps("mode 1 ball-steps", 1)});
 }

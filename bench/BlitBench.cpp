@@ -1,7 +1,10 @@
 // The plain alpha-blended blit of a software image against pixman's OVER
-// composite of the same picture onto the same 32-bit destination.
+// composite of the same picture onto the same 32-bit destination. Before the
+// timing each pair draws once and the destinations must agree (compared
+// premultiplied, within rounding).
 
 #include "bench/PairRatios.h"
+#include "bench/PixelCompare.h"
 #include "framework/graphics/MemoryImage.h"
 
 #include <benchmark/benchmark.h>
@@ -60,19 +63,27 @@ void SetRate(benchmark::State& state)
         benchmark::Counter::kIsRate);
 }
 
+struct KovaScene {
+    MemoryImage source{nullptr};
+    MemoryImage dest{nullptr};
+
+    KovaScene(Picture picture, bool opaqueDest)
+    {
+        const std::vector<std::uint32_t> sourcePixels = MakeSource(picture);
+        source.CopyBitsFrom(sourcePixels.data(), SourceSize, SourceSize, true);
+        const std::vector<std::uint32_t> destPixels = MakeDest(opaqueDest);
+        dest.CopyBitsFrom(destPixels.data(), DestWidth, DestHeight, true);
+    }
+
+    void Draw() { dest.BlitAt(&source, BlitX, BlitY, Rect(0, 0, SourceSize, SourceSize), Color::White, DrawMode::Normal); }
+};
+
 void KovaBlit(benchmark::State& state, Picture picture, bool opaqueDest)
 {
-    MemoryImage source(nullptr);
-    const std::vector<std::uint32_t> sourcePixels = MakeSource(picture);
-    source.CopyBitsFrom(sourcePixels.data(), SourceSize, SourceSize, true);
-    MemoryImage dest(nullptr);
-    const std::vector<std::uint32_t> destPixels = MakeDest(opaqueDest);
-    dest.CopyBitsFrom(destPixels.data(), DestWidth, DestHeight, true);
-
-    const Rect sourceRect(0, 0, SourceSize, SourceSize);
+    KovaScene scene(picture, opaqueDest);
     for (auto _ : state) {
-        dest.BlitAt(&source, BlitX, BlitY, sourceRect, Color::White, DrawMode::Normal);
-        benchmark::DoNotOptimize(dest.bits.get());
+        scene.Draw();
+        benchmark::DoNotOptimize(scene.dest.bits.get());
         benchmark::ClobberMemory();
     }
     SetRate(state);
@@ -89,23 +100,54 @@ std::vector<std::uint32_t> Premultiply(std::vector<std::uint32_t> pixels)
     return pixels;
 }
 
-void PixmanOver(benchmark::State& state, Picture picture, bool opaqueDest)
-{
-    std::vector<std::uint32_t> sourcePixels = Premultiply(MakeSource(picture));
-    std::vector<std::uint32_t> destPixels = Premultiply(MakeDest(opaqueDest));
-    pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, SourceSize, SourceSize, sourcePixels.data(),
-                                                      SourceSize * 4);
-    pixman_image_t* dest =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, DestWidth, DestHeight, destPixels.data(), DestWidth * 4);
-    for (auto _ : state) {
+struct PixmanScene {
+    std::vector<std::uint32_t> sourcePixels;
+    std::vector<std::uint32_t> destPixels;
+    pixman_image_t* source;
+    pixman_image_t* dest;
+
+    PixmanScene(Picture picture, bool opaqueDest)
+        : sourcePixels(Premultiply(MakeSource(picture))), destPixels(Premultiply(MakeDest(opaqueDest))),
+          source(pixman_image_create_bits(PIXMAN_a8r8g8b8, SourceSize, SourceSize, sourcePixels.data(), SourceSize * 4)),
+          dest(pixman_image_create_bits(PIXMAN_a8r8g8b8, DestWidth, DestHeight, destPixels.data(), DestWidth * 4))
+    {
+    }
+    ~PixmanScene()
+    {
+        pixman_image_unref(source);
+        pixman_image_unref(dest);
+    }
+    PixmanScene(const PixmanScene&) = delete;
+    PixmanScene& operator=(const PixmanScene&) = delete;
+
+    void Draw()
+    {
         pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, 0, 0, 0, 0, BlitX, BlitY, SourceSize,
                                  SourceSize);
-        benchmark::DoNotOptimize(destPixels.data());
+    }
+};
+
+void PixmanOver(benchmark::State& state, Picture picture, bool opaqueDest)
+{
+    PixmanScene scene(picture, opaqueDest);
+    for (auto _ : state) {
+        scene.Draw();
+        benchmark::DoNotOptimize(scene.destPixels.data());
         benchmark::ClobberMemory();
     }
-    pixman_image_unref(source);
-    pixman_image_unref(dest);
     SetRate(state);
+}
+
+Bench::PairCheck SameBlit(const char* name, Picture picture, bool opaqueDest)
+{
+    return {name, [=] {
+                KovaScene ours(picture, opaqueDest);
+                PixmanScene reference(picture, opaqueDest);
+                ours.Draw();
+                reference.Draw();
+                return Bench::ComparePixels(ours.dest.bits.get(), Bench::Alpha::Straight, reference.destPixels.data(),
+                                            Bench::Alpha::Premultiplied, reference.destPixels.size(), {4, 0});
+            }};
 }
 
 } // namespace
@@ -119,5 +161,8 @@ BENCHMARK_CAPTURE(PixmanOver, TranslucentOntoTranslucent, Picture::Translucent, 
 
 int main(int argc, char** argv)
 {
-    return Kova::Bench::RunWithRatios(argc, argv, {{"KovaBlit/", "PixmanOver/"}});
+    return Kova::Bench::RunWithRatios(argc, argv, {{"KovaBlit/", "PixmanOver/"}},
+                                      {SameBlit("sprite onto opaque", Picture::Sprite, true),
+                                       SameBlit("translucent onto opaque", Picture::Translucent, true),
+                                       SameBlit("translucent onto translucent", Picture::Translucent, false)});
 }

@@ -1,9 +1,11 @@
 // One full board frame of the 100-peg fixture level drawn in software into an
-// 800 by 600 memory image, beside the reference: the very same images blitted
-// (and rectangles filled) at the very same places, recorded once from the
-// board's frame, with no board logic at all.
+// 800 by 600 memory image, beside the reference: the very same primitives
+// (every blit, fill and line with all its arguments), recorded once from the
+// board's frame, drawn again with no board logic at all. Before the timing
+// both draw one frame, which must be the same to the pixel.
 
 #include "framework/app/KovaAppBase.h"
+#include "framework/core/Matrix3.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
@@ -16,13 +18,14 @@
 #include "game/physics/Gun.h"
 #include "game/physics/LevelFile.h"
 #include "tests/support/PhysicsWorld.h"
-#include "tests/support/RecordingImage.h"
 
 #include "bench/PairRatios.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,37 +112,130 @@ struct Scene {
     }
 };
 
-// The recorded primitives drawn again straight into the destination.
-void Replay(MemoryImage& dest, const std::vector<Test::DrawCall>& calls)
-{
-    using Kind = Test::DrawCall::Kind;
-    const Rect clip(0, 0, dest.GetWidth(), dest.GetHeight());
-    for (const Test::DrawCall& c : calls) {
-        switch (c.kind) {
-        case Kind::FillRect:
-            dest.FillRect(c.destRect, c.color, c.drawMode);
-            break;
-        case Kind::BlitAt:
-            dest.BlitAt(c.source, static_cast<int>(c.x), static_cast<int>(c.y), c.sourceRect, c.color, c.drawMode);
-            break;
-        case Kind::BlitAtF:
-            dest.BlitAtF(c.source, c.x, c.y, c.sourceRect, clip, c.color, c.drawMode);
-            break;
-        case Kind::BlitRotated:
-            dest.BlitRotated(c.source, c.x, c.y, c.sourceRect, clip, c.color, c.drawMode, c.angle,
-                             static_cast<float>(c.sourceRect.width) / 2, static_cast<float>(c.sourceRect.height) / 2);
-            break;
-        case Kind::BlitStretched:
-            dest.BlitStretched(c.source, c.destRect, c.sourceRect, clip, c.color, c.drawMode, false);
-            break;
-        case Kind::BlitMirrored:
-            dest.BlitMirrored(c.source, static_cast<int>(c.x), static_cast<int>(c.y), c.sourceRect, c.color,
-                              c.drawMode);
-            break;
-        default:
-            break;
-        }
+// A destination that keeps every primitive asked of it, with all its
+// arguments, to draw them again on a software image. It answers as a software
+// image does: polygons are not drawn in 3D, so they arrive as spans.
+class FrameRecorder : public Image {
+public:
+    using Primitive = std::function<void(MemoryImage&)>;
+    std::vector<Primitive> primitives;
+
+    FrameRecorder()
+    {
+        width = 800;
+        height = 600;
     }
+
+    void Replay(MemoryImage& dest) const
+    {
+        for (const Primitive& primitive : primitives)
+            primitive(dest);
+    }
+
+    bool FillPolygon3D(const Point*, int, const Rect&, const Color&, DrawMode, int, int, bool) override { return false; }
+    void FillRect(const Rect& rect, const Color& color, DrawMode mode) override
+    {
+        primitives.push_back([=](MemoryImage& d) { d.FillRect(rect, color, mode); });
+    }
+    void DrawRect(const Rect& rect, const Color& color, DrawMode mode) override
+    {
+        primitives.push_back([=](MemoryImage& d) { d.DrawRect(rect, color, mode); });
+    }
+    void ClearRect(const Rect& rect) override
+    {
+        primitives.push_back([=](MemoryImage& d) { d.ClearRect(rect); });
+    }
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, DrawMode mode) override
+    {
+        primitives.push_back([=](MemoryImage& d) { d.DrawLine(x1, y1, x2, y2, color, mode); });
+    }
+    void DrawSmoothLine(double x1, double y1, double x2, double y2, const Color& color, DrawMode mode) override
+    {
+        primitives.push_back([=](MemoryImage& d) { d.DrawSmoothLine(x1, y1, x2, y2, color, mode); });
+    }
+    void FillSpans(const Span* spans, int count, const Color& color, DrawMode mode) override
+    {
+        std::vector<Span> kept(spans, spans + count);
+        primitives.push_back([=](MemoryImage& d) { d.FillSpans(kept.data(), count, color, mode); });
+    }
+    void FillSpansWithCoverage(const Span* spans, int count, const Color& color, DrawMode mode,
+                               const std::uint8_t* coverage, int coverageX, int coverageY, int pitch,
+                               int coverageHeight) override
+    {
+        std::vector<Span> kept(spans, spans + count);
+        std::vector<std::uint8_t> cover(coverage, coverage + static_cast<std::size_t>(pitch) * coverageHeight);
+        primitives.push_back([=](MemoryImage& d) {
+            d.FillSpansWithCoverage(kept.data(), count, color, mode, cover.data(), coverageX, coverageY, pitch,
+                                    coverageHeight);
+        });
+    }
+    void BlitAt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, DrawMode mode) override
+    {
+        primitives.push_back([=](MemoryImage& d) { d.BlitAt(source, x, y, sourceRect, color, mode); });
+    }
+    void BlitAtF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip, const Color& color,
+                 DrawMode mode) override
+    {
+        primitives.push_back([=](MemoryImage& d) { d.BlitAtF(source, x, y, sourceRect, clip, color, mode); });
+    }
+    void BlitRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip, const Color& color,
+                     DrawMode mode, double angle, float centreX, float centreY) override
+    {
+        primitives.push_back([=](MemoryImage& d) {
+            d.BlitRotated(source, x, y, sourceRect, clip, color, mode, angle, centreX, centreY);
+        });
+    }
+    void BlitStretched(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
+                       const Color& color, DrawMode mode, bool fast) override
+    {
+        primitives.push_back([=](MemoryImage& d) { d.BlitStretched(source, destRect, sourceRect, clip, color, mode, fast); });
+    }
+    void BlitMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
+                    DrawMode mode, const Rect& sourceRect, bool linear) override
+    {
+        primitives.push_back([=](MemoryImage& d) { d.BlitMatrix(source, x, y, matrix, clip, color, mode, sourceRect, linear); });
+    }
+    void BlitTriangles(Image* source, const TriVertex (*triangles)[3], int count, const Rect& clip, const Color& color,
+                       DrawMode mode, float translateX, float translateY, bool linear) override
+    {
+        std::vector<std::array<TriVertex, 3>> kept;
+        for (int i = 0; i < count; ++i)
+            kept.push_back({triangles[i][0], triangles[i][1], triangles[i][2]});
+        primitives.push_back([=](MemoryImage& d) {
+            d.BlitTriangles(source, reinterpret_cast<const TriVertex(*)[3]>(kept.data()), count, clip, color, mode,
+                            translateX, translateY, linear);
+        });
+    }
+    void BlitMirrored(Image* source, int x, int y, const Rect& sourceRect, const Color& color, DrawMode mode) override
+    {
+        primitives.push_back([=](MemoryImage& d) { d.BlitMirrored(source, x, y, sourceRect, color, mode); });
+    }
+    void BlitStretchedMirrored(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
+                               const Color& color, DrawMode mode, bool fast) override
+    {
+        primitives.push_back(
+            [=](MemoryImage& d) { d.BlitStretchedMirrored(source, destRect, sourceRect, clip, color, mode, fast); });
+    }
+};
+
+void DrawBoard(Scene& scene, MemoryImage& frame)
+{
+    Graphics g(&frame);
+    scene.board->Draw(g);
+}
+
+// A frame as the board draws it again and again (the first one also fills its caches).
+std::unique_ptr<FrameRecorder> RecordFrame(Scene& scene)
+{
+    FrameRecorder first;
+    {
+        Graphics g(&first);
+        scene.board->Draw(g);
+    }
+    auto recorder = std::make_unique<FrameRecorder>();
+    Graphics g(recorder.get());
+    scene.board->Draw(g);
+    return recorder;
 }
 
 void BM_Board_FullFrame(benchmark::State& state)
@@ -149,8 +245,7 @@ void BM_Board_FullFrame(benchmark::State& state)
     MemoryImage frame;
     frame.CreateBlank(800, 600);
     for (auto _ : state) {
-        Graphics g(&frame);
-        scene.board->Draw(g);
+        DrawBoard(scene, frame);
         benchmark::DoNotOptimize(frame.GetBits());
     }
 }
@@ -159,19 +254,32 @@ void BM_Reference_FullFrame(benchmark::State& state)
 {
     const ScopedDrawing3D software(false);
     Scene scene;
-    Test::RecordingImage recording;
-    recording.is3D = [] { return false; };
-    {
-        Graphics g(&recording);
-        scene.board->Draw(g);
-    }
+    const std::unique_ptr<FrameRecorder> recorder = RecordFrame(scene);
     MemoryImage frame;
     frame.CreateBlank(800, 600);
     for (auto _ : state) {
-        Replay(frame, recording.calls);
+        recorder->Replay(frame);
         benchmark::DoNotOptimize(frame.GetBits());
     }
-    state.counters["primitives"] = static_cast<double>(recording.calls.size());
+    state.counters["primitives"] = static_cast<double>(recorder->primitives.size());
+}
+
+Bench::CheckResult SameFrame()
+{
+    const ScopedDrawing3D software(false);
+    Scene scene;
+    const std::unique_ptr<FrameRecorder> recorder = RecordFrame(scene);
+    MemoryImage ours, reference;
+    ours.CreateBlank(800, 600);
+    reference.CreateBlank(800, 600);
+    DrawBoard(scene, ours);
+    recorder->Replay(reference);
+    if (recorder->primitives.empty())
+        return "the frame drew nothing";
+    for (int i = 0; i < 800 * 600; ++i)
+        if (ours.GetBits()[i] != reference.GetBits()[i])
+            return "pixel " + std::to_string(i % 800) + "," + std::to_string(i / 800) + " differs";
+    return {};
 }
 
 BENCHMARK(BM_Board_FullFrame)->Unit(benchmark::kMicrosecond);
@@ -181,5 +289,5 @@ BENCHMARK(BM_Reference_FullFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return Bench::RunWithRatios(argc, argv, {{"BM_Board_", "BM_Reference_"}});
+    return Bench::RunWithRatios(argc, argv, {{"BM_Board_", "BM_Reference_"}}, {{"board frame", SameFrame}});
 }

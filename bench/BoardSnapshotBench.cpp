@@ -1,6 +1,7 @@
 // Capturing a replay snapshot of the 100-peg fixture level in play (the
-// whole state stream written) beside the reference: copying the same number
-// of bytes into a fresh buffer.
+// whole state stream written) beside the reference: copying the same bytes
+// into a fresh buffer. Before the timing a capture must give the bytes the
+// reference copies.
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/resources/DataSync.h"
@@ -96,9 +97,22 @@ void BM_Reference_Capture(benchmark::State& state)
 BENCHMARK(BM_Snapshot_Capture);
 BENCHMARK(BM_Reference_Capture);
 
+Bench::CheckResult SameBytes()
+{
+    Scene& scene = GetScene();
+    const std::unique_ptr<DataWriter> first = scene.board->CaptureReplaySnapshot();
+    const std::unique_ptr<DataWriter> second = scene.board->CaptureReplaySnapshot();
+    if (first->GetDataLength() == 0)
+        return "the snapshot is empty";
+    if (first->GetDataLength() != second->GetDataLength() ||
+        std::memcmp(first->GetData(), second->GetData(), first->GetDataLength()) != 0)
+        return "two captures of one state differ";
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return Bench::RunWithRatios(argc, argv, {{"BM_Snapshot_", "BM_Reference_"}});
+    return Bench::RunWithRatios(argc, argv, {{"BM_Snapshot_", "BM_Reference_"}}, {{"snapshot bytes", SameBytes}});
 }

@@ -1,7 +1,7 @@
 // Building the sample table of a curve string: the most points a string may
-// give and a usual ten-point curve, each beside the reference of filling the
-// 8192 samples alone (linear steps between the same points, no spline); the
-// run ends with the fill's time over the build's.
+// give and a usual ten-point curve, each beside a floor: filling the 8192
+// samples alone (linear steps between the same points, no spline). The floor
+// draws another curve, so it is no pair: no ratio is printed.
 
 #include "game/presentation/CurveValue.h"
 
@@ -79,5 +79,5 @@ BENCHMARK(BM_SetKnownCurveString);
 
 int main(int argc, char** argv)
 {
-    return Kova::Bench::RunWithRatios(argc, argv, {{"BM_CurveTableBuild", "BM_SampleFill"}});
+    return Kova::Bench::RunWithRatios(argc, argv, {}, {});
 }

@@ -1,6 +1,10 @@
 // Throughput of the serialisation: a level-sized record of mixed values
-// written to memory and read back, beside the same fields copied with memcpy.
+// written to memory and read back, beside the reference: the same fields
+// appended with memcpy into the same bytes (the booleans of a peg share a
+// byte, as the stream packs them). Before the timing both must write the
+// same bytes.
 
+#include "bench/PairRatios.h"
 #include "framework/resources/DataSync.h"
 
 #include <benchmark/benchmark.h>
@@ -90,34 +94,51 @@ void BM_DataSyncRead(benchmark::State& state)
 }
 BENCHMARK(BM_DataSyncRead)->Arg(100)->Arg(5000);
 
-// The floor: the same fields appended with memcpy, no packing of booleans.
-void BM_MemcpyWriteBaseline(benchmark::State& state)
+// The same fields appended with memcpy (little-endian, as the stream writes them).
+std::vector<std::uint8_t> CopyPegs(const std::vector<Peg>& pegs)
+{
+    std::vector<std::uint8_t> out;
+    auto put = [&out](const void* p, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    for (const Peg& p : pegs) {
+        put(&p.id, 4);
+        put(&p.x, 4);
+        put(&p.y, 4);
+        const std::uint8_t flags = static_cast<std::uint8_t>(p.lit | p.hit << 1 | p.orange << 2);
+        put(&flags, 1);
+        const auto kind = static_cast<std::uint8_t>(p.kind);
+        put(&kind, 1);
+        const auto length = static_cast<std::uint16_t>(p.name.size());
+        put(&length, 2);
+        put(p.name.data(), p.name.size());
+    }
+    return out;
+}
+
+void BM_MemcpyWrite(benchmark::State& state)
 {
     const std::vector<Peg> pegs = MakePegs(static_cast<int>(state.range(0)));
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::vector<std::uint8_t> out;
-        auto put = [&out](const void* p, std::size_t n) {
-            const auto* b = static_cast<const std::uint8_t*>(p);
-            out.insert(out.end(), b, b + n);
-        };
-        for (const Peg& p : pegs) {
-            put(&p.id, 4);
-            put(&p.x, 4);
-            put(&p.y, 4);
-            const std::uint8_t flags = static_cast<std::uint8_t>(p.lit | p.hit << 1 | p.orange << 2);
-            put(&flags, 1);
-            const auto kind = static_cast<std::uint8_t>(p.kind);
-            put(&kind, 1);
-            const auto length = static_cast<std::uint16_t>(p.name.size());
-            put(&length, 2);
-            put(p.name.data(), p.name.size());
-        }
+        const std::vector<std::uint8_t> out = CopyPegs(pegs);
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_MemcpyWriteBaseline)->Arg(100)->Arg(5000);
+BENCHMARK(BM_MemcpyWrite)->Arg(100)->Arg(5000);
+
+Bench::CheckResult SameBytes()
+{
+    std::vector<Peg> pegs = MakePegs(5000);
+    return WritePegs(pegs) == CopyPegs(pegs) ? Bench::CheckResult() : "the written bytes differ";
+}
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return Bench::RunWithRatios(argc, argv, {{"BM_DataSyncWrite", "BM_MemcpyWrite"}}, {{"written bytes", SameBytes}});
+}

@@ -1,9 +1,12 @@
-// One 40-character line of text onto an 800 by 600 software image: with an
-// image font, with a system font, and, as the reference, rendered and blended
-// by FreeType alone (every glyph loaded and rendered on every draw, as a
-// program without a glyph cache would). The run ends with the ratios of the
-// two fonts to the reference.
+// One 40-character line of text onto an opaque 800 by 600 software image with
+// a system font, beside the reference: the same face at the same size rendered
+// by FreeType and blended straight onto the image, each glyph rendered once
+// and kept, as any text renderer keeps its glyphs. Before the timing both
+// sides draw the line once and must agree within a stated tolerance (the
+// font's colours pass through straight-alpha pictures, the reference blends
+// coverage directly). An image font's line is timed too, without a reference.
 
+#include "bench/PairRatios.h"
 #include "framework/fonts/ImageFont.h"
 #include "framework/fonts/SysFont.h"
 #include "framework/graphics/Graphics.h"
@@ -14,10 +17,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -30,17 +34,23 @@ constexpr int Width = 800;
 constexpr int Height = 600;
 constexpr int TextX = 20;
 constexpr int Baseline = 300;
+constexpr std::uint32_t Paper = 0xFFF0E8D0;
 const std::string Line = "The quick brown fox jumps over 13 lazy d";
 const Color Ink(40, 60, 200);
+// Largest difference of one channel between the two sides' pixels.
+constexpr int ChannelTolerance = 3;
 
+// The paper both sides write on; our image knows it is opaque, as an image
+// whose pixels were set and looked at does.
 std::unique_ptr<MemoryImage> Canvas()
 {
-    auto image = std::make_unique<MemoryImage>();
+    auto image = std::make_unique<MemoryImage>(nullptr);
     image->CreateBlank(Width, Height);
     std::uint32_t* bits = image->GetBits();
     for (int i = 0; i < Width * Height; ++i)
-        bits[i] = 0xFFF0E8D0;
+        bits[i] = Paper;
     image->RecordBitsChange();
+    image->UpdateTransFlags();
     return image;
 }
 
@@ -94,6 +104,93 @@ std::string FaceFile(const char* family)
     return file;
 }
 
+// The reference renderer: FreeType's glyphs rendered on first use and kept,
+// blended straight onto 32-bit pixels.
+class FreeTypeText {
+public:
+    FreeTypeText()
+    {
+        if (FT_Init_FreeType(&mLibrary) != 0 || FT_New_Face(mLibrary, FaceFile("Arial").c_str(), 0, &mFace) != 0)
+            return;
+        // The system font's 10 points at 96 dots per inch.
+        FT_Set_Pixel_Sizes(mFace, 0, 13);
+        mReady = true;
+    }
+    ~FreeTypeText()
+    {
+        if (mFace)
+            FT_Done_Face(mFace);
+        if (mLibrary)
+            FT_Done_FreeType(mLibrary);
+    }
+
+    bool Ready() const { return mReady; }
+
+    void Draw(std::uint32_t* bits, int x, int baseline, const std::string& text, const Color& ink)
+    {
+        int pen = x;
+        for (const char c : text) {
+            const Glyph& glyph = GlyphOf(static_cast<unsigned char>(c));
+            const int left = pen + glyph.left;
+            const int top = baseline - glyph.top;
+            const std::uint8_t* coverage = glyph.coverage.data();
+            for (int y = 0; y < glyph.rows; ++y)
+                for (int gx = 0; gx < glyph.width; ++gx) {
+                    const int a = coverage[y * glyph.width + gx];
+                    if (a == 0)
+                        continue;
+                    std::uint32_t& d = bits[(top + y) * Width + left + gx];
+                    const int dr = static_cast<int>((d >> 16) & 0xFF), dg = static_cast<int>((d >> 8) & 0xFF),
+                              db = static_cast<int>(d & 0xFF);
+                    const int r = dr + (ink.red - dr) * a / 255, g = dg + (ink.green - dg) * a / 255,
+                              b = db + (ink.blue - db) * a / 255;
+                    d = 0xFF000000u | static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+                        static_cast<std::uint32_t>(b);
+                }
+            pen += glyph.advance;
+        }
+    }
+
+private:
+    struct Glyph {
+        bool ready = false;
+        int left = 0, top = 0, width = 0, rows = 0, advance = 0;
+        std::vector<std::uint8_t> coverage;
+    };
+
+    const Glyph& GlyphOf(unsigned char c)
+    {
+        Glyph& glyph = mGlyphs[c];
+        if (glyph.ready)
+            return glyph;
+        glyph.ready = true;
+        if (FT_Load_Char(mFace, c, FT_LOAD_RENDER) != 0)
+            return glyph;
+        const FT_GlyphSlot slot = mFace->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.width = static_cast<int>(bitmap.width);
+        glyph.rows = static_cast<int>(bitmap.rows);
+        glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        glyph.coverage.resize(static_cast<std::size_t>(glyph.width * glyph.rows));
+        for (int y = 0; y < glyph.rows; ++y)
+            for (int x = 0; x < glyph.width; ++x)
+                glyph.coverage[static_cast<std::size_t>(y * glyph.width + x)] = bitmap.buffer[y * bitmap.pitch + x];
+        return glyph;
+    }
+
+    FT_Library mLibrary = nullptr;
+    FT_Face mFace = nullptr;
+    bool mReady = false;
+    std::array<Glyph, 256> mGlyphs;
+};
+
+std::unique_ptr<SysFont> SystemFont()
+{
+    return SysFont::SysFontStyled("Arial", 10, false, false, false);
+}
+
 void BM_ImageFont(benchmark::State& state)
 {
     StripFont strip;
@@ -109,7 +206,7 @@ BENCHMARK(BM_ImageFont);
 
 void BM_SysFont(benchmark::State& state)
 {
-    auto font = SysFont::SysFontStyled("Arial", 10, false, false, false);
+    auto font = SystemFont();
     auto canvas = Canvas();
     Graphics g(canvas.get());
     g.SetColor(Ink);
@@ -120,81 +217,57 @@ void BM_SysFont(benchmark::State& state)
 }
 BENCHMARK(BM_SysFont);
 
-void BM_FreeTypeBare(benchmark::State& state)
+void BM_FreeTypeCached(benchmark::State& state)
 {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, FaceFile("Arial").c_str(), 0, &face) != 0) {
+    FreeTypeText text;
+    if (!text.Ready()) {
         state.SkipWithError("no face");
         return;
     }
-    FT_Set_Pixel_Sizes(face, 0, 13);
-    const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
     auto canvas = Canvas();
     std::uint32_t* bits = canvas->GetBits();
     for (auto _ : state) {
-        int pen = TextX;
-        for (const char c : Line) {
-            if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER) != 0)
-                continue;
-            const FT_GlyphSlot slot = face->glyph;
-            const FT_Bitmap& bitmap = slot->bitmap;
-            const int left = pen + slot->bitmap_left;
-            const int top = Baseline - ascent + (ascent - slot->bitmap_top);
-            for (int y = 0; y < static_cast<int>(bitmap.rows); ++y)
-                for (int x = 0; x < static_cast<int>(bitmap.width); ++x) {
-                    const int a = bitmap.buffer[y * bitmap.pitch + x];
-                    if (a == 0)
-                        continue;
-                    std::uint32_t& d = bits[(top + y) * Width + left + x];
-                    const int dr = static_cast<int>((d >> 16) & 0xFF), dg = static_cast<int>((d >> 8) & 0xFF),
-                              db = static_cast<int>(d & 0xFF);
-                    const int r = dr + (Ink.red - dr) * a / 255, g = dg + (Ink.green - dg) * a / 255,
-                              b = db + (Ink.blue - db) * a / 255;
-                    d = 0xFF000000u | static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
-                        static_cast<std::uint32_t>(b);
-                }
-            pen += static_cast<int>((slot->advance.x + 32) >> 6);
-        }
+        text.Draw(bits, TextX, Baseline, Line, Ink);
         benchmark::DoNotOptimize(bits[Baseline * Width + TextX + 3]);
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
-BENCHMARK(BM_FreeTypeBare);
+BENCHMARK(BM_FreeTypeCached);
 
-// Keeps each benchmark's time per iteration for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override
+Bench::CheckResult SamePixels()
+{
+    auto ours = Canvas();
     {
-        for (const Run& run : runs)
-            if (run.iterations > 0 && !run.error_occurred)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
+        auto font = SystemFont();
+        Graphics g(ours.get());
+        g.SetColor(Ink);
+        g.SetFont(font.get());
+        g.DrawString(Line, TextX, Baseline);
     }
-};
+    auto reference = Canvas();
+    FreeTypeText text;
+    if (!text.Ready())
+        return "FreeType has no face for the font";
+    text.Draw(reference->GetBits(), TextX, Baseline, Line, Ink);
+
+    const std::uint32_t* a = ours->GetBits();
+    const std::uint32_t* b = reference->GetBits();
+    int worst = 0, inked = 0;
+    for (int i = 0; i < Width * Height; ++i) {
+        for (const int shift : {16, 8, 0})
+            worst = std::max(worst, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)));
+        inked += b[i] != Paper;
+    }
+    if (inked < 200)
+        return "the reference drew only " + std::to_string(inked) + " pixels";
+    if (worst > ChannelTolerance)
+        return "a channel differs by " + std::to_string(worst) + " (tolerance " + std::to_string(ChannelTolerance) + ")";
+    return {};
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto reference = reporter.seconds.find("BM_FreeTypeBare");
-    if (reference == reporter.seconds.end() || reference->second <= 0)
-        return 0;
-    for (const char* name : {"BM_SysFont", "BM_ImageFont"}) {
-        const auto it = reporter.seconds.find(name);
-        if (it != reporter.seconds.end())
-            std::printf("%s / FreeType alone: %.2f\n", name, it->second / reference->second);
-    }
-    return 0;
+    return Bench::RunWithRatios(argc, argv, {{"BM_SysFont", "BM_FreeTypeCached"}},
+                                {{"system font / cached FreeType", SamePixels}});
 }

@@ -6,6 +6,8 @@
 // as a share of the 16.7 ms frame budget.
 
 #include "bench/PairRatios.h"
+#include "bench/PixelCompare.h"
+#include "bench/PixmanTransforms.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 
@@ -30,6 +32,9 @@ constexpr int SpriteCount = 300;
 constexpr int TextCount = 200;
 constexpr int GlyphWidth = 9;
 constexpr int GlyphHeight = 14;
+// The turned and stretched pictures' edges sample a little differently, and
+// the fast stretch's columns on a boundary go either way.
+constexpr Kova::Bench::PixelTolerance FrameTolerance{8, 0.03};
 
 // A soft-edged disc on a transparent square, coloured by its size.
 std::vector<std::uint32_t> SpritePixels(int size)
@@ -130,23 +135,27 @@ private:
     std::clock_t mStart;
 };
 
-void BM_Frame(benchmark::State& state)
-{
+// Our side: the pictures as software images, drawn through Graphics.
+struct KovaFrame {
     std::vector<std::unique_ptr<MemoryImage>> sprites, glyphs;
-    for (int size : SpriteSizes) {
-        sprites.push_back(std::make_unique<MemoryImage>(nullptr));
-        sprites.back()->CopyBitsFrom(SpritePixels(size).data(), size, size, true);
-    }
-    for (int i = 0; i < GlyphKinds; ++i) {
-        glyphs.push_back(std::make_unique<MemoryImage>(nullptr));
-        glyphs.back()->CopyBitsFrom(GlyphPixels(i).data(), GlyphWidth, GlyphHeight, true);
-    }
-    MemoryImage frame(nullptr);
-    frame.CopyBitsFrom(Backdrop().data(), FrameWidth, FrameHeight, true);
-    const std::vector<Draw> draws = FrameDraws(SpriteKinds);
+    MemoryImage frame{nullptr};
+    std::vector<Draw> draws = FrameDraws(SpriteKinds);
 
-    const FrameClock clock;
-    for (auto _ : state) {
+    KovaFrame()
+    {
+        for (int size : SpriteSizes) {
+            sprites.push_back(std::make_unique<MemoryImage>(nullptr));
+            sprites.back()->CopyBitsFrom(SpritePixels(size).data(), size, size, true);
+        }
+        for (int i = 0; i < GlyphKinds; ++i) {
+            glyphs.push_back(std::make_unique<MemoryImage>(nullptr));
+            glyphs.back()->CopyBitsFrom(GlyphPixels(i).data(), GlyphWidth, GlyphHeight, true);
+        }
+        frame.CopyBitsFrom(Backdrop().data(), FrameWidth, FrameHeight, true);
+    }
+
+    void DrawFrame()
+    {
         Graphics g(&frame);
         for (const Draw& d : draws) {
             MemoryImage* sprite = sprites[static_cast<std::size_t>(d.picture)].get();
@@ -176,7 +185,16 @@ void BM_Frame(benchmark::State& state)
         for (int i = 0; i < TextCount; ++i)
             g.DrawImage(glyphs[static_cast<std::size_t>(i % GlyphKinds)].get(), 40 + (i % 20) * 36,
                         30 + (i / 20) * 50);
-        benchmark::DoNotOptimize(frame.bits.get());
+    }
+};
+
+void BM_Frame(benchmark::State& state)
+{
+    KovaFrame scene;
+    const FrameClock clock;
+    for (auto _ : state) {
+        scene.DrawFrame();
+        benchmark::DoNotOptimize(scene.frame.bits.get());
         benchmark::ClobberMemory();
     }
     clock.Report(state);
@@ -202,100 +220,129 @@ pixman_color_t PixmanColour(const Color& c)
     return {wide(c.red * a / 255), wide(c.green * a / 255), wide(c.blue * a / 255), wide(a)};
 }
 
-void BM_Frame_Pixman(benchmark::State& state)
-{
-    std::vector<std::vector<std::uint32_t>> spritePixels, glyphPixels;
-    std::vector<pixman_image_t*> sprites, glyphs;
-    for (int size : SpriteSizes) {
-        spritePixels.push_back(Premultiplied(SpritePixels(size)));
-        sprites.push_back(
-            pixman_image_create_bits(PIXMAN_a8r8g8b8, size, size, spritePixels.back().data(), size * 4));
-    }
-    for (int i = 0; i < GlyphKinds; ++i) {
-        glyphPixels.push_back(Premultiplied(GlyphPixels(i)));
-        glyphs.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, GlyphWidth, GlyphHeight,
-                                                  glyphPixels.back().data(), GlyphWidth * 4));
-    }
+// The reference: the same pictures premultiplied, composited by pixman.
+class PixmanFrame {
+public:
     std::vector<std::uint32_t> framePixels = Backdrop();
-    pixman_image_t* frame =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, FrameWidth, FrameHeight, framePixels.data(), FrameWidth * 4);
-    const pixman_color_t fade = PixmanColour(FadeColour), text = PixmanColour(TextColour);
-    pixman_image_t* fadeMask = pixman_image_create_solid_fill(&fade);
-    pixman_image_t* textMask = pixman_image_create_solid_fill(&text);
-    const std::vector<Draw> draws = FrameDraws(SpriteKinds);
 
-    // The transformed draws: destination to sprite, and the box they cover.
-    struct Transformed {
-        pixman_transform transform;
-        int x, y, width, height;
-    };
-    std::vector<Transformed> transforms(draws.size());
-    for (std::size_t i = 0; i < draws.size(); ++i) {
-        const Draw& d = draws[i];
-        const int size = SpriteSizes[d.picture];
-        pixman_f_transform inverse;
-        pixman_f_transform_init_identity(&inverse);
-        Transformed& t = transforms[i];
-        if (d.kind == Kind::Rotated) {
-            const double c = std::cos(d.angle), s = std::sin(d.angle), half = size / 2.0;
-            const double cx = d.x + half, cy = d.y + half;
-            inverse.m[0][0] = c;
-            inverse.m[0][1] = -s;
-            inverse.m[1][0] = s;
-            inverse.m[1][1] = c;
-            inverse.m[0][2] = half - c * cx + s * cy;
-            inverse.m[1][2] = half - s * cx - c * cy;
-            const int extent = static_cast<int>(std::ceil(size * (std::abs(c) + std::abs(s)))) + 2;
-            t.x = static_cast<int>(cx) - extent / 2;
-            t.y = static_cast<int>(cy) - extent / 2;
-            t.width = t.height = extent;
-        } else if (d.kind == Kind::Stretched) {
-            const int grown = size * 3 / 2;
-            inverse.m[0][0] = inverse.m[1][1] = static_cast<double>(size) / grown;
-            inverse.m[0][2] = -inverse.m[0][0] * d.x;
-            inverse.m[1][2] = -inverse.m[1][1] * d.y;
-            t.x = d.x;
-            t.y = d.y;
-            t.width = t.height = grown;
+    PixmanFrame()
+    {
+        for (int size : SpriteSizes) {
+            mSpritePixels.push_back(Premultiplied(SpritePixels(size)));
+            mSprites.push_back(
+                pixman_image_create_bits(PIXMAN_a8r8g8b8, size, size, mSpritePixels.back().data(), size * 4));
         }
-        pixman_transform_from_pixman_f_transform(&t.transform, &inverse);
+        for (int i = 0; i < GlyphKinds; ++i) {
+            mGlyphPixels.push_back(Premultiplied(GlyphPixels(i)));
+            mGlyphs.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, GlyphWidth, GlyphHeight,
+                                                       mGlyphPixels.back().data(), GlyphWidth * 4));
+        }
+        mFrame = pixman_image_create_bits(PIXMAN_a8r8g8b8, FrameWidth, FrameHeight, framePixels.data(),
+                                          FrameWidth * 4);
+        const pixman_color_t fade = PixmanColour(FadeColour), text = PixmanColour(TextColour);
+        mFadeMask = pixman_image_create_solid_fill(&fade);
+        mTextMask = pixman_image_create_solid_fill(&text);
+
+        // The transformed draws: destination to sprite, and the box they cover.
+        mTransforms.resize(mDraws.size());
+        for (std::size_t i = 0; i < mDraws.size(); ++i) {
+            const Draw& d = mDraws[i];
+            const int size = SpriteSizes[d.picture];
+            Transformed& t = mTransforms[i];
+            if (d.kind == Kind::Rotated) {
+                const double c = std::cos(d.angle), s = std::sin(d.angle), half = size / 2.0;
+                const double cx = d.x + half, cy = d.y + half;
+                t.transform = Bench::RotateTransform(d.x, d.y, half, half, d.angle);
+                const int extent = static_cast<int>(std::ceil(size * (std::abs(c) + std::abs(s)))) + 2;
+                t.x = static_cast<int>(cx) - extent / 2;
+                t.y = static_cast<int>(cy) - extent / 2;
+                t.width = t.height = extent;
+            } else if (d.kind == Kind::Stretched) {
+                const int grown = size * 3 / 2;
+                t.transform = Bench::StretchTransform(d.x, d.y, grown, grown, size, size, !d.fast);
+                t.x = d.x;
+                t.y = d.y;
+                t.width = t.height = grown;
+            }
+        }
     }
 
-    const FrameClock clock;
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < draws.size(); ++i) {
-            const Draw& d = draws[i];
-            pixman_image_t* sprite = sprites[static_cast<std::size_t>(d.picture)];
+    ~PixmanFrame()
+    {
+        for (pixman_image_t* image : mSprites)
+            pixman_image_unref(image);
+        for (pixman_image_t* image : mGlyphs)
+            pixman_image_unref(image);
+        pixman_image_unref(mFadeMask);
+        pixman_image_unref(mTextMask);
+        pixman_image_unref(mFrame);
+    }
+    PixmanFrame(const PixmanFrame&) = delete;
+    PixmanFrame& operator=(const PixmanFrame&) = delete;
+
+    void DrawFrame()
+    {
+        for (std::size_t i = 0; i < mDraws.size(); ++i) {
+            const Draw& d = mDraws[i];
+            pixman_image_t* sprite = mSprites[static_cast<std::size_t>(d.picture)];
             const int size = SpriteSizes[d.picture];
             if (d.kind == Kind::Plain || d.kind == Kind::Translucent) {
-                pixman_image_composite32(PIXMAN_OP_OVER, sprite, d.kind == Kind::Translucent ? fadeMask : nullptr,
-                                         frame, 0, 0, 0, 0, d.x, d.y, size, size);
+                pixman_image_composite32(PIXMAN_OP_OVER, sprite, d.kind == Kind::Translucent ? mFadeMask : nullptr,
+                                         mFrame, 0, 0, 0, 0, d.x, d.y, size, size);
                 continue;
             }
-            const Transformed& t = transforms[i];
+            const Transformed& t = mTransforms[i];
             pixman_image_set_transform(sprite, &t.transform);
             pixman_image_set_filter(sprite, d.kind == Kind::Stretched && d.fast ? PIXMAN_FILTER_NEAREST
                                                                                 : PIXMAN_FILTER_BILINEAR,
                                     nullptr, 0);
-            pixman_image_composite32(PIXMAN_OP_OVER, sprite, nullptr, frame, t.x, t.y, 0, 0, t.x, t.y, t.width,
+            pixman_image_composite32(PIXMAN_OP_OVER, sprite, nullptr, mFrame, t.x, t.y, 0, 0, t.x, t.y, t.width,
                                      t.height);
             pixman_image_set_transform(sprite, nullptr);
         }
         for (int i = 0; i < TextCount; ++i)
-            pixman_image_composite32(PIXMAN_OP_OVER, textMask, glyphs[static_cast<std::size_t>(i % GlyphKinds)],
-                                     frame, 0, 0, 0, 0, 40 + (i % 20) * 36, 30 + (i / 20) * 50, GlyphWidth,
+            pixman_image_composite32(PIXMAN_OP_OVER, mTextMask, mGlyphs[static_cast<std::size_t>(i % GlyphKinds)],
+                                     mFrame, 0, 0, 0, 0, 40 + (i % 20) * 36, 30 + (i / 20) * 50, GlyphWidth,
                                      GlyphHeight);
-        benchmark::DoNotOptimize(framePixels.data());
+    }
+
+private:
+    struct Transformed {
+        pixman_transform transform;
+        int x, y, width, height;
+    };
+
+    std::vector<std::vector<std::uint32_t>> mSpritePixels, mGlyphPixels;
+    std::vector<pixman_image_t*> mSprites, mGlyphs;
+    pixman_image_t* mFrame = nullptr;
+    pixman_image_t* mFadeMask = nullptr;
+    pixman_image_t* mTextMask = nullptr;
+    std::vector<Draw> mDraws = FrameDraws(SpriteKinds);
+    std::vector<Transformed> mTransforms;
+};
+
+void BM_Frame_Pixman(benchmark::State& state)
+{
+    PixmanFrame scene;
+    const FrameClock clock;
+    for (auto _ : state) {
+        scene.DrawFrame();
+        benchmark::DoNotOptimize(scene.framePixels.data());
         benchmark::ClobberMemory();
     }
     clock.Report(state);
-    for (pixman_image_t* image : sprites)
-        pixman_image_unref(image);
-    for (pixman_image_t* image : glyphs)
-        pixman_image_unref(image);
-    pixman_image_unref(fadeMask);
-    pixman_image_unref(textMask);
-    pixman_image_unref(frame);
+}
+
+Bench::CheckResult SameFrame()
+{
+    KovaFrame ours;
+    PixmanFrame reference;
+    ours.DrawFrame();
+    reference.DrawFrame();
+    const std::vector<std::uint32_t> before = Premultiplied(Backdrop());
+    return Bench::ComparePixels(ours.frame.bits.get(), Bench::Alpha::Straight, reference.framePixels.data(),
+                                Bench::Alpha::Premultiplied, reference.framePixels.size(), FrameTolerance,
+                                before.data());
 }
 BENCHMARK(BM_Frame_Pixman)->Unit(benchmark::kMicrosecond);
 
@@ -303,5 +350,5 @@ BENCHMARK(BM_Frame_Pixman)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return Kova::Bench::RunWithRatios(argc, argv, {{"BM_Frame", "BM_Frame_Pixman"}});
+    return Kova::Bench::RunWithRatios(argc, argv, {{"BM_Frame", "BM_Frame_Pixman"}}, {{"frame", SameFrame}});
 }

@@ -1,14 +1,22 @@
 #pragma once
-// A benchmark main that prints, after the runs, each of our benchmarks beside
-// its reference as a speed ratio: the reference's CPU time per iteration over
-// ours (above 1: ours is faster). With --benchmark_repetitions the medians are
-// compared. Pairs are named by prefixes: every run called ours + rest is
-// paired with the run called reference + rest.
+// A benchmark main for pairs: each of our benchmarks beside a reference that
+// does the same work. Pairs are named by prefixes: every run called ours +
+// rest is paired with the run called reference + rest.
+//
+// Before anything is timed, each pair's check makes both sides' results once
+// and compares them (exactly, or within the tolerance the check states); a
+// pair whose results differ fails the program. After the runs each pair prints
+// one ratio: the reference's time over ours (above 1: ours is faster), from
+// the medians of the repetitions. Unless the command line says otherwise,
+// every benchmark runs five repetitions, interleaved at random, so that both
+// sides of a pair see the same load on a busy machine.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -21,6 +29,14 @@ struct PairPrefix {
     std::string reference;
 };
 
+// Empty when both sides agree, else what differs.
+using CheckResult = std::string;
+
+struct PairCheck {
+    std::string name;
+    std::function<CheckResult()> check;
+};
+
 class PairRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -28,8 +44,10 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations <= 0)
                 continue;
-            const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const std::string name = run.run_name.str();
+            // Manual and real-time runs are compared by the time they chose.
+            const double time = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+            const double seconds = time / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const std::string name = PlainName(run);
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "median")
                     mMedians[name] = seconds;
@@ -75,24 +93,74 @@ public:
                 if (!Seconds(name, ours) || !Seconds(pair.reference + rest, reference) || ours <= 0)
                     continue;
                 if (!header) {
-                    std::printf("\n%-74s %12s %12s %8s\n", "pair (ours / reference)", "ours", "reference",
-                                "speed");
+                    std::printf("\n%-74s %12s %12s %8s\n", "pair (ours / reference), medians", "ours", "reference",
+                                "ref/ours");
                     header = true;
                 }
-                std::printf("%-74s %10.2f us %10.2f us %7.2fx\n", (name + " / " + pair.reference + rest).c_str(),
+                std::printf("%-74s %10.2f us %10.2f us %8.2f\n", (name + " / " + pair.reference + rest).c_str(),
                             ours * 1e6, reference * 1e6, reference / ours);
             }
     }
 
 private:
+    // The run's name without the time-type suffix, so that a manual-time run
+    // pairs with its reference by the name it was registered under.
+    static std::string PlainName(const Run& run)
+    {
+        benchmark::BenchmarkName name = run.run_name;
+        name.time_type.clear();
+        name.repetitions.clear();
+        name.threads.clear();
+        std::string text = name.str();
+        return text;
+    }
+
     std::map<std::string, double> mMedians;
     std::map<std::string, std::vector<double>> mSamples;
 };
 
-inline int RunWithRatios(int argc, char** argv, const std::vector<PairPrefix>& pairs)
+// Runs every check; false (after printing what differs) when one fails.
+inline bool RunPairChecks(const std::vector<PairCheck>& checks)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bool allSame = true;
+    for (const PairCheck& check : checks) {
+        const CheckResult difference = check.check();
+        if (difference.empty()) {
+            std::printf("pair check %s: results agree\n", check.name.c_str());
+            continue;
+        }
+        std::printf("pair check %s: FAILED: %s\n", check.name.c_str(), difference.c_str());
+        allSame = false;
+    }
+    std::fflush(stdout);
+    return allSame;
+}
+
+inline int RunWithRatios(int argc, char** argv, const std::vector<PairPrefix>& pairs,
+                         const std::vector<PairCheck>& checks)
+{
+    // Defaults the command line may override: repetitions, interleaved, shown as aggregates.
+    std::vector<char*> args(argv, argv + argc);
+    const auto given = [&](const char* flag) {
+        return std::any_of(args.begin() + 1, args.end(),
+                           [flag](const char* arg) { return std::strncmp(arg, flag, std::strlen(flag)) == 0; });
+    };
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates[] = "--benchmark_display_aggregates_only=true";
+    // A single repetition has no aggregates to show: its runs are shown instead.
+    const bool repeated = !given("--benchmark_repetitions");
+    if (repeated)
+        args.insert(args.begin() + 1, repetitions);
+    if (!given("--benchmark_enable_random_interleaving"))
+        args.insert(args.begin() + 1, interleave);
+    if (repeated && !given("--benchmark_display_aggregates_only") && !given("--benchmark_report_aggregates_only"))
+        args.insert(args.begin() + 1, aggregates);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    if (!RunPairChecks(checks))
         return 1;
     PairRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,7 +1,9 @@
-// Reading files through a mounted archive against reading the same bytes as
-// loose files, through the same file functions: one large file read whole, and
-// many small files opened, read and closed.
+// Reading files through a mounted archive against the reference of reading the
+// same bytes as loose files, through the same file functions: one large file
+// read whole, and many small files opened, read and closed. Before the timing
+// both must read the same bytes.
 
+#include "bench/PairRatios.h"
 #include "framework/resources/PakFile.h"
 #include "framework/resources/PakInterface.h"
 #include "tools/pakwriter/PakWriter.h"
@@ -77,6 +79,21 @@ std::string Name(bool packed, const std::string& file)
     return packed ? "packed\\" + file : (gFolder / "loose" / file).string();
 }
 
+std::size_t ReadWhole(const std::string& name, std::vector<std::uint8_t>& buffer);
+
+Bench::CheckResult SameBytes()
+{
+    SetUp();
+    std::vector<std::uint8_t> packed, loose;
+    for (const char* file : {"large.bin", "small7.bin"}) {
+        ReadWhole(Name(true, file), packed);
+        ReadWhole(Name(false, file), loose);
+        if (packed.empty() || packed != loose)
+            return std::string(file) + " reads differently";
+    }
+    return {};
+}
+
 std::size_t ReadWhole(const std::string& name, std::vector<std::uint8_t>& buffer)
 {
     PakFileHandle* h = PakFileOpen(name, "rb");
@@ -103,6 +120,7 @@ void BM_ReadLargeFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadLargeFile)->Arg(1)->Arg(0);
 
+
 void BM_ReadSmallFiles(benchmark::State& state)
 {
     SetUp();
@@ -120,3 +138,10 @@ void BM_ReadSmallFiles(benchmark::State& state)
 BENCHMARK(BM_ReadSmallFiles)->Arg(1)->Arg(0);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return Bench::RunWithRatios(argc, argv, {{"BM_ReadLargeFile/1", "BM_ReadLargeFile/0"},
+                                             {"BM_ReadSmallFiles/1", "BM_ReadSmallFiles/0"}},
+                                {{"archive / loose bytes", SameBytes}});
+}

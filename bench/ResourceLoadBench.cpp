@@ -1,10 +1,12 @@
 // Loading a manifest group of 500 small images through the resource manager
 // and the application's shared images, from loose files and from a pak
 // archive, beside the reference: the same PNG files decoded with libpng alone
-// (its simplified reader, straight into 32-bit pixels). The run ends with the
-// ratios of the two loads to the reference.
+// (its simplified reader, straight into 32-bit pixels). Before the timing
+// every image the manager loads must hold the pixels libpng decodes.
 
+#include "bench/PairRatios.h"
 #include "framework/app/KovaAppBase.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/resman/ResourceManager.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/PakInterface.h"
@@ -18,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,8 +33,6 @@ constexpr int ImageSide = 32;
 
 std::filesystem::path gFolder;
 KovaAppBase* gApp = nullptr;
-// Seconds per group load (or per decoding of every file), by benchmark.
-std::map<std::string, double> gSeconds;
 
 void RemoveFolder()
 {
@@ -51,11 +50,16 @@ std::string ImageName(int i)
     return name;
 }
 
+std::string ImageId(int i)
+{
+    return "I" + std::to_string(i);
+}
+
 std::string ManifestOf(const std::string& folder)
 {
     std::string text = "<ResourceManifest><Resources id=\"Bench\"><SetDefaults path=\"" + folder + "\"/>\n";
     for (int i = 0; i < ImageCount; ++i)
-        text += "<Image path=\"" + ImageName(i) + "\" nopal=\"\"/>\n";
+        text += "<Image id=\"" + ImageId(i) + "\" path=\"" + ImageName(i) + "\" nopal=\"\"/>\n";
     return text + "</Resources></ResourceManifest>\n";
 }
 
@@ -108,86 +112,111 @@ void SetUp()
     });
 }
 
-void BM_LoadGroup(benchmark::State& state)
+void LoadGroup(benchmark::State& state, bool packed)
 {
     SetUp();
-    const bool packed = state.range(0) != 0;
     ResourceManager manager(gApp);
     if (!manager.ParseManifestFile(packed ? "packed.xml" : "loose.xml")) {
         state.SkipWithError(manager.GetErrorText().c_str());
         return;
     }
-    double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const bool loaded = manager.LoadGroupNow("Bench");
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (!loaded) {
             state.SkipWithError(manager.GetErrorText().c_str());
             break;
         }
-        state.PauseTiming();
         manager.DeleteResources("Bench");
         gApp->CleanSharedImages();
-        state.ResumeTiming();
     }
-    if (state.iterations() > 0)
-        gSeconds[packed ? "archive" : "loose files"] = seconds / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * ImageCount);
-    state.SetLabel(packed ? "archive" : "loose files");
 }
-BENCHMARK(BM_LoadGroup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_LibpngAlone(benchmark::State& state)
+void BM_LoadLoose(benchmark::State& state)
+{
+    LoadGroup(state, false);
+}
+BENCHMARK(BM_LoadLoose)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LoadPak(benchmark::State& state)
+{
+    LoadGroup(state, true);
+}
+BENCHMARK(BM_LoadPak)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One file decoded by libpng's simplified reader into 0xAARRGGBB words; empty on failure.
+bool DecodeWithLibpng(const std::string& name, std::vector<std::uint32_t>& pixels, std::string& error)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, name.c_str())) {
+        error = image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_BGRA; // 0xAARRGGBB words in memory
+    pixels.resize(PNG_IMAGE_SIZE(image) / 4);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        error = image.message;
+        return false;
+    }
+    return true;
+}
+
+void BM_Libpng(benchmark::State& state)
 {
     SetUp();
     std::vector<std::string> names;
     for (int i = 0; i < ImageCount; ++i)
         names.push_back("loose/" + ImageName(i));
     std::vector<std::uint32_t> pixels;
-    double seconds = 0;
+    std::string error;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (const std::string& name : names) {
-            png_image image{};
-            image.version = PNG_IMAGE_VERSION;
-            if (!png_image_begin_read_from_file(&image, name.c_str())) {
-                state.SkipWithError(image.message);
-                return;
-            }
-            image.format = PNG_FORMAT_BGRA; // 0xAARRGGBB words in memory
-            pixels.resize(PNG_IMAGE_SIZE(image) / 4);
-            if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-                state.SkipWithError(image.message);
+            if (!DecodeWithLibpng(name, pixels, error)) {
+                state.SkipWithError(error.c_str());
                 return;
             }
             benchmark::DoNotOptimize(pixels.data());
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    if (state.iterations() > 0)
-        gSeconds["libpng"] = seconds / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * ImageCount);
 }
-BENCHMARK(BM_LibpngAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libpng)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Every image of the group, loaded by the manager, holds libpng's pixels.
+Bench::CheckResult SameImages(bool packed)
+{
+    SetUp();
+    ResourceManager manager(gApp);
+    if (!manager.ParseManifestFile(packed ? "packed.xml" : "loose.xml") || !manager.LoadGroupNow("Bench"))
+        return manager.GetErrorText();
+    std::vector<std::uint32_t> pixels;
+    std::string error;
+    Bench::CheckResult result;
+    for (int i = 0; i < ImageCount && result.empty(); ++i) {
+        if (!DecodeWithLibpng("loose/" + ImageName(i), pixels, error)) {
+            result = error;
+            break;
+        }
+        MemoryImage* image = manager.GetImageThrow(ImageId(i)).GetImage();
+        if (!image || image->GetWidth() != ImageSide || image->GetHeight() != ImageSide ||
+            !std::equal(pixels.begin(), pixels.end(), image->GetBits()))
+            result = ImageName(i) + " differs from libpng's decoding";
+    }
+    manager.DeleteResources("Bench");
+    gApp->CleanSharedImages();
+    return result;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    const auto reference = gSeconds.find("libpng");
-    if (reference == gSeconds.end() || reference->second <= 0)
-        return 0;
-    for (const char* name : {"loose files", "archive"}) {
-        const auto it = gSeconds.find(name);
-        if (it != gSeconds.end())
-            std::printf("group load from %s / libpng alone: %.2f\n", name, it->second / reference->second);
-    }
-    return 0;
+    return Bench::RunWithRatios(argc, argv, {{"BM_LoadLoose", "BM_Libpng"}, {"BM_LoadPak", "BM_Libpng"}},
+                                {{"loose images", [] { return SameImages(false); }},
+                                 {"images from the pak", [] { return SameImages(true); }}});
 }

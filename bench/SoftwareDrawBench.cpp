@@ -1,9 +1,15 @@
 // The software stretched and rotated draws of MemoryImage at the sizes the
 // board draws (sprites of 16 to 128 pixels, an 800 by 600 screen), beside
 // pixman's transformed OVER composite of the same picture onto the same
-// 32-bit destination. Rates count destination pixels drawn.
+// 32-bit destination, sampled where ours samples. Rates count destination
+// pixels drawn. For turned pictures pixman composites the whole bounding box
+// of the turned sprite (its transparent corners included), ours only the
+// rows' covered spans. Before the timing each pair draws once at 64 pixels
+// (and the stretches also over the whole screen) and must agree.
 
 #include "bench/PairRatios.h"
+#include "bench/PixelCompare.h"
+#include "bench/PixmanTransforms.h"
 #include "framework/graphics/MemoryImage.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 using namespace Kova;
@@ -73,22 +80,39 @@ struct Scene {
 
 const Rect ScreenClip(0, 0, DestWidth, DestHeight);
 
-// A sprite of state.range(0) pixels stretched to twice its size, or (range 0) a
+// A sprite of `size` pixels stretched to twice its size, or (size 0) a
 // 400 by 300 picture stretched over the whole screen.
+struct StretchShape {
+    int w, h;
+    Rect dest;
+    bool soft;
+
+    explicit StretchShape(int size)
+    {
+        const bool screenSized = size == 0;
+        w = screenSized ? DestWidth / 2 : size;
+        h = screenSized ? DestHeight / 2 : size;
+        dest = screenSized ? ScreenClip : Rect(DestWidth / 2 - w, DestHeight / 2 - h, 2 * w, 2 * h);
+        soft = !screenSized;
+    }
+};
+
+void StretchOnce(Scene& scene, const StretchShape& shape, bool fast)
+{
+    scene.screen.BlitStretched(&scene.sprite, shape.dest, Rect(0, 0, shape.w, shape.h), ScreenClip, Color::White,
+                               DrawMode::Normal, fast);
+}
+
 void Stretch(benchmark::State& state, bool fast)
 {
-    const int size = static_cast<int>(state.range(0));
-    const bool screenSized = size == 0;
-    const int w = screenSized ? DestWidth / 2 : size, h = screenSized ? DestHeight / 2 : size;
-    Scene scene(w, h, !screenSized);
-    const Rect dest = screenSized ? ScreenClip : Rect(DestWidth / 2 - w, DestHeight / 2 - h, 2 * w, 2 * h);
+    const StretchShape shape(static_cast<int>(state.range(0)));
+    Scene scene(shape.w, shape.h, shape.soft);
     for (auto _ : state) {
-        scene.screen.BlitStretched(&scene.sprite, dest, Rect(0, 0, w, h), ScreenClip, Color::White, DrawMode::Normal,
-                                   fast);
+        StretchOnce(scene, shape, fast);
         benchmark::DoNotOptimize(scene.screen.bits.get());
         benchmark::ClobberMemory();
     }
-    SetRate(state, static_cast<double>(dest.width) * dest.height);
+    SetRate(state, static_cast<double>(shape.dest.width) * shape.dest.height);
 }
 
 void BM_StretchSmooth(benchmark::State& state)
@@ -103,15 +127,29 @@ void BM_StretchFast(benchmark::State& state)
 
 // A sprite turned about its centre in the middle of the screen; the rate
 // counts the sprite's own area.
+float RotateX(int size)
+{
+    return DestWidth / 2.0f - size / 2.0f;
+}
+
+float RotateY(int size)
+{
+    return DestHeight / 2.0f - size / 2.0f;
+}
+
+void RotateOnce(Scene& scene, int size)
+{
+    const float centre = size / 2.0f;
+    scene.screen.BlitRotated(&scene.sprite, RotateX(size), RotateY(size), Rect(0, 0, size, size), ScreenClip,
+                             Color::White, DrawMode::Normal, Angle, centre, centre);
+}
+
 void BM_Rotate(benchmark::State& state)
 {
     const int size = static_cast<int>(state.range(0));
     Scene scene(size, size, true);
-    const float x = DestWidth / 2.0f - size / 2.0f, y = DestHeight / 2.0f - size / 2.0f;
-    const float centre = size / 2.0f;
     for (auto _ : state) {
-        scene.screen.BlitRotated(&scene.sprite, x, y, Rect(0, 0, size, size), ScreenClip, Color::White,
-                                 DrawMode::Normal, Angle, centre, centre);
+        RotateOnce(scene, size);
         benchmark::DoNotOptimize(scene.screen.bits.get());
         benchmark::ClobberMemory();
     }
@@ -131,74 +169,126 @@ std::vector<std::uint32_t> Premultiplied(std::vector<std::uint32_t> pixels)
     return pixels;
 }
 
-// Composites the sprite through `inverse` (destination to sprite) over the box.
-void PixmanComposite(benchmark::State& state, int w, int h, bool soft, const pixman_f_transform& inverse,
-                     pixman_filter_t filter, const Rect& box, double pixelsPerDraw)
-{
-    std::vector<std::uint32_t> pixels = Premultiplied(MakeSprite(w, h, soft));
+// The sprite composited through `transform` (destination to sprite) over the box.
+struct PixmanScene {
+    std::vector<std::uint32_t> pixels;
     std::vector<std::uint32_t> dest = MakeBackdrop();
-    pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixels.data(), w * 4);
-    pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, DestWidth, DestHeight, dest.data(),
-                                                      DestWidth * 4);
-    pixman_transform transform;
-    pixman_transform_from_pixman_f_transform(&transform, &inverse);
-    pixman_image_set_transform(source, &transform);
-    pixman_image_set_filter(source, filter, nullptr, 0);
+    pixman_image_t* source;
+    pixman_image_t* target;
+    Rect box;
+
+    PixmanScene(int w, int h, bool soft, const pixman_transform& transform, pixman_filter_t filter, const Rect& area)
+        : pixels(Premultiplied(MakeSprite(w, h, soft))),
+          source(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixels.data(), w * 4)),
+          target(pixman_image_create_bits(PIXMAN_a8r8g8b8, DestWidth, DestHeight, dest.data(), DestWidth * 4)),
+          box(area)
+    {
+        pixman_image_set_transform(source, &transform);
+        pixman_image_set_filter(source, filter, nullptr, 0);
+    }
+    ~PixmanScene()
+    {
+        pixman_image_unref(source);
+        pixman_image_unref(target);
+    }
+    PixmanScene(const PixmanScene&) = delete;
+    PixmanScene& operator=(const PixmanScene&) = delete;
+
+    void Draw()
+    {
+        pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, box.x, box.y, 0, 0, box.x, box.y, box.width,
+                                 box.height);
+    }
+};
+
+void PixmanComposite(benchmark::State& state, PixmanScene& scene, double pixelsPerDraw)
+{
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, box.x, box.y, 0, 0, box.x, box.y,
-                                 box.width, box.height);
-        benchmark::DoNotOptimize(dest.data());
+        scene.Draw();
+        benchmark::DoNotOptimize(scene.dest.data());
         benchmark::ClobberMemory();
     }
     SetRate(state, pixelsPerDraw);
-    pixman_image_unref(source);
-    pixman_image_unref(target);
 }
 
-void PixmanStretch(benchmark::State& state, pixman_filter_t filter)
+std::unique_ptr<PixmanScene> PixmanStretchScene(const StretchShape& shape, bool fast)
 {
-    const int size = static_cast<int>(state.range(0));
-    const bool screenSized = size == 0;
-    const int w = screenSized ? DestWidth / 2 : size, h = screenSized ? DestHeight / 2 : size;
-    const Rect dest = screenSized ? ScreenClip : Rect(DestWidth / 2 - w, DestHeight / 2 - h, 2 * w, 2 * h);
-    pixman_f_transform inverse;
-    pixman_f_transform_init_identity(&inverse);
-    inverse.m[0][0] = 0.5;
-    inverse.m[1][1] = 0.5;
-    inverse.m[0][2] = -0.5 * dest.x;
-    inverse.m[1][2] = -0.5 * dest.y;
-    PixmanComposite(state, w, h, !screenSized, inverse, filter, dest, static_cast<double>(dest.width) * dest.height);
+    const Rect& d = shape.dest;
+    return std::make_unique<PixmanScene>(shape.w, shape.h, shape.soft,
+                                         Bench::StretchTransform(d.x, d.y, d.width, d.height, shape.w, shape.h, !fast),
+                                         fast ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, d);
+}
+
+void PixmanStretch(benchmark::State& state, bool fast)
+{
+    const StretchShape shape(static_cast<int>(state.range(0)));
+    const std::unique_ptr<PixmanScene> scene = PixmanStretchScene(shape, fast);
+    PixmanComposite(state, *scene, static_cast<double>(shape.dest.width) * shape.dest.height);
 }
 
 void BM_StretchSmooth_Pixman(benchmark::State& state)
 {
-    PixmanStretch(state, PIXMAN_FILTER_BILINEAR);
+    PixmanStretch(state, false);
 }
 
 void BM_StretchFast_Pixman(benchmark::State& state)
 {
-    PixmanStretch(state, PIXMAN_FILTER_NEAREST);
+    PixmanStretch(state, true);
+}
+
+std::unique_ptr<PixmanScene> PixmanRotateScene(int size)
+{
+    const double half = size / 2.0;
+    const double c = std::cos(Angle), s = std::sin(Angle);
+    const int extent = static_cast<int>(std::ceil(size * (std::abs(c) + std::abs(s))));
+    const int cx = static_cast<int>(RotateX(size) + half), cy = static_cast<int>(RotateY(size) + half);
+    const Rect box(cx - extent / 2 - 1, cy - extent / 2 - 1, extent + 2, extent + 2);
+    return std::make_unique<PixmanScene>(size, size, true,
+                                         Bench::RotateTransform(RotateX(size), RotateY(size), half, half, Angle),
+                                         PIXMAN_FILTER_BILINEAR, box);
 }
 
 void BM_Rotate_Pixman(benchmark::State& state)
 {
     const int size = static_cast<int>(state.range(0));
-    const double half = size / 2.0;
-    const double cx = DestWidth / 2.0, cy = DestHeight / 2.0;
-    // Destination to sprite: turn back by the angle about the screen centre.
-    const double c = std::cos(Angle), s = std::sin(Angle);
-    pixman_f_transform inverse;
-    pixman_f_transform_init_identity(&inverse);
-    inverse.m[0][0] = c;
-    inverse.m[0][1] = -s;
-    inverse.m[1][0] = s;
-    inverse.m[1][1] = c;
-    inverse.m[0][2] = half - c * cx + s * cy;
-    inverse.m[1][2] = half - s * cx - c * cy;
-    const int extent = static_cast<int>(std::ceil(size * (std::abs(c) + std::abs(s))));
-    const Rect box(static_cast<int>(cx) - extent / 2 - 1, static_cast<int>(cy) - extent / 2 - 1, extent + 2,
-                   extent + 2);
-    PixmanComposite(state, size, size, true, inverse, PIXMAN_FILTER_BILINEAR, box, static_cast<double>(size) * size);
+    const std::unique_ptr<PixmanScene> scene = PixmanRotateScene(size);
+    state.SetLabel("pixman composites the whole bounding box");
+    PixmanComposite(state, *scene, static_cast<double>(size) * size);
+}
+
+// ---- Checks -----------------------------------------------------------------------------
+
+// Both sides drawn once from the same backdrop.
+Bench::CheckResult Compare(Scene& ours, PixmanScene& reference, const Bench::PixelTolerance& tolerance)
+{
+    const std::vector<std::uint32_t> before = Premultiplied(MakeBackdrop());
+    return Bench::ComparePixels(ours.screen.bits.get(), Bench::Alpha::Straight, reference.dest.data(),
+                                Bench::Alpha::Premultiplied, reference.dest.size(), tolerance, before.data());
+}
+
+// Filtering rounds differently; nearest sampling gives columns on a boundary to either neighbour.
+Bench::PairCheck SameStretch(const char* name, int size, bool fast)
+{
+    return {name, [=] {
+                const StretchShape shape(size);
+                Scene ours(shape.w, shape.h, shape.soft);
+                StretchOnce(ours, shape, fast);
+                const std::unique_ptr<PixmanScene> reference = PixmanStretchScene(shape, fast);
+                reference->Draw();
+                return Compare(ours, *reference, fast ? Bench::PixelTolerance{8, 0.05} : Bench::PixelTolerance{8, 0.01});
+            }};
+}
+
+// The turned picture's edge is cut by ours and filtered by pixman.
+Bench::PairCheck SameRotation(const char* name, int size)
+{
+    return {name, [=] {
+                Scene ours(size, size, true);
+                RotateOnce(ours, size);
+                const std::unique_ptr<PixmanScene> reference = PixmanRotateScene(size);
+                reference->Draw();
+                return Compare(ours, *reference, {8, 0.05});
+            }};
 }
 
 } // namespace
@@ -215,5 +305,10 @@ int main(int argc, char** argv)
     return Kova::Bench::RunWithRatios(argc, argv,
                                       {{"BM_StretchSmooth/", "BM_StretchSmooth_Pixman/"},
                                        {"BM_StretchFast/", "BM_StretchFast_Pixman/"},
-                                       {"BM_Rotate/", "BM_Rotate_Pixman/"}});
+                                       {"BM_Rotate/", "BM_Rotate_Pixman/"}},
+                                      {SameStretch("smooth stretch, 64 pixels", 64, false),
+                                       SameStretch("smooth stretch, whole screen", 0, false),
+                                       SameStretch("fast stretch, 64 pixels", 64, true),
+                                       SameStretch("fast stretch, whole screen", 0, true),
+                                       SameRotation("rotation, 64 pixels", 64)});
 }

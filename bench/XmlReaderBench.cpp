@@ -1,6 +1,8 @@
 // The XML reader against libexpat on the same generated resource manifest of
 // about 1 MB: from a wide string (as properties files are read), from a file
-// (as the manifest is read), and expat from the bytes in memory.
+// (as the manifest is read), and expat from the bytes in memory, its handler
+// keeping each element's name and attributes as a caller would. Before the
+// timing both must read the same start tags with the same attributes.
 
 #include "bench/PairRatios.h"
 #include "framework/resources/XMLParser.h"
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 using namespace Kova;
@@ -98,27 +102,91 @@ void BM_XMLParser_File(benchmark::State& state)
 }
 BENCHMARK(BM_XMLParser_File)->Unit(benchmark::kMillisecond);
 
+// What an expat user keeps of a start tag: its name and attributes, in
+// strings reused from tag to tag.
+struct ExpatTag {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::size_t attributeCount = 0;
+    long long starts = 0;
+    // Each tag as "name a=v b=v", when recording for the check.
+    std::vector<std::string>* record = nullptr;
+};
+
+long long ExpatRead(ExpatTag& tag)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, &tag);
+    XML_SetElementHandler(
+        parser,
+        [](void* data, const XML_Char* name, const XML_Char** attributes) {
+            ExpatTag& tag = *static_cast<ExpatTag*>(data);
+            ++tag.starts;
+            tag.name.assign(name);
+            tag.attributeCount = 0;
+            for (const XML_Char** a = attributes; *a; a += 2, ++tag.attributeCount) {
+                if (tag.attributeCount == tag.attributes.size())
+                    tag.attributes.emplace_back();
+                tag.attributes[tag.attributeCount].first.assign(a[0]);
+                tag.attributes[tag.attributeCount].second.assign(a[1]);
+            }
+            if (tag.record) {
+                std::string line = tag.name;
+                for (std::size_t i = 0; i < tag.attributeCount; ++i)
+                    line += " " + tag.attributes[i].first + "=" + tag.attributes[i].second;
+                tag.record->push_back(line);
+            }
+        },
+        [](void*, const XML_Char*) {});
+    XML_SetCharacterDataHandler(parser, [](void*, const XML_Char*, int) {});
+    const bool failed =
+        XML_Parse(parser, Manifest().data(), static_cast<int>(Manifest().size()), 1) == XML_STATUS_ERROR;
+    XML_ParserFree(parser);
+    return failed ? -1 : tag.starts;
+}
+
 void BM_Expat_Memory(benchmark::State& state)
 {
     long long starts = 0;
     for (auto _ : state) {
-        long long count = 0;
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        XML_SetUserData(parser, &count);
-        XML_SetElementHandler(
-            parser, [](void* data, const XML_Char*, const XML_Char**) { ++*static_cast<long long*>(data); },
-            [](void*, const XML_Char*) {});
-        XML_SetCharacterDataHandler(parser, [](void*, const XML_Char*, int) {});
-        if (XML_Parse(parser, Manifest().data(), static_cast<int>(Manifest().size()), 1) == XML_STATUS_ERROR)
-            count = -1;
-        XML_ParserFree(parser);
-        starts = count;
+        ExpatTag tag;
+        starts = ExpatRead(tag);
         benchmark::DoNotOptimize(starts);
     }
     state.counters["elements"] = static_cast<double>(starts);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Manifest().size()));
 }
 BENCHMARK(BM_Expat_Memory)->Unit(benchmark::kMillisecond);
+
+// Both readers' start tags, each with its attributes in the order written.
+Kova::Bench::CheckResult SameTags()
+{
+    std::vector<std::string> ours;
+    XMLParser parser;
+    parser.SetStringSource(std::wstring(Manifest().begin(), Manifest().end()));
+    XMLElement element;
+    while (parser.NextElement(element)) {
+        if (element.kind != XMLElement::START_TAG)
+            continue;
+        std::string line = element.value;
+        for (const std::string& name : element.attributeOrder)
+            line += " " + name + "=" + *element.FindAttribute(name);
+        ours.push_back(line);
+    }
+    if (parser.HasFailed())
+        return "the reader failed";
+    std::vector<std::string> reference;
+    ExpatTag tag;
+    tag.record = &reference;
+    if (ExpatRead(tag) < 0)
+        return "expat failed";
+    if (ours.size() != reference.size())
+        return std::to_string(ours.size()) + " start tags against expat's " + std::to_string(reference.size());
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        if (ours[i] != reference[i])
+            return "tag " + std::to_string(i) + ": \"" + ours[i] + "\" against \"" + reference[i] + "\"";
+    return {};
+}
 
 } // namespace
 
@@ -127,5 +195,6 @@ int main(int argc, char** argv)
 {
     return Kova::Bench::RunWithRatios(argc, argv,
                                       {{"BM_XMLParser_String", "BM_Expat_Memory"},
-                                       {"BM_XMLParser_File", "BM_XMLParser_String"}});
+                                       {"BM_XMLParser_File", "BM_XMLParser_String"}},
+                                      {{"start tags and attributes", SameTags}});
 }
