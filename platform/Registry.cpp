@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -542,6 +543,85 @@ LSTATUS Save(const std::string& file, Store& store)
     return status;
 }
 
+// What a store file was when it was read: one stat tells whether the kept
+// store still holds, instead of reading and parsing the file again.
+struct FileIdentity {
+    bool present = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static FileIdentity Of(const std::string& file)
+    {
+        FileIdentity identity;
+        struct stat info;
+        if (::stat(file.c_str(), &info) != 0)
+            return identity;
+        identity.present = true;
+        identity.device = info.st_dev;
+        identity.inode = info.st_ino;
+        identity.size = info.st_size;
+        identity.modified = info.st_mtim;
+        return identity;
+    }
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return present == other.present && device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+
+    // A file changed in place within the clock's granularity keeps its time
+    // stamp: one modified just now is read again next time.
+    bool Settled() const
+    {
+        if (!present)
+            return true;
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return now.tv_sec - modified.tv_sec > 2;
+    }
+};
+
+struct KeptStore {
+    FileIdentity identity;
+    bool trusted = false;
+    Store store;
+};
+
+// Every store file read, kept and written through (under gMutex).
+std::map<std::string, KeptStore> gStores;
+
+// The store of a file, read only when it is new or changed since it was kept.
+Store& Kept(const std::string& file)
+{
+    const FileIdentity identity = FileIdentity::Of(file);
+    KeptStore& kept = gStores[file];
+    if (!kept.trusted || !(kept.identity == identity)) {
+        kept.store = Load(file);
+        kept.identity = identity;
+        kept.trusted = identity.Settled();
+    }
+    return kept.store;
+}
+
+// Saves a changed copy of the kept store and keeps it when the file was written.
+LSTATUS SaveKept(const std::string& file, Store& store)
+{
+    const LSTATUS status = Save(file, store);
+    if (status != ERROR_SUCCESS) {
+        gStores.erase(file);
+        return status;
+    }
+    // Our own rename made this file: what it holds is known.
+    KeptStore& kept = gStores[file];
+    kept.identity = FileIdentity::Of(file);
+    kept.trusted = kept.identity.present;
+    kept.store = std::move(store);
+    return status;
+}
+
 // Resolves a handle (a root or an open key) plus a sub-key into a full path.
 bool Resolve(HKEY key, const char* subKey, KeyPath* path, REGSAM* access)
 {
@@ -592,7 +672,7 @@ LSTATUS OpenOrCreate(HKEY key, const char* subKey, REGSAM access, bool create, H
     const std::string file = FileFor(path.root, product);
     if (file.empty())
         return ERROR_ACCESS_DENIED;
-    Store store = Load(file);
+    Store store = Kept(file);
     if (store.unusable)
         return ERROR_ACCESS_DENIED;
     if (KeyExists(store, sub)) {
@@ -605,7 +685,7 @@ LSTATUS OpenOrCreate(HKEY key, const char* subKey, REGSAM access, bool create, H
         return ERROR_FILE_NOT_FOUND;
     EnsureSection(store, "");
     EnsureSection(store, sub);
-    if (const LSTATUS status = Save(file, store); status != ERROR_SUCCESS)
+    if (const LSTATUS status = SaveKept(file, store); status != ERROR_SUCCESS)
         return status;
     *result = AddHandle(path, access);
     if (disposition != nullptr)
@@ -652,7 +732,7 @@ LSTATUS RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, B
     if (const LSTATUS located = Locate(key, KEY_QUERY_VALUE, ERROR_FILE_NOT_FOUND, &file, &sub);
         located != ERROR_SUCCESS)
         return located;
-    Store store = Load(file);
+    Store& store = Kept(file);
     Section* section = FindSection(store, sub);
     Value* value = section != nullptr ? FindValue(*section, valueName != nullptr ? valueName : "") : nullptr;
     if (value == nullptr)
@@ -684,7 +764,7 @@ LSTATUS RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const
     std::string sub;
     if (const LSTATUS located = Locate(key, KEY_SET_VALUE, ERROR_ACCESS_DENIED, &file, &sub); located != ERROR_SUCCESS)
         return located;
-    Store store = Load(file);
+    Store store = Kept(file);
     if (store.unusable)
         return ERROR_ACCESS_DENIED; // never write over what could not be read
     EnsureSection(store, "");
@@ -697,7 +777,7 @@ LSTATUS RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const
     } else {
         section.values.push_back(Value{name, type, bytes});
     }
-    return Save(file, store);
+    return SaveKept(file, store);
 }
 
 LSTATUS RegDeleteValueA(HKEY key, const char* valueName)
@@ -707,7 +787,7 @@ LSTATUS RegDeleteValueA(HKEY key, const char* valueName)
     std::string sub;
     if (const LSTATUS located = Locate(key, KEY_SET_VALUE, ERROR_ACCESS_DENIED, &file, &sub); located != ERROR_SUCCESS)
         return located;
-    Store store = Load(file);
+    Store store = Kept(file);
     Section* section = FindSection(store, sub);
     const std::string name = valueName != nullptr ? valueName : "";
     if (store.unusable)
@@ -717,7 +797,7 @@ LSTATUS RegDeleteValueA(HKEY key, const char* valueName)
     for (auto it = section->values.begin(); it != section->values.end(); ++it) {
         if (EqualNoCase(it->name, name)) {
             section->values.erase(it);
-            return Save(file, store);
+            return SaveKept(file, store);
         }
     }
     return ERROR_FILE_NOT_FOUND;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -269,6 +270,33 @@ TEST_F(RegistryTest, DamagedFilesAreReadAsFarAsTheyGoAndKept)
     WriteFile(file, noise);
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Maker\\Product", 0, KEY_READ, &key), ERROR_SUCCESS);
     RegQueryValueExA(key, "x", nullptr, &type, nullptr, &size);
+    RegCloseKey(key);
+}
+
+// The store is kept between calls; a file another program put in its place
+// (another instance saving) is read again, even with an old time stamp and
+// the same size.
+TEST_F(RegistryTest, AStoreReplacedByAnotherWriterIsReadAgain)
+{
+    HKEY key = Create("SOFTWARE\\Maker\\Product");
+    const DWORD one = 1;
+    ASSERT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    const std::string file = config_ + "/maker-product.reg";
+    std::string text = ReadFile(file);
+    const std::size_t at = text.find("dword:00000001");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 14, "dword:00000002");
+    WriteFile(file + ".other", text);
+    fs::last_write_time(file + ".other", fs::last_write_time(file) - std::chrono::hours(1));
+    fs::rename(file + ".other", file);
+
+    DWORD value = 0;
+    DWORD size = 4;
+    EXPECT_EQ(RegQueryValueExA(key, "V", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+    EXPECT_EQ(value, 2u);
+    // A second read answers the same from the kept store.
+    EXPECT_EQ(RegQueryValueExA(key, "V", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+    EXPECT_EQ(value, 2u);
     RegCloseKey(key);
 }
 
