@@ -2,6 +2,7 @@
 
 #include "platform/Direct3D.h"
 #include "platform/Library.h"
+#include "platform/PresentTrace.h"
 #include "platform/PresentRows.h"
 #include "platform/WindowInternal.h"
 
@@ -866,6 +867,7 @@ HRESULT Surface::Transfer(const RECT* destRect, Surface* source, const RECT* sou
                 SDL_Rect to{onWindow.left - windowView.left, onWindow.top - windowView.top,
                             onWindow.right - onWindow.left, onWindow.bottom - onWindow.top};
                 SDL_UpdateWindowSurfaceRects(windowView.window, &to, 1);
+                Platform::NoteFramePresented();
             }
         }
     }
@@ -1071,6 +1073,7 @@ void Surface::ShowRegion(const RECT& region)
     if (view.scaled) {
         SDL_BlitScaled(mStorage, nullptr, view.target, nullptr);
         SDL_UpdateWindowSurface(view.window);
+        Platform::NoteFramePresented();
         return;
     }
     const RECT r = Intersect(Intersect(region, view.shown), Bounds());
@@ -1087,6 +1090,7 @@ void Surface::ShowRegion(const RECT& region)
         Platform::PresentRows::FinishCopies();
     }
     SDL_UpdateWindowSurfaceRects(view.window, &to, 1);
+    Platform::NoteFramePresented();
 }
 
 SDL_Surface* MakeStorage(int width, int height, const DDPIXELFORMAT& format)
