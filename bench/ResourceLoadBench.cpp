@@ -121,15 +121,14 @@ void LoadGroup(benchmark::State& state, bool packed)
         return;
     }
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool loaded = manager.LoadGroupNow("Bench");
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (!loaded) {
+        if (!manager.LoadGroupNow("Bench")) {
             state.SkipWithError(manager.GetErrorText().c_str());
             break;
         }
+        state.PauseTiming();
         manager.DeleteResources("Bench");
         gApp->CleanSharedImages();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * ImageCount);
 }
@@ -138,13 +137,13 @@ void BM_LoadLoose(benchmark::State& state)
 {
     LoadGroup(state, false);
 }
-BENCHMARK(BM_LoadLoose)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLoose)->Unit(benchmark::kMillisecond);
 
 void BM_LoadPak(benchmark::State& state)
 {
     LoadGroup(state, true);
 }
-BENCHMARK(BM_LoadPak)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPak)->Unit(benchmark::kMillisecond);
 
 // One file decoded by libpng's simplified reader into 0xAARRGGBB words; empty on failure.
 bool DecodeWithLibpng(const std::string& name, std::vector<std::uint32_t>& pixels, std::string& error)
@@ -173,7 +172,6 @@ void BM_Libpng(benchmark::State& state)
     std::vector<std::uint32_t> pixels;
     std::string error;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
         for (const std::string& name : names) {
             if (!DecodeWithLibpng(name, pixels, error)) {
                 state.SkipWithError(error.c_str());
@@ -181,11 +179,10 @@ void BM_Libpng(benchmark::State& state)
             }
             benchmark::DoNotOptimize(pixels.data());
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetItemsProcessed(state.iterations() * ImageCount);
 }
-BENCHMARK(BM_Libpng)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libpng)->Unit(benchmark::kMillisecond);
 
 // Every image of the group, loaded by the manager, holds libpng's pixels.
 Bench::CheckResult SameImages(bool packed)

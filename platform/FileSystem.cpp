@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -289,6 +290,41 @@ PathCache& Cache()
 void ForgetFolderOf(const std::string& fsPath)
 {
     Cache().Forget(FolderKey(ParentFolder(fsPath)));
+}
+
+// Listings by the folder's identity (device and inode), for questions that
+// name a folder: one stat tells whether the kept listing still holds.
+class FolderListings {
+public:
+    // Empty when the folder cannot be listed.
+    std::shared_ptr<Listing> Of(const std::string& fsFolder, const struct stat& folder)
+    {
+        const Identity identity{folder.st_dev, folder.st_ino};
+        {
+            std::lock_guard lock(mMutex);
+            const auto it = mListings.find(identity);
+            if (it != mListings.end() && !it->second->racy && SameTime(folder.st_mtim, it->second->mtime))
+                return it->second;
+        }
+        std::shared_ptr<Listing> listing = ReadListing(fsFolder);
+        if (!listing || listing->inode != folder.st_ino)
+            return nullptr;
+        std::lock_guard lock(mMutex);
+        mListings[identity] = listing;
+        return listing;
+    }
+
+private:
+    using Identity = std::pair<dev_t, ino_t>;
+    std::mutex mMutex;
+    std::map<Identity, std::shared_ptr<Listing>> mListings;
+};
+
+FolderListings& Listings()
+{
+    // Never destroyed, like the path cache.
+    static FolderListings* listings = new FolderListings;
+    return *listings;
 }
 
 struct SlowResult {
@@ -741,6 +777,23 @@ FILE* OpenFile(const std::string& path, const char* mode)
         else if (*m == 'x')
             exclusive = true;
     }
+    if (mode[0] == 'r' && !update && binary) {
+        // Most names exist as written: the case-blind search runs only when they do not.
+        const std::string asWritten = ToFsPath(path);
+        if (!asWritten.empty()) {
+            if (FILE* file = std::fopen(asWritten.c_str(), "rbe")) {
+                struct stat st;
+                if (::fstat(::fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
+                    std::fclose(file);
+                    errno = EISDIR;
+                    return nullptr;
+                }
+                return file;
+            }
+            if (errno != ENOENT && errno != ENOTDIR)
+                return nullptr;
+        }
+    }
     const std::string fsPath = ResolvePath(path);
     if (fsPath.empty()) {
         errno = ENOENT;
@@ -764,6 +817,54 @@ FILE* OpenFile(const std::string& path, const char* mode)
     if (file != nullptr && mode[0] != 'r')
         ForgetFolderOf(fsPath);
     return file;
+}
+
+namespace {
+
+// False when no spelling of the path exists, by the kept listings of the
+// folders above it; true when it may (or when a folder cannot be listed).
+bool MayExistInAnyCase(const std::string& fsPath)
+{
+    const std::string parent = ParentFolder(fsPath);
+    const std::string name = LastComponent(fsPath);
+    if (name.empty() || name == "." || name == ".." || parent == fsPath)
+        return true;
+    const std::string listed = parent.empty() ? "." : parent;
+    struct stat st;
+    if (::stat(listed.c_str(), &st) != 0)
+        return parent.empty() || MayExistInAnyCase(parent);
+    if (!S_ISDIR(st.st_mode))
+        return false;
+    const std::shared_ptr<Listing> listing = Listings().Of(listed, st);
+    return !listing || MatchIn(*listing, name).has_value();
+}
+
+} // namespace
+
+std::optional<std::vector<bool>> NamesInFolder(const std::string& folder, const std::vector<std::string>& names)
+{
+    std::string fsFolder = ToFsPath(folder);
+    if (fsFolder.empty())
+        fsFolder = ".";
+    struct stat st;
+    if (::stat(fsFolder.c_str(), &st) != 0) {
+        // Perhaps spelled in another case: the kept listing of the folder
+        // above tells cheaply when no spelling of it exists.
+        if (!MayExistInAnyCase(fsFolder))
+            return std::vector<bool>(names.size(), false);
+        fsFolder = ResolveFsPath(fsFolder);
+        if (::stat(fsFolder.c_str(), &st) != 0)
+            return std::vector<bool>(names.size(), false);
+    }
+    if (!S_ISDIR(st.st_mode))
+        return std::vector<bool>(names.size(), false);
+    const std::shared_ptr<Listing> listing = Listings().Of(fsFolder, st);
+    if (!listing)
+        return std::nullopt;
+    std::vector<bool> found(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        found[i] = MatchIn(*listing, ToFsPath(names[i])).has_value();
+    return found;
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ std::string ResolvePath(const std::string& path);
 // fseek targets). Update modes ('+') and writes pass bytes through unchanged.
 // Folders never open.
 FILE* OpenFile(const std::string& path, const char* mode);
+
+// Which of `names` (plain file names, no folder) the folder holds, matched as
+// ResolvePath matches them (as written, else ignoring case); all false when
+// the folder does not exist, nothing when it exists but cannot be listed. One
+// look at the folder answers for every name: its listing is kept and read
+// again only after the folder changed.
+std::optional<std::vector<bool>> NamesInFolder(const std::string& folder, const std::vector<std::string>& names);
 
 // The whole file, with the path rules above; false when it does not open or a read fails.
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes);

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <optional>
+#include <set>
+#include <vector>
 
 namespace Kova::ImageLib {
 
@@ -51,39 +54,99 @@ std::size_t LastSeparator(const std::string& name)
     return std::max(back, forward);
 }
 
-std::unique_ptr<Image> LoadCompanion(const std::string& fileName, const std::string& base)
+// A name split at its extension: a dot after the last separator starts it.
+struct SplitName {
+    std::string base;
+    std::string extension; // with its dot; empty without one
+    bool hasExtension = false;
+
+    explicit SplitName(const std::string& fileName)
+    {
+        const std::size_t dot = fileName.rfind('.');
+        const std::size_t separator = LastSeparator(fileName);
+        hasExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+        extension = hasExtension ? fileName.substr(dot) : std::string();
+        base = hasExtension ? fileName.substr(0, dot) : fileName;
+    }
+};
+
+// The files a name may be read from, with their readers, in the order tried.
+struct Candidate {
+    std::string path;
+    Reader read;
+};
+
+void AddCandidates(const SplitName& name, std::vector<Candidate>& out)
 {
-    const std::size_t separator = LastSeparator(fileName);
-    const std::size_t at = separator == std::string::npos ? 0 : separator + 1;
-    std::string before = fileName;
-    before.insert(at, "_");
-    if (std::unique_ptr<Image> companion = LoadImage(before, false))
-        return companion;
-    return LoadImage(base + "_", false);
+    for (const ReaderEntry& reader : kReaders)
+        if (!name.hasExtension || EqualsIgnoringCase(name.extension, reader.extension))
+            out.push_back({name.base + reader.extension, reader.read});
 }
+
+// Every candidate of an image and of its alpha companions lies in one
+// folder: one look there tells which of them exist, instead of one failed
+// open each. When the folder cannot be looked at, each is tried.
+class CandidateFiles {
+public:
+    explicit CandidateFiles(const std::vector<Candidate>& candidates)
+    {
+        if (candidates.empty())
+            return;
+        const std::size_t separator = LastSeparator(candidates.front().path);
+        const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+        const std::string folder = separator == std::string::npos ? std::string() : candidates.front().path.substr(0, separator);
+        std::vector<std::string> names;
+        for (const Candidate& candidate : candidates)
+            names.push_back(candidate.path.substr(nameStart));
+        if (std::optional<std::vector<bool>> found = PakFilesExist(folder, names))
+            for (std::size_t i = 0; i < candidates.size(); ++i)
+                if (!(*found)[i])
+                    mMissing.insert(candidates[i].path);
+    }
+
+    // The first image read from the candidates [first, last).
+    std::unique_ptr<Image> ReadFirst(std::vector<Candidate>::const_iterator first,
+                                     std::vector<Candidate>::const_iterator last) const
+    {
+        for (; first != last; ++first)
+            if (mMissing.count(first->path) == 0)
+                if (std::unique_ptr<Image> image = first->read(first->path))
+                    return image;
+        return nullptr;
+    }
+
+private:
+    std::set<std::string> mMissing;
+};
 
 } // namespace
 
 std::unique_ptr<Image> LoadImage(const std::string& fileName, bool withAlpha)
 {
-    const std::size_t dot = fileName.rfind('.');
-    const std::size_t separator = LastSeparator(fileName);
-    const bool hasExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator);
-    const std::string extension = hasExtension ? fileName.substr(dot) : std::string();
-    const std::string base = hasExtension ? fileName.substr(0, dot) : fileName;
-
-    std::unique_ptr<Image> image;
-    for (const ReaderEntry& reader : kReaders) {
-        if (hasExtension && !EqualsIgnoringCase(extension, reader.extension))
-            continue;
-        image = reader.read(base + reader.extension);
-        if (image)
-            break;
+    const SplitName name(fileName);
+    std::vector<Candidate> candidates;
+    AddCandidates(name, candidates);
+    const std::size_t imageEnd = candidates.size();
+    std::size_t firstCompanionEnd = imageEnd;
+    if (withAlpha) {
+        // "_" in front of the file name, extension kept; then the base with "_" behind, any extension.
+        const std::size_t separator = LastSeparator(fileName);
+        std::string before = fileName;
+        before.insert(separator == std::string::npos ? 0 : separator + 1, "_");
+        AddCandidates(SplitName(before), candidates);
+        firstCompanionEnd = candidates.size();
+        AddCandidates(SplitName(name.base + "_"), candidates);
     }
+    const CandidateFiles files(candidates);
+
+    std::unique_ptr<Image> image = files.ReadFirst(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(imageEnd));
     if (!withAlpha)
         return image;
-
-    std::unique_ptr<Image> companion = LoadCompanion(fileName, base);
+    std::unique_ptr<Image> companion =
+        files.ReadFirst(candidates.begin() + static_cast<std::ptrdiff_t>(imageEnd),
+                        candidates.begin() + static_cast<std::ptrdiff_t>(firstCompanionEnd));
+    if (!companion)
+        companion = files.ReadFirst(candidates.begin() + static_cast<std::ptrdiff_t>(firstCompanionEnd), candidates.end());
     if (!companion)
         return image;
 

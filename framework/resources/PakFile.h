@@ -7,7 +7,9 @@
 #include "framework/resources/PakInterfaceBase.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Kova {
 
@@ -21,5 +23,11 @@ std::size_t PakFileRead(void* buffer, std::size_t itemSize, std::size_t itemCoun
 int PakFileGetChar(PakFileHandle* handle);
 int PakFileUngetChar(int c, PakFileHandle* handle);
 int PakFileEof(PakFileHandle* handle);
+
+// Which of `names` (file names without a folder) PakFileOpen would find in
+// the folder for reading, in a mounted archive or on disk, without opening
+// any; nothing when the folder cannot be looked at (then only opening tells).
+// Meant for optional files: one look at the folder answers for all the names.
+std::optional<std::vector<bool>> PakFilesExist(const std::string& folder, const std::vector<std::string>& names);
 
 } // namespace Kova

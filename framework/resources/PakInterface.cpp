@@ -273,6 +273,12 @@ PakFileHandle* PakInterface::Open(const std::string& name, const char* mode)
     return OpenRealFileHandle(name, mode);
 }
 
+bool PakInterface::HoldsEntry(const std::string& name)
+{
+    std::string key;
+    return NormalizePakPath(name, key) && mDirectory.count(key) != 0;
+}
+
 int PakInterface::Close(PakFileHandle* handle)
 {
     if (handle->file)

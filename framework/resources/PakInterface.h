@@ -93,6 +93,7 @@ public:
     wchar_t* GetLineWide(wchar_t* buffer, int count, PakFileHandle* handle) override;
     char* GetLine(char* buffer, int size, PakFileHandle* handle) override;
     int AtEof(PakFileHandle* handle) override;
+    bool HoldsEntry(const std::string& name) override;
     // Archive matches first (in key order, by their last name component),
     // then the real files that match.
     PakFindHandle FindFirst(const std::string& pattern, WIN32_FIND_DATAA* findData) override;

@@ -43,6 +43,9 @@ public:
     virtual wchar_t* GetLineWide(wchar_t* buffer, int count, PakFileHandle* handle) = 0;
     virtual char* GetLine(char* buffer, int size, PakFileHandle* handle) = 0;
     virtual int AtEof(PakFileHandle* handle) = 0;
+    // Whether a mounted archive holds the file (what a read-mode Open would
+    // find there); real files are not looked at.
+    virtual bool HoldsEntry(const std::string& name) = 0;
     virtual PakFindHandle FindFirst(const std::string& pattern, WIN32_FIND_DATAA* findData) = 0;
     virtual BOOL FindNext(PakFindHandle find, WIN32_FIND_DATAA* findData) = 0;
     virtual BOOL FindClose(PakFindHandle find) = 0;

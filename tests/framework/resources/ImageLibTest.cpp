@@ -126,6 +126,27 @@ TEST_F(ImageLibTest, FirstCompanionGivesItsBlueAsAlpha)
     EXPECT_EQ(PixelsOf(*ImageLib::LoadImage(folder / "images/title.png", false)), color);
 }
 
+// The folder's listing is kept between loads: a companion written after the
+// first load, or spelled in another case, is still found; a folder that does
+// not exist in any case gives nothing.
+TEST_F(ImageLibTest, CompanionsAreFoundAfterTheFolderChanges)
+{
+    const Pixels color = TestPattern(4, 3, false);
+    const Pixels alpha = TestPattern(4, 3, true);
+    std::filesystem::create_directories(folder / "images");
+    ASSERT_TRUE(WritePng(folder / "images/title.png", 4, 3, color));
+    ASSERT_NE(ImageLib::LoadImage(folder / "images/title.png", true), nullptr);
+
+    ASSERT_TRUE(WritePng(folder / "images/_TITLE.png", 4, 3, alpha));
+    std::unique_ptr<Image> image = ImageLib::LoadImage(folder / "images/title.png", true);
+    ASSERT_NE(image, nullptr);
+    for (std::size_t i = 0; i < color.size(); ++i)
+        EXPECT_EQ(image->bits[i], (color[i] & 0xFFFFFF) | (alpha[i] & 0xFF) << 24) << i;
+
+    EXPECT_EQ(ImageLib::LoadImage(folder / "Images/Title.png", true)->bits[0], image->bits[0]);
+    EXPECT_EQ(ImageLib::LoadImage(folder / "absent/title.png", true), nullptr);
+}
+
 TEST_F(ImageLibTest, JpegCompanionKeepsTheExtension)
 {
     Bytes grey(8 * 8);
