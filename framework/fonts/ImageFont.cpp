@@ -528,8 +528,10 @@ void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::string& text,
                     kern = static_cast<long long>(layer.spacing) + (hasKern ? Trunc(kernEntry->second * ratio) : 0);
             }
 
+            // A description may give any int for either factor: widen before multiplying.
             const auto channel = [](int given, int multiply, int add) {
-                return std::min(255, given * multiply / 255 + add);
+                const long long value = static_cast<long long>(given) * multiply / 255 + add;
+                return static_cast<int>(std::clamp<long long>(value, 0, 255));
             };
             const Color tinted(channel(color.red, layer.colorMult.red, layer.colorAdd.red),
                                channel(color.green, layer.colorMult.green, layer.colorAdd.green),

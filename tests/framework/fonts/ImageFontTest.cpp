@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,6 +218,22 @@ TEST_F(ImageFontTest, ColourAddSaturates)
 {
     auto font = Font(MainLayer + "LayerSetColorAdd Main (0.5 0 0 0);\n");
     EXPECT_TRUE(NearRgb(PixelAt(*Drawn(*font, "A", 0, 8, Color(200, 10, 10)), 1, 1), 0xFF0A0A));
+
+    // Factors at the ends of int: each channel still lands in 0..255.
+    const struct {
+        const char* command;
+        std::uint32_t rgb;
+    } extremes[] = {
+        {"LayerSetColorAdd Main (99999999 0 0 0);", 0xFF0A0A},
+        {"LayerSetColorAdd Main (-99999999 0 0 0);", 0x000A0A},
+        {"LayerSetColorMult Main (99999999 1 1 1);", 0xFF0A0A},
+        {"LayerSetColorMult Main (-99999999 1 1 1);", 0x000A0A},
+    };
+    for (const auto& extreme : extremes) {
+        auto extremeFont = Font(MainLayer + extreme.command + "\n");
+        EXPECT_TRUE(NearRgb(PixelAt(*Drawn(*extremeFont, "A", 0, 8, Color(200, 10, 10)), 1, 1), extreme.rgb))
+            << extreme.command;
+    }
 }
 
 TEST_F(ImageFontTest, RescalesGlyphsIntoCellsOfTheirOwn)
