@@ -273,7 +273,7 @@ bool ResourceManager::LoadImageResource(ImageRes& res)
     if (res.mMinSubdivide)
         image->textureFlags |= TextureMinSubdivide;
 
-    const AnimSpec& described = res.mAnimInfo;
+    const AnimationDescription& described = res.mAnimInfo;
     if (described.type != AnimType::AnimNone) {
         auto anim = std::make_unique<AnimInfo>();
         anim->type = described.type;

@@ -288,20 +288,20 @@ bool ResourceManifest::ParseImageResource(const XMLElement& element)
     image->mRows = std::max(1, rows ? ParseDecimal(*rows) : 1);
     image->mCols = std::max(1, cols ? ParseDecimal(*cols) : 1);
 
-    AnimSpec& anim = image->mAnimInfo;
+    AnimationDescription& anim = image->mAnimInfo;
     const std::string* animType = element.FindAttribute("anim");
     const std::string type = animType ? *animType : "none";
     if (EqualsNoCase(type, "none"))
-        anim.type = AnimSpec::AnimNone;
+        anim.type = AnimationDescription::AnimNone;
     else if (EqualsNoCase(type, "once"))
-        anim.type = AnimSpec::AnimOnce;
+        anim.type = AnimationDescription::AnimOnce;
     else if (EqualsNoCase(type, "pingpong"))
-        anim.type = AnimSpec::AnimPingPong;
+        anim.type = AnimationDescription::AnimPingPong;
     else if (EqualsNoCase(type, "loop"))
-        anim.type = AnimSpec::AnimLoop;
+        anim.type = AnimationDescription::AnimLoop;
     else
         return Fail("Invalid animation type.");
-    if (anim.type == AnimSpec::AnimNone)
+    if (anim.type == AnimationDescription::AnimNone)
         return true;
 
     anim.celCount = std::max(image->mRows, image->mCols);

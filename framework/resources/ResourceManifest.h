@@ -37,7 +37,7 @@ public:
 
     // The animation as the manifest states it; the loader completes it for
     // the image (AnimInfo::Compute with these values).
-    struct AnimSpec {
+    struct AnimationDescription {
         using enum AnimType;
         AnimType type = AnimNone;
         int frameDelay = 1;
@@ -62,7 +62,7 @@ public:
         int mRows = 1;
         int mCols = 1;
         std::uint32_t mAlphaColor = 0xFFFFFF;
-        AnimSpec mAnimInfo;
+        AnimationDescription mAnimInfo;
     };
 
     struct SoundRes : BaseRes {

@@ -9,7 +9,7 @@
 
 using namespace Kova;
 using ImageRes = ResourceManifest::ImageRes;
-using AnimSpec = ResourceManifest::AnimSpec;
+using AnimationDescription = ResourceManifest::AnimationDescription;
 
 namespace {
 
@@ -98,7 +98,7 @@ TEST(ResourceManifest, ReadsEveryAttributeKind)
     EXPECT_EQ(a->mAlphaColor, 0xFFFFFFu);
     EXPECT_EQ(a->mRows, 1);
     EXPECT_EQ(a->mCols, 1);
-    EXPECT_EQ(a->mAnimInfo.type, AnimSpec::AnimNone);
+    EXPECT_EQ(a->mAnimInfo.type, AnimationDescription::AnimNone);
     EXPECT_FALSE(a->mFromProgram);
 
     const ImageRes* b = m.FindImageRes("IMAGE_b");
@@ -112,7 +112,7 @@ TEST(ResourceManifest, ReadsEveryAttributeKind)
     EXPECT_EQ(b->mVariant, "dark");
     EXPECT_EQ(b->mRows, 2);
     EXPECT_EQ(b->mCols, 4);
-    EXPECT_EQ(b->mAnimInfo.type, AnimSpec::AnimPingPong);
+    EXPECT_EQ(b->mAnimInfo.type, AnimationDescription::AnimPingPong);
     EXPECT_EQ(b->mAnimInfo.celCount, 4);
     EXPECT_EQ(b->mAnimInfo.frameDelay, 3);
     EXPECT_EQ(b->mAnimInfo.beginDelay, 10);
@@ -127,7 +127,7 @@ TEST(ResourceManifest, ReadsEveryAttributeKind)
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->mRows, 1);
     EXPECT_EQ(c->mCols, 1);
-    EXPECT_EQ(c->mAnimInfo.type, AnimSpec::AnimLoop);
+    EXPECT_EQ(c->mAnimInfo.type, AnimationDescription::AnimLoop);
     EXPECT_EQ(c->mAnimInfo.celCount, 1);
     EXPECT_FALSE(c->mDiscardBits); // nobits3d, read in 2D mode
 
