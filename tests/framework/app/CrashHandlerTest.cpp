@@ -134,7 +134,9 @@ bool CloseFakeDemo(void*, char* fileName, std::size_t size)
     SetCrashReporterCommand({"/bin/dd", "of=" + folder + "/records.bin", "status=none"});
     if (how == SIGSEGV) {
         // Not null itself, so that the sanitizers leave the fault to the handler.
-        volatile int* nowhere = reinterpret_cast<volatile int*>(std::uintptr_t{64});
+        // Read through a volatile, so that the compiler sees no fixed address to object to.
+        const volatile std::uintptr_t address = 64;
+        volatile int* nowhere = reinterpret_cast<volatile int*>(address);
         *nowhere = 1;
     }
     std::abort();

@@ -167,7 +167,9 @@ public:
     app->PublishCrashState();
     // The fault comes 40 updates after the last command.
     app->timing.updateCount = 43;
-    volatile int* nowhere = reinterpret_cast<volatile int*>(std::uintptr_t{16});
+    // Read through a volatile, so that the compiler sees no fixed address to object to.
+    const volatile std::uintptr_t address = 16;
+    volatile int* nowhere = reinterpret_cast<volatile int*>(address);
     *nowhere = 1;
     std::abort();
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <string>
@@ -309,11 +310,11 @@ Bytes PlainHeader()
 
 Bytes PlainEntry(const std::string& name, std::uint32_t size)
 {
-    Bytes e = {0, static_cast<std::uint8_t>(name.size())};
-    e.insert(e.end(), name.begin(), name.end());
-    for (int i = 0; i < 4; ++i)
-        e.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
-    e.insert(e.end(), 8, 0);
+    Bytes e(2 + name.size() + 4 + 8, 0);
+    e[1] = static_cast<std::uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), e.begin() + 2);
+    for (std::size_t i = 0; i < 4; ++i)
+        e[2 + name.size() + i] = static_cast<std::uint8_t>(size >> (8 * i));
     return e;
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -299,15 +300,15 @@ TEST_F(SoundFileReadersTest, ACacheFileWithALongDependencyNeverValidates)
     // Only the first 255 bytes of the name are read, so the time is read from the name.
     const std::string longName(300, 'n');
     Write(longName.substr(0, 200) + ".x", Bytes{1});
-    Bytes dep = {static_cast<std::uint8_t>(longName.size()), static_cast<std::uint8_t>(longName.size() >> 8)};
-    dep.insert(dep.end(), longName.begin(), longName.end());
-    dep.insert(dep.end(), 8, 0);
+    Bytes dep(2 + longName.size() + 8, 0);
+    dep[0] = static_cast<std::uint8_t>(longName.size());
+    dep[1] = static_cast<std::uint8_t>(longName.size() >> 8);
+    std::copy(longName.begin(), longName.end(), dep.begin() + 2);
     Write("long.wav", Riff({{"fmt ", FormatChunk(1, 1, 8000, 16)}, {"dep ", dep}, {"data", Bytes{1, 2, 3, 4}}}));
     EXPECT_FALSE(ReadWavFile(mManager, 0, "long.wav"));
 
     // A short one that matches validates; a missing source has the time 0.
-    Bytes shortDep = {5, 0, 'n', 'o', 'n', 'e', '!'};
-    shortDep.insert(shortDep.end(), 8, 0);
+    const Bytes shortDep = {5, 0, 'n', 'o', 'n', 'e', '!', 0, 0, 0, 0, 0, 0, 0, 0};
     Write("missing.wav", Riff({{"fmt ", FormatChunk(1, 1, 8000, 16)}, {"dep ", shortDep}, {"data", Bytes{1, 2, 3, 4}}}));
     EXPECT_TRUE(ReadWavFile(mManager, 0, "missing.wav"));
 }
