@@ -1,6 +1,6 @@
 // One scripted session recorded to a demo file and played back from it: the
 // playback reaches the very state the recording did, and both reach the one
-// constant below in every build (the sanitizer build and the optimised one),
+// golden value in every build (the sanitizer build and the optimised one),
 // so a change that makes the simulation or the replay depend on the build or
 // the machine shows here.
 
@@ -11,6 +11,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "tests/framework/app/AppTestSupport.h"
 #include "tests/framework/app/DemoTestSupport.h"
+#include "tests/support/Goldens.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,12 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 namespace Kova {
 namespace {
-
-// The final state's hash of the scripted session.
-constexpr std::uint64_t SessionHash = 0x27d405354da2ee47ull;
 
 class Hash {
 public:
@@ -183,7 +183,9 @@ TEST(DemoReplayDeterminismTest, ARecordedSessionReplaysToTheSameConstantInEveryB
     SeedRandomNumbers(99);
     const std::uint64_t played = Play(demoFile, dataFile);
     EXPECT_EQ(played, recorded);
-    EXPECT_EQ(recorded, SessionHash) << std::hex << "0x" << recorded;
+    std::ostringstream hex;
+    hex << std::hex << std::setw(16) << std::setfill('0') << recorded;
+    Kova::Test::CheckDeterminismGolden("app.demo_session.state", hex.str());
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // A game saved mid-shot and resumed on a fresh board goes on exactly as the
 // board that never stopped: the same state hash after 2,000 more sub-steps,
-// the same constant in every build.
+// the same golden value in every build.
 
 #include "tests/support/BoardFakes.h"
+#include "tests/support/Goldens.h"
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/resources/Buffer.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int StepsBeforeSave = 300;
 constexpr int StepsAfterSave = 2000;
 const std::vector<ScriptedShot> Shots = {{0, -1.75f}, {45, -1.55f}, {1200, -2.2f}};
-const char* const ExpectedHash = "25902d81595607ec812650cd70087bd9";
 
 // Scripted rules whose script position travels with the saved game.
 class ResumableRules : public ScriptedRules {
@@ -82,7 +82,7 @@ TEST(BoardSaveDeterminism, ResumedGameReachesTheSameState)
         resumed.Update();
     const std::string resumedHash = HashPhysicsState(resumed.mPhysObjs, *resumed.mGun);
     EXPECT_EQ(resumedHash, continuedHash);
-    EXPECT_EQ(resumedHash, ExpectedHash);
+    CheckDeterminismGolden("board.resumed_save.state", resumedHash);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // the narrow phase: balls dropped through a 10 by 10 peg grid with walls,
 // ramps, a brick peg and a spinning bar, every obstacle a candidate of every
 // ball, must stream to the same bytes after 2,000 steps in every build (the
-// debug sanitizer build and the optimised one check this same constant).
+// debug sanitizer build and the optimised one check this same golden value).
 
 #include "framework/core/Md5.h"
 #include "framework/resources/DataSync.h"
@@ -12,6 +12,7 @@
 #include "game/physics/Line.h"
 #include "game/physics/Poly.h"
 #include "tests/support/SyncBytes.h"
+#include "tests/support/Goldens.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ TEST(ColliderDeterminism, TwoThousandStepsThroughAPegGridHashAlike)
     EXPECT_GT(gContactCount, 500);
     for (const RefPtr<Ball>& ball : scene.balls)
         EXPECT_TRUE(ball->mHasHit);
-    EXPECT_EQ(HashOfStreams(scene), "ec16d7e9db1c9e4966e5b91311b54b25");
+    Kova::Test::CheckDeterminismGolden("physics.collider_grid.streams", HashOfStreams(scene));
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // Replays re-simulate the motion paths: 200 objects over every path type,
 // stepped 10,000 times, must stream to the same bytes in every build (the
-// debug sanitizer build and the optimised one run this same constant).
+// debug sanitizer build and the optimised one reach this same golden).
 
 #include "framework/core/Md5.h"
 #include "framework/resources/DataSync.h"
 #include "game/physics/Edition.h"
 #include "game/physics/PhysObj.h"
+#include "tests/support/Goldens.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST(PhysObjDeterminism, TenThousandStepsOfEveryPathHashAlike)
                 objects[i]->Interpolate(0.375f);
         }
     }
-    EXPECT_EQ(HashOfStream(objects), "c2105cb9e6b952e831037b19022742d8");
+    Kova::Test::CheckDeterminismGolden("physics.object_paths.stream", HashOfStream(objects));
 }
 
 } // namespace

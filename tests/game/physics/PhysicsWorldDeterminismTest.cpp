@@ -1,9 +1,10 @@
 // Three scripted shots through the 100-peg fixture level, stepped headless:
 // the contact lists keep the collision manager's order, and the state after
-// 5,000 sub-steps and the whole contact history hash to the same constants in
+// 5,000 sub-steps and the whole contact history hash to the same golden values in
 // every build (debug with sanitizers and optimised).
 
 #include "tests/support/PhysicsWorld.h"
+#include "tests/support/Goldens.h"
 
 #include "game/physics/LevelFile.h"
 
@@ -21,9 +22,6 @@ constexpr int Steps = 5000;
 // Two shots close together whose balls meet (and one passes the bucket),
 // one late enough to be in flight at the end.
 const std::vector<ScriptedShot> Shots = {{0, -1.75f}, {45, -1.55f}, {4850, -2.2f}};
-
-const char* const ExpectedStateHash = "7e0f872eeb3169997b697e37f6ffefe4";
-const char* const ExpectedContactHash = "1585ac6982b7b34278794787c4be9464";
 
 // Within a step the contacts come ball by ball in serial order, and each
 // ball's holes come before its balls, which come before its one sweep.
@@ -69,8 +67,8 @@ TEST_F(PhysicsWorldDeterminismTest, ThreeShotsThroughTheHundredPegLevel)
     // The third ball is still in the field at the end.
     EXPECT_EQ(world.Balls().size(), 1u);
 
-    EXPECT_EQ(world.HashHex(), ExpectedStateHash);
-    EXPECT_EQ(HashContacts(world.ContactLog()), ExpectedContactHash);
+    Kova::Test::CheckDeterminismGolden("physics.harness.state", world.HashHex());
+    Kova::Test::CheckDeterminismGolden("physics.harness.contacts", HashContacts(world.ContactLog()));
 }
 
 TEST_F(PhysicsWorldDeterminismTest, NaiveBroadPhaseSimulatesTheSameWorld)
