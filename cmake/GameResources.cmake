@@ -47,15 +47,3 @@ add_custom_target(content_sheets
   DEPENDS resgen
   COMMENT "Writing the content's contact sheets into content-sheets/"
   VERBATIM)
-
-# The tests of the generator link its library; they exist once tests/ is read.
-function(kova_link_resgen_tests)
-  foreach(test IN ITEMS test_game_app_ResourceContentTest test_game_app_ContentLoadTest test_game_app_MusicContentTest)
-    if(TARGET ${test})
-      target_link_libraries(${test} PRIVATE resgen_core kova_pakwriter)
-      target_compile_definitions(${test} PRIVATE
-        KOVA_RESOURCE_LIST="${KOVA_RESOURCE_LIST}" KOVA_RESOURCE_EDITION="${KOVA_RESOURCE_EDITION}")
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER CALL kova_link_resgen_tests)
