@@ -10,7 +10,7 @@
 namespace {
 
 const bool kHeadless = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     return true;
 }();
 

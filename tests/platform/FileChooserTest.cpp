@@ -20,7 +20,7 @@ using Kova::Test::ScopedEnv;
 using Kova::Test::TempFolder;
 
 const bool kHeadless = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     return true;
 }();
 

@@ -26,7 +26,7 @@ namespace {
 // test runs and removed at exit.
 const Kova::Test::TempFolder gRuntimeFolder("kova-instance");
 const std::string kRuntime = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("XDG_RUNTIME_DIR", gRuntimeFolder.Path().c_str(), 1);
     return gRuntimeFolder.Path().string();
 }();
