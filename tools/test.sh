@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # The test command: sets up, checks the layers, then builds and runs
 #   - every test with AddressSanitizer and UndefinedBehaviorSanitizer (build/test),
-#   - a short run of each benchmark,
+#   - the optimised play build that tools/run.sh starts (build/play),
+#   - the whole tree at -O2 (build/optimised): a short run of each benchmark
+#     and the tests labelled "determinism", which must reach the same goldens
+#     as the sanitizer build,
 #   - each fuzz target over its seed corpus, built with clang's libFuzzer (build/fuzz),
-#   - every test again with ThreadSanitizer (build/tsan),
-#   - the tests labelled "determinism" again at -O2 (build/determinism), which
-#     must reach the same constants as the debug build,
-#   - the optimised play build that tools/run.sh starts (build/play).
+#   - every test again with ThreadSanitizer (build/tsan).
 # Warnings are errors in every build. Where CI is set, a test that cannot run
 # for lack of a tool fails instead of skipping.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+
+# Goldens are renewed by hand and reviewed: the test command never rewrites one under CI.
+if [ -n "${CI:-}" ] && [ -n "${KOVA_UPDATE_GOLDENS+set}" ]; then
+  echo "test: KOVA_UPDATE_GOLDENS is set under CI; goldens are renewed only by hand, outside CI" >&2
+  exit 1
+fi
 
 tools/setup.sh
 
@@ -20,13 +26,12 @@ python3 tools/check_layers.py
 
 jobs="$(nproc)"
 build="$root/build/test"
+obuild="$root/build/optimised"
 fbuild="$root/build/fuzz"
 tbuild="$root/build/tsan"
-dbuild="$root/build/determinism"
 
-# Each sanitizer build links every layer into each of its many test programs
-# (several gigabytes a build): under CI a build folder goes once its stage is
-# done, so that a clean machine needs room for one at a time.
+# A sanitizer build is several gigabytes: under CI a build folder goes once its
+# stage is done, so that a clean machine needs room for one at a time.
 done_with() {
   if [ -n "${CI:-}" ]; then rm -rf "$1"; fi
 }
@@ -34,20 +39,28 @@ done_with() {
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_SANITIZE=ON
+# The benchmarks are built and run in the optimised build below.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_SANITIZE=ON -DKOVA_BENCH=OFF
 cmake --build "$build" -j "$jobs"
-
-# Benchmarks run briefly so that they cannot rot.
-for b in "$build"/bench/bench_*; do
-  [ -x "$b" ] || continue
-  echo "bench: $(basename "$b")"
-  "$b" --benchmark_min_time=0.001 > /dev/null
-done
-
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 done_with "$build"
 
 tools/build-play.sh "$root/build/play"
+done_with "$root/build/play"
+
+# The whole tree optimised (every test and benchmark compiles at -O2 without
+# warnings); the benchmarks run briefly so that they cannot rot, and the
+# simulation's determinism tests run again: they check goldens, so the
+# optimised build must reach the very same ones.
+cmake -S . -B "$obuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1"
+cmake --build "$obuild" -j "$jobs"
+for b in "$obuild"/bench/bench_*; do
+  [ -x "$b" ] || continue
+  echo "bench: $(basename "$b")"
+  "$b" --benchmark_min_time=0.001 > /dev/null
+done
+ctest --test-dir "$obuild" --output-on-failure --no-tests=error -L '^determinism$' -j "$jobs"
+done_with "$obuild"
 
 CC=clang CXX=clang++ cmake -S . -B "$fbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_FUZZ=ON
 cmake --build "$fbuild" -j "$jobs"
@@ -68,17 +81,9 @@ done
 [ "$replayed" -gt 0 ] || { echo "fuzz: no fuzz targets"; exit 1; }
 done_with "$fbuild"
 
-# The simulation's determinism tests again, optimised: they check fixed
-# constants, so the optimised build must reach the very same ones.
-cmake -S . -B "$dbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" \
-  -DKOVA_BENCH=OFF
-cmake --build "$dbuild" -j "$jobs" --target determinism_tests
-ctest --test-dir "$dbuild" --output-on-failure -L '^determinism$' -j "$jobs"
-done_with "$dbuild"
-
 # The whole suite again under ThreadSanitizer (the loading, cursor, hand-over
-# and audio threads); any report fails its test. It takes a few minutes; to run
-# only the folders that start threads, add -L '^(platform|app|sound|graphics)$'.
+# and audio threads); any report fails its test. To run only the folders that
+# start threads, add -L '^(platform|app|sound|graphics)$'.
 cmake -S . -B "$tbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_TSAN=ON -DKOVA_BENCH=OFF
 cmake --build "$tbuild" -j "$jobs"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
