@@ -40,11 +40,12 @@ public:
 // the missing page's transfer is polled first, so that while the list's
 // outcomes are due it meets commands that are not its own. What every update
 // saw is the run's trace.
-std::string RunTransfers(TransferApp& app, const Test::LoopbackServer& server, bool live)
+// `server` is the address the loopback server answers at ("http://127.0.0.1:port").
+std::string RunTransfers(TransferApp& app, const std::string& server, bool live)
 {
     HTTPTransfer list;
     HTTPTransfer missing;
-    list.GetURL(server.Url("/list.txt"));
+    list.GetURL(server + "/list.txt");
     std::ostringstream trace;
     int lastList = -1;
     int lastMissing = -1;
@@ -69,7 +70,7 @@ std::string RunTransfers(TransferApp& app, const Test::LoopbackServer& server, b
             trace << "kept " << kept << "\n";
         }
         if (!missingStarted && listState != HTTPTransfer::ResultInProgress) {
-            missing.GetURL(server.Url("/missing.txt"));
+            missing.GetURL(server + "/missing.txt");
             missingStarted = true;
         } else if (missingStarted && missingState != HTTPTransfer::ResultInProgress &&
                    missingState != HTTPTransfer::ResultIdle) {
@@ -95,21 +96,23 @@ TEST(TransferDemoTest, ARecordedRunsTransfersReplayWithoutConnecting)
     AppTest::UserFolders folders;
     const std::string demoFile = folders.root / "transfers.dmo";
     const std::string replayedFile = folders.root / "replayed.txt";
-    Kova::Test::LoopbackServer server;
-    server.Serve("/list.txt", {"HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\npopup 1 1 |"});
-    server.Serve("/missing.txt", {"HTTP/1.1 404 Not Found\r\n\r\n"});
 
     // Recording and playback must create and start their transfers from the
     // same id, as two runs of the program do: playback runs in a child forked
-    // before any transfer exists, which waits for the recording. (Playback
-    // starts no thread, as a forked child must not under the thread checker.)
+    // before any transfer or the server's thread exists (a fork beside a
+    // running thread can leave the child a lock held forever), which waits for
+    // the recording and is told the server's address. (Playback starts no
+    // thread, as a forked child must not under the thread checker.)
     int recorded[2] = {-1, -1};
     ASSERT_EQ(pipe(recorded), 0);
     const pid_t child = fork();
     if (child == 0) {
         close(recorded[1]);
-        char go = 0;
-        if (read(recorded[0], &go, 1) != 1)
+        std::string address;
+        char c = 0;
+        while (read(recorded[0], &c, 1) == 1)
+            address += c;
+        if (address.empty())
             _exit(2);
         TransferApp app;
         app.demo.playingDemo = true;
@@ -118,22 +121,26 @@ TEST(TransferDemoTest, ARecordedRunsTransfersReplayWithoutConnecting)
         if (!app.ReadDemoFile(error))
             _exit(3);
         std::ofstream out(replayedFile, std::ios::binary);
-        out << RunTransfers(app, server, false);
+        out << RunTransfers(app, address, false);
         out << "bits left: " << app.demo.demoBuffer.GetBitsLeft() << "\n";
         out.close();
         _exit(0);
     }
     ASSERT_GT(child, 0);
     close(recorded[0]);
+    Kova::Test::LoopbackServer server;
+    server.Serve("/list.txt", {"HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\npopup 1 1 |"});
+    server.Serve("/missing.txt", {"HTTP/1.1 404 Not Found\r\n\r\n"});
+    const std::string address = server.Url("");
     std::string trace;
     {
         TransferApp app;
         app.demo.recordingDemo = true;
         app.demo.demoFileName = demoFile;
-        trace = RunTransfers(app, server, true);
+        trace = RunTransfers(app, address, true);
         app.WriteDemoFile();
     }
-    ASSERT_EQ(write(recorded[1], "g", 1), 1);
+    ASSERT_EQ(write(recorded[1], address.data(), address.size()), static_cast<ssize_t>(address.size()));
     close(recorded[1]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
