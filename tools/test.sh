@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The test command: sets up, checks the layers, then builds and runs
 #   - every test with AddressSanitizer and UndefinedBehaviorSanitizer (build/test),
-#   - the optimised play build that tools/run.sh starts (build/play),
-#   - the whole tree at -O2 (build/optimised): a short run of each benchmark
-#     and the tests labelled "determinism", which must reach the same goldens
-#     as the sanitizer build,
+#   - the optimised play build that tools/run.sh starts (build/play, -O2), then
+#     the whole tree in the same folder: a short run of each benchmark and the
+#     tests labelled "determinism", which must reach the same goldens as the
+#     sanitizer build,
 #   - each fuzz target over its seed corpus, built with clang's libFuzzer (build/fuzz),
 #   - every test again with ThreadSanitizer (build/tsan).
 # Warnings are errors in every build. Where CI is set, a test that cannot run
@@ -26,7 +26,7 @@ python3 tools/check_layers.py
 
 jobs="$(nproc)"
 build="$root/build/test"
-obuild="$root/build/optimised"
+pbuild="$root/build/play"
 fbuild="$root/build/fuzz"
 tbuild="$root/build/tsan"
 
@@ -45,22 +45,22 @@ cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 done_with "$build"
 
-tools/build-play.sh "$root/build/play"
-done_with "$root/build/play"
+tools/build-play.sh "$pbuild"
 
-# The whole tree optimised (every test and benchmark compiles at -O2 without
-# warnings); the benchmarks run briefly so that they cannot rot, and the
-# simulation's determinism tests run again: they check goldens, so the
-# optimised build must reach the very same ones.
-cmake -S . -B "$obuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1"
-cmake --build "$obuild" -j "$jobs"
-for b in "$obuild"/bench/bench_*; do
+# The rest of the tree in the play build's folder (every test and benchmark
+# compiles at -O2 without warnings; the game's libraries are already there).
+# The benchmarks run briefly so that they cannot rot, and the simulation's
+# determinism tests run again: they check goldens, so the optimised build must
+# reach the very same ones.
+cmake -S . -B "$pbuild" -DKOVA_TESTS=ON -DKOVA_BENCH=ON
+cmake --build "$pbuild" -j "$jobs"
+for b in "$pbuild"/bench/bench_*; do
   [ -x "$b" ] || continue
   echo "bench: $(basename "$b")"
   "$b" --benchmark_min_time=0.001 > /dev/null
 done
-ctest --test-dir "$obuild" --output-on-failure --no-tests=error -L '^determinism$' -j "$jobs"
-done_with "$obuild"
+ctest --test-dir "$pbuild" --output-on-failure --no-tests=error -L '^determinism$' -j "$jobs"
+done_with "$pbuild"
 
 CC=clang CXX=clang++ cmake -S . -B "$fbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_FUZZ=ON
 cmake --build "$fbuild" -j "$jobs"

@@ -1,0 +1,30 @@
+# Run after a test program is built: lists its tests and writes one CTest test
+# per GoogleTest suite ("<label>:<Suite>", the program run with
+# --gtest_filter=<Suite>.*). A process per suite, not per test: starting a
+# sanitizer-built program costs more than most of its tests.
+# In: PROGRAM, LABEL, WORKING_DIRECTORY, OUTPUT.
+execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
+  WORKING_DIRECTORY "${WORKING_DIRECTORY}"
+  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "Listing the tests of ${PROGRAM} failed (${result}):\n${listing}\n${errors}")
+endif()
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(script "")
+foreach(line IN LISTS lines)
+  # Suite lines start at the margin and end with the dot (typed suites add a comment).
+  if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+    set(name "${LABEL}:${suite}")
+    string(APPEND script
+      "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
+      " LABELS [==[${LABEL}]==] ENVIRONMENT [==[SDL_VIDEODRIVER=offscreen]==]"
+      " ENVIRONMENT_MODIFICATION [==[SDL_AUDIODRIVER=set:dummy]==])\n")
+  endif()
+endforeach()
+if(script STREQUAL "")
+  message(FATAL_ERROR "${PROGRAM} lists no tests")
+endif()
+file(WRITE "${OUTPUT}" "${script}")
