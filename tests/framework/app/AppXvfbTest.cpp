@@ -68,20 +68,23 @@ int AnswerBox(XvfbApp& app)
 {
     std::atomic<bool> answered{false};
     std::thread user([&] {
+        // By the clock, not by a count of tries: a loaded machine can take
+        // many seconds to map the box or to let it read a key.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto inTime = [&] { return std::chrono::steady_clock::now() < deadline; };
         const Test::XDisplay x;
         unsigned long box = 0;
-        for (int i = 0; i < 1000 && box == 0; ++i) {
+        while (box == 0 && inTime()) {
             box = x.FindWindow(BoxCaption);
             if (box == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (box == 0)
             return;
-        // Let the box map and draw before the keys come. On a loaded machine
-        // a key can still arrive before the box listens: press again while
-        // the box is there.
+        // Let the box map and draw before the keys come. A key can still
+        // arrive before the box listens: press again while the box is there.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        for (int attempt = 0; attempt < 50 && x.FindWindow(BoxCaption) == box; ++attempt) {
+        while (inTime() && x.FindWindow(BoxCaption) == box) {
             int left = 0;
             int top = 0;
             int width = 0;
@@ -93,6 +96,10 @@ int AnswerBox(XvfbApp& app)
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
+        // A box that no key reached is closed, so that the test fails
+        // instead of waiting for an answer for ever.
+        if (x.FindWindow(BoxCaption) == box)
+            x.SendClose(box);
     });
     const int answer = app.ShowMessageBox("Carry on?", BoxCaption, MB_YESNO | MB_ICONQUESTION);
     user.join();
