@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -62,12 +65,42 @@ bool Pump(XvfbApp& app, Predicate done, std::chrono::seconds limit = std::chrono
     return true;
 }
 
-// Shows a yes/no box on the main thread while another thread finds it on the
-// screen and answers it as a user would.
-int AnswerBox(XvfbApp& app)
-{
-    std::atomic<bool> answered{false};
-    std::thread user([&] {
+// The simulated user who answers the message box. It is a process of its own,
+// forked while this one has a single thread: the box is shown by a child that
+// the display library forks, and a thread of ours busy in the allocator or the
+// X library at that moment would leave that child, and the box, hung for good.
+class BoxUser {
+public:
+    enum Outcome { Answered = 0, NeverShown = 1, NotAnswered = 2 };
+
+    BoxUser()
+    {
+        mChild = fork();
+        if (mChild == 0)
+            _exit(Run());
+    }
+    ~BoxUser()
+    {
+        if (mChild > 0) {
+            kill(mChild, SIGKILL);
+            waitpid(mChild, nullptr, 0);
+        }
+    }
+    BoxUser(const BoxUser&) = delete;
+    BoxUser& operator=(const BoxUser&) = delete;
+
+    // Waits for the user to be done with the box.
+    int Outcome()
+    {
+        int status = 0;
+        const pid_t done = mChild > 0 ? waitpid(mChild, &status, 0) : -1;
+        mChild = -1;
+        return done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    static int Run()
+    {
         // By the clock, not by a count of tries: a loaded machine can take
         // many seconds to map the box or to let it read a key.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -80,10 +113,11 @@ int AnswerBox(XvfbApp& app)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (box == 0)
-            return;
+            return NeverShown;
         // Let the box map and draw before the keys come. A key can still
         // arrive before the box listens: press again while the box is there.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        bool pressed = false;
         while (inTime() && x.FindWindow(BoxCaption) == box) {
             int left = 0;
             int top = 0;
@@ -92,23 +126,35 @@ int AnswerBox(XvfbApp& app)
             if (x.ScreenPosition(box, &left, &top) && x.Size(box, &width, &height)) {
                 x.MovePointer(left + width / 2, top + height / 2);
                 x.Focus(box);
-                answered = x.PressKeys({"Return"}) || answered;
+                pressed = x.PressKeys({"Return"}) || pressed;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
         // A box that no key reached is closed, so that the test fails
         // instead of waiting for an answer for ever.
-        if (x.FindWindow(BoxCaption) == box)
+        if (x.FindWindow(BoxCaption) == box) {
             x.SendClose(box);
-    });
+            return NotAnswered;
+        }
+        return pressed ? Answered : NotAnswered;
+    }
+
+    pid_t mChild = -1;
+};
+
+// Shows a yes/no box on the main thread for the user to answer.
+int AnswerBox(XvfbApp& app, BoxUser& user)
+{
     const int answer = app.ShowMessageBox("Carry on?", BoxCaption, MB_YESNO | MB_ICONQUESTION);
-    user.join();
-    EXPECT_TRUE(answered) << "the box never showed";
+    const int outcome = user.Outcome();
+    EXPECT_NE(outcome, BoxUser::NeverShown) << "the box never showed";
+    EXPECT_EQ(outcome, BoxUser::Answered) << "the box did not take the key";
     return answer;
 }
 
 void RunOnRealDisplay()
 {
+    BoxUser user;
     AppTest::UserFolders folders;
     // The test program's own arguments are not the application's.
     const std::string commandLine = "xvfb-test";
@@ -129,7 +175,7 @@ void RunOnRealDisplay()
     ASSERT_TRUE(x.ScreenPosition(window, &left, &top));
 
     // A message box carries the Windows answer: Return picks its first (yes) button.
-    EXPECT_EQ(AnswerBox(app), IDYES);
+    EXPECT_EQ(AnswerBox(app, user), IDYES);
 
     // A dialog by id reaches the screen, and a click on its yes button comes
     // back as the application's button d + 2000.
