@@ -14,14 +14,14 @@
 #include "framework/core/MersenneTwister.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
 #include "game/physics/GameHelpers.h"
 #include "game/physics/Gun.h"
 #include "game/rules/AIBall.h"
 #include "game/rules/AIMgr.h"
 #include "game/rules/LogicMgr.h"
-#include "game/rules/PowerType.h"
+#include "game/content/PowerType.h"
 
 #include "bench/PairRatios.h"
 

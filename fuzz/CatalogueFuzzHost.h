@@ -4,9 +4,9 @@
 // shown, and the input is written to a private file that the readers open.
 
 #include "framework/graphics/MemoryImage.h"
-#include "game/rules/CatalogueHost.h"
+#include "game/catalogue/CatalogueHost.h"
 #include "game/rules/CharacterMgr.h"
-#include "game/rules/TrophyMgr.h"
+#include "game/catalogue/TrophyMgr.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // reads again to the same bytes.
 
 #include "fuzz/StoreFuzz.h"
-#include "game/app/PlayerStats.h"
+#include "game/players/PlayerStats.h"
 
 #include <cstdlib>
 

@@ -4,8 +4,8 @@
 
 #include "framework/core/MersenneTwister.h"
 #include "fuzz/CatalogueFuzzHost.h"
+#include "game/catalogue/StageMgr.h"
 #include "game/players/PlayerInfo.h"
-#include "game/rules/StageMgr.h"
 
 using namespace Kova;
 

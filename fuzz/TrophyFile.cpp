@@ -2,7 +2,7 @@
 // whatever was read can be counted and looked up.
 
 #include "fuzz/CatalogueFuzzHost.h"
-#include "game/rules/TrophyMgr.h"
+#include "game/catalogue/TrophyMgr.h"
 
 using namespace Kova;
 

@@ -3,8 +3,8 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/app/ResourceIds.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/content/ResourceIds.h"
+#include "game/presentation/DrawHelpers.h"
 #include "game/presentation/ImageEdges.h"
 
 #include <array>

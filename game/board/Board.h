@@ -9,7 +9,7 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetListeners.h"
 #include "game/physics/LevelFile.h"
-#include "game/physics/TypedWordDetector.h"
+#include "game/board/TypedWordDetector.h"
 #include "game/presentation/CurveValue.h"
 
 #include <array>

@@ -6,12 +6,12 @@
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/TextUtils.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/ResourceIds.h"
-#include "game/app/ResourceTables.h"
+#include "game/content/ResourceIds.h"
+#include "game/content/ResourceTables.h"
 #include "game/board/BoardHost.h"
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 #include "game/presentation/SpeechBubble.h"
-#include "game/rules/StyleShots.h"
+#include "game/content/StyleShots.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,8 +6,8 @@
 
 #include "framework/core/RefCount.h"
 #include "game/board/BoardRecords.h"
+#include "game/catalogue/TrophyMgr.h"
 #include "game/players/GameMode.h"
-#include "game/rules/TrophyMgr.h"
 
 #include <string>
 

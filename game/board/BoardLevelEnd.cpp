@@ -6,7 +6,7 @@
 
 #include "game/board/BoardHost.h"
 #include "game/board/BoardRecords.h"
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 #include "game/board/EndLevelDialog.h"
 
 #include <algorithm>

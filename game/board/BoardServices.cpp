@@ -3,8 +3,8 @@
 
 #include "game/board/Board.h"
 
-#include "game/board/BoardRules.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/rules/BoardRules.h"
+#include "game/presentation/DrawHelpers.h"
 #include "game/physics/GameHelpers.h"
 
 namespace Kova {

@@ -9,14 +9,14 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/presentation/DrawHelpers.h"
 #include "game/physics/Gun.h"
 #include "game/physics/PegInfo.h"
-#include "game/rules/StageMgr.h"
-#include "game/rules/TrophyMgr.h"
+#include "game/catalogue/StageMgr.h"
+#include "game/catalogue/TrophyMgr.h"
 
 #include <algorithm>
 #include <filesystem>

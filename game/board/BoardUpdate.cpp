@@ -4,12 +4,12 @@
 #include "game/board/Board.h"
 
 #include "framework/app/KovaAppBase.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/board/AIMgr.h"
+#include "game/rules/AIMgr.h"
 #include "game/board/BoardHost.h"
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 #include "game/board/DebugMgr.h"
 #include "game/board/InterfaceMgr.h"
 #include "game/board/ReplayDialog.h"
@@ -24,7 +24,7 @@
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
 #include "game/rules/CharacterMgr.h"
-#include "game/rules/PowerType.h"
+#include "game/content/PowerType.h"
 
 #include <algorithm>
 

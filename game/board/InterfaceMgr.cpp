@@ -1,7 +1,7 @@
 #include "game/board/InterfaceMgr.h"
 
 #include "game/board/Board.h"
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 
 #include <algorithm>
 

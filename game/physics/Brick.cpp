@@ -6,8 +6,8 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/DataSync.h"
 #include "game/app/PostLoadImages.h"
-#include "game/app/ResourceIds.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/content/ResourceIds.h"
+#include "game/presentation/DrawHelpers.h"
 #include "game/physics/LevelFile.h"
 
 #include <algorithm>

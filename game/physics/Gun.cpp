@@ -6,11 +6,11 @@
 #include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/board/Board.h"
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 #include "game/physics/CollisionMgr.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/presentation/DrawHelpers.h"
 #include "game/physics/Line.h"
 
 #include <algorithm>

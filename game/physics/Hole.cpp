@@ -6,9 +6,9 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/physics/Ball.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/presentation/DrawHelpers.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/Poly.h"
 

@@ -4,7 +4,7 @@
 #include "framework/resources/DataSyncContainers.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Brick.h"
-#include "game/physics/Edition.h"
+#include "game/content/Edition.h"
 #include "game/physics/Emitter.h"
 #include "game/physics/GameHelpers.h"
 #include "game/physics/Gun.h"

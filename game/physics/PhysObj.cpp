@@ -11,7 +11,7 @@
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
 #include "framework/resources/ImageLib.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/presentation/DrawHelpers.h"
 #include "game/physics/GameHelpers.h"
 #include "game/presentation/ImageMgr.h"
 

@@ -2,7 +2,7 @@
 
 #include "framework/resources/DataSync.h"
 #include "game/presentation/SyncCounts.h"
-#include "game/rules/StyleShots.h"
+#include "game/content/StyleShots.h"
 
 #include <algorithm>
 #include <climits>

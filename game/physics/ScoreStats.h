@@ -2,7 +2,7 @@
 // The play tally of a level or a profile: shots, the best and the fever shot,
 // free balls won and how often each style shot was earned. Copied by value.
 
-#include "game/physics/Edition.h"
+#include "game/content/Edition.h"
 
 namespace Kova {
 

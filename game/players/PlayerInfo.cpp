@@ -5,7 +5,7 @@
 #include "framework/core/PathUtils.h"
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/players/GameMode.h"
 #include "game/players/PlayerFiles.h"
 

@@ -3,7 +3,7 @@
 #include "framework/core/Transform.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "platform/CRandom.h"
 
 #include <algorithm>

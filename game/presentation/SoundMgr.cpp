@@ -5,7 +5,7 @@
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundInstance.h"
 #include "framework/sound/SoundManager.h"
-#include "game/app/CurrentSong.h"
+#include "game/content/CurrentSong.h"
 #include "game/presentation/SyncCounts.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "framework/core/Conversions.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 
 #include <algorithm>
 

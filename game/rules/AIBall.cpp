@@ -13,7 +13,7 @@
 #include "game/rules/ChainLightning.h"
 #include "game/rules/LightningRod.h"
 #include "game/rules/LogicMgr.h"
-#include "game/rules/PowerType.h"
+#include "game/content/PowerType.h"
 
 #include <algorithm>
 #include <array>

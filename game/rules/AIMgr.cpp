@@ -14,7 +14,7 @@
 #include "game/physics/PegInfo.h"
 #include "game/rules/CharacterMgr.h"
 #include "game/rules/LogicMgr.h"
-#include "game/rules/PowerType.h"
+#include "game/content/PowerType.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -9,7 +9,7 @@
 #include "framework/core/Vector.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/presentation/ImageMgr.h"
-#include "game/rules/PowerType.h"
+#include "game/content/PowerType.h"
 
 #include <array>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
 #include "framework/sound/SoundInstance.h"
-#include "game/rules/TrophyMgr.h"
+#include "game/catalogue/TrophyMgr.h"
 
 #include <algorithm>
 #include <utility>

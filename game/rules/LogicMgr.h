@@ -6,13 +6,13 @@
 // contact list after each physics step.
 
 #include "framework/core/RefCount.h"
-#include "game/app/PlayerStats.h"
-#include "game/board/BoardRules.h"
+#include "game/players/PlayerStats.h"
+#include "game/rules/BoardRules.h"
 #include "game/physics/PhysObj.h"
 #include "game/physics/ScoreStats.h"
 #include "game/rules/LightningRod.h"
 #include "game/rules/LogicBoard.h"
-#include "game/rules/PowerType.h"
+#include "game/content/PowerType.h"
 
 #include <array>
 #include <list>

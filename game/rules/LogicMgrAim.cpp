@@ -7,7 +7,7 @@
 
 #include "framework/core/MathUtils.h"
 #include "framework/core/MersenneTwister.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/physics/Ball.h"

@@ -4,7 +4,7 @@
 
 #include "game/rules/LogicMgr.h"
 
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/physics/Ball.h"
 #include "game/rules/ChainLightning.h"
 

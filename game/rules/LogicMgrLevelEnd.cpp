@@ -7,7 +7,7 @@
 
 #include "framework/core/TextUtils.h"
 #include "framework/graphics/Font.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/physics/Gun.h"
@@ -15,7 +15,7 @@
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingText.h"
 #include "game/presentation/FloatingTextMgr.h"
-#include "game/rules/TrophyMgr.h"
+#include "game/catalogue/TrophyMgr.h"
 
 #include <algorithm>
 #include <string>

@@ -4,7 +4,7 @@
 #include "game/rules/LogicMgr.h"
 
 #include "framework/core/MersenneTwister.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/board/Board.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Emitter.h"
@@ -14,7 +14,7 @@
 #include "game/presentation/SoundMgr.h"
 #include "framework/sound/SoundInstance.h"
 #include "game/physics/CollisionMgr.h"
-#include "game/rules/TrophyMgr.h"
+#include "game/catalogue/TrophyMgr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,14 +4,14 @@
 
 #include "game/rules/LogicMgr.h"
 
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/board/BoardHost.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
 #include "game/physics/PegInfo.h"
 #include "framework/core/TextUtils.h"
 #include "game/presentation/FloatingTextMgr.h"
-#include "game/rules/TrophyMgr.h"
+#include "game/catalogue/TrophyMgr.h"
 
 #include <algorithm>
 #include <cmath>

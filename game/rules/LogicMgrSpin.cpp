@@ -5,7 +5,7 @@
 #include "game/rules/LogicMgr.h"
 
 #include "framework/core/MersenneTwister.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/physics/Ball.h"
 #include "game/physics/PegInfo.h"
 

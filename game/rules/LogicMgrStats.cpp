@@ -4,7 +4,7 @@
 #include "game/rules/LogicMgr.h"
 
 #include "framework/core/Conversions.h"
-#include "game/app/PlayerStats.h"
+#include "game/players/PlayerStats.h"
 #include "game/board/BoardHost.h"
 
 namespace Kova {

@@ -2,10 +2,10 @@
 
 #include "game/rules/LogicMgr.h"
 
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/physics/Ball.h"
 #include "game/presentation/FloatingTextMgr.h"
-#include "game/rules/StyleShots.h"
+#include "game/content/StyleShots.h"
 
 #include <cmath>
 #include <string>

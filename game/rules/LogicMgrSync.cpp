@@ -11,7 +11,7 @@
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
 #include "game/physics/Ball.h"
-#include "game/physics/Edition.h"
+#include "game/content/Edition.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/PegInfo.h"
 #include "game/rules/CharacterMgr.h"

@@ -4,8 +4,8 @@
 #include "framework/core/PathUtils.h"
 #include "framework/swtri/TriangleFillerTable.h"
 #include "game/rules/CharacterMgr.h"
-#include "game/rules/StageMgr.h"
-#include "game/rules/TrophyMgr.h"
+#include "game/catalogue/StageMgr.h"
+#include "game/catalogue/TrophyMgr.h"
 
 BriskoVelmarApp::BriskoVelmarApp()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/app/KovaApp.h"
-#include "game/rules/AppCatalogueHost.h"
+#include "game/catalogue/AppCatalogueHost.h"
 
 #include <memory>
 

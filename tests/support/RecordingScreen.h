@@ -3,7 +3,7 @@
 // for as long as it lives.
 
 #include "framework/graphics/Graphics.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/presentation/DrawHelpers.h"
 #include "tests/support/RecordingImage.h"
 
 namespace Kova::Test {

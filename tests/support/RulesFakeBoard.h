@@ -12,7 +12,7 @@
 #include "game/presentation/SoundMgr.h"
 #include "game/rules/LogicBoard.h"
 #include "game/rules/LogicMgr.h"
-#include "game/rules/TrophyMgr.h"
+#include "game/catalogue/TrophyMgr.h"
 
 #include <algorithm>
 #include <memory>

@@ -5,7 +5,7 @@
 // balls, and records the sounds, spawned effects, texts and state changes the
 // rules ask for.
 
-#include "game/rules/LogicBoardLink.h"
+#include "game/board/LogicBoardLink.h"
 #include "game/rules/LogicMgr.h"
 #include "tests/support/BoardFakes.h"
 

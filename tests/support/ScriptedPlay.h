@@ -6,7 +6,7 @@
 // yields an outcome record: the shots, the level's result, each player's
 // tally and the states the rules passed.
 
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 #include "game/physics/ScoreStats.h"
 #include "tests/support/RulesHarness.h"
 

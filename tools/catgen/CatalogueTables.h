@@ -4,7 +4,7 @@
 // CatalogueText writes them as the game's configuration files. Every member
 // has an initialiser, so a table entry names only the fields it sets.
 
-#include "game/rules/PowerType.h"
+#include "game/content/PowerType.h"
 #include "tools/catgen/Portraits.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // Writes the resource-id sources of one edition: the enumeration, the global
 // references, the reference and name tables and one extract function per
-// group (the logic they share is game/app/ResourceTables.cpp).
+// group (the logic they share is game/content/ResourceTables.cpp).
 
 #include "tools/resgen/ResourceList.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The checked-in list of the game's resources (game/app/ResourceList.txt):
+// The checked-in list of the game's resources (game/content/ResourceList.txt):
 // per edition, its manifest groups in order, each with its ids in order. It
 // is the one source of the resource ids, the manifest and the placeholder
 // content; see the list's own header for the line format.

@@ -9,8 +9,8 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resman/ResourceHost.h"
 #include "framework/resman/ResourceManager.h"
-#include "game/app/ResourceIds.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/content/ResourceIds.h"
+#include "game/presentation/DrawHelpers.h"
 #include "game/presentation/ImageEdges.h"
 #include "tests/support/RecordingImage.h"
 

@@ -4,7 +4,7 @@
 #include "BoardTestSupport.h"
 
 #include "game/presentation/SpeechBubble.h"
-#include "game/rules/StyleShots.h"
+#include "game/content/StyleShots.h"
 
 namespace Kova::Test {
 namespace {

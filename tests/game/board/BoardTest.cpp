@@ -4,7 +4,7 @@
 #include "tests/game/board/BoardTestSupport.h"
 
 #include "framework/widgets/ButtonWidget.h"
-#include "game/board/AIMgr.h"
+#include "game/rules/AIMgr.h"
 #include "game/board/DebugMgr.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/InterfaceMgr.h"

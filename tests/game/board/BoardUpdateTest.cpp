@@ -9,7 +9,7 @@
 #include "framework/resources/DataSync.h"
 #include "game/physics/Gun.h"
 #include "game/rules/CharacterMgr.h"
-#include "game/rules/PowerType.h"
+#include "game/content/PowerType.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include "game/physics/Ball.h"
 
 #include "framework/resources/DataSync.h"
-#include "game/app/ResourceIds.h"
-#include "game/physics/Edition.h"
+#include "game/content/ResourceIds.h"
+#include "game/content/Edition.h"
 #include "game/physics/GameHelpers.h"
 #include "game/physics/Hole.h"
 #include "game/physics/LevelFile.h"

@@ -8,7 +8,7 @@
 #include "framework/resources/DataSync.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Brick.h"
-#include "game/physics/Edition.h"
+#include "game/content/Edition.h"
 #include "game/physics/Line.h"
 #include "game/physics/Poly.h"
 #include "tests/support/SyncBytes.h"

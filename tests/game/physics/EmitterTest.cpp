@@ -7,7 +7,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/DataSync.h"
-#include "game/physics/Edition.h"
+#include "game/content/Edition.h"
 #include "game/physics/GameHelpers.h"
 #include "game/presentation/ImageMgr.h"
 #include "platform/CRandom.h"

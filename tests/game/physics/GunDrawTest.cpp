@@ -6,10 +6,10 @@
 #include "game/physics/Gun.h"
 
 #include "framework/graphics/Graphics.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/board/Board.h"
-#include "game/board/BoardRules.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/rules/BoardRules.h"
+#include "game/presentation/DrawHelpers.h"
 #include "tests/game/physics/ShapeDrawTestSupport.h"
 #include "tests/support/BoardFakes.h"
 

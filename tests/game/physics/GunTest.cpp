@@ -4,7 +4,7 @@
 #include "framework/resources/DataSync.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
 #include "game/physics/CollisionMgr.h"
 #include "game/physics/Line.h"

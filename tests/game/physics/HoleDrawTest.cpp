@@ -6,8 +6,8 @@
 #include "game/physics/Hole.h"
 
 #include "framework/graphics/Graphics.h"
-#include "game/app/ResourceIds.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/content/ResourceIds.h"
+#include "game/presentation/DrawHelpers.h"
 #include "tests/game/physics/ShapeDrawTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "framework/resources/DataSync.h"
 #include "game/physics/Ball.h"
-#include "game/physics/Edition.h"
+#include "game/content/Edition.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/Line.h"
 #include "tests/support/SyncBytes.h"

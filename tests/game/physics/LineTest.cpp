@@ -6,7 +6,7 @@
 
 #include "framework/core/Rect.h"
 #include "framework/resources/DataSync.h"
-#include "game/physics/Edition.h"
+#include "game/content/Edition.h"
 #include "tests/support/SyncBytes.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "framework/core/Md5.h"
 #include "framework/resources/DataSync.h"
-#include "game/physics/Edition.h"
+#include "game/content/Edition.h"
 #include "game/physics/PhysObj.h"
 #include "tests/support/Goldens.h"
 

@@ -5,8 +5,8 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
-#include "game/app/ResourceIds.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/content/ResourceIds.h"
+#include "game/presentation/DrawHelpers.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RecordingScreen.h"
 

@@ -7,7 +7,7 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/resources/DataSync.h"
 #include "framework/resources/ImageLib.h"
-#include "game/physics/Edition.h"
+#include "game/content/Edition.h"
 #include "game/physics/GameHelpers.h"
 #include "game/presentation/ImageMgr.h"
 #include "tests/game/presentation/PresentationTestSupport.h"

@@ -6,7 +6,7 @@
 #include "game/physics/Poly.h"
 
 #include "framework/graphics/Graphics.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/presentation/DrawHelpers.h"
 #include "tests/game/physics/ShapeDrawTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "game/physics/Poly.h"
 
 #include "framework/resources/DataSync.h"
-#include "game/physics/Edition.h"
+#include "game/content/Edition.h"
 #include "game/presentation/EffectMgr.h"
 #include "tests/support/SyncBytes.h"
 

@@ -4,7 +4,7 @@
 #include "game/physics/ScoreStats.h"
 
 #include "framework/resources/DataSync.h"
-#include "game/rules/StyleShots.h"
+#include "game/content/StyleShots.h"
 
 #include <gtest/gtest.h>
 

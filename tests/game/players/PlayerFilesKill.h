@@ -5,7 +5,7 @@
 // kill tells which generation it holds and whether it holds all of it.
 
 #include "framework/resources/DataSync.h"
-#include "game/app/PlayerStats.h"
+#include "game/players/PlayerStats.h"
 #include "game/players/HighScoreMgr.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"

@@ -4,7 +4,7 @@
 
 #include "game/players/PlayerInfo.h"
 
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/players/GameMode.h"
 #include "game/players/ProfileMgr.h"
 #include "tests/game/players/PlayersTestSupport.h"

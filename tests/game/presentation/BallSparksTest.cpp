@@ -5,7 +5,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "platform/CRandom.h"
 
 #include <gtest/gtest.h>

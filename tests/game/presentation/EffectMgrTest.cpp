@@ -10,7 +10,7 @@
 #include "framework/resources/DataSyncContainers.h"
 #include "game/board/Board.h"
 #include "game/physics/Ball.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/presentation/DrawHelpers.h"
 #include "game/physics/GameHelpers.h"
 #include "game/physics/Hole.h"
 #include "game/presentation/PhysObjLinks.h"

@@ -6,7 +6,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "tests/framework/graphics/TestFont.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
 

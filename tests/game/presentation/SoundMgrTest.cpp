@@ -6,7 +6,7 @@
 
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundInstance.h"
-#include "game/app/CurrentSong.h"
+#include "game/content/CurrentSong.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
 #include "tests/support/SilentSoundManager.h"
 

@@ -6,12 +6,12 @@
 
 #include "framework/resources/DataSync.h"
 #include "game/physics/CollisionMgr.h"
-#include "game/physics/Edition.h"
+#include "game/content/Edition.h"
 #include "game/physics/Hole.h"
 #include "game/physics/PegInfo.h"
 #include "game/physics/Poly.h"
 #include "game/rules/LogicMgr.h"
-#include "game/rules/PowerType.h"
+#include "game/content/PowerType.h"
 #include "tests/support/RulesFakeBoard.h"
 
 #include <gtest/gtest.h>

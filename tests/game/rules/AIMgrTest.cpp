@@ -11,7 +11,7 @@
 #include "game/physics/Line.h"
 #include "game/rules/AIBall.h"
 #include "game/rules/LogicMgr.h"
-#include "game/rules/PowerType.h"
+#include "game/content/PowerType.h"
 #include "framework/core/MathUtils.h"
 #include "platform/DebugOutput.h"
 #include "tests/support/PhysicsWorld.h"

@@ -5,7 +5,7 @@
 
 #include "framework/core/MersenneTwister.h"
 #include "framework/graphics/Graphics.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/physics/Brick.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RulesFakeBoard.h"

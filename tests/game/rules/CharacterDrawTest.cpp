@@ -8,11 +8,11 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/app/ResourceIds.h"
-#include "game/board/BoardRules.h"
+#include "game/content/ResourceIds.h"
+#include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
-#include "tests/game/rules/CatalogueFakes.h"
+#include "tests/support/CatalogueFakes.h"
 #include "tests/support/RecordingImage.h"
 
 #include <gtest/gtest.h>

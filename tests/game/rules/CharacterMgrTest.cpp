@@ -5,7 +5,7 @@
 #include "game/rules/CharacterMgr.h"
 
 #include "framework/resources/ConfigParser.h"
-#include "tests/game/rules/CatalogueFakes.h"
+#include "tests/support/CatalogueFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "game/rules/CharacterMgr.h"
 
-#include "game/board/BoardRules.h"
-#include "tests/game/rules/CatalogueFakes.h"
+#include "game/rules/BoardRules.h"
+#include "tests/support/CatalogueFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "game/rules/AIMgr.h"
 #include "game/rules/CharacterMgr.h"
 #include "game/rules/LogicMgr.h"
-#include "game/rules/PowerType.h"
+#include "game/content/PowerType.h"
 #include "framework/resources/DataSync.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "game/rules/LightningRod.h"
 
 #include "framework/graphics/Graphics.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/physics/Mover.h"
 #include "platform/DebugOutput.h"
 #include "tests/support/RecordingImage.h"

@@ -3,10 +3,10 @@
 
 #include "game/rules/LogicMgr.h"
 
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/board/InterfaceMgr.h"
 #include "game/physics/Ball.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/presentation/DrawHelpers.h"
 #include "game/physics/Hole.h"
 #include "game/presentation/EffectMgr.h"
 #include "tests/support/PhysicsWorld.h"

@@ -4,7 +4,7 @@
 #include "game/rules/LogicMgr.h"
 
 #include "framework/core/MersenneTwister.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "tests/support/RulesFakeBoard.h"
 
 #include <gtest/gtest.h>

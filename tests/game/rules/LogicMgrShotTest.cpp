@@ -2,10 +2,10 @@
 
 #include "game/rules/LogicMgr.h"
 
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/board/BoardHost.h"
 #include "game/physics/Ball.h"
-#include "game/rules/TrophyMgr.h"
+#include "game/catalogue/TrophyMgr.h"
 #include "tests/support/RulesFakeBoard.h"
 
 #include <gtest/gtest.h>

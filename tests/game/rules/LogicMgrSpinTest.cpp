@@ -6,7 +6,7 @@
 
 #include "framework/core/MersenneTwister.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "game/board/Board.h"
 #include "game/board/SlotMachineDialog.h"
 #include "game/physics/Ball.h"

@@ -5,7 +5,7 @@
 #include "game/rules/LogicMgr.h"
 
 #include "framework/core/PathUtils.h"
-#include "game/app/PlayerStats.h"
+#include "game/players/PlayerStats.h"
 #include "game/board/BoardHost.h"
 #include "game/board/DebugMgr.h"
 #include "tests/support/RulesFakeBoard.h"

@@ -3,7 +3,7 @@
 
 #include "game/rules/LogicMgr.h"
 
-#include "game/app/ResourceIds.h"
+#include "game/content/ResourceIds.h"
 #include "tests/support/RulesFakeBoard.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "game/physics/Ball.h"
 #include "game/physics/GameHelpers.h"
 #include "game/rules/CharacterMgr.h"
-#include "game/rules/PowerType.h"
+#include "game/content/PowerType.h"
 #include "tests/support/RulesHarness.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "framework/resources/DataSync.h"
 #include "game/board/Board.h"
 #include "game/physics/Ball.h"
-#include "game/physics/Edition.h"
+#include "game/content/Edition.h"
 #include "game/physics/GameHelpers.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"

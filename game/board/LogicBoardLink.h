@@ -1,0 +1,315 @@
+#pragma once
+// The rules on a real board: LogicBoard answered from the Board, its managers,
+// its host and the application. Tests derive from it to watch the calls.
+
+#include "framework/app/KovaAppBase.h"
+#include "framework/core/PathUtils.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/widgets/Dialog.h"
+#include "game/rules/AIMgr.h"
+#include "game/board/Board.h"
+#include "game/board/BoardHost.h"
+#include "game/board/DebugMgr.h"
+#include "game/board/EndLevelDialog.h"
+#include "game/board/InterfaceMgr.h"
+#include "game/physics/Ball.h"
+#include "game/physics/CollisionMgr.h"
+#include "game/physics/Gun.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/presentation/SoundMgr.h"
+#include "game/rules/CharacterMgr.h"
+#include "game/rules/LogicBoard.h"
+#include "game/catalogue/TrophyMgr.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kova {
+
+// The sound manager's id of a manifest sound id; -1 (nothing plays) outside the manifest.
+int SoundIdOfResource(int manifestId);
+
+class BoardLink : public LogicBoard {
+public:
+    static constexpr int MessageDialogId = 13;
+    static constexpr int FeverEffectA = 31;
+    static constexpr int FeverEffectB = 41;
+
+    explicit BoardLink(Board& board) : mBoard(board) {}
+
+    PhysObjList& GetObjects() override { return mBoard.mPhysObjs; }
+    std::vector<RefPtr<Ball>>& GetBalls() override { return mBoard.mBalls; }
+    EffectMgr& GetEffects() override { return *mBoard.mEffectMgr; }
+    FloatingTextMgr& GetTexts() override { return *mBoard.mFloatingTextMgr; }
+    SoundMgr& GetSounds() override { return *mBoard.mSoundMgr; }
+    CollisionMgr* GetCollisionMgr() override { return mBoard.mCollisionMgr.get(); }
+    Gun* GetGun() override { return mBoard.mGun.Get(); }
+    TrophyInfo* GetChallenge() override { return mBoard.mTrophy.Get(); }
+    int GetGameMode() const override { return mBoard.mGameMode; }
+
+    bool SkipsPhysics() const override { return mBoard.mSkipPhysics; }
+    int GetStepCounter() const override { return mBoard.mStepCounter; }
+    bool HasLargeBackground() const override { return mBoard.mHasLargeBackground; }
+    bool IsBoardDialogUp() const override { return mBoard.mBoardDialogUp; }
+    void SetBoardDialogUp(bool up) override { mBoard.mBoardDialogUp = up; }
+    bool IsCharacterForced() const override { return mBoard.mCharacterForced; }
+    int GetLevelsStarted() const override { return mBoard.mLevelsStarted; }
+    bool IsEditorOpen() const override { return mBoard.IsEditorOpen(); }
+    void AddToGameTotal(int points) override { mBoard.mReservedSaved += points; }
+    bool IsChallengeGoalMet() override { return mBoard.ChallengeMet(false); }
+    bool KeepsBumperHolesOff() const override { return mBoard.mDebugMgr->mKeepBumperHolesOff; }
+
+    void LoadBallIntoGun() override { mBoard.LoadBallIntoGun(); }
+    void CollectEmitters() override { mBoard.CollectEmitters(); }
+    void RemoveBall(Ball& ball) override { mBoard.RemovePhysObj(&ball); }
+    void ResetSearch() override { mBoard.mAIMgr->Reset(); }
+    void SelectCharacter(int character, bool snapPose) override
+    {
+        if (mBoard.mCharacterMgr == nullptr)
+            return;
+        mBoard.mCharacterMgr->SelectCharacter(character, 0);
+        if (snapPose)
+            mBoard.mCharacterMgr->ResetPose();
+    }
+    void RenderTitleCard() override { mBoard.RenderTitleCard(); }
+    bool IsTitleEntryRunning() override { return mBoard.IsTitleEntryRunning(); }
+    void FinishTitleCurves() override { mBoard.AdvanceFadeCurves(); }
+    void StartTitleCardExit() override { mBoard.mTitleCardExit = true; }
+
+    bool IsSlowMotion() const override { return mBoard.mSlowMotion; }
+    int GetSlowTargetSpeed() const override { return mBoard.mSlowTargetSpeed; }
+    void SetSlowTarget(int speed, int step) override
+    {
+        mBoard.mSlowTargetSpeed = speed;
+        mBoard.mSlowSpeedStep = step;
+    }
+    void StartSlowMotion(int speed, int rampDelay, int targetSpeed, int step) override
+    {
+        mBoard.SetSlowMotion(true, speed);
+        mBoard.mSlowRampDelay = rampDelay;
+        if (targetSpeed != 0)
+            SetSlowTarget(targetSpeed, step);
+    }
+    void CutSlowMotionDelay() override
+    {
+        if (mBoard.mSlowRampDelay > 0)
+            mBoard.mSlowRampDelay = 1;
+    }
+    void RequestZoom() override { mBoard.mZoomRequested = true; }
+    bool IsZoomed() const override { return mBoard.mZoom > 0; }
+    void ResetZoom() override { mBoard.ResetZoom(); }
+
+    bool IsAnyDialogOpen() override { return AppInstance != nullptr && AppInstance->GetDialogCount() > 0; }
+    void ShowMessageDialog(const std::string& title, const std::string& button, const std::vector<std::string>& lines,
+                           int centreY, bool /*slideIn*/) override
+    {
+        // todo: the skinned message dialog with its slide-in once the screens exist
+        std::string text;
+        for (const std::string& line : lines)
+            text += line;
+        mBoard.mHost.ShowMessageDialog(MessageDialogId, title, text, button, 0);
+        if (AppInstance == nullptr)
+            return;
+        if (Dialog* dialog = AppInstance->GetDialog(MessageDialogId)) {
+            dialog->mResult = -1;
+            dialog->mIsModal = true;
+            dialog->Resize(dialog->mX, centreY - dialog->mHeight / 2, dialog->mWidth, dialog->mHeight);
+        }
+    }
+    bool LevelHasStageDialog() override { return mBoard.mHost.LevelHasStageDialog(); }
+    bool ShowStartDialog(StartDialog dialog, bool slideIn) override
+    {
+        return dialog == StartDialog::Stage ? mBoard.ShowStageDialog(slideIn) : mBoard.ShowCharacterDialog(slideIn);
+    }
+
+    bool HasProfile() const override { return mBoard.mHost.HasProfile(); }
+    int GetProfileProgress() const override { return mBoard.mHost.GetAdventureProgress(); }
+    int GetProfileRetries() const override { return mBoard.mHost.GetLevelRetries(); }
+    int GetMaxAdventureLevelIndex() const override { return mBoard.mHost.GetMaxAdventureLevelIndex(); }
+    bool IsPlayingFurthestLevel() const override { return mBoard.mHost.IsPlayingFurthestLevel(); }
+    bool AreTipsOn() const override { return mBoard.mHost.AreTipsOn(); }
+    bool IsAdventureFinished() const override { return mBoard.mHost.IsAdventureFinished(); }
+    void CountDuelFever(int player) override { mBoard.mHost.CountDuelFever(player); }
+    bool HasAcceleration() const override { return AppInstance != nullptr && AppInstance->Is3DAccelerated(); }
+
+    void PlaySong(int code, bool loop) override { mBoard.mHost.PlaySong(code, loop); }
+    void SetSongPitch(int semitones) override { mBoard.mHost.SetSongPitch(semitones); }
+    void SetSongSection(int section) override { mBoard.mHost.SetSongSection(section); }
+    void PlaySound(int soundId, int delay, int minInterval, float pitch, float volume) override
+    {
+        mBoard.mSoundMgr->PlaySound(delay, minInterval, SoundIdOfResource(soundId), pitch, volume);
+    }
+    SoundInstance* MakeSoundInstance(int soundId) override
+    {
+        if (AppInstance == nullptr || AppInstance->GetSoundManager() == nullptr || SoundIdOfResource(soundId) < 0)
+            return nullptr;
+        return AppInstance->GetSoundManager()->GetSoundInstance(static_cast<unsigned int>(SoundIdOfResource(soundId)));
+    }
+
+    bool IsBallCounterIdle() override { return mBoard.mInterfaceMgr->IsBallCounterIdle(); }
+    void SetBallCount(int n) override { mBoard.mInterfaceMgr->SetBallCount(n); }
+    void AddBallsToCounter(int n, bool instant) override { mBoard.mInterfaceMgr->AddBallsToCounter(n, instant); }
+    void DropNextBall() override { mBoard.mInterfaceMgr->DropNextBall(); }
+    bool IsBallDropping() override { return mBoard.mInterfaceMgr->IsBallDropping(); }
+    void FinishScoreRollup() override { mBoard.mInterfaceMgr->FinishScoreRollup(); }
+    void HoldScoreRollup(int ticks) override { mBoard.mInterfaceMgr->HoldScoreRollup(ticks); }
+    void FlashMultiplier() override { mBoard.mInterfaceMgr->FlashMultiplier(); }
+    void StartShotMeter(int score) override { mBoard.mInterfaceMgr->StartShotMeter(score); }
+    void StartFeverMeterChase() override { mBoard.mInterfaceMgr->StartFeverMeterChase(); }
+
+    void AddStyleShotRing(float x, float y) override { mBoard.mEffectMgr->AddStyleShotRing(x, y); }
+    void AddCheer(int random, bool side) override { mBoard.mEffectMgr->AddCheer(random, side); }
+    void FlashBumper(PhysObj& bumper) override { mBoard.mEffectMgr->FlashBumper(bumper); }
+    void AddStreakBurst(float x, float y) override { mBoard.mEffectMgr->AddStreakBurst(x, y); }
+    void AddSmallStreakBurst(float x, float y) override { mBoard.mEffectMgr->AddSmallStreakBurst(x, y); }
+    bool IsBucketGlowRunning() override { return mBoard.mEffectMgr->IsBucketGlowRunning(); }
+    void AddBucketCatchGlow(int delay, bool pyramid) override { mBoard.mEffectMgr->AddBucketCatchGlow(delay, pyramid); }
+    void AddFeverHoleBurst(float x, float y, int tier) override { mBoard.mEffectMgr->AddFeverHoleBurst(x, y, tier); }
+    void AddSpookyGhost(float x, float y) override { mBoard.mEffectMgr->AddSpookyGhost(x, y); }
+    void ShowFeverBanner(int value, bool allClear) override
+    {
+        mBoard.mEffectMgr->RemoveEffects(FeverEffectA);
+        mBoard.mEffectMgr->RemoveEffects(FeverEffectB);
+        // Zoomed 3D play leaves room above the banner.
+        const float y = HasAcceleration() && mBoard.mZoomEnabled ? 50.0f : 100.0f;
+        mBoard.mEffectMgr->AddFeverLetters(325, y, allClear, value);
+    }
+
+    int GetMouseX() const override { return mBoard.GetMouseX(); }
+    int GetMouseY() const override { return mBoard.GetMouseY(); }
+    void AddFiredBall(Ball& ball) override { mBoard.AddPhysObj(&ball); }
+    void OnShotStarted() override
+    {
+        mBoard.ResetCursor();
+        mBoard.AddReplaySnapshot();
+        // todo: the interface's fever meter restart once the in-game interface has it
+    }
+    void CountFlipperHint() override { mBoard.mHost.CountFlipperHint(); }
+    bool IsFirstCoinFlip() const override { return mBoard.mHost.IsFirstCoinFlip(); }
+    int GetReferenceScore() override
+    {
+        const std::string name = mBoard.GetHost().GetCurrentLevelName();
+        if (name.empty())
+            return -1;
+        const int reference = mBoard.GetHost().FindLevelReferenceScore(name);
+        return reference < 0 ? 999999 : reference;
+    }
+    // todo: the coin effect (type 8) with its spin and outcome (presentation)
+    void AddCoinFlip(float /*x*/, float /*y*/, bool /*wins*/) override {}
+    bool IsCoinSpinning() override { return false; }
+    void SetLastShotScore(int points) override { mBoard.mLastShotScore = points; }
+    void StopSlowMotion(int speed) override { mBoard.SetSlowMotion(false, speed); }
+    void RemoveBallsInPlay() override { mBoard.RemoveBallsInPlay(); }
+    int EndLevelOnBoard() override
+    {
+        mBoard.OnLevelEnd();
+        return mBoard.mEndLevelDialog ? mBoard.mEndLevelDialog->mResultKind : -1;
+    }
+
+    // ---- Computer opponent (aiwire) ---------------------------------------------------
+    void StartShotSearch(float angle, int mode, int leadOverride, int skill, int stepsPerTick,
+                         int fireLead) override;
+    bool IsShotSearchRunning() const override { return mBoard.mAIMgr->IsSearchRunning(); }
+    void UpdateShotSearch() override { mBoard.mAIMgr->Update(); }
+    float GetSearchAngle() const override { return mBoard.mAIMgr->mChosenAngle; }
+    bool GetSearchResult(bool best, int& orangesLeft, int& shotScore, int& pegPoints) const override;
+    // ---- Character powers (powers) ----------------------------------------------------
+    void FlashPowerCounter(int n) override
+    {
+        if (mBoard.mCharacterMgr != nullptr)
+            mBoard.mCharacterMgr->FlashPowerCounter(n);
+    }
+    void SetZenGlow(bool on) override
+    {
+        if (mBoard.mCharacterMgr != nullptr)
+            mBoard.mCharacterMgr->SetGlow(on);
+    }
+    int GetCharacterPower(int index) const override
+    {
+        const CharacterInfo* character =
+            mBoard.mCharacterMgr != nullptr ? mBoard.mCharacterMgr->GetCharacter(index) : nullptr;
+        return character != nullptr ? character->mPowerType : -1;
+    }
+    void ShakeAtLeast(int ticks) override
+    {
+        if (ticks > mBoard.mShakeTicks)
+            mBoard.mShakeTicks = ticks;
+    }
+    void AddPyramidRay(float x, float y) override { mBoard.mEffectMgr->AddPyramidRay(x, y); }
+    void ResetFrameTimer() override
+    {
+        if (AppInstance != nullptr)
+            AppInstance->ResetFrameTimer();
+    }
+    bool WantsFlipperHint() const override
+    {
+        return mBoard.mHost.HasProfile() && mBoard.mHost.GetFlipperHintCount() < 2;
+    }
+    // ---- Lucky spin (spin) -------------------------------------------------------------
+    bool IsPaused() const override { return mBoard.IsPaused(); }
+    void ShowSlotMachine(Ball& ball, PhysObj& peg) override { mBoard.ShowSlotMachine(&ball, &peg); }
+    // ---- Lightning rod and chain lightning (rod) ------------------------------------------
+    // todo: the lightning bolt effect once the effect manager draws bolts (presentation)
+    void AddLightningBolt(float /*fromX*/, float /*fromY*/, float /*toX*/, float /*toY*/, int /*delay*/,
+                          bool /*fireball*/) override
+    {
+    }
+    // ---- Level over, results and tips (levelend) ----------------------------------
+    void StartFeverMeterFlash() override { mBoard.mInterfaceMgr->StartFeverMeterFlash(); }
+    void StopFeverMeter() override { mBoard.mInterfaceMgr->StopFeverMeter(); }
+    // todo: the fever score board (type 21), the rainbow (type 26) and their end once the effects spawn them
+    void AddFeverScoreBoard() override {}
+    void AddFeverRainbow() override {}
+    void EndFeverEffects() override {}
+    int GetBallCounterCount() override { return mBoard.mInterfaceMgr->GetBallCount(); }
+    // todo: the counter's balls' screen positions once the interface lays them out
+    bool GetLastCounterBallPosition(float& /*x*/, float& /*y*/) override { return false; }
+    bool IsScoreRollupDone() override { return mBoard.mInterfaceMgr->IsScoreRollupDone(); }
+    bool MarkTipShown(int tip) override { return mBoard.mHost.MarkTipShown(tip); }
+    bool IsPlayingReplayFile() const override { return mBoard.mPlayingReplayFile; }
+    int CountReplaySnapshots() const override { return static_cast<int>(mBoard.mSnapshots.size()); }
+    // todo: the replay dialog's finished state (done and replay-again buttons) once it has one
+    void ShowReplayFinished() override {}
+    // todo: the board's replay file dialog once it exists
+    void ShowReplayFileDialog() override {}
+    void StartNextLevel() override { mBoard.StartLevel(false); }
+    bool IsEndLevelDialogShowing() override
+    {
+        const EndLevelDialog* dialog = mBoard.mEndLevelDialog.get();
+        if (dialog == nullptr || !dialog->mVisible)
+            return false;
+        // A board without a window (headless play) asks for its dialog once.
+        return dialog->mWidgetManager != nullptr || (mBoard.GetManager() == nullptr && dialog->mShown);
+    }
+    void ShowEndLevelDialog() override { mBoard.ShowEndLevelDialog(); }
+    bool IsFastForwardHeld() override;
+    Font* GetSystemFont(int pointSize) override;
+    // The labels' system fonts by point size, made on first use.
+    std::map<int, std::unique_ptr<Font>> mSystemFonts;
+    // ---- Ball effects (balls) ----------------------------------------------------------
+    // ---- Level statistics (stats) ------------------------------------------------------
+    PlayerStats* GetStatsStore(bool developer) override
+    {
+        return developer ? mBoard.mHost.GetDeveloperStats() : mBoard.mHost.GetPlayerStats();
+    }
+    bool WereDeveloperToolsUsed() const override { return mBoard.mDebugMgr->mUsed; }
+    int GetProfileFurthestStage() const override
+    {
+        return mBoard.mHost.HasProfile() ? mBoard.mHost.GetAdventureStage() : 0;
+    }
+    int GetProfileCounterIndex() const override { return mBoard.mHost.GetProfileCharacter(0); }
+    std::string GetLevelFileName() const override { return ExtractFileName(mBoard.mLevelPath, true); }
+    // ---- Rules stream and ball track (sync) ----------------------------------------------
+    DataWriter* GetNewestReplaySnapshot() override
+    {
+        return mBoard.mSnapshots.empty() ? nullptr : mBoard.mSnapshots.back().get();
+    }
+
+protected:
+    Board& mBoard;
+};
+
+} // namespace Kova

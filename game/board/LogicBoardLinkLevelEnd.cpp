@@ -1,0 +1,27 @@
+// The board's answers to the rules' labels: the speed-up button and the system fonts.
+
+#include "game/board/LogicBoardLink.h"
+
+#include "framework/fonts/SysFont.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/WidgetManager.h"
+
+namespace Kova {
+
+bool BoardLink::IsFastForwardHeld()
+{
+    const WidgetManager* manager = mBoard.GetManager();
+    if (manager == nullptr || !manager->IsRightButtonDown())
+        return false;
+    return mBoard.mReplayButton == nullptr || !mBoard.mReplayButton->Contains(mBoard.GetMouseX(), mBoard.GetMouseY());
+}
+
+Font* BoardLink::GetSystemFont(int pointSize)
+{
+    std::unique_ptr<Font>& font = mSystemFonts[pointSize];
+    if (!font)
+        font = SysFont::SysFontStyled("Arial", pointSize, false, false, false);
+    return font.get();
+}
+
+} // namespace Kova

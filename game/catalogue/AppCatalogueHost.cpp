@@ -1,0 +1,57 @@
+#include "game/catalogue/AppCatalogueHost.h"
+
+#include "framework/app/KovaAppBase.h"
+#include "framework/core/PathUtils.h"
+#include "framework/graphics/DDImage.h"
+
+namespace Kova {
+
+AppCatalogueHost::AppCatalogueHost(KovaAppBase& app) : mApp(app) {}
+
+void AppCatalogueHost::SetManagers(CharacterMgr* characters, TrophyMgr* trophies)
+{
+    mCharacters = characters;
+    mTrophies = trophies;
+}
+
+void AppCatalogueHost::ShowError(const std::string& text)
+{
+    mApp.ShowPopup(text);
+}
+
+void AppCatalogueHost::ShowMessageDialog(int id, const std::string& header, const std::string& text,
+                                         const std::string& footer, int buttonMode)
+{
+    mApp.ShowDialogById(id, true, header, text, footer, buttonMode);
+    // todo: the skinned message dialog's hanging chains and its slide-in from above
+}
+
+bool AppCatalogueHost::HasMainMenu() const
+{
+    // todo: whether the game's main menu screen exists
+    return false;
+}
+
+bool AppCatalogueHost::FileExists(const std::string& path)
+{
+    return mApp.FileExists(path);
+}
+
+std::unique_ptr<MemoryImage> AppCatalogueHost::LoadImage(const std::string& path)
+{
+    return mApp.GetImage(path, false);
+}
+
+std::unique_ptr<MemoryImage> AppCatalogueHost::CreateImage(int width, int height)
+{
+    auto image = std::make_unique<DDImage>();
+    image->CreateBlank(width, height);
+    return image;
+}
+
+std::string AppCatalogueHost::GetProgramFolder() const
+{
+    return GetCurrentFolder();
+}
+
+} // namespace Kova

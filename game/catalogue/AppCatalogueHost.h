@@ -1,0 +1,37 @@
+#pragma once
+// The catalogues' host on the framework's application object: errors go to
+// its popup (standard error when no box can be shown), message dialogs open
+// through its dialogs by id, files and images come through its file test and
+// image loader.
+
+#include "game/catalogue/CatalogueHost.h"
+
+namespace Kova {
+
+class KovaAppBase;
+
+class AppCatalogueHost : public CatalogueHost {
+public:
+    explicit AppCatalogueHost(KovaAppBase& app);
+
+    void SetManagers(CharacterMgr* characters, TrophyMgr* trophies);
+
+    void ShowError(const std::string& text) override;
+    void ShowMessageDialog(int id, const std::string& header, const std::string& text, const std::string& footer,
+                           int buttonMode) override;
+    bool HasMainMenu() const override;
+    bool FileExists(const std::string& path) override;
+    std::unique_ptr<MemoryImage> LoadImage(const std::string& path) override;
+    std::unique_ptr<MemoryImage> CreateImage(int width, int height) override;
+    // The folder the program runs in.
+    std::string GetProgramFolder() const override;
+    CharacterMgr* GetCharacterMgr() override { return mCharacters; }
+    TrophyMgr* GetTrophyMgr() override { return mTrophies; }
+
+private:
+    KovaAppBase& mApp;
+    CharacterMgr* mCharacters = nullptr;
+    TrophyMgr* mTrophies = nullptr;
+};
+
+} // namespace Kova

@@ -1,0 +1,269 @@
+// The rules on a real board: the board makes them, and the board link
+// answers from the board, its host, its interface, its developer switches
+// and its effects; the objects' drawing reads the current board.
+
+#include "game/board/LogicBoardLink.h"
+
+#include "game/board/DebugMgr.h"
+#include "game/board/InterfaceMgr.h"
+#include "game/physics/Ball.h"
+#include "game/presentation/DrawHelpers.h"
+#include "game/physics/GameHelpers.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/rules/LogicMgr.h"
+#include "game/catalogue/TrophyMgr.h"
+#include "tests/support/CatalogueFakes.h"
+#include "tests/support/BoardFakes.h"
+#include "tests/support/RulesFakeBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace Kova {
+namespace {
+
+class BoardLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        board = std::make_unique<Board>(host);
+        link = std::make_unique<BoardLink>(*board);
+    }
+    void TearDown() override
+    {
+        link.reset();
+        board.reset();
+    }
+
+    InterfaceMgr& Interface() { return *board->mInterfaceMgr; }
+
+    Kova::Test::BoardTestEnvironment environment;
+    Kova::Test::BoardTestApp app;
+    Kova::Test::FakeBoardHost host;
+    std::unique_ptr<Board> board;
+    std::unique_ptr<BoardLink> link;
+};
+
+TEST_F(BoardLinkTest, TheBoardRunsTheGameRulesWithOneTwoPlayerFlag)
+{
+    auto* logic = dynamic_cast<LogicMgr*>(&board->GetRules());
+    ASSERT_NE(logic, nullptr);
+    logic->mDuel = true;
+    EXPECT_TRUE(logic->IsDuel());
+    logic->mDuel = false;
+    EXPECT_FALSE(logic->IsDuel());
+}
+
+TEST_F(BoardLinkTest, ProfileMusicAndDialogsComeFromTheHost)
+{
+    // A plain host answers "nothing there".
+    EXPECT_EQ(link->GetProfileProgress(), 0);
+    EXPECT_EQ(link->GetProfileRetries(), 0);
+    EXPECT_EQ(link->GetMaxAdventureLevelIndex(), 0);
+    EXPECT_FALSE(link->IsPlayingFurthestLevel());
+    EXPECT_FALSE(link->AreTipsOn());
+    EXPECT_FALSE(link->IsAdventureFinished());
+    EXPECT_FALSE(link->LevelHasStageDialog());
+
+    host.adventureProgress = 7;
+    host.levelRetries = 3;
+    host.maxAdventureLevelIndex = 12;
+    host.playingFurthestLevel = true;
+    host.tipsOn = true;
+    host.adventureFinished = true;
+    host.stageDialog = true;
+    EXPECT_EQ(link->GetProfileProgress(), 7);
+    EXPECT_EQ(link->GetProfileRetries(), 3);
+    EXPECT_EQ(link->GetMaxAdventureLevelIndex(), 12);
+    EXPECT_TRUE(link->IsPlayingFurthestLevel());
+    EXPECT_TRUE(link->AreTipsOn());
+    EXPECT_TRUE(link->IsAdventureFinished());
+    EXPECT_TRUE(link->LevelHasStageDialog());
+
+    link->CountDuelFever(1);
+    link->SetSongSection(3);
+    EXPECT_EQ(host.duelFevers, std::vector<int>{1});
+    EXPECT_EQ(host.songSections, std::vector<int>{3});
+
+    // The "Click to Flip" hint: only with a profile, and only its first two times.
+    EXPECT_FALSE(link->WantsFlipperHint());
+    host.profile = true;
+    EXPECT_TRUE(link->WantsFlipperHint());
+    link->CountFlipperHint();
+    EXPECT_TRUE(link->WantsFlipperHint());
+    link->CountFlipperHint();
+    EXPECT_EQ(host.profileRecord.GetFlipperHintCount(), 2);
+    EXPECT_FALSE(link->WantsFlipperHint());
+
+    // The board has no stage or character dialog yet: the rules go on without.
+    EXPECT_FALSE(link->ShowStartDialog(StartDialog::Stage, true));
+    EXPECT_FALSE(link->ShowStartDialog(StartDialog::Character, false));
+    EXPECT_FALSE(board->mBoardDialogUp);
+}
+
+TEST_F(BoardLinkTest, AChallengeWhoseGoalIsNotAWinIsDoneOnceItsRequirementsAreMet)
+{
+    auto& logic = static_cast<LogicMgr&>(board->GetRules());
+    RefPtr<PhysObj> orange(new PhysObj());
+    logic.mOrangePegs.insert(orange);
+    RefPtr<TrophyInfo> challenge(new TrophyInfo);
+    challenge->mNoForceWin = true;
+    challenge->mStyleScoreReq = 100;
+    board->mTrophy = challenge;
+    board->mGameMode = GameModeChallenge;
+    EXPECT_FALSE(link->IsChallengeGoalMet());
+    EXPECT_FALSE(logic.IsLevelDone(false));
+    logic.mLevelStylePoints = 100;
+    EXPECT_TRUE(link->IsChallengeGoalMet());
+    EXPECT_TRUE(logic.IsLevelDone(false)) << "done at the turn's end";
+    EXPECT_FALSE(logic.IsLevelDone(true)) << "not at once";
+    board->mGameMode = GameModeQuickPlay;
+    EXPECT_FALSE(logic.IsLevelDone(false)) << "outside challenge play the oranges count";
+}
+
+TEST_F(BoardLinkTest, CuttingSlowMotionShortensOnlyARunningRampDelay)
+{
+    link->StartSlowMotion(100, 100, 0, 0);
+    link->CutSlowMotionDelay();
+    EXPECT_EQ(board->mSlowRampDelay, 1);
+    board->mSlowRampDelay = 0;
+    link->CutSlowMotionDelay();
+    EXPECT_EQ(board->mSlowRampDelay, 0);
+    EXPECT_TRUE(link->IsSlowMotion());
+}
+
+TEST_F(BoardLinkTest, BallCounterRollupAndMeters)
+{
+    link->SetBallCount(10);
+    link->AddBallsToCounter(2, false);
+    link->DropNextBall();
+    EXPECT_EQ(Interface().GetBallCount(), 11);
+    EXPECT_TRUE(link->IsBallCounterIdle());
+    link->SetBallCount(0);
+    link->DropNextBall();
+    EXPECT_EQ(Interface().GetBallCount(), 0);
+
+    BoardRules& rules = board->GetRules();
+    rules.mScores = {500, 0};
+    link->HoldScoreRollup(3);
+    link->HoldScoreRollup(1); // the longer wait holds
+    for (int i = 0; i < 3; ++i) {
+        Interface().Update();
+        EXPECT_FALSE(Interface().IsScoreRollupDone()) << i;
+    }
+    Interface().Update();
+    EXPECT_TRUE(Interface().IsScoreRollupDone());
+    EXPECT_EQ(Interface().GetShownScore(0), 500);
+    rules.mScores[1] = 40;
+    link->FinishScoreRollup();
+    EXPECT_EQ(Interface().GetShownScore(1), 40);
+
+    link->FlashMultiplier();
+    Interface().Update();
+    EXPECT_EQ(Interface().GetMultiplierFlashTicks(), InterfaceMgr::MultiplierFlashTicks - 1);
+    link->StartShotMeter(1234);
+    link->StartFeverMeterChase();
+    EXPECT_EQ(Interface().GetShotMeterScore(), 1234);
+    EXPECT_TRUE(Interface().IsFeverMeterChasing());
+    Interface().Reset();
+    EXPECT_FALSE(Interface().IsFeverMeterChasing());
+}
+
+TEST_F(BoardLinkTest, SpawnersReachTheCurrentBoardsEffects)
+{
+    SetCurrentBoard(board.get());
+    EffectMgr& effects = *board->mEffectMgr;
+    link->AddStreakBurst(100, 100);
+    EXPECT_EQ(effects.CountEffects(), 230);
+    EXPECT_EQ(board->mShakeTicks, 20);
+    effects.Clear();
+    link->AddStyleShotRing(100, 100);
+    link->AddSpookyGhost(100, 100);
+    link->AddCheer(-1, true);
+    EXPECT_EQ(effects.CountEffects(), 35 + 1 + 2);
+    EXPECT_FALSE(link->IsBucketGlowRunning());
+}
+
+TEST_F(BoardLinkTest, ObjectDrawingReadsTheCurrentBoard)
+{
+    BoardRules& rules = board->GetRules();
+    board->mBoardUpdateCount = 17;
+    rules.mFever = true;
+    rules.mDuel = true;
+    EXPECT_EQ(GetBoardTick(), 0) << "no current board";
+    EXPECT_FALSE(BoardInFeverFinale());
+    EXPECT_FALSE(BoardIsDuel());
+
+    SetCurrentBoard(board.get());
+    EXPECT_EQ(GetBoardTick(), 17);
+    EXPECT_TRUE(BoardInFeverFinale());
+    EXPECT_TRUE(BoardIsDuel());
+    rules.mFever = false;
+    rules.mDuel = false;
+    EXPECT_FALSE(BoardInFeverFinale());
+    EXPECT_FALSE(BoardIsDuel());
+    SetCurrentBoard(nullptr);
+}
+
+TEST(LogicMgrDeveloperSwitch, KeepsTheBumperHolesOff)
+{
+    {
+        Kova::Test::BoardTestEnvironment environment;
+        Kova::Test::BoardTestApp app;
+        Kova::Test::FakeBoardHost host;
+        Board board(host);
+        BoardLink link(board);
+        EXPECT_FALSE(link.KeepsBumperHolesOff());
+        board.mDebugMgr->mKeepBumperHolesOff = true;
+        EXPECT_TRUE(link.KeepsBumperHolesOff());
+    }
+    for (const bool keepOff : {false, true}) {
+        RulesOnFake rules;
+        RefPtr<Ball> bucket(new Ball(true));
+        bucket->mId = "freeball";
+        bucket->SetCollidableAndVisible(false);
+        rules.board->objects.emplace_back(bucket.Get());
+        rules.board->keepBumperHolesOff = keepOff;
+        for (int i = 0; i < 10; ++i)
+            rules.board->AddPeg(40.0f + static_cast<float>(i) * 40.0f, 100.0f);
+        rules.StartLevel();
+        rules.logic->ReadyShot();
+        EXPECT_EQ(bucket->mCollidable, !keepOff) << keepOff;
+    }
+}
+
+TEST(BoardLinkCharacter, ASelectionSnapsThePoseOnlyWhenAsked)
+{
+    Kova::Test::CatalogueFolder folder;
+    Kova::Test::FakeCatalogueHost catalogue;
+    catalogue.pictures["characters/strip"] =
+        Kova::Test::DrawPicture(40, 30, [](int x, int y) { return x >= 10 && x < 30 && y >= 12 && y < 18 ? 0x32404040u : 0xFF808080u; });
+    catalogue.pictures["characters/stripmask"] = Kova::Test::DrawPicture(40, 30, [](int, int) { return 0xFFFFFFFFu; });
+    catalogue.pictures["characters/pupil"] = Kova::Test::DrawPicture(4, 4, [](int, int) { return 0xFF000000u; });
+    folder.Write("characters/characters.cfg",
+                 "Character \"Still\" {\n  image: strip, 1\n  eyes: 15, 15, 25, 15\n  eyeimage: pupil\n}\n");
+    CharacterMgr characters{&catalogue};
+    ASSERT_TRUE(characters.ReadFile("characters/characters.cfg"));
+
+    Kova::Test::BoardTestEnvironment environment;
+    Kova::Test::BoardTestApp app;
+    Kova::Test::FakeBoardHost host;
+    host.characterMgr = &characters;
+    Board board(host);
+    BoardLink link(board);
+    characters.mEyePointX = 700;
+    characters.mEyePointY = 500;
+    const std::array<float, 2> away{-50, -50};
+
+    characters.mPupil1 = away;
+    link.SelectCharacter(0, false);
+    EXPECT_EQ(characters.mPupil1, away) << "the same character keeps its pose";
+    link.SelectCharacter(0, true);
+    EXPECT_NE(characters.mPupil1, away);
+    EXPECT_EQ(characters.mPupil1, characters.mPupilTarget1);
+}
+
+} // namespace
+} // namespace Kova
