@@ -736,8 +736,10 @@ bool Ball::WouldHitObject(PhysObj& object, float timeLimit, float extraRadius)
         Vector2 normal;
         Vector2 edgeVel;
         Vector2 extraVel;
+        // A test of its own, as a sweep's first pass: nothing left from another sweep decides it.
+        bool slideStop = true;
         return PolyCollideBall(mPos, static_cast<Poly&>(object), mVel, radius, time, contact, normal, edgeVel,
-                               extraVel);
+                               extraVel, slideStop);
     }
     if (object.mShapeKind == ShapeKindStaticCircle) {
         assert(dynamic_cast<Ball*>(&object) != nullptr);
@@ -755,7 +757,8 @@ bool Ball::SweepBall(Ball& ball, std::vector<PhysObj*>& candidates, Vector2* fir
     float remaining = 1;
     float limit = 1;
     bool touched = false;
-    gSweepFirstPass = true;
+    // Only the sweep's first stop of a ball sliding exactly along a wall counts.
+    bool slideStop = true;
     for (int pass = 0; pass < MaxSweepPasses; ++pass) {
         std::size_t hitIndex = candidates.size();
         float hitTime = limit;
@@ -774,12 +777,13 @@ bool Ball::SweepBall(Ball& ball, std::vector<PhysObj*>& candidates, Vector2* fir
             switch (object.mShapeKind) {
             case ShapeKindLine:
                 assert(dynamic_cast<Line*>(&object) != nullptr);
-                hit = SweepLine(static_cast<Line&>(object), ball.mPos, ball.mVel, ball.mRadius, time, c, n, w1, true);
+                hit = SweepLine(static_cast<Line&>(object), ball.mPos, ball.mVel, ball.mRadius, time, c, n, w1, true,
+                                slideStop);
                 break;
             case ShapeKindPolygon:
                 assert(dynamic_cast<Poly*>(&object) != nullptr);
                 hit = PolyCollideBall(ball.mPos, static_cast<Poly&>(object), ball.mVel, ball.mRadius, time, c, n, w1,
-                                      w2);
+                                      w2, slideStop);
                 break;
             case ShapeKindStaticCircle: {
                 assert(dynamic_cast<Ball*>(&object) != nullptr);

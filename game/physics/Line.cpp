@@ -12,8 +12,6 @@
 
 namespace Kova {
 
-bool gSweepFirstPass = false;
-
 namespace {
 
 // Balls are tested against a radius this much smaller, so that a resting ball
@@ -121,7 +119,7 @@ bool Overlaps(const Line& line, const Vector2& p, float r, Vector2& contact, Vec
 }
 
 bool InteriorSweep(const Line& line, const Vector2& p, const Vector2& v, float r, float& t, Vector2& contact,
-                   Vector2& normal, Vector2& surfaceVelocity)
+                   Vector2& normal, Vector2& surfaceVelocity, bool& slideStop)
 {
     Vector2 n = line.mNormal;
     float c = line.mLineConst;
@@ -140,11 +138,11 @@ bool InteriorSweep(const Line& line, const Vector2& p, const Vector2& v, float r
     };
     if (vn == 0) {
         // Sliding exactly along a wall: only the sweep's first pass may stop it.
-        if (!gSweepFirstPass || n.y != 0)
+        if (!slideStop || n.y != 0)
             return false;
         if (!withinExtent(Minus(p, Scaled(n, r))) || std::fabs(Dot(n, p) + c) > r)
             return false;
-        gSweepFirstPass = false;
+        slideStop = false;
         t = 0;
         contact = p;
         normal = n;
@@ -427,7 +425,7 @@ void Line::Sync(DataSync& sync)
 }
 
 bool SweepLine(const Line& line, const Vector2& p, const Vector2& v, float r, float& t, Vector2& contact,
-               Vector2& normal, Vector2& surfaceVelocity, bool endCap)
+               Vector2& normal, Vector2& surfaceVelocity, bool endCap, bool& slideStop)
 {
     if (p.x + r < line.mLeft - BroadMargin || p.x - r > line.mRight + BroadMargin ||
         p.y + r < line.mTop - BroadMargin || p.y - r > line.mBottom + BroadMargin)
@@ -436,7 +434,7 @@ bool SweepLine(const Line& line, const Vector2& p, const Vector2& v, float r, fl
         t = 0;
         return true;
     }
-    bool hit = InteriorSweep(line, p, v, r, t, contact, normal, surfaceVelocity);
+    bool hit = InteriorSweep(line, p, v, r, t, contact, normal, surfaceVelocity, slideStop);
     hit |= CapSweep(line, {line.mStartX, line.mStartY}, p, v, r, t, contact, normal, surfaceVelocity);
     if (endCap)
         hit |= CapSweep(line, {line.mEndX, line.mEndY}, p, v, r, t, contact, normal, surfaceVelocity);

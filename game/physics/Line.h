@@ -11,10 +11,6 @@
 
 namespace Kova {
 
-// Raised by the ball's sweep before its first pass; a parallel touch of a
-// vertical line is reported only while it is set, and the report clears it.
-extern bool gSweepFirstPass;
-
 class Line : public PhysObj {
 public:
     Line();
@@ -73,9 +69,11 @@ private:
 // `normal` the unit contact normal towards the ball and `surfaceVelocity` the
 // normal part of the segment's velocity. An existing overlap reports t = 0.
 // The end point's cap is tested only with `endCap` (polygon edges share it
-// with the next edge's start).
+// with the next edge's start). A ball moving exactly along a vertical line
+// is stopped by it only while `slideStop` is set (a sweep sets it before its
+// first pass), and the report clears it.
 bool SweepLine(const Line& line, const Vector2& p, const Vector2& v, float r, float& t, Vector2& contact,
-               Vector2& normal, Vector2& surfaceVelocity, bool endCap);
+               Vector2& normal, Vector2& surfaceVelocity, bool endCap, bool& slideStop);
 
 // A Line reference in a stream (no type id), and a vector of them limited to
 // 100000 entries.

@@ -484,7 +484,8 @@ bool Poly::ContainsPoint(float x, float y)
 // --- collision ------------------------------------------------------------
 
 bool PolyCollideBall(const Vector2& position, Poly& poly, const Vector2& velocity, float radius, float& time,
-                     Vector2& contact, Vector2& normal, Vector2& edgeVelocity, Vector2& extraVelocity)
+                     Vector2& contact, Vector2& normal, Vector2& edgeVelocity, Vector2& extraVelocity,
+                     bool& slideStop)
 {
     const Vector2& p = position;
     const float r = radius;
@@ -501,7 +502,7 @@ bool PolyCollideBall(const Vector2& position, Poly& poly, const Vector2& velocit
     for (const RefPtr<Line>& edgeRef : poly.mEdges) {
         const Line& edge = *edgeRef;
         // Each edge tests only its start point: shared corners are tested once.
-        if (SweepLine(edge, p, velocity, r, time, contact, normal, edgeVelocity, false))
+        if (SweepLine(edge, p, velocity, r, time, contact, normal, edgeVelocity, false, slideStop))
             hitEdge = &edge;
         if (!insideTest)
             continue;

@@ -152,9 +152,10 @@ private:
 };
 
 // The swept test of a ball against the polygon's edges plus the inside test
-// of a closed outline. Outputs as for SweepLine; `extraVelocity` gains the
-// surface speed of a rotating polygon at the contact.
+// of a closed outline. Outputs and `slideStop` as for SweepLine;
+// `extraVelocity` gains the surface speed of a rotating polygon at the contact.
 bool PolyCollideBall(const Vector2& position, Poly& poly, const Vector2& velocity, float radius, float& time,
-                     Vector2& contact, Vector2& normal, Vector2& edgeVelocity, Vector2& extraVelocity);
+                     Vector2& contact, Vector2& normal, Vector2& edgeVelocity, Vector2& extraVelocity,
+                     bool& slideStop);
 
 } // namespace Kova

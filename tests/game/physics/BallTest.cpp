@@ -12,6 +12,7 @@
 #include "game/physics/Hole.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/Line.h"
+#include "game/physics/Poly.h"
 #include "game/presentation/SoundMgr.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
 #include "tests/support/SilentSoundManager.h"
@@ -379,6 +380,28 @@ TEST_F(BallTest, WouldHitObjectAsksPolygonsAndCirclesOnly)
     EXPECT_FALSE(ball->WouldHitObject(*peg, 0.1f, 5));
     RefPtr<Line> line(new Line(-50, -15, 50, -15));
     EXPECT_FALSE(ball->WouldHitObject(*line, 1, 0)) << "lines are not asked";
+}
+
+TEST_F(BallTest, AReachTestAlongAWallAnswersTheSameWhateverSweepRanBefore)
+{
+    // Moving exactly down, a hair outside the box's left edge: the reach test
+    // is a first pass of its own, in which the wall stops the slide.
+    RefPtr<Poly> box = Poly::PolyFromRect(100, 0, 50, 200);
+    RefPtr<Ball> probe = MovingBall(94.005f, 50, 0, 5);
+
+    // A sweep whose slide along a wall was stopped, then one that met nothing.
+    RefPtr<Line> wall(new Line(300, 0, 300, 200));
+    RefPtr<Ball> slider = MovingBall(294.005f, 50, 0, 5);
+    std::vector<PhysObj*> walls{wall.Get()};
+    ASSERT_TRUE(Ball::SweepBall(*slider, walls));
+    const bool afterStoppedSlide = probe->WouldHitObject(*box, 1, 0);
+    RefPtr<Ball> alone = MovingBall(500, 50, 0, 5);
+    std::vector<PhysObj*> nothing;
+    ASSERT_FALSE(Ball::SweepBall(*alone, nothing));
+    const bool afterFreeFall = probe->WouldHitObject(*box, 1, 0);
+
+    EXPECT_TRUE(afterStoppedSlide);
+    EXPECT_TRUE(afterFreeFall);
 }
 
 using LoopInstance = Kova::Test::RecordingSoundInstance;

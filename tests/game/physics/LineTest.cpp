@@ -25,22 +25,21 @@ struct Sweep {
     Vector2 surface;
 };
 
-Sweep Probe(const Line& line, Vector2 p, Vector2 v, float r, bool endCap = true, float limit = 1)
+// Outside a sweep's first pass unless `slideStop` says otherwise; the flag comes back.
+Sweep Probe(const Line& line, Vector2 p, Vector2 v, float r, bool endCap = true, float limit = 1,
+            bool* slideStop = nullptr)
 {
     Sweep s;
     s.t = limit;
-    s.hit = SweepLine(line, p, v, r, s.t, s.contact, s.normal, s.surface, endCap);
+    bool outside = false;
+    s.hit = SweepLine(line, p, v, r, s.t, s.contact, s.normal, s.surface, endCap,
+                      slideStop != nullptr ? *slideStop : outside);
     return s;
 }
 
 class LineTest : public ::testing::Test {
 protected:
-    void SetUp() override { gSweepFirstPass = false; }
-    void TearDown() override
-    {
-        gSweepFirstPass = false;
-        gSyncPurpose = SyncPurposeState;
-    }
+    void TearDown() override { gSyncPurpose = SyncPurposeState; }
 
     // Horizontal, its normal pointing down the screen (+y).
     RefPtr<Line> floor = new Line(0, 100, 100, 100);
@@ -141,20 +140,20 @@ TEST_F(LineTest, AParallelTouchOfAVerticalLineOnlyInTheFirstPass)
 {
     const Line wall(100, 0, 100, 200);
     const Vector2 p{94.005f, 50};
-    gSweepFirstPass = true;
-    const Sweep first = Probe(wall, p, {0, 5}, 6);
+    bool slideStop = true;
+    const Sweep first = Probe(wall, p, {0, 5}, 6, true, 1, &slideStop);
     ASSERT_TRUE(first.hit);
     EXPECT_EQ(first.t, 0);
     EXPECT_EQ(first.contact, p);
     EXPECT_EQ(first.normal, (Vector2{-1, 0}));
     EXPECT_EQ(first.surface, (Vector2{}));
-    EXPECT_FALSE(gSweepFirstPass) << "the report clears the flag";
-    EXPECT_FALSE(Probe(wall, p, {0, 5}, 6).hit);
+    EXPECT_FALSE(slideStop) << "the report clears the flag";
+    EXPECT_FALSE(Probe(wall, p, {0, 5}, 6, true, 1, &slideStop).hit);
 
     // A horizontal line is never stopped by parallel motion.
-    gSweepFirstPass = true;
-    EXPECT_FALSE(Probe(*floor, {50, 94.005f}, {5, 0}, 6).hit);
-    EXPECT_TRUE(gSweepFirstPass);
+    slideStop = true;
+    EXPECT_FALSE(Probe(*floor, {50, 94.005f}, {5, 0}, 6, true, 1, &slideStop).hit);
+    EXPECT_TRUE(slideStop);
 }
 
 TEST_F(LineTest, HittingAnEndPointHeadOn)

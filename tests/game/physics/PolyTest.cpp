@@ -222,7 +222,9 @@ TEST_F(PolyTest, ABallInsideAClosedConvexPolygonIsPushedOut)
     Vector2 normal;
     Vector2 edgeVelocity;
     Vector2 extra;
-    ASSERT_TRUE(PolyCollideBall({50, 10}, *box, {0, 1}, 6, time, contact, normal, edgeVelocity, extra));
+    bool slideStop = false;
+    ASSERT_TRUE(
+        PolyCollideBall({50, 10}, *box, {0, 1}, 6, time, contact, normal, edgeVelocity, extra, slideStop));
     EXPECT_EQ(time, 0);
     EXPECT_EQ(normal, (Vector2{0, -1})) << "through the edge of least depth";
     EXPECT_FLOAT_EQ(contact.x, 50);
@@ -231,7 +233,7 @@ TEST_F(PolyTest, ABallInsideAClosedConvexPolygonIsPushedOut)
 
     box->SetNormalDir(0);
     time = 1;
-    EXPECT_FALSE(PolyCollideBall({50, 10}, *box, {0, 1}, 6, time, contact, normal, edgeVelocity, extra))
+    EXPECT_FALSE(PolyCollideBall({50, 10}, *box, {0, 1}, 6, time, contact, normal, edgeVelocity, extra, slideStop))
         << "two-sided outlines have no inside test";
 }
 
@@ -245,8 +247,11 @@ TEST_F(PolyTest, AConcavePolygonCountsCrossings)
     Vector2 normal;
     Vector2 edgeVelocity;
     Vector2 extra;
-    EXPECT_FALSE(PolyCollideBall({80, 20}, *ell, {0, 0.5f}, 5, time, contact, normal, edgeVelocity, extra));
-    ASSERT_TRUE(PolyCollideBall({80, 70}, *ell, {0, 0.5f}, 5, time, contact, normal, edgeVelocity, extra));
+    bool slideStop = false;
+    EXPECT_FALSE(
+        PolyCollideBall({80, 20}, *ell, {0, 0.5f}, 5, time, contact, normal, edgeVelocity, extra, slideStop));
+    ASSERT_TRUE(
+        PolyCollideBall({80, 70}, *ell, {0, 0.5f}, 5, time, contact, normal, edgeVelocity, extra, slideStop));
     EXPECT_EQ(time, 0);
     EXPECT_EQ(normal, (Vector2{0, -1}));
     EXPECT_FLOAT_EQ(contact.y, 60 - 5);
@@ -261,7 +266,9 @@ TEST_F(PolyTest, ARotatingPolygonAddsItsSurfaceSpeed)
     Vector2 normal;
     Vector2 edgeVelocity;
     Vector2 extra{1, 1};
-    ASSERT_TRUE(PolyCollideBall({60, -10}, *box, {0, 10}, 6, time, contact, normal, edgeVelocity, extra));
+    bool slideStop = false;
+    ASSERT_TRUE(
+        PolyCollideBall({60, -10}, *box, {0, 10}, 6, time, contact, normal, edgeVelocity, extra, slideStop));
     EXPECT_NEAR(time, 0.401f, 1e-5f);
     // Relative to the pivot (50, 25): (10, -30.99).
     EXPECT_NEAR(extra.x, 1 + 0.1f * (contact.y - 25), 1e-5f);
