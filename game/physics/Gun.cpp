@@ -12,6 +12,7 @@
 #include "game/physics/CollisionMgr.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/Line.h"
+#include "game/physics/Turns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,23 +54,6 @@ void SetUpTestBall(const Gun& gun, Ball& test)
     test.SetRadius(gun.mLoadedBall ? gun.mLoadedBall->mRadius : StandardBallRadius);
     test.Teleport(gun.mHoldX, gun.mHoldY);
     test.SetVelocity(CosF(gun.mBarrelAngle) * gun.mShotSpeed, -SinF(gun.mBarrelAngle) * gun.mShotSpeed);
-}
-
-} // namespace
-
-namespace {
-
-// Whole turns come off one at a time (no lower reduction). An angle far
-// beyond any aim, or an infinite one from a damaged stream, takes one
-// remainder instead of a loop that would not end.
-float ReduceTurns(float a)
-{
-    constexpr float LoopLimit = 1000 * TwoPi;
-    if (!(a <= LoopLimit))
-        return a > LoopLimit ? WrapRadians(a) : a;
-    while (a > TwoPi)
-        a -= TwoPi;
-    return a;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/GameHelpers.h"
+#include "game/physics/Turns.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/SoundMgr.h"
 
@@ -555,14 +556,7 @@ void Poly::Update()
         if (target == mRotation) {
             mAngularVelocity = 0;
         } else {
-            float delta = target - mRotation;
-            if (std::isfinite(delta)) {
-                while (delta > Pi)
-                    delta -= TwoPi;
-                while (delta < -Pi)
-                    delta += TwoPi;
-            }
-            mAngularVelocity = delta;
+            mAngularVelocity = WrapHalfTurn(target - mRotation);
             mRotation = target;
             mDrawRotation = target;
             UpdateBoundsForRotation(target);

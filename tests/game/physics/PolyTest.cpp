@@ -7,7 +7,9 @@
 
 #include "framework/resources/DataSync.h"
 #include "game/content/Edition.h"
+#include "game/physics/Turns.h"
 #include "game/presentation/EffectMgr.h"
+#include "tests/support/FuzzSeeds.h"
 #include "tests/support/SyncBytes.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +298,38 @@ TEST_F(PolyTest, UpdateTakesTheMoversRotationAsAngularVelocity)
     rect->mMover->mCurRotation = INFINITY;
     rect->Update();
     EXPECT_EQ(rect->mRotation, INFINITY);
+}
+
+TEST_F(PolyTest, AHugeRotationFromDamagedDataEndsTheStep)
+{
+    // Ordinary turns come off one at a time, as they always did.
+    const auto loop = [](float delta) {
+        while (delta > Pi)
+            delta -= 2 * Pi;
+        while (delta < -Pi)
+            delta += 2 * Pi;
+        return delta;
+    };
+    for (const float delta : {0.5f, -6.0f, 7.0f, 100.5f, -100.5f, 6000.25f, -6000.25f})
+        EXPECT_EQ(WrapHalfTurn(delta), loop(delta)) << delta;
+
+    // A saved rotation of 1e30 (the object stream's fuzz target found it).
+    rect->EnsureMover();
+    rect->mMoving = false;
+    rect->mMover->mCurRotation = 1e30f;
+    SaveFuzzSeed("PhysObjStream", "poly_huge_rotation", [&] {
+        std::vector<std::uint8_t> seed{static_cast<std::uint8_t>(2 << 3), static_cast<std::uint8_t>(StreamVersion)};
+        const std::vector<std::uint8_t> stream = Write(*rect);
+        seed.insert(seed.end(), stream.begin(), stream.end());
+        return seed;
+    }());
+    for (const float rotation : {1e30f, -1e30f}) {
+        rect->mRotation = 0;
+        rect->mMover->mCurRotation = rotation;
+        rect->Update();
+        EXPECT_EQ(rect->mRotation, rotation);
+        EXPECT_LE(std::fabs(rect->mAngularVelocity), Pi) << rotation;
+    }
 }
 
 TEST_F(PolyTest, ASavedGameKeepsTheRotationThatLagsItsMover)
