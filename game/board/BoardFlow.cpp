@@ -508,7 +508,8 @@ void Board::LoadBallIntoGun()
 {
     RefPtr<Ball> ball(new Ball(false));
     if (mLogicMgr->mMagicHat)
-        ball->AttachHelperBall(true);
+        if (Ball* hat = ball->AttachHelperBall(true))
+            AddPhysObj(hat);
     mGun->LoadBall(ball.Get());
 }
 

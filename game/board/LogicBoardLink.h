@@ -181,6 +181,7 @@ public:
     int GetMouseX() const override { return mBoard.GetMouseX(); }
     int GetMouseY() const override { return mBoard.GetMouseY(); }
     void AddFiredBall(Ball& ball) override { mBoard.AddPhysObj(&ball); }
+    void AddHat(Ball& hat) override { mBoard.AddPhysObj(&hat); }
     void OnShotStarted() override
     {
         mBoard.ResetCursor();

@@ -263,19 +263,19 @@ void Ball::SetSpecialState(bool on, int delay)
     }
 }
 
-void Ball::AttachHelperBall(bool create)
+Ball* Ball::AttachHelperBall(bool create)
 {
     mWearsHat = true;
     if (!create || mHat)
-        return;
+        return nullptr;
     mHat = new Ball(false);
     mHat->SetRadius(HatBallRadius);
     mHat->mIsHat = true;
     mHat->mFireball = true;
     mHat->mCollidable = false;
-    AddPhysObjToCurrentBoard(mHat.Get());
     const float side = mPos.x <= BoardCentreX ? mPos.x + HatSwoop : mPos.x - HatSwoop;
     mHatTarget = {side, mPos.y - HatSwoop};
+    return mHat.Get();
 }
 
 void Ball::SetBounceMode(int mode)

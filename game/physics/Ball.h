@@ -91,8 +91,10 @@ public:
     void MakeFireball();
     // Electrified on or off; on starts the lightning loop after `delay` steps.
     void SetSpecialState(bool on, int delay);
-    // Wears a hat; with `create` also a hat ball that collects the pegs above the ball's path.
-    void AttachHelperBall(bool create);
+    // Wears a hat; with `create` also a hat ball that collects the pegs above
+    // the ball's path, answered for the caller to put on the ball's board
+    // (null when none was made).
+    Ball* AttachHelperBall(bool create);
     // Where the worn hat is drawn from: the eased target, carried along with
     // the ball's drawn (interpolated) position.
     Vector2 HatAnchor() const { return mDrawPos + (mHatTarget - mPos); }

@@ -119,12 +119,6 @@ EffectMgr* GetBoardEffectMgr()
     return gCurrentBoard != nullptr ? gCurrentBoard->mEffectMgr.get() : nullptr;
 }
 
-void AddPhysObjToCurrentBoard(PhysObj* object)
-{
-    if (gCurrentBoard != nullptr && object != nullptr)
-        gCurrentBoard->AddPhysObj(object);
-}
-
 void SetBoardSoundMgr(SoundMgr* soundMgr)
 {
     gBoardSoundMgr = soundMgr;

@@ -42,8 +42,4 @@ void SetBoardSoundMgr(SoundMgr* soundMgr);
 // The current board's effects; null without one.
 EffectMgr* GetBoardEffectMgr();
 
-// Puts the object on the current board (a hat ball joining its ball);
-// nothing without a board.
-void AddPhysObjToCurrentBoard(PhysObj* object);
-
 } // namespace Kova

@@ -149,6 +149,8 @@ public:
     virtual int GetMouseY() const = 0;
     // Puts a fired ball on the board (its physics and collision lists).
     virtual void AddFiredBall(Ball& ball) = 0;
+    // Puts the hat ball a ball of the board was given on the board too.
+    virtual void AddHat(Ball& hat) = 0;
     // The shot has started: default cursor, instant-replay snapshot, fever meter restart.
     virtual void OnShotStarted() = 0;
     // The profile's flipper-hint counter rises by one, up to 100.

@@ -432,7 +432,8 @@ void LogicMgr::SpawnMultiball(Ball& ball, PhysObj& peg)
     }
     mBoard->AddFiredBall(*extra);
     if (ball.mHat || ball.mIsHat)
-        extra->AttachHelperBall(true);
+        if (Ball* hat = extra->AttachHelperBall(true))
+            mBoard->AddHat(*hat);
     peg.SetCollidableAndVisible(false);
 
     if (mFever && CountBallsInPlay() == 2)

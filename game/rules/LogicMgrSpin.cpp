@@ -111,7 +111,8 @@ void LogicMgr::AwardLuckySpinPrize(Ball& ball, PhysObj& peg)
     const auto player = static_cast<std::size_t>(mCurPlayer);
     const int prize = GetSpinPrize();
     if (IsMagicHatPrize(prize) && !ball.mHat)
-        ball.AttachHelperBall(true);
+        if (Ball* hat = ball.AttachHelperBall(true))
+            mBoard->AddHat(*hat);
     if (prize >= SpinMagicHat && prize <= SpinMagicHat2) {
         const int turns = prize == SpinScoreTripler ? mTripleScoreTurns[player] : mMagicHatTurns[player];
         const std::string text = FormatPowerTurns(turns + 1, SpinPrizeName(prize), false);

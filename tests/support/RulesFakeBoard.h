@@ -137,6 +137,7 @@ public:
     int GetMouseX() const override { return mouseX; }
     int GetMouseY() const override { return mouseY; }
     void AddFiredBall(Ball& ball) override;
+    void AddHat(Ball& hat) override { objects.emplace_back(&hat); }
     void OnShotStarted() override { Record("shotstarted"); }
     void CountFlipperHint() override { ++flipperHints; }
     bool IsFirstCoinFlip() const override { return firstCoinFlip; }

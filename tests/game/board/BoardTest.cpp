@@ -156,6 +156,23 @@ TEST_F(BoardTest, PausedUpdateRunsNoSubStepAndSlidesTheHud)
     EXPECT_EQ(rules->updates, before + 1);
 }
 
+TEST_F(BoardTest, AMagicHatJoinsTheBoardThatLoadsItsBall)
+{
+    // Not the application's current board, and another one that is.
+    std::unique_ptr<Board> current = std::make_unique<Board>(host);
+    SetCurrentBoard(current.get());
+    rules->mMagicHat = true;
+    board->LoadBallIntoGun();
+    const Ball* hat = board->mGun->mLoadedBall->mHat.Get();
+    ASSERT_NE(hat, nullptr);
+    ASSERT_EQ(board->mPhysObjs.size(), 1u);
+    EXPECT_EQ(board->mPhysObjs.front().Get(), hat);
+    EXPECT_TRUE(board->mCollisionMgr->IsRegistered(*hat));
+    EXPECT_TRUE(current->mPhysObjs.empty());
+    current.reset();
+    EXPECT_EQ(GetCurrentBoard(), nullptr);
+}
+
 TEST_F(BoardTest, AddedToTheCurrentBoardThroughTheHelpers)
 {
     SetCurrentBoard(board.get());
@@ -166,11 +183,6 @@ TEST_F(BoardTest, AddedToTheCurrentBoardThroughTheHelpers)
     EXPECT_EQ(GetMouseBoardX(), 25);
     EXPECT_EQ(GetMouseBoardY(), 10);
 
-    RefPtr<Ball> hat(new Ball(false));
-    hat->mIsHat = true;
-    AddPhysObjToCurrentBoard(hat.Get());
-    EXPECT_EQ(board->mPhysObjs.size(), 1u);
-    EXPECT_TRUE(board->mBalls.empty());
     board.reset();
     EXPECT_EQ(GetCurrentBoard(), nullptr);
     EXPECT_EQ(ToBoardX(400), 400);

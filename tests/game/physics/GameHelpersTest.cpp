@@ -63,8 +63,6 @@ TEST(GameHelpers, BoardAccessorsWithoutABoard)
     EXPECT_EQ(GetMouseBoardX(), 0);
     EXPECT_EQ(GetMouseBoardY(), 0);
     EXPECT_EQ(GetBoardSoundMgr(), nullptr);
-    // Nothing to add to.
-    AddPhysObjToCurrentBoard(nullptr);
 }
 
 } // namespace
