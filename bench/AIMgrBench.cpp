@@ -16,7 +16,7 @@
 #include "game/board/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
-#include "game/physics/GameHelpers.h"
+#include "game/board/CurrentBoard.h"
 #include "game/physics/Gun.h"
 #include "game/rules/AIBall.h"
 #include "game/rules/AIMgr.h"
@@ -96,7 +96,6 @@ struct Scene {
 
     Scene()
     {
-        gBallGravity = DefaultBallGravity;
         // The level nearest to 100 pegs.
         std::size_t bestDistance = ~std::size_t{0};
         for (const auto& entry : std::filesystem::directory_iterator("levels")) {
@@ -207,8 +206,8 @@ long long StepBoardBalls(Board& board, long long target)
     long long done = 0;
     for (int shot = 0; done < target; ++shot) {
         board.LoadBallIntoGun();
-        board.mGun->SetAimAngle(-1.2f - 0.05f * static_cast<float>(shot % 14), true);
-        RefPtr<Ball> ball = board.mGun->FireBall();
+        board.mWorld.mGun->SetAimAngle(-1.2f - 0.05f * static_cast<float>(shot % 14), true);
+        RefPtr<Ball> ball = board.mWorld.mGun->FireBall();
         if (!ball)
             break;
         board.AddPhysObj(ball.Get());

@@ -17,7 +17,7 @@
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/Gun.h"
 #include "game/physics/LevelFile.h"
-#include "tests/support/PhysicsWorld.h"
+#include "tests/support/ScriptedWorld.h"
 
 #include "bench/PairRatios.h"
 
@@ -85,15 +85,14 @@ struct Scene {
             *entry.reference = image.get();
             images.push_back(std::move(image));
         }
-        gBallGravity = DefaultBallGravity;
         board = std::make_unique<Board>(host);
         board->Resize(0, 0, 800, 600);
         const std::vector<std::uint8_t> level = MakePegFixtureLevel();
         for (const RefPtr<PhysObj>& object : ReadLevelBytes(level.data(), level.size()))
             board->AddPhysObj(object.Get());
         board->LoadBallIntoGun();
-        board->mGun->SetAimAngle(-1.2f, true);
-        board->mGun->ComputeAimGuide();
+        board->mWorld.mGun->SetAimAngle(-1.2f, true);
+        board->mWorld.mGun->ComputeAimGuide();
         board->GetRules().mState = RulesAiming;
         board->mMouseInPlayArea = true;
         board->mBoardUpdateCount = 100;

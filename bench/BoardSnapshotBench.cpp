@@ -9,10 +9,9 @@
 #include "game/board/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
-#include "game/physics/GameHelpers.h"
 #include "game/physics/Gun.h"
 #include "game/physics/LevelFile.h"
-#include "tests/support/PhysicsWorld.h"
+#include "tests/support/ScriptedWorld.h"
 
 #include "bench/PairRatios.h"
 
@@ -44,15 +43,14 @@ struct Scene {
 
     Scene()
     {
-        gBallGravity = DefaultBallGravity;
         board = std::make_unique<Board>(host);
         const std::vector<std::uint8_t> level = MakePegFixtureLevel();
         for (const RefPtr<PhysObj>& object : ReadLevelBytes(level.data(), level.size()))
             board->AddPhysObj(object.Get());
         for (const float angle : {-1.7f, -1.5f}) {
             board->LoadBallIntoGun();
-            board->mGun->SetAimAngle(angle, true);
-            RefPtr<Ball> ball = board->mGun->FireBall();
+            board->mWorld.mGun->SetAimAngle(angle, true);
+            RefPtr<Ball> ball = board->mWorld.mGun->FireBall();
             board->AddPhysObj(ball.Get());
         }
         board->GetRules().mState = RulesBallInPlay;

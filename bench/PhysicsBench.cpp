@@ -8,7 +8,7 @@
 // contact) and the same pairs.
 
 #include "game/physics/CollisionMgr.h"
-#include "tests/support/PhysicsWorld.h"
+#include "tests/support/ScriptedWorld.h"
 
 #include "bench/PairRatios.h"
 
@@ -28,7 +28,7 @@ constexpr double NeededSubStepsPerSecond = 800;
 // One episode: topped up to `balls` balls in play (one shot every third step
 // while fewer are in play), stepped EpisodeSteps times. Both broad phases
 // simulate the very same episode.
-void RunEpisode(PhysicsWorld& world, std::size_t balls)
+void RunEpisode(ScriptedWorld& world, std::size_t balls)
 {
     int shot = 0;
     for (int step = 0; step < EpisodeSteps; ++step) {
@@ -41,16 +41,16 @@ void RunEpisode(PhysicsWorld& world, std::size_t balls)
     }
 }
 
-void RunWorld(benchmark::State& state, PhysicsWorld::BroadPhase broadPhase)
+void RunWorld(benchmark::State& state, ScriptedWorld::BroadPhase broadPhase)
 {
     const std::size_t balls = static_cast<std::size_t>(state.range(0));
     const std::vector<std::uint8_t> level = MakePegFixtureLevel();
     std::int64_t steps = 0;
-    std::optional<PhysicsWorld> held;
+    std::optional<ScriptedWorld> held;
     for (auto _ : state) {
         state.PauseTiming();
         held.reset(); // the last episode's world goes outside the timing too
-        PhysicsWorld& world = held.emplace(broadPhase);
+        ScriptedWorld& world = held.emplace(broadPhase);
         world.LoadLevel(level);
         state.ResumeTiming();
         RunEpisode(world, balls);
@@ -63,12 +63,12 @@ void RunWorld(benchmark::State& state, PhysicsWorld::BroadPhase broadPhase)
 
 void BM_World_SweepAndPrune(benchmark::State& state)
 {
-    RunWorld(state, PhysicsWorld::BroadPhase::SweepAndPrune);
+    RunWorld(state, ScriptedWorld::BroadPhase::SweepAndPrune);
 }
 
 void BM_World_NaiveBroadPhase(benchmark::State& state)
 {
-    RunWorld(state, PhysicsWorld::BroadPhase::Naive);
+    RunWorld(state, ScriptedWorld::BroadPhase::AllPairs);
 }
 
 BENCHMARK(BM_World_SweepAndPrune)->Arg(1)->Arg(8)->Arg(32);
@@ -103,10 +103,10 @@ Bench::CheckResult SameEpisode()
 {
     const std::vector<std::uint8_t> level = MakePegFixtureLevel();
     // One after the other, so that both hand out the same serials.
-    PhysicsWorld ours(PhysicsWorld::BroadPhase::SweepAndPrune);
+    ScriptedWorld ours(ScriptedWorld::BroadPhase::SweepAndPrune);
     ours.LoadLevel(level);
     RunEpisode(ours, 32);
-    PhysicsWorld reference(PhysicsWorld::BroadPhase::Naive);
+    ScriptedWorld reference(ScriptedWorld::BroadPhase::AllPairs);
     reference.LoadLevel(level);
     RunEpisode(reference, 32);
     if (HashContacts(ours.ContactLog()) != HashContacts(reference.ContactLog()))

@@ -8,7 +8,6 @@
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/physics/Ball.h"
-#include "game/physics/GameHelpers.h"
 #include "game/physics/LevelFile.h"
 
 #include <cstddef>
@@ -19,7 +18,6 @@ using namespace Kova;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    gBallGravity = DefaultBallGravity;
     BoardHost host;
     Buffer buffer;
     buffer.SetData(data, size);
@@ -35,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = board.mSnapshots.size();
     for (std::size_t i = 0; i < count && i < board.mSnapshots.size(); ++i) {
         const DataWriter* snapshot = board.mSnapshots[i].get();
-        if (!board.RestoreReplaySnapshot(snapshot, true) && !board.mPhysObjs.empty())
+        if (!board.RestoreReplaySnapshot(snapshot, true) && !board.mWorld.mPhysObjs.empty())
             std::abort();
     }
     gSyncPurpose = SyncPurposeState;

@@ -8,7 +8,6 @@
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/physics/Ball.h"
-#include "game/physics/GameHelpers.h"
 #include "game/physics/LevelFile.h"
 
 #include <cstddef>
@@ -30,7 +29,6 @@ std::vector<std::uint8_t> Capture(Board& board)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    gBallGravity = DefaultBallGravity;
     BoardHost host;
     Buffer buffer;
     buffer.SetData(data, size);
@@ -38,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         Board board(host);
         if (!board.LoadGameFromBuffer(buffer)) {
-            if (!board.mPhysObjs.empty())
+            if (!board.mWorld.mPhysObjs.empty())
                 std::abort();
             return 0;
         }

@@ -22,9 +22,10 @@
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
 #include "game/rules/LogicMgr.h"
+#include "game/board/LogicBoardLink.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/physics/GameHelpers.h"
+#include "game/board/CurrentBoard.h"
 
 #include <algorithm>
 
@@ -66,7 +67,6 @@ Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host)
 
     mAIMgr = std::make_unique<AIMgr>(*this);
     mCharacterMgr = host.GetCharacterMgr();
-    mCollisionMgr = std::make_unique<CollisionMgr>();
     mDebugMgr = std::make_unique<DebugMgr>(*this);
     mEffectMgr = std::make_unique<EffectMgr>();
     mFloatingTextMgr = std::make_unique<FloatingTextMgr>();
@@ -75,7 +75,7 @@ Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host)
     if (makeRules)
         mLogicMgr = makeRules(*this);
     if (!mLogicMgr)
-        mLogicMgr = std::make_unique<LogicMgr>(*this);
+        mLogicMgr = std::make_unique<LogicMgr>(std::make_unique<BoardLink>(*this));
     mSoundMgr = std::make_unique<SoundMgr>();
     mReplayDialog = std::make_unique<ReplayDialog>(*this);
     mEndLevelDialog = std::make_unique<EndLevelDialog>(*this);
@@ -84,9 +84,13 @@ Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host)
     Resize(FieldX, FieldY, FieldWidth, FieldHeight);
     InstallDrawQueries();
 
-    mGun = new Gun(this);
-    mGun->SetPos(static_cast<float>(GunWindowX - FieldX), static_cast<float>(GunWindowY - FieldY));
-    mGun->UpdateShape();
+    mEffectMgr->SetBoard(this);
+    mWorld.SetSounds(mSoundMgr.get());
+    mWorld.SetEffects(mEffectMgr.get());
+    mWorld.SetLauncherHost(this);
+    mWorld.SetGun(new Gun);
+    mWorld.mGun->SetPos(static_cast<float>(GunWindowX - FieldX), static_cast<float>(GunWindowY - FieldY));
+    mWorld.mGun->UpdateShape();
 
     mMenuButton = MakeHudButton(MenuButtonId, this, Res::IMAGE_DLG_MENU, 12, 540);
     mReplayButton = MakeHudButton(ReplayButtonId, this, Res::IMAGE_DLG_INSTANTREPLAY, 736, 540);
@@ -107,9 +111,8 @@ Board::~Board()
     CommitPendingLevelComplete();
 
     mAIMgr.reset();
-    mCollisionMgr.reset();
-    mGun->mCollisionMgr = nullptr;
     mDebugMgr.reset();
+    mWorld.SetEffects(nullptr);
     mEffectMgr.reset();
     mFloatingTextMgr.reset();
     mInterfaceMgr.reset();
@@ -117,6 +120,8 @@ Board::~Board()
         mLevelEditor->mWidgetManager->RemoveChild(mLevelEditor.get());
     mLevelEditor.reset();
     mLogicMgr.reset();
+    // Balls let go from here on stop their loop sounds at once.
+    mWorld.SetSounds(nullptr);
     mSoundMgr.reset();
     if (IsInManager(mReplayDialog.get()))
         mReplayDialog->mWidgetManager->RemoveChild(mReplayDialog.get());
@@ -142,9 +147,8 @@ Board::~Board()
     mEmitters.clear();
     for (std::vector<PhysObj*>& layer : mDrawLayers)
         layer.clear();
-    mBalls.clear();
-    mPhysObjs.clear();
-    mGun = nullptr;
+    mWorld.Clear();
+    mWorld.SetGun(nullptr);
     if (GetCurrentBoard() == this)
         SetCurrentBoard(nullptr);
 }

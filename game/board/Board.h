@@ -8,9 +8,12 @@
 #include "framework/core/RefCount.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetListeners.h"
-#include "game/physics/LevelFile.h"
 #include "game/board/TypedWordDetector.h"
+#include "game/physics/LauncherHost.h"
+#include "game/physics/LevelFile.h"
+#include "game/physics/World.h"
 #include "game/presentation/CurveValue.h"
+#include "game/presentation/EffectBoard.h"
 
 #include <array>
 #include <deque>
@@ -27,7 +30,6 @@ class BoardHost;
 class BoardRules;
 class ButtonWidget;
 class CharacterMgr;
-class CollisionMgr;
 class DataWriter;
 class Buffer;
 class DataSync;
@@ -37,7 +39,6 @@ class EffectMgr;
 class Emitter;
 class EndLevelDialog;
 class FloatingTextMgr;
-class Gun;
 class Image;
 class InterfaceMgr;
 class LevelEditor;
@@ -56,7 +57,7 @@ void ResetLevelSongOrderForTesting();
 // Lets effects and floating texts that follow a board object save it (once per process).
 void InstallBoardObjectLinks();
 
-class Board : public Widget, public ButtonListener {
+class Board : public Widget, public ButtonListener, private LauncherHost, private EffectBoard {
 public:
     static constexpr int FieldX = 75;
     static constexpr int FieldY = 40;
@@ -260,7 +261,6 @@ public:
 
     // ---- Owned managers and dialogs, in creation order -----------------------
     std::unique_ptr<AIMgr> mAIMgr;
-    std::unique_ptr<CollisionMgr> mCollisionMgr;
     std::unique_ptr<DebugMgr> mDebugMgr;
     std::unique_ptr<EffectMgr> mEffectMgr;
     std::unique_ptr<FloatingTextMgr> mFloatingTextMgr;
@@ -272,17 +272,14 @@ public:
     std::unique_ptr<EndLevelDialog> mEndLevelDialog;
     std::unique_ptr<SlotMachineDialog> mSlotMachineDialog;
 
-    // ---- Launcher and HUD ------------------------------------------------
-    RefPtr<Gun> mGun;
+    // ---- HUD ---------------------------------------------------------------
     // todo: skinned image buttons once they exist
     std::unique_ptr<ButtonWidget> mMenuButton;
     std::unique_ptr<ButtonWidget> mReplayButton;
 
-    // ---- Object lists ------------------------------------------------------
-    PhysObjList mPhysObjs;
-    std::vector<RefPtr<Ball>> mBalls;
-    // The physics step's copy of mBalls (a removal changes mBalls); kept to reuse its buffer.
-    std::vector<RefPtr<Ball>> mStepBalls;
+    // ---- Physics and object lists --------------------------------------------
+    // The level's objects, the balls in play, the launcher and the collisions.
+    World mWorld;
     std::vector<RefPtr<Emitter>> mEmitters;
     std::array<std::vector<PhysObj*>, DrawLayerCount> mDrawLayers;
 
@@ -382,6 +379,18 @@ public:
     std::array<float, 2> mPanelHighlight{};
 
 private:
+    // ---- LauncherHost: the rules' shot for the launcher's guides ------------
+    ShotPhase GetShotPhase() const override;
+    int GetShotPhaseSteps() const override;
+    int GetGuideRevealCounter() const override;
+    bool IsZenThisShot() const override;
+    float GetZoom() const override;
+    // ---- EffectBoard: what the effects shake, sound and follow ----------------
+    void SetShakeTicks(int ticks) override;
+    SoundMgr& GetSounds() override;
+    float GetBallGravity() const override;
+    std::vector<EffectTarget> FindObjects(std::string_view id) const override;
+
     bool IsSliding() const;
     void UpdateMouseInPlayArea();
     void UpdateReplayButton();

@@ -119,7 +119,7 @@ void Board::SortDrawList()
     for (std::vector<PhysObj*>& layer : mDrawLayers)
         layer.clear();
     SortedByCentre sorted;
-    for (const RefPtr<PhysObj>& ref : mPhysObjs) {
+    for (const RefPtr<PhysObj>& ref : mWorld.mPhysObjs) {
         PhysObj* object = ref.Get();
         if (IsGlowing(*object))
             mDrawLayers[5].push_back(object);
@@ -202,16 +202,16 @@ void Board::Draw(Graphics& g)
     }
     mEffectMgr->DrawLayer(effects, 0);
     mFloatingTextMgr->Draw(effects, -1);
-    for (const RefPtr<Ball>& ball : mBalls)
+    for (const RefPtr<Ball>& ball : mWorld.mBalls)
         if (ball->mVisible)
             ball->Draw(field);
 
     // A guide that ends along the field's sides goes under the HUD.
     const bool guideWanted = mMouseInPlayArea || rules.IsComputerTurn();
     const bool showGuide = rules.mState == RulesAiming || rules.mState == RulesZenSearch;
-    const bool guideEarly = guideWanted && (mGun->mFirstHitX < 20 || mGun->mFirstHitX > 630);
+    const bool guideEarly = guideWanted && (mWorld.mGun->mFirstHitX < 20 || mWorld.mGun->mFirstHitX > 630);
     if (guideEarly)
-        mGun->DrawGuide(effects, showGuide);
+        mWorld.mGun->DrawGuide(effects, showGuide);
     rules.DrawLightningRod(field);
     for (PhysObj* object : mDrawLayers[3])
         object->Draw(field);
@@ -232,7 +232,7 @@ void Board::Draw(Graphics& g)
     if (mCharacterMgr != nullptr)
         mCharacterMgr->DrawPowerCounter(g, *this);
     if (!guideEarly && guideWanted)
-        mGun->DrawGuide(effects, showGuide);
+        mWorld.mGun->DrawGuide(effects, showGuide);
     for (PhysObj* object : mDrawLayers[4])
         object->Draw(field);
     mFloatingTextMgr->Draw(effects, 0);
@@ -240,7 +240,7 @@ void Board::Draw(Graphics& g)
     rules.DrawFlipperHint(g);
 
     // The launcher area again, unclipped, so a ball above the field's top edge shows.
-    for (const RefPtr<Ball>& ball : mBalls) {
+    for (const RefPtr<Ball>& ball : mWorld.mBalls) {
         if (ball->IntersectsRect(LauncherArea))
             ball->Draw(effects);
         if (rules.IsZenThisShot() && Res::IMAGE_YINYANG != nullptr) {

@@ -18,7 +18,7 @@
 #include "game/physics/Ball.h"
 #include "game/physics/CollisionMgr.h"
 #include "game/physics/Emitter.h"
-#include "game/physics/GameHelpers.h"
+#include "game/content/GameHelpers.h"
 #include "game/physics/Gun.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
@@ -130,21 +130,20 @@ void Board::Reset(bool full)
     if (ImageMgr* images = GetImageMgr())
         images->FreeAll();
 
-    mCollisionMgr->Clear();
+    mWorld.mCollisionMgr.Clear();
     mDebugMgr->Clear();
     mEffectMgr->Clear();
     mFloatingTextMgr->Clear();
     mInterfaceMgr->Reset();
     mSoundMgr->StopAll();
-    mGun->Reset();
+    mWorld.mGun->Reset();
     mLogicMgr->Reset(full, false);
     if (mCharacterMgr != nullptr) {
         mCharacterMgr->ResetState(false);
         mCharacterMgr->UpdateEyeTarget(*this, true);
     }
 
-    mPhysObjs.clear();
-    mBalls.clear();
+    mWorld.Clear();
     mLevelPath.clear();
     ResetPhysObjSerialCounter();
     mReplayCatchUp = 0;
@@ -397,8 +396,8 @@ void Board::AfterLevelLoaded()
     rules.StartLevel(mTrophy.Get());
     mInterfaceMgr->RefreshLevelInfo();
     mDebugMgr->ResetLevelState();
-    if (mGun->mBarrelAngle != mGun->mTargetAngle)
-        mGun->SetAimAngle(mGun->mTargetAngle, true);
+    if (mWorld.mGun->mBarrelAngle != mWorld.mGun->mTargetAngle)
+        mWorld.mGun->SetAimAngle(mWorld.mGun->mTargetAngle, true);
     if (mCharacterMgr != nullptr)
         mCharacterMgr->ResetPose();
     mInterfaceMgr->UpdatePanelSkin();
@@ -510,7 +509,7 @@ void Board::LoadBallIntoGun()
     if (mLogicMgr->mMagicHat)
         if (Ball* hat = ball->AttachHelperBall(true))
             AddPhysObj(hat);
-    mGun->LoadBall(ball.Get());
+    mWorld.mGun->LoadBall(ball.Get());
 }
 
 } // namespace Kova

@@ -15,7 +15,6 @@
 #include "game/physics/Ball.h"
 #include "game/physics/Brick.h"
 #include "game/physics/CollisionMgr.h"
-#include "game/physics/GameHelpers.h"
 #include "game/physics/Gun.h"
 #include "game/physics/Poly.h"
 #include "game/presentation/EffectMgr.h"
@@ -210,7 +209,7 @@ void Board::PrepareBackground()
     mHasLargeBackground = false;
     if (mInterfaceMgr)
         mInterfaceMgr->UpdatePanelSkin();
-    for (const RefPtr<PhysObj>& object : mPhysObjs) {
+    for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs) {
         if (!object->mBackground || object->mImage == nullptr)
             continue;
         if (object->mImage->GetWidth() <= LargeBackgroundSide || object->mImage->GetHeight() <= LargeBackgroundSide)
@@ -231,15 +230,15 @@ void Board::ReloadObjectImages()
 {
     if (ImageMgr* images = GetImageMgr())
         images->FreeAll();
-    for (const RefPtr<PhysObj>& object : mPhysObjs)
+    for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs)
         object->FreeImage();
-    for (const RefPtr<PhysObj>& object : mPhysObjs)
+    for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs)
         object->LoadImage();
 }
 
 void Board::RebuildBrickImages()
 {
-    for (const RefPtr<PhysObj>& object : mPhysObjs) {
+    for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs) {
         if (object->GetType() != PhysObjTypeBrick || !object->mPegInfo)
             continue;
         object->FreeImage();
@@ -249,91 +248,74 @@ void Board::RebuildBrickImages()
 
 void Board::AddPhysObj(PhysObj* object)
 {
-    InsertPhysObj(object, mPhysObjs.size());
+    InsertPhysObj(object, mWorld.mPhysObjs.size());
 }
 
 void Board::InsertPhysObj(PhysObj* object, std::size_t position)
 {
-    position = std::min(position, mPhysObjs.size());
-    mPhysObjs.insert(mPhysObjs.begin() + static_cast<std::ptrdiff_t>(position), RefPtr<PhysObj>(object));
-    mCollisionMgr->AddObject(object);
-    if (object->mShapeKind == ShapeKindMovingBall) {
-        auto* ball = static_cast<Ball*>(object);
-        if (!ball->mIsHat) {
-            for (int index = 0; index < 2; ++index) {
-                const bool used = std::any_of(mBalls.begin(), mBalls.end(),
-                                              [index](const RefPtr<Ball>& other) { return other->mBallId == index; });
-                if (!used) {
-                    ball->mBallId = index;
-                    break;
-                }
-            }
-            mBalls.emplace_back(ball);
-        }
-    }
+    if (object->mShapeKind == ShapeKindMovingBall && !static_cast<Ball*>(object)->mIsHat)
+        mWorld.AssignBallId(static_cast<Ball&>(*object));
+    mWorld.InsertObject(object, position);
     object->SavePrevPosition();
 }
 
 void Board::RemovePhysObj(PhysObj* object)
 {
-    const auto found = std::find_if(mPhysObjs.begin(), mPhysObjs.end(),
-                                     [object](const RefPtr<PhysObj>& held) { return held.Get() == object; });
-    if (found == mPhysObjs.end())
+    if (!mWorld.Contains(object))
         return;
     const RefPtr<PhysObj> keep(object);
     if (object->mShapeKind == ShapeKindMovingBall) {
         auto* ball = static_cast<Ball*>(object);
-        const auto inPlay =
-            std::find_if(mBalls.begin(), mBalls.end(), [ball](const RefPtr<Ball>& held) { return held.Get() == ball; });
-        if (ball->mWearsHat && inPlay != mBalls.end()) {
+        const bool inPlay = std::any_of(mWorld.mBalls.begin(), mWorld.mBalls.end(),
+                                        [ball](const RefPtr<Ball>& held) { return held.Get() == ball; });
+        if (ball->mWearsHat && inPlay) {
             const Vector2 anchor = ball->HatAnchor();
             Effect* effect = mEffectMgr->AddEffect(HatFallEffect, anchor.x, anchor.y, 2, false);
             effect->vx = ball->mVel.x;
             effect->vy = ball->mVel.y;
-            effect->gravity = gBallGravity;
+            effect->gravity = mWorld.GetGravity();
             effect->param = ball->mHat ? 1 : 0;
         }
         if (ball->mHat) {
             const RefPtr<Ball> hat = std::move(ball->mHat);
             RemovePhysObj(hat.Get());
         }
-        std::erase_if(mBalls, [ball](const RefPtr<Ball>& held) { return held.Get() == ball; });
     }
-    mCollisionMgr->RemoveObject(object);
-    std::erase_if(mPhysObjs, [object](const RefPtr<PhysObj>& held) { return held.Get() == object; });
+    mWorld.RemoveObject(object);
 }
 
 bool Board::MovePhysObjToIndex(PhysObj* object, int index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) > mPhysObjs.size())
+    PhysObjList& objects = mWorld.mPhysObjs;
+    if (index < 0 || static_cast<std::size_t>(index) > objects.size())
         return false;
     const PhysObj* atTarget =
-        static_cast<std::size_t>(index) < mPhysObjs.size() ? mPhysObjs[static_cast<std::size_t>(index)].Get() : nullptr;
+        static_cast<std::size_t>(index) < objects.size() ? objects[static_cast<std::size_t>(index)].Get() : nullptr;
     const std::size_t from = FindPhysObj(object, false);
-    if (from == mPhysObjs.size())
+    if (from == objects.size())
         return false;
     if (atTarget == object)
         return true;
-    RefPtr<PhysObj> held = mPhysObjs[from];
-    mPhysObjs.erase(mPhysObjs.begin() + static_cast<std::ptrdiff_t>(from));
-    const std::size_t to = atTarget != nullptr ? FindPhysObj(atTarget, false) : mPhysObjs.size();
-    mPhysObjs.insert(mPhysObjs.begin() + static_cast<std::ptrdiff_t>(to), std::move(held));
+    RefPtr<PhysObj> held = objects[from];
+    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(from));
+    const std::size_t to = atTarget != nullptr ? FindPhysObj(atTarget, false) : objects.size();
+    objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(to), std::move(held));
     return true;
 }
 
 std::size_t Board::FindPhysObj(const PhysObj* object, bool after) const
 {
-    for (std::size_t i = 0; i < mPhysObjs.size(); ++i)
-        if (mPhysObjs[i].Get() == object)
+    for (std::size_t i = 0; i < mWorld.mPhysObjs.size(); ++i)
+        if (mWorld.mPhysObjs[i].Get() == object)
             return after ? i + 1 : i;
-    return mPhysObjs.size();
+    return mWorld.mPhysObjs.size();
 }
 
 void Board::RemoveBallsInPlay()
 {
-    const std::vector<RefPtr<Ball>> balls = mBalls;
+    const std::vector<RefPtr<Ball>> balls = mWorld.mBalls;
     for (const RefPtr<Ball>& ball : balls)
-        if (ball.Get() != mGun->mLoadedBall.Get())
+        if (ball.Get() != mWorld.mGun->mLoadedBall.Get())
             RemovePhysObj(ball.Get());
 }
 

@@ -71,8 +71,8 @@ bool Board::RestoreReplaySnapshot(const DataWriter* snapshot, bool withBallTrack
         mLiveState = std::move(live);
         return false;
     }
-    if (version < 29 && !mBalls.empty())
-        mBalls.front()->mBallId = 0;
+    if (version < 29 && !mWorld.mBalls.empty())
+        mWorld.mBalls.front()->mBallId = 0;
     MarkDirty();
     if (AppInstance != nullptr)
         AppInstance->ResetFrameTimer();

@@ -1,13 +1,73 @@
-// What the board offers its rules beyond its game flow, and the answers the
-// objects' drawing reads from the current board.
+// What the board offers its rules, its launcher and its effects beyond its
+// game flow, and the answers the objects' drawing reads from the current board.
 
 #include "game/board/Board.h"
 
 #include "game/rules/BoardRules.h"
+#include "game/physics/PhysObj.h"
 #include "game/presentation/DrawHelpers.h"
-#include "game/physics/GameHelpers.h"
+#include "game/board/CurrentBoard.h"
 
 namespace Kova {
+
+LauncherHost::ShotPhase Board::GetShotPhase() const
+{
+    switch (mLogicMgr->mState) {
+    case RulesAiming:
+        return ShotPhase::Aiming;
+    case RulesBallInPlay:
+        return ShotPhase::BallInPlay;
+    case RulesZenSearch:
+        return ShotPhase::ZenSearch;
+    default:
+        return ShotPhase::Other;
+    }
+}
+
+int Board::GetShotPhaseSteps() const
+{
+    return mLogicMgr->mStateSteps;
+}
+
+int Board::GetGuideRevealCounter() const
+{
+    return mLogicMgr->GetGuideRevealCounter();
+}
+
+bool Board::IsZenThisShot() const
+{
+    return mLogicMgr->IsZenThisShot();
+}
+
+float Board::GetZoom() const
+{
+    return mZoom;
+}
+
+void Board::SetShakeTicks(int ticks)
+{
+    mShakeTicks = ticks;
+}
+
+SoundMgr& Board::GetSounds()
+{
+    return *mSoundMgr;
+}
+
+float Board::GetBallGravity() const
+{
+    return mWorld.GetGravity();
+}
+
+std::vector<EffectTarget> Board::FindObjects(std::string_view id) const
+{
+    std::vector<EffectTarget> found;
+    for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs)
+        if (object->mId == id)
+            found.push_back({object.Get(), {object->GetCenterX(), object->GetCenterY()}, object->mSubId,
+                             object->mShapeKind == ShapeKindHole});
+    return found;
+}
 
 bool Board::ShowStageDialog(bool /*slideIn*/)
 {

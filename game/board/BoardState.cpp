@@ -121,10 +121,10 @@ void Board::SyncState(DataSync& sync)
     gSyncPurpose = SyncPurposeState;
     // Read into a list of its own: the board takes the objects once the whole state is in.
     PhysObjList objects;
-    SyncPhysObjRecords(sync, reading ? objects : mPhysObjs);
+    SyncPhysObjRecords(sync, reading ? objects : mWorld.mPhysObjs);
 
     if (version >= 4) {
-        mGun->Sync(sync);
+        mWorld.mGun->Sync(sync);
         sync.SyncBoolByte(mSlowMotion);
         sync.SyncInt32(mSlowAccumulator);
         sync.SyncInt32(mSlowSpeed);
@@ -157,9 +157,7 @@ void Board::SyncState(DataSync& sync)
     // todo: the in-game interface's state (InterfaceMgr::Sync)
 
     if (reading) {
-        mCollisionMgr->Clear();
-        mPhysObjs.clear();
-        mBalls.clear();
+        mWorld.Clear();
         for (const RefPtr<PhysObj>& object : objects) {
             // Adding a ball hands out an id and forgets where it was drawn;
             // a stored game keeps both as they were.
@@ -180,7 +178,7 @@ void Board::SyncState(DataSync& sync)
         if (mCharacterMgr != nullptr)
             mCharacterMgr->ResetPose();
         if (rules.mState == RulesAiming)
-            mGun->ComputeAimGuide();
+            mWorld.mGun->ComputeAimGuide();
         mZoom = 0;
         mZoomFrames = 0;
         mZoomRequested = false;
@@ -322,7 +320,7 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
     if (mGameMode == GameModeAdventure && !HasTakenShots()) {
         // Saved at the very start of a level: its opening plays again.
         mLevelsSinceResume = 1;
-        mGun->Reset();
+        mWorld.mGun->Reset();
         mEffectMgr->Clear();
         mFloatingTextMgr->Clear();
         mInterfaceMgr->Reset();

@@ -36,22 +36,11 @@ constexpr int KeyLeft = 37;
 constexpr int KeyRight = 39;
 constexpr int SlowRampStep = 20;
 constexpr int FullSpeed = 1000;
-// Balls leave once wholly outside the field grown by this margin.
-constexpr float LeaveMargin = 10;
 constexpr int LookAheadSteps = 4;
 constexpr float LookAheadReach = 10;
 constexpr float LookAheadDepth = Board::FieldHeight + 20;
 constexpr float NearPegDistanceSquared = 100.0f * 100.0f;
 constexpr float ZoomTolerance = 1e-4f;
-
-bool IsOutsideField(const Ball& ball)
-{
-    const float x = ball.GetCenterX();
-    const float y = ball.GetCenterY();
-    const float r = ball.mRadius;
-    return y - r > Board::FieldHeight + LeaveMargin || x - r > Board::FieldWidth + LeaveMargin ||
-           x + r < -LeaveMargin || y + r < -LeaveMargin;
-}
 
 bool IsKeyHeld(const WidgetManager* manager, int key)
 {
@@ -306,16 +295,12 @@ void Board::StepPhysics(bool notLast)
 {
     BoardRules& rules = *mLogicMgr;
     if (!mSkipPhysics) {
-        if (mSlowMotion)
-            gSlowMotionStep = true;
-        for (std::size_t i = 0; i < mPhysObjs.size(); ++i)
-            mPhysObjs[i]->Update();
-        if (notLast && rules.mState != RulesBallInPlay) {
-            gSlowMotionStep = false;
+        // Outside ball play only the last sub-step of an update runs the
+        // launcher, the collisions and the balls.
+        const bool objectsOnly = notLast && rules.mState != RulesBallInPlay;
+        const World::StepResult step = mWorld.Step({.objectsOnly = objectsOnly, .slowMotion = mSlowMotion});
+        if (objectsOnly)
             return;
-        }
-        mGun->Update();
-        mCollisionMgr->Update();
 
         bool armed = false;
         if (rules.mSlowMotionAllowed) {
@@ -327,15 +312,13 @@ void Board::StepPhysics(bool notLast)
             else if (power == PowerSpaceBlast)
                 armed = rules.GetTargetPegsLeft() <= 5;
         }
-
-        std::vector<RefPtr<Ball>>& balls = mStepBalls;
-        balls.assign(mBalls.begin(), mBalls.end());
-        for (const RefPtr<Ball>& ball : balls) {
-            if (!ball->mAdvanced)
-                ball->MoveByVelocity();
-            if (IsOutsideField(*ball)) {
-                RemovePhysObj(ball.Get());
-            } else if (armed && mBalls.size() <= 3 && WillBallHitTarget(*ball)) {
+        // In ball order, as each ball ended the step: one that left goes, one
+        // about to hit the last target (the first of a step) slows the play.
+        for (const World::SteppedBall& stepped : step.balls) {
+            Ball& ball = *stepped.ball;
+            if (stepped.left) {
+                RemovePhysObj(&ball);
+            } else if (armed && mWorld.mBalls.size() <= 3 && WillBallHitTarget(ball)) {
                 armed = false;
                 if (mSlowMotion)
                     mZoomHold = std::max(mZoomHold, 20);
@@ -343,15 +326,10 @@ void Board::StepPhysics(bool notLast)
                     rules.StartSlowMotion();
             }
         }
-        balls.clear();
     }
-    if (mSlowMotion) {
-        gSlowMotionStep = false;
-        const float fraction = static_cast<float>(mSlowAccumulator) / 1000.0f;
-        for (std::size_t i = 0; i < mPhysObjs.size(); ++i)
-            mPhysObjs[i]->Interpolate(fraction);
-    }
-    rules.HandleCollisions(mCollisionMgr->mContacts);
+    if (mSlowMotion)
+        mWorld.Interpolate(static_cast<float>(mSlowAccumulator) / 1000.0f);
+    rules.HandleCollisions(mWorld.mCollisionMgr.mContacts);
 }
 
 bool Board::WillBallHitTarget(Ball& ball)
@@ -373,19 +351,20 @@ bool Board::WillBallHitTarget(Ball& ball)
     if (lastTarget == nullptr && greens[0] == nullptr)
         return false;
 
+    CollisionMgr& collisions = mWorld.mCollisionMgr;
     RefPtr<Ball> copy(new Ball(false));
     copy->SetRadius(ball.mRadius);
     copy->Teleport(ball.GetCenterX(), ball.GetCenterY());
     copy->SetVelocity(ball.mVel.x, ball.mVel.y);
     copy->mCollidesWithBalls = false;
-    mCollisionMgr->mSkipPegs = ball.PassesThroughPegs();
-    gContactReporter = nullptr;
-    mCollisionMgr->GatherNearby(*copy);
+    copy->mGravity = mWorld.GetGravity();
+    collisions.mSkipPegs = ball.PassesThroughPegs();
+    collisions.GatherNearby(*copy);
 
     bool hits = false;
     for (int step = 0; step < LookAheadSteps; ++step) {
         copy->Update();
-        mCollisionMgr->CollideTestBall(*copy, nullptr);
+        collisions.CollideTestBall(*copy, nullptr);
         if (copy->GetCenterY() > LookAheadDepth)
             break;
         if (lastTarget != nullptr && copy->WouldHitObject(*lastTarget, 1.0f, LookAheadReach)) {
@@ -396,7 +375,7 @@ bool Board::WillBallHitTarget(Ball& ball)
             if (green != nullptr && copy->WouldHitObject(*green, 1.0f, LookAheadReach))
                 hits = true;
     }
-    mCollisionMgr->mSkipPegs = false;
+    collisions.mSkipPegs = false;
     return hits;
 }
 
@@ -425,8 +404,8 @@ bool Board::IsFlowerPowerFinish() const
 
 void Board::UpdateZoom()
 {
-    if (!mBalls.empty()) {
-        const Ball& ball = *mBalls.front();
+    if (!mWorld.mBalls.empty()) {
+        const Ball& ball = *mWorld.mBalls.front();
         mZoomCenterX = FieldX + ball.mDrawPos.x;
         float y = FieldY + ball.mDrawPos.y;
         if (y > 400)
@@ -435,7 +414,7 @@ void Board::UpdateZoom()
     }
 
     if (mSlowMotion && mZoomRequested) {
-        if (mBalls.size() > 1) {
+        if (mWorld.mBalls.size() > 1) {
             mZoomRequested = false;
         } else {
             mZoom += 0.02f;
@@ -502,14 +481,14 @@ bool Board::CanPlayTitleExit() const
 
 bool Board::AnyBallInSpecialState() const
 {
-    if (mGun->mLoadedBall && mGun->mLoadedBall->mElectrified)
+    if (mWorld.mGun->mLoadedBall && mWorld.mGun->mLoadedBall->mElectrified)
         return true;
-    return std::any_of(mBalls.begin(), mBalls.end(), [](const RefPtr<Ball>& ball) { return ball->mElectrified; });
+    return std::any_of(mWorld.mBalls.begin(), mWorld.mBalls.end(), [](const RefPtr<Ball>& ball) { return ball->mElectrified; });
 }
 
 PhysObj* Board::FindFreeBallBucket() const
 {
-    for (const RefPtr<PhysObj>& object : mPhysObjs)
+    for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs)
         if (object->mBaseObj && object->mShapeKind == ShapeKindHole && object->mId == "freeball")
             return object.Get();
     return nullptr;
@@ -518,7 +497,7 @@ PhysObj* Board::FindFreeBallBucket() const
 void Board::CollectEmitters()
 {
     mEmitters.clear();
-    for (const RefPtr<PhysObj>& object : mPhysObjs)
+    for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs)
         if (object->mShapeKind == ShapeKindEmitter)
             mEmitters.emplace_back(static_cast<Emitter*>(object.Get()));
 }

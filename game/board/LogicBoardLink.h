@@ -40,16 +40,18 @@ public:
 
     explicit BoardLink(Board& board) : mBoard(board) {}
 
-    PhysObjList& GetObjects() override { return mBoard.mPhysObjs; }
-    std::vector<RefPtr<Ball>>& GetBalls() override { return mBoard.mBalls; }
+    PhysObjList& GetObjects() override { return mBoard.mWorld.mPhysObjs; }
+    std::vector<RefPtr<Ball>>& GetBalls() override { return mBoard.mWorld.mBalls; }
     EffectMgr& GetEffects() override { return *mBoard.mEffectMgr; }
     FloatingTextMgr& GetTexts() override { return *mBoard.mFloatingTextMgr; }
     SoundMgr& GetSounds() override { return *mBoard.mSoundMgr; }
-    CollisionMgr* GetCollisionMgr() override { return mBoard.mCollisionMgr.get(); }
-    Gun* GetGun() override { return mBoard.mGun.Get(); }
+    CollisionMgr* GetCollisionMgr() override { return &mBoard.mWorld.mCollisionMgr; }
+    Gun* GetGun() override { return mBoard.mWorld.mGun.Get(); }
     TrophyInfo* GetChallenge() override { return mBoard.mTrophy.Get(); }
     int GetGameMode() const override { return mBoard.mGameMode; }
 
+    float GetGravity() const override { return mBoard.mWorld.GetGravity(); }
+    void SetGravity(float gravity) override { mBoard.mWorld.SetGravity(gravity); }
     bool SkipsPhysics() const override { return mBoard.mSkipPhysics; }
     int GetStepCounter() const override { return mBoard.mStepCounter; }
     bool HasLargeBackground() const override { return mBoard.mHasLargeBackground; }
@@ -162,7 +164,11 @@ public:
 
     void AddStyleShotRing(float x, float y) override { mBoard.mEffectMgr->AddStyleShotRing(x, y); }
     void AddCheer(int random, bool side) override { mBoard.mEffectMgr->AddCheer(random, side); }
-    void FlashBumper(PhysObj& bumper) override { mBoard.mEffectMgr->FlashBumper(bumper); }
+    void FlashBumper(PhysObj& bumper) override
+    {
+        mBoard.mEffectMgr->FlashBumper({&bumper, {bumper.GetCenterX(), bumper.GetCenterY()}, bumper.mSubId,
+                                        bumper.mShapeKind == ShapeKindHole});
+    }
     void AddStreakBurst(float x, float y) override { mBoard.mEffectMgr->AddStreakBurst(x, y); }
     void AddSmallStreakBurst(float x, float y) override { mBoard.mEffectMgr->AddSmallStreakBurst(x, y); }
     bool IsBucketGlowRunning() override { return mBoard.mEffectMgr->IsBucketGlowRunning(); }

@@ -4,7 +4,7 @@
 #include "framework/core/TextUtils.h"
 #include "framework/resources/ConfigParser.h"
 #include "framework/resources/ParserException.h"
-#include "game/physics/GameHelpers.h"
+#include "game/content/GameHelpers.h"
 #include "game/catalogue/CatalogueHost.h"
 #include "game/rules/CharacterMgr.h"
 #include "game/catalogue/StageMgr.h"

@@ -10,11 +10,11 @@
 #include "framework/sound/SoundManager.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
-#include "game/physics/GameHelpers.h"
 #include "game/physics/Hole.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/Line.h"
 #include "game/physics/Poly.h"
+#include "game/physics/World.h"
 #include "game/presentation/BallSparks.h"
 #include "game/presentation/SoundMgr.h"
 
@@ -27,14 +27,6 @@
 
 namespace Kova {
 
-ContactReporter gContactReporter = nullptr;
-float gBallGravity = DefaultBallGravity;
-
-void ReportContact(PhysObj& a, PhysObj& b)
-{
-    if (gContactReporter != nullptr)
-        gContactReporter(&a, &b);
-}
 
 bool LinksReach(const PhysObj* from, const PhysObj* target)
 {
@@ -136,16 +128,22 @@ void StartLoop(SoundInstance*& loop, int soundId, bool soundsOn)
         loop->Play(true, false);
 }
 
-// Fades the loop out through the board's sound queue; without one it stops now.
-void StopLoop(SoundInstance*& loop)
+// Fades the loop out through the queue; without one it stops now.
+void StopLoop(SoundInstance*& loop, SoundMgr* fades)
 {
     if (loop == nullptr)
         return;
-    if (SoundMgr* queue = GetBoardSoundMgr())
-        queue->FadeOutSound(loop);
+    if (fades != nullptr)
+        fades->FadeOutSound(loop);
     else
         loop->Release();
     loop = nullptr;
+}
+
+// The board's sound queue, while the ball is in the board's world.
+SoundMgr* FadesOf(const Ball& ball)
+{
+    return ball.mWorld != nullptr ? ball.mWorld->GetSounds() : nullptr;
 }
 
 } // namespace
@@ -161,8 +159,7 @@ Ball::Ball(bool isStatic)
 
 Ball::~Ball()
 {
-    StopFireballLoop();
-    StopLightningLoop();
+    StopLoops(FadesOf(*this));
 }
 
 int Ball::GetType() const
@@ -295,7 +292,7 @@ void Ball::StartFireballLoop()
 
 void Ball::StopFireballLoop()
 {
-    StopLoop(mFireballLoop);
+    StopLoop(mFireballLoop, FadesOf(*this));
 }
 
 void Ball::StartLightningLoop()
@@ -305,7 +302,13 @@ void Ball::StartLightningLoop()
 
 void Ball::StopLightningLoop()
 {
-    StopLoop(mLightningLoop);
+    StopLoop(mLightningLoop, FadesOf(*this));
+}
+
+void Ball::StopLoops(SoundMgr* fades)
+{
+    StopLoop(mFireballLoop, fades);
+    StopLoop(mLightningLoop, fades);
 }
 
 bool Ball::CanCollideWith(const PhysObj& other) const
@@ -406,7 +409,7 @@ void Ball::Update()
         }
     }
 
-    mVel.y += gBallGravity;
+    mVel.y += mGravity;
 
     if (mWearsHat) {
         mHatTarget.y = std::min(mHatTarget.y, mPos.y + HatLift);
@@ -632,7 +635,7 @@ bool Ball::SweepCircle(const Vector2& p, const Vector2& v, float r, const Vector
     return true;
 }
 
-void Ball::CircleResponse(Ball& circle)
+void Ball::CircleResponse(Ball& circle, ContactListener* listener)
 {
     const Vector2 n = NormalizeVector(circle.mPos - mPos);
     mContactNormal = -n;
@@ -654,11 +657,11 @@ void Ball::CircleResponse(Ball& circle)
         if (circle.mBallStopReset)
             mStuckCounter = 0;
     }
-    ReportContact(*this, circle);
+    ReportContact(listener, *this, circle);
 }
 
 void Ball::SurfaceResponse(PhysObj& object, const Vector2& contact, const Vector2& normal, const Vector2& surfaceVel,
-                           const Vector2& extraVel)
+                           const Vector2& extraVel, ContactListener* listener)
 {
     mContactNormal = normal;
     if (!(mFireball && object.mPegInfo)) {
@@ -692,10 +695,10 @@ void Ball::SurfaceResponse(PhysObj& object, const Vector2& contact, const Vector
         if (object.mBallStopReset)
             mStuckCounter = 0;
     }
-    ReportContact(*this, object);
+    ReportContact(listener, *this, object);
 }
 
-bool Ball::CollideBalls(Ball& a, Ball& b)
+bool Ball::CollideBalls(Ball& a, Ball& b, ContactListener* listener)
 {
     const Vector2 d = b.mPos - a.mPos;
     const float reach = a.mRadius + b.mRadius - ContactSkin;
@@ -705,7 +708,7 @@ bool Ball::CollideBalls(Ball& a, Ball& b)
         return true;
     if (a.mStatic || b.mStatic) {
         Ball& moving = a.mStatic ? b : a;
-        moving.CircleResponse(a.mStatic ? a : b);
+        moving.CircleResponse(a.mStatic ? a : b, listener);
         return true;
     }
     const Vector2 n = NormalizeVector(a.mPos - b.mPos);
@@ -722,7 +725,7 @@ bool Ball::CollideBalls(Ball& a, Ball& b)
         a.OffsetBy(n.x * shift, n.y * shift);
         b.OffsetBy(-n.x * shift, -n.y * shift);
     }
-    ReportContact(b, a);
+    ReportContact(listener, b, a);
     return true;
 }
 
@@ -749,7 +752,8 @@ bool Ball::WouldHitObject(PhysObj& object, float timeLimit, float extraRadius)
     return false;
 }
 
-bool Ball::SweepBall(Ball& ball, std::vector<PhysObj*>& candidates, Vector2* firstContact)
+bool Ball::SweepBall(Ball& ball, std::vector<PhysObj*>& candidates, Vector2* firstContact,
+                     ContactListener* listener)
 {
     if (ball.mStatic || (!ball.mCollidable && !ball.mIsHat))
         return false;
@@ -813,7 +817,7 @@ bool Ball::SweepBall(Ball& ball, std::vector<PhysObj*>& candidates, Vector2* fir
         PhysObj& object = *candidates[hitIndex];
         if (ball.mFireball && object.mPegInfo) {
             // Passes through the peg: reported once, then out of this step's way.
-            ReportContact(ball, object);
+            ReportContact(listener, ball, object);
             candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(hitIndex));
             limit = remaining;
             continue;
@@ -825,9 +829,9 @@ bool Ball::SweepBall(Ball& ball, std::vector<PhysObj*>& candidates, Vector2* fir
         touched = true;
         if (object.mShapeKind == ShapeKindStaticCircle) {
             ball.SetPos(contact.x, contact.y);
-            ball.CircleResponse(static_cast<Ball&>(object));
+            ball.CircleResponse(static_cast<Ball&>(object), listener);
         } else {
-            ball.SurfaceResponse(object, contact, normal, surfaceVel, extraVel);
+            ball.SurfaceResponse(object, contact, normal, surfaceVel, extraVel, listener);
         }
         ball.mDrawPos = ball.mPos;
         remaining -= hitTime;

@@ -7,6 +7,8 @@
 
 #include "framework/core/RefCount.h"
 #include "framework/core/Vector.h"
+#include "game/content/PlayField.h"
+#include "game/physics/ContactListener.h"
 #include "game/physics/PhysObj.h"
 
 #include <array>
@@ -17,19 +19,7 @@ namespace Kova {
 
 class BallSparks;
 class SoundInstance;
-
-// The narrow phase (ball responses, hole captures) calls it after every
-// contact it resolves, with the two objects in its own order; null reports
-// nothing. The collision manager installs its own reporter for its step.
-using ContactReporter = void (*)(PhysObj* a, PhysObj* b);
-extern ContactReporter gContactReporter;
-// Calls gContactReporter when one is set.
-void ReportContact(PhysObj& a, PhysObj& b);
-
-// Added to a moving ball's downward speed every step; the rules set it back
-// to DefaultBallGravity at every level start and may scale it.
-inline constexpr float DefaultBallGravity = 0.05f;
-extern float gBallGravity;
+class SoundMgr;
 
 inline constexpr float StandardBallRadius = 6.0f;
 
@@ -108,25 +98,28 @@ public:
     void StopFireballLoop();
     void StartLightningLoop();
     void StopLightningLoop();
+    // Both loops stop, fading out through the queue when there is one.
+    void StopLoops(SoundMgr* fades);
 
     // One step of a moving ball against the candidates (circles, lines and
     // polygons near its path, in the collision manager's order): moves the
     // ball, answers whether it touched anything. A fireball drops the pegs it
     // passes from the list. `firstContact`, when given, receives the contact
-    // centre of the first pass.
-    static bool SweepBall(Ball& ball, std::vector<PhysObj*>& candidates, Vector2* firstContact = nullptr);
+    // centre of the first pass. Each contact goes to the listener, if any.
+    static bool SweepBall(Ball& ball, std::vector<PhysObj*>& candidates, Vector2* firstContact = nullptr,
+                          ContactListener* listener = nullptr);
     // Overlap test and response of two balls; true when they were resolved.
-    static bool CollideBalls(Ball& a, Ball& b);
+    static bool CollideBalls(Ball& a, Ball& b, ContactListener* listener = nullptr);
     // Ball of radius r at p moving by v against the circle (c, rc): true and
     // the contact centre when they touch before `time`, which is lowered.
     static bool SweepCircle(const Vector2& p, const Vector2& v, float r, const Vector2& c, float rc, float& time,
                             Vector2& contact);
     // This moving ball against a static circle it touches (placed already).
-    void CircleResponse(Ball& circle);
+    void CircleResponse(Ball& circle, ContactListener* listener = nullptr);
     // This moving ball against a line or polygon edge: contact centre, unit
     // normal towards the ball, the surface's velocity and a polygon's extra push.
     void SurfaceResponse(PhysObj& object, const Vector2& contact, const Vector2& normal, const Vector2& surfaceVel,
-                         const Vector2& extraVel);
+                         const Vector2& extraVel, ContactListener* listener = nullptr);
 
     int mStuckCounter = 0;
     int mBallId = 0;
@@ -137,6 +130,9 @@ public:
     std::array<Vector2, 5> mStuckSamples{};
     Vector2 mDrawPos;
     float mRadius = StandardBallRadius;
+    // Added to the downward speed every step: the gravity of the world the
+    // ball moves in (it sets it), or the default.
+    float mGravity = DefaultBallGravity;
     bool mStatic = false;
     bool mAdvanced = false;
     bool mHitThisStep = false;

@@ -8,8 +8,6 @@
 
 namespace Kova {
 
-CollisionMgr* gContactMgr = nullptr;
-
 namespace {
 
 // Nodes of dropped pairs, taken again by the next pairs: the broad phase makes
@@ -86,16 +84,12 @@ bool CollisionPairOrder::operator()(const CollisionPair& a, const CollisionPair&
     return a.second->mSerial < b.second->mSerial;
 }
 
-CollisionMgr::CollisionMgr() : mPairCursor(mPairs.end())
+CollisionMgr::CollisionMgr(BroadPhase broadPhase) : mPairCursor(mPairs.end()), mBroadPhase(broadPhase)
 {
     ForgetNearList();
 }
 
-CollisionMgr::~CollisionMgr()
-{
-    if (gContactMgr == this)
-        gContactMgr = nullptr;
-}
+CollisionMgr::~CollisionMgr() = default;
 
 void CollisionMgr::Clear()
 {
@@ -263,19 +257,34 @@ void CollisionMgr::SortAxis(std::vector<AxisEnd>& list)
 void CollisionMgr::SweepHandledBall()
 {
     if (mHandledBall)
-        Ball::SweepBall(*mHandledBall, mGathered, nullptr);
+        Ball::SweepBall(*mHandledBall, mGathered, nullptr, this);
     mGathered.clear();
+}
+
+void CollisionMgr::PairAllAgain()
+{
+    while (!mPairs.empty())
+        ErasePairAt(mPairs.begin());
+    for (const AxisEnd& ball : mXEnds) {
+        if (!ball.isStart || !IsMovingBall(*ball.object))
+            continue;
+        for (const AxisEnd& other : mXEnds)
+            if (other.isStart && CanPair(*ball.object, *other.object))
+                InsertPair(ball.object, other.object);
+    }
 }
 
 void CollisionMgr::Update()
 {
     mGathered.clear();
-    gContactReporter = &CollisionMgr::OnPairFound;
-    gContactMgr = this;
     mContacts.clear();
 
-    SortAxis(mXEnds);
-    SortAxis(mYEnds);
+    if (mBroadPhase == BroadPhase::AllPairs) {
+        PairAllAgain();
+    } else {
+        SortAxis(mXEnds);
+        SortAxis(mYEnds);
+    }
 
     mHandledBall = nullptr;
     mWalking = true;
@@ -290,10 +299,10 @@ void CollisionMgr::Update()
         if (ball.CanCollideWith(*pair.second)) {
             switch (pair.second->mShapeKind) {
             case ShapeKindHole:
-                Hole::CaptureTest(static_cast<Hole&>(*pair.second), ball);
+                Hole::CaptureTest(static_cast<Hole&>(*pair.second), ball, this);
                 break;
             case ShapeKindMovingBall:
-                Ball::CollideBalls(AsBall(*pair.second), ball);
+                Ball::CollideBalls(AsBall(*pair.second), ball, this);
                 break;
             case ShapeKindStaticCircle:
             case ShapeKindLine:
@@ -313,18 +322,14 @@ void CollisionMgr::Update()
     mHandledBall = nullptr;
     mWalking = false;
     mPairCursor = mPairs.end();
-
-    gContactReporter = nullptr;
 }
 
-void CollisionMgr::OnPairFound(PhysObj* a, PhysObj* b)
+void CollisionMgr::OnContact(PhysObj& a, PhysObj& b)
 {
-    if (!gContactMgr || !a || !b)
-        return;
-    if (IsMovingBall(*a))
-        gContactMgr->mContacts.push_back({RefPtr<Ball>(&AsBall(*a)), RefPtr<PhysObj>(b)});
-    else if (IsMovingBall(*b))
-        gContactMgr->mContacts.push_back({RefPtr<Ball>(&AsBall(*b)), RefPtr<PhysObj>(a)});
+    if (IsMovingBall(a))
+        mContacts.push_back({RefPtr<Ball>(&AsBall(a)), RefPtr<PhysObj>(&b)});
+    else if (IsMovingBall(b))
+        mContacts.push_back({RefPtr<Ball>(&AsBall(b)), RefPtr<PhysObj>(&a)});
 }
 
 void CollisionMgr::GatherNearby(const Ball& ball)
@@ -345,7 +350,7 @@ void CollisionMgr::GatherNearby(const Ball& ball)
     }
 }
 
-bool CollisionMgr::CollideTestBall(Ball& ball, Vector2* out)
+bool CollisionMgr::CollideTestBall(Ball& ball, Vector2* out, ContactListener* listener)
 {
     mGathered.clear();
     if (!BoxInside(ball, mNearLeft, mNearTop, mNearRight, mNearBottom))
@@ -361,7 +366,7 @@ bool CollisionMgr::CollideTestBall(Ball& ball, Vector2* out)
         switch (object->mShapeKind) {
         case ShapeKindHole: {
             Hole& hole = static_cast<Hole&>(*object);
-            if (!hole.mLinked || !Hole::CaptureTest(hole, ball))
+            if (!hole.mLinked || !Hole::CaptureTest(hole, ball, listener))
                 break;
             mTestBallCaptured = true;
             ball.HoldIn(hole.mLinked.Get(), 0);
@@ -386,7 +391,7 @@ bool CollisionMgr::CollideTestBall(Ball& ball, Vector2* out)
             return a->mShapeKind < b->mShapeKind;
         return a->mSerial < b->mSerial;
     });
-    if (!mGathered.empty() && Ball::SweepBall(ball, mGathered, out))
+    if (!mGathered.empty() && Ball::SweepBall(ball, mGathered, out, listener))
         result = true;
     if (!ball.mAdvanced)
         ball.MoveByVelocity();

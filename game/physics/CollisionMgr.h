@@ -7,17 +7,13 @@
 #include "framework/core/RefCount.h"
 #include "framework/core/Vector.h"
 #include "game/physics/Ball.h"
+#include "game/physics/ContactListener.h"
 #include "game/physics/PhysObj.h"
 
 #include <set>
 #include <vector>
 
 namespace Kova {
-
-class CollisionMgr;
-
-// The manager whose Update last installed its reporter (gContactReporter, Ball.h).
-extern CollisionMgr* gContactMgr;
 
 // One contact of the sub-step; holds both objects alive while it exists.
 struct BallContact {
@@ -47,12 +43,20 @@ struct CollisionPairOrder {
 
 using CollisionPairSet = std::set<CollisionPair, CollisionPairOrder>;
 
-class CollisionMgr {
+class CollisionMgr : public ContactListener {
 public:
     // Look-ahead balls gather the objects within this margin of their box.
     static constexpr float NearMargin = 75;
 
-    CollisionMgr();
+    enum class BroadPhase {
+        SweepAndPrune,
+        // Every moving ball against every registered object's box, each step:
+        // the same pairs without the sweep, the reference the sweep is
+        // checked and measured against.
+        AllPairs,
+    };
+
+    explicit CollisionMgr(BroadPhase broadPhase = BroadPhase::SweepAndPrune);
     ~CollisionMgr();
     CollisionMgr(const CollisionMgr&) = delete;
     CollisionMgr& operator=(const CollisionMgr&) = delete;
@@ -65,17 +69,19 @@ public:
     // Insertion sort of one axis list that adds and drops pairs as edges
     // cross. Code that moves objects outside a step sorts x, then y.
     void SortAxis(std::vector<AxisEnd>& list);
-    // One sub-step: sort both axes, then every pair's narrow phase.
+    // One sub-step: sort both axes, then every pair's narrow phase, whose
+    // contacts the manager keeps.
     void Update();
-    // The contact reporter Update installs.
-    static void OnPairFound(PhysObj* a, PhysObj* b);
+    // A contact of the step: kept ball first; one without a moving ball is none.
+    void OnContact(PhysObj& a, PhysObj& b) override;
 
     // Collects the registered objects near a look-ahead ball.
     void GatherNearby(const Ball& ball);
     // One step of a ball that is not registered; true on a contact that the
     // caller should see (a sweep hit, or a capture by a moving linked hole),
-    // whose point goes to `out` when given.
-    bool CollideTestBall(Ball& ball, Vector2* out);
+    // whose point goes to `out` when given. Its contacts go to the listener,
+    // if any (the manager keeps none of them).
+    bool CollideTestBall(Ball& ball, Vector2* out, ContactListener* listener = nullptr);
 
     // Whether the pair rule lets the two objects pair (kinds and both boxes).
     static bool CanPair(const PhysObj& a, const PhysObj& b);
@@ -105,6 +111,7 @@ private:
     CollisionPairSet::iterator ErasePairAt(CollisionPairSet::iterator it);
     void SweepHandledBall();
     void ForgetNearList();
+    void PairAllAgain();
 
     // The walk of Update: the pair under the cursor, whether a removal has
     // already moved the cursor on, and the ball whose pairs are being handled.
@@ -114,6 +121,7 @@ private:
     Ball* mHandledBall = nullptr;
     // Scratch of SortAxis: the coordinates of the list being sorted.
     std::vector<float> mSortValues;
+    BroadPhase mBroadPhase;
 };
 
 } // namespace Kova

@@ -11,7 +11,6 @@
 #include "framework/resources/DataSync.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
-#include "game/physics/GameHelpers.h"
 #include "game/physics/Poly.h"
 #include "game/presentation/ImageMgr.h"
 #include "platform/CRandom.h"

@@ -7,19 +7,17 @@
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
 #include "game/content/ResourceIds.h"
-#include "game/board/Board.h"
-#include "game/rules/BoardRules.h"
 #include "game/physics/CollisionMgr.h"
 #include "game/presentation/DrawHelpers.h"
+#include "game/physics/LauncherHost.h"
 #include "game/physics/Line.h"
 #include "game/physics/Turns.h"
+#include "game/physics/World.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Kova {
-
-bool gSlowMotionStep = false;
 
 namespace {
 
@@ -31,15 +29,18 @@ constexpr int EdgeCount = 3;
 constexpr int ChargeLoopDelay = 40;
 constexpr float MinBounceChange = 0.0001f;
 
-// The contact reporter of FindFirstUnlitPeg: the last unhit, visible peg
-// that the test ball touched.
-PhysObj* gUnlitPegRecord = nullptr;
+// The listener of FindFirstUnlitPeg: the last unhit, visible peg that the
+// test ball touched.
+class UnlitPegRecord final : public ContactListener {
+public:
+    void OnContact(PhysObj& /*a*/, PhysObj& b) override
+    {
+        if (b.mPegInfo && !b.mPegInfo->mHit && b.mVisible)
+            peg = &b;
+    }
 
-void RecordUnlitPeg(PhysObj* /*a*/, PhysObj* b)
-{
-    if (b && b->mPegInfo && !b->mPegInfo->mHit && b->mVisible)
-        gUnlitPegRecord = b;
-}
+    PhysObj* peg = nullptr;
+};
 
 bool HasRunningMover(const PhysObj& object)
 {
@@ -47,9 +48,10 @@ bool HasRunningMover(const PhysObj& object)
 }
 
 // A ball of the loaded ball's size at the barrel's mouth, leaving at the shot's speed.
-void SetUpTestBall(const Gun& gun, Ball& test)
+void SetUpTestBall(const Gun& gun, Ball& test, float gravity)
 {
     test.mSoundsOn = false;
+    test.mGravity = gravity;
     test.mCollidesWithBalls = false;
     test.SetRadius(gun.mLoadedBall ? gun.mLoadedBall->mRadius : StandardBallRadius);
     test.Teleport(gun.mHoldX, gun.mHoldY);
@@ -73,10 +75,8 @@ int SignOf(float x)
     return x > 0 ? 1 : x < 0 ? -1 : 0;
 }
 
-Gun::Gun(Board* board) : mBoard(board)
+Gun::Gun()
 {
-    if (board != nullptr)
-        mCollisionMgr = board->mCollisionMgr.get();
     UpdateShape();
 }
 
@@ -90,7 +90,7 @@ int Gun::GetType() const
 void Gun::Reset()
 {
     mShotSpeed = DefaultShotSpeed;
-    mLoadedBall = nullptr;
+    DropLoadedBall();
     mGuidePoints.clear();
     mAimDeltas.clear();
     mBounceChange = NoBounceMeasure;
@@ -166,7 +166,7 @@ bool Gun::SetAimAngle(float angle, bool now)
 
 float Gun::GetBoardZoom() const
 {
-    return mBoard != nullptr ? mBoard->mZoom : 0.0f;
+    return mHost != nullptr ? mHost->GetZoom() : 0.0f;
 }
 
 float Gun::AverageAimRate()
@@ -211,7 +211,7 @@ void Gun::Update()
     }
     mAngularVelocity = rate;
 
-    if (!gSlowMotionStep)
+    if (mWorld == nullptr || !mWorld->IsSlowMotionStep())
         TrackSteadiness();
 
     if (mBarrelAngle != mTargetAngle) {
@@ -230,12 +230,13 @@ void Gun::Update()
             mBarrelAngle += step;
         UpdateShape();
     }
-    if (mBoard != nullptr) {
-        const BoardRules& rules = mBoard->GetRules();
-        if (rules.mState == RulesAiming)
+    if (mHost != nullptr) {
+        const LauncherHost::ShotPhase phase = mHost->GetShotPhase();
+        if (phase == LauncherHost::ShotPhase::Aiming)
             ComputeAimGuide();
         // The after-shot guide ends with the shot or 150 steps into it.
-        if (mLastShotSpeed != 0 && (rules.mState != RulesBallInPlay || rules.mStateSteps > AfterShotGuideSteps))
+        if (mLastShotSpeed != 0 &&
+            (phase != LauncherHost::ShotPhase::BallInPlay || mHost->GetShotPhaseSteps() > AfterShotGuideSteps))
             mLastShotSpeed = 0;
     }
 }
@@ -246,8 +247,17 @@ void Gun::Interpolate(float fraction)
     TrackSteadiness();
 }
 
+void Gun::DropLoadedBall()
+{
+    if (mLoadedBall)
+        mLoadedBall->StopLoops(mWorld != nullptr ? mWorld->GetSounds() : nullptr);
+    mLoadedBall = nullptr;
+}
+
 void Gun::LoadBall(Ball* ball)
 {
+    if (ball != mLoadedBall.Get())
+        DropLoadedBall();
     mLoadedBall = ball;
     mFireballLoaded = false;
     UpdateShape();
@@ -313,10 +323,20 @@ bool Gun::FirstHitBeyondGuide() const
     return (!mSuperGuide && mFirstHitStep < 0) || mFirstHitStep > GetGuideLength();
 }
 
+CollisionMgr* Gun::GetCollisionMgr() const
+{
+    return mWorld != nullptr ? &mWorld->mCollisionMgr : nullptr;
+}
+
+float Gun::GetGravity() const
+{
+    return mWorld != nullptr ? mWorld->GetGravity() : DefaultBallGravity;
+}
+
 RefPtr<Ball> Gun::MakeTestBall() const
 {
     RefPtr<Ball> test(new Ball(false));
-    SetUpTestBall(*this, *test);
+    SetUpTestBall(*this, *test, GetGravity());
     return test;
 }
 
@@ -324,13 +344,14 @@ void Gun::ComputeAimGuide()
 {
     mGuidePoints.clear();
     mFirstHitStep = mCaptureStep = -1;
-    if (!mCollisionMgr)
+    CollisionMgr* const collisions = GetCollisionMgr();
+    if (collisions == nullptr)
         return;
-    CollisionMgr& mgr = *mCollisionMgr;
+    CollisionMgr& mgr = *collisions;
     // On the stack, as the guide is worked out every aiming sub-step: nothing
-    // keeps a reference to it (no contact reporter runs below).
+    // keeps a reference to it (no contact listener runs below).
     Ball testBall(false);
-    SetUpTestBall(*this, testBall);
+    SetUpTestBall(*this, testBall, GetGravity());
     Ball* const test = &testBall;
     const int steps = mZenGuide ? ZenGuideSteps : GuideSteps;
     mGuidePoints.reserve(static_cast<std::size_t>(steps)); // once: a longer guide later grows nothing
@@ -338,7 +359,6 @@ void Gun::ComputeAimGuide()
     mgr.mSkipPegs = mLoadedBall && mLoadedBall->PassesThroughPegs();
     if (mgr.mSkipPegs)
         test->mFireball = true;
-    gContactReporter = nullptr;
     mgr.GatherNearby(*test);
     mFirstHitMoving = false;
 
@@ -393,28 +413,24 @@ void Gun::ComputeAimGuide()
 
 PhysObj* Gun::FindFirstUnlitPeg()
 {
-    if (!mCollisionMgr)
+    CollisionMgr* const collisions = GetCollisionMgr();
+    if (collisions == nullptr)
         return nullptr;
-    CollisionMgr& mgr = *mCollisionMgr;
+    CollisionMgr& mgr = *collisions;
     RefPtr<Ball> test = MakeTestBall();
     mgr.mTestBallCaptured = false;
-    gUnlitPegRecord = nullptr;
-    gContactReporter = &RecordUnlitPeg;
+    UnlitPegRecord record;
     mgr.GatherNearby(*test);
-    PhysObj* found = nullptr;
-    for (int i = 0; i < UnlitPegSearchSteps && !found; ++i) {
+    for (int i = 0; i < UnlitPegSearchSteps && record.peg == nullptr; ++i) {
         test->Update();
-        mgr.CollideTestBall(*test, nullptr);
-        found = gUnlitPegRecord;
+        mgr.CollideTestBall(*test, nullptr, &record);
     }
-    gContactReporter = nullptr;
-    gUnlitPegRecord = nullptr;
-    return found;
+    return record.peg;
 }
 
 void Gun::DrawGuide(Graphics& g, bool show)
 {
-    const int t = mBoard != nullptr ? mBoard->GetRules().GetGuideRevealCounter() : 0;
+    const int t = mHost != nullptr ? mHost->GetGuideRevealCounter() : 0;
     const int length = GetGuideLength();
     if (show && t > GuideRevealHidden) {
         const int end = std::min(4 * t - 40, length);
@@ -425,10 +441,11 @@ void Gun::DrawGuide(Graphics& g, bool show)
     if (!mSuperGuide || t != 0)
         return;
     // The last shot's arc fades from its start behind the travelling ball.
-    if (mBoard != nullptr) {
-        const BoardRules& rules = mBoard->GetRules();
-        if (rules.mState == RulesBallInPlay && rules.mStateSteps < 106 && mGuideUncaptured && mLastShotSpeed != 0) {
-            const int start = std::max(0, rules.mStateSteps - 6);
+    if (mHost != nullptr) {
+        const int steps = mHost->GetShotPhaseSteps();
+        if (mHost->GetShotPhase() == LauncherHost::ShotPhase::BallInPlay && steps < 106 && mGuideUncaptured &&
+            mLastShotSpeed != 0) {
+            const int start = std::max(0, steps - 6);
             const bool hitWithin = mFirstHitStep >= 0 && mFirstHitStep < length;
             const int end = hitWithin ? mFirstHitStep : length;
             if (start < end)
@@ -443,8 +460,8 @@ bool Gun::IsElectrifiedShot() const
 {
     if (mLoadedBall && mLoadedBall->mElectrified)
         return true;
-    if (mBoard != nullptr)
-        for (const RefPtr<Ball>& ball : mBoard->mBalls)
+    if (mWorld != nullptr)
+        for (const RefPtr<Ball>& ball : mWorld->mBalls)
             if (ball->mElectrified)
                 return true;
     return false;
@@ -458,7 +475,7 @@ void Gun::DrawGuideArc(Graphics& g, float x0, float y0, float angle, float speed
         rgb = 0x903010;
     else if (IsElectrifiedShot())
         rgb = 0x8C389A;
-    else if (mZenGuide || (mBoard != nullptr && mBoard->GetRules().IsZenThisShot()))
+    else if (mZenGuide || (mHost != nullptr && mHost->IsZenThisShot()))
         rgb = 0xAAAA60;
     g.SetDrawMode(DrawMode::Additive);
     g.SetColorizeImages(true);
@@ -466,12 +483,13 @@ void Gun::DrawGuideArc(Graphics& g, float x0, float y0, float angle, float speed
     start = std::max(start, 1);
 
     const int simulated = static_cast<int>(mGuidePoints.size());
+    const float gravity = GetGravity();
     const auto pointAt = [&](int k) {
         if (k >= 3 && k < simulated + 3)
             return mGuidePoints[static_cast<std::size_t>(k - 3)];
         const auto steps = static_cast<float>(k);
         return Vector2{x0 + speed * std::cos(angle) * steps,
-                       y0 - speed * std::sin(angle) * steps + gBallGravity * steps * steps / 2};
+                       y0 - speed * std::sin(angle) * steps + gravity * steps * steps / 2};
     };
     const auto direction = [](const Vector2& from, const Vector2& to) {
         return static_cast<double>(Atan2F(from.y - to.y, to.x - from.x));
@@ -520,18 +538,20 @@ void Gun::DrawGuideArc(Graphics& g, float x0, float y0, float angle, float speed
 void Gun::DrawGuideRibbon(Graphics& g)
 {
     const int count = static_cast<int>(mGuidePoints.size());
-    if (count == 0 || mBoard == nullptr)
+    if (count == 0 || mHost == nullptr)
         return;
-    const BoardRules& rules = mBoard->GetRules();
+    using Phase = LauncherHost::ShotPhase;
+    const Phase phase = mHost->GetShotPhase();
+    const int steps = mHost->GetShotPhaseSteps();
     const int length = GetGuideLength();
     const int firstHit = mFirstHitStep < 0 ? length + 1 : std::clamp(mFirstHitStep, 1, length + 1);
     int first = 0;
-    if (rules.mState == RulesAiming || rules.mState == RulesZenSearch) {
+    if (phase == Phase::Aiming || phase == Phase::ZenSearch) {
         first = firstHit;
-    } else if (rules.mState == RulesBallInPlay) {
+    } else if (phase == Phase::BallInPlay) {
         if (!mGuideUncaptured || mLastShotSpeed == 0)
             return;
-        first = std::max(firstHit, rules.mStateSteps - 10);
+        first = std::max(firstHit, steps - 10);
     } else {
         return;
     }
@@ -542,7 +562,7 @@ void Gun::DrawGuideRibbon(Graphics& g)
     if (mFireballLoaded) {
         color = Color::FromRgbAlpha(0xAA4020, 255);
     } else if (mZenGuide) {
-        if (rules.mState == RulesBallInPlay && rules.mStateSteps > 10)
+        if (phase == Phase::BallInPlay && steps > 10)
             return;
         color = Color::FromRgbAlpha(0xFFFF60, 255);
     } else if (const float zoom = GetBoardZoom(); zoom != 0) {

@@ -16,13 +16,9 @@
 
 namespace Kova {
 
-class Board;
 class CollisionMgr;
 class Graphics;
-
-// Raised by the board's physics step while it runs in slow motion; the
-// launcher then leaves its steadiness tracking to the interpolation.
-extern bool gSlowMotionStep;
+class LauncherHost;
 
 // The turn from one angle to another, at most half a turn forward.
 float AngleDelta(float from, float to);
@@ -55,7 +51,7 @@ public:
     // Reveal counts 1 to this one show no guide yet.
     static constexpr int GuideRevealHidden = 10;
 
-    explicit Gun(Board* board);
+    Gun();
     ~Gun() override;
 
     void Sync(DataSync& sync) override;
@@ -88,7 +84,7 @@ public:
     PhysObj* FindFirstUnlitPeg();
     void DrawGuide(Graphics& g, bool show);
 
-    // The board's zoom (0 none, 1 full); 0 without a board.
+    // The view's zoom (0 none, 1 full); 0 without a host.
     float GetBoardZoom() const;
 
     // The recent turn per tick.
@@ -100,11 +96,9 @@ public:
         int tick = 0;
     };
 
-    // The owner, whose rules' state ends the guides; null for a launcher of its own.
-    Board* mBoard = nullptr;
-    // The collision manager the guide simulates through: the board's, or one
-    // a launcher without a board is given.
-    CollisionMgr* mCollisionMgr = nullptr;
+    // The game the launcher stands in, whose shot phase starts and ends the
+    // guides; null for a launcher of its own. Its world sets it.
+    LauncherHost* mHost = nullptr;
     int mTick = 0;
     float mBarrelAngle = 0;
     float mTargetAngle = 0;
@@ -142,6 +136,11 @@ public:
     std::deque<AimDelta> mAimDeltas;
 
 private:
+    // The collision manager of the launcher's world, which its guide
+    // simulates through; null outside a world.
+    CollisionMgr* GetCollisionMgr() const;
+    // The gravity of the launcher's world (the default outside one).
+    float GetGravity() const;
     // A moving ball of the loaded ball's radius at the hold point with the launch velocity.
     RefPtr<Ball> MakeTestBall() const;
     void DrawGuideArc(Graphics& g, float x0, float y0, float angle, float speed, int firstHit, int end, int start,
@@ -149,6 +148,8 @@ private:
     void DrawGuideRibbon(Graphics& g);
     // The loaded ball or a ball in play is electrified.
     bool IsElectrifiedShot() const;
+    // Lets the loaded ball go, its loop sounds fading out through the world's queue.
+    void DropLoadedBall();
 };
 
 } // namespace Kova

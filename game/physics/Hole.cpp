@@ -63,7 +63,7 @@ void Hole::Update()
         --mFlashSteps;
 }
 
-bool Hole::CaptureTest(Hole& hole, Ball& ball)
+bool Hole::CaptureTest(Hole& hole, Ball& ball, ContactListener* listener)
 {
     const float halfWidth = static_cast<float>(hole.mWidth) * 0.5f;
     const float halfHeight = static_cast<float>(hole.mHeight) * 0.5f;
@@ -81,8 +81,8 @@ bool Hole::CaptureTest(Hole& hole, Ball& ball)
         if (q > 1)
             return false;
     }
-    if (gContactReporter != nullptr) {
-        gContactReporter(&ball, &hole);
+    if (listener != nullptr) {
+        listener->OnContact(ball, hole);
         hole.mFlashSteps = FlashLength;
     }
     return true;

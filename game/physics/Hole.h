@@ -14,6 +14,7 @@
 namespace Kova {
 
 class Ball;
+class ContactListener;
 
 class Hole : public CenteredBox {
 public:
@@ -33,8 +34,8 @@ public:
     void DrawPegGlow(Graphics& g) override;
 
     // Whether the ball's centre lies in the capture area (edges inside);
-    // reports the capture and starts the flash when a reporter is set.
-    static bool CaptureTest(Hole& hole, Ball& ball);
+    // with a listener, reports the capture and starts the flash.
+    static bool CaptureTest(Hole& hole, Ball& ball, ContactListener* listener = nullptr);
     // While the flash runs, lit for 15 steps, dark for 15, ...
     bool IsLit() const;
     // The hole without images: an ellipse or a framed rectangle (colours

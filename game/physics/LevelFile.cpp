@@ -6,7 +6,6 @@
 #include "game/physics/Brick.h"
 #include "game/content/Edition.h"
 #include "game/physics/Emitter.h"
-#include "game/physics/GameHelpers.h"
 #include "game/physics/Gun.h"
 #include "game/physics/Hole.h"
 #include "game/physics/Line.h"
@@ -30,7 +29,7 @@ PhysObj* CreatePhysObj(int type)
     case PhysObjTypeBrick:
         return new Brick;
     case PhysObjTypeGun:
-        return new Gun(GetCurrentBoard());
+        return new Gun;
     case PhysObjTypeHole:
         return new Hole;
     case PhysObjTypeEmitter:

@@ -27,7 +27,7 @@ using PhysObjList = std::vector<RefPtr<PhysObj>>;
 extern bool gBuildBrickImages;
 
 // A new object of the type id (an unknown id makes a plain object), with no
-// reference taken yet. A launcher is bound to the current board.
+// reference taken yet. A launcher joins the game of the world it is put in.
 PhysObj* CreatePhysObj(int type);
 
 // One object record in either direction; reading creates the object through

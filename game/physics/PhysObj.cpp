@@ -12,7 +12,6 @@
 #include "framework/resources/DataSyncContainers.h"
 #include "framework/resources/ImageLib.h"
 #include "game/presentation/DrawHelpers.h"
-#include "game/physics/GameHelpers.h"
 #include "game/presentation/ImageMgr.h"
 
 #include <algorithm>

@@ -19,6 +19,7 @@ namespace Kova {
 class DataSync;
 class Graphics;
 class Image;
+class World;
 struct Rect;
 
 // Why the current stream pass runs.
@@ -209,6 +210,9 @@ public:
     int mEditGroup = 0;
     bool mEditShowPath = false;
     bool mEditFlag = false;
+    // The world the object is in (its sounds, effects and launcher host);
+    // null outside one. Set and cleared by the world.
+    World* mWorld = nullptr;
 
 private:
     void ResetForRead();

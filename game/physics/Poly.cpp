@@ -10,8 +10,8 @@
 #include "framework/resources/DataSyncContainers.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
-#include "game/physics/GameHelpers.h"
 #include "game/physics/Turns.h"
+#include "game/physics/World.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/SoundMgr.h"
 
@@ -62,9 +62,6 @@ constexpr float PivotGuideDistance = 10;
 constexpr int PivotGuideDots = 5;
 constexpr int HandleSquare = 3;
 
-SoundMgr* gSplashSoundMgr = nullptr;
-EffectMgr* gSplashEffectMgr = nullptr;
-
 Vector2 Rotated(const Vector2& point, float angle)
 {
     float x = point.x;
@@ -106,12 +103,6 @@ bool BoxesOverlap(long long left, long long top, long long width, long long heig
 }
 
 } // namespace
-
-void SetSplashTargets(SoundMgr* soundMgr, EffectMgr* effectMgr)
-{
-    gSplashSoundMgr = soundMgr;
-    gSplashEffectMgr = effectMgr;
-}
 
 Poly::Poly()
 {
@@ -640,8 +631,9 @@ void Poly::ToggleSplash(int sound)
 {
     if (mLookAheadFlag)
         return;
-    SoundMgr* const sounds = gSplashSoundMgr != nullptr ? gSplashSoundMgr : GetBoardSoundMgr();
-    EffectMgr* const effects = gSplashEffectMgr != nullptr ? gSplashEffectMgr : GetBoardEffectMgr();
+    // The splash plays through the world's sounds and effects (none outside the board's).
+    SoundMgr* const sounds = mWorld != nullptr ? mWorld->GetSounds() : nullptr;
+    EffectMgr* const effects = mWorld != nullptr ? mWorld->GetEffects() : nullptr;
     if (sound >= 0 && sounds != nullptr)
         sounds->PlaySoundNow(sound, SplashMinInterval);
     if (effects == nullptr)

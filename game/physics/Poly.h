@@ -14,13 +14,6 @@
 
 namespace Kova {
 
-class EffectMgr;
-class SoundMgr;
-
-// Overrides of the sound queue and effects that a polygon's splash goes
-// through (tests); while unset, the current board's, if any.
-void SetSplashTargets(SoundMgr* soundMgr, EffectMgr* effectMgr);
-
 // The level editor's vertex mode: a click on a vertex inserts a point after
 // it or deletes it.
 enum EditorVertexMode : int { VertexModeNone = 0, VertexModeInsert = 1, VertexModeDelete = 2 };
@@ -102,7 +95,8 @@ public:
     bool ContainsPoint(float x, float y);
 
     // Plays the sound (when >= 0) and throws a few bubbles at the polygon's
-    // leading side; silent for the computer player's look-ahead copies.
+    // leading side, through its world's sound queue and effects (none outside
+    // the board's); silent for the computer player's look-ahead copies.
     void ToggleSplash(int sound);
     // The outline filled and stroked without the image; colour 0 is none.
     void DrawShape(Graphics& g, std::uint32_t fill, std::uint32_t line);

@@ -5,12 +5,9 @@
 #include "framework/core/MersenneTwister.h"
 #include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
+#include "game/content/PlayField.h"
 #include "game/content/ResourceIds.h"
-#include "game/board/Board.h"
-#include "game/physics/Ball.h"
 #include "game/presentation/DrawHelpers.h"
-#include "game/physics/GameHelpers.h"
-#include "game/physics/PhysObj.h"
 #include "game/presentation/SoundMgr.h"
 #include "game/presentation/SyncCounts.h"
 
@@ -47,7 +44,7 @@ float Unit()
 }
 
 // One streak of a peg-hit burst; `speedBase` + up to `speedRange`.
-void AddBurstStreak(EffectMgr& effects, float x, float y, float speedBase, float speedRange)
+void AddBurstStreak(EffectMgr& effects, float x, float y, float speedBase, float speedRange, float gravity)
 {
     const float t = static_cast<float>(R() % 1000) * Pi / 500.0f;
     const float w = static_cast<float>(R() % 10);
@@ -59,10 +56,10 @@ void AddBurstStreak(EffectMgr& effects, float x, float y, float speedBase, float
     streak->vx = std::sin(t) * m;
     streak->vy = std::cos(t) * m - 1.0f;
     streak->life = 45;
-    streak->gravity = gBallGravity;
+    streak->gravity = gravity;
 }
 
-void AddBurstStar(EffectMgr& effects, float x, float y, float speedRange)
+void AddBurstStar(EffectMgr& effects, float x, float y, float speedRange, float gravity)
 {
     const float a = RandomAngle();
     const float h = static_cast<float>(R() % 20);
@@ -72,7 +69,7 @@ void AddBurstStar(EffectMgr& effects, float x, float y, float speedRange)
     star->vx = std::cos(a) * l;
     star->vy = std::sin(a) * l - 1.0f;
     star->variant = R() % 255;
-    star->gravity = gBallGravity;
+    star->gravity = gravity;
     const int k = R() % 45;
     star->extra = k + 3;
     star->life = k + 33;
@@ -159,6 +156,11 @@ int EffectMgr::CountEffects() const
     for (const std::list<Effect>& effects : mLayers)
         count += static_cast<int>(effects.size());
     return count;
+}
+
+float EffectMgr::BallGravity() const
+{
+    return mBoard != nullptr ? mBoard->GetBallGravity() : DefaultBallGravity;
 }
 
 Effect* EffectMgr::AddEffect(int type, float x, float y, int layer, bool atFront)
@@ -287,26 +289,26 @@ Effect* EffectMgr::AddBubble(float x, float y)
 
 void EffectMgr::AddStreakBurst(float x, float y)
 {
-    Board* board = GetCurrentBoard();
-    if (board == nullptr)
+    if (mBoard == nullptr)
         return;
-    board->mShakeTicks = 20;
+    mBoard->SetShakeTicks(20);
+    const float gravity = mBoard->GetBallGravity();
     for (int i = 0; i < 80; ++i)
-        AddBurstStreak(*this, x, y, 1.5f, 2.5f);
+        AddBurstStreak(*this, x, y, 1.5f, 2.5f, gravity);
     for (int i = 0; i < 150; ++i)
-        AddBurstStar(*this, x, y, 4.0f);
+        AddBurstStar(*this, x, y, 4.0f, gravity);
 }
 
 void EffectMgr::AddSmallStreakBurst(float x, float y)
 {
-    Board* board = GetCurrentBoard();
-    if (board == nullptr)
+    if (mBoard == nullptr)
         return;
-    board->mShakeTicks = 0;
+    mBoard->SetShakeTicks(0);
+    const float gravity = mBoard->GetBallGravity();
     for (int i = 0; i < 20; ++i)
-        AddBurstStreak(*this, x, y, 0.75f, 1.25f);
+        AddBurstStreak(*this, x, y, 0.75f, 1.25f, gravity);
     for (int i = 0; i < 20; ++i)
-        AddBurstStar(*this, x, y, 2.0f);
+        AddBurstStar(*this, x, y, 2.0f, gravity);
 }
 
 void EffectMgr::AddStyleShotRing(float x, float y)
@@ -324,18 +326,15 @@ void EffectMgr::AddStyleShotRing(float x, float y)
     }
 }
 
-void EffectMgr::FlashBumper(PhysObj& bumper)
+void EffectMgr::FlashBumper(const EffectTarget& bumper)
 {
-    Board* board = GetCurrentBoard();
-    if (board == nullptr)
+    if (mBoard == nullptr)
         return;
     constexpr int QuietTicks = 35;
-    const auto playCounter = [board] {
-        if (board->mSoundMgr != nullptr)
-            board->mSoundMgr->PlaySound(0, 1, Res::SOUND_SCORECOUNTER, 0, -1);
-    };
+    EffectBoard& board = *mBoard;
+    const auto playCounter = [&board] { board.GetSounds().PlaySound(0, 1, Res::SOUND_SCORECOUNTER, 0, -1); };
     for (Effect& effect : LayerList(0)) {
-        if (effect.type == BumperFlashType && effect.link1.Get() == &bumper) {
+        if (effect.type == BumperFlashType && effect.link1.Get() == bumper.object) {
             const int oldAge = effect.age;
             effect.age = 0;
             if (oldAge > QuietTicks)
@@ -343,38 +342,30 @@ void EffectMgr::FlashBumper(PhysObj& bumper)
             return;
         }
     }
-    PhysObj* mainLight = nullptr;
-    PhysObj* otherLight = nullptr;
-    for (const RefPtr<PhysObj>& object : board->mPhysObjs) {
-        if (object->mId != "lbump")
-            continue;
-        (object->mSubId == 0 ? mainLight : otherLight) = object.Get();
-    }
-    Effect* flash = AddEffect(BumperFlashType, bumper.GetCenterX(), bumper.GetCenterY(), 0, false);
+    RefCount* mainLight = nullptr;
+    RefCount* otherLight = nullptr;
+    for (const EffectTarget& light : board.FindObjects("lbump"))
+        (light.subId == 0 ? mainLight : otherLight) = light.object;
+    Effect* flash = AddEffect(BumperFlashType, bumper.centre.x, bumper.centre.y, 0, false);
     flash->life = 40;
-    flash->link1 = &bumper;
+    flash->link1 = bumper.object;
     flash->link2 = mainLight;
     flash->link3 = otherLight;
-    flash->variant = bumper.mSubId;
+    flash->variant = bumper.subId;
     flash->age = 0;
     playCounter();
 }
 
 void EffectMgr::AddBucketCatchGlow(int delay, bool withPyramidBall)
 {
-    Board* board = GetCurrentBoard();
-    if (board == nullptr)
+    if (mBoard == nullptr)
         return;
-    PhysObj* bucket = nullptr;
-    for (const RefPtr<PhysObj>& object : board->mPhysObjs) {
-        if (object->mShapeKind == ShapeKindHole && object->mId == "freeball") {
-            bucket = object.Get();
-            break;
-        }
-    }
-    if (bucket == nullptr)
+    const std::vector<EffectTarget> holes = mBoard->FindObjects("freeball");
+    const auto found = std::find_if(holes.begin(), holes.end(), [](const EffectTarget& t) { return t.isHole; });
+    if (found == holes.end())
         return;
-    Effect* glow = AddEffect(BucketGlowType, bucket->GetCenterX(), bucket->GetCenterY(), 0, false);
+    RefCount* const bucket = found->object;
+    Effect* glow = AddEffect(BucketGlowType, found->centre.x, found->centre.y, 0, false);
     glow->age = -delay;
     glow->life = 90;
     glow->link1 = bucket;
@@ -420,7 +411,7 @@ void EffectMgr::AddFeverHoleBurst(float x, float y, int size)
     const int n = static_cast<int>(drawing3D ? base : base * 0.75f);
     if (n <= 0)
         return;
-    const float gravity = gBallGravity;
+    const float gravity = BallGravity();
     for (int i = 0; i < n; ++i) {
         const int w = -(R() % (h - 30)) - 30;
         const int life = static_cast<int>(static_cast<float>(w + h) / 1.2f);
@@ -458,11 +449,11 @@ void EffectMgr::AddFeverHoleBurst(float x, float y, int size)
 
 void EffectMgr::AddCheer(int exclamation, bool side)
 {
-    if (GetCurrentBoard() == nullptr)
+    if (mBoard == nullptr)
         return;
     const int cheererWidth = Res::IMAGE_DABBO != nullptr ? Res::IMAGE_DABBO->GetWidth() : 0;
-    const float x = static_cast<float>(side ? Board::FieldWidth - 40 : 40 - cheererWidth);
-    const float y = static_cast<float>(Board::FieldHeight - 3);
+    const float x = static_cast<float>(side ? PlayField::Width - 40 : 40 - cheererWidth);
+    const float y = static_cast<float>(PlayField::Height - 3);
     if (exclamation < 0)
         exclamation = R();
     for (const int layer : {-1, 2}) {
@@ -485,13 +476,13 @@ void EffectMgr::AddSpookyGhost(float x, float y)
 
 void EffectMgr::AddCannonBlast(float x, float y, float angle)
 {
-    if (GetCurrentBoard() == nullptr)
+    if (mBoard == nullptr)
         return;
     // Angles run as the aim's: (sin e, cos e) of e = angle + pi/2 is the barrel's direction.
     const float d = angle + Pi / 2.0f;
     const float ox = x;
     const float oy = y + 4.0f;
-    const float gravity = 0.1f * gBallGravity;
+    const float gravity = 0.1f * mBoard->GetBallGravity();
     // A random spread of +-1 about the direction, scaled by `spread`.
     const auto direction = [d](float spread) { return d + (1.0f - static_cast<float>(R() % 1000) / 500.0f) * spread; };
     const auto jitter = [] { return static_cast<float>(R() % 10 - 5); };
@@ -557,14 +548,14 @@ void EffectMgr::AddFlowerBurst(float x, float y)
         const float m = Unit() * 0.5f + 0.25f;
         petal->vx = m * CosF(a);
         petal->vy = m * SinF(a) - 0.15f;
-        petal->gravity = 0.15f * gBallGravity;
+        petal->gravity = 0.15f * BallGravity();
         petal->life = 50 + R() % 30;
     }
 }
 
 void EffectMgr::AddZenSparkles(float x, float y)
 {
-    if (GetCurrentBoard() == nullptr)
+    if (mBoard == nullptr)
         return;
     for (int i = 0; i < 120; ++i) {
         const float a = RandomAngle();
@@ -604,23 +595,20 @@ void EffectMgr::AddSpaceBlast(float x, float y, int delay)
         const float speed = Unit() * 2.5f + 0.75f;
         star->vx = speed * CosF(a);
         star->vy = speed * SinF(a) - 0.25f;
-        star->gravity = 0.15f * gBallGravity;
+        star->gravity = 0.15f * BallGravity();
     }
 }
 
 void EffectMgr::AddPyramidRay(float x, float y)
 {
-    Board* board = GetCurrentBoard();
-    if (board == nullptr)
+    if (mBoard == nullptr)
         return;
-    for (const RefPtr<PhysObj>& object : board->mPhysObjs) {
-        if (object->mId != "bumperc")
-            continue;
-        Effect* ray = AddEffect(PyramidRayType, x, y, 2, false);
-        ray->life = 120;
-        ray->link1 = object.Get();
+    const std::vector<EffectTarget> bumpers = mBoard->FindObjects("bumperc");
+    if (bumpers.empty())
         return;
-    }
+    Effect* ray = AddEffect(PyramidRayType, x, y, 2, false);
+    ray->life = 120;
+    ray->link1 = bumpers.front().object;
 }
 
 void EffectMgr::AddSpookyPoof(float x, float y, bool withEyes)
@@ -649,7 +637,7 @@ void EffectMgr::AddSpookyPoof(float x, float y, bool withEyes)
 
 void EffectMgr::AddFeverLetters(float x, float y, bool withUltra, int delay)
 {
-    if (GetCurrentBoard() == nullptr)
+    if (mBoard == nullptr)
         return;
     struct Word {
         const char* letters;

@@ -4,6 +4,7 @@
 // asks and saves them with the board's state.
 
 #include "game/presentation/Effect.h"
+#include "game/presentation/EffectBoard.h"
 
 #include <array>
 #include <list>
@@ -13,7 +14,6 @@ namespace Kova {
 
 class DataSync;
 class Graphics;
-class PhysObj;
 
 class EffectMgr {
 public:
@@ -28,6 +28,9 @@ public:
     EffectMgr(const EffectMgr&) = delete;
     EffectMgr& operator=(const EffectMgr&) = delete;
     virtual ~EffectMgr();
+
+    // The board the effects play on (its owner); null without one.
+    void SetBoard(EffectBoard* board) { mBoard = board; }
 
     // A default effect of life 100 at the front or the back of the layer
     // (clamped to -1..3); the caller sets the rest of its fields at once.
@@ -51,8 +54,8 @@ public:
     Effect* AddBubble(float x, float y);
 
     // ---- Spawners of the rules ----------------------------------------------
-    // Spawners that touch the board (its shake, gravity or objects) use the
-    // current board and make nothing without one.
+    // Spawners that touch the board (its shake, sounds or objects) make
+    // nothing without one; without one, effects fall by the default gravity.
     static constexpr int StreakType = 6;
     static constexpr int FeverRayType = 16;
     static constexpr int FeverStarType = 17;
@@ -72,7 +75,7 @@ public:
     void AddStyleShotRing(float x, float y);
     // A bumper light was hit: its flash restarts or starts, with the counter
     // sound unless the flash restarts within 35 ticks.
-    void FlashBumper(PhysObj& bumper);
+    void FlashBumper(const EffectTarget& bumper);
     // The glow and orbiting stars of the free-ball bucket; nothing without one.
     void AddBucketCatchGlow(int delay, bool withPyramidBall);
     bool IsBucketGlowRunning() { return FindEffect(BucketGlowType) != nullptr; }
@@ -133,11 +136,14 @@ public:
     int CountEffects() const;
 
 private:
+    // The board's ball gravity, else the default.
+    float BallGravity() const;
     std::list<Effect>& LayerList(int layer);
     template <class Step>
     void UpdateAll(Step step);
 
     std::array<std::list<Effect>, LayerCount> mLayers;
+    EffectBoard* mBoard = nullptr;
 };
 
 } // namespace Kova

@@ -5,6 +5,22 @@
 
 namespace Kova {
 
+namespace {
+
+ImageMgr* gImageMgr = nullptr;
+
+} // namespace
+
+ImageMgr* GetImageMgr()
+{
+    return gImageMgr;
+}
+
+void SetImageMgr(ImageMgr* imageMgr)
+{
+    gImageMgr = imageMgr;
+}
+
 ImageMgr::~ImageMgr()
 {
     FreeAll();

@@ -37,4 +37,9 @@ private:
     std::map<const Image*, std::unique_ptr<Image>> mOwned;
 };
 
+// The application's image cache, which level objects load their pictures
+// through; null until the game application sets it.
+ImageMgr* GetImageMgr();
+void SetImageMgr(ImageMgr* imageMgr);
+
 } // namespace Kova

@@ -7,7 +7,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/physics/CollisionMgr.h"
-#include "game/physics/GameHelpers.h"
+#include "game/content/GameHelpers.h"
 #include "game/physics/Gun.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/Mover.h"
@@ -17,6 +17,7 @@
 #include "game/content/PowerType.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdarg>
 #include <cstdlib>
 #include <cmath>
@@ -89,8 +90,9 @@ struct CopyScope {
 
 } // namespace
 
-AIMgr::AIMgr(Board& board) : mBoard(board), mCollision(std::make_unique<CollisionMgr>())
+AIMgr::AIMgr(Board& board) : mBoard(board)
 {
+    mWorld.SetBallsLeaveField(false);
     const float maxAim = GetMaxAimAngle();
     mRightLimitDeg = 90 - maxAim;
     mLeftLimitDeg = 90 + maxAim;
@@ -113,16 +115,16 @@ LogicMgr& AIMgr::GetAiRules()
 
 CollisionMgr& AIMgr::GetAiCollision()
 {
-    return *mCollision;
+    return mWorld.mCollisionMgr;
 }
 
 void AIMgr::AdoptAiChild(const RefPtr<AIBall>& child)
 {
     mBalls.push_back(child);
-    mSimObjects.push_back(RefPtr<PhysObj>(child.Get()));
-    mCollision->SortAxis(mCollision->mXEnds);
-    mCollision->SortAxis(mCollision->mYEnds);
-    mCollision->AddObject(child.Get());
+    CollisionMgr& collisions = mWorld.mCollisionMgr;
+    collisions.SortAxis(collisions.mXEnds);
+    collisions.SortAxis(collisions.mYEnds);
+    mWorld.AddObject(child.Get());
 }
 
 void AIMgr::Reset()
@@ -144,10 +146,8 @@ void AIMgr::Reset()
         ball->ClearPartner();
     mBalls.clear();
     mDroppedBalls.clear();
-    mSimObjects.clear();
     mBucketObjects.clear();
-    mStaticObjects.clear();
-    mCollision->Clear();
+    mWorld.Clear();
 }
 
 float AIMgr::ClampAngle(float a) const
@@ -162,7 +162,7 @@ float AIMgr::ClampAngle(float a) const
 
 float AIMgr::AimAngleAt(const PhysObj& peg) const
 {
-    const Gun& gun = *mBoard.mGun;
+    const Gun& gun = *mBoard.mWorld.mGun;
     const float gx = gun.mCenterX;
     const float gy = gun.mCenterY;
     const float px = peg.GetCenterX();
@@ -193,7 +193,7 @@ void AIMgr::StartShotSearch(float angle, int mode, int leadOverride)
 void AIMgr::PrepareSearch(float angle, int leadOverride)
 {
     LogicMgr& rules = GetAiRules();
-    Gun& gun = *mBoard.mGun;
+    Gun& gun = *mBoard.mWorld.mGun;
     const int player = rules.mCurPlayer & 1;
 
     ResetAiSearchValues();
@@ -209,6 +209,7 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
         Reset();
         mSearching = true;
         mStepLimit = DefaultStepLimit;
+        mWorld.SetGravity(mBoard.mWorld.GetGravity());
 
         gAiPowerType = rules.mPlayerPowers[static_cast<std::size_t>(player)];
         gAiPowerHasTurns = gAiPowerType > 0 && gAiPowerType < PowerTypeCount &&
@@ -220,7 +221,7 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
         mShotBonusLevel = rules.mShotBonusLevel[static_cast<std::size_t>(player)];
         mChosenAngle = gun.mBarrelAngle;
 
-        copies = CopyThroughStream(mBoard.mPhysObjs);
+        copies = CopyThroughStream(mBoard.mWorld.mPhysObjs);
 
         bool greenLeft = false;
         for (const RefPtr<PhysObj>& peg : rules.mOtherPegs)
@@ -244,15 +245,14 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
                 continue;
             }
             if (object->mMover) {
-                mSimObjects.push_back(object);
                 if (IsBucketName(object->mId))
                     mBucketObjects.push_back(object);
                 if (object->mMoving && mLead > 0)
                     object->SetMoverTime(object->mMoverTime + mLead);
+                mWorld.AddObject(object.Get());
             } else {
-                mStaticObjects.push_back(object);
+                mWorld.AddFixedObject(object.Get());
             }
-            mCollision->AddObject(object.Get());
         }
         if (mBucketMoverTarget != 0)
             AdvanceBucketMovers(mLead);
@@ -300,8 +300,7 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
                 if (d == 0)
                     ball->SetVelocity(ball->mLaunchVX, ball->mLaunchVY);
                 mBalls.push_back(ball);
-                mSimObjects.push_back(RefPtr<PhysObj>(ball.Get()));
-                mCollision->AddObject(ball.Get());
+                mWorld.AddObject(ball.Get());
                 if (!templateBytes.empty()) {
                     DataSync sync;
                     sync.OpenReadMemory(templateBytes.data(), templateBytes.size(), false);
@@ -433,7 +432,7 @@ void AIMgr::AdvanceBucketMovers(int n)
 void AIMgr::DropBall(AIBall& ball)
 {
     ball.mState = AiBallDropped;
-    mCollision->RemoveObject(&ball);
+    mWorld.RemoveObject(&ball);
     const auto it = std::find_if(mBalls.begin(), mBalls.end(),
                                  [&ball](const RefPtr<AIBall>& b) { return b.Get() == &ball; });
     if (it != mBalls.end()) {
@@ -450,57 +449,44 @@ void AIMgr::StepSimulation()
     if (mBucketMoverTarget != 0)
         AdvanceBucketMovers(1);
 
-    for (std::size_t i = 0; i < mSimObjects.size();) {
-        PhysObj& object = *mSimObjects[i];
-        const auto* ball = dynamic_cast<const AIBall*>(&object);
-        if (ball != nullptr && ball->mState == AiBallDropped) {
-            mCollision->RemoveObject(&object);
-            mSimObjects.erase(mSimObjects.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        object.Update();
-        ++i;
-    }
-    mCollision->Update();
-
-    const bool pruning = mMode == ModeComputer && mHasChainLightning;
-    // A copy: the pruning drops balls from mBalls while it walks.
-    std::vector<RefPtr<AIBall>> balls = mBalls;
-    for (const RefPtr<AIBall>& ref : balls) {
-        AIBall& ball = *ref;
-        if (pruning && ball.mPegTickCount > 0 && ball.mFirstPegScore == -1 && ball.mState != AiBallDropped) {
-            ball.mFirstPegScore = ball.mScore;
-            // Kept entries run in descending order of their first-peg score.
-            std::size_t r = mKeptBalls.size();
-            while (r > 0 && mKeptBalls[r - 1]->mFirstPegScore <= ball.mFirstPegScore)
-                --r;
-            const bool placeFound = r < mKeptBalls.size();
-            if (!placeFound && !mKeptBalls.empty()) {
-                AI_LOG("== stop checking ball (%d vs %d), %d balls remaining\n", ball.mScore,
-                       mKeptBalls.back()->mFirstPegScore, static_cast<int>(mBalls.size()));
-                DropBall(ball);
-            } else if (mKeptBalls.size() >= MaxKeptBalls) {
-                DropBall(*mKeptBalls.back());
-                mKeptBalls.pop_back();
-                mKeptBalls.insert(mKeptBalls.begin() + static_cast<std::ptrdiff_t>(r), ref);
-            } else {
-                mKeptBalls.insert(mKeptBalls.begin(), ref);
-            }
-        }
-        if (ball.mState == AiBallRunning && !ball.mAdvanced) {
-            ball.MoveByVelocity();
-        } else if (ball.mState == AiBallStopped) {
-            mCollision->RemoveObject(&ball);
-            ball.mState = AiBallRemoved;
-        }
-    }
-
-    for (std::size_t i = 0; i < mCollision->mContacts.size(); ++i) {
+    const World::StepResult step = mWorld.Step({.ballRule = this});
+    for (std::size_t i = 0; i < step.contacts.size(); ++i) {
         // Copies: a contact handler may add contacts or balls.
-        const RefPtr<Ball> ball = mCollision->mContacts[i].mBall;
-        const RefPtr<PhysObj> object = mCollision->mContacts[i].mObject;
+        const RefPtr<Ball> ball = step.contacts[i].mBall;
+        const RefPtr<PhysObj> object = step.contacts[i].mObject;
         ball->OnCollision(object.Get());
     }
+}
+
+bool AIMgr::BeforeMove(Ball& moving)
+{
+    assert(dynamic_cast<AIBall*>(&moving) != nullptr);
+    AIBall& ball = static_cast<AIBall&>(moving);
+    const bool pruning = mMode == ModeComputer && mHasChainLightning;
+    if (pruning && ball.mPegTickCount > 0 && ball.mFirstPegScore == -1 && ball.mState != AiBallDropped) {
+        ball.mFirstPegScore = ball.mScore;
+        // Kept entries run in descending order of their first-peg score.
+        std::size_t r = mKeptBalls.size();
+        while (r > 0 && mKeptBalls[r - 1]->mFirstPegScore <= ball.mFirstPegScore)
+            --r;
+        const bool placeFound = r < mKeptBalls.size();
+        if (!placeFound && !mKeptBalls.empty()) {
+            AI_LOG("== stop checking ball (%d vs %d), %d balls remaining\n", ball.mScore,
+                   mKeptBalls.back()->mFirstPegScore, static_cast<int>(mBalls.size()));
+            DropBall(ball);
+        } else if (mKeptBalls.size() >= MaxKeptBalls) {
+            DropBall(*mKeptBalls.back());
+            mKeptBalls.pop_back();
+            mKeptBalls.insert(mKeptBalls.begin() + static_cast<std::ptrdiff_t>(r), RefPtr<AIBall>(&ball));
+        } else {
+            mKeptBalls.insert(mKeptBalls.begin(), RefPtr<AIBall>(&ball));
+        }
+    }
+    if (ball.mState == AiBallStopped) {
+        mWorld.mCollisionMgr.RemoveObject(&ball);
+        ball.mState = AiBallRemoved;
+    }
+    return ball.mState == AiBallRunning;
 }
 
 void AIMgr::Update()
@@ -537,7 +523,7 @@ void AIMgr::Update()
 
     if (mStepsDone >= mStepLimit + mFireLead + mChosenDelay - mChosenDelay / 10) {
         LogicMgr& rules = GetAiRules();
-        mBoard.mGun->SetAimAngle(mChosenAngle, true);
+        mBoard.mWorld.mGun->SetAimAngle(mChosenAngle, true);
         rules.mAimAngle = mChosenAngle;
         mSearching = false;
         if (rules.mState != RulesZenSearch)
@@ -547,7 +533,7 @@ void AIMgr::Update()
 
 void AIMgr::TurnGun()
 {
-    Gun& gun = *mBoard.mGun;
+    Gun& gun = *mBoard.mWorld.mGun;
     if (mStepsDone - mStepLimit > 19 && mChosenAngle != gun.mBarrelAngle) {
         float current = gun.mBarrelAngle;
         float target = mChosenAngle;
@@ -592,7 +578,7 @@ void AIMgr::DrawDebugPaths(Graphics& /*g*/) {}
 void AIMgr::Evaluate()
 {
     LogicMgr& rules = GetAiRules();
-    Gun& gun = *mBoard.mGun;
+    Gun& gun = *mBoard.mWorld.mGun;
     const int player = rules.mCurPlayer & 1;
     const bool duel = rules.IsDuel();
 

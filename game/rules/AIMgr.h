@@ -5,6 +5,7 @@
 // and the aim assist (mode 2).
 
 #include "framework/core/RefCount.h"
+#include "game/physics/World.h"
 #include "game/rules/AIBall.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ class PhysObj;
 // from KOVA_DEBUG_OUTPUT); off, they are not even formatted.
 extern bool gAiSearchLog;
 
-class AIMgr : public AiSearchHost {
+class AIMgr : public AiSearchHost, private World::BallRule {
 public:
     enum Mode : int { ModeComputer = 0, ModeZen = 1, ModeAssist = 2 };
 
@@ -71,6 +72,9 @@ public:
     static int AssistHalfWidth(int profileLevel, int profileStage);
 
 private:
+    // The search's own say over its balls in a step: the ChainLightning
+    // pruning, and a ball that stopped leaves the collisions.
+    bool BeforeMove(Ball& ball) override;
     void BuildCandidates(float angle, const std::vector<RefPtr<PhysObj>>& copies);
     // Takes a ball out of the collision world and mBalls (ChainLightning pruning).
     void DropBall(AIBall& ball);
@@ -82,9 +86,9 @@ public:
     int mLead = 0;
 
     Board& mBoard;
-    std::unique_ptr<CollisionMgr> mCollision;
-    std::vector<RefPtr<PhysObj>> mSimObjects;
-    std::vector<RefPtr<PhysObj>> mStaticObjects;
+    // The private copy of the board: its moving objects and the balls are
+    // stepped, the still objects only collide.
+    World mWorld;
     std::vector<RefPtr<PhysObj>> mBucketObjects;
     std::vector<RefPtr<AIBall>> mBalls;
     RefPtr<AIBall> mBest;

@@ -14,7 +14,8 @@
 #include "game/board/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
-#include "game/physics/GameHelpers.h"
+#include "game/board/CurrentBoard.h"
+#include "game/content/GameHelpers.h"
 #include "game/physics/Gun.h"
 #include "game/presentation/ImageOps.h"
 #include "game/rules/AIMgr.h"
@@ -454,10 +455,10 @@ CharacterScene SceneOf(Board& board)
     scene.computerTurn = rules.mComputer[static_cast<std::size_t>(scene.curPlayer)];
     scene.mouseX = board.GetMouseX() - Board::FieldX;
     scene.mouseY = board.GetMouseY() - Board::FieldY;
-    if (!board.mBalls.empty() && board.mBalls.front()) {
+    if (!board.mWorld.mBalls.empty() && board.mWorld.mBalls.front()) {
         scene.ballInPlay = true;
-        scene.ballX = board.mBalls.front()->GetCenterX();
-        scene.ballY = board.mBalls.front()->GetCenterY();
+        scene.ballX = board.mWorld.mBalls.front()->GetCenterX();
+        scene.ballY = board.mWorld.mBalls.front()->GetCenterY();
     }
     scene.hasAimPoint = board.mAIMgr != nullptr && board.mAIMgr->GetAimPoint(scene.aimX, scene.aimY);
     scene.boardDialogUp = board.mBoardDialogUp;
@@ -469,7 +470,7 @@ CharacterScene SceneOf(Board& board)
     scene.replayCatchUp = board.mReplayCatchUp;
     // todo: InterfaceMgr's panel skin once the interface keeps one
     scene.panelSkin = 0;
-    scene.gun = board.mGun.Get();
+    scene.gun = board.mWorld.mGun.Get();
     if (const auto* logic = dynamic_cast<const LogicMgr*>(&rules)) {
         scene.lastBallX = logic->mBallX;
         scene.lastBallY = logic->mBallY;

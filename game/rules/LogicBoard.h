@@ -47,6 +47,9 @@ public:
     virtual int GetGameMode() const = 0;
 
     // ---- Board state --------------------------------------------------------
+    // The pull on the board's balls; a level starts at the default.
+    virtual float GetGravity() const = 0;
+    virtual void SetGravity(float gravity) = 0;
     virtual bool SkipsPhysics() const = 0;
     virtual int GetStepCounter() const = 0;
     virtual bool HasLargeBackground() const = 0;

@@ -74,7 +74,7 @@ void LogicMgr::Reset(bool fullReset, bool keepPegs)
     mLightningRod->Reset();
     mChainTarget = nullptr;
     mStyleShotCounts.assign(StyleShotCount, 0);
-    gBallGravity = DefaultBallGravity;
+    mBoard->SetGravity(DefaultBallGravity);
 
     mClearStepTimer = mClearStepsExtra = mClearStepsDone = 0;
     mLongShotArmed = mOrangeHitThisShot = mCaughtThisShot = mScoreFreeBallThisShot = false;
@@ -250,7 +250,7 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
             for (int p = 0; p < PlayerCount; ++p)
                 PowerTurns(type, p) += challenge->mPowerups[static_cast<std::size_t>(type)];
         if (challenge->mGravityMod != 1.0f)
-            gBallGravity *= challenge->mGravityMod;
+            mBoard->SetGravity(mBoard->GetGravity() * challenge->mGravityMod);
         if (challenge->mProjSpeedMod != 1.0f) {
             if (Gun* gun = mBoard->GetGun())
                 gun->mShotSpeed *= challenge->mProjSpeedMod;

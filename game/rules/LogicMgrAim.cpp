@@ -120,6 +120,7 @@ float LogicMgr::ComputeAimAngle(float targetX, float targetY) const
     if (Distance(tipX, tipY, targetX, targetY) <= length + 16 || !(speed > 0))
         return angle;
 
+    const float gravity = mBoard->GetGravity();
     float best = angle;
     float bestError = 0;
     for (int k = -10; k <= 9; ++k) {
@@ -136,8 +137,7 @@ float LogicMgr::ComputeAimAngle(float targetX, float targetY) const
             time = ex == 0 ? 0.0f : 1e-6f;
         else
             time = ex / (c * speed);
-        const float error =
-            time < 0 ? 1000000.0f : std::fabs(time * time * gBallGravity / 2 - s * time * speed - ey);
+        const float error = time < 0 ? 1000000.0f : std::fabs(time * time * gravity / 2 - s * time * speed - ey);
         if (k == -10 || error < bestError) {
             best = trial;
             bestError = error;
@@ -328,7 +328,7 @@ void LogicMgr::UpdateGun()
             Effect* ember =
                 mBoard->GetEffects().AddEffect(EffectMgr::FireEmberType, loaded.mPos.x, loaded.mPos.y, 0, false);
             ember->life = 100;
-            ember->gravity = gBallGravity / 2;
+            ember->gravity = mBoard->GetGravity() / 2;
         }
     }
 

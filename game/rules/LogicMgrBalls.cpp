@@ -62,7 +62,7 @@ void AddFireballEmbers(EffectMgr& effects, const Ball& ball, int stateSteps, boo
         return;
     Effect* ember = effects.AddEffect(EffectMgr::FireEmberType, ball.mPos.x, ball.mPos.y, 0, false);
     ember->life = 100;
-    ember->gravity = gBallGravity / 2;
+    ember->gravity = ball.mGravity / 2;
     ember->angle = Atan2F(-ball.mVel.y, ball.mVel.x) + Pi / 2;
 }
 
@@ -81,7 +81,7 @@ void AddSlideStreak(EffectMgr& effects, const Ball& ball, int stateSteps)
     const Vector2& normal = ball.mContactNormal;
     Effect* streak = effects.AddEffect(EffectMgr::StreakType, ball.mPos.x, ball.mPos.y, 0, false);
     streak->life = 25;
-    streak->gravity = gBallGravity / 4;
+    streak->gravity = ball.mGravity / 4;
     const float bounce = static_cast<float>(R() % 550) / 1000.0f;
     const float rx = static_cast<float>(R() % 1000);
     streak->vx = 0.25f * (0.3f * (1.0f - rx / 500.0f) - ball.mVel.x + normal.x * speed * bounce);

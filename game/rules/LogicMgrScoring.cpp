@@ -36,20 +36,23 @@ constexpr int FeverEffectType = 24;
 constexpr float FieldWidth = static_cast<float>(Board::FieldWidth);
 constexpr float FieldHeight = static_cast<float>(Board::FieldHeight);
 
-// The distinct unhit pegs a look-ahead ball touched.
-std::vector<PhysObj*> gLookAheadPegs;
-
-void RecordUnhitPeg(PhysObj* a, PhysObj* b)
-{
-    for (PhysObj* object : {a, b}) {
-        if (object == nullptr || !object->mPegInfo || object->mPegInfo->mHit)
-            continue;
-        const int type = object->GetType();
-        if ((type == PhysObjTypeStaticBall || type == PhysObjTypeBrick) &&
-            std::find(gLookAheadPegs.begin(), gLookAheadPegs.end(), object) == gLookAheadPegs.end())
-            gLookAheadPegs.push_back(object);
+// The distinct unhit pegs a look-ahead ball touches.
+class UnhitPegRecord final : public ContactListener {
+public:
+    void OnContact(PhysObj& a, PhysObj& b) override
+    {
+        for (PhysObj* object : {&a, &b}) {
+            if (!object->mPegInfo || object->mPegInfo->mHit)
+                continue;
+            const int type = object->GetType();
+            if ((type == PhysObjTypeStaticBall || type == PhysObjTypeBrick) &&
+                std::find(pegs.begin(), pegs.end(), object) == pegs.end())
+                pegs.push_back(object);
+        }
     }
-}
+
+    std::vector<PhysObj*> pegs;
+};
 
 float SquaredSpeed(const Ball& ball)
 {
@@ -360,7 +363,7 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
             spark->life = 1000;
             spark->vx = dx * (0.75f + static_cast<float>(RandomNumber() % 10) / 20.0f);
             spark->vy = dy * (0.75f + static_cast<float>(RandomNumber() % 10) / 20.0f);
-            spark->gravity = gBallGravity;
+            spark->gravity = mBoard->GetGravity();
         }
         if (CountBallsInPlay() == 2)
             AwardStyleShotAtBall(ball, 5);
@@ -714,7 +717,6 @@ void LogicMgr::SpookyTeleport(Ball& ball)
 
 void LogicMgr::FindSpookyEntry(Ball& ball, CollisionMgr& collisions)
 {
-    const ContactReporter savedReporter = gContactReporter;
     const bool savedSkipPegs = collisions.mSkipPegs;
     for (int attempt = 0; attempt < 3; ++attempt) {
         float vx = ball.mVel.x;
@@ -728,21 +730,18 @@ void LogicMgr::FindSpookyEntry(Ball& ball, CollisionMgr& collisions)
         test->SetVelocity(vx, ball.mVel.y);
         test->mFireball = ball.PassesThroughPegs();
         test->mWearsHat = ball.mWearsHat;
+        test->mGravity = mBoard->GetGravity();
         collisions.mSkipPegs = ball.PassesThroughPegs();
         collisions.mTestBallCaptured = false;
-        gLookAheadPegs.clear();
-        gContactReporter = &RecordUnhitPeg;
+        UnhitPegRecord touchedPegs;
         collisions.GatherNearby(*test);
         const int limit = attempt == 0 ? 400 : 350;
         for (int step = 0; step < limit && test->mPos.y <= FieldHeight + 20; ++step) {
             test->Update();
-            collisions.CollideTestBall(*test, nullptr);
+            collisions.CollideTestBall(*test, nullptr, &touchedPegs);
         }
-        gContactReporter = savedReporter;
         collisions.mSkipPegs = savedSkipPegs;
-        const bool touched = !gLookAheadPegs.empty();
-        gLookAheadPegs.clear();
-        if (touched) {
+        if (!touchedPegs.pegs.empty()) {
             ball.SetVelocity(vx, ball.mVel.y);
             return;
         }

@@ -44,7 +44,7 @@ void LogicMgr::UpdateBallInPlay()
     if (mButtonHeld && mNudgeTicks > 0) {
         --mNudgeTicks;
         for (const RefPtr<Ball>& ball : mBoard->GetBalls())
-            ball->mVel.y -= 2 * gBallGravity;
+            ball->mVel.y -= 2 * mBoard->GetGravity();
     }
     // Every 1,000 sub-steps after the first 1,500 the ball counts as stuck.
     if (mBallInPlayTicks >= StuckFirstTick && (mBallInPlayTicks - StuckFirstTick) % StuckRepeatTicks == 0) {

@@ -133,7 +133,7 @@ void LogicMgr::Sync(DataSync& sync)
     const bool reading = sync.IsReading();
     if (reading) {
         mLightningRod->Reset();
-        gBallGravity = DefaultBallGravity;
+        mBoard->SetGravity(DefaultBallGravity);
     }
 
     SyncRawInt32(sync, mState);
@@ -187,11 +187,11 @@ void LogicMgr::Sync(DataSync& sync)
     }
 
     if (v >= 81) {
-        double gravity = gBallGravity;
+        double gravity = mBoard->GetGravity();
         sync.SyncDouble(gravity);
         if (reading) {
             Refuse(!std::isfinite(gravity) || std::fabs(gravity) > FLT_MAX, "Bad gravity.");
-            gBallGravity = static_cast<float>(gravity);
+            mBoard->SetGravity(static_cast<float>(gravity));
         }
     }
     sync.SyncInt32(mDuelGreenRefills);

@@ -8,7 +8,7 @@
 #include "game/board/BoardHost.h"
 #include "game/players/PlayerInfo.h"
 #include "game/rules/BoardRules.h"
-#include "tests/support/PhysicsWorld.h"
+#include "tests/support/ScriptedWorld.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 

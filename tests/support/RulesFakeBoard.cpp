@@ -47,7 +47,7 @@ Ball* RulesFakeBoard::AddBall(float x, float y, int ballId)
 
 void RulesFakeBoard::AddGun()
 {
-    gun = new Gun(nullptr);
+    gun = new Gun;
 }
 
 int RulesFakeBoard::CountSounds(int id) const

@@ -59,6 +59,8 @@ public:
     TrophyInfo* GetChallenge() override { return challenge.Get(); }
     int GetGameMode() const override { return gameMode; }
 
+    float GetGravity() const override { return gravity; }
+    void SetGravity(float value) override { gravity = value; }
     bool SkipsPhysics() const override { return skipPhysics; }
     int GetStepCounter() const override { return stepCounter; }
     bool HasLargeBackground() const override { return largeBackground; }
@@ -305,6 +307,7 @@ public:
     RefPtr<Gun> gun;
     RefPtr<TrophyInfo> challenge;
     int gameMode = 0;
+    float gravity = DefaultBallGravity;
     bool skipPhysics = false;
     int stepCounter = 1;
     bool largeBackground = false;

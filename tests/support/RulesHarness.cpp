@@ -2,7 +2,7 @@
 
 #include "framework/core/MersenneTwister.h"
 #include "game/physics/Ball.h"
-#include "game/physics/GameHelpers.h"
+#include "game/board/CurrentBoard.h"
 #include "game/presentation/FloatingTextMgr.h"
 
 #include <algorithm>
@@ -124,7 +124,6 @@ RulesHarness::RulesHarness(std::uint32_t seed)
     SeedRandomNumbers(seed);
     LogicMgr::ResetFirstPlayerMemory();
     LogicMgr::ResetStylePlacement();
-    gBallGravity = DefaultBallGravity;
     host.profile = true;
     host.maxAdventureLevelIndex = 10;
     board = std::make_unique<Board>(host, [this](Board& owner) {

@@ -20,7 +20,6 @@ const std::vector<ScriptedShot> Shots = {{0, -1.75f}, {45, -1.55f}, {4850, -2.2f
 
 TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
 {
-    gBallGravity = DefaultBallGravity;
     BoardTestEnvironment environment;
     BoardTestApp app;
     FakeBoardHost host;
@@ -30,7 +29,7 @@ TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
     ScriptedRules* rules = nullptr;
     Board board(host, MakeScriptedRules(&rules));
     ASSERT_TRUE(board.LoadLevel("levels/_pegs.dat"));
-    ASSERT_EQ(board.mPhysObjs.size(), 104u);
+    ASSERT_EQ(board.mWorld.mPhysObjs.size(), 104u);
     rules->mState = RulesBallInPlay;
     rules->shots = Shots;
     rules->recordContacts = true;
@@ -42,10 +41,10 @@ TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
     EXPECT_EQ(board.mStepCounter, Steps);
     // The harness's contact history (PhysicsWorldDeterminismTest).
     CheckDeterminismGolden("physics.harness.contacts", HashContacts(rules->contactLog));
-    const std::string boardHash = HashPhysicsState(board.mPhysObjs, *board.mGun);
+    const std::string boardHash = HashPhysicsState(board.mWorld.mPhysObjs, *board.mWorld.mGun);
 
     // The harness, handing out ball ids as the board does, in the same process.
-    PhysicsWorld world(PhysicsWorld::BroadPhase::SweepAndPrune, PhysicsWorld::BallIds::Board);
+    ScriptedWorld world(ScriptedWorld::BroadPhase::SweepAndPrune, ScriptedWorld::BallIds::Board);
     world.LoadLevel(level);
     world.SetScript(Shots);
     world.Run(Steps);
@@ -55,9 +54,9 @@ TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
 
     // The ball ids are the only difference from the harness's own run: with
     // the last ball's id put back to its serial the harness state returns.
-    ASSERT_EQ(board.mBalls.size(), 1u);
-    board.mBalls.front()->mBallId = board.mBalls.front()->mSerial;
-    CheckDeterminismGolden("physics.harness.state", HashPhysicsState(board.mPhysObjs, *board.mGun));
+    ASSERT_EQ(board.mWorld.mBalls.size(), 1u);
+    board.mWorld.mBalls.front()->mBallId = board.mWorld.mBalls.front()->mSerial;
+    CheckDeterminismGolden("physics.harness.state", HashPhysicsState(board.mWorld.mPhysObjs, *board.mWorld.mGun));
 }
 
 } // namespace

@@ -131,8 +131,8 @@ public:
         board->AddPhysObj(bucket.Get());
 
         board->LoadBallIntoGun();
-        board->mGun->SetAimAngle(-1.2f, true);
-        board->mGun->ComputeAimGuide();
+        board->mWorld.mGun->SetAimAngle(-1.2f, true);
+        board->mWorld.mGun->ComputeAimGuide();
         rules->mState = RulesAiming;
         board->mMouseInPlayArea = true;
 

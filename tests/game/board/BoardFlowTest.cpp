@@ -6,6 +6,7 @@
 
 #include "framework/core/MersenneTwister.h"
 #include "game/board/EndLevelDialog.h"
+#include "game/content/GameHelpers.h"
 #include "game/physics/CollisionMgr.h"
 #include "game/physics/Gun.h"
 #include "game/presentation/EffectMgr.h"
@@ -29,7 +30,7 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
 {
     environment.WriteLevel("levels/_one.dat", OnePeg());
     ASSERT_TRUE(board->LoadLevel("levels/_one.dat"));
-    PhysObj* peg = board->mPhysObjs.front().Get();
+    PhysObj* peg = board->mWorld.mPhysObjs.front().Get();
     board->mEffectMgr->AddEffect(5, 10, 10, 1, false);
     board->mFloatingTextMgr->AddText();
     board->LoadBallIntoGun();
@@ -40,16 +41,16 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
     rules->onReset = [&] {
         order.push_back("rules");
         // The managers and the launcher are cleared before the rules; the objects after them.
-        EXPECT_FALSE(board->mCollisionMgr->IsRegistered(*peg));
+        EXPECT_FALSE(board->mWorld.mCollisionMgr.IsRegistered(*peg));
         EXPECT_EQ(board->mEffectMgr->CountEffects(), 0);
         EXPECT_TRUE(board->mFloatingTextMgr->GetTexts().empty());
-        EXPECT_FALSE(board->mGun->HasLoadedBall());
-        EXPECT_EQ(board->mPhysObjs.size(), 1u);
+        EXPECT_FALSE(board->mWorld.mGun->HasLoadedBall());
+        EXPECT_EQ(board->mWorld.mPhysObjs.size(), 1u);
         EXPECT_FALSE(board->mLevelPath.empty());
     };
     board->Reset(false);
     EXPECT_EQ(order, (std::vector<std::string>{"music", "rules"}));
-    EXPECT_TRUE(board->mPhysObjs.empty());
+    EXPECT_TRUE(board->mWorld.mPhysObjs.empty());
     EXPECT_TRUE(board->mLevelPath.empty());
     EXPECT_TRUE(board->mCharacterForced);
     // The object serials start again.
@@ -274,7 +275,7 @@ TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
     EXPECT_EQ(board->mLevelsStarted, 1);
     EXPECT_EQ(board->mGameMode, GameModeAdventure);
     EXPECT_EQ(board->mLevelPath, "levels/_meadow.dat");
-    EXPECT_EQ(board->mPhysObjs.size(), 1u);
+    EXPECT_EQ(board->mWorld.mPhysObjs.size(), 1u);
     EXPECT_EQ(rules->calls.back(), "StartLevel");
     // A replay plays no level music.
     EXPECT_TRUE(host.songsPlayed.empty());
@@ -283,7 +284,7 @@ TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
     host.gameMode = GameModeNone;
     board->mLevelPath.clear();
     board->StartLevel(false);
-    EXPECT_TRUE(board->mPhysObjs.empty());
+    EXPECT_TRUE(board->mWorld.mPhysObjs.empty());
     EXPECT_EQ(board->mLevelsStarted, 2);
     EXPECT_EQ(rules->calls.back(), "StartLevel");
 }

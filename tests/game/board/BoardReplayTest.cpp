@@ -41,7 +41,6 @@ class BoardReplayTest : public testing::Test {
 public:
     void SetUp() override
     {
-        gBallGravity = DefaultBallGravity;
         environment.WriteBytes("levels/_pegs.dat", MakePegFixtureLevel());
         board = std::make_unique<Board>(host, [this](Board& b) {
             auto r = std::make_unique<ReplayRules>(b);
@@ -99,7 +98,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     ASSERT_EQ(rules->mState, RulesBallInPlay);
     const std::vector<std::uint8_t> live = Capture();
     SaveFuzzSeed("SavedGame", "ball_in_play", live);
-    const std::string liveHash = HashPhysicsState(board->mPhysObjs, *board->mGun);
+    const std::string liveHash = HashPhysicsState(board->mWorld.mPhysObjs, *board->mWorld.mGun);
     const int liveSteps = board->mStepCounter;
     app.widgetManager->AddChild(board->mEndLevelDialog.get());
 
@@ -127,7 +126,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     EXPECT_EQ(board->mLiveState, nullptr);
     EXPECT_FALSE(rules->mReplay);
     EXPECT_EQ(board->mStepCounter, liveSteps);
-    EXPECT_EQ(HashPhysicsState(board->mPhysObjs, *board->mGun), liveHash);
+    EXPECT_EQ(HashPhysicsState(board->mWorld.mPhysObjs, *board->mWorld.mGun), liveHash);
     EXPECT_EQ(Capture(), live);
     EXPECT_FALSE(app.widgetManager->HasChild(board->mReplayDialog.get()));
     EXPECT_EQ(board->mReplayDialog->mSlideDirection, 1);
@@ -177,7 +176,7 @@ TEST_F(BoardReplayTest, ASnapshotThatDoesNotLoadShowsTheErrorAndKeepsTheLiveGame
     EXPECT_TRUE(board->IsPaused());
     EXPECT_TRUE(board->mSnapshots.empty());
     // Nothing half-read is left: the board was reset, the live game put aside.
-    EXPECT_TRUE(board->mPhysObjs.empty());
+    EXPECT_TRUE(board->mWorld.mPhysObjs.empty());
     ASSERT_NE(board->mLiveState, nullptr);
     board->StopReplay();
     EXPECT_EQ(Capture(), live);

@@ -8,7 +8,6 @@
 #include "framework/app/KovaAppBase.h"
 #include "framework/resources/Buffer.h"
 #include "framework/resources/DataSync.h"
-#include "game/physics/GameHelpers.h"
 #include "game/physics/Gun.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +44,6 @@ Board::RulesFactory MakeRules(ResumableRules** made)
 
 TEST(BoardSaveDeterminism, ResumedGameReachesTheSameState)
 {
-    gBallGravity = DefaultBallGravity;
     BoardTestEnvironment environment;
     BoardTestApp app;
     FakeBoardHost host;
@@ -64,11 +62,11 @@ TEST(BoardSaveDeterminism, ResumedGameReachesTheSameState)
         board.AdvanceFadeCurves();
         for (int i = 0; i < StepsBeforeSave; ++i)
             board.Update();
-        ASSERT_FALSE(board.mBalls.empty());
+        ASSERT_FALSE(board.mWorld.mBalls.empty());
         board.SaveGame();
         for (int i = 0; i < StepsAfterSave; ++i)
             board.Update();
-        continuedHash = HashPhysicsState(board.mPhysObjs, *board.mGun);
+        continuedHash = HashPhysicsState(board.mWorld.mPhysObjs, *board.mWorld.mGun);
     }
 
     Buffer saved;
@@ -80,7 +78,7 @@ TEST(BoardSaveDeterminism, ResumedGameReachesTheSameState)
     EXPECT_EQ(resumed.mStepCounter, StepsBeforeSave);
     for (int i = 0; i < StepsAfterSave; ++i)
         resumed.Update();
-    const std::string resumedHash = HashPhysicsState(resumed.mPhysObjs, *resumed.mGun);
+    const std::string resumedHash = HashPhysicsState(resumed.mWorld.mPhysObjs, *resumed.mWorld.mGun);
     EXPECT_EQ(resumedHash, continuedHash);
     CheckDeterminismGolden("board.resumed_save.state", resumedHash);
 }

@@ -46,7 +46,6 @@ class BoardStateTest : public testing::Test {
 public:
     void SetUp() override
     {
-        gBallGravity = DefaultBallGravity;
         environment.WriteBytes("levels/_pegs.dat", MakePegFixtureLevel());
         board = MakeBoard(&rules);
     }
@@ -101,14 +100,14 @@ TEST_F(BoardStateTest, SavedStateReadIntoAFreshBoardIsTheSameGame)
     std::unique_ptr<Board> fresh = MakeBoard(&freshRules);
     ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
 
-    ASSERT_EQ(fresh->mPhysObjs.size(), board->mPhysObjs.size());
-    for (std::size_t i = 0; i < board->mPhysObjs.size(); ++i) {
-        EXPECT_EQ(fresh->mPhysObjs[i]->GetType(), board->mPhysObjs[i]->GetType()) << i;
-        EXPECT_EQ(fresh->mPhysObjs[i]->mSerial, board->mPhysObjs[i]->mSerial) << i;
+    ASSERT_EQ(fresh->mWorld.mPhysObjs.size(), board->mWorld.mPhysObjs.size());
+    for (std::size_t i = 0; i < board->mWorld.mPhysObjs.size(); ++i) {
+        EXPECT_EQ(fresh->mWorld.mPhysObjs[i]->GetType(), board->mWorld.mPhysObjs[i]->GetType()) << i;
+        EXPECT_EQ(fresh->mWorld.mPhysObjs[i]->mSerial, board->mWorld.mPhysObjs[i]->mSerial) << i;
     }
-    EXPECT_EQ(HashPhysicsState(fresh->mPhysObjs, *fresh->mGun), HashPhysicsState(board->mPhysObjs, *board->mGun));
-    EXPECT_EQ(fresh->mBalls.size(), 1u);
-    EXPECT_EQ(fresh->mGun->mBarrelAngle, board->mGun->mBarrelAngle);
+    EXPECT_EQ(HashPhysicsState(fresh->mWorld.mPhysObjs, *fresh->mWorld.mGun), HashPhysicsState(board->mWorld.mPhysObjs, *board->mWorld.mGun));
+    EXPECT_EQ(fresh->mWorld.mBalls.size(), 1u);
+    EXPECT_EQ(fresh->mWorld.mGun->mBarrelAngle, board->mWorld.mGun->mBarrelAngle);
     EXPECT_TRUE(fresh->mSlowMotion);
     EXPECT_EQ(fresh->mSlowSpeed, 120);
     EXPECT_EQ(fresh->mSlowAccumulator, 33);
@@ -181,7 +180,7 @@ std::vector<std::uint8_t> MakeStream(const StreamFields& f)
     }
     put(0); // no objects
     if (v >= 4) {
-        Gun gun(nullptr);
+        Gun gun;
         gun.Sync(sync);
         bool on = true;
         sync.SyncBoolByte(on);
@@ -363,7 +362,7 @@ TEST_F(BoardStateTest, BadStreamsFailAndResetTheBoard)
         ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
         board->mStepCounter = 55;
         EXPECT_FALSE(board->LoadGameFromBuffer(BufferOf(*bytes)));
-        EXPECT_TRUE(board->mPhysObjs.empty());
+        EXPECT_TRUE(board->mWorld.mPhysObjs.empty());
         EXPECT_TRUE(board->mLevelPath.empty());
         EXPECT_EQ(rules->calls.back(), "Reset full");
     }
@@ -466,11 +465,11 @@ TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
         fresh->mLevelsSinceResume = 5;
         fresh->mTitleCurves[0].time = 0.5;
         ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
-        EXPECT_EQ(fresh->mPhysObjs.size(), board->mPhysObjs.size());
+        EXPECT_EQ(fresh->mWorld.mPhysObjs.size(), board->mWorld.mPhysObjs.size());
         const bool restarted = shots == 0;
         EXPECT_EQ(freshRules->calls.back() == "StartResumedLevel", restarted);
         EXPECT_EQ(fresh->mLevelsSinceResume, restarted ? 1 : 5);
-        EXPECT_EQ(fresh->mGun->HasLoadedBall(), !restarted);
+        EXPECT_EQ(fresh->mWorld.mGun->HasLoadedBall(), !restarted);
         if (restarted) {
             EXPECT_EQ(fresh->mTitleCurves[0].time, 0.0);
         }

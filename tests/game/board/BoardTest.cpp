@@ -27,8 +27,8 @@ TEST_F(BoardTest, NewBoardHoldsItsManagersGunAndButtons)
     // The rules come in their place among the managers.
     bool checked = false;
     auto factory = [&checked](Board& b) -> std::unique_ptr<BoardRules> {
-        EXPECT_TRUE(b.mAIMgr && b.mCollisionMgr && b.mDebugMgr && b.mEffectMgr && b.mFloatingTextMgr &&
-                    b.mInterfaceMgr && b.mLevelEditor);
+        EXPECT_TRUE(b.mAIMgr && b.mDebugMgr && b.mEffectMgr && b.mFloatingTextMgr && b.mInterfaceMgr &&
+                    b.mLevelEditor);
         EXPECT_FALSE(b.mSoundMgr || b.mReplayDialog || b.mEndLevelDialog || b.mSlotMachineDialog);
         checked = true;
         return std::make_unique<ScriptedRules>(b);
@@ -37,12 +37,12 @@ TEST_F(BoardTest, NewBoardHoldsItsManagersGunAndButtons)
     EXPECT_TRUE(checked);
     EXPECT_TRUE(fresh.mSoundMgr && fresh.mReplayDialog && fresh.mEndLevelDialog && fresh.mSlotMachineDialog);
 
-    EXPECT_TRUE(fresh.mPhysObjs.empty());
-    EXPECT_TRUE(fresh.mBalls.empty());
-    EXPECT_EQ(fresh.mGun->mBoard, &fresh);
-    EXPECT_EQ(fresh.mGun->mCollisionMgr, fresh.mCollisionMgr.get());
-    EXPECT_FLOAT_EQ(Board::FieldX + fresh.mGun->mCenterX, 400.0f);
-    EXPECT_FLOAT_EQ(Board::FieldY + fresh.mGun->mCenterY, 70.0f);
+    EXPECT_TRUE(fresh.mWorld.mPhysObjs.empty());
+    EXPECT_TRUE(fresh.mWorld.mBalls.empty());
+    EXPECT_EQ(fresh.mWorld.mGun->mWorld, &fresh.mWorld);
+    EXPECT_NE(fresh.mWorld.mGun->mHost, nullptr);
+    EXPECT_FLOAT_EQ(Board::FieldX + fresh.mWorld.mGun->mCenterX, 400.0f);
+    EXPECT_FLOAT_EQ(Board::FieldY + fresh.mWorld.mGun->mCenterY, 70.0f);
     EXPECT_TRUE(fresh.HasChild(fresh.mMenuButton.get()));
     EXPECT_TRUE(fresh.HasChild(fresh.mReplayButton.get()));
     EXPECT_EQ(fresh.mMenuButton->mX, 12);
@@ -68,8 +68,8 @@ TEST_F(BoardTest, DestructionDeletesTheManagersInOrder)
     Board* b = board.get();
     rules->onDestroy = [b, &checked] {
         // Everything created before the rules is gone; what came after is not yet.
-        EXPECT_FALSE(b->mAIMgr || b->mCollisionMgr || b->mDebugMgr || b->mEffectMgr || b->mFloatingTextMgr ||
-                     b->mInterfaceMgr || b->mLevelEditor);
+        EXPECT_FALSE(b->mAIMgr || b->mDebugMgr || b->mEffectMgr || b->mFloatingTextMgr || b->mInterfaceMgr ||
+                     b->mLevelEditor);
         EXPECT_TRUE(b->mSoundMgr && b->mReplayDialog && b->mEndLevelDialog && b->mSlotMachineDialog);
         checked = true;
     };
@@ -163,26 +163,32 @@ TEST_F(BoardTest, AMagicHatJoinsTheBoardThatLoadsItsBall)
     SetCurrentBoard(current.get());
     rules->mMagicHat = true;
     board->LoadBallIntoGun();
-    const Ball* hat = board->mGun->mLoadedBall->mHat.Get();
+    const Ball* hat = board->mWorld.mGun->mLoadedBall->mHat.Get();
     ASSERT_NE(hat, nullptr);
-    ASSERT_EQ(board->mPhysObjs.size(), 1u);
-    EXPECT_EQ(board->mPhysObjs.front().Get(), hat);
-    EXPECT_TRUE(board->mCollisionMgr->IsRegistered(*hat));
-    EXPECT_TRUE(current->mPhysObjs.empty());
+    ASSERT_EQ(board->mWorld.mPhysObjs.size(), 1u);
+    EXPECT_EQ(board->mWorld.mPhysObjs.front().Get(), hat);
+    EXPECT_TRUE(board->mWorld.mCollisionMgr.IsRegistered(*hat));
+    EXPECT_TRUE(current->mWorld.mPhysObjs.empty());
     current.reset();
     EXPECT_EQ(GetCurrentBoard(), nullptr);
 }
 
-TEST_F(BoardTest, AddedToTheCurrentBoardThroughTheHelpers)
+TEST_F(BoardTest, TheCurrentBoardsHelpersUseItsField)
 {
+    board.reset();
+    ASSERT_EQ(GetCurrentBoard(), nullptr);
+    EXPECT_EQ(ToBoardX(400), 400);
+    EXPECT_EQ(ToBoardY(70), 70);
+    EXPECT_EQ(GetMouseBoardX(), 0);
+    EXPECT_EQ(GetMouseBoardY(), 0);
+
+    board = std::make_unique<Board>(host, MakeScriptedRules(&rules));
     SetCurrentBoard(board.get());
-    EXPECT_EQ(GetBoardSoundMgr(), board->mSoundMgr.get());
     EXPECT_EQ(ToBoardX(400), 325);
     EXPECT_EQ(ToBoardY(70), 30);
     SetMouse(100, 50);
     EXPECT_EQ(GetMouseBoardX(), 25);
     EXPECT_EQ(GetMouseBoardY(), 10);
-
     board.reset();
     EXPECT_EQ(GetCurrentBoard(), nullptr);
     EXPECT_EQ(ToBoardX(400), 400);

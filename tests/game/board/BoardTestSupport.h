@@ -7,8 +7,8 @@
 
 #include "framework/resources/DataSync.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/board/CurrentBoard.h"
 #include "game/physics/Ball.h"
-#include "game/physics/GameHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,6 @@ class BoardFixture : public testing::Test {
 public:
     void SetUp() override
     {
-        gBallGravity = DefaultBallGravity;
         board = std::make_unique<Board>(host, MakeScriptedRules(&rules));
         // As the application shows it: the whole window.
         board->Resize(0, 0, 800, 600);

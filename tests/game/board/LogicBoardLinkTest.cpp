@@ -8,7 +8,7 @@
 #include "game/board/InterfaceMgr.h"
 #include "game/physics/Ball.h"
 #include "game/presentation/DrawHelpers.h"
-#include "game/physics/GameHelpers.h"
+#include "game/board/CurrentBoard.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/rules/LogicMgr.h"
 #include "game/catalogue/TrophyMgr.h"

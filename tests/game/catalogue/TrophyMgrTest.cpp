@@ -6,7 +6,7 @@
 
 #include "framework/resources/ConfigParser.h"
 #include "framework/resources/ParserException.h"
-#include "game/physics/GameHelpers.h"
+#include "game/content/GameHelpers.h"
 #include "game/rules/CharacterMgr.h"
 #include "tests/support/CatalogueFakes.h"
 

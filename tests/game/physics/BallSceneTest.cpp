@@ -28,25 +28,22 @@ struct Report {
 
 std::vector<Report> gReports;
 
-void RecordContact(PhysObj* a, PhysObj* b)
-{
-    Report report{a, b, {}, 0};
-    if (a->mShapeKind == ShapeKindMovingBall) {
-        const Ball& ball = static_cast<const Ball&>(*a);
-        report.velocity = ball.mVel;
-        report.impactSpeed = ball.mImpactSpeed;
+struct RecordContacts final : ContactListener {
+    void OnContact(PhysObj& a, PhysObj& b) override
+    {
+        Report report{&a, &b, {}, 0};
+        if (a.mShapeKind == ShapeKindMovingBall) {
+            const Ball& ball = static_cast<const Ball&>(a);
+            report.velocity = ball.mVel;
+            report.impactSpeed = ball.mImpactSpeed;
+        }
+        gReports.push_back(report);
     }
-    gReports.push_back(report);
-}
+} gRecorder;
 
 class SceneTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        gReports.clear();
-        gContactReporter = RecordContact;
-    }
-    void TearDown() override { gContactReporter = nullptr; }
+    void SetUp() override { gReports.clear(); }
 };
 
 // The objects of one scene, in candidate order, and its ball.
@@ -234,7 +231,7 @@ TEST_F(SceneTest, OneBallAgainstHandMadeCandidates)
         std::vector<PhysObj*> candidates = world.Candidates();
         Vector2 contact{-1, -1};
         Ball& ball = *world.ball;
-        EXPECT_EQ(Ball::SweepBall(ball, candidates, &contact), scene.touched);
+        EXPECT_EQ(Ball::SweepBall(ball, candidates, &contact, &gRecorder), scene.touched);
         EXPECT_TRUE(ball.mAdvanced);
         EXPECT_EQ(ball.mHitThisStep, scene.touched);
         if (scene.firstContact)
@@ -269,7 +266,7 @@ TEST_F(SceneTest, ARotatingPolygonAddsItsSurfaceSpeedAtTheContact)
         world.SetBall(250, 193, 0, 2);
         std::vector<PhysObj*> candidates = world.Candidates();
         gReports.clear();
-        EXPECT_TRUE(Ball::SweepBall(*world.ball, candidates, &contact));
+        EXPECT_TRUE(Ball::SweepBall(*world.ball, candidates, &contact, &gRecorder));
         EXPECT_FALSE(gReports.empty());
         return gReports.empty() ? Vector2{} : gReports[0].velocity;
     };
@@ -297,7 +294,7 @@ TEST_F(SceneTest, AFireballPassesEveryPegOnItsPathOnceAndStillBouncesOffAFloor)
     world.ball->mFireball = true;
     world.ball->SetRadius(Ball::FireballRadius);
     std::vector<PhysObj*> candidates = world.Candidates();
-    ASSERT_TRUE(Ball::SweepBall(*world.ball, candidates));
+    ASSERT_TRUE(Ball::SweepBall(*world.ball, candidates, nullptr, &gRecorder));
 
     ASSERT_EQ(gReports.size(), 3u);
     EXPECT_EQ(gReports[0].b, &first);
@@ -338,7 +335,7 @@ TEST_F(SceneTest, HolesCaptureOnTheirEdgeAndWithinTheEllipse)
         RefPtr<Ball> ball(new Ball(false));
         ball->Teleport(c.ball.x, c.ball.y);
         gReports.clear();
-        EXPECT_EQ(Hole::CaptureTest(*hole, *ball), c.captured);
+        EXPECT_EQ(Hole::CaptureTest(*hole, *ball, &gRecorder), c.captured);
         EXPECT_EQ(hole->mFlashSteps, c.captured ? Hole::FlashLength : 0);
         ASSERT_EQ(gReports.size(), c.captured ? 1u : 0u);
         if (c.captured) {
@@ -348,8 +345,7 @@ TEST_F(SceneTest, HolesCaptureOnTheirEdgeAndWithinTheEllipse)
         EXPECT_EQ(ball->mPos, c.ball) << "the test moves nothing";
     }
 
-    // Without a reporter a capture still answers true, but nothing flashes.
-    gContactReporter = nullptr;
+    // Without a listener a capture still answers true, but nothing flashes.
     RefPtr<Hole> hole(new Hole);
     RefPtr<Ball> ball(new Ball(false));
     EXPECT_TRUE(Hole::CaptureTest(*hole, *ball));
@@ -362,12 +358,12 @@ TEST_F(SceneTest, AStaticOrUncollidableBallIsNotSwept)
     world.AddPeg(100, 100, 5);
     RefPtr<Ball> peg(new Ball(true));
     std::vector<PhysObj*> candidates = world.Candidates();
-    EXPECT_FALSE(Ball::SweepBall(*peg, candidates));
+    EXPECT_FALSE(Ball::SweepBall(*peg, candidates, nullptr, &gRecorder));
     EXPECT_FALSE(peg->mAdvanced);
 
     world.SetBall(100, 88, 0, 2);
     world.ball->mCollidable = false;
-    EXPECT_FALSE(Ball::SweepBall(*world.ball, candidates));
+    EXPECT_FALSE(Ball::SweepBall(*world.ball, candidates, nullptr, &gRecorder));
     EXPECT_FALSE(world.ball->mAdvanced) << "left for the board to move";
     EXPECT_TRUE(gReports.empty());
 }

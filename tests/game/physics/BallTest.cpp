@@ -8,11 +8,11 @@
 #include "framework/resources/DataSync.h"
 #include "game/content/ResourceIds.h"
 #include "game/content/Edition.h"
-#include "game/physics/GameHelpers.h"
 #include "game/physics/Hole.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/Line.h"
 #include "game/physics/Poly.h"
+#include "game/physics/World.h"
 #include "game/presentation/SoundMgr.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
 #include "tests/support/SilentSoundManager.h"
@@ -32,24 +32,13 @@ namespace {
 
 std::vector<std::pair<PhysObj*, PhysObj*>> gReports;
 
-void RecordContact(PhysObj* a, PhysObj* b)
-{
-    gReports.emplace_back(a, b);
-}
+struct RecordContacts final : ContactListener {
+    void OnContact(PhysObj& a, PhysObj& b) override { gReports.emplace_back(&a, &b); }
+} gRecorder;
 
 class BallTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        gReports.clear();
-        gContactReporter = RecordContact;
-        gBallGravity = DefaultBallGravity;
-    }
-    void TearDown() override
-    {
-        gContactReporter = nullptr;
-        gBallGravity = DefaultBallGravity;
-    }
+    void SetUp() override { gReports.clear(); }
 };
 
 RefPtr<Ball> MovingBall(float x, float y, float vx = 0, float vy = 0)
@@ -120,7 +109,7 @@ TEST_F(BallTest, FreeFallGainsGravityEachStepAndIsCutToExactlyFifteen)
 TEST_F(BallTest, TheBoundsCoverTheWholePathOfTheStep)
 {
     RefPtr<Ball> ball = MovingBall(100, 100, -3, 0);
-    gBallGravity = 0;
+    ball->mGravity = 0;
     ball->Update();
     EXPECT_FLOAT_EQ(ball->mLeft, 91);
     EXPECT_FLOAT_EQ(ball->mRight, 106);
@@ -132,8 +121,8 @@ TEST_F(BallTest, TheBoundsCoverTheWholePathOfTheStep)
 
 TEST_F(BallTest, ARestingBallReachesTheStuckLimitInFiftySteps)
 {
-    gBallGravity = 0;
     RefPtr<Ball> ball = MovingBall(50, 50);
+    ball->mGravity = 0;
     for (int i = 0; i < 49; ++i)
         Step(*ball);
     EXPECT_EQ(ball->mStuckCounter, 49);
@@ -160,20 +149,22 @@ std::vector<int> CountersAtTests(Ball& ball, int tests, const std::function<floa
 
 TEST_F(BallTest, TheStuckTestResetsAtTwoUnitsAndCreepingCostsFiveEveryOtherTest)
 {
-    gBallGravity = 0;
     // Creeping: alternately 0 and 0.5 units from the first sample.
     RefPtr<Ball> creeping = MovingBall(0, 0);
+    creeping->mGravity = 0;
     const std::vector<int> creep =
         CountersAtTests(*creeping, 10, [](int test) { return test % 2 == 1 ? 0.5f : 0.0f; });
     EXPECT_EQ(creep, (std::vector<int>{10, 15, 20, 25, 30, 35, 40, 45, 50, 55}));
 
     // Resting until the fourth test, which finds the ball 2 units away.
     RefPtr<Ball> moved = MovingBall(0, 0);
+    moved->mGravity = 0;
     const std::vector<int> jump = CountersAtTests(*moved, 5, [](int test) { return test >= 3 ? 2.0f : 0.0f; });
     EXPECT_EQ(jump, (std::vector<int>{10, 20, 30, 0, 10}));
 
     // Just under 2 units and just under 0.2 units.
     RefPtr<Ball> nearly = MovingBall(0, 0);
+    nearly->mGravity = 0;
     const std::vector<int> under =
         CountersAtTests(*nearly, 4, [](int test) { return test == 1 ? 1.99f : test == 3 ? 0.19f : 0.0f; });
     EXPECT_EQ(under, (std::vector<int>{10, 15, 20, 30}));
@@ -186,7 +177,7 @@ TEST_F(BallTest, TouchingAStopResetObjectClearsTheStuckCounter)
     RefPtr<Ball> peg = Peg(100, 100, 5);
     peg->mBallStopReset = true;
     std::vector<PhysObj*> candidates{peg.Get()};
-    EXPECT_TRUE(Ball::SweepBall(*ball, candidates));
+    EXPECT_TRUE(Ball::SweepBall(*ball, candidates, nullptr, &gRecorder));
     EXPECT_EQ(ball->mStuckCounter, 0);
 }
 
@@ -245,7 +236,7 @@ TEST_F(BallTest, AHatSwoopsInFromTheFarSideAndItsBallWaitsTenStepsForUnlitPegs)
     EXPECT_FLOAT_EQ(hat.mRadius, Ball::HatBallRadius);
     EXPECT_EQ(ball->mHatTarget, (Vector2{300, 100}));
 
-    gBallGravity = 0;
+    ball->mGravity = 0;
     ball->Update();
     // min(100, 302) = 100, then a quarter of the way to the ball.
     EXPECT_EQ(ball->mHatTarget, (Vector2{250, 150}));
@@ -300,7 +291,7 @@ TEST_F(BallTest, TwoMovingBallsMeetAtTheRadiusSumLessASkin)
 {
     RefPtr<Ball> a = MovingBall(0, 0, 1, 0);
     RefPtr<Ball> b = MovingBall(12.0f - 0.01f, 0, -1, 0);
-    ASSERT_TRUE(Ball::CollideBalls(*a, *b));
+    ASSERT_TRUE(Ball::CollideBalls(*a, *b, &gRecorder));
     // n = (-1, 0), s = 2, j = 3.8: each gets half along n.
     EXPECT_NEAR(a->mVel.x, -0.9f, 1e-6);
     EXPECT_NEAR(b->mVel.x, 0.9f, 1e-6);
@@ -313,13 +304,13 @@ TEST_F(BallTest, TwoMovingBallsMeetAtTheRadiusSumLessASkin)
 
     RefPtr<Ball> c = MovingBall(0, 0, 1, 0);
     RefPtr<Ball> d = MovingBall(12.0f, 0, -1, 0);
-    EXPECT_FALSE(Ball::CollideBalls(*c, *d)) << "0.01 further apart";
+    EXPECT_FALSE(Ball::CollideBalls(*c, *d, &gRecorder)) << "0.01 further apart";
     EXPECT_EQ(c->mVel.x, 1);
 
     // Separating balls are pushed together all the same.
     RefPtr<Ball> e = MovingBall(0, 0, -1, 0);
     RefPtr<Ball> f = MovingBall(10, 0, 1, 0);
-    ASSERT_TRUE(Ball::CollideBalls(*e, *f));
+    ASSERT_TRUE(Ball::CollideBalls(*e, *f, &gRecorder));
     EXPECT_NEAR(e->mVel.x, 0.9f, 1e-6);
 }
 
@@ -327,14 +318,14 @@ TEST_F(BallTest, ABallMeetingAStaticBallGetsTheCircleResponse)
 {
     RefPtr<Ball> peg = Peg(0, 11.5f, 6);
     RefPtr<Ball> ball = MovingBall(0, 0, 0, 2);
-    ASSERT_TRUE(Ball::CollideBalls(*peg, *ball));
+    ASSERT_TRUE(Ball::CollideBalls(*peg, *ball, &gRecorder));
     EXPECT_NEAR(ball->mVel.y, -1.6f, 1e-6);
     EXPECT_EQ(ball->mContactNormal, (Vector2{-0.0f, -1}));
     ASSERT_EQ(gReports.size(), 1u);
     EXPECT_EQ(gReports[0].first, ball.Get());
 
     RefPtr<Ball> peg2 = Peg(0, 0, 6);
-    EXPECT_TRUE(Ball::CollideBalls(*peg, *peg2)) << "resolved, and nothing happens";
+    EXPECT_TRUE(Ball::CollideBalls(*peg, *peg2, &gRecorder)) << "resolved, and nothing happens";
     EXPECT_EQ(peg2->mPos, (Vector2{0, 0}));
 }
 
@@ -433,7 +424,6 @@ protected:
     }
     ~BallLoopTest() override
     {
-        SetBoardSoundMgr(nullptr);
         Res::SOUND_FIREBALLLOOP = 0;
         Res::SOUND_LIGHTNING_LOOP = 0;
     }
@@ -442,11 +432,13 @@ protected:
     LoopApp app;
 };
 
-TEST_F(BallLoopTest, AFireballLoopsItsSoundOnceAndFadesItThroughTheBoardsQueue)
+TEST_F(BallLoopTest, AFireballLoopsItsSoundOnceAndFadesItThroughItsWorldsQueue)
 {
     SoundMgr queue;
-    SetBoardSoundMgr(&queue);
+    World world;
+    world.SetSounds(&queue);
     RefPtr<Ball> ball = MovingBall(0, 0);
+    world.AddObject(ball.Get());
     ball->MakeFireball();
     EXPECT_TRUE(ball->mFireball);
     EXPECT_FLOAT_EQ(ball->mRadius, Ball::FireballRadius);
@@ -465,6 +457,17 @@ TEST_F(BallLoopTest, AFireballLoopsItsSoundOnceAndFadesItThroughTheBoardsQueue)
     EXPECT_TRUE(loop.playing) << "fading, not cut";
     queue.Update();
     EXPECT_NEAR(loop.volume, 0.95, 1e-9);
+
+    // A ball that leaves the world fades its loops out as it goes.
+    ball->SetSpecialState(true, 0);
+    ASSERT_EQ(app.sounds.instances.size(), 2u);
+    LoopInstance& lightning = *app.sounds.instances[1];
+    lightning.volume = 1;
+    world.RemoveObject(ball.Get());
+    EXPECT_EQ(ball->mLightningLoop, nullptr);
+    EXPECT_TRUE(lightning.playing);
+    queue.Update();
+    EXPECT_NEAR(lightning.volume, 0.95, 1e-9);
 }
 
 TEST_F(BallLoopTest, ALightningLoopStartsAfterItsDelayAndStopsWithTheState)

@@ -26,14 +26,16 @@ namespace {
 int gContactCount = 0;
 
 // Lights the pegs the balls touch, so that the contacts reach the streams.
-void LightPegs(PhysObj* a, PhysObj* b)
-{
-    ++gContactCount;
-    for (PhysObj* object : {a, b}) {
-        if (object->mPegInfo && !object->mPegInfo->mHit)
-            object->mPegInfo->SetHitState(true);
+struct LightPegs final : ContactListener {
+    void OnContact(PhysObj& a, PhysObj& b) override
+    {
+        ++gContactCount;
+        for (PhysObj* object : {&a, &b}) {
+            if (object->mPegInfo && !object->mPegInfo->mHit)
+                object->mPegInfo->SetHitState(true);
+        }
     }
-}
+} gLightPegs;
 
 struct Scene {
     std::vector<RefPtr<PhysObj>> obstacles;
@@ -98,11 +100,11 @@ void Step(Scene& scene, int step)
         Ball& ball = *scene.balls[i];
         ball.Update();
         for (std::size_t j = i + 1; j < active; ++j)
-            Ball::CollideBalls(ball, *scene.balls[j]);
+            Ball::CollideBalls(ball, *scene.balls[j], &gLightPegs);
         candidates.clear();
         for (const RefPtr<PhysObj>& object : scene.obstacles)
             candidates.push_back(object.Get());
-        Ball::SweepBall(ball, candidates);
+        Ball::SweepBall(ball, candidates, nullptr, &gLightPegs);
         if (!ball.mAdvanced)
             ball.MoveByVelocity();
         if (ball.mPos.y > 620) {
@@ -128,12 +130,9 @@ std::string HashOfStreams(const Scene& scene)
 TEST(ColliderDeterminism, TwoThousandStepsThroughAPegGridHashAlike)
 {
     gContactCount = 0;
-    gContactReporter = LightPegs;
-    gBallGravity = DefaultBallGravity;
     Scene scene = MakeScene();
     for (int step = 0; step < 2000; ++step)
         Step(scene, step);
-    gContactReporter = nullptr;
 
     // The scene really is busy: pegs lit, every ball in play, the bar turned.
     int lit = 0;

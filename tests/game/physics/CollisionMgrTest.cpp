@@ -3,7 +3,7 @@
 #include "game/physics/Ball.h"
 #include "game/physics/Hole.h"
 #include "game/physics/Mover.h"
-#include "tests/support/PhysicsWorld.h"
+#include "tests/support/ScriptedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,6 @@ void SortBoth(CollisionMgr& mgr)
 class CollisionMgrTest : public testing::Test {
 protected:
     void SetUp() override { ResetPhysObjSerialCounter(); }
-    void TearDown() override { gContactReporter = nullptr; }
     CollisionMgr mMgr;
 };
 
@@ -199,7 +198,6 @@ TEST_F(CollisionMgrTest, EachBallMeetsHolesThenBallsThenOneSweep)
     EXPECT_EQ(hole->mFlashSteps, Hole::FlashLength);
     EXPECT_TRUE(first->mAdvanced);
     EXPECT_TRUE(second->mAdvanced);
-    EXPECT_EQ(gContactReporter, nullptr);
 
     // The next step starts a new list.
     first->Teleport(400, 400);
@@ -348,9 +346,8 @@ TEST_F(CollisionMgrTest, SortsEqualCoordinatesExactlyAsSwappingOneByOne)
 TEST_F(CollisionMgrTest, ContactsAreRecordedBallFirstAndOnlyWithABall)
 {
     RefPtr<Ball> ball = MakeBall(0, 0), peg = MakeBall(0, 0, true), peg2 = MakeBall(0, 0, true);
-    gContactMgr = &mMgr;
-    CollisionMgr::OnPairFound(peg.Get(), ball.Get());
-    CollisionMgr::OnPairFound(peg.Get(), peg2.Get());
+    mMgr.OnContact(*peg, *ball);
+    mMgr.OnContact(*peg, *peg2);
     ASSERT_EQ(mMgr.mContacts.size(), 1u);
     EXPECT_EQ(mMgr.mContacts[0].mBall, ball.Get());
     EXPECT_EQ(mMgr.mContacts[0].mObject, peg.Get());

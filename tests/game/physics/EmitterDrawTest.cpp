@@ -11,7 +11,6 @@
 #include "framework/graphics/MemoryImage.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
-#include "game/physics/GameHelpers.h"
 #include "game/presentation/ImageMgr.h"
 #include "platform/CRandom.h"
 #include "tests/game/physics/ShapeDrawTestSupport.h"

@@ -8,7 +8,6 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/DataSync.h"
 #include "game/content/Edition.h"
-#include "game/physics/GameHelpers.h"
 #include "game/presentation/ImageMgr.h"
 #include "platform/CRandom.h"
 

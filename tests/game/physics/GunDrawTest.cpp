@@ -32,13 +32,12 @@ class GunDrawTest : public testing::TestWithParam<bool> {
 public:
     void SetUp() override
     {
-        gBallGravity = DefaultBallGravity;
         board = std::make_unique<Board>(host, [this](Board&) {
             auto made = std::make_unique<GuideRules>();
             rules = made.get();
             return made;
         });
-        gun = board->mGun.Get();
+        gun = board->mWorld.mGun.Get();
         rules->mState = RulesAiming;
         screen.is3D = [] { return IsDrawing3D(); };
     }

@@ -10,6 +10,7 @@
 #include "game/physics/Line.h"
 #include "game/physics/Mover.h"
 #include "game/physics/PegInfo.h"
+#include "game/physics/World.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,11 @@ class GunTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        gBallGravity = DefaultBallGravity;
         mGun->SetPos(325, 30);
         mGun->UpdateShape();
-        mGun->mCollisionMgr = &mMgr;
+        mWorld.SetGun(mGun.Get());
     }
-    void TearDown() override
-    {
-        gBallGravity = DefaultBallGravity;
-        mMgr.Clear();
-    }
+    void TearDown() override { mMgr.Clear(); }
 
     RefPtr<Ball> AddPeg(float x, float y, float radius = 10)
     {
@@ -56,8 +52,10 @@ protected:
             mGun->Update();
     }
 
-    CollisionMgr mMgr;
-    RefPtr<Gun> mGun{new Gun(nullptr)};
+    // The launcher's world, whose collisions the guide simulates through.
+    World mWorld;
+    CollisionMgr& mMgr = mWorld.mCollisionMgr;
+    RefPtr<Gun> mGun{new Gun};
     std::vector<RefPtr<Ball>> mKeep;
 };
 
@@ -203,7 +201,7 @@ TEST_F(GunTest, AHeldBallGetsItsSparksStepOnly)
 
 TEST_F(GunTest, GuideWithoutContactRecordsEveryStep)
 {
-    gBallGravity = 0; // flies sideways for ever, never below the field
+    mWorld.SetGravity(0); // flies sideways for ever, never below the field
     mGun->SetAimAngle(0.1f, true);
     for (const auto& [zen, steps] : {std::pair{false, 200}, {true, 300}}) {
         mGun->mZenGuide = zen;
@@ -271,11 +269,9 @@ TEST_F(GunTest, FindsTheFirstVisibleUnhitPeg)
     RefPtr<Ball> first = AddPeg(300, 200);
     mGun->SetAimAngle(Down - 0.1f, true);
     EXPECT_EQ(mGun->FindFirstUnlitPeg(), first.Get());
-    EXPECT_EQ(gContactReporter, nullptr);
 
     first->mPegInfo->mHit = true;
     EXPECT_EQ(mGun->FindFirstUnlitPeg(), nullptr);
-    EXPECT_EQ(gContactReporter, nullptr); // no recorder left behind either way
     first->mPegInfo->mHit = false;
     first->mVisible = false;
     EXPECT_EQ(mGun->FindFirstUnlitPeg(), nullptr);
@@ -300,7 +296,7 @@ TEST_F(GunTest, LoadedBallRoundTripsByReference)
     out.FlushBits();
     const std::vector<std::uint8_t> bytes(out.GetData(), out.GetData() + out.GetDataLength());
 
-    RefPtr<Gun> read(new Gun(nullptr));
+    RefPtr<Gun> read(new Gun);
     DataSync reader;
     reader.OpenReadMemory(bytes.data(), bytes.size(), false);
     reader.SetVersion(82);
@@ -333,8 +329,8 @@ TEST(GunOnBoardTest, RulesStateDrivesTheGuides)
 {
     BoardHost host;
     Board board(host);
-    Gun& gun = *board.mGun;
-    EXPECT_EQ(gun.mCollisionMgr, board.mCollisionMgr.get());
+    Gun& gun = *board.mWorld.mGun;
+    EXPECT_EQ(gun.mWorld, &board.mWorld);
     BoardRules& rules = board.GetRules();
 
     board.LoadBallIntoGun();
@@ -361,7 +357,7 @@ TEST(GunOnBoardTest, RulesStateDrivesTheGuides)
     EXPECT_EQ(gun.GetBoardZoom(), 0.5f);
 
     // A launcher of its own keeps its last shot.
-    RefPtr<Gun> alone(new Gun(nullptr));
+    RefPtr<Gun> alone(new Gun);
     alone->mLastShotSpeed = 4;
     alone->Update();
     EXPECT_EQ(alone->mLastShotSpeed, 4.0f);

@@ -8,7 +8,6 @@
 #include "framework/resources/DataSync.h"
 #include "framework/resources/ImageLib.h"
 #include "game/content/Edition.h"
-#include "game/physics/GameHelpers.h"
 #include "game/presentation/ImageMgr.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
 

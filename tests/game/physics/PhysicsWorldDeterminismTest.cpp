@@ -3,8 +3,8 @@
 // 5,000 sub-steps and the whole contact history hash to the same golden values in
 // every build (debug with sanitizers and optimised).
 
-#include "tests/support/PhysicsWorld.h"
 #include "tests/support/Goldens.h"
+#include "tests/support/ScriptedWorld.h"
 
 #include "game/physics/LevelFile.h"
 
@@ -38,14 +38,11 @@ void ExpectManagerOrder(const std::vector<ContactRecord>& contacts)
     }
 }
 
-class PhysicsWorldDeterminismTest : public testing::Test {
-protected:
-    void SetUp() override { gBallGravity = DefaultBallGravity; }
-};
+class PhysicsWorldDeterminismTest : public testing::Test {};
 
 TEST_F(PhysicsWorldDeterminismTest, ThreeShotsThroughTheHundredPegLevel)
 {
-    PhysicsWorld world;
+    ScriptedWorld world;
     world.LoadLevel(MakePegFixtureLevel());
     ASSERT_EQ(world.Objects().size(), 104u);
     world.SetScript(Shots);
@@ -75,11 +72,11 @@ TEST_F(PhysicsWorldDeterminismTest, NaiveBroadPhaseSimulatesTheSameWorld)
 {
     // One after the other, so that both hand out the same serials.
     const std::vector<std::uint8_t> level = MakePegFixtureLevel();
-    PhysicsWorld pruned;
+    ScriptedWorld pruned;
     pruned.LoadLevel(level);
     pruned.SetScript(Shots);
     pruned.Run(Steps);
-    PhysicsWorld naive(PhysicsWorld::BroadPhase::Naive);
+    ScriptedWorld naive(ScriptedWorld::BroadPhase::AllPairs);
     naive.LoadLevel(level);
     naive.SetScript(Shots);
     naive.Run(Steps);

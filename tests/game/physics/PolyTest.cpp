@@ -8,6 +8,7 @@
 #include "framework/resources/DataSync.h"
 #include "game/content/Edition.h"
 #include "game/physics/Turns.h"
+#include "game/physics/World.h"
 #include "game/presentation/EffectMgr.h"
 #include "tests/support/FuzzSeeds.h"
 #include "tests/support/SyncBytes.h"
@@ -60,7 +61,6 @@ protected:
     {
         gSyncPurpose = SyncPurposeState;
         gEditorVertexMode = VertexModeNone;
-        SetSplashTargets(nullptr, nullptr);
     }
 
     RefPtr<Poly> rect = Poly::PolyFromRect(100, 50, 21, 11);
@@ -361,7 +361,8 @@ protected:
         rect->mMover->mPeriod = 40;
         rect->mMoving = false;
         rect->mImageDX = 4;
-        SetSplashTargets(nullptr, &effects);
+        world.SetEffects(&effects);
+        world.AddObject(rect.Get());
     }
 
     int Bubbles() const
@@ -371,6 +372,8 @@ protected:
     }
 
     EffectMgr effects;
+    // The splashes play through the polygon's world.
+    World world;
 };
 
 TEST_F(MoveToggleTest, ATouchEarlyInTheCycleUnmirrorsAndTravelsToTheHalf)

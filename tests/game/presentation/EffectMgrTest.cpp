@@ -11,7 +11,6 @@
 #include "game/board/Board.h"
 #include "game/physics/Ball.h"
 #include "game/presentation/DrawHelpers.h"
-#include "game/physics/GameHelpers.h"
 #include "game/physics/Hole.h"
 #include "game/presentation/PhysObjLinks.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
@@ -329,14 +328,13 @@ TEST(EffectMgrTest, BubblesTakeTheirSpeedAndCelFromTheGameGenerator)
     EXPECT_LT(thirdCels, 60) << "cel 3 comes one time in sixteen";
 }
 
-// The spawners of the rules, on a current board.
+// The spawners of the rules, on the board whose effects they are.
 class EffectSpawnersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         SeedRandomNumbers(7);
         board = std::make_unique<Board>(host);
-        SetCurrentBoard(board.get());
     }
     void TearDown() override { board.reset(); }
 
@@ -356,6 +354,11 @@ protected:
         object->SetPos(x, y);
         board->AddPhysObj(object.Get());
         return object.Get();
+    }
+    static EffectTarget TargetOf(const PhysObj& object)
+    {
+        return {const_cast<PhysObj*>(&object), {object.GetCenterX(), object.GetCenterY()}, object.mSubId,
+                object.mShapeKind == ShapeKindHole};
     }
 
     Kova::Test::BoardTestEnvironment environment;
@@ -394,11 +397,11 @@ TEST_F(EffectSpawnersTest, StreakBurstsShakeTheBoardAndCountTheirParts)
         EXPECT_LE(std::abs(effect.x - 100), 20.0f);
     }
 
-    SetCurrentBoard(nullptr);
+    Effects().SetBoard(nullptr);
     Effects().Clear();
     Effects().AddStreakBurst(100, 100);
     Effects().AddCheer(3, true);
-    EXPECT_EQ(Effects().CountEffects(), 0) << "no current board, no burst";
+    EXPECT_EQ(Effects().CountEffects(), 0) << "no board, no burst";
 }
 
 TEST_F(EffectSpawnersTest, StyleShotRingAndGhost)
@@ -474,18 +477,18 @@ TEST_F(EffectSpawnersTest, TheCannonBlastLeavesAlongTheAimAndZenSparklesCloseIn)
         EXPECT_TRUE(spark.extra == 1 || spark.extra == 2);
     }
 
-    SetCurrentBoard(nullptr);
+    Effects().SetBoard(nullptr);
     Effects().Clear();
     Effects().AddCannonBlast(300, 100, 0);
     Effects().AddZenSparkles(300, 100);
-    EXPECT_EQ(Effects().CountEffects(), 0) << "no current board, no blast";
+    EXPECT_EQ(Effects().CountEffects(), 0) << "no board, no blast";
 }
 
 TEST_F(EffectSpawnersTest, BumperFlashLinksTheLightsAndRestarts)
 {
     Hole* main = AddNamed("lbump", 0, 50, 60);
     Hole* other = AddNamed("lbump", 2, 300, 60);
-    Effects().FlashBumper(*other);
+    Effects().FlashBumper(TargetOf(*other));
     ASSERT_EQ(Count(EffectMgr::BumperFlashType, 0), 1);
     Effect& flash = *Effects().FindEffect(EffectMgr::BumperFlashType);
     EXPECT_EQ(flash.link1.Get(), other);
@@ -495,10 +498,10 @@ TEST_F(EffectSpawnersTest, BumperFlashLinksTheLightsAndRestarts)
     EXPECT_EQ(flash.life, 40);
 
     flash.age = 30;
-    Effects().FlashBumper(*other);
+    Effects().FlashBumper(TargetOf(*other));
     EXPECT_EQ(Count(EffectMgr::BumperFlashType, 0), 1) << "the running flash restarts";
     EXPECT_EQ(flash.age, 0);
-    Effects().FlashBumper(*main);
+    Effects().FlashBumper(TargetOf(*main));
     EXPECT_EQ(Count(EffectMgr::BumperFlashType, 0), 2) << "another bumper flashes on its own";
 }
 

@@ -46,6 +46,16 @@ protected:
     ImageMgr cache;
 };
 
+TEST_F(ImageMgrTest, TheApplicationsCacheIsNullUntilSet)
+{
+    EXPECT_EQ(GetImageMgr(), nullptr);
+    ImageMgr cache;
+    SetImageMgr(&cache);
+    EXPECT_EQ(GetImageMgr(), &cache);
+    SetImageMgr(nullptr);
+    EXPECT_EQ(GetImageMgr(), nullptr);
+}
+
 TEST_F(ImageMgrTest, AnImageLoadsOncePerExactPath)
 {
     bool wasCached = true;

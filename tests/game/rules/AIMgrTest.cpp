@@ -14,7 +14,7 @@
 #include "game/content/PowerType.h"
 #include "framework/core/MathUtils.h"
 #include "platform/DebugOutput.h"
-#include "tests/support/PhysicsWorld.h"
+#include "tests/support/ScriptedWorld.h"
 #include "tests/support/RulesHarness.h"
 
 #include <gtest/gtest.h>
@@ -91,8 +91,8 @@ std::vector<std::uint8_t> MakeStillLevel()
             peg->SetHasPegInfo(true);
             objects.emplace_back(peg.Get());
         }
-    objects.emplace_back(new Line(0, 0, 0, PhysicsWorld::FieldHeight));
-    objects.emplace_back(new Line(PhysicsWorld::FieldWidth, 0, PhysicsWorld::FieldWidth, PhysicsWorld::FieldHeight));
+    objects.emplace_back(new Line(0, 0, 0, ScriptedWorld::FieldHeight));
+    objects.emplace_back(new Line(ScriptedWorld::FieldWidth, 0, ScriptedWorld::FieldWidth, ScriptedWorld::FieldHeight));
     return WriteLevelBytes(objects, false);
 }
 
@@ -244,7 +244,7 @@ TEST(AIMgr, ChainLightningDelaysAndPruning)
         LogicMgr& logic = harness.Logic();
         GivePower(logic, PowerChainLightning);
         SetSkill(logic, 1);
-        for (const RefPtr<PhysObj>& object : harness.GetBoard().mPhysObjs)
+        for (const RefPtr<PhysObj>& object : harness.GetBoard().mWorld.mPhysObjs)
             if (object->mId == "freeball")
                 object->mMover->mPeriod = c.period;
         AIMgr& ai = *harness.GetBoard().mAIMgr;
@@ -304,13 +304,13 @@ TEST(AIMgr, CopyIsFaithfulToTheRealShot)
         while (ai.mStepsDone < ai.mStepLimit) {
             ai.StepSimulation();
             simulatedPath.push_back({centre.mPos.x, centre.mPos.y});
-            for (const BallContact& contact : ai.mCollision->mContacts)
+            for (const BallContact& contact : ai.mWorld.mCollisionMgr.mContacts)
                 if (contact.mBall.Get() == &centre && contact.mObject->mPegInfo)
                     AddOnce(simulatedPegs, *contact.mObject);
         }
 
         // Fired as the search fires: aim set, cannon cocked.
-        Gun& gun = *board.mGun;
+        Gun& gun = *board.mWorld.mGun;
         gun.SetAimAngle(centre.mAngle, true);
         gun.mSteadyAim = centre.mAngle;
         logic.mAimAngle = centre.mAngle;
@@ -322,11 +322,11 @@ TEST(AIMgr, CopyIsFaithfulToTheRealShot)
         for (int step = 0; step < 2 * AIBall::LifeSteps; ++step) {
             harness.Step();
             if (!real) {
-                if (board.mBalls.empty() || gun.HasLoadedBall())
+                if (board.mWorld.mBalls.empty() || gun.HasLoadedBall())
                     continue;
-                real = board.mBalls.front();
+                real = board.mWorld.mBalls.front();
             }
-            if (board.FindPhysObj(real.Get(), false) == board.mPhysObjs.size() ||
+            if (board.FindPhysObj(real.Get(), false) == board.mWorld.mPhysObjs.size() ||
                 actualPath.size() == static_cast<std::size_t>(AIBall::LifeSteps))
                 break; // left the field, or the simulated ball's life is over
             actualPath.push_back({real->mPos.x, real->mPos.y});
@@ -370,19 +370,19 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
     EXPECT_TRUE(ai.mEvaluated);
     ASSERT_TRUE(ai.mBest);
     const float chosen = ai.mChosenAngle;
-    const float start = board.mGun->mBarrelAngle;
+    const float start = board.mWorld.mGun->mBarrelAngle;
     ASSERT_NE(chosen, start);
     // The gun turns from 20 sub-steps after the evaluation and fires at
     // limit + lead + delay - delay / 10 with the chosen angle.
     while (ai.mSearching) {
         ai.Update();
         if (ai.mSearching && ai.mStepsDone - limit <= 19) {
-            EXPECT_EQ(board.mGun->mBarrelAngle, start) << ai.mStepsDone;
+            EXPECT_EQ(board.mWorld.mGun->mBarrelAngle, start) << ai.mStepsDone;
         }
     }
     EXPECT_EQ(ai.mStepsDone, limit + ai.mFireLead);
     EXPECT_EQ(logic.mAimAngle, chosen);
-    EXPECT_EQ(board.mGun->mBarrelAngle, chosen);
+    EXPECT_EQ(board.mWorld.mGun->mBarrelAngle, chosen);
     EXPECT_TRUE(logic.mFireCocked);
 }
 
@@ -472,11 +472,11 @@ TEST(AIMgr, MoversAreAdvancedByTheLead)
         ai.StartShotSearch(0, AIMgr::ModeComputer, c.leadOverride);
         EXPECT_EQ(ai.mLead, c.lead) << c.fireLead << " " << c.leadOverride;
         std::vector<int> real;
-        for (const RefPtr<PhysObj>& object : board.mPhysObjs)
+        for (const RefPtr<PhysObj>& object : board.mWorld.mPhysObjs)
             if (object->mMover && object->mLogic.empty())
                 real.push_back(object->mMoverTime + (object->mMoving ? c.lead : 0));
         std::vector<int> copied;
-        for (const RefPtr<PhysObj>& object : ai.mSimObjects)
+        for (const RefPtr<PhysObj>& object : ai.mWorld.mPhysObjs)
             if (object->mShapeKind != ShapeKindMovingBall)
                 copied.push_back(object->mMoverTime);
         EXPECT_EQ(copied, real);

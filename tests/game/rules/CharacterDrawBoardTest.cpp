@@ -49,7 +49,7 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
     app.widgetManager->mLastMouseY = 240;
     RefPtr<Ball> ball(new Ball(false));
     ball->Teleport(50, 60);
-    board->mBalls.push_back(ball);
+    board->mWorld.mBalls.push_back(ball);
 
     logic->mState = RulesBallInPlay;
     logic->mStateSteps = 3;
@@ -95,7 +95,7 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
     EXPECT_TRUE(scene.fireRequested);
     EXPECT_EQ(scene.replayCatchUp, 7);
     EXPECT_EQ(scene.loadDelay, 30);
-    EXPECT_EQ(scene.gun, board->mGun.Get());
+    EXPECT_EQ(scene.gun, board->mWorld.mGun.Get());
 
     // The board's entry points read the same scene.
     CharacterMgr characters(nullptr);

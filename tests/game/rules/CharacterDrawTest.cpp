@@ -342,7 +342,7 @@ protected:
         scene.gun = gun.Get();
     }
 
-    RefPtr<Gun> gun{new Gun(nullptr)};
+    RefPtr<Gun> gun{new Gun};
     RefPtr<Ball> ball{new Ball(false)};
 };
 

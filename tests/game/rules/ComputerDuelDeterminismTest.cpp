@@ -93,7 +93,7 @@ void Fail(TurnWatch& w, const std::string& what) { w.failures.push_back(what); }
 void Watch(TurnWatch& w, Board& board, LogicMgr& logic)
 {
     const AIMgr& ai = *board.mAIMgr;
-    const Gun* gun = board.mGun.Get();
+    const Gun* gun = board.mWorld.mGun.Get();
     if (logic.mCurPlayer != Computer) {
         w.lastState = logic.mState;
         return;

@@ -61,7 +61,7 @@ TEST(LogicMgrAim, SolverHitsAPointOnAReachableParabola)
         RotatePoint(x, y, gun.mCenterX, gun.mCenterY, angle);
         const float t = 60;
         const float tx = x + std::cos(angle) * gun.mShotSpeed * t;
-        const float ty = y - std::sin(angle) * gun.mShotSpeed * t + gBallGravity * t * t / 2;
+        const float ty = y - std::sin(angle) * gun.mShotSpeed * t + rules.board->gravity * t * t / 2;
         EXPECT_NEAR(WrapRadians(rules.logic->ComputeAimAngle(tx, ty)), angle, 0.011f) << degrees;
     }
 }

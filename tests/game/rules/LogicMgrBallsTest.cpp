@@ -47,7 +47,6 @@ struct BallRules {
     explicit BallRules(bool accelerated = true, float vx = 4, float vy = 0, float y = 300)
     {
         SeedRandomNumbers(7);
-        gBallGravity = DefaultBallGravity;
         auto fake = std::make_unique<AccelerationFake>();
         fake->accelerated = accelerated;
         board = fake.get();

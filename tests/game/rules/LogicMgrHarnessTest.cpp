@@ -9,7 +9,7 @@
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/Hole.h"
 #include "game/presentation/EffectMgr.h"
-#include "tests/support/PhysicsWorld.h"
+#include "tests/support/ScriptedWorld.h"
 #include "tests/support/RulesHarness.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ TEST(LogicMgrHarness, FixtureLevelIntroThenAim)
     ASSERT_TRUE(harness.RunUntilState(RulesAiming, 400));
     EXPECT_EQ(CountVisiblePegs(logic), 100);
     EXPECT_EQ(harness.states, (std::vector<int>{RulesLevelIntro, RulesWaitForDialogs, RulesAiming}));
-    EXPECT_TRUE(harness.board->mGun->HasLoadedBall());
+    EXPECT_TRUE(harness.board->mWorld.mGun->HasLoadedBall());
     EXPECT_EQ(logic.mBallsLeft[0], 10);
 }
 
@@ -100,9 +100,9 @@ TEST(LogicMgrHarness, ABallDroppedOnThePegsScores)
     ASSERT_TRUE(harness.RunUntilState(RulesAiming, 400));
     LogicMgr& logic = harness.Logic();
     harness.PlaceBall(300, 20, 0.5f, 0);
-    for (int i = 0; i < 3000 && !harness.board->mBalls.empty(); ++i)
+    for (int i = 0; i < 3000 && !harness.board->mWorld.mBalls.empty(); ++i)
         harness.Step();
-    EXPECT_TRUE(harness.board->mBalls.empty());
+    EXPECT_TRUE(harness.board->mWorld.mBalls.empty());
     EXPECT_GT(logic.mPegsHitThisShot, 0);
     EXPECT_EQ(static_cast<int>(logic.mHitPegs.size()), logic.mPegsHitThisShot);
     EXPECT_GT(logic.mShotScore, 0);
@@ -196,7 +196,7 @@ TEST(LogicMgrHarness, DuelTurnsOnTheBoard)
     EXPECT_EQ(logic.mCurPlayer, 1) << "a player without balls is skipped";
     EXPECT_EQ(logic.mState, RulesAiming);
     EXPECT_EQ(harness.board->mInterfaceMgr->GetBallCount(), 2) << "one ball went to the launcher";
-    EXPECT_TRUE(harness.board->mGun->HasLoadedBall());
+    EXPECT_TRUE(harness.board->mWorld.mGun->HasLoadedBall());
 
     logic.mBallsLeft = {0, 0};
     logic.StartTurn(true);
@@ -272,7 +272,7 @@ TEST(LogicMgrHarness, ABucketCatchGlowsOnTheBoard)
     StartFixture(harness);
     LogicMgr& logic = harness.Logic();
     Hole* bucket = nullptr;
-    for (const RefPtr<PhysObj>& object : harness.board->mPhysObjs)
+    for (const RefPtr<PhysObj>& object : harness.board->mWorld.mPhysObjs)
         if (object->mId == "freeball" && object->mShapeKind == ShapeKindHole)
             bucket = static_cast<Hole*>(object.Get());
     ASSERT_NE(bucket, nullptr);

@@ -41,7 +41,7 @@ TEST(LogicMgrShot, NudgeLiftsTheBallsWhileTheButtonIsHeld)
     rules.logic->mButtonHeld = true;
     for (int i = 0; i < 3; ++i)
         rules.logic->UpdateBallInPlay();
-    EXPECT_FLOAT_EQ(ball->mVel.y, 1 - 4 * gBallGravity);
+    EXPECT_FLOAT_EQ(ball->mVel.y, 1 - 4 * rules.board->gravity);
     EXPECT_EQ(rules.logic->mNudgeTicks, 0);
 }
 

@@ -251,9 +251,6 @@ std::vector<std::uint8_t> RulesStream(int version, const Values& values = {})
 
 class LogicMgrSyncTest : public testing::Test {
 public:
-    void SetUp() override { gBallGravity = DefaultBallGravity; }
-    void TearDown() override { gBallGravity = DefaultBallGravity; }
-
     // Reads the stream; answers whether every byte was read.
     bool Read(const std::vector<std::uint8_t>& bytes, int version)
     {
@@ -286,8 +283,8 @@ TEST_F(LogicMgrSyncTest, OlderStreamsGiveTheirDefaults)
         std::function<void(LogicMgr&)> check;
     };
     const Case cases[] = {
-        {80, [](LogicMgr&) { EXPECT_EQ(gBallGravity, DefaultBallGravity); }},
-        {81, [](LogicMgr&) { EXPECT_EQ(gBallGravity, 0.07f); }},
+        {80, [](LogicMgr& l) { EXPECT_EQ(l.GetBoard().GetGravity(), DefaultBallGravity); }},
+        {81, [](LogicMgr& l) { EXPECT_EQ(l.GetBoard().GetGravity(), 0.07f); }},
         {45,
          [](LogicMgr& l) {
              EXPECT_EQ(l.mSpinPrize[0], 4);
@@ -348,7 +345,7 @@ TEST_F(LogicMgrSyncTest, OlderStreamsGiveTheirDefaults)
     };
     for (const Case& c : cases) {
         RulesOnFake fresh;
-        gBallGravity = 0.2f; // reading starts from the default gravity
+        fresh.board->gravity = 0.2f; // reading starts from the default gravity
         ASSERT_TRUE(ReadBytes(RulesStream(c.version), c.version, [&](DataSync& s) { fresh.logic->Sync(s); }))
             << c.version;
         SCOPED_TRACE(c.version);
@@ -444,7 +441,7 @@ TEST_F(LogicMgrSyncTest, ALiveStateWritesReadsAndWritesTheSameBytes)
     logic.mHitPegs.push_back(logic.mLevelPegs.back());
     logic.mStyleShotsLeft[23] = 2;
     logic.PowerTurns(PowerChainLightning, 1) = 4;
-    gBallGravity = 0.06f;
+    board.gravity = 0.06f;
 
     const auto first = WriteBytes(82, [&](DataSync& s) { logic.Sync(s); });
     SaveFuzzSeed("RulesStream", "live_pegs", 82, first);
@@ -452,7 +449,7 @@ TEST_F(LogicMgrSyncTest, ALiveStateWritesReadsAndWritesTheSameBytes)
     ASSERT_TRUE(ReadBytes(first, 82, [&](DataSync& s) { copy.logic->Sync(s); }));
     const auto second = WriteBytes(82, [&](DataSync& s) { copy.logic->Sync(s); });
     EXPECT_EQ(first, second);
-    EXPECT_EQ(gBallGravity, 0.06f);
+    EXPECT_EQ(copy.board->gravity, 0.06f);
     LogicMgr& read = *copy.logic;
     EXPECT_EQ(read.mShownScore, 1234);
     EXPECT_EQ(read.mTallyPause, 0);

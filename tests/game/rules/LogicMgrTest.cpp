@@ -459,7 +459,7 @@ TEST(LogicMgrReset, FullAndLevelResets)
     rules.logic->mReplay = true;
     rules.logic->mFever = true;
     rules.logic->mStyleShotCounts[3] = 2;
-    gBallGravity = 1;
+    rules.board->gravity = 1;
     rules.logic->Reset(false, false);
     EXPECT_EQ(rules.logic->mLevelStartScores[0], 1200);
     EXPECT_EQ(rules.logic->mScores[0], 1200);
@@ -468,7 +468,7 @@ TEST(LogicMgrReset, FullAndLevelResets)
     EXPECT_TRUE(rules.logic->mReplay);
     EXPECT_FALSE(rules.logic->mFever);
     EXPECT_EQ(rules.logic->CountStyleShotKinds(), 0);
-    EXPECT_EQ(gBallGravity, DefaultBallGravity);
+    EXPECT_EQ(rules.board->gravity, DefaultBallGravity);
 
     rules.logic->Reset(true, false);
     EXPECT_EQ(rules.logic->mScores[0], 0);
@@ -494,7 +494,7 @@ TEST(LogicMgrLevelStart, PlayersChallengeAndHoles)
     EXPECT_EQ(fever->mScore, 5000);
     EXPECT_EQ(rules.logic->PowerTurns(PowerFireball, 0), 2);
     EXPECT_EQ(rules.logic->PowerTurns(PowerFireball, 1), 2);
-    EXPECT_FLOAT_EQ(gBallGravity, 2 * DefaultBallGravity);
+    EXPECT_FLOAT_EQ(rules.board->gravity, 2 * DefaultBallGravity);
     EXPECT_EQ(rules.logic->mMagicHatTurns[rules.logic->mCurPlayer], 1);
     EXPECT_EQ(rules.logic->mDuelGreenRefills, 1);
     EXPECT_EQ(rules.logic->mMultiplier, 3); // all ten pegs are orange

@@ -12,7 +12,7 @@
 #include "game/board/Board.h"
 #include "game/physics/Ball.h"
 #include "game/content/Edition.h"
-#include "game/physics/GameHelpers.h"
+#include "game/board/CurrentBoard.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/rules/CharacterMgr.h"
@@ -256,8 +256,8 @@ TEST(RulesStream, AMidShotStateReadsBackFieldByField)
     if (live.mPurplePeg) {
         EXPECT_EQ(read.mPurplePeg->GetCenterX(), live.mPurplePeg->GetCenterX());
     }
-    ASSERT_EQ(fresh.board->mBalls.size(), level.harness.board->mBalls.size());
-    EXPECT_EQ(fresh.board->mBalls.front()->mPos.x, level.harness.board->mBalls.front()->mPos.x);
+    ASSERT_EQ(fresh.board->mWorld.mBalls.size(), level.harness.board->mWorld.mBalls.size());
+    EXPECT_EQ(fresh.board->mWorld.mBalls.front()->mPos.x, level.harness.board->mWorld.mBalls.front()->mPos.x);
 }
 
 // What a run ends with: the final state stream and the scores.
@@ -328,7 +328,7 @@ Places PlacesOf(const std::vector<BallTrackRecord>& track)
 
 void Note(Places& places, RulesHarness& harness)
 {
-    for (const RefPtr<Ball>& ball : harness.board->mBalls)
+    for (const RefPtr<Ball>& ball : harness.board->mWorld.mBalls)
         places[{harness.Logic().mStateSteps, ball->mBallId}] = {ball->mPos.x, ball->mPos.y, ball->mVel.x,
                                                                  ball->mVel.y};
 }
@@ -346,7 +346,7 @@ std::pair<int, int> ReplayStep(RulesHarness& harness, const Places& track)
     int misplaced = 0;
     // A sub-step that slow motion skips runs neither the rules' ball step nor the physics.
     if (harness.Logic().mState == RulesBallInPlay && !board.mSkipPhysics) {
-        for (const RefPtr<Ball>& ball : board.mBalls) {
+        for (const RefPtr<Ball>& ball : board.mWorld.mBalls) {
             const auto record = track.find({harness.Logic().mStateSteps, ball->mBallId});
             if (record != track.end()) {
                 const bool off = record->second != std::array<float, 4>{ball->mPos.x, ball->mPos.y, ball->mVel.x,
@@ -386,7 +386,7 @@ ReplayResult Replay(RulesHarness& harness, const std::vector<BallTrackRecord>& t
         result.misplacedOnTrack += misplaced;
         if (logic.mState == RulesBallInPlay) {
             inPlay = true;
-            for (const RefPtr<Ball>& ball : harness.board->mBalls) {
+            for (const RefPtr<Ball>& ball : harness.board->mWorld.mBalls) {
                 const auto found = live.find({logic.mStateSteps, ball->mBallId});
                 const std::array<float, 4> now = {ball->mPos.x, ball->mPos.y, ball->mVel.x, ball->mVel.y};
                 if (found == live.end() || found->second != now)

@@ -1,11 +1,9 @@
-// The game-wide helpers: the signed random number, the character order
-// tables and the two game-wide pointers.
+// The game-wide helpers: the signed random number and the character order
+// tables.
 
-#include "game/physics/GameHelpers.h"
+#include "game/content/GameHelpers.h"
 
 #include "framework/core/MersenneTwister.h"
-#include "framework/graphics/Image.h"
-#include "game/presentation/ImageMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -42,27 +40,6 @@ TEST(GameHelpers, CharacterOrderAndSlotAreInverse)
     }
     for (int slot = 0; slot < CharacterSlotCount; ++slot)
         EXPECT_EQ(GetCharacterSlot(GetCharacterOrder(slot)), slot);
-}
-
-TEST(GameHelpers, GameWidePointersAreNullUntilSet)
-{
-    EXPECT_EQ(GetCurrentBoard(), nullptr);
-    EXPECT_EQ(GetImageMgr(), nullptr);
-    ImageMgr cache;
-    SetImageMgr(&cache);
-    EXPECT_EQ(GetImageMgr(), &cache);
-    SetImageMgr(nullptr);
-    EXPECT_EQ(GetImageMgr(), nullptr);
-}
-
-TEST(GameHelpers, BoardAccessorsWithoutABoard)
-{
-    ASSERT_EQ(GetCurrentBoard(), nullptr);
-    EXPECT_EQ(ToBoardX(400), 400);
-    EXPECT_EQ(ToBoardY(70), 70);
-    EXPECT_EQ(GetMouseBoardX(), 0);
-    EXPECT_EQ(GetMouseBoardY(), 0);
-    EXPECT_EQ(GetBoardSoundMgr(), nullptr);
 }
 
 } // namespace

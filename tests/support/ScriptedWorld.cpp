@@ -1,4 +1,4 @@
-#include "tests/support/PhysicsWorld.h"
+#include "tests/support/ScriptedWorld.h"
 
 #include "framework/resources/DataSync.h"
 #include "game/physics/Hole.h"
@@ -21,126 +21,72 @@ constexpr float GunY = 30;
 
 } // namespace
 
-PhysicsWorld::PhysicsWorld(BroadPhase broadPhase, BallIds ballIds)
-    : mBroadPhase(broadPhase), mBallIds(ballIds), mGun(new Gun(nullptr))
+ScriptedWorld::ScriptedWorld(BroadPhase broadPhase, BallIds ballIds) : mBallIds(ballIds), mWorld(broadPhase)
 {
-    mGun->SetPos(GunX, GunY);
-    mGun->UpdateShape();
-    mGun->mCollisionMgr = &mCollisionMgr;
+    mWorld.SetGun(new Gun);
+    mWorld.mGun->SetPos(GunX, GunY);
+    mWorld.mGun->UpdateShape();
 }
 
-PhysicsWorld::~PhysicsWorld()
-{
-    // The manager keeps plain pointers: it lets go before the objects do.
-    mCollisionMgr.Clear();
-    mCollisionMgr.mContacts.clear();
-}
-
-void PhysicsWorld::LoadLevel(const std::vector<std::uint8_t>& levelFile)
+void ScriptedWorld::LoadLevel(const std::vector<std::uint8_t>& levelFile)
 {
     ResetPhysObjSerialCounter();
     LoadObjects(ReadLevelBytes(levelFile.data(), levelFile.size()));
 }
 
-void PhysicsWorld::LoadObjects(const std::vector<RefPtr<PhysObj>>& objects)
+void ScriptedWorld::LoadObjects(const std::vector<RefPtr<PhysObj>>& objects)
 {
     for (const RefPtr<PhysObj>& object : objects)
         AddObject(object.Get());
 }
 
-void PhysicsWorld::AddObject(PhysObj* object)
+void ScriptedWorld::AddObject(PhysObj* object)
 {
-    mObjects.emplace_back(object);
-    if (mBroadPhase == BroadPhase::SweepAndPrune)
-        mCollisionMgr.AddObject(object);
-    if (object->mShapeKind == ShapeKindMovingBall) {
-        auto* ball = static_cast<Ball*>(object);
-        if (!ball->mIsHat) {
-            if (mBallIds == BallIds::Board)
-                for (int id = 0; id < 2; ++id)
-                    if (std::none_of(mBalls.begin(), mBalls.end(),
-                                     [id](const RefPtr<Ball>& other) { return other->mBallId == id; })) {
-                        ball->mBallId = id;
-                        break;
-                    }
-            mBalls.emplace_back(ball);
-        }
-    }
+    if (mBallIds == BallIds::Board && object->mShapeKind == ShapeKindMovingBall &&
+        !static_cast<Ball*>(object)->mIsHat)
+        mWorld.AssignBallId(static_cast<Ball&>(*object));
+    mWorld.AddObject(object);
     object->SavePrevPosition();
 }
 
-void PhysicsWorld::RemoveObject(PhysObj* object)
+void ScriptedWorld::RemoveObject(PhysObj* object)
 {
-    const RefPtr<PhysObj> keep(object);
-    std::erase_if(mBalls, [object](const RefPtr<Ball>& ball) { return ball.Get() == object; });
-    mCollisionMgr.RemoveObject(object);
-    std::erase_if(mObjects, [object](const RefPtr<PhysObj>& held) { return held.Get() == object; });
+    mWorld.RemoveObject(object);
 }
 
-Ball* PhysicsWorld::Fire(float angle)
+Ball* ScriptedWorld::Fire(float angle)
 {
+    Gun& gun = *mWorld.mGun;
     RefPtr<Ball> ball(new Ball(false));
-    mGun->LoadBall(ball.Get());
-    mGun->SetAimAngle(angle, true);
-    RefPtr<Ball> fired = mGun->FireBall();
+    gun.LoadBall(ball.Get());
+    gun.SetAimAngle(angle, true);
+    RefPtr<Ball> fired = gun.FireBall();
     AddObject(fired.Get());
     return fired.Get();
 }
 
-bool PhysicsWorld::IsOutsideField(const Ball& ball) const
-{
-    const float x = ball.GetCenterX();
-    const float y = ball.GetCenterY();
-    const float r = ball.mRadius;
-    return y - r > FieldHeight + LeaveMargin || x - r > FieldWidth + LeaveMargin || x + r < -LeaveMargin ||
-           y + r < -LeaveMargin;
-}
-
-void PhysicsWorld::CollideNaive()
-{
-    CollisionPairSet& pairs = mCollisionMgr.mPairs;
-    pairs.clear();
-    for (const RefPtr<Ball>& ball : mBalls)
-        for (const RefPtr<PhysObj>& object : mObjects)
-            if (CollisionMgr::CanPair(*ball, *object))
-                pairs.insert(CollisionMgr::OrderedPair(ball.Get(), object.Get()));
-    // Nothing is registered, so the update only walks these pairs.
-    mCollisionMgr.Update();
-}
-
-void PhysicsWorld::Step()
+void ScriptedWorld::Step()
 {
     for (const ScriptedShot& shot : mScript)
         if (shot.step == mStepCount)
             Fire(shot.angle);
 
-    for (std::size_t i = 0; i < mObjects.size(); ++i)
-        mObjects[i]->Update();
-    mGun->Update();
-    if (mBroadPhase == BroadPhase::SweepAndPrune)
-        mCollisionMgr.Update();
-    else
-        CollideNaive();
-
-    const std::vector<RefPtr<Ball>> balls = mBalls;
-    for (const RefPtr<Ball>& ball : balls) {
-        if (!ball->mAdvanced)
-            ball->MoveByVelocity();
-        if (IsOutsideField(*ball))
-            RemoveObject(ball.Get());
-    }
+    const World::StepResult step = mWorld.Step({});
+    for (const World::SteppedBall& stepped : step.balls)
+        if (stepped.left)
+            RemoveObject(stepped.ball);
 
     std::vector<ContactRecord> contacts;
-    contacts.reserve(mCollisionMgr.mContacts.size());
-    for (const BallContact& contact : mCollisionMgr.mContacts)
+    contacts.reserve(step.contacts.size());
+    for (const BallContact& contact : step.contacts)
         contacts.push_back(
             {mStepCount, contact.mBall->mSerial, contact.mObject->mSerial, contact.mObject->mShapeKind});
     mContactLog.push_back(std::move(contacts));
-    mCollisionMgr.mContacts.clear();
+    step.contacts.clear();
     ++mStepCount;
 }
 
-void PhysicsWorld::Run(int steps)
+void ScriptedWorld::Run(int steps)
 {
     for (int i = 0; i < steps; ++i)
         Step();
@@ -174,12 +120,12 @@ std::string ToHex(const Md5Digest& digest)
 
 } // namespace
 
-Md5Digest PhysicsWorld::HashState() const
+Md5Digest ScriptedWorld::HashState() const
 {
-    return HashObjectsAndGun(mObjects, *mGun);
+    return HashObjectsAndGun(mWorld.mPhysObjs, *mWorld.mGun);
 }
 
-std::string PhysicsWorld::HashHex() const
+std::string ScriptedWorld::HashHex() const
 {
     return ToHex(HashState());
 }
@@ -214,8 +160,8 @@ std::vector<std::uint8_t> MakePegFixtureLevel()
                 peg->SetPegType(PegTypeOrange);
             objects.emplace_back(peg.Get());
         }
-    objects.emplace_back(new Line(0, 0, 0, PhysicsWorld::FieldHeight));
-    objects.emplace_back(new Line(PhysicsWorld::FieldWidth, 0, PhysicsWorld::FieldWidth, PhysicsWorld::FieldHeight));
+    objects.emplace_back(new Line(0, 0, 0, ScriptedWorld::FieldHeight));
+    objects.emplace_back(new Line(ScriptedWorld::FieldWidth, 0, ScriptedWorld::FieldWidth, ScriptedWorld::FieldHeight));
 
     RefPtr<Poly> platform = Poly::PolyFromRect(265, 505, 120, 14);
     platform->EnsureMover();
@@ -263,7 +209,7 @@ DriftScene::DriftScene(int count, std::uint32_t seed)
         const bool moving = i % 4 == 0;
         RefPtr<Ball> ball(new Ball(!moving));
         ball->SetRadius(moving ? StandardBallRadius : random.Next(5, 12));
-        ball->Teleport(random.Next(0, PhysicsWorld::FieldWidth), random.Next(0, PhysicsWorld::FieldHeight));
+        ball->Teleport(random.Next(0, ScriptedWorld::FieldWidth), random.Next(0, ScriptedWorld::FieldHeight));
         ball->mVel = {random.Next(-0.6f, 0.6f), random.Next(-0.6f, 0.6f)};
         if (moving)
             ball->mCollidable = false;
@@ -278,9 +224,9 @@ void DriftScene::Step()
         Vector2& v = ball->mVel;
         const float x = ball->mPos.x + v.x;
         const float y = ball->mPos.y + v.y;
-        if (x < 0 || x > PhysicsWorld::FieldWidth)
+        if (x < 0 || x > ScriptedWorld::FieldWidth)
             v.x = -v.x;
-        if (y < 0 || y > PhysicsWorld::FieldHeight)
+        if (y < 0 || y > ScriptedWorld::FieldHeight)
             v.y = -v.y;
         ball->SetPos(ball->mPos.x + v.x, ball->mPos.y + v.y);
     }

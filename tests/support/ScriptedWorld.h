@@ -1,16 +1,18 @@
 #pragma once
-// A headless physics world for tests and benchmarks: a level's objects, a
-// launcher and a collision manager, stepped in the board's physics order
-// (objects, launcher, collisions, ball moves, balls leaving the field)
-// without rules or slow motion. Shots are fired at scripted angles; every
-// step's contacts are kept and the state can be hashed.
+// A physics world driven headless for tests and benchmarks: a level's
+// objects and a launcher in a World, stepped by its Step without rules or
+// slow motion. Shots are fired at scripted angles; after every step the
+// balls that left the field go and the step's contacts are logged; the state
+// can be hashed. Also the fixtures the physics tests and benchmarks share.
 
 #include "framework/core/Md5.h"
 #include "framework/core/RefCount.h"
+#include "game/content/PlayField.h"
 #include "game/physics/Ball.h"
 #include "game/physics/CollisionMgr.h"
 #include "game/physics/Gun.h"
 #include "game/physics/PhysObj.h"
+#include "game/physics/World.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,17 +37,13 @@ struct ScriptedShot {
     float angle = 0;
 };
 
-class PhysicsWorld {
+class ScriptedWorld {
 public:
-    enum class BroadPhase {
-        SweepAndPrune, // the collision manager's own pairs
-        Naive,         // every ball against every object's box, the same narrow phase
-    };
+    using BroadPhase = CollisionMgr::BroadPhase;
 
-    // The field's size; balls wholly outside it grown by this margin leave.
-    static constexpr float FieldWidth = 650;
-    static constexpr float FieldHeight = 560;
-    static constexpr float LeaveMargin = 10;
+    // The field's size.
+    static constexpr float FieldWidth = PlayField::Width;
+    static constexpr float FieldHeight = PlayField::Height;
 
     // How a moving ball entering the world gets its ball id.
     enum class BallIds {
@@ -53,10 +51,9 @@ public:
         Board,  // takes the first of 0 and 1 that no ball in play holds, as the board hands them out
     };
 
-    explicit PhysicsWorld(BroadPhase broadPhase = BroadPhase::SweepAndPrune, BallIds ballIds = BallIds::Serial);
-    ~PhysicsWorld();
-    PhysicsWorld(const PhysicsWorld&) = delete;
-    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+    explicit ScriptedWorld(BroadPhase broadPhase = BroadPhase::SweepAndPrune, BallIds ballIds = BallIds::Serial);
+    ScriptedWorld(const ScriptedWorld&) = delete;
+    ScriptedWorld& operator=(const ScriptedWorld&) = delete;
 
     // Starts the object serials again (as a level reset does), reads the
     // level file's objects and inserts them in file order.
@@ -69,7 +66,8 @@ public:
     void SetScript(std::vector<ScriptedShot> shots) { mScript = std::move(shots); }
     // Loads a new ball, turns the launcher at once and fires it into the world.
     Ball* Fire(float angle);
-    // One physics sub-step (the script's shots of this step first).
+    // The script's shots of this step, one World::Step, then the balls that
+    // left go and the contacts are logged.
     void Step();
     void Run(int steps);
 
@@ -77,24 +75,17 @@ public:
     Md5Digest HashState() const;
     std::string HashHex() const;
 
-    Gun& GetGun() { return *mGun; }
-    CollisionMgr& GetCollisionMgr() { return mCollisionMgr; }
-    const std::vector<RefPtr<PhysObj>>& Objects() const { return mObjects; }
-    const std::vector<RefPtr<Ball>>& Balls() const { return mBalls; }
+    Gun& GetGun() { return *mWorld.mGun; }
+    World& GetWorld() { return mWorld; }
+    const std::vector<RefPtr<PhysObj>>& Objects() const { return mWorld.mPhysObjs; }
+    const std::vector<RefPtr<Ball>>& Balls() const { return mWorld.mBalls; }
     // Every step's contact list, in order.
     const std::vector<std::vector<ContactRecord>>& ContactLog() const { return mContactLog; }
     int StepCount() const { return mStepCount; }
 
 private:
-    void CollideNaive();
-    bool IsOutsideField(const Ball& ball) const;
-
-    BroadPhase mBroadPhase;
     BallIds mBallIds;
-    CollisionMgr mCollisionMgr;
-    RefPtr<Gun> mGun;
-    std::vector<RefPtr<PhysObj>> mObjects;
-    std::vector<RefPtr<Ball>> mBalls;
+    World mWorld;
     std::vector<ScriptedShot> mScript;
     std::vector<std::vector<ContactRecord>> mContactLog;
     int mStepCount = 0;

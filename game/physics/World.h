@@ -1,0 +1,144 @@
+#pragma once
+// The physics of one board, or of the shot search's private copy of one: the
+// level's objects in step order, the moving balls, the launcher, the
+// collision manager, gravity and the step's flags. Step runs one physics
+// sub-step in its one order (every object's update; then the launcher, the
+// collision manager and each moving ball's own move) and hands back what
+// happened: the contacts, and the balls with whether each left the field.
+// The owner acts on that (the rules score the contacts, the board removes
+// the balls that left).
+
+#include "framework/core/RefCount.h"
+#include "game/physics/Ball.h"
+#include "game/physics/CollisionMgr.h"
+#include "game/physics/LevelFile.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace Kova {
+
+class EffectMgr;
+class Gun;
+class LauncherHost;
+class SoundMgr;
+
+class World {
+public:
+    // Balls leave once wholly outside the field grown by this margin.
+    static constexpr float LeaveMargin = 10;
+
+    // The owner's say over each moving ball of a step, after the collisions
+    // and before the ball's own move (the search prunes and stops its balls
+    // here); false leaves the ball where it is for this step.
+    class BallRule {
+    public:
+        virtual bool BeforeMove(Ball& ball) = 0;
+
+    protected:
+        ~BallRule() = default;
+    };
+
+    struct StepOptions {
+        // Only the objects' own updates: the launcher, the collisions and the
+        // balls wait for a full step.
+        bool objectsOnly = false;
+        // The step runs in slow motion: the launcher leaves its steadiness to
+        // the interpolation.
+        bool slowMotion = false;
+        BallRule* ballRule = nullptr;
+    };
+
+    struct SteppedBall {
+        // Valid while the ball is in the world (its owner may remove it).
+        Ball* ball = nullptr;
+        // Wholly outside the field grown by LeaveMargin; its owner removes it.
+        bool left = false;
+    };
+
+    struct StepResult {
+        // The contacts of the step in the collision manager's order; whoever
+        // handles them empties the list.
+        std::vector<BallContact>& contacts;
+        // Every moving ball of the step, in ball order, as it ended the step.
+        const std::vector<SteppedBall>& balls;
+    };
+
+    explicit World(CollisionMgr::BroadPhase broadPhase = CollisionMgr::BroadPhase::SweepAndPrune);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- Objects ---------------------------------------------------------
+    // An object the step updates, registered with the collision manager; a
+    // moving ball that is no hat ball also joins the balls. A launcher read
+    // from a level joins as this world's.
+    void AddObject(PhysObj* object);
+    void InsertObject(PhysObj* object, std::size_t position);
+    // An object that only collides: registered, never updated (the search's
+    // copies of the objects that do not move).
+    void AddFixedObject(PhysObj* object);
+    // Unregisters the object and lets it go; a ball hands its loop sounds to
+    // the world's sound queue to fade out. Nothing when it is not here.
+    void RemoveObject(PhysObj* object);
+    // Lets every object and ball go; the launcher stays.
+    void Clear();
+    // One of the world's objects (the launcher is none); found by address,
+    // so a pointer to an object already gone is simply not found.
+    bool Contains(const PhysObj* object) const;
+    // The first ball id of 0 and 1 that no ball of the world holds; the ball
+    // keeps its id when both are taken.
+    void AssignBallId(Ball& ball) const;
+
+    // The board's launcher (the search's copy has none).
+    void SetGun(Gun* gun);
+    void SetLauncherHost(LauncherHost* host);
+    LauncherHost* GetLauncherHost() const { return mLauncherHost; }
+
+    // ---- Settings ----------------------------------------------------------
+    // Added to every moving ball's downward speed each step.
+    void SetGravity(float gravity);
+    float GetGravity() const { return mGravity; }
+    // The board's sound queue and effects: balls fade their loop sounds and
+    // polygons play their splashes through them; null in a world of its own.
+    void SetSounds(SoundMgr* sounds);
+    SoundMgr* GetSounds() const { return mSounds; }
+    void SetEffects(EffectMgr* effects) { mEffects = effects; }
+    EffectMgr* GetEffects() const { return mEffects; }
+    // Balls that leave the field are reported (the search's balls stop by
+    // their own rules instead).
+    void SetBallsLeaveField(bool on) { mBallsLeaveField = on; }
+
+    // ---- Step --------------------------------------------------------------
+    StepResult Step(const StepOptions& options);
+    // Drawn positions between the last two physics positions.
+    void Interpolate(float fraction);
+    // Set while a step runs in slow motion.
+    bool IsSlowMotionStep() const { return mSlowMotionStep; }
+
+    // Whether the ball is wholly outside the field grown by LeaveMargin.
+    static bool IsOutsideField(const Ball& ball);
+
+    // Read freely; objects come and go through the functions above. The rules
+    // may reorder mPhysObjs, which is the step's order.
+    PhysObjList mPhysObjs;
+    std::vector<RefPtr<Ball>> mBalls;
+    RefPtr<Gun> mGun;
+    CollisionMgr mCollisionMgr;
+
+private:
+    void Join(PhysObj& object);
+    void Leave(PhysObj& object);
+
+    PhysObjList mFixedObjects;
+    float mGravity = DefaultBallGravity;
+    bool mSlowMotionStep = false;
+    bool mBallsLeaveField = true;
+    LauncherHost* mLauncherHost = nullptr;
+    SoundMgr* mSounds = nullptr;
+    EffectMgr* mEffects = nullptr;
+    // The balls of the last step (kept to reuse the buffer).
+    std::vector<SteppedBall> mSteppedBalls;
+};
+
+} // namespace Kova
