@@ -75,6 +75,8 @@ bool PostLoadImages::SetColorBlindMode(bool on, ResourceManager& manager)
 
 void PostLoadImages::SplitBrickImages()
 {
+    // The bricks find their textures here from the first split on.
+    gGameDrawQueries.brickImage = &PostLoadImages::GetBrickImage;
     BuiltImages& built = Built();
     Image* source = built.colorBlind ? Res::IMAGE_BRICKCB : Res::IMAGE_BRICK;
     for (int i = 0; i < BrickCels; ++i) {
@@ -139,6 +141,7 @@ void PostLoadImages::ConnectDrawQueries()
     gGameDrawQueries.colorBlindMode = &PostLoadImages::GetColorBlindMode;
     gGameDrawQueries.drawBlendedPeg = &DrawBlendedPeg;
     gGameDrawQueries.drawBlendedPegShadow = &DrawBlendedPegShadow;
+    gGameDrawQueries.brickImage = &PostLoadImages::GetBrickImage;
 }
 
 Image* PostLoadImages::GetBrickImage(int variant)

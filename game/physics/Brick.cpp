@@ -5,7 +5,6 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/DataSync.h"
-#include "game/app/PostLoadImages.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/LevelFile.h"
@@ -278,7 +277,7 @@ void Brick::BuildVariantImage(int index)
         if (corner < 0 || corner >= pointCount)
             return;
     const Image* cells = GetPegImage();
-    Image* texture = PostLoadImages::GetBrickImage(index);
+    Image* texture = gGameDrawQueries.brickImage != nullptr ? gGameDrawQueries.brickImage(index) : nullptr;
     if (cells == nullptr || texture == nullptr)
         return;
     const float cw = static_cast<float>(cells->GetCelWidth());

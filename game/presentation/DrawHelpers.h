@@ -43,6 +43,9 @@ struct GameDrawQueries {
     bool (*drawBlendedPeg)(Graphics& g, int row, float x, float y) = nullptr;
     // Likewise the pre-blended shadow of a moving peg.
     bool (*drawBlendedPegShadow)(Graphics& g, float x, float y) = nullptr;
+    // The application's brick texture of a variant (0-7 the cels, 8 the
+    // glow); null before its bricks are split.
+    Image* (*brickImage)(int variant) = nullptr;
 };
 extern GameDrawQueries gGameDrawQueries;
 bool IsColorBlindMode();
