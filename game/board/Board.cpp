@@ -5,6 +5,7 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/content/ResourceIds.h"
+#include "game/board/BoardSearchLink.h"
 #include "game/rules/AIMgr.h"
 #include "game/board/BoardHost.h"
 #include "game/rules/BoardRules.h"
@@ -65,7 +66,8 @@ Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host)
     SetCurveFromString(mFadeCurveA, FadeCurveA);
     SetCurveFromString(mFadeCurveB, FadeCurveB);
 
-    mAIMgr = std::make_unique<AIMgr>(*this);
+    mSearchLink = std::make_unique<BoardSearchLink>(*this);
+    mAIMgr = std::make_unique<AIMgr>(*mSearchLink);
     mCharacterMgr = host.GetCharacterMgr();
     mDebugMgr = std::make_unique<DebugMgr>(*this);
     mEffectMgr = std::make_unique<EffectMgr>();

@@ -28,6 +28,7 @@ class AIMgr;
 class Ball;
 class BoardHost;
 class BoardRules;
+class BoardSearchLink;
 class ButtonWidget;
 class CharacterMgr;
 class DataWriter;
@@ -260,6 +261,7 @@ public:
     bool mHasLargeBackground = false;
 
     // ---- Owned managers and dialogs, in creation order -----------------------
+    std::unique_ptr<BoardSearchLink> mSearchLink;
     std::unique_ptr<AIMgr> mAIMgr;
     std::unique_ptr<DebugMgr> mDebugMgr;
     std::unique_ptr<EffectMgr> mEffectMgr;

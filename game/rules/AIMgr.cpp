@@ -4,8 +4,7 @@
 #include "framework/core/MathUtils.h"
 #include "framework/core/MersenneTwister.h"
 #include "framework/resources/DataSync.h"
-#include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/rules/AiBoard.h"
 #include "game/physics/CollisionMgr.h"
 #include "game/content/GameHelpers.h"
 #include "game/physics/Gun.h"
@@ -90,7 +89,7 @@ struct CopyScope {
 
 } // namespace
 
-AIMgr::AIMgr(Board& board) : mBoard(board)
+AIMgr::AIMgr(AiBoard& board) : mBoard(board)
 {
     mWorld.SetBallsLeaveField(false);
     const float maxAim = GetMaxAimAngle();
@@ -110,7 +109,7 @@ AIMgr::~AIMgr()
 
 LogicMgr& AIMgr::GetAiRules()
 {
-    return dynamic_cast<LogicMgr&>(mBoard.GetRules());
+    return mBoard.GetRules();
 }
 
 CollisionMgr& AIMgr::GetAiCollision()
@@ -162,7 +161,7 @@ float AIMgr::ClampAngle(float a) const
 
 float AIMgr::AimAngleAt(const PhysObj& peg) const
 {
-    const Gun& gun = *mBoard.mWorld.mGun;
+    const Gun& gun = *mBoard.GetWorld().mGun;
     const float gx = gun.mCenterX;
     const float gy = gun.mCenterY;
     const float px = peg.GetCenterX();
@@ -184,7 +183,9 @@ int AIMgr::AssistHalfWidth(int profileLevel, int profileStage)
 void AIMgr::StartShotSearch(float angle, int mode, int leadOverride)
 {
     mMode = mode;
-    mShownX = mBoard.mCharacterMgr != nullptr ? mBoard.mCharacterMgr->mEyePointX : 0;
+    float eyeY = 0;
+    if (!mBoard.GetEyePoint(mShownX, eyeY))
+        mShownX = 0;
     mShownY = SweepY;
     mSweepDir = mShownX > 325 ? -1 : 1;
     PrepareSearch(angle, leadOverride);
@@ -193,7 +194,7 @@ void AIMgr::StartShotSearch(float angle, int mode, int leadOverride)
 void AIMgr::PrepareSearch(float angle, int leadOverride)
 {
     LogicMgr& rules = GetAiRules();
-    Gun& gun = *mBoard.mWorld.mGun;
+    Gun& gun = *mBoard.GetWorld().mGun;
     const int player = rules.mCurPlayer & 1;
 
     ResetAiSearchValues();
@@ -204,12 +205,12 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
     PhysObjList templates;
     {
         const CopyScope scope;
-        mBucketStep = mBoard.mStepCounter + 1;
+        mBucketStep = mBoard.GetStepCounter() + 1;
         mBucketMoverTarget = rules.mBucketMoverTarget;
         Reset();
         mSearching = true;
         mStepLimit = DefaultStepLimit;
-        mWorld.SetGravity(mBoard.mWorld.GetGravity());
+        mWorld.SetGravity(mBoard.GetWorld().GetGravity());
 
         gAiPowerType = rules.mPlayerPowers[static_cast<std::size_t>(player)];
         gAiPowerHasTurns = gAiPowerType > 0 && gAiPowerType < PowerTypeCount &&
@@ -221,7 +222,7 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
         mShotBonusLevel = rules.mShotBonusLevel[static_cast<std::size_t>(player)];
         mChosenAngle = gun.mBarrelAngle;
 
-        copies = CopyThroughStream(mBoard.mWorld.mPhysObjs);
+        copies = CopyThroughStream(mBoard.GetWorld().mPhysObjs);
 
         bool greenLeft = false;
         for (const RefPtr<PhysObj>& peg : rules.mOtherPegs)
@@ -331,7 +332,7 @@ void AIMgr::BuildCandidates(float angle, const PhysObjList& copies)
     if (mMode != ModeComputer) {
         int b = 120;
         if (mMode == ModeAssist)
-            b = AssistHalfWidth(mBoard.GetHost().GetCurrentLevelIndex(), mBoard.GetHost().GetCurrentStage());
+            b = AssistHalfWidth(mBoard.GetCurrentLevelIndex(), mBoard.GetCurrentStage());
         for (int i = -b; i <= b; ++i)
             mAngles.push_back(ClampAngle(angle + 0.001f * static_cast<float>(i)));
         mCentreIndex = static_cast<std::size_t>(b);
@@ -493,7 +494,7 @@ void AIMgr::Update()
 {
     if (!mSearching)
         return;
-    const bool physics = !mBoard.mSkipPhysics;
+    const bool physics = !mBoard.SkipsPhysics();
     if (mStepsDone < mStepLimit) {
         const int n = std::min(mStepLimit - mStepsDone, mStepsPerTick);
         for (int i = 0; i < n; ++i)
@@ -523,7 +524,7 @@ void AIMgr::Update()
 
     if (mStepsDone >= mStepLimit + mFireLead + mChosenDelay - mChosenDelay / 10) {
         LogicMgr& rules = GetAiRules();
-        mBoard.mWorld.mGun->SetAimAngle(mChosenAngle, true);
+        mBoard.GetWorld().mGun->SetAimAngle(mChosenAngle, true);
         rules.mAimAngle = mChosenAngle;
         mSearching = false;
         if (rules.mState != RulesZenSearch)
@@ -533,7 +534,7 @@ void AIMgr::Update()
 
 void AIMgr::TurnGun()
 {
-    Gun& gun = *mBoard.mWorld.mGun;
+    Gun& gun = *mBoard.GetWorld().mGun;
     if (mStepsDone - mStepLimit > 19 && mChosenAngle != gun.mBarrelAngle) {
         float current = gun.mBarrelAngle;
         float target = mChosenAngle;
@@ -578,7 +579,7 @@ void AIMgr::DrawDebugPaths(Graphics& /*g*/) {}
 void AIMgr::Evaluate()
 {
     LogicMgr& rules = GetAiRules();
-    Gun& gun = *mBoard.mWorld.mGun;
+    Gun& gun = *mBoard.GetWorld().mGun;
     const int player = rules.mCurPlayer & 1;
     const bool duel = rules.IsDuel();
 
@@ -724,9 +725,11 @@ void AIMgr::Evaluate()
         mChosenAngle += error;
     }
 
-    if (mBoard.mCharacterMgr != nullptr) {
-        mShownX = mBoard.mCharacterMgr->mEyePointX;
-        mShownY = mBoard.mCharacterMgr->mEyePointY;
+    float eyeX = 0;
+    float eyeY = 0;
+    if (mBoard.GetEyePoint(eyeX, eyeY)) {
+        mShownX = eyeX;
+        mShownY = eyeY;
     }
     mTargetX = gun.mCenterX + 200 * CosF(mChosenAngle);
     mTargetY = gun.mCenterY - 200 * SinF(mChosenAngle);

@@ -14,7 +14,7 @@
 
 namespace Kova {
 
-class Board;
+class AiBoard;
 class CollisionMgr;
 class Graphics;
 class PhysObj;
@@ -35,7 +35,7 @@ public:
     static constexpr float SweepMaxX = 650;
     static constexpr float SweepY = 400;
 
-    explicit AIMgr(Board& board);
+    explicit AIMgr(AiBoard& board);
     AIMgr(const AIMgr&) = delete;
     AIMgr& operator=(const AIMgr&) = delete;
     ~AIMgr() override;
@@ -85,7 +85,7 @@ public:
     // The lead of PrepareSearch (sub-steps before the shot leaves the gun).
     int mLead = 0;
 
-    Board& mBoard;
+    AiBoard& mBoard;
     // The private copy of the board: its moving objects and the balls are
     // stepped, the still objects only collide.
     World mWorld;

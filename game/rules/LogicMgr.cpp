@@ -1,7 +1,7 @@
 #include "game/rules/LogicMgr.h"
 
 #include "framework/core/MersenneTwister.h"
-#include "game/board/BoardHost.h"
+#include "game/players/GameMode.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
 #include "game/physics/Hole.h"

@@ -8,8 +8,8 @@
 #include "framework/core/MathUtils.h"
 #include "framework/core/MersenneTwister.h"
 #include "game/content/ResourceIds.h"
-#include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/content/PlayField.h"
+#include "game/players/GameMode.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
 #include "game/physics/Mover.h"
@@ -90,8 +90,8 @@ void LogicMgr::AimAtMouse(bool turnNow)
         return;
     }
     // The mouse is in window coordinates, the aim in the board's.
-    ClampAimAngle(ComputeAimAngle(static_cast<float>(mBoard->GetMouseX() - Board::FieldX),
-                                  static_cast<float>(mBoard->GetMouseY() - Board::FieldY)));
+    ClampAimAngle(ComputeAimAngle(static_cast<float>(mBoard->GetMouseX() - PlayField::X),
+                                  static_cast<float>(mBoard->GetMouseY() - PlayField::Y)));
     if (turnNow)
         gun->SetAimAngle(mAimAngle, true);
 }
@@ -548,8 +548,8 @@ void LogicMgr::AiFlipperControl()
     const bool firstFlip = mAiLastFlipTick < 0;
     const Ball* chosen = nullptr;
     // The flipper zones are watched in window coordinates.
-    constexpr float OriginX = static_cast<float>(Board::FieldX);
-    constexpr float OriginY = static_cast<float>(Board::FieldY);
+    constexpr float OriginX = static_cast<float>(PlayField::X);
+    constexpr float OriginY = static_cast<float>(PlayField::Y);
     for (const RefPtr<Ball>& ball : mBoard->GetBalls()) {
         const float bx = ball->mPos.x + OriginX;
         const float by = ball->mPos.y + OriginY;

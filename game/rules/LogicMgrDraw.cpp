@@ -5,7 +5,7 @@
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
-#include "game/board/Board.h"
+#include "game/content/PlayField.h"
 #include "game/physics/PegInfo.h"
 
 #include <algorithm>
@@ -33,9 +33,9 @@ void LogicMgr::Draw(Graphics& g)
     int width = font->StringWidth(mStatusText);
     if (mReplay)
         width = std::max(width, font->StringWidth("Replay"));
-    const int left = Board::FieldX + LabelInset;
-    const int right = Board::FieldX + Board::FieldWidth - LabelInset - width;
-    int y = Board::FieldY + LabelTop;
+    const int left = PlayField::X + LabelInset;
+    const int right = PlayField::X + PlayField::Width - LabelInset - width;
+    int y = PlayField::Y + LabelTop;
     g.PushState();
     g.SetFont(font);
     g.SetColor(Yellow);

@@ -8,8 +8,8 @@
 #include "framework/core/TextUtils.h"
 #include "framework/graphics/Font.h"
 #include "game/content/ResourceIds.h"
-#include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/content/PlayField.h"
+#include "game/players/GameMode.h"
 #include "game/physics/Gun.h"
 #include "game/presentation/Effect.h"
 #include "game/presentation/EffectMgr.h"
@@ -206,9 +206,9 @@ bool LogicMgr::AddBallBonus(bool probe)
     const int bonus = IsDuel() ? DuelBallBonus : BallBonus;
     float ballX = 0;
     float ballY = 0;
-    if (mBoard->GetLastCounterBallPosition(ballX, ballY) && ballY >= Board::FieldY) {
-        FloatingText* rise = AddFloatingText(RiseFont, "+" + FormatNumberGrouped(bonus), ballX - Board::FieldX,
-                                             ballY - Board::FieldY);
+    if (mBoard->GetLastCounterBallPosition(ballX, ballY) && ballY >= PlayField::Y) {
+        FloatingText* rise = AddFloatingText(RiseFont, "+" + FormatNumberGrouped(bonus), ballX - PlayField::X,
+                                             ballY - PlayField::Y);
         rise->vx = 0;
         rise->vy = -1;
         rise->life = 100;

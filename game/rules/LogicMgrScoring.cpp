@@ -5,7 +5,7 @@
 
 #include "framework/core/MersenneTwister.h"
 #include "game/content/ResourceIds.h"
-#include "game/board/Board.h"
+#include "game/content/PlayField.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Emitter.h"
 #include "game/physics/Hole.h"
@@ -33,8 +33,8 @@ constexpr int CheerEffectType = 33;
 constexpr int HoldEffectType = 34;
 constexpr int SparkEffectType = 4;
 constexpr int FeverEffectType = 24;
-constexpr float FieldWidth = static_cast<float>(Board::FieldWidth);
-constexpr float FieldHeight = static_cast<float>(Board::FieldHeight);
+constexpr float FieldWidth = static_cast<float>(PlayField::Width);
+constexpr float FieldHeight = static_cast<float>(PlayField::Height);
 
 // The distinct unhit pegs a look-ahead ball touches.
 class UnhitPegRecord final : public ContactListener {
@@ -239,8 +239,8 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
     if (!secondary) {
         if (ball.mBallId == 0) {
             if (!mHadContact && mHitBeyondGuide) {
-                const float dx = peg.GetCenterX() - static_cast<float>(mFireMouseX - Board::FieldX);
-                const float dy = peg.GetCenterY() - static_cast<float>(mFireMouseY - Board::FieldY);
+                const float dx = peg.GetCenterX() - static_cast<float>(mFireMouseX - PlayField::X);
+                const float dy = peg.GetCenterY() - static_cast<float>(mFireMouseY - PlayField::Y);
                 if (dx * dx + dy * dy > 60.0f * 60.0f)
                     mHitFarFromAim = true;
             }

@@ -5,7 +5,7 @@
 #include "game/rules/LogicMgr.h"
 
 #include "game/content/ResourceIds.h"
-#include "game/board/BoardHost.h"
+#include "game/players/GameMode.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
 #include "game/physics/PegInfo.h"

@@ -5,7 +5,7 @@
 
 #include "framework/core/Conversions.h"
 #include "game/players/PlayerStats.h"
-#include "game/board/BoardHost.h"
+#include "game/players/GameMode.h"
 
 namespace Kova {
 

@@ -1,0 +1,36 @@
+#pragma once
+// The board as the shot search sees it.
+
+#include "game/board/Board.h"
+#include "game/board/BoardHost.h"
+#include "game/rules/AiBoard.h"
+#include "game/rules/CharacterMgr.h"
+#include "game/rules/LogicMgr.h"
+
+namespace Kova {
+
+class BoardSearchLink final : public AiBoard {
+public:
+    explicit BoardSearchLink(Board& board) : mBoard(board) {}
+
+    // The search only runs beside the game's own rules.
+    LogicMgr& GetRules() override { return dynamic_cast<LogicMgr&>(mBoard.GetRules()); }
+    World& GetWorld() override { return mBoard.mWorld; }
+    bool GetEyePoint(float& x, float& y) const override
+    {
+        if (mBoard.mCharacterMgr == nullptr)
+            return false;
+        x = mBoard.mCharacterMgr->mEyePointX;
+        y = mBoard.mCharacterMgr->mEyePointY;
+        return true;
+    }
+    int GetStepCounter() const override { return mBoard.mStepCounter; }
+    bool SkipsPhysics() const override { return mBoard.mSkipPhysics; }
+    int GetCurrentLevelIndex() const override { return mBoard.GetHost().GetCurrentLevelIndex(); }
+    int GetCurrentStage() const override { return mBoard.GetHost().GetCurrentStage(); }
+
+private:
+    Board& mBoard;
+};
+
+} // namespace Kova

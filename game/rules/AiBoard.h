@@ -1,0 +1,27 @@
+#pragma once
+// What the shot search reads of the board it plays on: the board's rules and
+// physics world (the search copies the objects and turns the launcher), the
+// character's eye (where the shown aim starts), the step counter and the
+// level being played.
+
+namespace Kova {
+
+class LogicMgr;
+class World;
+
+class AiBoard {
+public:
+    virtual LogicMgr& GetRules() = 0;
+    virtual World& GetWorld() = 0;
+    // False without a character on the board.
+    virtual bool GetEyePoint(float& x, float& y) const = 0;
+    virtual int GetStepCounter() const = 0;
+    virtual bool SkipsPhysics() const = 0;
+    virtual int GetCurrentLevelIndex() const = 0;
+    virtual int GetCurrentStage() const = 0;
+
+protected:
+    ~AiBoard() = default;
+};
+
+} // namespace Kova
