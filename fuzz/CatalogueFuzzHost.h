@@ -53,7 +53,7 @@ public:
         return image;
     }
     std::string GetProgramFolder() const override { return "/nonexistent-kova-fuzz"; }
-    CharacterMgr* GetCharacterMgr() override { return characters; }
+    CharacterCatalogue* GetCharacters() override { return characters; }
     TrophyMgr* GetTrophyMgr() override { return trophies; }
 
     CharacterMgr* characters = nullptr;

@@ -10,6 +10,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "game/content/ResourceIds.h"
 #include "game/board/Board.h"
+#include "game/board/BoardCharacterScene.h"
 #include "game/board/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/EndLevelDialog.h"
@@ -222,15 +223,15 @@ void Board::Draw(Graphics& g)
 
     DrawBackShadow(g, 76, 49, false);
     if (mCharacterMgr != nullptr) {
-        mCharacterMgr->DrawShooter(g, *this);
+        mCharacterMgr->DrawShooter(g, SceneOf(*this));
         if (mHoldTicks != 0 && mCharacterMgr->IsFlyingIn())
             QueueOverlay(2);
         else
-            mCharacterMgr->DrawPortrait(g, *this);
+            mCharacterMgr->DrawPortrait(g, SceneOf(*this));
     }
     // todo: InterfaceMgr::Draw and DrawShotMeter once the interface's panels draw
     if (mCharacterMgr != nullptr)
-        mCharacterMgr->DrawPowerCounter(g, *this);
+        mCharacterMgr->DrawPowerCounter(g, SceneOf(*this));
     if (!guideEarly && guideWanted)
         mWorld.mGun->DrawGuide(effects, showGuide);
     for (PhysObj* object : mDrawLayers[4])
@@ -303,7 +304,7 @@ void Board::DrawOverlay(Graphics& g)
     mEffectMgr->DrawLayer(board, 2);
     mFloatingTextMgr->Draw(board, 2);
     if (mCharacterMgr != nullptr && mCharacterMgr->IsFlyingIn())
-        mCharacterMgr->DrawPortrait(g, *this);
+        mCharacterMgr->DrawPortrait(g, SceneOf(*this));
     if (zoomed)
         PopDisplayTransform();
     mEffectMgr->DrawLayer(board, 3);

@@ -2,6 +2,7 @@
 // players and characters, level start, after-load set-up, music, dialogs.
 
 #include "game/board/Board.h"
+#include "game/board/BoardCharacterScene.h"
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/MersenneTwister.h"
@@ -140,7 +141,7 @@ void Board::Reset(bool full)
     mLogicMgr->Reset(full, false);
     if (mCharacterMgr != nullptr) {
         mCharacterMgr->ResetState(false);
-        mCharacterMgr->UpdateEyeTarget(*this, true);
+        mCharacterMgr->UpdateEyeTarget(SceneOf(*this), true);
     }
 
     mWorld.Clear();

@@ -2,6 +2,7 @@
 // the managers in their order, the physics step and the zoom.
 
 #include "game/board/Board.h"
+#include "game/board/BoardCharacterScene.h"
 
 #include "framework/app/KovaAppBase.h"
 #include "game/content/ResourceIds.h"
@@ -181,8 +182,8 @@ void Board::RunSubSteps(int count)
     const WidgetManager* manager = GetManager();
     for (int i = 0; i < count; ++i) {
         if (mPauseCount > 0 || IsInManager(mSlotMachineDialog.get())) {
-            if (mCharacterMgr != nullptr)
-                mCharacterMgr->SnapTurnFrame();
+            if (mCharacterMgr != nullptr && mCharacterMgr->SnapTurnFrame())
+                MarkDirty();
             break;
         }
         if (IsKeyHeld(manager, KeyLeft))
@@ -191,8 +192,8 @@ void Board::RunSubSteps(int count)
             mLogicMgr->RotateAim(5);
         if (mReplayCatchUp > 0) {
             if (mLogicMgr->mReplay) {
-                if (mCharacterMgr != nullptr)
-                    mCharacterMgr->SnapTurnFrame();
+                if (mCharacterMgr != nullptr && mCharacterMgr->SnapTurnFrame())
+                    MarkDirty();
                 --mReplayCatchUp;
                 continue;
             }
@@ -275,7 +276,7 @@ void Board::UpdateManagers()
     mLogicMgr->Update();
     if (!mSkipPhysics) {
         if (mCharacterMgr != nullptr) {
-            mCharacterMgr->UpdateEyeTarget(*this, false);
+            mCharacterMgr->UpdateEyeTarget(SceneOf(*this), false);
             mCharacterMgr->Update();
         }
         mEffectMgr->Update(mSlowMotion);

@@ -8,7 +8,7 @@ namespace Kova {
 
 AppCatalogueHost::AppCatalogueHost(KovaAppBase& app) : mApp(app) {}
 
-void AppCatalogueHost::SetManagers(CharacterMgr* characters, TrophyMgr* trophies)
+void AppCatalogueHost::SetManagers(CharacterCatalogue* characters, TrophyMgr* trophies)
 {
     mCharacters = characters;
     mTrophies = trophies;

@@ -14,7 +14,7 @@ class AppCatalogueHost : public CatalogueHost {
 public:
     explicit AppCatalogueHost(KovaAppBase& app);
 
-    void SetManagers(CharacterMgr* characters, TrophyMgr* trophies);
+    void SetManagers(CharacterCatalogue* characters, TrophyMgr* trophies);
 
     void ShowError(const std::string& text) override;
     void ShowMessageDialog(int id, const std::string& header, const std::string& text, const std::string& footer,
@@ -25,12 +25,12 @@ public:
     std::unique_ptr<MemoryImage> CreateImage(int width, int height) override;
     // The folder the program runs in.
     std::string GetProgramFolder() const override;
-    CharacterMgr* GetCharacterMgr() override { return mCharacters; }
+    CharacterCatalogue* GetCharacters() override { return mCharacters; }
     TrophyMgr* GetTrophyMgr() override { return mTrophies; }
 
 private:
     KovaAppBase& mApp;
-    CharacterMgr* mCharacters = nullptr;
+    CharacterCatalogue* mCharacters = nullptr;
     TrophyMgr* mTrophies = nullptr;
 };
 

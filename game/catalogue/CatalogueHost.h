@@ -9,7 +9,7 @@
 
 namespace Kova {
 
-class CharacterMgr;
+class CharacterCatalogue;
 class MemoryImage;
 class TrophyMgr;
 
@@ -34,7 +34,7 @@ public:
     virtual std::unique_ptr<MemoryImage> CreateImage(int width, int height) = 0;
     // The folder whose "levelpacks" folder holds the level packs.
     virtual std::string GetProgramFolder() const = 0;
-    virtual CharacterMgr* GetCharacterMgr() = 0;
+    virtual CharacterCatalogue* GetCharacters() = 0;
     virtual TrophyMgr* GetTrophyMgr() = 0;
 };
 

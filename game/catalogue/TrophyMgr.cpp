@@ -6,7 +6,7 @@
 #include "framework/resources/ParserException.h"
 #include "game/content/GameHelpers.h"
 #include "game/catalogue/CatalogueHost.h"
-#include "game/rules/CharacterMgr.h"
+#include "game/catalogue/CharacterCatalogue.h"
 #include "game/catalogue/StageMgr.h"
 
 #include <algorithm>
@@ -171,7 +171,7 @@ int TrophyMgr::ReadCharacterValue(ConfigParser& parser, const std::string& name)
         return TrophyCharacterNone;
     if (SameNoCase(name, "Rand"))
         return TrophyCharacterRandom;
-    const CharacterMgr* characters = mHost != nullptr ? mHost->GetCharacterMgr() : nullptr;
+    const CharacterCatalogue* characters = mHost != nullptr ? mHost->GetCharacters() : nullptr;
     const int index = characters != nullptr ? characters->FindCharacter(name) : -1;
     if (index < 0)
         parser.Error("Character not found: " + name, true);

@@ -1,15 +1,10 @@
 #pragma once
-// The playable characters of "characters/characters.cfg": names, texts, power,
-// portrait frames packed from their masks, eye points and turn frames, and
-// the selected character with its portrait in the board's top panel: pupils
-// that follow the aim, turn frames, fly-in, glow, the power counter and the
-// shooter panel around the launcher.
+// The selected character on the board: its portrait in the top panel with
+// pupils that follow the aim, turn frames, fly-in, glow, the power counter and
+// the shooter panel around the launcher.
 
-#include "framework/core/Rect.h"
-#include "framework/core/Vector.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/presentation/ImageMgr.h"
-#include "game/content/PowerType.h"
+#include "game/catalogue/CharacterCatalogue.h"
 
 #include <array>
 #include <memory>
@@ -18,58 +13,10 @@
 
 namespace Kova {
 
-class Board;
 class CatalogueHost;
-class ConfigParser;
 class DataSync;
 class Graphics;
 class Gun;
-
-// One turn frame of a portrait.
-struct CharacterFrame {
-    // The packed "prog_char_" image and the frame's part of it.
-    Image* mImage = nullptr;
-    Rect mRect;
-    // Drawn over the pupils: the second mask's cut, or the packed frame again.
-    Image* mOverlayImage = nullptr;
-    Rect mOverlayRect;
-    // Where the overlay goes, from the frame's top-left.
-    int mOverlayOffsetX = 0;
-    int mOverlayOffsetY = 0;
-    // Eye centres in the frame's source picture; a negative x: no eye.
-    Point mEye1{-1, 0};
-    Point mEye2{-1, 0};
-    int mCharOffX = 0;
-    int mCharOffY = 0;
-    // The frame's part of the loaded picture.
-    Rect mSourceRect;
-    // The mask boxes in the frame's source picture (grown by one pixel): the
-    // packed part and the second mask's (empty without one).
-    Rect mMaskBox;
-    Rect mOverlayBox;
-};
-
-struct CharacterInfo {
-    std::vector<CharacterFrame> mFrames;
-    std::vector<std::string> mTips;
-    int mCurFrame = 0;
-    Image* mPupilImage1 = nullptr;
-    Image* mPupilImage2 = nullptr;
-    std::string mName = "Name";
-    std::string mDesc;
-    std::string mTrophyWin;
-    std::string mTrophyWinAdventure;
-    std::string mTrophyWinAce;
-    std::string mTrophyWinAllClear;
-    std::string mTrophyWinChallenge;
-    std::vector<std::string> mTrophyIdle;
-    float mPosX = 0;
-    float mPosY = 0;
-    int mPowerType = PowerGuide;
-    int mTweenSpeed = 6;
-    int mTurnLine = 50;
-    bool mFacingLeft = true;
-};
 
 // What the character reads of its board while it updates and draws, in board
 // coordinates unless said otherwise. SceneOf fills it from a board; tests fill
@@ -117,9 +64,7 @@ struct CharacterScene {
     Gun* gun = nullptr;
 };
 
-CharacterScene SceneOf(Board& board);
-
-class CharacterMgr {
+class CharacterMgr : public CharacterCatalogue {
 public:
     static constexpr int PanelWidth = 82;
     static constexpr int PanelRowHeight = 64;
@@ -134,55 +79,36 @@ public:
     static constexpr int CounterHideTicks = 239;
     static constexpr int CounterLimit = 100;
 
-    static constexpr const char* DefaultFile = "characters/characters.cfg";
-    static constexpr const char* PackedImagePrefix = "prog_char_";
-
     // The host may be null: no images load and errors go nowhere.
     explicit CharacterMgr(CatalogueHost* host);
-    CharacterMgr(const CharacterMgr&) = delete;
-    CharacterMgr& operator=(const CharacterMgr&) = delete;
-    virtual ~CharacterMgr();
+    ~CharacterMgr() override;
 
+    // The catalogue's reads, with the selection kept in range and the pose
+    // reset.
     void Load();
-    // False after an error (shown as "Character error: " + the parser's
-    // text); the manager then holds one default character.
     bool ReadFile(const std::string& path);
 
     // Any index, wrapped into range; nothing without characters.
     void SelectCharacter(int index, int skin);
     int GetSelected() const { return mSelected; }
-    int GetCharacterCount() const { return static_cast<int>(mCharacters.size()); }
-    CharacterInfo* GetCharacter(int index);
-    const CharacterInfo* GetCharacter(int index) const;
-    CharacterInfo* GetCharacterWrapped(int index);
-    std::string GetCharacterName(int index) const;
-    std::string GetCharacterDesc(int index) const;
-    // Tip n modulo the character's tip count; empty without tips.
-    std::string GetQuote(int index, int n) const;
-    // By name in any case; -1 when none.
-    int FindCharacter(const std::string& name) const;
 
     // Clears the pose and blink state; `full` also frees every character image.
     void ResetState(bool full);
     void SetGlow(bool on) { mGlow = on; }
     void FlashPowerCounter(int n) { mFlashTicks = n * 40 - 1; }
 
-    Image* GetBlankImage() const { return mBlankImage.get(); }
-    // The image kept under a name ("prog_char_" + character name), or null.
-    Image* FindImage(const std::string& name);
-
     // One sub-step: blink and hold counters, glow, fly-in, pupils and turn frames.
     void Update();
     // Picks the point the eyes follow from the rules' state; `force` takes
     // the mouse where a replay or a silent computer would keep the old point.
-    void UpdateEyeTarget(Board& board, bool force);
     void UpdateEyeTarget(const CharacterScene& scene, bool force);
     // Moves the pupils toward the eye point (jumps with `snap`) and steps the
     // turn animation toward it.
     void UpdatePose(bool snap);
     void ResetPose() { UpdatePose(true); }
-    // Ends a half-done turn at the side the portrait last turned to.
-    void SnapTurnFrame();
+    // Ends a half-done turn at the side the portrait last turned to; true
+    // when the frame changed (the board redraws).
+    bool SnapTurnFrame();
     // The pose's hold while the physics is skipped.
     void UpdatePoseTimer();
     // The portrait flies from the window point to its place in `ticks` sub-steps.
@@ -192,11 +118,8 @@ public:
     // The current player's counter value and the banner's light.
     void UpdatePowerCounter(const CharacterScene& scene);
     // Drawing, all in window coordinates.
-    void DrawPortrait(Graphics& g, Board& board);
     void DrawPortrait(Graphics& g, const CharacterScene& scene);
-    void DrawPowerCounter(Graphics& g, Board& board);
     void DrawPowerCounter(Graphics& g, const CharacterScene& scene);
-    void DrawShooter(Graphics& g, Board& board);
     void DrawShooter(Graphics& g, const CharacterScene& scene);
     // Redraws the three shooter rows of the skin into the panel image.
     void RenderPanel(int skin);
@@ -207,13 +130,9 @@ public:
     // The selection, blink and glow state in the board's state stream; reading
     // refuses a character outside 0 .. 11 (DataReaderException).
     void Sync(DataSync& sync);
-    // Character ids: 0 .. 10, and 11 for a random pick.
-    static constexpr int LastCharacterId = 11;
     // todo: the first game's character file (no trophy keys, powers 0 to 13 only)
 
     int mSelected = 0;
-    int mParseEyeCursor = -1;
-    int mParseFrameCount = 0;
     int mCounterHideTicks = 0;
     int mFlashTicks = 0;
     std::array<int, 2> mShownCounter{-2, -2};
@@ -221,8 +140,6 @@ public:
     bool mPowerLit = false;
     bool mGlow = false;
     float mGlowAlpha = 0;
-    int mOriginX = 400;
-    int mOriginY = 70;
     int mPoseHold = 0;
     bool mPortraitShown = false;
     std::array<float, 2> mPupilTarget1{};
@@ -244,26 +161,11 @@ private:
     bool IsPointOverCharacter(float x, float y) const;
     void LookAt(const CharacterFrame& frame, const Point& eye, const Image* pupil, float left, float top,
                 std::array<float, 2>& target) const;
+    bool AfterRead(bool read);
 
-    void EnsureBlankImage();
-    void ResetToDefault();
-    void ReadKey(ConfigParser& parser, CharacterInfo& info, bool inSection);
-    void ReadImageKey(ConfigParser& parser, CharacterInfo& info);
-    void ReadEyesKey(ConfigParser& parser, CharacterInfo& info);
-    Image* LoadKeptImage(ConfigParser& parser, const std::string& path);
-    std::unique_ptr<MemoryImage> LoadOrFail(ConfigParser& parser, const std::string& path);
-
-    CatalogueHost* mHost = nullptr;
-    ImageMgr mImages;
-    std::unique_ptr<MemoryImage> mBlankImage;
     std::unique_ptr<MemoryImage> mPanelImage;
-    std::vector<CharacterInfo> mCharacters;
     // Guards the re-snap that a turn step asks for.
     bool mTurning = false;
 };
-
-// The power of a "Powerup" name, in any case; an unknown name is a warning
-// ("Unknown powerup type") and gives PowerNone.
-PowerType ParsePowerType(const std::string& name, ConfigParser& parser);
 
 } // namespace Kova

@@ -5,6 +5,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 #include "game/catalogue/CatalogueHost.h"
+#include "game/catalogue/CharacterCatalogue.h"
 #include "tests/support/TempFolder.h"
 
 #include <unistd.h>
@@ -61,7 +62,7 @@ public:
         return image;
     }
     std::string GetProgramFolder() const override { return programFolder; }
-    CharacterMgr* GetCharacterMgr() override { return characters; }
+    CharacterCatalogue* GetCharacters() override { return characters; }
     TrophyMgr* GetTrophyMgr() override { return trophies; }
 
     std::vector<std::string> errors;
@@ -70,7 +71,7 @@ public:
     std::set<std::string> files;
     std::map<std::string, Picture> pictures;
     std::string programFolder;
-    CharacterMgr* characters = nullptr;
+    CharacterCatalogue* characters = nullptr;
     TrophyMgr* trophies = nullptr;
 };
 

@@ -3,6 +3,8 @@
 
 #include "game/rules/CharacterMgr.h"
 
+#include "game/board/BoardCharacterScene.h"
+
 #include "framework/widgets/WidgetManager.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
@@ -99,7 +101,7 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
 
     // The board's entry points read the same scene.
     CharacterMgr characters(nullptr);
-    characters.UpdateEyeTarget(*board, false);
+    characters.UpdateEyeTarget(SceneOf(*board), false);
     EXPECT_EQ(characters.mEyePointX, 125.0f);
     EXPECT_EQ(characters.mEyePointY, 100.0f);
 }

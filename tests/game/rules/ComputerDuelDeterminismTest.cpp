@@ -9,6 +9,7 @@
 #include "tests/support/RulesFakeBoard.h"
 
 #include "game/board/Board.h"
+#include "game/board/BoardCharacterScene.h"
 #include "game/board/BoardHost.h"
 #include "game/physics/Gun.h"
 #include "game/rules/AIBall.h"

@@ -1,0 +1,56 @@
+#include "game/board/BoardCharacterScene.h"
+
+#include "game/board/Board.h"
+#include "game/board/BoardHost.h"
+#include "game/physics/Ball.h"
+#include "game/rules/AIMgr.h"
+#include "game/rules/BoardRules.h"
+#include "game/rules/LogicMgr.h"
+
+#include <algorithm>
+
+namespace Kova {
+
+CharacterScene SceneOf(Board& board)
+{
+    CharacterScene scene;
+    const BoardRules& rules = board.GetRules();
+    scene.rulesState = rules.mState;
+    scene.stateSteps = rules.mStateSteps;
+    scene.replay = rules.mReplay;
+    scene.gameMode = board.mGameMode;
+    scene.curPlayer = std::clamp(rules.mCurPlayer, 0, 1);
+    scene.computerTurn = rules.mComputer[static_cast<std::size_t>(scene.curPlayer)];
+    scene.mouseX = board.GetMouseX() - Board::FieldX;
+    scene.mouseY = board.GetMouseY() - Board::FieldY;
+    if (!board.mWorld.mBalls.empty() && board.mWorld.mBalls.front()) {
+        scene.ballInPlay = true;
+        scene.ballX = board.mWorld.mBalls.front()->GetCenterX();
+        scene.ballY = board.mWorld.mBalls.front()->GetCenterY();
+    }
+    scene.hasAimPoint = board.mAIMgr != nullptr && board.mAIMgr->GetAimPoint(scene.aimX, scene.aimY);
+    scene.boardDialogUp = board.mBoardDialogUp;
+    scene.characterForced = board.mCharacterForced;
+    scene.currentStage = board.mHost.GetCurrentStage();
+    scene.levelsSinceResume = board.mLevelsSinceResume;
+    scene.frameCounter = board.mBoardUpdateCount;
+    scene.powerType = rules.mPlayerPowers[static_cast<std::size_t>(scene.curPlayer)];
+    scene.replayCatchUp = board.mReplayCatchUp;
+    // todo: InterfaceMgr's panel skin once the interface keeps one
+    scene.panelSkin = 0;
+    scene.gun = board.mWorld.mGun.Get();
+    if (const auto* logic = dynamic_cast<const LogicMgr*>(&rules)) {
+        scene.lastBallX = logic->mBallX;
+        scene.lastBallY = logic->mBallY;
+        if (scene.powerType >= 0 && scene.powerType < PowerTypeCount)
+            scene.powerTurns = logic->PowerTurns(scene.powerType, scene.curPlayer);
+        scene.greenHitThisShot = logic->mGreenHitThisShot;
+        scene.statusTextShown = !logic->mStatusText.empty();
+        scene.fireCocked = logic->mFireCocked;
+        scene.fireRequested = logic->mFireRequested;
+        scene.loadDelay = logic->mLoadDelay;
+    }
+    return scene;
+}
+
+} // namespace Kova
