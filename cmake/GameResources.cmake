@@ -32,8 +32,8 @@ add_custom_command(
   DEPENDS resgen "${KOVA_RESOURCE_LIST}"
   COMMENT "Generating the resource ids"
   VERBATIM)
-target_sources(game PRIVATE ${resource_sources})
-target_include_directories(game PUBLIC "${KOVA_GENERATED_DIR}")
+target_sources(content PRIVATE ${resource_sources})
+target_include_directories(content PUBLIC "${KOVA_GENERATED_DIR}")
 
 add_custom_target(game_content
   COMMAND resgen content "${KOVA_RESOURCE_LIST}" ${KOVA_RESOURCE_EDITION} "${CMAKE_CURRENT_SOURCE_DIR}/data"
