@@ -15,7 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 #include <vector>
 
 using namespace Kova;
@@ -46,11 +46,12 @@ void RunWorld(benchmark::State& state, ScriptedWorld::BroadPhase broadPhase)
     const std::size_t balls = static_cast<std::size_t>(state.range(0));
     const std::vector<std::uint8_t> level = MakePegFixtureLevel();
     std::int64_t steps = 0;
-    std::optional<ScriptedWorld> held;
+    std::unique_ptr<ScriptedWorld> held;
     for (auto _ : state) {
         state.PauseTiming();
         held.reset(); // the last episode's world goes outside the timing too
-        ScriptedWorld& world = held.emplace(broadPhase);
+        held = std::make_unique<ScriptedWorld>(broadPhase);
+        ScriptedWorld& world = *held;
         world.LoadLevel(level);
         state.ResumeTiming();
         RunEpisode(world, balls);
