@@ -1,10 +1,10 @@
-# The game's resource ids: tools/resgen turns game/app/ResourceList.txt into
+# The game's resource ids: tools/resgen turns game/content/ResourceList.txt into
 # the sources of the id tables (in the build folder, rebuilt when the list
 # changes). The content under data/ (images, sounds, fonts, music) is checked
 # in; the target game_content writes it again after the list or the
 # generator changed, and a test checks that it matches.
 
-set(KOVA_RESOURCE_LIST "${CMAKE_CURRENT_SOURCE_DIR}/game/app/ResourceList.txt")
+set(KOVA_RESOURCE_LIST "${CMAKE_CURRENT_SOURCE_DIR}/game/content/ResourceList.txt")
 set(KOVA_RESOURCE_EDITION "BriskoVelmar")
 set(KOVA_GENERATED_DIR "${CMAKE_CURRENT_BINARY_DIR}/generated")
 
@@ -25,10 +25,10 @@ target_link_libraries(resgen_core PUBLIC resources PNG::PNG PkgConfig::FREETYPE)
 add_executable(resgen tools/resgen/ResGenMain.cpp)
 target_link_libraries(resgen PRIVATE resgen_core)
 
-set(resource_sources "${KOVA_GENERATED_DIR}/game/app/ResourceIds.h" "${KOVA_GENERATED_DIR}/game/app/ResourceIds.cpp")
+set(resource_sources "${KOVA_GENERATED_DIR}/game/content/ResourceIds.h" "${KOVA_GENERATED_DIR}/game/content/ResourceIds.cpp")
 add_custom_command(
   OUTPUT ${resource_sources}
-  COMMAND resgen sources "${KOVA_RESOURCE_LIST}" ${KOVA_RESOURCE_EDITION} "${KOVA_GENERATED_DIR}/game/app"
+  COMMAND resgen sources "${KOVA_RESOURCE_LIST}" ${KOVA_RESOURCE_EDITION} "${KOVA_GENERATED_DIR}/game/content"
   DEPENDS resgen "${KOVA_RESOURCE_LIST}"
   COMMENT "Generating the resource ids"
   VERBATIM)
