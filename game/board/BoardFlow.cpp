@@ -128,7 +128,7 @@ void Board::Reset(bool full)
     mAIMgr->Reset();
     // The objects still point into the cache until the list is emptied below.
     mBackgroundImage = nullptr;
-    if (ImageMgr* images = GetImageMgr())
+    if (ImageMgr* images = mHost.GetImageMgr())
         images->FreeAll();
 
     mWorld.mCollisionMgr.Clear();

@@ -1,6 +1,7 @@
 #include "game/board/BoardHost.h"
 
 #include "framework/app/KovaAppBase.h"
+#include "game/physics/GameHelpers.h"
 
 namespace Kova {
 
@@ -9,6 +10,11 @@ void BoardHost::ShowMessageDialog(int id, const std::string& header, const std::
 {
     if (AppInstance != nullptr)
         AppInstance->ShowDialogById(id, true, header, text, footer, buttonMode);
+}
+
+ImageMgr* BoardHost::GetImageMgr()
+{
+    return Kova::GetImageMgr();
 }
 
 } // namespace Kova

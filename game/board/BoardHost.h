@@ -14,6 +14,7 @@
 namespace Kova {
 
 class CharacterMgr;
+class ImageMgr;
 class WidgetMover;
 
 class BoardHost {
@@ -78,6 +79,9 @@ public:
                                    const std::string& footer, int buttonMode);
     virtual void SetWindowTitle(const std::string& /*suffix*/) {}
     virtual CharacterMgr* GetCharacterMgr() { return nullptr; }
+    // The cache of the level objects' images; the default is the process-wide
+    // one the objects themselves load through.
+    virtual ImageMgr* GetImageMgr();
     virtual WidgetMover* GetWidgetMover() { return nullptr; }
 
     // ---- What the rules ask ------------------------------------------------

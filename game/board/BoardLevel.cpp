@@ -166,7 +166,7 @@ void Board::AddBackground(const std::string& levelPath)
     if (mTrophy && !mTrophy->mBackgroundOverride.empty())
         backgroundPath = mTrophy->mBackgroundOverride;
 
-    ImageMgr* images = GetImageMgr();
+    ImageMgr* images = mHost.GetImageMgr();
     bool cached = false;
     Image* image = images != nullptr ? images->GetImage(backgroundPath, &cached, true) : nullptr;
     if (image == nullptr) {
@@ -228,7 +228,7 @@ void Board::PrepareBackground()
 
 void Board::ReloadObjectImages()
 {
-    if (ImageMgr* images = GetImageMgr())
+    if (ImageMgr* images = mHost.GetImageMgr())
         images->FreeAll();
     for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs)
         object->FreeImage();

@@ -106,7 +106,7 @@ void SoundMgr::UpdateFades()
         if (factor != mMusicFactor) {
             mMusicFactor = factor;
             if (MusicInterface* music = Music())
-                music->SetSongVolume(GetCurrentSongCode(), mMusicFactor);
+                music->SetSongVolume(SongTrackOfCode(GetCurrentSongCode()), mMusicFactor);
         }
     }
     for (auto it = mFading.begin(); it != mFading.end();) {

@@ -80,7 +80,8 @@ protected:
         music = recording.get();
         app.musicInterface = std::move(recording);
         app.timing.updateCount = 1000;
-        SetCurrentSongCode(4);
+        // Section 1 of the third level song, which plays as track 8.
+        SetCurrentSongCode(13);
     }
     ~SoundMgrTest() override { SetCurrentSongCode(-1); }
 
@@ -170,7 +171,7 @@ TEST_F(SoundMgrTest, TheMusicDuckFallsHoldsAndRecovers)
     EXPECT_NEAR(queue.GetMusicFactor(), 1 - 9 * 0.03, 1e-5) << "falling for nine ticks";
     queue.UpdateFades();
     EXPECT_NEAR(queue.GetMusicFactor(), 1 - 9 * 0.03 + 0.01, 1e-5) << "rising from the tenth";
-    EXPECT_EQ(music->log.front(), "4 97") << "the current song's volume";
+    EXPECT_EQ(music->log.front(), "8 97") << "the current song's track";
 
     queue.ResetMusicDuck();
     queue.DuckMusic(40);
@@ -182,7 +183,7 @@ TEST_F(SoundMgrTest, TheMusicDuckFallsHoldsAndRecovers)
     for (int tick = 1; tick <= 100; ++tick)
         queue.Update();
     EXPECT_EQ(queue.GetMusicFactor(), 1.0f);
-    EXPECT_EQ(music->log.back(), "4 100");
+    EXPECT_EQ(music->log.back(), "8 100");
     EXPECT_LE(music->log.size(), changes + 60) << "only changes are passed on";
 }
 
