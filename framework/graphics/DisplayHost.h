@@ -55,8 +55,8 @@ public:
     // Keeps the text of a failed Direct3D call as the setting "Test3D\RuntimeError".
     virtual void Write3DRuntimeError(const std::string&) {}
     // While a demo plays, the hardware test measures nothing; its answers go
-    // through these, which a recording stores and a playback replaces.
-    // todo: the application's demo recorder overrides DemoSyncString and DemoSyncBool once its command stream exists
+    // through these, which the application's demo recorder stores while it
+    // records and replaces while it plays back.
     virtual bool IsPlayingDemo() const { return false; }
     virtual void DemoSyncString(std::string&) {}
     virtual void DemoSyncBool(bool&) {}

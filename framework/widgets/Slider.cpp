@@ -14,7 +14,7 @@ namespace Kova {
 
 namespace {
 
-// todo: the game's resource tables set this when they load IMAGE_DLG_SLIDERORB
+// The game's application sets it once the dialogs' pictures are in.
 std::atomic<Image*> gDefaultThumbImage{nullptr};
 
 double Clamp01(double value)

@@ -20,7 +20,10 @@ struct BuiltImages {
     Image* brickGlow = nullptr;
     std::array<std::unique_ptr<BlendedImage>, PostLoadImages::PegCels> pegs;
     std::unique_ptr<BlendedImage> pegShadow;
+    std::array<std::unique_ptr<MemoryImage>, PostLoadImages::StarSources * PostLoadImages::StarSizes> stars;
 };
+
+constexpr std::array<int, PostLoadImages::StarSizes> StarSide = {20, 30, 40};
 
 BuiltImages& Built()
 {
@@ -125,9 +128,30 @@ void PostLoadImages::BuildPegImageStrip(ResourceManager& manager)
     built.pegShadow->SetImage(Res::IMAGE_PEGSHADOW);
 }
 
+void PostLoadImages::BuildScaledImages()
+{
+    const std::array<Image*, StarSources> sources = {Res::IMAGE_FEVERGLOWSTAR, Res::IMAGE_FEVERSTAR_RED,
+                                                     Res::IMAGE_FEVERSTAR_GREEN, Res::IMAGE_FEVERSTAR_BLUE};
+    BuiltImages& built = Built();
+    for (int source = 0; source < StarSources; ++source)
+        for (int size = 0; size < StarSizes; ++size) {
+            std::unique_ptr<MemoryImage>& star = built.stars[static_cast<std::size_t>(source * StarSizes + size)];
+            const int side = StarSide[static_cast<std::size_t>(size)];
+            star = std::make_unique<MemoryImage>();
+            star->CreateBlank(side, side);
+            if (Image* image = sources[static_cast<std::size_t>(source)]) {
+                Graphics g(star.get());
+                g.SetFastStretch(false);
+                g.DrawImageStretched(image, 0, 0, side, side);
+            }
+        }
+}
+
 void PostLoadImages::FreeImages()
 {
     BuiltImages& built = Built();
+    for (std::unique_ptr<MemoryImage>& star : built.stars)
+        star.reset();
     for (std::unique_ptr<DDImage>& brick : built.bricks)
         brick.reset();
     built.brickGlow = nullptr;
@@ -163,6 +187,13 @@ BlendedImage* PostLoadImages::GetPegImage(int row)
 BlendedImage* PostLoadImages::GetPegShadowImage()
 {
     return Built().pegShadow.get();
+}
+
+MemoryImage* PostLoadImages::GetScaledStarImage(int source, int size)
+{
+    if (source < 0 || source >= StarSources || size < 0 || size >= StarSizes)
+        return nullptr;
+    return Built().stars[static_cast<std::size_t>(source * StarSizes + size)].get();
 }
 
 } // namespace Kova

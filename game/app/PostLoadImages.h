@@ -1,16 +1,16 @@
 #pragma once
 // The image variants the application builds once every resource group is in:
-// the eight single brick cells the bricks bend into their shapes, and the
-// padded peg strip with one blended image per cel. Both depend on the
-// colour-blind flag, which swaps the peg and brick pictures; switching it
-// rebuilds them.
-// todo: called by the application's loading-thread body once every group is
-// extracted, and by its colour-blind switch; neither exists yet
+// the eight single brick cells the bricks bend into their shapes, the padded
+// peg strip with one blended image per cel, and the fever stars smoothly
+// scaled to three sizes for the software path. The bricks and pegs depend on
+// the colour-blind flag, which swaps their pictures; switching it rebuilds
+// them.
 
 namespace Kova {
 
 class BlendedImage;
 class Image;
+class MemoryImage;
 class ResourceManager;
 
 class PostLoadImages {
@@ -20,6 +20,8 @@ public:
     // A peg strip of this width holds its cels without spacing and gets padded.
     static constexpr int UnpaddedPegWidth = 20;
     static constexpr int PaddedPegCel = 22;
+    static constexpr int StarSources = 4;
+    static constexpr int StarSizes = 3;
 
     // The flag the board and the presentation read (through
     // ConnectDrawQueries) when they pick peg and brick images.
@@ -35,6 +37,9 @@ public:
     // pixel around every cel, puts the padded strip in the source's place and
     // makes a blended image of each cel and of IMAGE_PEGSHADOW.
     static void BuildPegImageStrip(ResourceManager& manager);
+    // IMAGE_FEVERGLOWSTAR and the red, green and blue fever stars, each drawn
+    // smoothly into squares of 20, 30 and 40 pixels.
+    static void BuildScaledImages();
     // Everything built here is dropped.
     static void FreeImages();
     // Points the objects' drawing queries for the colour-blind flag and the
@@ -47,6 +52,9 @@ public:
     // The blended image of a peg strip row; null before the strip was built.
     static BlendedImage* GetPegImage(int row);
     static BlendedImage* GetPegShadowImage();
+    // The star of a source (0-3, in the order above) at a size (0-2: 20, 30,
+    // 40 pixels); null before they were built or for another index.
+    static MemoryImage* GetScaledStarImage(int source, int size);
 };
 
 } // namespace Kova

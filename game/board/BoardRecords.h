@@ -12,6 +12,7 @@ namespace Kova {
 // The running record of duel play between the same two players.
 struct DuelRecord {
     std::array<int, 2> wins{};
+    std::array<int, 2> fevers{};
     // The last level's winner, -1 for a tie.
     int lastWinner = -1;
     int streak = 0;

@@ -6,7 +6,10 @@
 
 namespace Kova {
 
-AppCatalogueHost::AppCatalogueHost(KovaAppBase& app) : mApp(app) {}
+AppCatalogueHost::AppCatalogueHost(KovaAppBase& app, std::function<bool()> hasMainMenu)
+    : mApp(app), mHasMainMenu(std::move(hasMainMenu))
+{
+}
 
 void AppCatalogueHost::SetManagers(CharacterCatalogue* characters, TrophyMgr* trophies)
 {
@@ -28,8 +31,7 @@ void AppCatalogueHost::ShowMessageDialog(int id, const std::string& header, cons
 
 bool AppCatalogueHost::HasMainMenu() const
 {
-    // todo: whether the game's main menu screen exists
-    return false;
+    return mHasMainMenu && mHasMainMenu();
 }
 
 bool AppCatalogueHost::FileExists(const std::string& path)

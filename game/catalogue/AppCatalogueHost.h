@@ -6,13 +6,17 @@
 
 #include "game/catalogue/CatalogueHost.h"
 
+#include <functional>
+
 namespace Kova {
 
 class KovaAppBase;
 
 class AppCatalogueHost : public CatalogueHost {
 public:
-    explicit AppCatalogueHost(KovaAppBase& app);
+    // An application without screens has no main menu; one with screens says
+    // whether its main menu is up.
+    explicit AppCatalogueHost(KovaAppBase& app, std::function<bool()> hasMainMenu = {});
 
     void SetManagers(CharacterCatalogue* characters, TrophyMgr* trophies);
 
@@ -30,6 +34,7 @@ public:
 
 private:
     KovaAppBase& mApp;
+    std::function<bool()> mHasMainMenu;
     CharacterCatalogue* mCharacters = nullptr;
     TrophyMgr* mTrophies = nullptr;
 };

@@ -280,6 +280,13 @@ void PlayerInfo::AddRetry()
     mChanged = true;
 }
 
+void PlayerInfo::ClearLevelRetries()
+{
+    if (mLevelRetries != 0)
+        mChanged = true;
+    mLevelRetries = 0;
+}
+
 void PlayerInfo::AddBestAdventureTotal(int total)
 {
     const std::multiset<int> before = mBestAdventureTotals;

@@ -98,6 +98,8 @@ public:
     int GetLevelRetries() const { return mLevelRetries; }
     int GetAdventureRetries() const { return mAdventureRetries; }
     void AddRetry();
+    // A won adventure level starts the next one without retries.
+    void ClearLevelRetries();
     // Once per finished adventure: keeps the ten best totals.
     void AddBestAdventureTotal(int total);
     const std::multiset<int>& GetBestAdventureTotals() const { return mBestAdventureTotals; }

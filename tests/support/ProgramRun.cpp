@@ -27,6 +27,17 @@ std::string ReadWholeFile(const std::filesystem::path& path)
     return bytes.str();
 }
 
+std::string GameContentFolder()
+{
+    return (std::filesystem::path(KOVA_TEST_SOURCE_DIR).parent_path() / "data").string();
+}
+
+void CopyGameContent(const std::string& folder)
+{
+    std::filesystem::copy(GameContentFolder(), folder,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
 ProgramRun::ProgramRun(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                        const std::string& folder, const std::string& log, LogMode mode)
 {

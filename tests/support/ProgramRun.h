@@ -1,6 +1,7 @@
 #pragma once
-// The built game program started as a child process: in its data folder, with
-// its output in a log file, killed when the test lets go of it unfinished.
+// The built game program started as a child process: in its data folder (a
+// copy of the game's content), with its output in a log file, killed when the
+// test lets go of it unfinished.
 
 #include <sys/types.h>
 
@@ -16,6 +17,12 @@ std::filesystem::path GameProgramPath();
 
 // A file's whole contents; empty when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& path);
+
+// The repository's data/ folder: the content the generators wrote.
+std::string GameContentFolder();
+// A copy of that content in the folder, for a program that runs there (the
+// program writes beside its data).
+void CopyGameContent(const std::string& folder);
 
 class ProgramRun {
 public:

@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Window.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Xvfb.h"
@@ -151,6 +152,7 @@ void RunOnRealDisplay()
     const std::string program = ProgramPath().string();
     const Kova::Test::TempFolder base("kova-startup");
     const std::string data = base.Folder("data");
+    Kova::Test::CopyGameContent(data);
     const Kova::Test::ScopedEnv config("XDG_CONFIG_HOME", base / "config");
     const Kova::Test::ScopedEnv share("XDG_DATA_HOME", base / "share");
     const Kova::Test::ScopedEnv runtime("XDG_RUNTIME_DIR", base.Folder("runtime"));

@@ -50,6 +50,7 @@ protected:
     DemoProgramRunTest()
     {
         std::filesystem::permissions(base.Folder("runtime"), std::filesystem::perms::owner_all);
+        Kova::Test::CopyGameContent(data);
     }
 
     Kova::Test::TempFolder base{"kova-demo-run"};
@@ -132,6 +133,7 @@ void RecordAndPlayWithInput()
     constexpr const char* Title = "Brisko Velmar Premor 1.0";
     const Kova::Test::TempFolder base("kova-demo-input");
     const std::string data = base.Folder("data");
+    Kova::Test::CopyGameContent(data);
     const std::string demoFile = base / "input.dmo";
     const Kova::Test::ScopedEnv config("XDG_CONFIG_HOME", base.Folder("config"));
     const Kova::Test::ScopedEnv share("XDG_DATA_HOME", base.Folder("share"));

@@ -203,5 +203,38 @@ TEST_F(PostLoadImagesTest, TheDrawingQueriesReadTheFlagAndTheBlendedPegs)
     EXPECT_EQ(screen.calls[1].source, PostLoadImages::GetPegShadowImage()->GetVariant(0, 0));
 }
 
+TEST_F(PostLoadImagesTest, TheFeverStarsAreScaledSmoothlyToThreeSizes)
+{
+    // A star whose left half is black and right half white: a smooth
+    // stretch shades the middle column, a nearest-pixel one would not.
+    auto star = std::make_unique<MemoryImage>();
+    star->CreateBlank(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            star->GetBits()[y * 8 + x] = x < 4 ? 0xFF000000u : 0xFFFFFFFFu;
+    for (Image** source : {&Res::IMAGE_FEVERGLOWSTAR, &Res::IMAGE_FEVERSTAR_RED, &Res::IMAGE_FEVERSTAR_GREEN,
+                           &Res::IMAGE_FEVERSTAR_BLUE})
+        *source = star.get();
+
+    PostLoadImages::BuildScaledImages();
+    for (int source = 0; source < PostLoadImages::StarSources; ++source)
+        for (int size = 0; size < PostLoadImages::StarSizes; ++size) {
+            MemoryImage* scaled = PostLoadImages::GetScaledStarImage(source, size);
+            ASSERT_NE(scaled, nullptr) << source << " " << size;
+            EXPECT_EQ(scaled->GetWidth(), 20 + 10 * size);
+            EXPECT_EQ(scaled->GetHeight(), 20 + 10 * size);
+        }
+    MemoryImage* big = PostLoadImages::GetScaledStarImage(0, 2);
+    const std::uint32_t middle = PixelAt(big, 20, 20);
+    EXPECT_GT(middle & 0xFF, 0x10u) << "shaded";
+    EXPECT_LT(middle & 0xFF, 0xF0u) << "shaded";
+    EXPECT_EQ(PostLoadImages::GetScaledStarImage(4, 0), nullptr);
+    EXPECT_EQ(PostLoadImages::GetScaledStarImage(0, 3), nullptr);
+
+    for (Image** source : {&Res::IMAGE_FEVERGLOWSTAR, &Res::IMAGE_FEVERSTAR_RED, &Res::IMAGE_FEVERSTAR_GREEN,
+                           &Res::IMAGE_FEVERSTAR_BLUE})
+        *source = nullptr;
+}
+
 } // namespace
 } // namespace Kova

@@ -1,0 +1,338 @@
+#pragma once
+// The game's application object, one for the whole run: it starts the
+// framework with the game's identity and window, loads the content (two
+// groups at start-up, the rest on the loading thread), builds the image
+// variants, owns the catalogues, the player data and both statistics stores,
+// keeps the game's settings and its music, switches the screens, and answers
+// the board's questions about the game around it.
+
+#include "framework/app/KovaApp.h"
+#include "game/board/BoardHost.h"
+#include "game/board/BoardRecords.h"
+#include "game/players/HighScoreMgr.h"
+#include "game/rules/AppCatalogueHost.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kova {
+
+class Board;
+class ButtonWidget;
+class GameScreens;
+class LevelInfo;
+class MusicSelection;
+class PlayerInfo;
+class ProfileMgr;
+class SongPlayer;
+class SoundMgr;
+class StageMgr;
+
+class OrbwrightApp : public KovaApp, public BoardHost, public AceScoreSource {
+public:
+    static constexpr const char* GameTitle = "Brisko Velmar Premor 1.0";
+    static constexpr int WindowWidth = 800;
+    static constexpr int WindowHeight = 600;
+    // The window-frame buttons' ids.
+    static constexpr int CloseButtonId = 1;
+    static constexpr int MinimiseButtonId = 2;
+    static constexpr int WindowedButtonId = 3;
+    static constexpr int OptionsDialogId = 19;
+    static constexpr int LevelsPerStage = 5;
+    static constexpr int LastAdventureStage = 11;
+    static constexpr int LastAdventureLevel = 5;
+
+    // The resource groups the loading thread loads, in order.
+    static const std::vector<std::string>& LoadingGroups();
+
+    // The screens come from the layer above; the application owns each one it shows.
+    explicit OrbwrightApp(std::unique_ptr<GameScreens> screens);
+    ~OrbwrightApp() override;
+
+    // ---- Life cycle ---------------------------------------------------------
+    void Init() override;
+    // Once only; the entry point's call after a quit finds it done.
+    void Shutdown() override;
+    void BeforeTerminate() override;
+    void RunFrameUpdate() override;
+    bool DrawFrame() override;
+    void LoadingThreadBody() override;
+    // 0, or the failure status after a resource that did not load.
+    int GetExitCode() const;
+
+    // ---- Framework operations the game overrides ------------------------------
+    void ButtonClicked(int id) override;
+    void GotFocus() override;
+    void LostFocus() override;
+    bool IsSysCharHandled(char character) const override;
+    bool DebugKeyDown(int key) override;
+    // Windowed only when the framework allows it and the window fits strictly
+    // inside the desktop; full screen waits for the vertical retrace.
+    void ChangeScreenMode(bool wantWindowed, bool want3D, bool force) override;
+    void SetMusicVolume(double volume) override;
+    void LoadSettings() override;
+    void SaveSettings() override;
+    void HandleCommandSwitch(const std::string& name, const std::string& value) override;
+    void HandleInstanceMessage(int code, LPARAM lParam) override;
+    void NotifyRunningInstance() override;
+    void HandleForwardedCommandLine(const std::wstring& text) override;
+
+    // "Brisko Velmar Premor 1.0", then " - " and the suffix when there is one.
+    void SetWindowTitle(const std::string& suffix) override;
+
+    // ---- Image variants -------------------------------------------------------
+    // Stores the colour-blind flag; when it changed, the brick and peg images
+    // are built again and the answer is true.
+    bool SetColorBlindMode(bool on);
+
+    // ---- Settings ---------------------------------------------------------------
+    // The furthest stage and level any profile reached, raised to the current profile's.
+    void UpdateMaxProgress();
+    int GetMaxStage() const { return mMaxStage; }
+    int GetMaxLevel() const { return mMaxLevel; }
+    // Writes the text as a string value under the current user's key path
+    // ("Software\...\Name"); false when the key can neither be opened nor made.
+    static bool WriteRunPath(const std::string& keyPath, const std::string& text);
+    const std::string& GetPendingReplayPath() const { return mPendingReplayPath; }
+    void SetPendingReplayPath(const std::string& path) { mPendingReplayPath = path; }
+    const std::string& GetStartFolder() const { return mStartFolder; }
+
+    // ---- Music ------------------------------------------------------------------
+    // The song of a code: 0 the fever song, 1000 to 5000 the menu tracks, from
+    // 1 up a level song's section.
+    void PlaySong(bool loop, int code, int start);
+    void PlayMenuMusic(bool on);
+    void QueueSongSection(int section);
+    double GetFeverVolume() const;
+    void SetFeverVolume(double volume);
+    // Null before Init has the music interface.
+    MusicSelection* GetMusic() { return mMusic.get(); }
+    // The level songs' preloading (run by the loading screen's thread).
+    void PreloadLevelSongs(const std::function<bool()>& stopRequested);
+    bool IsMusicPreloadPending() const;
+
+    // ---- Screens ----------------------------------------------------------------
+    void ShowLoadingScreen();
+    void ShowMainMenu();
+    // A new board for the current mode; with startLevel its level starts at once.
+    void StartBoard(bool startLevel);
+    void StartAdventure();
+    // Quick play or a duel on the adventure position's level.
+    void StartLevelInMode(int mode, int stage, int level);
+    // The first challenge of the catalogue; false when there is none.
+    bool StartFirstChallenge();
+    // With the board: a game worth keeping is saved first.
+    void RemoveAllScreens(bool withBoard);
+    void SetGamePaused(bool pause);
+    void ResetGameSession();
+    Board* GetBoard() const { return mBoard; }
+    Widget* GetLoadingScreen() const { return mLoadingScreen; }
+    Widget* GetMainMenu() const { return mMainMenu; }
+    // The loading screen's answer: hand over as soon as loading ends (start-up measurement).
+    bool HandsOverAtOnce() const { return mStartupMeasurement; }
+    // Runs after the first frame that shows the main menu was presented.
+    void SetStartupMeasurement(std::function<void()> firstMenuFrame);
+    // The loading screen switches the load-time profiler on.
+    void SetLoadTiming(bool on) { mLoadTiming.store(on, std::memory_order_release); }
+
+    // ---- Adventure position ---------------------------------------------------------
+    LevelInfo* GetCurrentLevelInfo() const;
+    // Stage x 5 + level of the adventure position (the board's own level
+    // index is the level within its stage).
+    int GetAdventureLevelIndex() const;
+    void SetAdventurePosition(int stage, int level);
+    // The board's call when an adventure level is won.
+    void AdvanceAdventureLevel();
+
+    // ---- Managers and player data -----------------------------------------------------
+    CharacterMgr* GetCharacterMgr() override { return mCharacterMgr.get(); }
+    HighScoreMgr* GetHighScoreMgr() { return mHighScoreMgr.get(); }
+    ImageMgr* GetImageMgr() override { return mImageMgr.get(); }
+    ProfileMgr* GetProfileMgr() { return mProfileMgr.get(); }
+    StageMgr* GetStageMgr() { return mStageMgr.get(); }
+    TrophyMgr* GetTrophyMgr() { return mTrophyMgr.get(); }
+    WidgetMover* GetWidgetMover() override { return mWidgetMover.get(); }
+    SoundMgr* GetSoundMgr() { return mSoundMgr.get(); }
+    PlayerInfo* GetProfile() const { return mProfile; }
+    void SetProfile(PlayerInfo* profile) { mProfile = profile; }
+    AppCatalogueHost& GetCatalogueHost() { return mCatalogueHost; }
+    int GetCapturedFaeries() const { return mCapturedFaeries; }
+    void CountCapturedFaerie() { ++mCapturedFaeries; }
+
+    // Tests see the order in which the long-lived managers are made and freed.
+    using ManagerTrace = std::function<void(std::string_view)>;
+    static void SetManagerTrace(ManagerTrace trace);
+
+    // ---- AceScoreSource -----------------------------------------------------------------
+    int GetCurrentAceScore() const override;
+
+    // ---- BoardHost: mode and catalogue -------------------------------------------------
+    int GetGameMode() const override { return mAppMode; }
+    void SetGameMode(int mode) override { mAppMode = mode; }
+    int GetCurrentStage() const override { return mCurrentStage; }
+    // Stage x 5 + level of the adventure position.
+    int GetCurrentLevelIndex() const override;
+    std::string GetCurrentLevelName() const override;
+    std::string PickDemoLevel() override;
+    std::string PickRandomLevel(bool exclude) override;
+    void ClearPickStamps() override;
+    std::string GetPickedLevelName() const override { return mPickedLevel; }
+    RefPtr<TrophyInfo> GetCurrentChallenge() const override { return mCurrentChallenge; }
+    void CountLevelLoaded() override { ++mLevelsLoaded; }
+    bool IsScreensaver() const override { return IsScreenSaverMode(); }
+    bool HasProgressScreen() const override { return false; }
+
+    // ---- BoardHost: the current profile --------------------------------------------------
+    bool HasProfile() const override { return mProfile != nullptr; }
+    std::string GetProfileName() const override;
+    std::string GetSecondPlayerName() const override;
+    int GetProfileCharacter(int player) const override;
+    int GetAdventureStage() const override;
+    bool IsLevelBeaten(const std::string& name) const override;
+    bool IsLevelTargetReached(const std::string& name) const override;
+    void AddRetry() override;
+    std::string GetLastOpponentName() const override;
+    bool IsOpponentComputer() const override;
+    int GetOpponentDifficulty() const override;
+    void CountFinishedLevel(int resultIndex) override;
+    int CountUnlockedFeatures() const override;
+    int GetPreviousRandomPick(int player) const override;
+    void SetPreviousRandomPick(int player, int character) override;
+
+    // ---- BoardHost: music ------------------------------------------------------------------
+    int GetLevelSongCount() const override;
+    int GetCurrentSongCode() const override;
+    void PlaySong(int code, bool loop) override { PlaySong(loop, code, 0); }
+    void SetSongPitch(int semitones) override;
+    void StopMusicTrack(int track) override;
+
+    // ---- BoardHost: screens, dialogs and services --------------------------------------------
+    void ShowOptionsDialog() override;
+    void ShowCreditsScreen(int flag, int unlockedFeatures) override;
+    void ShowMessageDialog(int id, const std::string& header, const std::string& text, const std::string& footer,
+                           int buttonMode) override;
+
+    // ---- BoardHost: what the rules ask ---------------------------------------------------------
+    int GetAdventureProgress() const override;
+    int GetLevelRetries() const override;
+    int GetMaxAdventureLevelIndex() const override;
+    bool IsPlayingFurthestLevel() const override;
+    bool AreTipsOn() const override;
+    void CountDuelFever(int player) override;
+    void SetSongSection(int section) override { QueueSongSection(section); }
+    bool LevelHasStageDialog() const override;
+    bool IsFirstCoinFlip() const override;
+    bool MarkTipShown(int tip) override;
+    int GetFlipperHintCount() const override;
+    void CountFlipperHint() override;
+
+    // ---- BoardHost: saved games, records and statistics ------------------------------------------
+    PlayerStats* GetPlayerStats() override { return mPlayerStats.get(); }
+    PlayerStats* GetDeveloperStats() override { return mDeveloperStats.get(); }
+    std::string GetSaveGamePath(int mode) const override;
+    RefPtr<TrophyInfo> FindChallenge(int id) const override;
+    bool IsDebugUsed() const override { return false; }
+    void AddLevelStats(int mode, const ScoreStats& stats) override;
+    void AddAdventureScore(int points) override;
+    int GetAdventureScore() const override;
+    void AdvanceAdventure() override { AdvanceAdventureLevel(); }
+    bool IsAdventureFinished() const override;
+    int GetEfficiencyBonus() const override;
+    void SetFinalAdventureScore(int score) override;
+    void SaveProfileIfDirty() override;
+    bool SubmitHighScore(const std::string& table, const std::string& name, int score, bool isNew,
+                         int referenceScore) override;
+    bool GetChallengeBest(int id, int& value) const override;
+    void SetChallengeBest(int id, int value) override;
+    int GetChallengeBestScore(int id) const override;
+    void CountChallengeRun(int id, bool won) override;
+    void AddCompletedChallenge(int id, bool fromLevelPack) override;
+    int FindLevelReferenceScore(const std::string& name) const override;
+    bool IsCatalogueLevel(const std::string& name) const override;
+    bool AddBeatenLevel(const std::string& name, bool catalogue) override;
+    bool AddTargetLevel(const std::string& name, bool catalogue) override;
+    void MarkProfileChanged() override;
+    DuelRecord* GetDuelRecord() override { return &mDuelRecord; }
+
+private:
+    void TraceManager(std::string_view event) const;
+    void LoadStartGroup(const std::string& group);
+    void LoadPlayerData();
+    void PickCurrentProfile();
+    void CreateFrameButtons();
+    // On the loading thread: the error is shown by the main thread, which then shuts down.
+    void FailLoading();
+    void ShowLoadingError();
+    // The group's ids filled from the loaded resources; false when one is missing.
+    bool ExtractGroup(const std::string& group);
+    bool IsStopping() const;
+    // Frees what the loading thread built once every group was in.
+    void FreeImageVariants();
+    // The screen goes from the widget manager and is deleted once the loop has unwound.
+    void RemoveScreen(Widget*& screen);
+    // With saveGame a game worth keeping is saved first.
+    void RemoveBoard(bool saveGame);
+    void AddScreen(std::unique_ptr<Widget> screen, Widget*& slot);
+    void ApplyProfileColorBlindMode();
+    // Reads the profile's pending file and picks up its new name in the statistics store.
+    void NameStatisticsStore();
+
+    std::unique_ptr<GameScreens> mScreens;
+    AppCatalogueHost mCatalogueHost;
+
+    // The long-lived managers, made in this order and freed in the same order.
+    std::unique_ptr<CharacterMgr> mCharacterMgr;
+    std::unique_ptr<HighScoreMgr> mHighScoreMgr;
+    std::unique_ptr<ImageMgr> mImageMgr;
+    std::unique_ptr<ProfileMgr> mProfileMgr;
+    std::unique_ptr<StageMgr> mStageMgr;
+    std::unique_ptr<PlayerStats> mPlayerStats;
+    std::unique_ptr<PlayerStats> mDeveloperStats;
+    std::unique_ptr<TrophyMgr> mTrophyMgr;
+    std::unique_ptr<WidgetMover> mWidgetMover;
+    std::unique_ptr<SoundMgr> mSoundMgr;
+
+    PlayerInfo* mProfile = nullptr;
+    int mAppMode = GameModeNone;
+    int mCurrentStage = 0;
+    int mCurrentLevel = 0;
+    int mMaxStage = 1;
+    int mMaxLevel = 5;
+    std::string mStartFolder;
+    std::string mPendingReplayPath;
+    std::string mPickedLevel;
+    RefPtr<TrophyInfo> mCurrentChallenge;
+    int mLevelsLoaded = 0;
+    int mCapturedFaeries = 0;
+    std::array<int, 2> mPreviousRandomPicks{-1, -1};
+    DuelRecord mDuelRecord;
+    double mFeverVolume = 0.85;
+    bool mParsingForwardedLine = false;
+
+    // Screens; each is owned by the application while it is shown.
+    Widget* mLoadingScreen = nullptr;
+    Widget* mMainMenu = nullptr;
+    Board* mBoard = nullptr;
+    std::array<std::unique_ptr<ButtonWidget>, 3> mFrameButtons;
+
+    std::unique_ptr<SongPlayer> mSongPlayer;
+    std::unique_ptr<MusicSelection> mMusic;
+
+    // The loading thread's outcome, read by the main thread.
+    std::atomic<bool> mLoadFailed{false};
+    std::atomic<bool> mLoadTiming{false};
+    mutable std::mutex mLoadErrorLock;
+    std::string mLoadError;
+    bool mLoadErrorShown = false;
+
+    bool mStartupMeasurement = false;
+    std::function<void()> mFirstMenuFrame;
+};
+
+} // namespace Kova

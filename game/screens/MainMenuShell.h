@@ -1,0 +1,35 @@
+#pragma once
+// A stand-in of the main menu: one plain button per game mode and one to
+// quit, over the menu's background.
+// todo: the lounge main menu with its scene, signs, profile and options
+
+#include "framework/widgets/Widget.h"
+#include "framework/widgets/WidgetListeners.h"
+
+#include <array>
+#include <memory>
+
+namespace Kova {
+
+class ButtonWidget;
+class OrbwrightApp;
+
+class MainMenuShell : public Widget, public ButtonListener {
+public:
+    enum ButtonId { AdventureId = 0, QuickPlayId = 1, DuelId = 2, ChallengeId = 3, QuitId = 4, ButtonCount = 5 };
+    // Where each button sits (x, y, width, height).
+    static Rect ButtonRect(int id);
+
+    explicit MainMenuShell(OrbwrightApp& app);
+    ~MainMenuShell() override;
+
+    void Draw(Graphics& g) override;
+    void ButtonPressedWithClicks(int id, int clickCount) override;
+    void ButtonClicked(int id) override;
+
+private:
+    OrbwrightApp& mApp;
+    std::array<std::unique_ptr<ButtonWidget>, ButtonCount> mButtons;
+};
+
+} // namespace Kova
