@@ -1,0 +1,231 @@
+#include "tests/support/ScreenDriver.h"
+
+#include "framework/resources/ImageLib.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace Kova::Test {
+
+namespace {
+
+int Channel(std::uint32_t colour, int shift)
+{
+    return static_cast<int>((colour >> shift) & 0xFF);
+}
+
+bool Near(std::uint32_t screen, std::uint32_t image, int tolerance)
+{
+    for (const int shift : {0, 8, 16})
+        if (std::abs(Channel(screen, shift) - Channel(image, shift)) > tolerance)
+            return false;
+    return true;
+}
+
+bool Opaque(const ContentImage& image, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < image.width && y < image.height && (image.Pixel(x, y) >> 24) == 0xFF;
+}
+
+std::filesystem::path FailureFolder()
+{
+    // Beside the test programs, so that it outlives the test's temporary folders.
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "screen-failures";
+}
+
+} // namespace
+
+std::uint32_t Screenshot::Pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    return pixels[static_cast<std::size_t>(y * width + x)];
+}
+
+ScreenDriver::ScreenDriver(const std::string& name)
+    : mRoot("kova-screens-" + name), mContent(mRoot.Folder("content")), mLog(mRoot / "program.log"),
+      mConfig("XDG_CONFIG_HOME", mRoot.Folder("config")), mShare("XDG_DATA_HOME", mRoot.Folder("share")),
+      mRuntime("XDG_RUNTIME_DIR", mRoot.Folder("runtime"))
+{
+    CopyGameContent(mContent);
+}
+
+ScreenDriver::~ScreenDriver()
+{
+    mRun.reset();
+}
+
+std::string ScreenDriver::UserDataFolder() const
+{
+    return mRoot / "share/Quorin Games/BriskoVelmar/";
+}
+
+std::string ScreenDriver::LogText() const
+{
+    return ReadWholeFile(mLog);
+}
+
+unsigned long ScreenDriver::FindWindow() const
+{
+    return mDisplay.FindWindow(WindowTitle);
+}
+
+bool ScreenDriver::Start(const std::vector<std::string>& arguments, std::chrono::seconds limit)
+{
+    if (!mDisplay.Open()) {
+        ADD_FAILURE() << "no X display";
+        return false;
+    }
+    mRun = std::make_unique<ProgramRun>(GameProgramPath(), arguments, mContent, mLog, ProgramRun::LogMode::Append);
+    if (!mRun->Started()) {
+        ADD_FAILURE() << "the program did not start";
+        return false;
+    }
+    mWindow = 0;
+    const bool shown = WaitUntil([&] { return !mRun->Running() || (mWindow = FindWindow()) != 0; }, limit);
+    if (!shown || mWindow == 0) {
+        ADD_FAILURE() << "no window showed:\n" << LogText();
+        return false;
+    }
+    mWindowShown = std::chrono::steady_clock::now();
+    return mDisplay.ScreenPosition(mWindow, &mLeft, &mTop);
+}
+
+bool ScreenDriver::Running()
+{
+    return mRun && mRun->Running();
+}
+
+int ScreenDriver::WaitForExit(std::chrono::seconds limit)
+{
+    return mRun ? mRun->Wait(limit) : -1;
+}
+
+bool ScreenDriver::Close() const
+{
+    return mWindow != 0 && mDisplay.SendClose(mWindow);
+}
+
+double ScreenDriver::SecondsSinceWindow() const
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - mWindowShown).count();
+}
+
+bool ScreenDriver::MovePointer(int x, int y) const
+{
+    return mDisplay.MovePointer(mLeft + x, mTop + y);
+}
+
+bool ScreenDriver::Click(int x, int y) const
+{
+    return mDisplay.Click(mLeft + x, mTop + y);
+}
+
+bool ScreenDriver::ClickCentre(const Rect& rect) const
+{
+    return Click(rect.x + rect.width / 2, rect.y + rect.height / 2);
+}
+
+bool ScreenDriver::PressKeys(const std::vector<std::string>& keys) const
+{
+    if (mWindow != 0)
+        mDisplay.Focus(mWindow);
+    return mDisplay.PressKeys(keys);
+}
+
+bool ScreenDriver::WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+Screenshot ScreenDriver::Capture() const
+{
+    Screenshot shot;
+    const Framebuffer screen;
+    if (!screen.Valid())
+        return shot;
+    shot.width = ClientWidth;
+    shot.height = ClientHeight;
+    shot.pixels.resize(static_cast<std::size_t>(ClientWidth * ClientHeight));
+    for (int y = 0; y < ClientHeight; ++y)
+        for (int x = 0; x < ClientWidth; ++x)
+            shot.pixels[static_cast<std::size_t>(y * ClientWidth + x)] = screen.Pixel(mLeft + x, mTop + y);
+    return shot;
+}
+
+void ScreenDriver::KeepOnFailure(const Screenshot& shot, const std::string& name, bool passed) const
+{
+    if ((passed && !::testing::Test::HasFailure()) || !shot.Valid())
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(FailureFolder(), error);
+    ImageLib::Image image;
+    std::vector<std::uint32_t> bits(shot.pixels.size());
+    std::transform(shot.pixels.begin(), shot.pixels.end(), bits.begin(),
+                   [](std::uint32_t pixel) { return pixel | 0xFF000000u; });
+    image.width = shot.width;
+    image.height = shot.height;
+    image.bits = bits.data();
+    const std::string path = (FailureFolder() / (name + ".png")).string();
+    if (ImageLib::WritePngImage(path, &image))
+        std::printf("The screen is kept in %s\n", path.c_str());
+    // The bits are the vector's.
+    image.bits = nullptr;
+}
+
+ContentImage ScreenDriver::LoadContentImage(const std::string& path)
+{
+    ContentImage image;
+    const std::unique_ptr<ImageLib::Image> file = ImageLib::ReadPngImage(GameContentFolder() + "/" + path);
+    if (!file || file->bits == nullptr)
+        return image;
+    image.width = file->width;
+    image.height = file->height;
+    image.pixels.assign(file->bits, file->bits + static_cast<std::size_t>(file->width * file->height));
+    return image;
+}
+
+double ScreenDriver::MatchImage(const Screenshot& shot, const ContentImage& image, const Rect& source, int x, int y,
+                                int tolerance, int slack)
+{
+    std::vector<std::pair<int, int>> inner;
+    for (int sy = source.y; sy < source.y + source.height; ++sy)
+        for (int sx = source.x; sx < source.x + source.width; ++sx) {
+            bool solid = true;
+            for (int dy = -1; dy <= 1 && solid; ++dy)
+                for (int dx = -1; dx <= 1 && solid; ++dx) {
+                    const int nx = sx + dx;
+                    const int ny = sy + dy;
+                    // The source rectangle's edge counts as its picture's edge.
+                    solid = nx >= source.x && ny >= source.y && nx < source.x + source.width &&
+                            ny < source.y + source.height && Opaque(image, nx, ny);
+                }
+            if (solid)
+                inner.emplace_back(sx, sy);
+        }
+    if (inner.empty())
+        return 0.0;
+    double best = 0.0;
+    for (int oy = -slack; oy <= slack; ++oy)
+        for (int ox = -slack; ox <= slack; ++ox) {
+            int matched = 0;
+            for (const auto& [sx, sy] : inner)
+                if (Near(shot.Pixel(x + ox + sx - source.x, y + oy + sy - source.y), image.Pixel(sx, sy), tolerance))
+                    ++matched;
+            best = std::max(best, static_cast<double>(matched) / static_cast<double>(inner.size()));
+        }
+    return best;
+}
+
+} // namespace Kova::Test

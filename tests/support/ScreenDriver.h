@@ -1,0 +1,125 @@
+#pragma once
+// Drives the real game program on the virtual X display, as a player would:
+// the program runs in a temporary folder with a copy of the game's content
+// and with settings, user data and instance lock folders of its own; the
+// driver points, clicks and types through XTest, waits for what the screen
+// shows, and compares the screen with the generated content's pictures. Used
+// inside Kova::Test::RunUnderXvfb with XvfbOptions::framebuffer set:
+//
+//   Kova::Test::ScreenDriver game("start");
+//   ASSERT_TRUE(game.Start());
+//   const Kova::Test::Screenshot shot = game.Capture();
+//   EXPECT_GE(game.MatchImage(shot, "images/loading/load_lights.png", cel, 287, 506), 0.95);
+//   game.KeepOnFailure(shot, "loading");
+//
+// Screen coordinates here are the window's client coordinates.
+
+#include "framework/core/Rect.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/Xvfb.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kova::Test {
+
+// The window's client area at one moment: 0xRRGGBB pixels.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    bool Valid() const { return width > 0 && height > 0; }
+    // 0 outside.
+    std::uint32_t Pixel(int x, int y) const;
+};
+
+// A picture of the generated content: 0xAARRGGBB pixels.
+struct ContentImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    bool Valid() const { return width > 0 && height > 0; }
+    std::uint32_t Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+class ScreenDriver {
+public:
+    static constexpr const char* WindowTitle = "Brisko Velmar Premor 1.0";
+    static constexpr int ClientWidth = 800;
+    static constexpr int ClientHeight = 600;
+
+    // Makes the folders and points the environment at them (for the child
+    // and for this process's own use of the game's code).
+    explicit ScreenDriver(const std::string& name);
+    ~ScreenDriver();
+    ScreenDriver(const ScreenDriver&) = delete;
+    ScreenDriver& operator=(const ScreenDriver&) = delete;
+
+    // The game's content folder the program runs in.
+    const std::string& ContentFolder() const { return mContent; }
+    // The user's data folder the program keeps its player files in (ends with '/').
+    std::string UserDataFolder() const;
+    std::string LogText() const;
+
+    // Starts the program and waits for its window; false (with the log in
+    // the test's output) when it ended or no window showed in time.
+    bool Start(const std::vector<std::string>& arguments = {},
+               std::chrono::seconds limit = std::chrono::seconds(120));
+    bool Running();
+    // The exit code; -1 when it did not end in time.
+    int WaitForExit(std::chrono::seconds limit = std::chrono::seconds(60));
+    // The window's close button, as a window manager presses it.
+    bool Close() const;
+    // Seconds since the window showed.
+    double SecondsSinceWindow() const;
+
+    bool MovePointer(int x, int y) const;
+    bool Click(int x, int y) const;
+    bool ClickCentre(const Rect& rect) const;
+    bool PressKeys(const std::vector<std::string>& keys) const;
+
+    // Polls until the condition holds; false when the time is up.
+    static bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit);
+
+    Screenshot Capture() const;
+    // Writes the screenshot as "<name>.png" into the build's "screen-failures"
+    // folder (kept after the test) when the step did not pass or the current
+    // test has failed.
+    void KeepOnFailure(const Screenshot& shot, const std::string& name, bool passed = true) const;
+
+    // A picture of the content folder by its path ("images/loading/x.png").
+    static ContentImage LoadContentImage(const std::string& path);
+    // The share (0 to 1) of the picture's opaque inner pixels (those whose
+    // neighbours within a pixel are opaque too) in the source rectangle that
+    // the screen shows within `tolerance` per channel with the rectangle's
+    // corner at (x, y); the best over shifts of up to `slack` pixels.
+    static double MatchImage(const Screenshot& shot, const ContentImage& image, const Rect& source, int x, int y,
+                             int tolerance = 24, int slack = 1);
+
+private:
+    unsigned long FindWindow() const;
+
+    TempFolder mRoot;
+    std::string mContent;
+    std::string mLog;
+    ScopedEnv mConfig;
+    ScopedEnv mShare;
+    ScopedEnv mRuntime;
+    XDisplay mDisplay;
+    std::unique_ptr<ProgramRun> mRun;
+    unsigned long mWindow = 0;
+    int mLeft = 0;
+    int mTop = 0;
+    std::chrono::steady_clock::time_point mWindowShown;
+};
+
+} // namespace Kova::Test
