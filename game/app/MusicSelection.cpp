@@ -4,8 +4,8 @@
 #include "framework/core/TextUtils.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundFileReaders.h"
-#include "game/app/CurrentSong.h"
 #include "game/app/SongPlayer.h"
+#include "game/content/CurrentSong.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 #include "framework/app/KovaApp.h"
 #include "game/board/BoardHost.h"
 #include "game/board/BoardRecords.h"
+#include "game/catalogue/AppCatalogueHost.h"
 #include "game/players/HighScoreMgr.h"
-#include "game/rules/AppCatalogueHost.h"
 
 #include <array>
 #include <atomic>

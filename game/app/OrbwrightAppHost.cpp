@@ -5,11 +5,11 @@
 #include "game/app/OrbwrightApp.h"
 
 #include "framework/core/Debug.h"
-#include "game/app/PlayerStats.h"
+#include "game/catalogue/StageMgr.h"
+#include "game/catalogue/TrophyMgr.h"
 #include "game/players/PlayerInfo.h"
+#include "game/players/PlayerStats.h"
 #include "game/players/ProfileMgr.h"
-#include "game/rules/StageMgr.h"
-#include "game/rules/TrophyMgr.h"
 
 #include <algorithm>
 

@@ -7,10 +7,10 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameScreens.h"
 #include "game/board/Board.h"
-#include "game/physics/GameHelpers.h"
+#include "game/catalogue/StageMgr.h"
+#include "game/catalogue/TrophyMgr.h"
+#include "game/content/GameHelpers.h"
 #include "game/players/PlayerInfo.h"
-#include "game/rules/StageMgr.h"
-#include "game/rules/TrophyMgr.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "game/board/BoardHost.h"
 
 #include "framework/app/KovaAppBase.h"
-#include "game/physics/GameHelpers.h"
+#include "game/presentation/ImageMgr.h"
 
 namespace Kova {
 

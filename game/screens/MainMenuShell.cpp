@@ -4,9 +4,9 @@
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "game/app/OrbwrightApp.h"
-#include "game/app/ResourceIds.h"
-#include "game/physics/DrawHelpers.h"
+#include "game/content/ResourceIds.h"
 #include "game/players/GameMode.h"
+#include "game/presentation/DrawHelpers.h"
 
 namespace Kova {
 

@@ -6,8 +6,8 @@
 #include "game/app/MusicSelection.h"
 
 #include "framework/sound/MusicInterface.h"
-#include "game/app/CurrentSong.h"
 #include "game/app/SongPlayer.h"
+#include "game/content/CurrentSong.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -9,12 +9,12 @@
 
 #include "framework/core/PathUtils.h"
 #include "framework/resources/DataSync.h"
+#include "game/catalogue/StageMgr.h"
 #include "game/physics/Ball.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/PegInfo.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
-#include "game/rules/StageMgr.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenuShell.h"
 #include "platform/Registry.h"
