@@ -81,6 +81,7 @@ bool ScreenDriver::Start(const std::vector<std::string>& arguments, std::chrono:
         ADD_FAILURE() << "no X display";
         return false;
     }
+    mStarted = std::chrono::steady_clock::now();
     mRun = std::make_unique<ProgramRun>(GameProgramPath(), arguments, mContent, mLog, ProgramRun::LogMode::Append);
     if (!mRun->Started()) {
         ADD_FAILURE() << "the program did not start";
@@ -92,7 +93,6 @@ bool ScreenDriver::Start(const std::vector<std::string>& arguments, std::chrono:
         ADD_FAILURE() << "no window showed:\n" << LogText();
         return false;
     }
-    mWindowShown = std::chrono::steady_clock::now();
     return mDisplay.ScreenPosition(mWindow, &mLeft, &mTop);
 }
 
@@ -111,9 +111,9 @@ bool ScreenDriver::Close() const
     return mWindow != 0 && mDisplay.SendClose(mWindow);
 }
 
-double ScreenDriver::SecondsSinceWindow() const
+double ScreenDriver::SecondsSinceStart() const
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - mWindowShown).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - mStarted).count();
 }
 
 bool ScreenDriver::MovePointer(int x, int y) const

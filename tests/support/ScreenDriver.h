@@ -79,8 +79,10 @@ public:
     int WaitForExit(std::chrono::seconds limit = std::chrono::seconds(60));
     // The window's close button, as a window manager presses it.
     bool Close() const;
-    // Seconds since the window showed.
-    double SecondsSinceWindow() const;
+    // Seconds since the program was started: at least the time of the
+    // program's own clock, whose updates never run ahead of real time (the
+    // moment the window is seen can come late on a slow build).
+    double SecondsSinceStart() const;
 
     bool MovePointer(int x, int y) const;
     bool Click(int x, int y) const;
@@ -119,7 +121,7 @@ private:
     unsigned long mWindow = 0;
     int mLeft = 0;
     int mTop = 0;
-    std::chrono::steady_clock::time_point mWindowShown;
+    std::chrono::steady_clock::time_point mStarted;
 };
 
 } // namespace Kova::Test

@@ -175,10 +175,21 @@ void RecordAndPlayWithInput()
         unsigned long window = 0;
         ASSERT_TRUE(WaitFor([&] { return (window = x.FindWindow(Title)) != 0; }, std::chrono::seconds(60)))
             << ReadFile(playLog);
-        ASSERT_TRUE(x.Focus(window));
-        // '0' runs to the end; the recorded close ends the run.
-        ASSERT_TRUE(x.PressKeys({"0"}));
-        ASSERT_EQ(play.Wait(std::chrono::seconds(120)), 0) << ReadFile(playLog);
+        // '0' runs to the end; the recorded close ends the run. A key that
+        // comes while the program still loads finds no playback to jump in:
+        // press again until the run ends.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+        int status = -1;
+        while (play.Running() && std::chrono::steady_clock::now() < deadline) {
+            if (const unsigned long current = x.FindWindow(Title); current != 0) {
+                x.Focus(current);
+                x.PressKeys({"0"});
+            }
+            status = play.Wait(std::chrono::seconds(2));
+        }
+        if (!play.Running())
+            status = play.Wait(std::chrono::seconds(0));
+        ASSERT_EQ(status, 0) << ReadFile(playLog);
     }
     const std::string played = ReadFile(playLog);
     EXPECT_EQ(UpdateCount(played), recordedUpdates) << played;

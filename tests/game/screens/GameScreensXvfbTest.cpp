@@ -183,8 +183,10 @@ void PlayFromTheLoadingScreenToABoard()
     int rows = 0;
     Screenshot shot;
     const bool ready = ScreenDriver::WaitUntil([&] {
-        const double seconds = game.SecondsSinceWindow();
         shot = game.Capture();
+        // Taken after the capture: the screen shows at most this much of the
+        // program's time.
+        const double seconds = game.SecondsSinceStart();
         if (!shot.Valid())
             return false;
         if (PlayNowShown(shot, playNow))
@@ -204,7 +206,8 @@ void PlayFromTheLoadingScreenToABoard()
     game.KeepOnFailure(shot, "loading", ready);
     ASSERT_TRUE(ready) << game.LogText();
     EXPECT_GT(lastLit, 10) << "the row filled up as loading went on";
-    EXPECT_GT(rows, 5);
+    // At least a few looks at the row (a slow build captures only a few).
+    EXPECT_GE(rows, 3);
     EXPECT_EQ(ReadLights(shot, lights).lit, 0) << "no lights once full";
 
     // Play Now, then the main menu's Quick Play button.
