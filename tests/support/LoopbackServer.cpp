@@ -134,6 +134,8 @@ void LoopbackServer::Serve()
             }
         }
         changed.notify_all();
+        if (reply.beforeSending)
+            reply.beforeSending();
         const std::size_t piece = reply.pieceSize == 0 ? reply.bytes.size() : reply.pieceSize;
         for (std::size_t at = 0; at < reply.bytes.size(); at += piece) {
             const std::size_t n = std::min(piece, reply.bytes.size() - at);

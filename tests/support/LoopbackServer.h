@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,6 +22,9 @@ struct ScriptedReply {
     // After the bytes, keeps the connection open without a word more until
     // the server stops.
     bool hang = false;
+    // Called on the server's thread before the reply goes out; a test holds
+    // the reply back with it until the client has reached a given point.
+    std::function<void()> beforeSending = nullptr;
 };
 
 class LoopbackServer {

@@ -3,6 +3,7 @@
 #include "platform/Sockets.h"
 #include "tests/support/LoopbackServer.h"
 
+#include <future>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -325,12 +326,23 @@ TEST(HTTPTransferTest, EachCallSeesTheResultItRecorded)
     // The worker finishes while the first result (in progress) is being
     // recorded: the caller must still see that result, or its playback,
     // which sees only what was recorded, would take another path.
+    // The reply is held back until that first result is being recorded, so
+    // a slow caller cannot find the transfer already finished.
+    std::promise<void> recordingFirst;
+    std::shared_future<void> released = recordingFirst.get_future().share();
+    bool releasedYet = false;
     LoopbackServer server;
-    server.Push({"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody"});
+    ScriptedReply reply{"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody"};
+    reply.beforeSending = [released] { released.wait_for(std::chrono::seconds(10)); };
+    server.Push(std::move(reply));
     FakeDemoLog log;
     log.recording = true;
     log.onRecord = [&](const FakeDemoLog::Entry& entry) {
-        if (entry.result == HTTPTransfer::ResultInProgress && server.WaitForRequests(1))
+        if (entry.result != HTTPTransfer::ResultInProgress || releasedYet)
+            return;
+        releasedYet = true;
+        recordingFirst.set_value();
+        if (server.WaitForRequests(1))
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
     };
     ScopedDemoLog scoped(&log);
