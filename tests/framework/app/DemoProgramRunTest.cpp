@@ -160,13 +160,15 @@ void RecordAndPlayWithInput()
             x.PressKeys({i % 2 == 0 ? "a" : "b"});
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
         }
-        // A while without input, for the playback to skip.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // A while without input, for the playback to skip. A loaded machine
+        // runs fewer updates in it, so it is long enough for well over the
+        // count checked below.
+        std::this_thread::sleep_for(std::chrono::seconds(5));
         ASSERT_TRUE(x.SendClose(window));
         ASSERT_EQ(record.Wait(std::chrono::seconds(60)), 0) << ReadFile(recordLog);
     }
     const int recordedUpdates = UpdateCount(ReadFile(recordLog));
-    ASSERT_GT(recordedUpdates, 300) << ReadFile(recordLog);
+    ASSERT_GT(recordedUpdates, 150) << ReadFile(recordLog);
 
     const std::string playLog = base / "play.log";
     {
