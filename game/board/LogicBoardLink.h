@@ -204,7 +204,7 @@ public:
         const int reference = mBoard.GetHost().FindLevelReferenceScore(name);
         return reference < 0 ? 999999 : reference;
     }
-    // todo: the coin effect (type 8) with its spin and outcome (presentation)
+    // todo: the coin effect (type 8) with its spin and outcome
     void AddCoinFlip(float /*x*/, float /*y*/, bool /*wins*/) override {}
     bool IsCoinSpinning() override { return false; }
     void SetLastShotScore(int points) override { mBoard.mLastShotScore = points; }
@@ -216,14 +216,14 @@ public:
         return mBoard.mEndLevelDialog ? mBoard.mEndLevelDialog->mResultKind : -1;
     }
 
-    // ---- Computer opponent (aiwire) ---------------------------------------------------
+    // ---- Computer opponent ---------------------------------------------------------
     void StartShotSearch(float angle, int mode, int leadOverride, int skill, int stepsPerTick,
                          int fireLead) override;
     bool IsShotSearchRunning() const override { return mBoard.mAIMgr->IsSearchRunning(); }
     void UpdateShotSearch() override { mBoard.mAIMgr->Update(); }
     float GetSearchAngle() const override { return mBoard.mAIMgr->mChosenAngle; }
     bool GetSearchResult(bool best, int& orangesLeft, int& shotScore, int& pegPoints) const override;
-    // ---- Character powers (powers) ----------------------------------------------------
+    // ---- Character powers ----------------------------------------------------------
     void FlashPowerCounter(int n) override
     {
         if (mBoard.mCharacterMgr != nullptr)
@@ -255,16 +255,16 @@ public:
     {
         return mBoard.mHost.HasProfile() && mBoard.mHost.GetFlipperHintCount() < 2;
     }
-    // ---- Lucky spin (spin) -------------------------------------------------------------
+    // ---- Lucky spin -------------------------------------------------------------------
     bool IsPaused() const override { return mBoard.IsPaused(); }
     void ShowSlotMachine(Ball& ball, PhysObj& peg) override { mBoard.ShowSlotMachine(&ball, &peg); }
-    // ---- Lightning rod and chain lightning (rod) ------------------------------------------
-    // todo: the lightning bolt effect once the effect manager draws bolts (presentation)
+    // ---- Lightning rod and chain lightning ------------------------------------------------
+    // todo: the lightning bolt effect once the effect manager draws bolts
     void AddLightningBolt(float /*fromX*/, float /*fromY*/, float /*toX*/, float /*toY*/, int /*delay*/,
                           bool /*fireball*/) override
     {
     }
-    // ---- Level over, results and tips (levelend) ----------------------------------
+    // ---- Level over, results and tips ----------------------------------------
     void StartFeverMeterFlash() override { mBoard.mInterfaceMgr->StartFeverMeterFlash(); }
     void StopFeverMeter() override { mBoard.mInterfaceMgr->StopFeverMeter(); }
     // todo: the fever score board (type 21), the rainbow (type 26) and their end once the effects spawn them
@@ -296,8 +296,8 @@ public:
     Font* GetSystemFont(int pointSize) override;
     // The labels' system fonts by point size, made on first use.
     std::map<int, std::unique_ptr<Font>> mSystemFonts;
-    // ---- Ball effects (balls) ----------------------------------------------------------
-    // ---- Level statistics (stats) ------------------------------------------------------
+    // ---- Ball effects ----------------------------------------------------------------
+    // ---- Level statistics ------------------------------------------------------------
     PlayerStats* GetStatsStore(bool developer) override
     {
         return developer ? mBoard.mHost.GetDeveloperStats() : mBoard.mHost.GetPlayerStats();
@@ -309,7 +309,7 @@ public:
     }
     int GetProfileCounterIndex() const override { return mBoard.mHost.GetProfileCharacter(0); }
     std::string GetLevelFileName() const override { return ExtractFileName(mBoard.mLevelPath, true); }
-    // ---- Rules stream and ball track (sync) ----------------------------------------------
+    // ---- Rules stream and ball track ----------------------------------------------------
     DataWriter* GetNewestReplaySnapshot() override
     {
         return mBoard.mSnapshots.empty() ? nullptr : mBoard.mSnapshots.back().get();

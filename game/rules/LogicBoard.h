@@ -176,7 +176,7 @@ public:
     // Takes every ball off the board (a stuck ball with no peg to clear).
     virtual void RemoveBallsInPlay() = 0;
 
-    // ---- Computer opponent (aiwire) ---------------------------------------------------
+    // ---- Computer opponent ---------------------------------------------------------
     // Starts the board's shot search (mode 0 the computer's turn, 1 the zen ball, 2 the aim
     // assist) with its skill, steps per sub-step and fire lead; a lead override of -1 keeps its own.
     virtual void StartShotSearch(float angle, int mode, int leadOverride, int skill, int stepsPerTick,
@@ -188,7 +188,7 @@ public:
     // What the last search found for the unchanged aim (`best` false) or for its best shot;
     // false when it has no such ball.
     virtual bool GetSearchResult(bool best, int& orangesLeft, int& shotScore, int& pegPoints) const = 0;
-    // ---- Character powers (powers) ----------------------------------------------------
+    // ---- Character powers ----------------------------------------------------------
     // The character panel's power counter flashes n times.
     virtual void FlashPowerCounter(int n) = 0;
     // The current character's zen glow.
@@ -203,15 +203,15 @@ public:
     virtual void ResetFrameTimer() = 0;
     // A human player's profile that has seen the flipper hint fewer than twice.
     virtual bool WantsFlipperHint() const = 0;
-    // ---- Lucky spin (spin) -------------------------------------------------------------
+    // ---- Lucky spin -------------------------------------------------------------------
     // The board's pause count is above 0.
     virtual bool IsPaused() const = 0;
     // The board pauses its sounds and shows the slot machine for the ball and the green peg it hit.
     virtual void ShowSlotMachine(Ball& ball, PhysObj& peg) = 0;
-    // ---- Lightning rod and chain lightning (rod) ------------------------------------------
+    // ---- Lightning rod and chain lightning ------------------------------------------------
     // A lightning bolt between two board points that starts `delay` sub-steps from now.
     virtual void AddLightningBolt(float fromX, float fromY, float toX, float toY, int delay, bool fireball) = 0;
-    // ---- Level over, results and tips (levelend) ----------------------------------
+    // ---- Level over, results and tips ----------------------------------------
     // The interface's fever meter: its 180-sub-step flash, and its stop.
     virtual void StartFeverMeterFlash() = 0;
     virtual void StopFeverMeter() = 0;
@@ -241,8 +241,8 @@ public:
     virtual bool IsFastForwardHeld() = 0;
     // A system font of the point size for the rules' labels; null when none can be made.
     virtual Font* GetSystemFont(int pointSize) = 0;
-    // ---- Ball effects (balls) ----------------------------------------------------------
-    // ---- Level statistics (stats) ------------------------------------------------------
+    // ---- Ball effects ----------------------------------------------------------------
+    // ---- Level statistics ------------------------------------------------------------
     // The application's statistics store: the player's, or with `developer` the one kept
     // for levels the developer tools acted on; null when the application has none.
     virtual class PlayerStats* GetStatsStore(bool developer) = 0;
@@ -254,7 +254,7 @@ public:
     virtual int GetProfileCounterIndex() const = 0;
     // The loaded level's file name without folder and extension; empty for none.
     virtual std::string GetLevelFileName() const = 0;
-    // ---- Rules stream and ball track (sync) ----------------------------------------------
+    // ---- Rules stream and ball track ----------------------------------------------------
     // The newest instant-replay snapshot; null when there is none.
     virtual DataWriter* GetNewestReplaySnapshot() = 0;
 };

@@ -264,7 +264,7 @@ public:
     // ... to the board's newest replay snapshot, when it has one.
     void SaveBallTrack();
 
-    // ---- Character powers (powers) -------------------------------------------------------
+    // ---- Character powers -------------------------------------------------------------
     // A power's turn text; empty for a count of 0 or less.
     static std::string FormatPowerTurns(int count, const std::string& name, bool next);
     // Switches the lasting effect of a power on or off.
@@ -279,7 +279,7 @@ public:
     void DetonateTimeBomb();
     // A power of the characters reached so far, chosen by the shot's stored numbers.
     int PickRandomPower() const;
-    // ---- Lucky spin (spin) -------------------------------------------------------------------
+    // ---- Lucky spin -------------------------------------------------------------------------
     // Prizes of the slot machine; the wheel's segments 0-3 give 2, 1, 0, 3.
     enum SpinPrize { SpinRandomPower = 0, SpinMagicHat = 1, SpinScoreTripler = 2, SpinMagicHat2 = 3 };
     // A green peg of a LuckySpin character: the board's slot machine picks the prize, or
@@ -292,7 +292,7 @@ public:
     // The slot of the shot's first green peg, or the one of any later green.
     int GetSpinPrize() const;
     void SetSpinPrize(int prize);
-    // ---- Lightning rod and chain lightning (rod) -------------------------------------------------
+    // ---- Lightning rod and chain lightning -------------------------------------------------------
     // The first peg a charged ball hits strikes toward the rod: the pegs near the bolt are hit
     // one after another, and the rod zaps.
     void StrikeChainLightning(Ball& ball, PhysObj& peg);

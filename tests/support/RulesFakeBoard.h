@@ -165,7 +165,7 @@ public:
         return levelEndResult;
     }
 
-    // ---- Computer opponent (aiwire) ---------------------------------------------------
+    // ---- Computer opponent ---------------------------------------------------------
     void StartShotSearch(float angle, int mode, int leadOverride, int skill, int stepsPerTick,
                          int fireLead) override
     {
@@ -193,7 +193,7 @@ public:
     // Orange pegs left, shot score, peg points.
     std::optional<std::array<int, 3>> searchAimed;
     std::optional<std::array<int, 3>> searchBest;
-    // ---- Character powers (powers) ----------------------------------------------------
+    // ---- Character powers ----------------------------------------------------------
     void FlashPowerCounter(int n) override { Record("flashpower " + std::to_string(n)); }
     void SetZenGlow(bool on) override { Record(on ? "zenglow on" : "zenglow off"); }
     int GetCharacterPower(int index) const override
@@ -214,7 +214,7 @@ public:
     std::vector<int> characterPowers;
     int shakeTicks = 0;
     bool wantsFlipperHint = false;
-    // ---- Lucky spin (spin) -------------------------------------------------------------
+    // ---- Lucky spin -------------------------------------------------------------------
     bool IsPaused() const override { return paused; }
     // Recorded as "slotmachine"; the test turns the wheel itself.
     void ShowSlotMachine(Ball& ball, PhysObj& peg) override
@@ -226,7 +226,7 @@ public:
     bool paused = false;
     Ball* slotBall = nullptr;
     PhysObj* slotPeg = nullptr;
-    // ---- Lightning rod and chain lightning (rod) ------------------------------------------
+    // ---- Lightning rod and chain lightning ------------------------------------------------
     struct Bolt {
         float fromX = 0;
         float fromY = 0;
@@ -240,7 +240,7 @@ public:
         bolts.push_back({fromX, fromY, toX, toY, delay, fireball});
     }
     std::vector<Bolt> bolts;
-    // ---- Level over, results and tips (levelend) ----------------------------------
+    // ---- Level over, results and tips ----------------------------------------
     void StartFeverMeterFlash() override { Record("feverflash"); }
     void StopFeverMeter() override { Record("feverstop"); }
     void AddFeverScoreBoard() override { Record("feverboard"); }
@@ -280,8 +280,8 @@ public:
     bool endLevelDialogShowing = false;
     bool fastForwardHeld = false;
     Font* systemFont = nullptr;
-    // ---- Ball effects (balls) ----------------------------------------------------------
-    // ---- Level statistics (stats) ------------------------------------------------------
+    // ---- Ball effects ----------------------------------------------------------------
+    // ---- Level statistics ------------------------------------------------------------
     PlayerStats* GetStatsStore(bool developer) override { return developer ? developerStats : playerStats; }
     bool WereDeveloperToolsUsed() const override { return developerToolsUsed; }
     int GetProfileFurthestStage() const override { return furthestStage; }
@@ -293,7 +293,7 @@ public:
     int furthestStage = 0;
     int counterIndex = 0;
     std::string levelFileName;
-    // ---- Rules stream and ball track (sync) ----------------------------------------------
+    // ---- Rules stream and ball track ----------------------------------------------------
     DataWriter* GetNewestReplaySnapshot() override { return newestSnapshot; }
     DataWriter* newestSnapshot = nullptr;
 
