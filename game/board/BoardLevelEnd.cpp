@@ -229,7 +229,7 @@ void Board::RecordLevelScores()
 void Board::RecordLevelWon()
 {
     if (mHost.IsDebugUsed() || IsTwoPlayer(*mLogicMgr) || mGameMode == GameModeChallenge ||
-        mGameMode == GameModeDemonstration || !mLogicMgr->IsLevelBeatenFlagSet())
+        mGameMode == GameModeDemonstration || !mLogicMgr->HasPlayerWon())
         return;
     const std::string name = LevelFileStem(mLevelPath);
     if (!mHost.HasProfile() || name.empty())

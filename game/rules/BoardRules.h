@@ -137,8 +137,6 @@ public:
     }
     // The power the player keeps for the whole level (0 none).
     virtual int GetPermanentPower(int /*player*/) const { return 0; }
-    // The level counts as beaten for the profile's records.
-    virtual bool IsLevelBeatenFlagSet() const { return false; }
 };
 
 // Rules that never leave state 0 and take no action.

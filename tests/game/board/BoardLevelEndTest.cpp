@@ -19,7 +19,6 @@ public:
     int GetLevelStylePoints() const override { return stylePoints; }
     const ScoreStats& GetLevelStats(int player) const override { return stats[static_cast<std::size_t>(player)]; }
     int GetPermanentPower(int /*player*/) const override { return permanentPower; }
-    bool IsLevelBeatenFlagSet() const override { return beaten; }
 
     bool won = false;
     bool done = true;
@@ -28,7 +27,6 @@ public:
     int stylePoints = 0;
     std::array<ScoreStats, 2> stats;
     int permanentPower = 0;
-    bool beaten = false;
 };
 
 class BoardLevelEndTest : public testing::Test {
@@ -296,7 +294,6 @@ TEST_F(BoardLevelEndTest, RecordCallsComeInOrder)
     board->mGameMode = GameModeAdventure;
     host.gameMode = GameModeAdventure;
     rules->won = true;
-    rules->beaten = true;
     rules->clearBonus = 10000;
     rules->mScores[0] = 45000;
     rules->stats[0].mShots = 9;
