@@ -126,6 +126,8 @@ public:
     const ScoreStats& GetLevelStats(int player) const override { return mPlayerStats[player == 1 ? 1 : 0]; }
     int GetPermanentPower(int player) const override { return mPermanentPower[player == 1 ? 1 : 0]; }
     bool IsZenThisShot() const override { return mZenThisShot; }
+    // The launcher's load delay doubles as the guide's reveal: 0 once the ball sits in the launcher.
+    int GetGuideRevealCounter() const override { return mLoadDelay; }
     static int GetSongSection(int orangesLeft);
     // Oranges a shot needs for Orange Attack when n stood at its start; 0 = never.
     static int GetOrangeAttackRequirement(int orangesAtShotStart);
