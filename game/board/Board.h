@@ -377,8 +377,6 @@ public:
     int mLevelResult = 0;
     // The pointer kind the shown help bubble was given.
     int mHelpBubbleKind = 0;
-    // The highlight of the left and right challenge panels, 0 to 1.
-    std::array<float, 2> mPanelHighlight{};
 
 private:
     // ---- LauncherHost: the rules' shot for the launcher's guides ------------

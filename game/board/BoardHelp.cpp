@@ -10,6 +10,7 @@
 #include "game/content/ResourceTables.h"
 #include "game/board/BoardHost.h"
 #include "game/rules/BoardRules.h"
+#include "game/board/InterfaceMgr.h"
 #include "game/presentation/SpeechBubble.h"
 #include "game/content/StyleShots.h"
 
@@ -23,7 +24,6 @@ namespace {
 constexpr int ObjectivesPointer = 3;
 constexpr int DescriptionPointer = 1;
 constexpr int BubbleFontId = 39;
-constexpr float HighlightStep = 0.03f;
 
 constexpr const char* BubbleCurves[6] = {
     "b+0,1,0.01,0.2,####         ~~###",
@@ -168,11 +168,8 @@ void Board::UpdateObjectiveText()
     }
     if (!mTrophy)
         return;
-    for (int panel = 0; panel < 2; ++panel) {
-        float& highlight = mPanelHighlight[static_cast<std::size_t>(panel)];
-        const bool hovered = panel == 0 ? leftHovered : rightHovered;
-        highlight = std::clamp(highlight + (hovered ? HighlightStep : -HighlightStep), 0.0f, 1.0f);
-    }
+    mInterfaceMgr->FadePanelHighlight(0, leftHovered);
+    mInterfaceMgr->FadePanelHighlight(1, rightHovered);
 }
 
 std::string Board::BuildObjectiveText() const

@@ -32,6 +32,13 @@ void InterfaceMgr::Update()
     FinishScoreRollup();
 }
 
+void InterfaceMgr::FadePanelHighlight(int panel, bool hovered)
+{
+    constexpr float Step = 0.03f;
+    float& highlight = mPanelHighlights[panel == 0 ? 0 : 1];
+    highlight = std::clamp(highlight + (hovered ? Step : -Step), 0.0f, 1.0f);
+}
+
 void InterfaceMgr::SetBallCount(int n)
 {
     mBallCount = std::max(n, 0);

@@ -26,9 +26,10 @@ public:
     // One sub-step of the score roll-up and the meters' timers.
     // todo: the panel animations and the counter's moving balls
     void Update();
-    // The highlight of the challenge panels 0 and 1 (hovered or fading).
-    // todo: the panels' own highlight values
-    float GetPanelHighlight(int /*panel*/) const { return 0; }
+    // The highlight of the challenge panels 0 (left) and 1 (right), 0..1: above 0 while hovered or fading.
+    float GetPanelHighlight(int panel) const { return mPanelHighlights[panel == 0 ? 0 : 1]; }
+    // One update of a panel's fade: toward 1 while hovered, toward 0 otherwise.
+    void FadePanelHighlight(int panel, bool hovered);
 
     // ---- Ball counter ------------------------------------------------------
     // No ball of the counter is moving.
@@ -81,6 +82,7 @@ private:
     int mShotMeterScore = 0;
     bool mFeverMeterChase = false;
     int mFeverMeterFlashTicks = 0;
+    float mPanelHighlights[2] = {};
 };
 
 } // namespace Kova

@@ -3,6 +3,7 @@
 
 #include "BoardTestSupport.h"
 
+#include "game/board/InterfaceMgr.h"
 #include "game/presentation/SpeechBubble.h"
 #include "game/content/StyleShots.h"
 
@@ -238,15 +239,15 @@ TEST_F(BoardHelpTest, PanelHighlightsOnlyInChallenges)
     SetMouse(LeftX, PanelY);
     for (int i = 0; i < 10; ++i)
         board->UpdateObjectiveText();
-    EXPECT_NEAR(board->mPanelHighlight[0], 0.3f, 1e-5f);
-    EXPECT_EQ(board->mPanelHighlight[1], 0.0f);
+    EXPECT_NEAR(board->mInterfaceMgr->GetPanelHighlight(0), 0.3f, 1e-5f);
+    EXPECT_EQ(board->mInterfaceMgr->GetPanelHighlight(1), 0.0f);
     for (int i = 0; i < 40; ++i)
         board->UpdateObjectiveText();
-    EXPECT_EQ(board->mPanelHighlight[0], 1.0f);
+    EXPECT_EQ(board->mInterfaceMgr->GetPanelHighlight(0), 1.0f);
     SetMouse(RightX, PanelY);
     board->UpdateObjectiveText();
-    EXPECT_NEAR(board->mPanelHighlight[0], 0.97f, 1e-5f);
-    EXPECT_NEAR(board->mPanelHighlight[1], 0.03f, 1e-5f);
+    EXPECT_NEAR(board->mInterfaceMgr->GetPanelHighlight(0), 0.97f, 1e-5f);
+    EXPECT_NEAR(board->mInterfaceMgr->GetPanelHighlight(1), 0.03f, 1e-5f);
 
     // Outside challenges: no bubble, and the highlights stay where they are.
     board->DismissHelpBubbles(true);
@@ -256,8 +257,8 @@ TEST_F(BoardHelpTest, PanelHighlightsOnlyInChallenges)
     SetMouse(RightX, PanelY);
     board->UpdateObjectiveText();
     EXPECT_EQ(board->mHelpBubble, nullptr);
-    EXPECT_NEAR(board->mPanelHighlight[0], 0.97f, 1e-5f);
-    EXPECT_NEAR(board->mPanelHighlight[1], 0.03f, 1e-5f);
+    EXPECT_NEAR(board->mInterfaceMgr->GetPanelHighlight(0), 0.97f, 1e-5f);
+    EXPECT_NEAR(board->mInterfaceMgr->GetPanelHighlight(1), 0.03f, 1e-5f);
 }
 
 TEST_F(BoardHelpTest, ClicksOnABubbleStayWithTheBubble)

@@ -1,18 +1,54 @@
 // The real rules on a real board answer what the board asks of them: the
-// level's win for the profile's records and the guide's reveal.
+// level's win for the profile's records, the guide's reveal and the click
+// filter of the challenge panels.
 
 #include "game/board/Board.h"
 
+#include "framework/widgets/WidgetManager.h"
+#include "game/board/InterfaceMgr.h"
+#include "game/catalogue/TrophyMgr.h"
 #include "tests/support/RulesHarness.h"
 #include "tests/support/ScriptedWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace Kova::Test {
 namespace {
+
+// The fixture level with the intro skipped, aiming with the ball in the launcher.
+void StartAiming(RulesHarness& harness)
+{
+    ASSERT_TRUE(harness.LoadLevelBytes(MakePegFixtureLevel()));
+    harness.Logic().SkipIntro();
+    ASSERT_TRUE(harness.RunUntilState(RulesAiming, 400));
+    for (int i = 0; i < 100 && harness.Logic().mLoadDelay != 0; ++i)
+        harness.Step();
+    ASSERT_EQ(harness.Logic().mLoadDelay, 0);
+}
+
+// The harness's board shown in the application's widget manager, for the mouse position.
+class ShownBoard {
+public:
+    explicit ShownBoard(RulesHarness& harness) : mHarness(harness) { Manager().AddChild(harness.board.get()); }
+    ~ShownBoard() { Manager().RemoveChild(mHarness.board.get()); }
+    ShownBoard(const ShownBoard&) = delete;
+    ShownBoard& operator=(const ShownBoard&) = delete;
+
+    WidgetManager& Manager() { return *mHarness.app.widgetManager; }
+    void SetMouse(int x, int y)
+    {
+        Manager().mLastMouseX = x;
+        Manager().mLastMouseY = y;
+        Manager().mMouseInWindow = true;
+    }
+
+private:
+    RulesHarness& mHarness;
+};
 
 TEST(BoardRulesAnswers, AWonAdventureLevelIsRecordedAsBeaten)
 {
@@ -51,6 +87,30 @@ TEST(BoardRulesAnswers, GuideRevealCountsUpOnceTheBallIsLoaded)
     EXPECT_EQ(seen[seen.size() - 2], 29);
     for (std::size_t i = 2; i + 1 < seen.size(); ++i)
         EXPECT_EQ(seen[i], seen[i - 1] + 1);
+}
+
+TEST(BoardRulesAnswers, AClickWhileAChallengePanelIsLitIsFiltered)
+{
+    RulesHarness harness;
+    StartAiming(harness);
+    ShownBoard shown(harness);
+    Board& board = *harness.board;
+    board.mTrophy = new TrophyInfo;
+    board.mUpdateCountAtResume = board.mUpdateCount - 1;
+    LogicMgr& logic = harness.Logic();
+
+    shown.SetMouse(150, 20); // over the left panel
+    board.UpdateObjectiveText();
+    ASSERT_GT(board.mInterfaceMgr->GetPanelHighlight(0), 0.0f);
+    shown.SetMouse(400, 300); // into the field while the panel fades
+    board.mMouseInPlayArea = true;
+    board.MouseDown(400, 300, 1);
+    EXPECT_FALSE(logic.mFireRequested);
+
+    board.UpdateObjectiveText();
+    ASSERT_EQ(board.mInterfaceMgr->GetPanelHighlight(0), 0.0f);
+    board.MouseDown(400, 300, 1);
+    EXPECT_TRUE(logic.mFireRequested);
 }
 
 } // namespace
