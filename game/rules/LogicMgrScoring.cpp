@@ -681,7 +681,8 @@ void LogicMgr::StopSighSound()
 
 void LogicMgr::OnSlowMotionOff()
 {
-    // todo: the held slow-motion sound stops and the done flag clears (shot end)
+    StopSighSound();
+    mSlowMotionDone = false;
 }
 
 // ---- Spooky Ball ----------------------------------------------------------------------------

@@ -270,6 +270,10 @@ class BoardTestApp : public KovaAppBase {
 public:
     BoardTestApp();
     void Redraw(const Rect*) override {}
+    SoundManager* GetSoundManager() override { return sounds != nullptr ? sounds : KovaAppBase::GetSoundManager(); }
+
+    // Set by a test that watches the sound instances the board asks for.
+    SoundManager* sounds = nullptr;
 };
 
 // Private folders, headless drivers and a working folder of its own (for

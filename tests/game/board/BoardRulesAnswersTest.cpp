@@ -1,6 +1,6 @@
 // The real rules on a real board answer what the board asks of them: the
-// level's win for the profile's records, the guide's reveal and the click
-// filter of the challenge panels.
+// level's win for the profile's records, the guide's reveal, the click filter
+// of the challenge panels and the end of slow motion.
 
 #include "game/board/Board.h"
 
@@ -9,6 +9,7 @@
 #include "game/catalogue/TrophyMgr.h"
 #include "tests/support/RulesHarness.h"
 #include "tests/support/ScriptedWorld.h"
+#include "tests/support/SilentSoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,18 @@ public:
 
 private:
     RulesHarness& mHarness;
+};
+
+// Hands out recording instances and keeps them.
+class RecordingSounds : public SilentSoundManager {
+public:
+    SoundInstance* GetSoundInstance(unsigned int id) override
+    {
+        instances.push_back(std::make_unique<RecordingSoundInstance>());
+        instances.back()->soundId = static_cast<int>(id);
+        return instances.back().get();
+    }
+    std::vector<std::unique_ptr<RecordingSoundInstance>> instances;
 };
 
 TEST(BoardRulesAnswers, AWonAdventureLevelIsRecordedAsBeaten)
@@ -111,6 +124,34 @@ TEST(BoardRulesAnswers, AClickWhileAChallengePanelIsLitIsFiltered)
     ASSERT_EQ(board.mInterfaceMgr->GetPanelHighlight(0), 0.0f);
     board.MouseDown(400, 300, 1);
     EXPECT_TRUE(logic.mFireRequested);
+}
+
+TEST(BoardRulesAnswers, SlowMotionOffEndsTheSighAndClearsTheFlag)
+{
+    RulesHarness harness;
+    RecordingSounds sounds;
+    harness.app.sounds = &sounds;
+    StartAiming(harness);
+    LogicMgr& logic = harness.Logic();
+    harness.PlaceBall(300, 60, 2, 0);
+    logic.StartSlowMotion();
+    ASSERT_TRUE(harness.board->mSlowMotion);
+    ASSERT_TRUE(logic.mSlowMotionDone);
+
+    // The ramp back plays the sigh near full speed; reaching it ends slow motion.
+    const SoundInstance* sigh = nullptr;
+    for (int i = 0; i < 400 && harness.board->mSlowMotion; ++i) {
+        harness.Step();
+        if (logic.mSighSound != nullptr)
+            sigh = logic.mSighSound;
+    }
+    ASSERT_FALSE(harness.board->mSlowMotion);
+    ASSERT_NE(sigh, nullptr);
+    EXPECT_FALSE(logic.mSlowMotionDone);
+    EXPECT_EQ(logic.mSighSound, nullptr);
+    harness.Run(200);
+    EXPECT_TRUE(static_cast<const RecordingSoundInstance*>(sigh)->released) << "the sigh faded out";
+    harness.app.sounds = nullptr;
 }
 
 } // namespace
