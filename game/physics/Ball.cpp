@@ -17,6 +17,7 @@
 #include "game/physics/World.h"
 #include "game/presentation/BallSparks.h"
 #include "game/presentation/SoundMgr.h"
+#include "game/presentation/SyncCounts.h"
 
 #include <algorithm>
 #include <array>
@@ -867,16 +868,13 @@ void Ball::Sync(DataSync& sync)
     // presence bits are written as 0 so that its stream stays self-consistent.
     const bool moving = !mStatic;
     bool noMover = !mMover;
-    bool hasStepsSinceCircle = moving && mStepsSinceCircle < NeverSteps;
-    bool hasHoldSteps = moving && mHoldSteps != 0;
-    bool hasHolder = moving && static_cast<bool>(mHolder);
     sync.SyncBool(mStatic);
     sync.SyncBool(noMover);
-    sync.SyncBool(hasStepsSinceCircle);
+    const bool hasStepsSinceCircle = SyncPresence(sync, moving && mStepsSinceCircle < NeverSteps);
     sync.SyncBool(mSpooky);
     sync.SyncBool(mSoundsOn);
-    sync.SyncBool(hasHoldSteps);
-    sync.SyncBool(hasHolder);
+    const bool hasHoldSteps = SyncPresence(sync, moving && mHoldSteps != 0);
+    const bool hasHolder = SyncPresence(sync, moving && static_cast<bool>(mHolder));
     sync.SyncBool(mFireball);
     sync.ResetBitPacking();
     if (reading)
@@ -884,8 +882,7 @@ void Ball::Sync(DataSync& sync)
 
     bool hasStepsSinceRoll = false;
     if (version >= StepsSinceRollVersion) {
-        hasStepsSinceRoll = !mStatic && mStepsSinceRoll < NeverSteps;
-        sync.SyncBool(hasStepsSinceRoll);
+        hasStepsSinceRoll = SyncPresence(sync, !mStatic && mStepsSinceRoll < NeverSteps);
         sync.ResetBitPacking();
     }
 
@@ -913,14 +910,11 @@ void Ball::Sync(DataSync& sync)
         bool hasLastBrickHit = false;
         bool hasSlideHits = false;
         if (version >= FlagsCVersion) {
-            hasSlideStrength = mSlideStrength != 0;
-            hasLastBrickHit = mLastBrickHitTick != NoBrickHitTick;
-            hasSlideHits = mSlideHits != 0;
             sync.SyncBool(mStuckNudged);
             sync.SyncBool(mHasHit);
-            sync.SyncBool(hasSlideStrength);
-            sync.SyncBool(hasLastBrickHit);
-            sync.SyncBool(hasSlideHits);
+            hasSlideStrength = SyncPresence(sync, mSlideStrength != 0);
+            hasLastBrickHit = SyncPresence(sync, mLastBrickHitTick != NoBrickHitTick);
+            hasSlideHits = SyncPresence(sync, mSlideHits != 0);
             sync.SyncBool(mHitThisStep);
             sync.SyncBool(mTouchedFlipper);
             sync.SyncBool(mBurnedCover);
@@ -931,11 +925,10 @@ void Ball::Sync(DataSync& sync)
 
         bool hasRim = false;
         if (version >= FlagsDVersion) {
-            hasRim = mRimFirstTick != 0;
             sync.SyncBool(mSpookyReturned);
             sync.SyncBool(mWearsHat);
             sync.SyncBool(mIsHat);
-            sync.SyncBool(hasRim);
+            hasRim = SyncPresence(sync, mRimFirstTick != 0);
             sync.SyncBool(mTouchedBumperHole);
             sync.SyncBool(mElectrified);
             sync.ResetBitPacking();

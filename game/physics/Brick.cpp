@@ -8,6 +8,7 @@
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/LevelFile.h"
+#include "game/presentation/SyncCounts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -711,26 +712,18 @@ void Brick::Sync(DataSync& sync)
         mRightAngle = 0;
     }
 
-    bool hasType = mBrickType != ArcArc;
-    bool hasSubdiv = mSubdiv != DefaultSubdiv && mBrickType != Straight;
-    bool hasAngle = mBrickType != Straight;
-    bool hasLeftAngle = mLeftAngle != 0;
-    bool hasRightAngle = mRightAngle != 0;
-    bool hasThickness = mBrickThickness != DefaultThickness;
     sync.SyncBool(mJoinedLow);
     sync.SyncBool(mJoinedHigh);
-    sync.SyncBool(hasType);
-    sync.SyncBool(hasSubdiv);
-    sync.SyncBool(hasAngle);
-    sync.SyncBool(hasLeftAngle);
-    sync.SyncBool(hasRightAngle);
-    sync.SyncBool(hasThickness);
+    const bool hasType = SyncPresence(sync, mBrickType != ArcArc);
+    const bool hasSubdiv = SyncPresence(sync, mSubdiv != DefaultSubdiv && mBrickType != Straight);
+    const bool hasAngle = SyncPresence(sync, mBrickType != Straight);
+    const bool hasLeftAngle = SyncPresence(sync, mLeftAngle != 0);
+    const bool hasRightAngle = SyncPresence(sync, mRightAngle != 0);
+    const bool hasThickness = SyncPresence(sync, mBrickThickness != DefaultThickness);
     sync.ResetBitPacking();
 
-    bool hasOffsetX = mPivotOffsetX != 0;
-    bool hasOffsetY = mPivotOffsetY != 0;
-    sync.SyncBool(hasOffsetX);
-    sync.SyncBool(hasOffsetY);
+    const bool hasOffsetX = SyncPresence(sync, mPivotOffsetX != 0);
+    const bool hasOffsetY = SyncPresence(sync, mPivotOffsetY != 0);
     sync.SyncBool(mTexFlip);
     sync.ResetBitPacking();
 

@@ -13,6 +13,7 @@
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/Poly.h"
 #include "game/presentation/ImageMgr.h"
+#include "game/presentation/SyncCounts.h"
 #include "platform/CRandom.h"
 
 #include <algorithm>
@@ -617,7 +618,6 @@ void Emitter::Sync(DataSync& sync)
         throw DataReaderException();
 
     bool noMover = mMover == nullptr;
-    bool hasVelocity = mVelX != 0 || mVelY != 0;
     bool scaleGroup = !IsConstantAt(mScale, 1) || !IsConstantAt(mScaleVel, 0) || mScaleRand != 0;
     bool colorGroup = !IsConstantAt(mColorR, 1) || !IsConstantAt(mColorG, 1) || !IsConstantAt(mColorB, 1);
     bool alphaGroup = !IsConstantAt(mAlpha, 1);
@@ -632,7 +632,7 @@ void Emitter::Sync(DataSync& sync)
     sync.SyncBool(mOrientToVel);
     sync.SyncBool(mRandomStart);
     sync.SyncBool(noMover);
-    sync.SyncBool(hasVelocity);
+    const bool hasVelocity = SyncPresence(sync, mVelX != 0 || mVelY != 0);
     sync.SyncBool(scaleGroup);
     sync.SyncBool(colorGroup);
     sync.SyncBool(alphaGroup);

@@ -13,6 +13,7 @@
 #include "game/physics/Line.h"
 #include "game/physics/Turns.h"
 #include "game/physics/World.h"
+#include "game/presentation/SyncCounts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -616,11 +617,9 @@ void Gun::Sync(DataSync& sync)
         mTick = 0;
         mLastShotAngle = mLastShotX = mLastShotY = mLastShotSpeed = 0;
     }
-    bool hasTick = mTick != 0;
-    bool hasLastShot = mLastShotSpeed != 0;
-    sync.SyncBool(hasTick);
+    const bool hasTick = SyncPresence(sync, mTick != 0);
     sync.SyncBool(mSuperGuide);
-    sync.SyncBool(hasLastShot);
+    const bool hasLastShot = SyncPresence(sync, mLastShotSpeed != 0);
     sync.SyncBool(mGuideUncaptured);
     sync.SyncBool(mFireballLoaded);
     sync.SyncBool(mZenGuide);

@@ -11,6 +11,7 @@
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/Poly.h"
+#include "game/presentation/SyncCounts.h"
 
 #include <algorithm>
 #include <string>
@@ -104,20 +105,14 @@ void Hole::Sync(DataSync& sync)
         mLinked = nullptr;
     }
 
-    bool hasFlash = mFlashSteps != 0;
-    bool hasCenter = !mMover;
-    bool hasScore = mScore != 0;
-    bool hasLinked = static_cast<bool>(mLinked);
-    bool hasOutDelay = mOutDelay != 0;
-    bool hasVelocity = mVelocity.x != 0 || mVelocity.y != 0;
     bool unused = false;
     sync.SyncBool(mCircular);
-    sync.SyncBool(hasFlash);
-    sync.SyncBool(hasCenter);
-    sync.SyncBool(hasScore);
-    sync.SyncBool(hasLinked);
-    sync.SyncBool(hasOutDelay);
-    sync.SyncBool(hasVelocity);
+    const bool hasFlash = SyncPresence(sync, mFlashSteps != 0);
+    const bool hasCenter = SyncPresence(sync, !mMover);
+    const bool hasScore = SyncPresence(sync, mScore != 0);
+    const bool hasLinked = SyncPresence(sync, static_cast<bool>(mLinked));
+    const bool hasOutDelay = SyncPresence(sync, mOutDelay != 0);
+    const bool hasVelocity = SyncPresence(sync, mVelocity.x != 0 || mVelocity.y != 0);
     sync.SyncBool(unused);
     sync.ResetBitPacking();
 

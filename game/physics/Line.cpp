@@ -1,4 +1,5 @@
 #include "game/physics/Line.h"
+#include "game/presentation/SyncCounts.h"
 
 #include "framework/core/Color.h"
 #include "framework/core/Conversions.h"
@@ -393,10 +394,8 @@ void Line::Sync(DataSync& sync)
     if (reading)
         mVelocity = {};
 
-    bool hasVelX = mVelocity.x != 0;
-    bool hasVelY = mVelocity.y != 0;
-    sync.SyncBool(hasVelX);
-    sync.SyncBool(hasVelY);
+    const bool hasVelX = SyncPresence(sync, mVelocity.x != 0);
+    const bool hasVelY = SyncPresence(sync, mVelocity.y != 0);
     sync.SyncBool(mOneSided);
     sync.ResetBitPacking();
 

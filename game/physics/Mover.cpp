@@ -1,4 +1,5 @@
 #include "game/physics/Mover.h"
+#include "game/presentation/SyncCounts.h"
 
 #include "framework/core/Conversions.h"
 #include "framework/core/MathUtils.h"
@@ -392,39 +393,24 @@ void Mover::Sync(DataSync& sync)
     sync.SyncFloat(mCenterY);
     sync.SyncIntAsUInt16(mPeriod);
 
-    bool hasOffset = mOffset != 0;
-    bool hasRadius = mRadius != 0;
-    bool hasPhase = mPhase != 0;
-    bool hasMoveRotation = mMoveRotation != 0;
-    bool hasRadius2 = mRadius2 != 0;
-    bool hasPause1 = mPause1 != 0;
-    bool hasPause2 = mPause2 != 0;
-    bool hasPhase1 = mPhase1 != 0;
-    sync.SyncBool(hasOffset);
-    sync.SyncBool(hasRadius);
-    sync.SyncBool(hasPhase);
-    sync.SyncBool(hasMoveRotation);
-    sync.SyncBool(hasRadius2);
-    sync.SyncBool(hasPause1);
-    sync.SyncBool(hasPause2);
-    sync.SyncBool(hasPhase1);
+    const bool hasOffset = SyncPresence(sync, mOffset != 0);
+    const bool hasRadius = SyncPresence(sync, mRadius != 0);
+    const bool hasPhase = SyncPresence(sync, mPhase != 0);
+    const bool hasMoveRotation = SyncPresence(sync, mMoveRotation != 0);
+    const bool hasRadius2 = SyncPresence(sync, mRadius2 != 0);
+    const bool hasPause1 = SyncPresence(sync, mPause1 != 0);
+    const bool hasPause2 = SyncPresence(sync, mPause2 != 0);
+    const bool hasPhase1 = SyncPresence(sync, mPhase1 != 0);
     sync.ResetBitPacking();
 
-    bool hasPhase2 = mPhase2 != 0;
-    bool hasPostDelay = mPostDelayPhase != 0;
-    bool hasMaxAngle = mMaxAngle != 0;
-    bool hasCurRotation = mCurRotation != 0;
-    bool hasParent = mParent != nullptr;
-    bool hasPosition = mPosX != mCenterX || mPosY != mCenterY;
-    bool hasBaseRotation = mBaseRotation != 0;
     bool unused = false;
-    sync.SyncBool(hasPhase2);
-    sync.SyncBool(hasPostDelay);
-    sync.SyncBool(hasMaxAngle);
-    sync.SyncBool(hasCurRotation);
-    sync.SyncBool(hasParent);
-    sync.SyncBool(hasPosition);
-    sync.SyncBool(hasBaseRotation);
+    const bool hasPhase2 = SyncPresence(sync, mPhase2 != 0);
+    const bool hasPostDelay = SyncPresence(sync, mPostDelayPhase != 0);
+    const bool hasMaxAngle = SyncPresence(sync, mMaxAngle != 0);
+    const bool hasCurRotation = SyncPresence(sync, mCurRotation != 0);
+    const bool hasParent = SyncPresence(sync, mParent != nullptr);
+    const bool hasPosition = SyncPresence(sync, mPosX != mCenterX || mPosY != mCenterY);
+    const bool hasBaseRotation = SyncPresence(sync, mBaseRotation != 0);
     sync.SyncBool(unused);
     sync.ResetBitPacking();
 

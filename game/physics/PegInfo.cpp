@@ -10,6 +10,7 @@
 #include "game/physics/PhysObj.h"
 #include "game/physics/Poly.h"
 #include "game/presentation/BallSparks.h"
+#include "game/presentation/SyncCounts.h"
 
 #include <algorithm>
 #include <array>
@@ -122,18 +123,14 @@ void PegInfo::Sync(DataSync& sync)
         mTouches = 0;
     }
     sync.SyncIntAsUInt8(mPegType);
-    bool hasHitSteps = mHitSteps != 0;
-    bool hasHighlightSteps = mHighlightSteps != 0;
-    bool hasHighlightKind = mHighlightKind != 0;
-    bool hasTouches = mTouches != 0;
     sync.SyncBool(mHit);
     sync.SyncBool(mVariable);
-    sync.SyncBool(hasHitSteps);
+    const bool hasHitSteps = SyncPresence(sync, mHitSteps != 0);
     sync.SyncBool(mCrumble);
-    sync.SyncBool(hasHighlightSteps);
-    sync.SyncBool(hasHighlightKind);
+    const bool hasHighlightSteps = SyncPresence(sync, mHighlightSteps != 0);
+    const bool hasHighlightKind = SyncPresence(sync, mHighlightKind != 0);
     sync.SyncBool(mFlower);
-    sync.SyncBool(hasTouches);
+    const bool hasTouches = SyncPresence(sync, mTouches != 0);
     sync.ResetBitPacking();
     if (hasHitSteps)
         sync.SyncInt32(mHitSteps);

@@ -13,6 +13,7 @@
 #include "framework/resources/ImageLib.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/presentation/ImageMgr.h"
+#include "game/presentation/SyncCounts.h"
 
 #include <algorithm>
 #include <climits>
@@ -535,65 +536,46 @@ void PhysObj::Sync(DataSync& sync)
         ResetForRead();
     const int version = sync.GetVersion();
 
-    bool hasRolly = mRolly != 0;
-    bool hasBouncy = mBouncy != 0;
-    bool hasPegInfo = mPegInfo != nullptr;
-    bool hasMover = mMover != nullptr;
-    bool hasMoverTime = mMoverTime != 0;
-    sync.SyncBool(hasRolly);
-    sync.SyncBool(hasBouncy);
-    sync.SyncBool(hasPegInfo);
-    sync.SyncBool(hasMover);
-    sync.SyncBool(hasMoverTime);
+    const bool hasRolly = SyncPresence(sync, mRolly != 0);
+    const bool hasBouncy = SyncPresence(sync, mBouncy != 0);
+    const bool hasPegInfo = SyncPresence(sync, mPegInfo != nullptr);
+    const bool hasMover = SyncPresence(sync, mMover != nullptr);
+    const bool hasMoverTime = SyncPresence(sync, mMoverTime != 0);
     sync.SyncBool(mCollidable);
     sync.SyncBool(mVisible);
     sync.SyncBool(mMoving);
     sync.ResetBitPacking();
 
-    bool hasSolidColor = mSolidColor != 0;
-    bool hasOutlineColor = mOutlineColor != DefaultOutlineColor;
-    bool hasImageName = !mImageName.empty();
-    bool hasImageDX = mImageDX != 0;
-    bool hasImageDY = mImageDY != 0;
-    bool hasImageRot = mImageRot != 0;
-    sync.SyncBool(hasSolidColor);
-    sync.SyncBool(hasOutlineColor);
-    sync.SyncBool(hasImageName);
-    sync.SyncBool(hasImageDX);
-    sync.SyncBool(hasImageDY);
-    sync.SyncBool(hasImageRot);
+    const bool hasSolidColor = SyncPresence(sync, mSolidColor != 0);
+    const bool hasOutlineColor = SyncPresence(sync, mOutlineColor != DefaultOutlineColor);
+    const bool hasImageName = SyncPresence(sync, !mImageName.empty());
+    const bool hasImageDX = SyncPresence(sync, mImageDX != 0);
+    const bool hasImageDY = SyncPresence(sync, mImageDY != 0);
+    const bool hasImageRot = SyncPresence(sync, mImageRot != 0);
     sync.SyncBool(mBackground);
     sync.SyncBool(mBaseObj);
     sync.ResetBitPacking();
 
-    bool hasVanish = mVanishCountdown != 0;
-    bool hasId = !mId.empty();
-    bool hasStepsLeft = mMoverStepsLeft != 0;
-    bool hasSound = mSound != 0;
-    bool hasLogic = !mLogic.empty();
-    bool hasMaxBounceVel = mMaxBounceVel != 0;
-    sync.SyncBool(hasVanish);
-    sync.SyncBool(hasId);
-    sync.SyncBool(hasStepsLeft);
-    sync.SyncBool(hasSound);
+    const bool hasVanish = SyncPresence(sync, mVanishCountdown != 0);
+    const bool hasId = SyncPresence(sync, !mId.empty());
+    const bool hasStepsLeft = SyncPresence(sync, mMoverStepsLeft != 0);
+    const bool hasSound = SyncPresence(sync, mSound != 0);
     sync.SyncBool(mBallStopReset);
-    sync.SyncBool(hasLogic);
+    const bool hasLogic = SyncPresence(sync, !mLogic.empty());
     sync.SyncBool(mForeground);
-    sync.SyncBool(hasMaxBounceVel);
+    const bool hasMaxBounceVel = SyncPresence(sync, mMaxBounceVel != 0);
     sync.ResetBitPacking();
 
     bool hasSubId = false;
     bool hasFlipperFlags = false;
     if (version >= FourthFlagsVersion) {
-        hasSubId = mSubId != 0;
-        hasFlipperFlags = mFlipperFlags != 0;
         // Before the shadow flag its bit is written as 0 and not read.
         bool shadow = version >= ShadowFlagVersion ? mDrawShadow : false;
         bool unused = false;
         sync.SyncBool(mDrawSort);
         sync.SyncBool(mForeground2);
-        sync.SyncBool(hasSubId);
-        sync.SyncBool(hasFlipperFlags);
+        hasSubId = SyncPresence(sync, mSubId != 0);
+        hasFlipperFlags = SyncPresence(sync, mFlipperFlags != 0);
         sync.SyncBool(mDrawFloat);
         sync.SyncBool(mLookAheadFlag);
         sync.SyncBool(shadow);
@@ -653,9 +635,8 @@ void PhysObj::Sync(DataSync& sync)
         SyncMoverRef(sync, mMover);
 
     if (gSyncPurpose == SyncPurposeEditBuffer) {
-        bool hasGroup = mEditGroup != 0;
         sync.SyncBool(mEditShowPath);
-        sync.SyncBool(hasGroup);
+        const bool hasGroup = SyncPresence(sync, mEditGroup != 0);
         sync.ResetBitPacking();
         if (hasGroup)
             sync.SyncInt32(mEditGroup);

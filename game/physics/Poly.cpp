@@ -14,6 +14,7 @@
 #include "game/physics/World.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/SoundMgr.h"
+#include "game/presentation/SyncCounts.h"
 
 #include <algorithm>
 #include <array>
@@ -1050,19 +1051,14 @@ void Poly::SyncPolygon(DataSync& sync, bool withPoints)
     if (reading)
         ResetPolyFields();
 
-    bool hasNormalDir = mNormalDir != 1;
+    sync.SyncBool(mIsRect);
+    const bool hasNormalDir = SyncPresence(sync, mNormalDir != 1);
     // Written whenever set, so that a rotation given to a polygon without a
     // Mover survives saving; a Mover still supplies it when read.
-    bool hasRotation = mRotation != 0;
-    bool hasAngularVelocity = mAngularVelocity != 0;
-    bool hasPivot = !mMover;
-    bool hasScale = mScale != 1 && gSyncPurpose == SyncPurposeLevelFile;
-    sync.SyncBool(mIsRect);
-    sync.SyncBool(hasNormalDir);
-    sync.SyncBool(hasRotation);
-    sync.SyncBool(hasAngularVelocity);
-    sync.SyncBool(hasPivot);
-    sync.SyncBool(hasScale);
+    const bool hasRotation = SyncPresence(sync, mRotation != 0);
+    const bool hasAngularVelocity = SyncPresence(sync, mAngularVelocity != 0);
+    const bool hasPivot = SyncPresence(sync, !mMover);
+    const bool hasScale = SyncPresence(sync, mScale != 1 && gSyncPurpose == SyncPurposeLevelFile);
     sync.SyncBool(mImageTile);
     sync.SyncBool(mImageMirror);
     sync.ResetBitPacking();
@@ -1071,12 +1067,9 @@ void Poly::SyncPolygon(DataSync& sync, bool withPoints)
     bool hasGrowType = false;
     bool hasFlash = false;
     if (sync.GetVersion() >= FadeFlagsVersion) {
-        hasFade = mFadeCounter != 0;
-        hasGrowType = mGrowType != 0;
-        hasFlash = mFlashCounter != 0;
-        sync.SyncBool(hasFade);
-        sync.SyncBool(hasGrowType);
-        sync.SyncBool(hasFlash);
+        hasFade = SyncPresence(sync, mFadeCounter != 0);
+        hasGrowType = SyncPresence(sync, mGrowType != 0);
+        hasFlash = SyncPresence(sync, mFlashCounter != 0);
         sync.SyncBool(mFlashOnShow);
         sync.ResetBitPacking();
     }

@@ -15,6 +15,7 @@
 #include "game/physics/LevelFile.h"
 #include "game/physics/PegInfo.h"
 #include "game/rules/CharacterMgr.h"
+#include "game/presentation/SyncCounts.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -164,13 +165,10 @@ void LogicMgr::Sync(DataSync& sync)
 
     if (v >= 38) {
         // Counters stored only when set; one not stored keeps its value.
-        bool hasShownScore = mShownScore > 0;
-        bool hasTallyPause = mTallyPause > 0;
-        bool hasFeverStart = mFeverStartTick > 0;
         sync.SyncBool(mAllClear);
-        sync.SyncBool(hasShownScore);
-        sync.SyncBool(hasTallyPause);
-        sync.SyncBool(hasFeverStart);
+        const bool hasShownScore = SyncPresence(sync, mShownScore > 0);
+        const bool hasTallyPause = SyncPresence(sync, mTallyPause > 0);
+        const bool hasFeverStart = SyncPresence(sync, mFeverStartTick > 0);
         sync.SyncBool(mScoreFreeBallThisShot);
         sync.SyncBool(mCoinFlipped);
         sync.SyncBool(mTripleScore);
@@ -334,8 +332,7 @@ void LogicMgr::Sync(DataSync& sync)
         mGreensHitThisShot = mGreenHitThisShot ? 1 : 0;
 
     if (v >= 47) {
-        bool hasAssistAngle = mAssistAngle != 0;
-        sync.SyncBool(hasAssistAngle);
+        const bool hasAssistAngle = SyncPresence(sync, mAssistAngle != 0);
         sync.SyncBool(mSlowMotionDone);
         sync.SyncBool(mZenThisShot);
         sync.SyncBool(mHadContact);
