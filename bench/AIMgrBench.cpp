@@ -24,6 +24,7 @@
 #include "game/content/PowerType.h"
 
 #include "bench/PairRatios.h"
+#include "tests/support/PlainBoardHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +54,7 @@ public:
     void Redraw(const Rect*) override {}
 };
 
-class BenchHost : public BoardHost {
+class BenchHost : public Test::PlainBoardHost {
 public:
     int gameMode = GameModeQuickPlay;
     std::string level;
@@ -150,7 +151,7 @@ struct Scene {
         SeedRandomNumbers(1);
         ai.mStepsPerTick = mode == 0 ? 10 : 10000;
         ai.mFireLead = mode == 0 ? 100 : 0;
-        ai.StartShotSearch(mode == 0 ? 0.0f : Logic().mAimAngle, mode, -1);
+        ai.StartShotSearch(Logic(), mode == 0 ? 0.0f : Logic().mAimAngle, mode, -1);
         long long ballSteps = 0;
         while (ai.mStepsDone < ai.mStepLimit) {
             for (const RefPtr<AIBall>& ball : ai.mBalls)
@@ -205,7 +206,7 @@ long long StepBoardBalls(Board& board, long long target)
 {
     long long done = 0;
     for (int shot = 0; done < target; ++shot) {
-        board.LoadBallIntoGun();
+        board.LoadBallIntoGun(false);
         board.mWorld.mGun->SetAimAngle(-1.2f - 0.05f * static_cast<float>(shot % 14), true);
         RefPtr<Ball> ball = board.mWorld.mGun->FireBall();
         if (!ball)
@@ -243,7 +244,7 @@ void BM_SearchCopyAlone(benchmark::State& state)
     scene.SetPower(PowerNone);
     AIMgr& ai = scene.Ai();
     for (auto _ : state) {
-        ai.StartShotSearch(0, 0, -1);
+        ai.StartShotSearch(scene.Logic(), 0, 0, -1);
         benchmark::DoNotOptimize(ai.mBalls.size());
     }
     ai.Reset();

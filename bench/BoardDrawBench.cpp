@@ -20,6 +20,7 @@
 #include "tests/support/ScriptedWorld.h"
 
 #include "bench/PairRatios.h"
+#include "tests/support/PlainBoardHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,7 +69,7 @@ const DataImage FrameImages[] = {
 // The board with the fixture level loaded, aiming with its guide, two balls in play.
 struct Scene {
     BenchApp app;
-    BoardHost host;
+    Test::PlainBoardHost host;
     std::vector<std::unique_ptr<MemoryImage>> images;
     std::unique_ptr<Board> board;
 
@@ -90,7 +91,7 @@ struct Scene {
         const std::vector<std::uint8_t> level = MakePegFixtureLevel();
         for (const RefPtr<PhysObj>& object : ReadLevelBytes(level.data(), level.size()))
             board->AddPhysObj(object.Get());
-        board->LoadBallIntoGun();
+        board->LoadBallIntoGun(false);
         board->mWorld.mGun->SetAimAngle(-1.2f, true);
         board->mWorld.mGun->ComputeAimGuide();
         board->GetRules().mState = RulesAiming;

@@ -14,6 +14,7 @@
 #include "tests/support/ScriptedWorld.h"
 
 #include "bench/PairRatios.h"
+#include "tests/support/PlainBoardHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,7 @@ public:
 // The fixture level with two balls in play after a few sub-steps.
 struct Scene {
     BenchApp app;
-    BoardHost host;
+    Test::PlainBoardHost host;
     std::unique_ptr<Board> board;
 
     Scene()
@@ -48,7 +49,7 @@ struct Scene {
         for (const RefPtr<PhysObj>& object : ReadLevelBytes(level.data(), level.size()))
             board->AddPhysObj(object.Get());
         for (const float angle : {-1.7f, -1.5f}) {
-            board->LoadBallIntoGun();
+            board->LoadBallIntoGun(false);
             board->mWorld.mGun->SetAimAngle(angle, true);
             RefPtr<Ball> ball = board->mWorld.mGun->FireBall();
             board->AddPhysObj(ball.Get());

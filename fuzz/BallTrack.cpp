@@ -9,6 +9,7 @@
 #include "game/board/BoardHost.h"
 #include "game/physics/Ball.h"
 #include "game/rules/LogicMgr.h"
+#include "tests/support/PlainBoardHost.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int version = 0;
     if (!Fuzz::SplitVersion(data, size, version))
         return 0;
-    BoardHost host;
+    Test::PlainBoardHost host;
     Board board(host);
     LogicMgr& rules = static_cast<LogicMgr&>(*board.mLogicMgr);
     if (!Fuzz::ReadPass(data, size, version, [&](DataSync& s) { rules.SyncBallTrack(s); }))

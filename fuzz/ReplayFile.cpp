@@ -9,6 +9,7 @@
 #include "game/board/BoardHost.h"
 #include "game/physics/Ball.h"
 #include "game/physics/LevelFile.h"
+#include "tests/support/PlainBoardHost.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,7 @@ using namespace Kova;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    BoardHost host;
+    Test::PlainBoardHost host;
     Buffer buffer;
     buffer.SetData(data, size);
     Board board(host);

@@ -10,6 +10,7 @@
 #include "game/physics/Ball.h"
 #include "game/physics/PhysObj.h"
 #include "game/rules/LogicMgr.h"
+#include "tests/support/PlainBoardHost.h"
 
 #include <cstdlib>
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Fuzz::SplitVersion(data, size, version))
         return 0;
     gSyncPurpose = SyncPurposeState;
-    BoardHost host;
+    Test::PlainBoardHost host;
     std::vector<std::uint8_t> first;
     {
         Board board(host);

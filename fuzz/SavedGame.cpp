@@ -9,6 +9,7 @@
 #include "game/board/BoardHost.h"
 #include "game/physics/Ball.h"
 #include "game/physics/LevelFile.h"
+#include "tests/support/PlainBoardHost.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,7 @@ std::vector<std::uint8_t> Capture(Board& board)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    BoardHost host;
+    Test::PlainBoardHost host;
     Buffer buffer;
     buffer.SetData(data, size);
     std::vector<std::uint8_t> first;

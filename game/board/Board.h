@@ -205,7 +205,10 @@ public:
     void AfterLevelLoaded();
     void SetUpCurves();
     void StartLevelMusic();
+    // Turning it off tells the rules, which end their part of it.
     void SetSlowMotion(bool on, int speed);
+    // The board's own slow-motion fields only.
+    void ApplySlowMotion(bool on, int speed);
     void ResetCursor();
     void HideSlotMachine();
     void ShowSlotMachine(Ball* ball, PhysObj* hit);
@@ -214,7 +217,7 @@ public:
     // Brings the replay controls in.
     void ShowReplayDialog();
     void PositionEndLevelDialog();
-    void LoadBallIntoGun();
+    void LoadBallIntoGun(bool withHat);
     // todo: ShowLevelFileDialog, ShowReplayFileDialog and ShowEnterNameDialog once their dialogs exist
 
     // ---- Update ----------------------------------------------------------

@@ -5,7 +5,6 @@
 #include "game/physics/Ball.h"
 #include "game/rules/AIMgr.h"
 #include "game/rules/BoardRules.h"
-#include "game/rules/LogicMgr.h"
 
 #include <algorithm>
 
@@ -39,17 +38,7 @@ CharacterScene SceneOf(Board& board)
     // todo: InterfaceMgr's panel skin once the interface keeps one
     scene.panelSkin = 0;
     scene.gun = board.mWorld.mGun.Get();
-    if (const auto* logic = dynamic_cast<const LogicMgr*>(&rules)) {
-        scene.lastBallX = logic->mBallX;
-        scene.lastBallY = logic->mBallY;
-        if (scene.powerType >= 0 && scene.powerType < PowerTypeCount)
-            scene.powerTurns = logic->PowerTurns(scene.powerType, scene.curPlayer);
-        scene.greenHitThisShot = logic->mGreenHitThisShot;
-        scene.statusTextShown = !logic->mStatusText.empty();
-        scene.fireCocked = logic->mFireCocked;
-        scene.fireRequested = logic->mFireRequested;
-        scene.loadDelay = logic->mLoadDelay;
-    }
+    rules.DescribeForCharacter(scene);
     return scene;
 }
 

@@ -163,6 +163,13 @@ void Board::SetUpCurves()
 
 void Board::SetSlowMotion(bool on, int speed)
 {
+    ApplySlowMotion(on, speed);
+    if (!on)
+        mLogicMgr->OnSlowMotionOff();
+}
+
+void Board::ApplySlowMotion(bool on, int speed)
+{
     mSlowMotion = on;
     mSlowRampBack = false;
     mSlowRampDelay = 0;
@@ -170,10 +177,8 @@ void Board::SetSlowMotion(bool on, int speed)
     mSlowAccumulator = 0;
     mSlowTargetSpeed = 0;
     mSlowSpeed = speed;
-    if (!on) {
-        mLogicMgr->OnSlowMotionOff();
+    if (!on)
         mZoomRequested = false;
-    }
 }
 
 void Board::StartLevel(bool countRetry)
@@ -504,10 +509,10 @@ void Board::PositionEndLevelDialog()
     mEndLevelDialog->Resize((800 - width) / 2, y, width, height);
 }
 
-void Board::LoadBallIntoGun()
+void Board::LoadBallIntoGun(bool withHat)
 {
     RefPtr<Ball> ball(new Ball(false));
-    if (mLogicMgr->mMagicHat)
+    if (withHat)
         if (Ball* hat = ball->AttachHelperBall(true))
             AddPhysObj(hat);
     mWorld.mGun->LoadBall(ball.Get());

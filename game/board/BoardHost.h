@@ -1,8 +1,7 @@
 #pragma once
 // What the board asks of the game application, the catalogues and the
-// current profile, in plain values. The game application fills it; every
-// answer defaults to "nothing there" so that a fake overrides only what its
-// test uses.
+// current profile, in plain values. The game application answers every
+// question; none has an answer of its own here.
 
 #include "framework/core/RefCount.h"
 #include "game/board/BoardRecords.h"
@@ -22,138 +21,134 @@ public:
     virtual ~BoardHost() = default;
 
     // ---- Game mode and level catalogue -----------------------------------
-    virtual int GetGameMode() const { return GameModeNone; }
-    virtual void SetGameMode(int /*mode*/) {}
+    virtual int GetGameMode() const = 0;
+    virtual void SetGameMode(int mode) = 0;
     // The current stage's adventure index (its character in adventure mode).
-    virtual int GetCurrentStage() const { return 0; }
+    virtual int GetCurrentStage() const = 0;
     // The current level's index within its stage (0 the first).
-    virtual int GetCurrentLevelIndex() const { return 0; }
+    virtual int GetCurrentLevelIndex() const = 0;
     // File name (no folder, no extension) of the current catalogue level; empty for none.
-    virtual std::string GetCurrentLevelName() const { return {}; }
+    virtual std::string GetCurrentLevelName() const = 0;
     // A random catalogue level for the demonstration, avoiding the last ten picks; empty for none.
-    virtual std::string PickDemoLevel() { return {}; }
+    virtual std::string PickDemoLevel() = 0;
     // A random catalogue level for the profile; `exclude` leaves out the levels excluded from random play.
-    virtual std::string PickRandomLevel(bool /*exclude*/) { return {}; }
-    virtual void ClearPickStamps() {}
+    virtual std::string PickRandomLevel(bool exclude) = 0;
+    virtual void ClearPickStamps() = 0;
     // The level picked for a challenge; empty for none.
-    virtual std::string GetPickedLevelName() const { return {}; }
+    virtual std::string GetPickedLevelName() const = 0;
     // The challenge being played; null for none.
-    virtual RefPtr<TrophyInfo> GetCurrentChallenge() const { return {}; }
-    virtual void CountLevelLoaded() {}
-    virtual bool IsScreensaver() const { return false; }
-    virtual bool HasProgressScreen() const { return false; }
+    virtual RefPtr<TrophyInfo> GetCurrentChallenge() const = 0;
+    virtual void CountLevelLoaded() = 0;
+    virtual bool IsScreensaver() const = 0;
+    virtual bool HasProgressScreen() const = 0;
 
     // ---- The current profile ---------------------------------------------
-    virtual bool HasProfile() const { return false; }
-    virtual std::string GetProfileName() const { return {}; }
-    virtual std::string GetSecondPlayerName() const { return {}; }
+    virtual bool HasProfile() const = 0;
+    virtual std::string GetProfileName() const = 0;
+    virtual std::string GetSecondPlayerName() const = 0;
     // The profile's character choice for player 0 or 1 (11 a random pick).
-    virtual int GetProfileCharacter(int /*player*/) const { return 0; }
-    virtual int GetAdventureStage() const { return 0; }
-    virtual bool IsLevelBeaten(const std::string& /*name*/) const { return false; }
-    virtual bool IsLevelTargetReached(const std::string& /*name*/) const { return false; }
-    virtual void AddRetry() {}
+    virtual int GetProfileCharacter(int player) const = 0;
+    virtual int GetAdventureStage() const = 0;
+    virtual bool IsLevelBeaten(const std::string& name) const = 0;
+    virtual bool IsLevelTargetReached(const std::string& name) const = 0;
+    virtual void AddRetry() = 0;
     // Duel opponent: the last opponent's name (empty for none), computer or not, its difficulty.
-    virtual std::string GetLastOpponentName() const { return {}; }
-    virtual bool IsOpponentComputer() const { return false; }
-    virtual int GetOpponentDifficulty() const { return 0; }
+    virtual std::string GetLastOpponentName() const = 0;
+    virtual bool IsOpponentComputer() const = 0;
+    virtual int GetOpponentDifficulty() const = 0;
     // One finished level added to the profile's counts, by result index 0..9 (above 9 "other").
-    virtual void CountFinishedLevel(int /*resultIndex*/) {}
-    virtual int CountUnlockedFeatures() const { return 0; }
+    virtual void CountFinishedLevel(int resultIndex) = 0;
+    virtual int CountUnlockedFeatures() const = 0;
     // The previous random character pick of each player (-1 none), kept for the whole run.
-    virtual int GetPreviousRandomPick(int /*player*/) const { return -1; }
-    virtual void SetPreviousRandomPick(int /*player*/, int /*character*/) {}
+    virtual int GetPreviousRandomPick(int player) const = 0;
+    virtual void SetPreviousRandomPick(int player, int character) = 0;
 
     // ---- Music -------------------------------------------------------------
-    virtual int GetLevelSongCount() const { return 0; }
-    virtual int GetCurrentSongCode() const { return 0; }
-    virtual void PlaySong(int /*code*/, bool /*loop*/) {}
-    virtual void SetSongPitch(int /*semitones*/) {}
-    virtual void StopMusicTrack(int /*track*/) {}
+    virtual int GetLevelSongCount() const = 0;
+    virtual int GetCurrentSongCode() const = 0;
+    virtual void PlaySong(int code, bool loop) = 0;
+    virtual void SetSongPitch(int semitones) = 0;
+    virtual void StopMusicTrack(int track) = 0;
 
     // ---- Screens, dialogs and services -------------------------------------
-    virtual void ShowOptionsDialog() {}
-    virtual void ShowCreditsScreen(int /*flag*/, int /*unlockedFeatures*/) {}
-    // The application's message dialog; the default shows the framework's.
+    virtual void ShowOptionsDialog() = 0;
+    virtual void ShowCreditsScreen(int flag, int unlockedFeatures) = 0;
+    // The application's message dialog.
     virtual void ShowMessageDialog(int id, const std::string& header, const std::string& text,
-                                   const std::string& footer, int buttonMode);
-    virtual void SetWindowTitle(const std::string& /*suffix*/) {}
-    virtual CharacterMgr* GetCharacterMgr() { return nullptr; }
-    // The cache of the level objects' images; the default is the process-wide
-    // one the objects themselves load through.
-    virtual ImageMgr* GetImageMgr();
-    virtual WidgetMover* GetWidgetMover() { return nullptr; }
+                                   const std::string& footer, int buttonMode) = 0;
+    virtual void SetWindowTitle(const std::string& suffix) = 0;
+    virtual CharacterMgr* GetCharacterMgr() = 0;
+    // The cache of the level objects' images.
+    virtual ImageMgr* GetImageMgr() = 0;
+    virtual WidgetMover* GetWidgetMover() = 0;
 
     // ---- What the rules ask ------------------------------------------------
     // The profile's adventure progress (the pre-level dialog and the random powers read it).
-    virtual int GetAdventureProgress() const { return 0; }
+    virtual int GetAdventureProgress() const = 0;
     // The profile's retries of the current level.
-    virtual int GetLevelRetries() const { return 0; }
+    virtual int GetLevelRetries() const = 0;
     // Stage x 5 + level of the profile's furthest adventure level; 0 without a profile.
-    virtual int GetMaxAdventureLevelIndex() const { return 0; }
-    virtual bool IsPlayingFurthestLevel() const { return false; }
-    virtual bool AreTipsOn() const { return false; }
+    virtual int GetMaxAdventureLevelIndex() const = 0;
+    virtual bool IsPlayingFurthestLevel() const = 0;
+    virtual bool AreTipsOn() const = 0;
     // (IsAdventureFinished: below, with the records)
     // One more fever for the player in the duel record.
-    virtual void CountDuelFever(int /*player*/) {}
+    virtual void CountDuelFever(int player) = 0;
     // Moves the level song on to its section 1-6.
-    virtual void SetSongSection(int /*section*/) {}
+    virtual void SetSongSection(int section) = 0;
     // The current level's catalogue entry asks for its own stage dialog.
-    virtual bool LevelHasStageDialog() const { return false; }
+    virtual bool LevelHasStageDialog() const = 0;
     // The profile has not been shown the coin-flip tip yet: its first coin flip wins.
-    virtual bool IsFirstCoinFlip() const { return false; }
+    virtual bool IsFirstCoinFlip() const = 0;
     // Marks the profile's tip as shown; true only the first time.
-    virtual bool MarkTipShown(int /*tip*/) { return false; }
+    virtual bool MarkTipShown(int tip) = 0;
     // How often the profile was shown the "Click to Flip" hint; counting one
     // more stops at 100 and marks the profile changed.
-    virtual int GetFlipperHintCount() const { return 0; }
-    virtual void CountFlipperHint() {}
+    virtual int GetFlipperHintCount() const = 0;
+    virtual void CountFlipperHint() = 0;
 
     // ---- Saved games, records and statistics -------------------------------
     // The application's statistics stores: the player's, and the developer store for levels
     // the developer tools acted on; null without one.
-    virtual class PlayerStats* GetPlayerStats() { return nullptr; }
-    virtual class PlayerStats* GetDeveloperStats() { return nullptr; }
+    virtual class PlayerStats* GetPlayerStats() = 0;
+    virtual class PlayerStats* GetDeveloperStats() = 0;
     // The profile's saved game for a mode; empty without a profile or for a mode without one.
-    virtual std::string GetSaveGamePath(int /*mode*/) const { return {}; }
+    virtual std::string GetSaveGamePath(int mode) const = 0;
     // The challenge of an id; null when no challenge has it.
-    virtual RefPtr<TrophyInfo> FindChallenge(int /*id*/) const { return {}; }
+    virtual RefPtr<TrophyInfo> FindChallenge(int id) const = 0;
     // The developer tools were used and their use is not allowed for records.
-    virtual bool IsDebugUsed() const { return false; }
+    virtual bool IsDebugUsed() const = 0;
     // Adds a level's tally to the profile's statistics for the game mode.
-    virtual void AddLevelStats(int /*mode*/, const ScoreStats& /*stats*/) {}
-    virtual void AddAdventureScore(int /*points*/) {}
-    virtual int GetAdventureScore() const { return 0; }
-    virtual void AdvanceAdventure() {}
-    virtual bool IsAdventureFinished() const { return false; }
-    virtual int GetEfficiencyBonus() const { return 0; }
-    virtual void SetFinalAdventureScore(int /*score*/) {}
-    virtual void SaveProfileIfDirty() {}
+    virtual void AddLevelStats(int mode, const ScoreStats& stats) = 0;
+    virtual void AddAdventureScore(int points) = 0;
+    virtual int GetAdventureScore() const = 0;
+    virtual void AdvanceAdventure() = 0;
+    virtual bool IsAdventureFinished() const = 0;
+    virtual int GetEfficiencyBonus() const = 0;
+    virtual void SetFinalAdventureScore(int score) = 0;
+    virtual void SaveProfileIfDirty() = 0;
     // Enters a score into a high-score table; true when it entered.
-    virtual bool SubmitHighScore(const std::string& /*table*/, const std::string& /*name*/, int /*score*/,
-                                 bool /*isNew*/, int /*referenceScore*/)
-    {
-        return false;
-    }
+    virtual bool SubmitHighScore(const std::string& table, const std::string& name, int score,
+                                 bool isNew, int referenceScore) = 0;
     // The profile's best value of a challenge; false when it has none.
-    virtual bool GetChallengeBest(int /*id*/, int& /*value*/) const { return false; }
-    virtual void SetChallengeBest(int /*id*/, int /*value*/) {}
+    virtual bool GetChallengeBest(int id, int& value) const = 0;
+    virtual void SetChallengeBest(int id, int value) = 0;
     // The best score shown for a challenge (0 for none).
-    virtual int GetChallengeBestScore(int /*id*/) const { return 0; }
+    virtual int GetChallengeBestScore(int id) const = 0;
     // One run of a challenge won or lost in the player statistics, which are then saved.
-    virtual void CountChallengeRun(int /*id*/, bool /*won*/) {}
-    virtual void AddCompletedChallenge(int /*id*/, bool /*fromLevelPack*/) {}
+    virtual void CountChallengeRun(int id, bool won) = 0;
+    virtual void AddCompletedChallenge(int id, bool fromLevelPack) = 0;
     // The level's reference score in the stage catalogue; -1 when not there.
-    virtual int FindLevelReferenceScore(const std::string& /*name*/) const { return -1; }
+    virtual int FindLevelReferenceScore(const std::string& name) const = 0;
     // In the stage catalogue and not from a level pack.
-    virtual bool IsCatalogueLevel(const std::string& /*name*/) const { return false; }
+    virtual bool IsCatalogueLevel(const std::string& name) const = 0;
     // The profile's sets of beaten levels and of levels whose reference score
     // was reached (the catalogue's or all); true for a new entry.
-    virtual bool AddBeatenLevel(const std::string& /*name*/, bool /*catalogue*/) { return false; }
-    virtual bool AddTargetLevel(const std::string& /*name*/, bool /*catalogue*/) { return false; }
-    virtual void MarkProfileChanged() {}
+    virtual bool AddBeatenLevel(const std::string& name, bool catalogue) = 0;
+    virtual bool AddTargetLevel(const std::string& name, bool catalogue) = 0;
+    virtual void MarkProfileChanged() = 0;
     // The application's duel record; null without one.
-    virtual DuelRecord* GetDuelRecord() { return nullptr; }
+    virtual DuelRecord* GetDuelRecord() = 0;
 };
 
 } // namespace Kova

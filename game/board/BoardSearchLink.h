@@ -5,7 +5,6 @@
 #include "game/board/BoardHost.h"
 #include "game/rules/AiBoard.h"
 #include "game/rules/CharacterMgr.h"
-#include "game/rules/LogicMgr.h"
 
 namespace Kova {
 
@@ -13,8 +12,6 @@ class BoardSearchLink final : public AiBoard {
 public:
     explicit BoardSearchLink(Board& board) : mBoard(board) {}
 
-    // The search only runs beside the game's own rules.
-    LogicMgr& GetRules() override { return dynamic_cast<LogicMgr&>(mBoard.GetRules()); }
     World& GetWorld() override { return mBoard.mWorld; }
     bool GetEyePoint(float& x, float& y) const override
     {

@@ -270,8 +270,10 @@ void Board::UpdateSlowMotion()
 
 void Board::UpdateManagers()
 {
-    if (!mLogicMgr->mReplay)
+    if (!mLogicMgr->mReplay) {
         mAIMgr->Update();
+        mLogicMgr->ApplyShotSearch(mAIMgr->TakeChoice());
+    }
     mDebugMgr->Update();
     mLogicMgr->Update();
     if (!mSkipPhysics) {

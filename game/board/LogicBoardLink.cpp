@@ -17,14 +17,14 @@ int SoundIdOfResource(int manifestId)
 
 LogicMgr::LogicMgr(Board& board) : LogicMgr(std::make_unique<BoardLink>(board)) {}
 
-void BoardLink::StartShotSearch(float angle, int mode, int leadOverride, int skill, int stepsPerTick,
-                                int fireLead)
+void BoardLink::StartShotSearch(const LogicMgr& rules, float angle, int mode, int leadOverride, int skill,
+                                int stepsPerTick, int fireLead)
 {
     AIMgr& search = *mBoard.mAIMgr;
     gAiSkill = skill;
     search.mStepsPerTick = stepsPerTick;
     search.mFireLead = fireLead;
-    search.StartShotSearch(angle, mode, leadOverride);
+    search.StartShotSearch(rules, angle, mode, leadOverride);
 }
 
 bool BoardLink::GetSearchResult(bool best, int& orangesLeft, int& shotScore, int& pegPoints) const

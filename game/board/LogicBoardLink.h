@@ -64,7 +64,7 @@ public:
     bool IsChallengeGoalMet() override { return mBoard.ChallengeMet(false); }
     bool KeepsBumperHolesOff() const override { return mBoard.mDebugMgr->mKeepBumperHolesOff; }
 
-    void LoadBallIntoGun() override { mBoard.LoadBallIntoGun(); }
+    void LoadBallIntoGun(bool withHat) override { mBoard.LoadBallIntoGun(withHat); }
     void CollectEmitters() override { mBoard.CollectEmitters(); }
     void RemoveBall(Ball& ball) override { mBoard.RemovePhysObj(&ball); }
     void ResetSearch() override { mBoard.mAIMgr->Reset(); }
@@ -208,7 +208,7 @@ public:
     void AddCoinFlip(float /*x*/, float /*y*/, bool /*wins*/) override {}
     bool IsCoinSpinning() override { return false; }
     void SetLastShotScore(int points) override { mBoard.mLastShotScore = points; }
-    void StopSlowMotion(int speed) override { mBoard.SetSlowMotion(false, speed); }
+    void StopSlowMotion(int speed) override { mBoard.ApplySlowMotion(false, speed); }
     void RemoveBallsInPlay() override { mBoard.RemoveBallsInPlay(); }
     int EndLevelOnBoard() override
     {
@@ -217,10 +217,14 @@ public:
     }
 
     // ---- Computer opponent ---------------------------------------------------------
-    void StartShotSearch(float angle, int mode, int leadOverride, int skill, int stepsPerTick,
-                         int fireLead) override;
+    void StartShotSearch(const LogicMgr& rules, float angle, int mode, int leadOverride, int skill,
+                         int stepsPerTick, int fireLead) override;
     bool IsShotSearchRunning() const override { return mBoard.mAIMgr->IsSearchRunning(); }
-    void UpdateShotSearch() override { mBoard.mAIMgr->Update(); }
+    ShotSearchChoice UpdateShotSearch() override
+    {
+        mBoard.mAIMgr->Update();
+        return mBoard.mAIMgr->TakeChoice();
+    }
     float GetSearchAngle() const override { return mBoard.mAIMgr->mChosenAngle; }
     bool GetSearchResult(bool best, int& orangesLeft, int& shotScore, int& pegPoints) const override;
     // ---- Character powers ----------------------------------------------------------

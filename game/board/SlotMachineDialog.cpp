@@ -41,10 +41,7 @@ void SlotMachineDialog::StopWheel(int segment)
     mBall = nullptr;
     mHit = nullptr;
     mBoard.HideSlotMachine();
-    if (auto* rules = dynamic_cast<LogicMgr*>(mBoard.mLogicMgr.get())) {
-        rules->GrantSpinBonus(PrizeOfSegment(segment));
-        rules->AwardLuckySpinPrize(*ball, *hit);
-    }
+    mBoard.mLogicMgr->PayLuckySpin(PrizeOfSegment(segment), *ball, *hit);
 }
 
 } // namespace Kova

@@ -249,7 +249,7 @@ void AIBall::ScoreContact(PhysObj* other, bool simulated)
 {
     if (other == nullptr || gAiMgr == nullptr)
         return;
-    LogicMgr& rules = gAiMgr->GetAiRules();
+    const LogicMgr& rules = gAiMgr->GetAiRules();
     const bool computer = rules.IsComputerTurn();
     const bool duel = rules.IsDuel();
 
@@ -410,7 +410,7 @@ RefPtr<AIBall> AIBall::SpawnChild(PhysObj& peg)
     child->SetPos(px, py);
     bool left = px < GetCenterX();
     if (px == GetCenterX() && gAiMgr != nullptr)
-        left = gAiMgr->GetAiRules().GetBoard().GetStepCounter() % 2 == 0;
+        left = gAiMgr->GetAiStepCounter() % 2 == 0;
     child->SetVelocity(left ? -ChildSpeedX : ChildSpeedX, ChildSpeedY);
     child->CopyFrom(*this);
     // The child plays on in the same world: its oranges left are the spawner's,
@@ -445,7 +445,7 @@ void AIBall::SimulateFlowerPower(PhysObj& peg)
 {
     if (gAiMgr == nullptr)
         return;
-    LogicMgr& rules = gAiMgr->GetAiRules();
+    const LogicMgr& rules = gAiMgr->GetAiRules();
     const float cx = peg.GetCenterX();
     const float cy = peg.GetCenterY();
     struct Near {
@@ -472,7 +472,7 @@ void AIBall::SimulateChainLightning(PhysObj& peg)
 {
     if (gAiMgr == nullptr)
         return;
-    LogicMgr& rules = gAiMgr->GetAiRules();
+    const LogicMgr& rules = gAiMgr->GetAiRules();
     LightningRod& rod = *rules.mLightningRod;
     const Vector2 tip{rod.GetBucketX(nullptr), rod.GetBucketTopY(nullptr)};
     const std::vector<PhysObj*> selected =
@@ -486,7 +486,7 @@ void AIBall::CheckTimeBomb()
 {
     if (gAiMgr == nullptr)
         return;
-    LogicMgr& rules = gAiMgr->GetAiRules();
+    const LogicMgr& rules = gAiMgr->GetAiRules();
     int s = mScore;
     int p = mPegPoints;
     int l = mOrangesLeft;

@@ -28,7 +28,9 @@ public:
     virtual ~AiSearchHost() = default;
     // The rules of the real board (orange count, level pegs, duel, the
     // computer's turn, score multiplier, the lightning rod's bucket).
-    virtual LogicMgr& GetAiRules() = 0;
+    virtual const LogicMgr& GetAiRules() const = 0;
+    // The real board's sub-step counter (which side a flipper swings first).
+    virtual int GetAiStepCounter() const = 0;
     // The search's private collision world.
     virtual CollisionMgr& GetAiCollision() = 0;
     // A Multiball child joins the search's balls and stepped objects; the

@@ -107,9 +107,15 @@ AIMgr::~AIMgr()
         gAiMgr = nullptr;
 }
 
-LogicMgr& AIMgr::GetAiRules()
+const LogicMgr& AIMgr::GetAiRules() const
 {
-    return mBoard.GetRules();
+    assert(mRules != nullptr);
+    return *mRules;
+}
+
+int AIMgr::GetAiStepCounter() const
+{
+    return mBoard.GetStepCounter();
 }
 
 CollisionMgr& AIMgr::GetAiCollision()
@@ -128,6 +134,7 @@ void AIMgr::AdoptAiChild(const RefPtr<AIBall>& child)
 
 void AIMgr::Reset()
 {
+    mChoice = {};
     mSearching = false;
     mEvaluated = false;
     mStepsDone = 0;
@@ -180,8 +187,9 @@ int AIMgr::AssistHalfWidth(int profileLevel, int profileStage)
     return profileLevel <= 3 && (profileStage == -1 || profileStage == 0) ? 3 : 2;
 }
 
-void AIMgr::StartShotSearch(float angle, int mode, int leadOverride)
+void AIMgr::StartShotSearch(const LogicMgr& rules, float angle, int mode, int leadOverride)
 {
+    mRules = &rules;
     mMode = mode;
     float eyeY = 0;
     if (!mBoard.GetEyePoint(mShownX, eyeY))
@@ -193,7 +201,7 @@ void AIMgr::StartShotSearch(float angle, int mode, int leadOverride)
 
 void AIMgr::PrepareSearch(float angle, int leadOverride)
 {
-    LogicMgr& rules = GetAiRules();
+    const LogicMgr& rules = GetAiRules();
     Gun& gun = *mBoard.GetWorld().mGun;
     const int player = rules.mCurPlayer & 1;
 
@@ -322,7 +330,7 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
 
 void AIMgr::BuildCandidates(float angle, const PhysObjList& copies)
 {
-    LogicMgr& rules = GetAiRules();
+    const LogicMgr& rules = GetAiRules();
     mAngles.clear();
     mFirstDelay = 0;
     mLastDelay = 0;
@@ -523,12 +531,11 @@ void AIMgr::Update()
     }
 
     if (mStepsDone >= mStepLimit + mFireLead + mChosenDelay - mChosenDelay / 10) {
-        LogicMgr& rules = GetAiRules();
         mBoard.GetWorld().mGun->SetAimAngle(mChosenAngle, true);
-        rules.mAimAngle = mChosenAngle;
+        mChoice.turned = true;
+        mChoice.aimAngle = mChosenAngle;
+        mChoice.done = true;
         mSearching = false;
-        if (rules.mState != RulesZenSearch)
-            rules.mFireCocked = true;
     }
 }
 
@@ -553,7 +560,8 @@ void AIMgr::TurnGun()
         else
             angle = diff > 0 ? current + step : current - step;
         gun.SetAimAngle(angle, true);
-        GetAiRules().mAimAngle = angle;
+        mChoice.turned = true;
+        mChoice.aimAngle = angle;
     }
     const auto approach = [](float& value, float target) {
         if (value < target)
@@ -578,7 +586,7 @@ void AIMgr::DrawDebugPaths(Graphics& /*g*/) {}
 
 void AIMgr::Evaluate()
 {
-    LogicMgr& rules = GetAiRules();
+    const LogicMgr& rules = GetAiRules();
     Gun& gun = *mBoard.GetWorld().mGun;
     const int player = rules.mCurPlayer & 1;
     const bool duel = rules.IsDuel();
@@ -734,12 +742,12 @@ void AIMgr::Evaluate()
     mTargetX = gun.mCenterX + 200 * CosF(mChosenAngle);
     mTargetY = gun.mCenterY - 200 * SinF(mChosenAngle);
     if (bomb >= 0)
-        rules.mAiFlipAt = bomb;
+        mChoice.flipAt = bomb;
 }
 
 void AIMgr::FallbackAim()
 {
-    LogicMgr& rules = GetAiRules();
+    const LogicMgr& rules = GetAiRules();
     if (mMode != ModeComputer) {
         mChosenAngle = rules.mAimAngle;
         return;

@@ -7,9 +7,11 @@
 #include "framework/core/RefCount.h"
 #include "game/physics/World.h"
 #include "game/rules/AIBall.h"
+#include "game/rules/ShotSearchChoice.h"
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Kova {
@@ -41,16 +43,20 @@ public:
     ~AIMgr() override;
 
     // AiSearchHost: what the simulated balls ask of the search.
-    LogicMgr& GetAiRules() override;
+    const LogicMgr& GetAiRules() const override;
+    int GetAiStepCounter() const override;
     CollisionMgr& GetAiCollision() override;
     void AdoptAiChild(const RefPtr<AIBall>& child) override;
 
     // Forgets the search and its copy of the board.
     void Reset();
     // Mode 0 is called with (0, 0, -1); modes 1 and 2 with the current angle.
-    void StartShotSearch(float angle, int mode, int leadOverride);
-    // Once a sub-step: simulates, evaluates, turns the gun and fires.
+    // The search reads the rules until it ends or is reset.
+    void StartShotSearch(const LogicMgr& rules, float angle, int mode, int leadOverride);
+    // Once a sub-step: simulates, evaluates and turns the gun; its choice waits in TakeChoice.
     void Update();
+    // What the search chose since the last call, for the rules to apply.
+    ShotSearchChoice TakeChoice() { return std::exchange(mChoice, ShotSearchChoice{}); }
     // The shown aim point while the simulation runs; false otherwise.
     bool GetAimPoint(float& x, float& y) const;
     void DrawDebugPaths(Graphics& g);
@@ -86,6 +92,9 @@ public:
     int mLead = 0;
 
     AiBoard& mBoard;
+    // The rules of the running search (null between searches).
+    const LogicMgr* mRules = nullptr;
+    ShotSearchChoice mChoice;
     // The private copy of the board: its moving objects and the balls are
     // stepped, the still objects only collide.
     World mWorld;

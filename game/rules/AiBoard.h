@@ -1,17 +1,15 @@
 #pragma once
-// What the shot search reads of the board it plays on: the board's rules and
-// physics world (the search copies the objects and turns the launcher), the
-// character's eye (where the shown aim starts), the step counter and the
-// level being played.
+// What the shot search reads of the board it plays on: the physics world (the
+// search copies the objects and turns the launcher), the character's eye
+// (where the shown aim starts), the step counter and the level being played.
+// The rules hand themselves to the search when they start it.
 
 namespace Kova {
 
-class LogicMgr;
 class World;
 
 class AiBoard {
 public:
-    virtual LogicMgr& GetRules() = 0;
     virtual World& GetWorld() = 0;
     // False without a character on the board.
     virtual bool GetEyePoint(float& x, float& y) const = 0;

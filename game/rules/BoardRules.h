@@ -1,7 +1,7 @@
 #pragma once
 // What the board needs of the rules of play: their state, a few flags and
-// counts it reads, and the calls of its update, reset and input. The rules'
-// manager fills it; until then the board runs with InertBoardRules.
+// counts it reads, and the calls of its update, reset and input. Every answer
+// is the rules' own: nothing here answers for them.
 
 #include "game/physics/CollisionMgr.h"
 #include "game/physics/ScoreStats.h"
@@ -15,8 +15,11 @@ namespace Kova {
 class Graphics;
 class DataSync;
 class DataWriter;
+class Ball;
 class PhysObj;
 class TrophyInfo;
+struct CharacterScene;
+struct ShotSearchChoice;
 
 // The rules' states the board tests.
 enum RulesState : int {
@@ -66,80 +69,77 @@ public:
     std::array<int, RulesStyleShotCount> mStyleShotsLeft{};
 
     // ---- Targets of the slow-motion look-ahead ----------------------------
-    virtual int GetTargetPegsLeft() const { return 0; }
-    virtual int GetOrangePegsLeft() const { return 0; }
+    virtual int GetTargetPegsLeft() const = 0;
+    virtual int GetOrangePegsLeft() const = 0;
     // The one target peg left (null unless exactly one is left).
-    virtual PhysObj* GetLastTargetPeg() const { return nullptr; }
+    virtual PhysObj* GetLastTargetPeg() const = 0;
     // Green pegs not yet hit, in the rules' order.
-    virtual std::vector<PhysObj*> GetUnhitGreenPegs() const { return {}; }
+    virtual std::vector<PhysObj*> GetUnhitGreenPegs() const = 0;
     // The pegs the look-ahead's power tests measure: every peg of the level in
     // clear mode, else the orange pegs left; only unhit, visible ones.
-    virtual std::vector<PhysObj*> GetOpenTargetPegs() const { return {}; }
+    virtual std::vector<PhysObj*> GetOpenTargetPegs() const = 0;
 
     // ---- Calls of the board -----------------------------------------------
-    virtual void Reset(bool /*full*/, bool /*keepPlayers*/) {}
+    virtual void Reset(bool full, bool keepPlayers) = 0;
     // A null challenge outside challenges.
-    virtual void StartLevel(TrophyInfo* /*challenge*/) {}
-    virtual void StartTurn() {}
+    virtual void StartLevel(TrophyInfo* challenge) = 0;
+    virtual void StartTurn() = 0;
     // One sub-step of the state machine (fires the launcher).
-    virtual void Update() {}
+    virtual void Update() = 0;
     // Reads and empties the contact list.
-    virtual void HandleCollisions(std::vector<BallContact>& contacts) { contacts.clear(); }
-    virtual void StartSlowMotion() {}
-    virtual void PlaySigh() {}
+    virtual void HandleCollisions(std::vector<BallContact>& contacts) = 0;
+    virtual void StartSlowMotion() = 0;
+    virtual void PlaySigh() = 0;
     // Slow motion ended: the held slow-motion sound stops and the done flag clears.
-    virtual void OnSlowMotionOff() {}
-    virtual void RotateAim(int /*steps*/) {}
-    virtual void MouseDown(int /*x*/, int /*y*/, int /*clickCount*/, bool /*fromReplay*/, bool /*forced*/) {}
-    virtual void MouseUp(int /*clickCount*/, bool /*forced*/) {}
-    virtual void MouseMove() {}
-    virtual void MouseDrag(int /*x*/, int /*y*/) {}
+    virtual void OnSlowMotionOff() = 0;
+    virtual void RotateAim(int steps) = 0;
+    virtual void MouseDown(int x, int y, int clickCount, bool fromReplay, bool forced) = 0;
+    virtual void MouseUp(int clickCount, bool forced) = 0;
+    virtual void MouseMove() = 0;
+    virtual void MouseDrag(int x, int y) = 0;
     // `chosen` is false exactly when the first player's character was drawn at random outside demonstrations.
-    virtual void SetPlayerCharacters(int first, int second, bool /*chosen*/) { mCharacters = {first, second}; }
+    virtual void SetPlayerCharacters(int first, int second, bool chosen) = 0;
+    // The lucky spin's wheel stopped on a prize for the ball that hit the peg.
+    virtual void PayLuckySpin(int prize, Ball& ball, PhysObj& hit) = 0;
+    // What the shot search chose in its update, applied once the update returned.
+    virtual void ApplyShotSearch(const ShotSearchChoice& choice) = 0;
 
     // ---- Drawing -------------------------------------------------------------
     // The rules' own layer of the play field, on the window context.
-    virtual void Draw(Graphics& /*g*/) {}
+    virtual void Draw(Graphics& g) = 0;
     // The lightning rod, on the field context (board coordinates).
-    virtual void DrawLightningRod(Graphics& /*g*/) {}
+    virtual void DrawLightningRod(Graphics& g) = 0;
     // The "Click to Flip" hint, on the window context.
-    virtual void DrawFlipperHint(Graphics& /*g*/) {}
-    // 0 once the aim guide shows whole; counts down while it is revealed after a shot is readied.
-    virtual int GetGuideRevealCounter() const { return 0; }
+    virtual void DrawFlipperHint(Graphics& g) = 0;
+    // 0 once the aim guide shows whole; 1 while the ball drops into the launcher, then 2 to 29 while the guide is revealed.
+    virtual int GetGuideRevealCounter() const = 0;
     // The current player is the computer.
-    virtual bool IsComputerTurn() const
-    {
-        return mCurPlayer >= 0 && mCurPlayer < 2 && mComputer[static_cast<std::size_t>(mCurPlayer)];
-    }
+    virtual bool IsComputerTurn() const = 0;
     // The zen ball is active for this shot.
-    virtual bool IsZenThisShot() const { return false; }
+    virtual bool IsZenThisShot() const = 0;
+    // The rules' part of the character's view: the last ball's place, the
+    // power's turns, the green hit, the status text and the launcher's cocking.
+    virtual void DescribeForCharacter(CharacterScene& scene) const = 0;
 
     // ---- Saved state and the level's end --------------------------------------
     // The rules' part of the state stream, and the recorded ball track that a
     // replay snapshot may carry after it.
-    virtual void Sync(DataSync& /*sync*/) {}
-    virtual void SyncBallTrack(DataSync& /*sync*/) {}
+    virtual void Sync(DataSync& sync) = 0;
+    virtual void SyncBallTrack(DataSync& sync) = 0;
     // Appends the ball track of the shot in play to a snapshot.
-    virtual void SaveBallTrack(DataWriter& /*snapshot*/) {}
+    virtual void SaveBallTrack(DataWriter& snapshot) = 0;
     // Restarts the level as loaded: its opening, with the pegs kept.
-    virtual void StartResumedLevel() {}
-    virtual bool HasPlayerWon() const { return false; }
-    virtual bool IsLevelDone(bool /*honourNoForceWin*/) { return false; }
-    virtual int GetClearBonus() const { return 0; }
+    virtual void StartResumedLevel() = 0;
+    virtual bool HasPlayerWon() const = 0;
+    virtual bool IsLevelDone(bool honourNoForceWin) = 0;
+    virtual int GetClearBonus() const = 0;
     // Different style shots earned in the level, and the level's style points.
-    virtual int CountStyleShotKinds() const { return 0; }
-    virtual int GetLevelStylePoints() const { return 0; }
+    virtual int CountStyleShotKinds() const = 0;
+    virtual int GetLevelStylePoints() const = 0;
     // The level's tally of player 0 or 1.
-    virtual const ScoreStats& GetLevelStats(int /*player*/) const
-    {
-        static const ScoreStats none;
-        return none;
-    }
+    virtual const ScoreStats& GetLevelStats(int player) const = 0;
     // The power the player keeps for the whole level (0 none).
-    virtual int GetPermanentPower(int /*player*/) const { return 0; }
+    virtual int GetPermanentPower(int player) const = 0;
 };
-
-// Rules that never leave state 0 and take no action.
-class InertBoardRules : public BoardRules {};
 
 } // namespace Kova

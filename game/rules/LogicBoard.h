@@ -7,6 +7,7 @@
 
 #include "framework/core/RefCount.h"
 #include "game/physics/LevelFile.h"
+#include "game/rules/ShotSearchChoice.h"
 
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class EffectMgr;
 class FloatingTextMgr;
 class Font;
 class Gun;
+class LogicMgr;
 class PhysObj;
 class SoundInstance;
 class SoundMgr;
@@ -66,7 +68,8 @@ public:
     virtual bool KeepsBumperHolesOff() const = 0;
 
     // ---- Board actions ------------------------------------------------------
-    virtual void LoadBallIntoGun() = 0;
+    // A new ball in the launcher, wearing a magic hat when asked.
+    virtual void LoadBallIntoGun(bool withHat) = 0;
     virtual void CollectEmitters() = 0;
     virtual void RemoveBall(Ball& ball) = 0;
     virtual void ResetSearch() = 0;
@@ -171,7 +174,8 @@ public:
     virtual bool IsCoinSpinning() = 0;
     // The last shot's total with its bonuses, as a replay file keeps it.
     virtual void SetLastShotScore(int points) = 0;
-    // Slow motion ends, the board returning to the speed.
+    // Slow motion ends, the board returning to the speed; the rules end
+    // their own part of it (OnSlowMotionOff) themselves.
     virtual void StopSlowMotion(int speed) = 0;
     // Takes every ball off the board (a stuck ball with no peg to clear).
     virtual void RemoveBallsInPlay() = 0;
@@ -179,11 +183,12 @@ public:
     // ---- Computer opponent ---------------------------------------------------------
     // Starts the board's shot search (mode 0 the computer's turn, 1 the zen ball, 2 the aim
     // assist) with its skill, steps per sub-step and fire lead; a lead override of -1 keeps its own.
-    virtual void StartShotSearch(float angle, int mode, int leadOverride, int skill, int stepsPerTick,
-                                 int fireLead) = 0;
+    // The search reads the rules it is given and never writes them.
+    virtual void StartShotSearch(const LogicMgr& rules, float angle, int mode, int leadOverride, int skill,
+                                 int stepsPerTick, int fireLead) = 0;
     virtual bool IsShotSearchRunning() const = 0;
-    // One sub-step of the search, now.
-    virtual void UpdateShotSearch() = 0;
+    // One sub-step of the search, now; its choice is the rules' to apply.
+    virtual ShotSearchChoice UpdateShotSearch() = 0;
     virtual float GetSearchAngle() const = 0;
     // What the last search found for the unchanged aim (`best` false) or for its best shot;
     // false when it has no such ball.

@@ -752,7 +752,7 @@ void LogicMgr::ReadyShot()
     mBallStuck = mFlipperPressed = mButtonHeld = false;
     mSlowMotionAllowed = true;
 
-    mBoard->LoadBallIntoGun();
+    mBoard->LoadBallIntoGun(mMagicHat);
     mBoard->DropNextBall();
     Gun* gun = mBoard->GetGun();
     if (gun == nullptr || !gun->HasLoadedBall())

@@ -97,6 +97,9 @@ public:
     void PlaySigh() override;
     void OnSlowMotionOff() override;
     void SetPlayerCharacters(int first, int second, bool select) override;
+    void PayLuckySpin(int prize, Ball& ball, PhysObj& hit) override;
+    void ApplyShotSearch(const ShotSearchChoice& choice) override;
+    void DescribeForCharacter(CharacterScene& scene) const override;
 
     // ---- Level start and turns ----------------------------------------------
     void StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPegs);
@@ -126,6 +129,10 @@ public:
     const ScoreStats& GetLevelStats(int player) const override { return mPlayerStats[player == 1 ? 1 : 0]; }
     int GetPermanentPower(int player) const override { return mPermanentPower[player == 1 ? 1 : 0]; }
     bool IsZenThisShot() const override { return mZenThisShot; }
+    bool IsComputerTurn() const override
+    {
+        return mCurPlayer >= 0 && mCurPlayer < PlayerCount && mComputer[static_cast<std::size_t>(mCurPlayer)];
+    }
     // The launcher's load delay doubles as the guide's reveal: 0 once the ball sits in the launcher.
     int GetGuideRevealCounter() const override { return mLoadDelay; }
     static int GetSongSection(int orangesLeft);

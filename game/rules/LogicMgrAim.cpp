@@ -457,7 +457,7 @@ void LogicMgr::UpdateAiming()
     const int searchFrom = mBoard->GetNewestReplaySnapshot() != nullptr ? ComputerSearchFromSnapshots
                                                                          : ComputerSearchFrom;
     if (IsComputerTurn() && !mFireCocked && mStateSteps >= searchFrom && !mBoard->IsShotSearchRunning())
-        mBoard->StartShotSearch(0, SearchModeComputer, -1, mSkill[static_cast<std::size_t>(mCurPlayer)],
+        mBoard->StartShotSearch(*this, 0, SearchModeComputer, -1, mSkill[static_cast<std::size_t>(mCurPlayer)],
                                 ComputerSearchStepsPerTick, ComputerSearchFireLead);
 }
 
@@ -608,6 +608,16 @@ bool LogicMgr::NeedsAimAssist()
     return false;
 }
 
+void LogicMgr::ApplyShotSearch(const ShotSearchChoice& choice)
+{
+    if (choice.turned)
+        mAimAngle = choice.aimAngle;
+    if (choice.done && mState != RulesZenSearch)
+        mFireCocked = true;
+    if (choice.flipAt >= 0)
+        mAiFlipAt = choice.flipAt;
+}
+
 bool LogicMgr::RunAimAssist(bool assist)
 {
     Gun* gun = mBoard->GetGun();
@@ -617,11 +627,11 @@ bool LogicMgr::RunAimAssist(bool assist)
     if (assist) {
         // Finishes within the cannon's cocking sub-steps.
         const int ticks = std::max(mCockTicks, 1);
-        mBoard->StartShotSearch(mAimAngle, SearchModeAssist, mCockTicks, SearchSkillAssist,
+        mBoard->StartShotSearch(*this, mAimAngle, SearchModeAssist, mCockTicks, SearchSkillAssist,
                                 AssistSearchBudget / ticks, 0);
     } else {
-        mBoard->StartShotSearch(mAimAngle, SearchModeZen, -1, SearchSkillAssist, ZenSearchBudget, 0);
-        mBoard->UpdateShotSearch();
+        mBoard->StartShotSearch(*this, mAimAngle, SearchModeZen, -1, SearchSkillAssist, ZenSearchBudget, 0);
+        ApplyShotSearch(mBoard->UpdateShotSearch());
     }
     // A long search must not make the main loop catch up.
     mBoard->ResetFrameTimer();

@@ -7,6 +7,7 @@
 #include "framework/graphics/Graphics.h"
 #include "game/content/PlayField.h"
 #include "game/physics/PegInfo.h"
+#include "game/rules/CharacterMgr.h"
 
 #include <algorithm>
 
@@ -80,6 +81,19 @@ void LogicMgr::DrawHints(Graphics& g)
 void LogicMgr::DrawLightningRod(Graphics& g)
 {
     mLightningRod->Draw(g);
+}
+
+void LogicMgr::DescribeForCharacter(CharacterScene& scene) const
+{
+    scene.lastBallX = mBallX;
+    scene.lastBallY = mBallY;
+    if (scene.powerType >= 0 && scene.powerType < PowerTypeCount)
+        scene.powerTurns = PowerTurns(scene.powerType, scene.curPlayer);
+    scene.greenHitThisShot = mGreenHitThisShot;
+    scene.statusTextShown = !mStatusText.empty();
+    scene.fireCocked = mFireCocked;
+    scene.fireRequested = mFireRequested;
+    scene.loadDelay = mLoadDelay;
 }
 
 } // namespace Kova

@@ -86,6 +86,7 @@ void LogicMgr::EndShot()
     if (IsComputerTurn() && CurrentHasPower(PowerFlippers) && mAiNextFlipTick >= 0)
         SwingFlippers(false);
     mBoard->StopSlowMotion(250);
+    OnSlowMotionOff();
     SaveBallTrack();
     FloatingTextMgr& texts = mBoard->GetTexts();
     if (mShotExtenderPending && !mFever) {

@@ -34,7 +34,7 @@ void ScriptedRules::StartLevel(TrophyInfo* challenge)
 
 Ball* ScriptedRules::Fire(float angle)
 {
-    mBoard.LoadBallIntoGun();
+    mBoard.LoadBallIntoGun(mMagicHat);
     mBoard.mWorld.mGun->SetAimAngle(angle, true);
     RefPtr<Ball> ball = mBoard.mWorld.mGun->FireBall();
     mBoard.AddPhysObj(ball.Get());
@@ -117,7 +117,7 @@ void ScriptedRules::MouseDrag(int /*x*/, int /*y*/)
 
 void ScriptedRules::SetPlayerCharacters(int first, int second, bool chosen)
 {
-    BoardRules::SetPlayerCharacters(first, second, chosen);
+    mCharacters = {first, second};
     lastCharactersChosen = chosen;
 }
 

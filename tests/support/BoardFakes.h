@@ -7,6 +7,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/players/PlayerInfo.h"
+#include "game/presentation/ImageMgr.h"
 #include "game/rules/BoardRules.h"
 #include "tests/support/ScriptedWorld.h"
 #include "tests/support/ScopedEnv.h"
@@ -76,6 +77,38 @@ public:
     void MouseDrag(int x, int y) override;
     void SetPlayerCharacters(int first, int second, bool chosen) override;
 
+    // Plain answers: scripted rules draw nothing, keep no stream of their own
+    // and never end a level unless a test derives and says otherwise.
+    void StartTurn() override {}
+    void Draw(Graphics& /*g*/) override {}
+    void DrawLightningRod(Graphics& /*g*/) override {}
+    void DrawFlipperHint(Graphics& /*g*/) override {}
+    int GetGuideRevealCounter() const override { return guideReveal; }
+    bool IsComputerTurn() const override
+    {
+        return mCurPlayer >= 0 && mCurPlayer < 2 && mComputer[static_cast<std::size_t>(mCurPlayer)];
+    }
+    bool IsZenThisShot() const override { return zenThisShot; }
+    void DescribeForCharacter(CharacterScene& /*scene*/) const override {}
+    void PayLuckySpin(int /*prize*/, Ball& /*ball*/, PhysObj& /*hit*/) override { calls.push_back("PayLuckySpin"); }
+    // Scripted rules start no search, so it has nothing to choose for them.
+    void ApplyShotSearch(const ShotSearchChoice& /*choice*/) override {}
+    void Sync(DataSync& /*sync*/) override {}
+    void SyncBallTrack(DataSync& /*sync*/) override {}
+    void SaveBallTrack(DataWriter& /*snapshot*/) override {}
+    void StartResumedLevel() override {}
+    bool HasPlayerWon() const override { return false; }
+    bool IsLevelDone(bool /*honourNoForceWin*/) override { return false; }
+    int GetClearBonus() const override { return 0; }
+    int CountStyleShotKinds() const override { return 0; }
+    int GetLevelStylePoints() const override { return 0; }
+    const ScoreStats& GetLevelStats(int player) const override { return levelStats[player == 1 ? 1 : 0]; }
+    int GetPermanentPower(int /*player*/) const override { return 0; }
+
+    int guideReveal = 0;
+    bool zenThisShot = false;
+    std::array<ScoreStats, 2> levelStats;
+
     // Loads a ball, turns the launcher at once and fires it onto the board.
     Ball* Fire(float angle);
 
@@ -140,8 +173,31 @@ public:
     void StopMusicTrack(int track) override;
     void ShowOptionsDialog() override { calls.push_back("ShowOptionsDialog"); }
     CharacterMgr* GetCharacterMgr() override { return characterMgr; }
+    ImageMgr* GetImageMgr() override { return Kova::GetImageMgr(); }
     void ShowMessageDialog(int id, const std::string& header, const std::string& text, const std::string& footer,
                            int buttonMode) override;
+    // Plain answers of an application without a screensaver, progress screen, credits or widget mover.
+    std::string PickDemoLevel() override { return {}; }
+    bool IsScreensaver() const override { return false; }
+    bool HasProgressScreen() const override { return false; }
+    std::set<std::string> beatenLevels;
+    std::set<std::string> targetLevels;
+    bool IsLevelBeaten(const std::string& name) const override { return beatenLevels.count(name) != 0; }
+    bool IsLevelTargetReached(const std::string& name) const override { return targetLevels.count(name) != 0; }
+    int retries = 0;
+    void AddRetry() override { ++retries; }
+    std::string GetLastOpponentName() const override { return {}; }
+    bool IsOpponentComputer() const override { return false; }
+    int GetOpponentDifficulty() const override { return 0; }
+    int CountUnlockedFeatures() const override { return 0; }
+    int GetCurrentSongCode() const override { return songsPlayed.empty() ? 0 : songsPlayed.back(); }
+    void SetSongPitch(int /*semitones*/) override {}
+    int creditsShown = 0;
+    void ShowCreditsScreen(int /*flag*/, int /*unlockedFeatures*/) override { ++creditsShown; }
+    void SetWindowTitle(const std::string& /*suffix*/) override {}
+    WidgetMover* GetWidgetMover() override { return nullptr; }
+    int profileChanges = 0;
+    void MarkProfileChanged() override { ++profileChanges; }
 
     // ---- What the rules ask ------------------------------------------------
     int adventureProgress = 0;

@@ -75,7 +75,7 @@ std::vector<std::string> RulesFakeBoard::TextLines() const
     return lines;
 }
 
-void RulesFakeBoard::LoadBallIntoGun()
+void RulesFakeBoard::LoadBallIntoGun(bool /*withHat*/)
 {
     Record("loadball");
     if (gun)

@@ -73,7 +73,7 @@ public:
     bool IsChallengeGoalMet() override { return challengeGoalMet; }
     bool KeepsBumperHolesOff() const override { return keepBumperHolesOff; }
 
-    void LoadBallIntoGun() override;
+    void LoadBallIntoGun(bool withHat) override;
     void CollectEmitters() override { Record("emitters"); }
     void RemoveBall(Ball& ball) override;
     void ResetSearch() override {}
@@ -166,8 +166,8 @@ public:
     }
 
     // ---- Computer opponent ---------------------------------------------------------
-    void StartShotSearch(float angle, int mode, int leadOverride, int skill, int stepsPerTick,
-                         int fireLead) override
+    void StartShotSearch(const LogicMgr& /*rules*/, float angle, int mode, int leadOverride, int skill,
+                         int stepsPerTick, int fireLead) override
     {
         Record("search " + std::to_string(mode) + " " + std::to_string(leadOverride) + " " +
                std::to_string(skill) + " " + std::to_string(stepsPerTick) + " " + std::to_string(fireLead));
@@ -175,7 +175,11 @@ public:
         searchRunning = true;
     }
     bool IsShotSearchRunning() const override { return searchRunning; }
-    void UpdateShotSearch() override { Record("search update"); }
+    ShotSearchChoice UpdateShotSearch() override
+    {
+        Record("search update");
+        return {};
+    }
     float GetSearchAngle() const override { return searchAngle; }
     bool GetSearchResult(bool best, int& orangesLeft, int& shotScore, int& pegPoints) const override
     {

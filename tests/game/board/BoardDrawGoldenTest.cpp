@@ -130,7 +130,7 @@ public:
         bucket->mImage = Res::IMAGE_PEGGLOW; // any image: the bucket shows over the hole's own
         board->AddPhysObj(bucket.Get());
 
-        board->LoadBallIntoGun();
+        board->LoadBallIntoGun(false);
         board->mWorld.mGun->SetAimAngle(-1.2f, true);
         board->mWorld.mGun->ComputeAimGuide();
         rules->mState = RulesAiming;

@@ -416,11 +416,11 @@ TEST_P(BoardDrawTest, TheCameraFrameShowsInSlowMotionOnTheAcceleratedPath)
 
 TEST_P(BoardDrawTest, TheZenSignTurnsOverTheBallOnTheAcceleratedPath)
 {
-    class ZenRules : public BoardRules {
-    public:
-        bool IsZenThisShot() const override { return true; }
-    };
-    board = std::make_unique<Board>(host, [](Board&) { return std::make_unique<ZenRules>(); });
+    board = std::make_unique<Board>(host, [](Board& owner) {
+        auto zen = std::make_unique<ScriptedRules>(owner);
+        zen->zenThisShot = true;
+        return zen;
+    });
     board->Resize(0, 0, 800, 600);
     board->mUpdateCount = 125;
     const std::unique_ptr<Image> sign = MakeTestImage(40, 40);

@@ -33,7 +33,7 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
     PhysObj* peg = board->mWorld.mPhysObjs.front().Get();
     board->mEffectMgr->AddEffect(5, 10, 10, 1, false);
     board->mFloatingTextMgr->AddText();
-    board->LoadBallIntoGun();
+    board->LoadBallIntoGun(false);
     board->mCharacterForced = true;
 
     std::vector<std::string> order;

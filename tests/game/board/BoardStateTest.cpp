@@ -454,7 +454,7 @@ TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
 {
     ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
     board->mGameMode = GameModeAdventure;
-    board->LoadBallIntoGun();
+    board->LoadBallIntoGun(false);
     for (int shots : {0, 1}) {
         SCOPED_TRACE(shots);
         rules->stats.mShots = shots;

@@ -161,8 +161,7 @@ TEST_F(BoardTest, AMagicHatJoinsTheBoardThatLoadsItsBall)
     // Not the application's current board, and another one that is.
     std::unique_ptr<Board> current = std::make_unique<Board>(host);
     SetCurrentBoard(current.get());
-    rules->mMagicHat = true;
-    board->LoadBallIntoGun();
+    board->LoadBallIntoGun(true);
     const Ball* hat = board->mWorld.mGun->mLoadedBall->mHat.Get();
     ASSERT_NE(hat, nullptr);
     ASSERT_EQ(board->mWorld.mPhysObjs.size(), 1u);

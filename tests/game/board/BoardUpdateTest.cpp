@@ -330,7 +330,7 @@ TEST_F(BoardUpdateTest, SlotMachineHoldsTheSubStepsAndThePlayArea)
 TEST_F(BoardUpdateTest, SpecialStateOfTheLoadedOrAPlayingBall)
 {
     EXPECT_FALSE(board->AnyBallInSpecialState());
-    board->LoadBallIntoGun();
+    board->LoadBallIntoGun(false);
     board->mWorld.mGun->mLoadedBall->mElectrified = true;
     EXPECT_TRUE(board->AnyBallInSpecialState());
     board->mWorld.mGun->mLoadedBall->mElectrified = false;

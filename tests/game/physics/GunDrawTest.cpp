@@ -20,20 +20,12 @@
 namespace Kova::Test {
 namespace {
 
-class GuideRules : public BoardRules {
-public:
-    int reveal = 0;
-    bool zen = false;
-    int GetGuideRevealCounter() const override { return reveal; }
-    bool IsZenThisShot() const override { return zen; }
-};
-
 class GunDrawTest : public testing::TestWithParam<bool> {
 public:
     void SetUp() override
     {
-        board = std::make_unique<Board>(host, [this](Board&) {
-            auto made = std::make_unique<GuideRules>();
+        board = std::make_unique<Board>(host, [this](Board& owner) {
+            auto made = std::make_unique<ScriptedRules>(owner);
             rules = made.get();
             return made;
         });
@@ -64,7 +56,7 @@ public:
     BoardTestEnvironment environment;
     BoardTestApp app;
     FakeBoardHost host;
-    GuideRules* rules = nullptr;
+    ScriptedRules* rules = nullptr;
     std::unique_ptr<Board> board;
     Gun* gun = nullptr;
     RecordingImage screen;
@@ -95,12 +87,12 @@ TEST_P(GunDrawTest, TheGuideIsRevealedFromTheLauncherAfterAShotIsReadied)
                  {15, 5, 0}, {19, 9, 0}, {20, 9, 1}, {29, 9, 1}};
     StraightGuide(0, -1);
     for (const auto& c : cases) {
-        rules->reveal = c.reveal;
+        rules->guideReveal = c.reveal;
         Draw();
         EXPECT_EQ(Count(dot.get()), c.dots) << c.reveal;
         EXPECT_EQ(Count(arrow.get()), c.arrows) << c.reveal;
     }
-    rules->reveal = 0;
+    rules->guideReveal = 0;
     Draw(false);
     EXPECT_TRUE(screen.calls.empty());
 }
@@ -189,7 +181,7 @@ TEST_P(GunDrawTest, TheGuideTakesTheShotsColour)
         gun->mFireballLoaded = c.fireball;
         ball->mElectrified = c.electrified;
         gun->mZenGuide = c.zenGuide;
-        rules->zen = c.zenShot;
+        rules->zenThisShot = c.zenShot;
         Draw();
         ASSERT_FALSE(screen.BlitsOf(dot.get()).empty());
         EXPECT_EQ(screen.BlitsOf(dot.get())[0].color, c.color);

@@ -11,6 +11,7 @@
 #include "game/physics/Mover.h"
 #include "game/physics/PegInfo.h"
 #include "game/physics/World.h"
+#include "tests/support/PlainBoardHost.h"
 
 #include <gtest/gtest.h>
 
@@ -327,13 +328,13 @@ namespace {
 // while they aim, and the after-shot guide ends with the shot or 150 steps in.
 TEST(GunOnBoardTest, RulesStateDrivesTheGuides)
 {
-    BoardHost host;
+    Kova::Test::PlainBoardHost host;
     Board board(host);
     Gun& gun = *board.mWorld.mGun;
     EXPECT_EQ(gun.mWorld, &board.mWorld);
     BoardRules& rules = board.GetRules();
 
-    board.LoadBallIntoGun();
+    board.LoadBallIntoGun(false);
     rules.mState = RulesAiming;
     gun.Update();
     EXPECT_FALSE(gun.mGuidePoints.empty());

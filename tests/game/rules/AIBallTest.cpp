@@ -23,7 +23,9 @@ namespace {
 
 struct FakeSearch : AiSearchHost {
     explicit FakeSearch(LogicMgr& logic) : rules(logic) {}
-    LogicMgr& GetAiRules() override { return rules; }
+    const LogicMgr& GetAiRules() const override { return rules; }
+    // As the real search: the counter of the board the rules play on.
+    int GetAiStepCounter() const override { return rules.GetBoard().GetStepCounter(); }
     CollisionMgr& GetAiCollision() override { return collision; }
     void AdoptAiChild(const RefPtr<AIBall>& child) override { adopted.push_back(child); }
 

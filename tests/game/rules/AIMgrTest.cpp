@@ -132,7 +132,7 @@ TEST(AIMgr, ComputerCandidatesByOrangesAndSkill)
         KeepOranges(logic, c.oranges);
         SetSkill(logic, c.skill);
         AIMgr& ai = *harness.GetBoard().mAIMgr;
-        ai.StartShotSearch(0, AIMgr::ModeComputer, -1);
+        ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         const int greens = CountGreens(logic);
         EXPECT_EQ(static_cast<int>(ai.mAngles.size()), c.oranges * c.perOrange + greens + c.spread)
             << c.oranges << " oranges, skill " << c.skill;
@@ -160,7 +160,7 @@ TEST(AIMgr, AssistTriesSevenAnglesInTheFirstStageElseFive)
         StartLevel(harness, MakePegFixtureLevel());
         AIMgr& ai = *harness.GetBoard().mAIMgr;
         const float aim = 250 * Deg;
-        ai.StartShotSearch(aim, AIMgr::ModeAssist, 0);
+        ai.StartShotSearch(harness.Logic(), aim, AIMgr::ModeAssist, 0);
         ASSERT_EQ(ai.mBalls.size(), static_cast<std::size_t>(2 * c.half + 1)) << c.stage << " " << c.level;
         ASSERT_TRUE(ai.mCentreBall);
         EXPECT_EQ(ai.mCentreBall->mAngle, ai.ClampAngle(aim));
@@ -178,7 +178,7 @@ TEST(AIMgr, EvaluationRules)
         logic.mDuel = true;
         SetSkill(logic, 1);
         AIMgr& ai = *harness.GetBoard().mAIMgr;
-        ai.StartShotSearch(0, AIMgr::ModeComputer, -1);
+        ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         RunSearch(ai);
         int withoutOrange = 0;
         for (const RefPtr<AIBall>& ball : ai.mBalls)
@@ -199,7 +199,7 @@ TEST(AIMgr, EvaluationRules)
         KeepOranges(logic, 12);
         SetSkill(logic, -1);
         AIMgr& ai = *harness.GetBoard().mAIMgr;
-        ai.StartShotSearch(0, AIMgr::ModeComputer, -1);
+        ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         RunSearch(ai);
         ASSERT_TRUE(ai.mBest);
         const AIBall& best = *ai.mBest;
@@ -219,13 +219,15 @@ TEST(AIMgr, TimeBombSearchPlansTheDetonation)
     SetSkill(logic, 1);
     logic.mAiFlipAt = -5;
     AIMgr& ai = *harness.GetBoard().mAIMgr;
-    ai.StartShotSearch(0, AIMgr::ModeComputer, -1);
+    ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
     EXPECT_EQ(ai.mStepLimit, AIMgr::TimeBombStepLimit);
     for (const RefPtr<AIBall>& ball : ai.mBalls)
         EXPECT_EQ(ball->mBombTick, 0);
     RunSearch(ai);
     EXPECT_EQ(ai.mStepsDone, 1000);
     ASSERT_TRUE(ai.mBest);
+    EXPECT_EQ(logic.mAiFlipAt, -5) << "the search only reads the rules";
+    logic.ApplyShotSearch(ai.TakeChoice());
     if (ai.mBest->mBombTick > 0)
         EXPECT_EQ(logic.mAiFlipAt, ai.mBest->mBombTick);
     else
@@ -248,7 +250,7 @@ TEST(AIMgr, ChainLightningDelaysAndPruning)
             if (object->mId == "freeball")
                 object->mMover->mPeriod = c.period;
         AIMgr& ai = *harness.GetBoard().mAIMgr;
-        ai.StartShotSearch(0, AIMgr::ModeComputer, -1);
+        ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         EXPECT_EQ(ai.mDelayStep, c.step) << c.period;
         EXPECT_EQ(ai.mLastDelay, c.period);
         EXPECT_EQ(ai.mStepLimit, AIMgr::DefaultStepLimit + c.period);
@@ -295,7 +297,7 @@ TEST(AIMgr, CopyIsFaithfulToTheRealShot)
         LogicMgr& logic = harness.Logic();
         AIMgr& ai = *board.mAIMgr;
         const float angle = degrees * Deg;
-        ai.StartShotSearch(angle, AIMgr::ModeZen, 0);
+        ai.StartShotSearch(harness.Logic(), angle, AIMgr::ModeZen, 0);
         ASSERT_TRUE(ai.mCentreBall);
         AIBall& centre = *ai.mCentreBall;
         ASSERT_EQ(ai.mBalls.size(), 241u); // the other candidates start beside it
@@ -353,7 +355,7 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
     LogicMgr& logic = harness.Logic();
     SetSkill(logic, 1);
     AIMgr& ai = *board.mAIMgr;
-    ai.StartShotSearch(0, AIMgr::ModeComputer, -1);
+    ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
     const int limit = ai.mStepLimit;
     int calls = 0;
     while (ai.mStepsDone < limit) {
@@ -381,6 +383,8 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
         }
     }
     EXPECT_EQ(ai.mStepsDone, limit + ai.mFireLead);
+    EXPECT_FALSE(logic.mFireCocked) << "the search only reads the rules";
+    logic.ApplyShotSearch(ai.TakeChoice());
     EXPECT_EQ(logic.mAimAngle, chosen);
     EXPECT_EQ(board.mWorld.mGun->mBarrelAngle, chosen);
     EXPECT_TRUE(logic.mFireCocked);
@@ -391,7 +395,7 @@ TEST(AIMgr, ShownPointSweepsWhileSimulating)
     RulesHarness harness;
     StartLevel(harness, MakePegFixtureLevel());
     AIMgr& ai = *harness.GetBoard().mAIMgr;
-    ai.StartShotSearch(0, AIMgr::ModeComputer, -1);
+    ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
     // An x of exactly 650 (or 0) turns on the next sub-step.
     ai.mShownX = 640;
     ai.mSweepDir = 1;
@@ -438,6 +442,7 @@ TEST(AIMgr, FallbackAimsAtTheDensestOrange)
         }
     }
     ASSERT_NE(densest, nullptr);
+    ai.mRules = &logic;
     ai.mMode = AIMgr::ModeComputer;
     ai.mChosenAngle = 1;
     ai.FallbackAim();
@@ -449,6 +454,7 @@ TEST(AIMgr, FallbackAimsAtTheDensestOrange)
     EXPECT_EQ(ai.mChosenAngle, 4.5f);
 
     KeepOranges(logic, 0);
+    ai.mRules = &logic;
     ai.mMode = AIMgr::ModeComputer;
     ai.mChosenAngle = 1;
     ai.FallbackAim();
@@ -469,7 +475,7 @@ TEST(AIMgr, MoversAreAdvancedByTheLead)
         Board& board = harness.GetBoard();
         AIMgr& ai = *board.mAIMgr;
         ai.mFireLead = c.fireLead;
-        ai.StartShotSearch(0, AIMgr::ModeComputer, c.leadOverride);
+        ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, c.leadOverride);
         EXPECT_EQ(ai.mLead, c.lead) << c.fireLead << " " << c.leadOverride;
         std::vector<int> real;
         for (const RefPtr<PhysObj>& object : board.mWorld.mPhysObjs)
@@ -489,7 +495,7 @@ TEST(AIMgr, BucketMoversStepOneUnitEverySecondStep)
     RulesHarness harness;
     StartLevel(harness, MakePegFixtureLevel());
     AIMgr& ai = *harness.GetBoard().mAIMgr;
-    ai.StartShotSearch(0, AIMgr::ModeComputer, -1);
+    ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
     ASSERT_EQ(ai.mBucketObjects.size(), 1u);
     Mover& mover = *ai.mBucketObjects.front()->mMover;
     struct Case {
@@ -526,7 +532,7 @@ TEST(AIMgr, LeavesTheSyncPurposeAndLogsOnlyWhenOn)
         gAiSearchLog = log;
         gSyncPurpose = SyncPurposeLevelFile;
         AIMgr& ai = *harness.GetBoard().mAIMgr;
-        ai.StartShotSearch(0, AIMgr::ModeComputer, -1);
+        ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         EXPECT_EQ(gSyncPurpose, SyncPurposeLevelFile);
         EXPECT_FALSE(gAiCopying);
         RunSearch(ai);

@@ -376,10 +376,12 @@ std::string RunSearchCase(const SearchCase& c)
     AIMgr& ai = *board.mAIMgr;
     const int lead = c.mode == 2 ? 8 : -1;
     const int budget = c.mode == 0 ? 10 : c.mode == 1 ? 10000 : 600 / 8;
-    harness.Link().StartShotSearch(c.mode == 0 ? 0.0f : logic.mAimAngle, c.mode, lead, c.skill, budget,
+    harness.Link().StartShotSearch(logic, c.mode == 0 ? 0.0f : logic.mAimAngle, c.mode, lead, c.skill, budget,
                                    c.mode == 0 ? 100 : 0);
-    for (int i = 0; i < 5000 && ai.mSearching; ++i)
+    for (int i = 0; i < 5000 && ai.mSearching; ++i) {
         ai.Update();
+        logic.ApplyShotSearch(ai.TakeChoice());
+    }
     EXPECT_FALSE(ai.mSearching);
     std::ostringstream out;
     out << c.level << " seed " << c.seed << " mode " << c.mode << " skill " << c.skill << " power " << c.power

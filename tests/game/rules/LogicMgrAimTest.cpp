@@ -134,7 +134,7 @@ TEST(LogicMgrAim, ClickCocksAndFiresEightSubStepsLater)
 {
     AimRules rules;
     rules.logic->SetState(RulesAiming);
-    rules.board->LoadBallIntoGun();
+    rules.board->LoadBallIntoGun(false);
     rules.logic->mLoadDelay = 3;
     rules.logic->MouseDown(400, 300, 1, false, false);
     EXPECT_FALSE(rules.logic->mFireRequested) << "still loading";

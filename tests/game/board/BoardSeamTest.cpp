@@ -1,0 +1,73 @@
+// The interfaces between the board, its rules, its shot search and the
+// application have no answers of their own: each is pure, and the real
+// classes behind them answer every question.
+
+#include "game/app/OrbwrightApp.h"
+#include "game/board/BoardHost.h"
+#include "game/board/BoardSearchLink.h"
+#include "game/board/LogicBoardLink.h"
+#include "game/catalogue/AppCatalogueHost.h"
+#include "game/catalogue/CatalogueHost.h"
+#include "game/physics/LauncherHost.h"
+#include "game/presentation/EffectBoard.h"
+#include "game/rules/AiBoard.h"
+#include "game/rules/BoardRules.h"
+#include "game/rules/LogicBoard.h"
+#include "game/rules/LogicMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace Kova {
+namespace {
+
+static_assert(std::is_abstract_v<BoardRules> && !std::is_abstract_v<LogicMgr>);
+static_assert(std::is_abstract_v<LogicBoard> && !std::is_abstract_v<BoardLink>);
+static_assert(std::is_abstract_v<AiBoard> && !std::is_abstract_v<BoardSearchLink>);
+static_assert(std::is_abstract_v<CatalogueHost> && !std::is_abstract_v<AppCatalogueHost>);
+static_assert(std::is_abstract_v<BoardHost> && !std::is_abstract_v<OrbwrightApp>);
+static_assert(std::is_abstract_v<LauncherHost> && std::is_abstract_v<EffectBoard>);
+
+// Every virtual declaration of the header other than the destructor, as one string each.
+std::vector<std::string> VirtualDeclarations(const std::string& relativePath)
+{
+    std::ifstream file(std::filesystem::path(KOVA_TEST_SOURCE_DIR).parent_path() / relativePath);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string source = text.str();
+    source = std::regex_replace(source, std::regex("//[^\n]*"), "");
+    std::vector<std::string> found;
+    for (std::size_t at = source.find("virtual"); at != std::string::npos; at = source.find("virtual", at + 1)) {
+        const std::size_t end = source.find_first_of(";{", at);
+        const std::string declaration = source.substr(at, end == std::string::npos ? end : end - at + 1);
+        if (declaration.find('~') == std::string::npos)
+            found.push_back(declaration);
+    }
+    return found;
+}
+
+TEST(BoardSeam, InterfacesHaveNoAnswersOfTheirOwn)
+{
+    const char* interfaces[] = {
+        "game/rules/BoardRules.h",   "game/rules/LogicBoard.h",         "game/rules/AiBoard.h",
+        "game/board/BoardHost.h",    "game/catalogue/CatalogueHost.h", "game/physics/LauncherHost.h",
+        "game/presentation/EffectBoard.h",
+    };
+    const std::regex pure(R"(\)\s*(const\s*)?=\s*0\s*;$)");
+    for (const char* path : interfaces) {
+        const std::vector<std::string> declarations = VirtualDeclarations(path);
+        EXPECT_FALSE(declarations.empty()) << path;
+        for (const std::string& declaration : declarations)
+            EXPECT_TRUE(std::regex_search(declaration, pure)) << path << ": " << declaration;
+    }
+}
+
+} // namespace
+} // namespace Kova
