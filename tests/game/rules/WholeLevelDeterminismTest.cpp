@@ -1,12 +1,15 @@
 // Whole levels of data/ played from scripts of timed inputs through the board's
 // input handlers, from the intro to the level's end: a solo level and a duel
 // of two scripted players. Each outcome (shots, result, tallies, states) must
-// match its stored text in two runs of one process and in every build.
+// match its stored text in two runs of one process and in every build, and
+// the two runs must end in the same saved state.
 // KOVA_UPDATE_GOLDENS=1 rewrites the stored texts instead of comparing.
 
 #include "tests/support/Goldens.h"
 #include "tests/support/ScriptedPlay.h"
 
+#include "framework/core/Md5.h"
+#include "framework/resources/DataSync.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/rules/LogicMgr.h"
@@ -118,14 +121,32 @@ struct LevelRun {
     InputScript script;
 };
 
-PlayOutcome PlayLevel(const LevelRun& run)
+struct LevelPlayed {
+    PlayOutcome outcome;
+    // The hash of the board's whole state stream once the level is over.
+    std::string stateHash;
+};
+
+std::string HashBoardState(Board& board)
+{
+    DataSync sync;
+    DataWriter& writer = sync.OpenWriteMemory(4096);
+    board.SyncState(sync);
+    sync.ResolvePointerFixups();
+    writer.FlushBits();
+    return Md5Hex(writer.GetData(), writer.GetDataLength());
+}
+
+LevelPlayed PlayLevel(const LevelRun& run)
 {
     RulesHarness harness;
     // The catalogue's reference score of the first level.
     harness.host.referenceScores["first_light"] = 52000;
     EXPECT_TRUE(harness.StartDataLevel(run.level, run.gameMode)) << run.level;
     ScriptedPlay play(harness);
-    return play.Play(run.script, MaxSubSteps);
+    LevelPlayed played{play.Play(run.script, MaxSubSteps), {}};
+    played.stateHash = HashBoardState(harness.GetBoard());
+    return played;
 }
 
 std::string GoldenPath(const std::string& name)
@@ -141,15 +162,17 @@ void CheckGolden(const std::string& name, const std::string& text)
 // Plays the level twice in this process; both outcomes must be the golden.
 void PlayAgainstGolden(const LevelRun& run, const std::string& golden)
 {
-    const PlayOutcome first = PlayLevel(run);
+    const LevelPlayed firstRun = PlayLevel(run);
+    const PlayOutcome& first = firstRun.outcome;
     ASSERT_GE(first.levelOverSubStep, 0) << "the level did not end within " << MaxSubSteps << " sub-steps";
     for (std::size_t kind = 0; kind < first.delivered.size(); ++kind)
         EXPECT_GT(first.delivered[kind], 0) << "input kind " << kind << " never reached the board";
     EXPECT_GE(first.longestUpdate, 8) << "the right button never sped the game up";
     EXPECT_FALSE(first.shots.empty());
 
-    const PlayOutcome second = PlayLevel(run);
-    EXPECT_EQ(first.ToText(), second.ToText()) << "a second run in the same process differs";
+    const LevelPlayed secondRun = PlayLevel(run);
+    EXPECT_EQ(first.ToText(), secondRun.outcome.ToText()) << "a second run in the same process differs";
+    EXPECT_EQ(firstRun.stateHash, secondRun.stateHash) << "the same input ends in another state";
     CheckGolden(golden, first.ToText());
 }
 
