@@ -17,7 +17,7 @@ int SoundIdOfResource(int manifestId)
 
 LogicMgr::LogicMgr(Board& board) : LogicMgr(std::make_unique<BoardLink>(board)) {}
 
-void BoardLink::StartShotSearch(const LogicMgr& rules, float angle, int mode, int leadOverride, int skill,
+void BoardLink::StartShotSearch(const ShotSearchRules& rules, float angle, int mode, int leadOverride, int skill,
                                 int stepsPerTick, int fireLead)
 {
     AIMgr& search = *mBoard.mAIMgr;

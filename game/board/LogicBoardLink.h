@@ -217,7 +217,7 @@ public:
     }
 
     // ---- Computer opponent ---------------------------------------------------------
-    void StartShotSearch(const LogicMgr& rules, float angle, int mode, int leadOverride, int skill,
+    void StartShotSearch(const ShotSearchRules& rules, float angle, int mode, int leadOverride, int skill,
                          int stepsPerTick, int fireLead) override;
     bool IsShotSearchRunning() const override { return mBoard.mAIMgr->IsSearchRunning(); }
     ShotSearchChoice UpdateShotSearch() override

@@ -11,8 +11,7 @@
 #include "game/physics/LevelFile.h"
 #include "game/physics/PegInfo.h"
 #include "game/rules/ChainLightning.h"
-#include "game/rules/LightningRod.h"
-#include "game/rules/LogicMgr.h"
+#include "game/rules/ShotSearchRules.h"
 #include "game/content/PowerType.h"
 
 #include <algorithm>
@@ -27,11 +26,6 @@ int gAiStep = 0;
 AiSearchHost* gAiMgr = nullptr;
 int gAiPowerType = PowerNone;
 bool gAiPowerHasTurns = false;
-
-const std::list<RefPtr<PhysObj>>& AiSearchHost::GetAiPegs()
-{
-    return GetAiRules().mLevelPegs;
-}
 
 void ResetAiSearchValues()
 {
@@ -249,7 +243,7 @@ void AIBall::ScoreContact(PhysObj* other, bool simulated)
 {
     if (other == nullptr || gAiMgr == nullptr)
         return;
-    const LogicMgr& rules = gAiMgr->GetAiRules();
+    const ShotSearchRules& rules = gAiMgr->GetAiRules();
     const bool computer = rules.IsComputerTurn();
     const bool duel = rules.IsDuel();
 
@@ -445,7 +439,7 @@ void AIBall::SimulateFlowerPower(PhysObj& peg)
 {
     if (gAiMgr == nullptr)
         return;
-    const LogicMgr& rules = gAiMgr->GetAiRules();
+    const ShotSearchRules& rules = gAiMgr->GetAiRules();
     const float cx = peg.GetCenterX();
     const float cy = peg.GetCenterY();
     struct Near {
@@ -472,9 +466,8 @@ void AIBall::SimulateChainLightning(PhysObj& peg)
 {
     if (gAiMgr == nullptr)
         return;
-    const LogicMgr& rules = gAiMgr->GetAiRules();
-    LightningRod& rod = *rules.mLightningRod;
-    const Vector2 tip{rod.GetBucketX(nullptr), rod.GetBucketTopY(nullptr)};
+    const ShotSearchRules& rules = gAiMgr->GetAiRules();
+    const Vector2 tip = rules.GetLightningRodTip();
     const std::vector<PhysObj*> selected =
         SelectChainLightningPegs(gAiMgr->GetAiPegs(), {peg.GetCenterX(), peg.GetCenterY()}, tip, SimReach);
     std::vector<RefPtr<PhysObj>> held(selected.begin(), selected.end());
@@ -486,7 +479,7 @@ void AIBall::CheckTimeBomb()
 {
     if (gAiMgr == nullptr)
         return;
-    const LogicMgr& rules = gAiMgr->GetAiRules();
+    const ShotSearchRules& rules = gAiMgr->GetAiRules();
     int s = mScore;
     int p = mPegPoints;
     int l = mOrangesLeft;

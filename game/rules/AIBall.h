@@ -18,7 +18,7 @@ namespace Kova {
 class AIBall;
 class CollisionMgr;
 class DataSync;
-class LogicMgr;
+class ShotSearchRules;
 class PegInfo;
 
 // What a simulated ball needs of the search that steps it. The search
@@ -28,7 +28,7 @@ public:
     virtual ~AiSearchHost() = default;
     // The rules of the real board (orange count, level pegs, duel, the
     // computer's turn, score multiplier, the lightning rod's bucket).
-    virtual const LogicMgr& GetAiRules() const = 0;
+    virtual const ShotSearchRules& GetAiRules() const = 0;
     // The real board's sub-step counter (which side a flipper swings first).
     virtual int GetAiStepCounter() const = 0;
     // The search's private collision world.
@@ -37,10 +37,9 @@ public:
     // collision world is re-sorted and the child registered in it.
     virtual void AdoptAiChild(const RefPtr<AIBall>& child) = 0;
     // The pegs a simulated power (space blast, flower power, chain lightning,
-    // time bomb) reaches, in the level's order. By default the real board's
-    // level pegs; a search that hands out its own copies keeps a peg hit by
-    // the ball and by a power from counting twice.
-    virtual const std::list<RefPtr<PhysObj>>& GetAiPegs();
+    // time bomb) reaches, in the level's order. A search that hands out its
+    // own copies keeps a peg hit by the ball and by a power from counting twice.
+    virtual const std::list<RefPtr<PhysObj>>& GetAiPegs() const = 0;
 };
 
 // Process-wide values of the running search (one search at a time).

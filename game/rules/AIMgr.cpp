@@ -6,13 +6,13 @@
 #include "framework/resources/DataSync.h"
 #include "game/rules/AiBoard.h"
 #include "game/physics/CollisionMgr.h"
+#include "game/content/Edition.h"
 #include "game/content/GameHelpers.h"
 #include "game/physics/Gun.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/Mover.h"
 #include "game/physics/PegInfo.h"
 #include "game/rules/CharacterMgr.h"
-#include "game/rules/LogicMgr.h"
 #include "game/content/PowerType.h"
 
 #include <algorithm>
@@ -107,10 +107,15 @@ AIMgr::~AIMgr()
         gAiMgr = nullptr;
 }
 
-const LogicMgr& AIMgr::GetAiRules() const
+const ShotSearchRules& AIMgr::GetAiRules() const
 {
     assert(mRules != nullptr);
     return *mRules;
+}
+
+const std::list<RefPtr<PhysObj>>& AIMgr::GetAiPegs() const
+{
+    return GetAiRules().GetLevelPegs();
 }
 
 int AIMgr::GetAiStepCounter() const
@@ -187,7 +192,7 @@ int AIMgr::AssistHalfWidth(int profileLevel, int profileStage)
     return profileLevel <= 3 && (profileStage == -1 || profileStage == 0) ? 3 : 2;
 }
 
-void AIMgr::StartShotSearch(const LogicMgr& rules, float angle, int mode, int leadOverride)
+void AIMgr::StartShotSearch(const ShotSearchRules& rules, float angle, int mode, int leadOverride)
 {
     mRules = &rules;
     mMode = mode;
@@ -201,12 +206,12 @@ void AIMgr::StartShotSearch(const LogicMgr& rules, float angle, int mode, int le
 
 void AIMgr::PrepareSearch(float angle, int leadOverride)
 {
-    const LogicMgr& rules = GetAiRules();
+    const ShotSearchRules& rules = GetAiRules();
     Gun& gun = *mBoard.GetWorld().mGun;
-    const int player = rules.mCurPlayer & 1;
+    const int player = rules.GetCurPlayer() & 1;
 
     ResetAiSearchValues();
-    gAiSkill = mMode == ModeComputer ? rules.mSkill[static_cast<std::size_t>(player)] : 10;
+    gAiSkill = mMode == ModeComputer ? rules.GetSkill(player) : 10;
     gAiMgr = this;
 
     PhysObjList copies;
@@ -214,26 +219,26 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
     {
         const CopyScope scope;
         mBucketStep = mBoard.GetStepCounter() + 1;
-        mBucketMoverTarget = rules.mBucketMoverTarget;
+        mBucketMoverTarget = rules.GetBucketMoverTarget();
         Reset();
         mSearching = true;
         mStepLimit = DefaultStepLimit;
         mWorld.SetGravity(mBoard.GetWorld().GetGravity());
 
-        gAiPowerType = rules.mPlayerPowers[static_cast<std::size_t>(player)];
+        gAiPowerType = rules.GetPlayerPower(player);
         gAiPowerHasTurns = gAiPowerType > 0 && gAiPowerType < PowerTypeCount &&
-                           rules.PowerTurns(gAiPowerType, player) > 0;
-        mHasGuide = rules.PowerTurns(PowerGuide, player) > 0;
-        mHasFireball = rules.PowerTurns(PowerFireball, player) > 0;
-        mHasChainLightning = rules.PowerTurns(PowerChainLightning, player) > 0;
-        const bool bomb = rules.PowerTurns(PowerTimeBomb, player) > 0;
-        mShotBonusLevel = rules.mShotBonusLevel[static_cast<std::size_t>(player)];
+                           rules.GetPowerTurns(gAiPowerType, player) > 0;
+        mHasGuide = rules.GetPowerTurns(PowerGuide, player) > 0;
+        mHasFireball = rules.GetPowerTurns(PowerFireball, player) > 0;
+        mHasChainLightning = rules.GetPowerTurns(PowerChainLightning, player) > 0;
+        const bool bomb = rules.GetPowerTurns(PowerTimeBomb, player) > 0;
+        mShotBonusLevel = rules.GetShotBonusLevel(player);
         mChosenAngle = gun.mBarrelAngle;
 
         copies = CopyThroughStream(mBoard.GetWorld().mPhysObjs);
 
         bool greenLeft = false;
-        for (const RefPtr<PhysObj>& peg : rules.mOtherPegs)
+        for (const RefPtr<PhysObj>& peg : rules.GetOtherPegs())
             greenLeft = greenLeft || IsGreenPeg(*peg);
         if (bomb || (gAiPowerType == PowerTimeBomb && greenLeft))
             mStepLimit = TimeBombStepLimit;
@@ -330,7 +335,7 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
 
 void AIMgr::BuildCandidates(float angle, const PhysObjList& copies)
 {
-    const LogicMgr& rules = GetAiRules();
+    const ShotSearchRules& rules = GetAiRules();
     mAngles.clear();
     mFirstDelay = 0;
     mLastDelay = 0;
@@ -359,7 +364,7 @@ void AIMgr::BuildCandidates(float angle, const PhysObjList& copies)
         mDelayStep = std::max(period / 10, 1);
 
         std::vector<PhysObj*> pegs;
-        for (const RefPtr<PhysObj>& peg : rules.mLevelPegs)
+        for (const RefPtr<PhysObj>& peg : rules.GetLevelPegs())
             if (peg->mShapeKind == ShapeKindStaticCircle && !(peg->mPegInfo && peg->mPegInfo->mHit))
                 pegs.push_back(peg.Get());
         std::stable_sort(pegs.begin(), pegs.end(),
@@ -387,10 +392,10 @@ void AIMgr::BuildCandidates(float angle, const PhysObjList& copies)
     }
 
     int spread = 30;
-    const int oranges = static_cast<int>(rules.mOrangePegs.size());
+    const int oranges = static_cast<int>(rules.GetOrangePegs().size());
     if (oranges < 10 || gAiSkill < 0) {
         const int extras = oranges == 1 ? 5 : oranges == 2 ? 2 : oranges == 3 ? 1 : 0;
-        for (const RefPtr<PhysObj>& orange : rules.mOrangePegs) {
+        for (const RefPtr<PhysObj>& orange : rules.GetOrangePegs()) {
             const float a = AimAngleAt(*orange);
             mAngles.push_back(a);
             for (int i = 0; i < extras; ++i) {
@@ -402,7 +407,7 @@ void AIMgr::BuildCandidates(float angle, const PhysObjList& copies)
         if (extras == 0)
             spread -= oranges;
     }
-    for (const RefPtr<PhysObj>& peg : rules.mOtherPegs)
+    for (const RefPtr<PhysObj>& peg : rules.GetOtherPegs())
         if (IsGreenPeg(*peg))
             mAngles.push_back(AimAngleAt(*peg));
     if (gAiSkill >= 0 && spread >= 1) {
@@ -586,9 +591,9 @@ void AIMgr::DrawDebugPaths(Graphics& /*g*/) {}
 
 void AIMgr::Evaluate()
 {
-    const LogicMgr& rules = GetAiRules();
+    const ShotSearchRules& rules = GetAiRules();
     Gun& gun = *mBoard.GetWorld().mGun;
-    const int player = rules.mCurPlayer & 1;
+    const int player = rules.GetCurPlayer() & 1;
     const bool duel = rules.IsDuel();
 
     AIBall* best = nullptr;
@@ -620,7 +625,7 @@ void AIMgr::Evaluate()
             b = c = true;
             ball.mOrangesHit = 1;
         }
-        if (rules.mOrangeHitThisShot || (gAiPowerType == PowerShotExtender && d)) {
+        if (rules.WasOrangeHitThisShot() || (gAiPowerType == PowerShotExtender && d)) {
             b = c = true;
             ball.mOrangesHit = 1;
         }
@@ -637,9 +642,9 @@ void AIMgr::Evaluate()
             ball.mBombTick = -1;
         }
 
-        if (ball.mOrangesLeft == 0 && ball.mOrangesHit >= 1 && !rules.mClearMode) {
-            const int other = rules.mScores[static_cast<std::size_t>(1 - player)];
-            const int own = rules.mScores[static_cast<std::size_t>(player)];
+        if (ball.mOrangesLeft == 0 && ball.mOrangesHit >= 1 && !rules.IsClearMode()) {
+            const int other = rules.GetScore(1 - player);
+            const int own = rules.GetScore(player);
             int bonus = duel && other < own + 10000 ? 100000 : 25000;
             if (gAiSkill < 10 && !b && !c && (gAiSkill == 0 || !e))
                 bonus /= 20;
@@ -747,16 +752,16 @@ void AIMgr::Evaluate()
 
 void AIMgr::FallbackAim()
 {
-    const LogicMgr& rules = GetAiRules();
+    const ShotSearchRules& rules = GetAiRules();
     if (mMode != ModeComputer) {
-        mChosenAngle = rules.mAimAngle;
+        mChosenAngle = rules.GetAimAngle();
         return;
     }
     const PhysObj* target = nullptr;
     int bestCount = 0;
-    for (const RefPtr<PhysObj>& orange : rules.mOrangePegs) {
+    for (const RefPtr<PhysObj>& orange : rules.GetOrangePegs()) {
         int count = 0;
-        for (const RefPtr<PhysObj>& other : rules.mOrangePegs)
+        for (const RefPtr<PhysObj>& other : rules.GetOrangePegs())
             if (DistanceSquared(orange->GetCenterX(), orange->GetCenterY(), other->GetCenterX(),
                                 other->GetCenterY()) < 10000)
                 ++count;

@@ -8,6 +8,7 @@
 #include "game/physics/World.h"
 #include "game/rules/AIBall.h"
 #include "game/rules/ShotSearchChoice.h"
+#include "game/rules/ShotSearchRules.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,7 +44,9 @@ public:
     ~AIMgr() override;
 
     // AiSearchHost: what the simulated balls ask of the search.
-    const LogicMgr& GetAiRules() const override;
+    const ShotSearchRules& GetAiRules() const override;
+    // The real board's level pegs: the search hands out no copies of its own.
+    const std::list<RefPtr<PhysObj>>& GetAiPegs() const override;
     int GetAiStepCounter() const override;
     CollisionMgr& GetAiCollision() override;
     void AdoptAiChild(const RefPtr<AIBall>& child) override;
@@ -52,7 +55,7 @@ public:
     void Reset();
     // Mode 0 is called with (0, 0, -1); modes 1 and 2 with the current angle.
     // The search reads the rules until it ends or is reset.
-    void StartShotSearch(const LogicMgr& rules, float angle, int mode, int leadOverride);
+    void StartShotSearch(const ShotSearchRules& rules, float angle, int mode, int leadOverride);
     // Once a sub-step: simulates, evaluates and turns the gun; its choice waits in TakeChoice.
     void Update();
     // What the search chose since the last call, for the rules to apply.
@@ -93,7 +96,7 @@ public:
 
     AiBoard& mBoard;
     // The rules of the running search (null between searches).
-    const LogicMgr* mRules = nullptr;
+    const ShotSearchRules* mRules = nullptr;
     ShotSearchChoice mChoice;
     // The private copy of the board: its moving objects and the balls are
     // stepped, the still objects only collide.

@@ -22,7 +22,7 @@ class EffectMgr;
 class FloatingTextMgr;
 class Font;
 class Gun;
-class LogicMgr;
+class ShotSearchRules;
 class PhysObj;
 class SoundInstance;
 class SoundMgr;
@@ -184,7 +184,7 @@ public:
     // Starts the board's shot search (mode 0 the computer's turn, 1 the zen ball, 2 the aim
     // assist) with its skill, steps per sub-step and fire lead; a lead override of -1 keeps its own.
     // The search reads the rules it is given and never writes them.
-    virtual void StartShotSearch(const LogicMgr& rules, float angle, int mode, int leadOverride, int skill,
+    virtual void StartShotSearch(const ShotSearchRules& rules, float angle, int mode, int leadOverride, int skill,
                                  int stepsPerTick, int fireLead) = 0;
     virtual bool IsShotSearchRunning() const = 0;
     // One sub-step of the search, now; its choice is the rules' to apply.

@@ -12,6 +12,8 @@
 #include "game/physics/ScoreStats.h"
 #include "game/rules/LightningRod.h"
 #include "game/rules/LogicBoard.h"
+#include "game/rules/PegLists.h"
+#include "game/rules/ShotSearchRules.h"
 #include "game/content/PowerType.h"
 
 #include <array>
@@ -57,17 +59,8 @@ struct BallTrackRecord {
     bool written = false;
 };
 
-// Pegs in creation order, so that "the first peg left" is the same every run.
-struct PegOrder {
-    bool operator()(const RefPtr<PhysObj>& a, const RefPtr<PhysObj>& b) const
-    {
-        return a->mSerial < b->mSerial;
-    }
-};
-using PegSet = std::set<RefPtr<PhysObj>, PegOrder>;
-using PegList = std::list<RefPtr<PhysObj>>;
 
-class LogicMgr : public BoardRules {
+class LogicMgr : public BoardRules, public ShotSearchRules {
 public:
     static constexpr int PlayerCount = 2;
     static constexpr int BallTrackCapacity = 30000;
@@ -101,6 +94,22 @@ public:
     void ApplyShotSearch(const ShotSearchChoice& choice) override;
     void DescribeForCharacter(CharacterScene& scene) const override;
 
+    // ---- ShotSearchRules -----------------------------------------------------
+    int GetCurPlayer() const final { return mCurPlayer; }
+    int GetSkill(int player) const final { return mSkill[static_cast<std::size_t>(player)]; }
+    int GetPlayerPower(int player) const final { return mPlayerPowers[static_cast<std::size_t>(player)]; }
+    int GetPowerTurns(int type, int player) const final { return PowerTurns(type, player); }
+    int GetShotBonusLevel(int player) const final { return mShotBonusLevel[static_cast<std::size_t>(player)]; }
+    int GetScore(int player) const final { return mScores[static_cast<std::size_t>(player)]; }
+    bool IsClearMode() const final { return mClearMode; }
+    bool WasOrangeHitThisShot() const final { return mOrangeHitThisShot; }
+    float GetAimAngle() const final { return mAimAngle; }
+    int GetBucketMoverTarget() const final { return mBucketMoverTarget; }
+    const PegList& GetLevelPegs() const final { return mLevelPegs; }
+    const PegSet& GetOrangePegs() const final { return mOrangePegs; }
+    const PegSet& GetOtherPegs() const final { return mOtherPegs; }
+    Vector2 GetLightningRodTip() const final;
+
     // ---- Level start and turns ----------------------------------------------
     void StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPegs);
     void StartResumedLevel() override { StartLevel(true, false, true); }
@@ -122,7 +131,7 @@ public:
     int GetOtherPegsLeft() const { return static_cast<int>(mOtherPegs.size()); }
     bool HasPlayerWon() const override;
     bool IsLevelDone(bool honourNoForceWin) override;
-    int GetScoreMultiplier(int orangesLeft) const;
+    int GetScoreMultiplier(int orangesLeft) const final;
     int CountStyleShotsStillRequired() const;
     int CountStyleShotKinds() const override;
     int GetLevelStylePoints() const override { return mLevelStylePoints; }
@@ -140,7 +149,7 @@ public:
     static int GetOrangeAttackRequirement(int orangesAtShotStart);
     LogicBoard& GetBoard() { return *mBoard; }
     // Two players take turns: duel play, or a challenge against the computer.
-    bool IsDuel() const { return mDuel; }
+    bool IsDuel() const final { return mDuel; }
 
     // ---- Peg hits and points ------------------------------------------------------
     void HitPeg(Ball& ball, PhysObj& peg, bool secondary);

@@ -407,6 +407,9 @@ void LogicMgr::BeginShot()
     // Once, so that recording never allocates during a shot.
     if (mBallTrack.capacity() < BallTrackCapacity)
         mBallTrack.reserve(BallTrackCapacity);
+    // todo: the board snapshots the whole game here, inside the rules' step; taken after the step
+    // returns, the snapshot would also hold the rest of the step (the aim, the step counter, the
+    // ball's first move) and its bytes would change.
     mBoard->OnShotStarted();
 }
 

@@ -57,6 +57,12 @@ void LogicMgr::PreviewChainLightning(PhysObj& target, std::vector<PhysObj*>& peg
     }
 }
 
+Vector2 LogicMgr::GetLightningRodTip() const
+{
+    LightningRod& rod = *mLightningRod;
+    return {rod.GetBucketX(nullptr), rod.GetBucketTopY(nullptr)};
+}
+
 void LogicMgr::StrikeChainLightning(Ball& ball, PhysObj& peg)
 {
     mBoard->PlaySound(SOUND_POWERUP_LIGHTNING_HIT, 0, 0, 0, -1);

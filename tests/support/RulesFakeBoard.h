@@ -166,7 +166,7 @@ public:
     }
 
     // ---- Computer opponent ---------------------------------------------------------
-    void StartShotSearch(const LogicMgr& /*rules*/, float angle, int mode, int leadOverride, int skill,
+    void StartShotSearch(const ShotSearchRules& /*rules*/, float angle, int mode, int leadOverride, int skill,
                          int stepsPerTick, int fireLead) override
     {
         Record("search " + std::to_string(mode) + " " + std::to_string(leadOverride) + " " +

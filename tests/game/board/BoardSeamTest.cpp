@@ -10,10 +10,13 @@
 #include "game/catalogue/CatalogueHost.h"
 #include "game/physics/LauncherHost.h"
 #include "game/presentation/EffectBoard.h"
+#include "game/rules/AIBall.h"
+#include "game/rules/AIMgr.h"
 #include "game/rules/AiBoard.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/LogicBoard.h"
 #include "game/rules/LogicMgr.h"
+#include "game/rules/ShotSearchRules.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,8 @@ namespace {
 static_assert(std::is_abstract_v<BoardRules> && !std::is_abstract_v<LogicMgr>);
 static_assert(std::is_abstract_v<LogicBoard> && !std::is_abstract_v<BoardLink>);
 static_assert(std::is_abstract_v<AiBoard> && !std::is_abstract_v<BoardSearchLink>);
+static_assert(std::is_abstract_v<ShotSearchRules> && std::is_base_of_v<ShotSearchRules, LogicMgr>);
+static_assert(std::is_abstract_v<AiSearchHost> && !std::is_abstract_v<AIMgr>);
 static_assert(std::is_abstract_v<CatalogueHost> && !std::is_abstract_v<AppCatalogueHost>);
 static_assert(std::is_abstract_v<BoardHost> && !std::is_abstract_v<OrbwrightApp>);
 static_assert(std::is_abstract_v<LauncherHost> && std::is_abstract_v<EffectBoard>);
@@ -56,9 +61,9 @@ std::vector<std::string> VirtualDeclarations(const std::string& relativePath)
 TEST(BoardSeam, InterfacesHaveNoAnswersOfTheirOwn)
 {
     const char* interfaces[] = {
-        "game/rules/BoardRules.h",   "game/rules/LogicBoard.h",         "game/rules/AiBoard.h",
-        "game/board/BoardHost.h",    "game/catalogue/CatalogueHost.h", "game/physics/LauncherHost.h",
-        "game/presentation/EffectBoard.h",
+        "game/rules/BoardRules.h",         "game/rules/LogicBoard.h",        "game/rules/AiBoard.h",
+        "game/board/BoardHost.h",          "game/catalogue/CatalogueHost.h", "game/physics/LauncherHost.h",
+        "game/presentation/EffectBoard.h", "game/rules/ShotSearchRules.h",   "game/rules/AIBall.h",
     };
     const std::regex pure(R"(\)\s*(const\s*)?=\s*0\s*;$)");
     for (const char* path : interfaces) {

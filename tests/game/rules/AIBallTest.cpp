@@ -23,7 +23,8 @@ namespace {
 
 struct FakeSearch : AiSearchHost {
     explicit FakeSearch(LogicMgr& logic) : rules(logic) {}
-    const LogicMgr& GetAiRules() const override { return rules; }
+    const ShotSearchRules& GetAiRules() const override { return rules; }
+    const std::list<RefPtr<PhysObj>>& GetAiPegs() const override { return rules.mLevelPegs; }
     // As the real search: the counter of the board the rules play on.
     int GetAiStepCounter() const override { return rules.GetBoard().GetStepCounter(); }
     CollisionMgr& GetAiCollision() override { return collision; }
