@@ -572,15 +572,19 @@ struct FileIdentity {
                modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
     }
 
-    // A file changed in place within the clock's granularity keeps its time
-    // stamp: one modified just now is read again next time.
+    // A file changed in place within the time stamps' granularity (a clock
+    // tick) keeps its stamp: one modified just now is read again next time.
+    // A tenth of a second is many ticks, and short enough that a program
+    // started right after the last one closed keeps what it read.
     bool Settled() const
     {
         if (!present)
             return true;
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
-        return now.tv_sec - modified.tv_sec > 2;
+        const long long ageNs = (static_cast<long long>(now.tv_sec) - modified.tv_sec) * 1000000000LL +
+                                (now.tv_nsec - modified.tv_nsec);
+        return ageNs > 100000000LL;
     }
 };
 
@@ -772,6 +776,9 @@ LSTATUS RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const
     const std::string name = valueName != nullptr ? valueName : "";
     const std::string bytes(reinterpret_cast<const char*>(data), dataSize);
     if (Value* value = FindValue(section, name)) {
+        // Setting what is stored already changes nothing: no rewrite.
+        if (value->type == type && value->bytes == bytes && store.exists && !store.damaged)
+            return ERROR_SUCCESS;
         value->type = type;
         value->bytes = bytes;
     } else {

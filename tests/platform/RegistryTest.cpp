@@ -300,6 +300,32 @@ TEST_F(RegistryTest, AStoreReplacedByAnotherWriterIsReadAgain)
     RegCloseKey(key);
 }
 
+// Start-up sets many values to what they already hold: those cost no rewrite.
+TEST_F(RegistryTest, SettingAValueItAlreadyHoldsLeavesTheFileAlone)
+{
+    HKEY key = Create("SOFTWARE\\Maker\\Product\\Sub");
+    const std::string file = config_ + "/maker-product.reg";
+    const auto inodeOf = [&file] {
+        struct stat info {};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0);
+        return info.st_ino;
+    };
+    const DWORD one = 1;
+    const DWORD two = 2;
+    ASSERT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    const auto written = inodeOf();
+    ASSERT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    EXPECT_EQ(inodeOf(), written);
+    // The same bytes under another type, or other bytes, are a change.
+    ASSERT_EQ(RegSetValueExA(key, "V", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    const auto retyped = inodeOf();
+    EXPECT_NE(retyped, written);
+    ASSERT_EQ(RegSetValueExA(key, "V", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&two), 4), ERROR_SUCCESS);
+    EXPECT_NE(inodeOf(), retyped);
+    EXPECT_NE(ReadFile(file).find("\"V\"=hex:02,00,00,00"), std::string::npos);
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, AFailedWriteReportsFailureAndKeepsTheOldFile)
 {
     // A folder where the file should be: the rename fails for every user.
