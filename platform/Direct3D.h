@@ -269,6 +269,13 @@ struct RendererIdentity {
 // Starts the renderer when needed (main thread); invalid when none starts.
 RendererIdentity GetRendererIdentity();
 
+// What decides which renderer would start and what it would call itself,
+// gathered without starting it (starting an OpenGL one loads its driver):
+// SDL's version, video and render drivers, the display's name, and the variables
+// that steer OpenGL's driver choice. Equal keys mean the identity above is
+// the same; empty when video does not start.
+std::string RendererIdentityKey();
+
 // Copies text into a fixed character array, cut and zero-terminated.
 template <std::size_t N>
 void CopyText(char (&to)[N], const std::string& text)

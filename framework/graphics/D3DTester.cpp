@@ -47,6 +47,18 @@ std::array<BYTE, 16> GuidBytes(const GUID& guid)
     return bytes;
 }
 
+GUID GuidOf(const std::array<BYTE, 16>& bytes)
+{
+    GUID guid;
+    guid.data1 = 0;
+    for (int i = 3; i >= 0; --i)
+        guid.data1 = (guid.data1 << 8) | bytes[static_cast<std::size_t>(i)];
+    guid.data2 = static_cast<std::uint16_t>(bytes[4] | (bytes[5] << 8));
+    guid.data3 = static_cast<std::uint16_t>(bytes[6] | (bytes[7] << 8));
+    std::memcpy(guid.data4, bytes.data() + 8, 8);
+    return guid;
+}
+
 bool ReadDword(HKEY key, const char* name, DWORD& value)
 {
     DWORD type = 0;
@@ -320,7 +332,9 @@ bool D3DTester::Init(IDirectDraw7* directDraw, HWND window)
             directDraw7 = Platform::DDRef<IDirectDraw7>(static_cast<IDirectDraw7*>(object));
         }
 
-        if (!GetAdapterIdentifierD3D8(driverName, cardDescription, deviceGuid)) {
+        // Asking the renderer who it is starts it (and loads an OpenGL driver):
+        // a start that keeps its stored verdict needs neither.
+        if (!ReadStoredIdentity() && !GetAdapterIdentifierD3D8(driverName, cardDescription, deviceGuid)) {
             DDDEVICEIDENTIFIER2 identifier;
             ThrowDXError("GetDeviceIdentifier", directDraw7->GetDeviceIdentifier(&identifier, 0));
             driverName = identifier.szDriver;
@@ -470,6 +484,32 @@ void D3DTester::WriteResult()
     RegSetValueExA(test3DKey, "DisplayGUID", 0, REG_BINARY, guid.data(), 16);
     WriteText(test3DKey, "FailureReason", failureReason);
     WriteText(test3DKey, "Warning", warning);
+    if (!mIdentityKey.empty()) {
+        WriteText(test3DKey, "IdentityKey", mIdentityKey);
+        WriteText(test3DKey, "DriverName", driverName);
+        WriteText(test3DKey, "CardDescription", cardDescription);
+    }
+}
+
+bool D3DTester::ReadStoredIdentity()
+{
+    mIdentityKey = Platform::RendererIdentityKey();
+    std::string storedKey;
+    std::string driver;
+    std::string description;
+    if (mIdentityKey.empty() || !ReadText(test3DKey, "IdentityKey", storedKey) || storedKey != mIdentityKey ||
+        !ReadText(test3DKey, "DriverName", driver) || !ReadText(test3DKey, "CardDescription", description))
+        return false;
+    std::array<BYTE, 16> bytes{};
+    DWORD type = 0;
+    DWORD size = 16;
+    if (RegQueryValueExA(test3DKey, "DisplayGUID", nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS ||
+        type != REG_BINARY || size != 16)
+        return false;
+    driverName = driver;
+    cardDescription = description;
+    deviceGuid = GuidOf(bytes);
+    return true;
 }
 
 bool D3DTester::IsCardSupported(const std::string& description)

@@ -116,8 +116,13 @@ private:
     void CopyPrimaryToTestImage();
     void OpenKey();
     void ReadDriverYear();
+    // The adapter's identity as stored with the verdict, when the renderer
+    // that would answer for it is still the one it came from.
+    bool ReadStoredIdentity();
 
     DisplayHost* mApp;
+    // Tells whether a stored identity still holds, without starting the renderer.
+    std::string mIdentityKey;
 };
 
 // "DXError - call: ERROR_NAME" for a failure.

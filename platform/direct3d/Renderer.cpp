@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -258,3 +259,37 @@ bool ReadSurfaceAsArgb(IDirectDrawSurface7* surface, const SurfaceMemory& memory
 }
 
 }  // namespace Platform::Direct3DImpl
+
+namespace Platform {
+
+std::string RendererIdentityKey()
+{
+    if (!EnsureVideo())
+        return {};
+    SDL_version version{};
+    SDL_GetVersion(&version);
+    std::string key = "sdl " + std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+                      std::to_string(version.patch);
+    const auto add = [&key](const char* label, const char* value) {
+        key += "; ";
+        key += label;
+        key += "=";
+        key += value ? value : "";
+    };
+    add("video", SDL_GetCurrentVideoDriver());
+    add("render", SDL_GetHint(SDL_HINT_RENDER_DRIVER));
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0)
+            add("driver", info.name);
+    }
+    add("display", SDL_GetDisplayName(0));
+    // Not the display's number: one machine's display is often named differently from start to start.
+    for (const char* variable :
+         {"LIBGL_ALWAYS_SOFTWARE", "LIBGL_DRIVERS_PATH", "MESA_LOADER_DRIVER_OVERRIDE", "GALLIUM_DRIVER",
+          "__GLX_VENDOR_LIBRARY_NAME"})
+        add(variable, std::getenv(variable));
+    return key;
+}
+
+}  // namespace Platform

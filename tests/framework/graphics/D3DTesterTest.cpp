@@ -70,7 +70,7 @@ HKEY OpenTest3DKey()
 std::string StoredText(const char* name)
 {
     HKEY key = OpenTest3DKey();
-    char text[256] = {};
+    char text[1024] = {};
     DWORD size = sizeof text - 1;
     DWORD type = 0;
     const bool read =
@@ -173,6 +173,38 @@ TEST(D3DTesterTest, AStoredVerdictIsReusedOnlyWhenItStillApplies)
         if (!c.rendered) {
             EXPECT_EQ(tester->warning, "Stored reservation.") << c.name;
         }
+    }
+}
+
+// A start that keeps its verdict takes the adapter's identity from the store
+// (asking the renderer would start it); only the same renderer key allows that.
+TEST(D3DTesterTest, TheAdaptersIdentityIsKeptWithTheVerdict)
+{
+    const std::string realCard = Platform::GetRendererIdentity().description;
+    struct Case {
+        const char* name;
+        const char* storedKey;  // null: the key the first run stored
+        std::string card;
+    };
+    const Case cases[] = {
+        {"same renderer", nullptr, "Stored card"},
+        {"other renderer", "another renderer", realCard},
+    };
+    for (const Case& c : cases) {
+        TesterFixture f;
+        const auto first = f.Run();
+        ASSERT_TRUE(first->measuredNow) << c.name;
+        EXPECT_EQ(StoredText("CardDescription"), realCard) << c.name;
+        EXPECT_EQ(StoredText("IdentityKey"), Platform::RendererIdentityKey()) << c.name;
+        StoreText("CardDescription", "Stored card");
+        if (c.storedKey)
+            StoreText("IdentityKey", c.storedKey);
+        f.fixture.log->Clear();
+        const auto second = f.Run();
+        EXPECT_EQ(second->cardDescription, c.card) << c.name;
+        EXPECT_FALSE(second->measuredNow) << c.name;
+        EXPECT_FALSE(f.RenderTestsRan()) << c.name;
+        EXPECT_EQ(second->warning, first->warning) << c.name;
     }
 }
 
