@@ -1,0 +1,11 @@
+#include "game/presentation/DrawRandom.h"
+
+namespace Kova {
+
+DrawRandom& GetDrawRandom()
+{
+    static DrawRandom random;
+    return random;
+}
+
+} // namespace Kova
