@@ -393,6 +393,14 @@ private:
     SoundMgr& GetSounds() override;
     float GetBallGravity() const override;
     std::vector<EffectTarget> FindObjects(std::string_view id) const override;
+    std::vector<EffectBall> GetMovingBalls() const override;
+    float GetBallRadiusValue() const override;
+    bool IsSkippingPhysics() const override;
+    bool AreShotObjectSetsEmpty() const override;
+    bool GetLightningRodTip(Vector2& tip) const override;
+    bool DescribeBall(const RefCount& object, EffectBallLook& look) const override;
+    Image* GetObjectImage(const RefCount& object) const override;
+    Image* GetPlayFieldPicture(Vector2& offset) const override;
 
     bool IsSliding() const;
     void UpdateMouseInPlayArea();

@@ -4,6 +4,7 @@
 #include "game/board/Board.h"
 
 #include "game/rules/BoardRules.h"
+#include "game/physics/Ball.h"
 #include "game/physics/PhysObj.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/board/CurrentBoard.h"
@@ -67,6 +68,59 @@ std::vector<EffectTarget> Board::FindObjects(std::string_view id) const
             found.push_back({object.Get(), {object->GetCenterX(), object->GetCenterY()}, object->mSubId,
                              object->mShapeKind == ShapeKindHole});
     return found;
+}
+
+std::vector<EffectBall> Board::GetMovingBalls() const
+{
+    std::vector<EffectBall> balls;
+    balls.reserve(mWorld.mBalls.size());
+    for (const RefPtr<Ball>& ball : mWorld.mBalls)
+        balls.push_back({ball->mPos, ball->mDrawPos, ball->mSpooky || ball->mSpookyReturned});
+    return balls;
+}
+
+float Board::GetBallRadiusValue() const
+{
+    return StandardBallRadius;
+}
+
+bool Board::IsSkippingPhysics() const
+{
+    return mSkipPhysics;
+}
+
+bool Board::AreShotObjectSetsEmpty() const
+{
+    return GetRules().AreShotPegSetsEmpty();
+}
+
+bool Board::GetLightningRodTip(Vector2& tip) const
+{
+    return GetRules().GetLightningRodTip(tip);
+}
+
+bool Board::DescribeBall(const RefCount& object, EffectBallLook& look) const
+{
+    const Ball* ball = dynamic_cast<const Ball*>(&object);
+    if (ball == nullptr)
+        return false;
+    look.fireball = ball->mFireball;
+    look.wearsHat = ball->mWearsHat;
+    look.magicHat = ball->mHat != nullptr;
+    look.hatOffset = ball->mHatTarget - ball->mPos;
+    return true;
+}
+
+Image* Board::GetObjectImage(const RefCount& object) const
+{
+    const PhysObj* physObj = dynamic_cast<const PhysObj*>(&object);
+    return physObj != nullptr ? physObj->mImage : nullptr;
+}
+
+Image* Board::GetPlayFieldPicture(Vector2& /*offset*/) const
+{
+    // todo: the play field's picture once the board keeps one for the space blast's lens
+    return nullptr;
 }
 
 bool Board::ShowStageDialog(bool /*slideIn*/)

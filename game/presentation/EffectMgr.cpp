@@ -5,6 +5,7 @@
 #include "framework/core/MersenneTwister.h"
 #include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
+#include "game/content/GameHelpers.h"
 #include "game/content/PlayField.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
@@ -395,10 +396,7 @@ void EffectMgr::AddFeverHoleBurst(float x, float y, int size)
 
     const int rays = drawing3D ? column.rays : 8;
     for (int i = 0; i < rays; ++i) {
-        Effect* ray = AddEffect(FeverRayType, x, y + 20.0f, 1, false);
-        ray->param = 362 + R() % 100;
-        ray->angle = static_cast<float>(R() % 21 - 10) * Pi / 180.0f;
-        ray->spin = ray->angle * 0.01f;
+        Effect* ray = AddFeverRay(x, y + 20.0f);
         ray->life = h;
         ray->age = -(R() % 5);
         ray->param = column.rayLength + R() % 100;
@@ -684,6 +682,123 @@ void EffectMgr::AddFeverLetters(float x, float y, bool withUltra, int delay)
         }
         wordDelay += 15;
         baseline += 88.0f;
+    }
+}
+
+} // namespace Kova
+
+namespace Kova {
+
+// ---- Level result, coin, fever and lightning -------------------------------------
+
+Effect* EffectMgr::AddRibbon(int delay, float x, float y, int kind)
+{
+    Effect* ribbon = AddEffect(RibbonType, x, y, 0, false);
+    ribbon->age = -delay;
+    ribbon->life = 0;
+    ribbon->variant = kind;
+    ribbon->extra = 0;
+    return ribbon;
+}
+
+Effect* EffectMgr::AddMasterBadge(float x, float y)
+{
+    Effect* badge = AddEffect(MasterBadgeType, x, y, 0, false);
+    badge->life = 0;
+    badge->age = -130;
+    return badge;
+}
+
+Effect* EffectMgr::AddCoinFlip(float x, float y, bool wins)
+{
+    Effect* coin = AddEffect(CoinType, x, y, 0, false);
+    coin->life = 250;
+    coin->param = R() % 360;
+    coin->color = wins ? 1 : 0;
+    return coin;
+}
+
+Effect* EffectMgr::AddFeverRay(float x, float y)
+{
+    Effect* ray = AddEffect(FeverRayType, x, y, 1, false);
+    ray->life = 200;
+    ray->param = 362 + R() % 100;
+    ray->angle = static_cast<float>(R() % 21 - 10) * Pi / 180.0f;
+    ray->spin = ray->angle * 0.01f;
+    return ray;
+}
+
+Effect* EffectMgr::AddFeverScoreBoard()
+{
+    Effect* board = AddEffect(FeverScoreBoardType, 400, 300, 0, false);
+    board->life = 100000;
+    board->variant = 3;
+    return board;
+}
+
+Effect* EffectMgr::AddFeverRainbow()
+{
+    Effect* rainbow = AddEffect(RainbowType, 325, 500, 0, false);
+    rainbow->life = 100000;
+    return rainbow;
+}
+
+void EffectMgr::EndFeverEffects()
+{
+    for (std::list<Effect>& effects : mLayers) {
+        for (Effect& effect : effects) {
+            if (effect.type == RainbowType)
+                effect.life = effect.age + 100;
+            else if (effect.type == FeverScoreBoardType)
+                effect.life = effect.age + 60;
+        }
+    }
+}
+
+void EffectMgr::AddLightningBolt(RefCount* from, RefCount* third, RefCount* to, int delay, bool instant)
+{
+    if (from == nullptr)
+        return;
+    Vector2 end;
+    if (to != nullptr)
+        end = GetPhysObjCenter(*to);
+    else if (mBoard == nullptr || !mBoard->GetLightningRodTip(end))
+        return;
+    const Vector2 start = GetPhysObjCenter(*from);
+
+    for (int i = 0; i < 10; ++i) {
+        const float t = std::abs(RandomSigned());
+        const float a = RandomAngle();
+        Effect* spark = AddEffect(SparkType, t * start.x + (1 - t) * end.x + 20.0f * CosF(a),
+                                  t * start.y + (1 - t) * end.y + 20.0f * SinF(a), 0, false);
+        spark->age = instant ? 0 : -delay;
+        spark->color = instant ? 0xFF6622 : 0x8888FF;
+        spark->life = 130;
+        const float speed = Unit() * 1.5f + 0.4f;
+        spark->vx = CosF(a) * speed;
+        spark->vy = SinF(a) * speed - 0.1f;
+        spark->gravity = 0.001f;
+    }
+
+    Effect* bolt = AddEffect(BoltType, start.x, start.y, 0, false);
+    bolt->age = 0;
+    bolt->variant = 1;
+    bolt->color = instant ? 0xFF6622 : static_cast<int>(0xFF6666FFu);
+    bolt->life = instant ? 30 : 45;
+    bolt->extra = to == nullptr ? 1 : 0;
+    bolt->link1 = from;
+    bolt->link2 = to;
+    bolt->link3 = third;
+
+    if (!instant)
+        return;
+    for (int i = 0; i < 20; ++i) {
+        const float r = static_cast<float>(R() % 10000) * 0.001f;
+        const float a = RandomAngle();
+        Effect* ember = AddEffect(EmberType, end.x + r * SinF(a), end.y + r * CosF(a), 0, false);
+        ember->life = 35;
+        ember->vy = -Unit();
+        ember->age = -(R() % 35);
     }
 }
 

@@ -132,6 +132,29 @@ public:
     static constexpr int SparkleCurve = 5;
     static constexpr int SparkleStar = 8;
 
+    // ---- Level result, coin, fever and lightning --------------------------------
+    static constexpr int CoinType = 8;
+    static constexpr int FeverScoreBoardType = 21;
+    static constexpr int SparkType = 22;
+    static constexpr int BoltType = 23;
+    static constexpr int RainbowType = 26;
+    static constexpr int MasterBadgeType = 35;
+    static constexpr int EmberType = 41;
+    // A result ribbon of `kind` (0-2) from `delay` ticks on, until it is taken away.
+    Effect* AddRibbon(int delay, float x, float y, int kind);
+    Effect* AddMasterBadge(float x, float y);
+    // A coin that spins for 250 ticks from a random angle and lands on `wins`.
+    Effect* AddCoinFlip(float x, float y, bool wins);
+    Effect* AddFeverRay(float x, float y);
+    Effect* AddFeverScoreBoard();
+    Effect* AddFeverRainbow();
+    // The rainbow leaves in 100 ticks, the fever score board in 60.
+    void EndFeverEffects();
+    // A strike from `from` to `to`, or to the rules' lightning rod without
+    // one (nothing when there is no rod then); `instant` (a fireball's)
+    // starts at once in fire colours with embers at the end.
+    void AddLightningBolt(RefCount* from, RefCount* third, RefCount* to, int delay, bool instant);
+
     const std::list<Effect>& GetLayer(int layer) const;
     int CountEffects() const;
 

@@ -138,6 +138,8 @@ public:
     const ScoreStats& GetLevelStats(int player) const override { return mPlayerStats[player == 1 ? 1 : 0]; }
     int GetPermanentPower(int player) const override { return mPermanentPower[player == 1 ? 1 : 0]; }
     bool IsZenThisShot() const override { return mZenThisShot; }
+    bool AreShotPegSetsEmpty() const override { return mOrangePegs.empty() && mOtherPegs.empty(); }
+    bool GetLightningRodTip(Vector2& tip) const override;
     bool IsComputerTurn() const override
     {
         return mCurPlayer >= 0 && mCurPlayer < PlayerCount && mComputer[static_cast<std::size_t>(mCurPlayer)];

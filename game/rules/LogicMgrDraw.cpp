@@ -3,6 +3,8 @@
 
 #include "game/rules/LogicMgr.h"
 
+#include "game/rules/LightningRod.h"
+
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "game/content/PlayField.h"
@@ -81,6 +83,14 @@ void LogicMgr::DrawHints(Graphics& g)
 void LogicMgr::DrawLightningRod(Graphics& g)
 {
     mLightningRod->Draw(g);
+}
+
+bool LogicMgr::GetLightningRodTip(Vector2& tip) const
+{
+    if (mLightningRod == nullptr)
+        return false;
+    tip = {static_cast<float>(mLightningRod->mX), mLightningRod->mY};
+    return true;
 }
 
 void LogicMgr::DescribeForCharacter(CharacterScene& scene) const

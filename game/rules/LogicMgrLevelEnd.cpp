@@ -231,17 +231,12 @@ Effect* LogicMgr::ShowLevelResult(int kind, bool late)
     EffectMgr& effects = mBoard->GetEffects();
     Effect* shown = nullptr;
     if (kind == 0) {
-        shown = effects.AddEffect(MasterBadgeType, 325, 275, 0, false);
-        shown->life = 0;
-        shown->age = -ResultDelay;
+        shown = effects.AddMasterBadge(325, 275);
     } else if (kind >= 1 && kind <= 3) {
         static constexpr int RibbonOfKind[] = {0, 1, 0, 2};
         const bool beside = kind == 2 && late;
-        shown = effects.AddEffect(RibbonType, beside ? 465.0f : 325.0f, beside ? 280.0f : 320.0f, 0, false);
-        shown->age = beside ? 0 : -ResultDelay;
-        shown->life = 0;
-        shown->variant = RibbonOfKind[kind];
-        shown->extra = 0;
+        shown = effects.AddRibbon(beside ? 0 : ResultDelay, beside ? 465.0f : 325.0f, beside ? 280.0f : 320.0f,
+                                  RibbonOfKind[kind]);
     } else {
         return nullptr;
     }

@@ -89,6 +89,12 @@ public:
         return mCurPlayer >= 0 && mCurPlayer < 2 && mComputer[static_cast<std::size_t>(mCurPlayer)];
     }
     bool IsZenThisShot() const override { return zenThisShot; }
+    bool AreShotPegSetsEmpty() const override { return shotPegSetsEmpty; }
+    bool GetLightningRodTip(Vector2& tip) const override
+    {
+        tip = rodTip;
+        return hasRod;
+    }
     void DescribeForCharacter(CharacterScene& /*scene*/) const override {}
     void PayLuckySpin(int /*prize*/, Ball& /*ball*/, PhysObj& /*hit*/) override { calls.push_back("PayLuckySpin"); }
     // Scripted rules start no search, so it has nothing to choose for them.
@@ -107,6 +113,9 @@ public:
 
     int guideReveal = 0;
     bool zenThisShot = false;
+    bool shotPegSetsEmpty = true;
+    bool hasRod = false;
+    Vector2 rodTip;
     std::array<ScoreStats, 2> levelStats;
 
     // Loads a ball, turns the launcher at once and fires it onto the board.

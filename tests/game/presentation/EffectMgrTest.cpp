@@ -598,3 +598,93 @@ TEST_F(EffectSpawnersTest, FeverHoleBurstBySizeAndDrawing)
 
 } // namespace
 } // namespace Kova
+
+namespace Kova {
+namespace {
+
+TEST_F(EffectSpawnersTest, ResultFeverAndCoinSpawnersFillTheirRecords)
+{
+    struct Case {
+        const char* name;
+        std::function<Effect*()> spawn;
+        int type, layer, life, age;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"ribbon", [&] { return Effects().AddRibbon(40, 325, 320, 2); }, 7, 0, 0, -40, 325, 320},
+        {"badge", [&] { return Effects().AddMasterBadge(325, 275); }, 35, 0, 0, -130, 325, 275},
+        {"coin", [&] { return Effects().AddCoinFlip(325, 280, true); }, 8, 0, 250, 0, 325, 280},
+        {"ray", [&] { return Effects().AddFeverRay(100, 200); }, 16, 1, 200, 0, 100, 200},
+        {"score board", [&] { return Effects().AddFeverScoreBoard(); }, 21, 0, 100000, 0, 400, 300},
+        {"rainbow", [&] { return Effects().AddFeverRainbow(); }, 26, 0, 100000, 0, 325, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeedRandomNumbers(11);
+        const Effect* effect = c.spawn();
+        EXPECT_EQ(effect->type, c.type);
+        EXPECT_EQ(effect->layer, c.layer);
+        EXPECT_EQ(effect->life, c.life);
+        EXPECT_EQ(effect->age, c.age);
+        EXPECT_EQ(effect->x, c.x);
+        EXPECT_EQ(effect->y, c.y);
+        EXPECT_EQ(&Effects().GetLayer(c.layer).back(), effect) << "added at the back";
+    }
+    const Effect* ribbon = Effects().FindEffect(7);
+    EXPECT_EQ(ribbon->variant, 2);
+    EXPECT_EQ(Effects().FindEffect(21)->variant, 3);
+
+    // Each spawner above started from the same seed.
+    SeedRandomNumbers(11);
+    const int first = RandomNumber();
+    const int second = RandomNumber();
+    const int length = 362 + first % 100;
+    const float tilt = static_cast<float>(second % 21 - 10) * Pi / 180.0f;
+    EXPECT_EQ(Effects().FindEffect(8)->param, first % 360);
+    EXPECT_EQ(Effects().FindEffect(8)->color, 1);
+    const Effect* ray = Effects().FindEffect(16);
+    EXPECT_EQ(ray->param, length);
+    EXPECT_FLOAT_EQ(ray->angle, tilt);
+    EXPECT_FLOAT_EQ(ray->spin, tilt * 0.01f);
+
+    Effect* rainbow = Effects().FindEffect(26);
+    Effect* scoreBoard = Effects().FindEffect(21);
+    rainbow->age = 500;
+    scoreBoard->age = 70;
+    Effects().EndFeverEffects();
+    EXPECT_EQ(rainbow->life, 600);
+    EXPECT_EQ(scoreBoard->life, 130);
+}
+
+TEST_F(EffectSpawnersTest, LightningBoltsSparkAndEmbersOnlyWhenInstant)
+{
+    Hole* from = AddNamed("peg", 0, 100, 100);
+    Hole* to = AddNamed("peg", 0, 100, 300);
+    for (const bool instant : {false, true}) {
+        SCOPED_TRACE(instant);
+        Effects().Clear();
+        Effects().AddLightningBolt(from, nullptr, to, 12, instant);
+        EXPECT_EQ(Count(EffectMgr::SparkType, 0), 10);
+        EXPECT_EQ(Count(EffectMgr::BoltType, 0), 1);
+        EXPECT_EQ(Count(EffectMgr::EmberType, 0), instant ? 20 : 0);
+        const Effect* bolt = Effects().FindEffect(EffectMgr::BoltType);
+        EXPECT_EQ(bolt->life, instant ? 30 : 45);
+        EXPECT_EQ(bolt->color, instant ? 0xFF6622 : static_cast<int>(0xFF6666FFu));
+        EXPECT_EQ(bolt->link1.Get(), from);
+        EXPECT_EQ(bolt->link2.Get(), to);
+        EXPECT_EQ(bolt->extra, 0);
+        for (const Effect& effect : Effects().GetLayer(0)) {
+            if (effect.type == EffectMgr::SparkType) {
+                EXPECT_EQ(effect.age, instant ? 0 : -12);
+                EXPECT_EQ(effect.life, 130);
+            } else if (effect.type == EffectMgr::EmberType) {
+                EXPECT_NEAR(effect.y, 300, 10.1f);
+                EXPECT_LE(effect.age, 0);
+                EXPECT_GT(effect.age, -35);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace Kova
