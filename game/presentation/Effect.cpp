@@ -1,10 +1,21 @@
 #include "game/presentation/Effect.h"
 
+#include "framework/app/KovaAppBase.h"
+#include "framework/core/MersenneTwister.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/DataSync.h"
+#include "game/content/PlayField.h"
+#include "game/content/ResourceIds.h"
+#include "game/presentation/DrawHelpers.h"
+#include "game/presentation/EffectBoard.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/SoundMgr.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace Kova {
 
@@ -16,6 +27,15 @@ constexpr int BallIntoHoleType = 34;
 constexpr int SparkType = 18;
 // Drifts while it still waits.
 constexpr int FeverLetterType = 31;
+constexpr int TrailGlowType = 19;
+constexpr int BurstStarType = 20;
+constexpr int CheerType = 33;
+
+// The hue at full saturation and half lightness, 0xRRGGBB.
+int Hue(int hue)
+{
+    return static_cast<int>(KovaAppBase::HSLToRGB(hue, 255, 128));
+}
 
 } // namespace
 
@@ -77,48 +97,216 @@ void Effect::MoveBy(float fraction)
         vy = std::min(vy + gravity * fraction, MaxFallSpeed);
 }
 
-bool Effect::Update(bool slowMotion)
+bool Effect::Update(bool slowMotion, EffectMgr& effects)
 {
     if (slowMotion && fullSpeed)
         return true; // its whole tick runs in UpdateMotion
     ++age;
     if (age < 0) {
         if (type == FeverLetterType)
-            RunTypeStep(slowMotion);
+            RunTypeStep(effects);
         return true;
     }
     if (life != 0 && age > life)
         return false;
     if (!(type == SparkType && slowMotion))
-        RunTypeStep(slowMotion);
+        RunTypeStep(effects);
     if (type == BallIntoHoleType || slowMotion)
         return true;
     MoveBy(1.0f);
     return true;
 }
 
-bool Effect::UpdateMotion(float fraction)
+bool Effect::UpdateMotion(float fraction, EffectMgr& effects)
 {
     if (fullSpeed)
-        return Update(false);
+        return Update(false, effects);
     if (age < 0)
         return true;
     if (type == SparkType)
-        RunTypeStep(true);
+        RunTypeStep(effects);
     MoveBy(fraction);
     return true;
 }
 
-void Effect::RunTypeStep(bool slowMotion)
+void Effect::RunTypeStep(EffectMgr& effects)
 {
-    (void)slowMotion;
-    // todo: the per-type steps of types 4, 7, 8, 9, 14, 15, 17, 18, 20, 22, 29, 31, 32, 33, 34, 38 and 48
+    EffectBoard* const board = effects.GetBoard();
+    switch (type) {
+    case 4: {
+        Effect* glow = effects.AddEffect(TrailGlowType, x, y, y < 150 ? 2 : 0, false);
+        glow->variant |= 7;
+        glow->life = 25;
+        const int rx = RandomNumber() % 200;
+        const int ry = RandomNumber() % 200;
+        glow->vx = 0.25f * vx + (1.0f - static_cast<float>(rx) / 100.0f) * 0.1f;
+        glow->vy = 0.25f * vy + (1.0f - static_cast<float>(ry) / 100.0f) * 0.1f;
+        const int quotient = 60 / (age + 10);
+        glow->param = quotient <= 0 ? 5 : quotient + 4;
+        glow->color = Hue(age % 255);
+        glow->age = -1;
+        if (age < 20 || board == nullptr)
+            break;
+        const std::vector<EffectBall> balls = board->GetMovingBalls();
+        if (balls.empty())
+            break;
+        const Vector2 target = balls[static_cast<std::size_t>(variant) % balls.size()].position;
+        const float dx = target.x - x;
+        const float dy = target.y - y;
+        const float pull = std::pow(dx * dx + dy * dy, 0.6f);
+        if (pull == 0)
+            break;
+        vx = 0.95f * vx + 1.7f * dx / pull;
+        vy = 0.95f * vy + 1.7f * dy / pull;
+        const float speed = vx * vx + vy * vy;
+        if (speed > 0 && speed < board->GetBallRadiusValue()) {
+            const float scale = board->GetBallRadiusValue() / speed;
+            vx *= scale;
+            vy *= scale;
+        }
+        break;
+    }
+    case 9:
+        if (y < -20)
+            life = age;
+        break;
+    case 14: {
+        // The game's generator, not drawing's: the stars' paths are saved state.
+        const int r = RandomNumber() % 100;
+        vx = (vx - static_cast<float>(50 - r) / 100.0f) * 0.95f;
+        vy *= 0.95f;
+        break;
+    }
+    case 15:
+        vx *= 0.97f;
+        vy *= 0.97f;
+        break;
+    case SparkType: {
+        ++variant;
+        if (extra == 0 || board == nullptr || board->IsSkippingPhysics())
+            break;
+        const std::vector<EffectBall> balls = board->GetMovingBalls();
+        if (balls.empty()) {
+            vx *= 0.95f;
+            vy *= 0.95f;
+            break;
+        }
+        const Vector2 ball = balls[static_cast<std::size_t>(RandomNumber()) % balls.size()].position;
+        const float dx = x - ball.x;
+        const float dy = y - ball.y;
+        if (dx == 0 && dy == 0)
+            break;
+        const float s = std::max(4.0f, dx * dx + dy * dy);
+        if (s < 1000) {
+            vx += dx * 2 / s;
+            vy += dy * 2 / s;
+            const float turn = (extra & 1) != 0 ? -0.04f : 0.04f;
+            const float c = std::cos(turn);
+            const float n = std::sin(turn);
+            const float rx = vx * c - vy * n;
+            vy = vx * n + vy * c;
+            vx = rx;
+        } else {
+            vx *= 0.95f;
+            vy *= 0.95f;
+        }
+        break;
+    }
+    case BurstStarType:
+        color = Hue(variant % 255);
+        if (age == extra && IsDrawing3D() && board != nullptr && board->AreShotObjectSetsEmpty()) {
+            for (int i = 0; i < 5; ++i) {
+                const float px = x + static_cast<float>(RandomNumber() % 2);
+                const float py = y + static_cast<float>(RandomNumber() % 2);
+                Effect* glow = effects.AddEffect(TrailGlowType, px, py, py < 150 ? 2 : 0, false);
+                glow->variant |= 6;
+                glow->life = 25;
+                const int rx = RandomNumber() % 200;
+                const int ry = RandomNumber() % 200;
+                glow->vx = vx + (1.0f - static_cast<float>(rx) / 100.0f) * 3.6f;
+                glow->vy = vy + (1.0f - static_cast<float>(ry) / 100.0f) * 3.6f;
+                glow->param = 4;
+                glow->gravity = gravity;
+                glow->color = color;
+                glow->age = -1;
+            }
+        }
+        break;
+    case 22:
+        vx *= 0.98f;
+        vy *= 0.98f;
+        break;
+    case 29:
+        vy *= 0.99f;
+        break;
+    case 32:
+        if (y > 630)
+            life = age;
+        break;
+    case CheerType: {
+        if (age == 1 && board != nullptr)
+            board->GetSounds().PlaySound(0, 100, Res::SOUND_POWERUP_MULTIBALL, 0, -1);
+        if (board == nullptr || age >= life - 20)
+            break;
+        const Image* image = Res::IMAGE_DABBO;
+        const float width = static_cast<float>((image != nullptr ? image->GetWidth() : 0) + 100);
+        const float height = static_cast<float>((image != nullptr ? image->GetHeight() : 0) + 50);
+        const float left = variant != 0 ? static_cast<float>(PlayField::Width) - width : 0.0f;
+        const float top = static_cast<float>(PlayField::Height) - height;
+        for (const EffectBall& ball : board->GetMovingBalls()) {
+            const Vector2 p = ball.position;
+            if (p.x >= left && p.x < left + width && p.y >= top && p.y < static_cast<float>(PlayField::Height)) {
+                age = life - 20;
+                break;
+            }
+        }
+        break;
+    }
+    case BallIntoHoleType: {
+        if (!link1 || !link2)
+            break;
+        const Vector2 hole = GetPhysObjCenter(*link2);
+        vx = (vx + 0.2f * (hole.x - x)) * 0.7f;
+        vy = (vy + 0.2f * (hole.y - y)) * 0.7f;
+        x += vx;
+        y += vy;
+        break;
+    }
+    case 38: {
+        if (board == nullptr)
+            break;
+        bool anySpooky = false;
+        for (const EffectBall& ball : board->GetMovingBalls()) {
+            if (!ball.spooky)
+                continue;
+            anySpooky = true;
+            for (int i = 0; i < 4; ++i) {
+                const float px = ball.position.x + static_cast<float>(RandomNumber() % 12 - 6);
+                const float py = ball.position.y + static_cast<float>(RandomNumber() % 12 - 6);
+                Effect* dot = effects.AddEffect(39, px, py, 0, true);
+                dot->vx = static_cast<float>(RandomNumber() % 5 - 2) / 10.0f;
+                dot->vy = static_cast<float>(RandomNumber() % 5 - 2) / 10.0f;
+                dot->life = 50;
+                dot->variant = RandomNumber() % 2;
+            }
+        }
+        if (!anySpooky && life == 10000)
+            life = age + 1;
+        break;
+    }
+    default:
+        // todo: the steps of the fever and result types 7, 8, 17, 31 and 48
+        break;
+    }
 }
 
-void Effect::Draw(Graphics& g)
+void Effect::Draw(Graphics& g, EffectMgr& effects)
 {
-    (void)g;
-    // todo: the look of each effect type
+    if (age < 0 || type < FirstType || type > LastType)
+        return;
+    g.PushState();
+    DrawType(g, effects.GetBoard());
+    g.PopState();
 }
 
 void Effect::Sync(DataSync& sync)

@@ -9,6 +9,8 @@
 namespace Kova {
 
 class DataSync;
+class EffectBoard;
+class EffectMgr;
 class Graphics;
 class MemoryImage;
 
@@ -49,18 +51,24 @@ public:
     // Zeroes every number and flag and drops the owned image; the links stay.
     void Reset();
 
-    // One tick; false once the effect has expired.
-    bool Update(bool slowMotion);
+    // One tick; false once the effect has expired. The type's step may add
+    // effects to `effects` and follows the balls of its board.
+    bool Update(bool slowMotion, EffectMgr& effects);
     // The slow-motion movement of one sub-step; false once expired.
-    bool UpdateMotion(float fraction);
-    void Draw(Graphics& g);
+    bool UpdateMotion(float fraction, EffectMgr& effects);
+    void Draw(Graphics& g, EffectMgr& effects);
     void Sync(DataSync& sync);
 
 private:
     void CopyFields(const Effect& other);
     // The type's own step, run before the generic motion.
-    void RunTypeStep(bool slowMotion);
+    void RunTypeStep(EffectMgr& effects);
     void MoveBy(float fraction);
+    // The type's look; the caller keeps the graphics state.
+    void DrawType(Graphics& g, EffectBoard* board);
+    void DrawLightningBolt(Graphics& g, EffectBoard* board);
+    void DrawSpaceLens(Graphics& g, EffectBoard* board);
+    void DrawCheer(Graphics& g);
 };
 
 } // namespace Kova

@@ -237,12 +237,12 @@ void EffectMgr::UpdateAll(Step step)
 
 void EffectMgr::Update(bool slowMotion)
 {
-    UpdateAll([slowMotion](Effect& effect) { return effect.Update(slowMotion); });
+    UpdateAll([this, slowMotion](Effect& effect) { return effect.Update(slowMotion, *this); });
 }
 
 void EffectMgr::UpdateMotion(float fraction)
 {
-    UpdateAll([fraction](Effect& effect) { return effect.UpdateMotion(fraction); });
+    UpdateAll([this, fraction](Effect& effect) { return effect.UpdateMotion(fraction, *this); });
 }
 
 void EffectMgr::DrawLayer(Graphics& g, int layer)
@@ -251,7 +251,7 @@ void EffectMgr::DrawLayer(Graphics& g, int layer)
         return;
     for (Effect& effect : LayerList(layer))
         if (effect.age >= 0)
-            effect.Draw(g);
+            effect.Draw(g, *this);
 }
 
 void EffectMgr::Sync(DataSync& sync)

@@ -31,6 +31,7 @@ public:
 
     // The board the effects play on (its owner); null without one.
     void SetBoard(EffectBoard* board) { mBoard = board; }
+    EffectBoard* GetBoard() const { return mBoard; }
 
     // A default effect of life 100 at the front or the back of the layer
     // (clamped to -1..3); the caller sets the rest of its fields at once.

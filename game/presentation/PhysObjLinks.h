@@ -2,7 +2,6 @@
 // The physics objects that effects and floating texts follow, as the
 // presentation sees them: shared references, their centres, and their
 // reference records in the board's saved state. The board supplies both.
-// todo: links become PhysObj references synced through SyncPhysObjRef once the board's objects exist
 
 #include "framework/core/RefCount.h"
 #include "framework/core/Vector.h"

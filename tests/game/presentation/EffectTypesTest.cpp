@@ -1,0 +1,479 @@
+// Each effect type's look on both drawing paths and its own step, on a board
+// that answers what the effects ask of it.
+
+#include "game/presentation/Effect.h"
+
+#include "framework/core/MersenneTwister.h"
+#include "framework/graphics/Graphics.h"
+#include "game/content/ResourceIds.h"
+#include "game/presentation/DrawHelpers.h"
+#include "game/presentation/EffectBoard.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/SoundMgr.h"
+#include "tests/game/presentation/PresentationTestSupport.h"
+#include "tests/support/RecordingImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace Kova {
+namespace {
+
+using Test::DrawCall;
+using Test::LinkedObject;
+using Test::RecordingImage;
+using Test::TestLinks;
+
+class FakeEffectBoard : public EffectBoard {
+public:
+    void SetShakeTicks(int ticks) override { shake = ticks; }
+    SoundMgr& GetSounds() override { return sounds; }
+    float GetBallGravity() const override { return 0.05f; }
+    std::vector<EffectTarget> FindObjects(std::string_view) const override { return {}; }
+    std::vector<EffectBall> GetMovingBalls() const override { return balls; }
+    float GetBallRadiusValue() const override { return 6.0f; }
+    bool IsSkippingPhysics() const override { return skipping; }
+    bool AreShotObjectSetsEmpty() const override { return shotSetsEmpty; }
+    bool GetLightningRodTip(Vector2& tip) const override
+    {
+        tip = rodTip;
+        return hasRod;
+    }
+    bool DescribeBall(const RefCount&, EffectBallLook&) const override { return false; }
+    Image* GetObjectImage(const RefCount&) const override { return objectImage; }
+    Image* GetPlayFieldPicture(Vector2& offset) const override
+    {
+        offset = {};
+        return picture;
+    }
+
+    SoundMgr sounds;
+    std::vector<EffectBall> balls;
+    bool skipping = false;
+    bool shotSetsEmpty = true;
+    bool hasRod = false;
+    Vector2 rodTip;
+    Image* objectImage = nullptr;
+    Image* picture = nullptr;
+    int shake = 0;
+};
+
+int Hue(int hue)
+{
+    return static_cast<int>(KovaAppBase::HSLToRGB(hue, 255, 128));
+}
+
+Image MakeImage(int width, int height, int columns = 1, int rows = 1)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.celColumns = columns;
+    image.celRows = rows;
+    return image;
+}
+
+// A recording screen whose 3D flag follows the forced one.
+struct Screen {
+    explicit Screen(bool in3D) : forced(in3D) { image.is3D = [in3D] { return in3D; }; }
+    ScopedDrawing3D forced;
+    RecordingImage image;
+    Graphics g{&image};
+};
+
+// Sets a resource image for the length of a test.
+struct ScopedImage {
+    ScopedImage(Image*& slot, Image& image) : slot(slot) { slot = &image; }
+    ~ScopedImage() { slot = nullptr; }
+    Image*& slot;
+};
+
+class EffectTypesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SeedRandomNumbers(3);
+        effects.SetBoard(&board);
+    }
+    Effect* Add(int type, float x, float y, int layer = 0)
+    {
+        Effect* effect = effects.AddEffect(type, x, y, layer, false);
+        effect->age = 0;
+        return effect;
+    }
+    std::vector<DrawCall> Draw(bool in3D, int layer = 0)
+    {
+        Screen screen(in3D);
+        effects.DrawLayer(screen.g, layer);
+        return screen.image.Blits();
+    }
+
+    FakeEffectBoard board;
+    EffectMgr effects;
+};
+
+TEST_F(EffectTypesTest, RedRingFadesOverAHundredTicksAndIsUnscaledAtItsOwnSize)
+{
+    Image circle = MakeImage(160, 160);
+    ScopedImage scoped(Res::IMAGE_CIRCLE, circle);
+    Effect* ring = Add(1, 200, 150);
+    ring->param = 80;
+    for (const bool in3D : {false, true}) {
+        SCOPED_TRACE(in3D);
+        ring->age = 0;
+        std::vector<DrawCall> blits = Draw(in3D);
+        ASSERT_EQ(blits.size(), 1u);
+        EXPECT_EQ(blits[0].Alpha(), 150);
+        EXPECT_EQ(blits[0].color.red, 255);
+        EXPECT_EQ(blits[0].color.green, 0);
+        EXPECT_EQ(blits[0].kind, in3D ? DrawCall::Kind::BlitAtF : DrawCall::Kind::BlitAt);
+        EXPECT_EQ(blits[0].x, 120);
+        ring->age = 50;
+        blits = Draw(in3D);
+        ASSERT_EQ(blits.size(), 1u);
+        EXPECT_EQ(blits[0].Alpha(), 75);
+    }
+    ring->param = 60;
+    const std::vector<DrawCall> blits = Draw(false);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].kind, DrawCall::Kind::BlitStretched);
+}
+
+TEST_F(EffectTypesTest, StreaksTakeTheirColourAndFadeByVariant)
+{
+    Image streak = MakeImage(16, 48);
+    ScopedImage scoped(Res::IMAGE_STREAK, streak);
+    struct Case {
+        int variant;
+        int age;
+        int red, green, blue, alpha;
+    };
+    // life 45; colour 0x336699 used only with variant bit 0
+    const Case cases[] = {
+        {3, 0, 0x33, 0x66, 0x99, 255},  {3, 25, 0x33, 0x66, 0x99, 255}, {3, 35, 0x33, 0x66, 0x99, 127},
+        {0, 30, 0xFF, 0x99, 0x44, 255}, {0, 40, 0xFF, 0x99, 0x44, 127},
+    };
+    for (const bool in3D : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "3D " << in3D << " variant " << c.variant << " age " << c.age);
+            effects.Clear();
+            Effect* effect = Add(6, 100, 100);
+            effect->life = 45;
+            effect->color = 0x336699;
+            effect->variant = c.variant;
+            effect->age = c.age;
+            effect->vy = 2;
+            const std::vector<DrawCall> blits = Draw(in3D);
+            ASSERT_EQ(blits.size(), 1u);
+            EXPECT_EQ(blits[0].color, Color(c.red, c.green, c.blue, c.alpha));
+            EXPECT_EQ(blits[0].drawMode, DrawMode::Additive);
+            EXPECT_EQ(blits[0].kind == DrawCall::Kind::BlitMatrix, in3D) << "scaled only in 3D";
+        }
+    }
+}
+
+TEST_F(EffectTypesTest, SparkleWithoutItsAlphaHidesInItsLastTenTicks)
+{
+    Image sparkle = MakeImage(128, 16, 8);
+    ScopedImage scoped(Res::IMAGE_SPARKLE, sparkle);
+    Effect* effect = Add(2, 50, 50);
+    effect->life = 100;
+    for (const bool in3D : {false, true}) {
+        effect->age = 50;
+        EXPECT_EQ(Draw(in3D).size(), 1u) << in3D;
+        effect->age = 91;
+        EXPECT_TRUE(Draw(in3D).empty()) << in3D;
+    }
+    Add(4, 50, 50);
+    effect->age = 50;
+    EXPECT_EQ(Draw(false).size(), 1u) << "the homing head draws nothing";
+}
+
+TEST_F(EffectTypesTest, FlameLensAndBoltGlowDrawOnlyIn3D)
+{
+    Image fire = MakeImage(40, 320, 1, 8);
+    Image burst = MakeImage(128, 128);
+    Image picture = MakeImage(650, 560);
+    ScopedImage s1(Res::IMAGE_FIREBALLFIRE, fire);
+    ScopedImage s2(Res::IMAGE_SPACEBURST, burst);
+    board.picture = &picture;
+
+    Add(5, 100, 100);
+    Effect* lens = Add(10, 200, 200);
+    lens->life = 40;
+    for (const bool in3D : {false, true}) {
+        const std::vector<DrawCall> blits = Draw(in3D);
+        EXPECT_EQ(blits.size(), in3D ? 1u + 1u + 80u : 0u) << in3D;
+    }
+    board.picture = nullptr;
+    EXPECT_EQ(Draw(true).size(), 1u) << "no lens without the board's picture";
+}
+
+// Objects at fixed places, as the board would link them.
+struct Spot : RefCount {
+    Vector2 at;
+};
+class SpotLinks : public PhysObjLinks {
+public:
+    SpotLinks() { SetPhysObjLinks(this); }
+    ~SpotLinks() override { SetPhysObjLinks(nullptr); }
+    void SyncRef(DataSync&, PhysObjLink&) override {}
+    Vector2 GetCenter(const RefCount& object) const override { return static_cast<const Spot&>(object).at; }
+};
+
+TEST_F(EffectTypesTest, BoltsAreCutIntoSegmentsOfTheFrontImage)
+{
+    Image front = MakeImage(96, 24, 4);
+    Image small = MakeImage(64, 16, 4);
+    Image back = MakeImage(32, 64);
+    ScopedImage s1(Res::IMAGE_LIGHTNING_FRONT, front);
+    ScopedImage s2(Res::IMAGE_LIGHTNING_FRONT_SMALL, small);
+    ScopedImage s3(Res::IMAGE_LIGHTNING_BACK, back);
+    SpotLinks links;
+    RefPtr<Spot> start(new Spot);
+    start->at = {100, 200};
+    RefPtr<Spot> end(new Spot);
+    end->at = {100, 300};
+    Effect* bolt = Add(23, 0, 0);
+    bolt->link1 = start.Get();
+    bolt->link2 = end.Get();
+    bolt->life = 45;
+    bolt->color = static_cast<int>(0xFF6666FFu);
+
+    for (const bool in3D : {false, true}) {
+        SCOPED_TRACE(in3D);
+        Screen screen(in3D);
+        effects.DrawLayer(screen.g, 0);
+        const std::vector<DrawCall> fronts = screen.image.BlitsOf(&front);
+        ASSERT_EQ(fronts.size(), 5u) << "100 long over a 24-pixel front: 5 segments of 20";
+        EXPECT_EQ(screen.image.BlitsOf(&back).size(), in3D ? 5u : 0u) << "the glow only in 3D";
+        for (const DrawCall& call : fronts)
+            EXPECT_EQ(call.drawMode, DrawMode::Additive);
+        EXPECT_EQ(bolt->x, 100) << "the bolt follows its start";
+        EXPECT_EQ(bolt->y, 200);
+    }
+
+    // The end at the rod when there is no end object.
+    bolt->link2 = nullptr;
+    bolt->extra = 1;
+    EXPECT_TRUE(Draw(false).empty()) << "no rod, no bolt";
+    board.hasRod = true;
+    board.rodTip = {100, 240};
+    EXPECT_EQ(Draw(false).size(), 2u);
+
+    // What a saved game may bring: no height, a length that is no number, a huge length.
+    board.rodTip = {100, std::numeric_limits<float>::infinity()};
+    EXPECT_TRUE(Draw(true).empty());
+    board.rodTip = {100, 1e9f};
+    EXPECT_EQ(Draw(false).size(), 1000u);
+    board.rodTip = {100, 300};
+    front.height = 0;
+    EXPECT_TRUE(Draw(false).empty());
+}
+
+TEST_F(EffectTypesTest, SavedFieldsOutOfRangeDrawNothingOrWrap)
+{
+    Image bubbles = MakeImage(64, 16, 4);
+    ScopedImage scoped(Res::IMAGE_BUBBLES, bubbles);
+    Effect* bubble = Add(9, 10, 10);
+    for (const int cel : {-1, 4, 1000}) {
+        bubble->param = cel;
+        EXPECT_TRUE(Draw(false).empty()) << cel;
+    }
+    bubble->param = 3;
+    EXPECT_EQ(Draw(false).size(), 1u);
+
+    // The bubble's wobble comes from drawing's numbers, never the game's.
+    SeedRandomNumbers(9);
+    const int next = RandomNumber();
+    SeedRandomNumbers(9);
+    for (int frame = 0; frame < 10; ++frame)
+        Draw(frame % 2 == 0);
+    EXPECT_EQ(RandomNumber(), next);
+}
+
+TEST_F(EffectTypesTest, ABallIntoAHoleNeedsItsHole)
+{
+    SpotLinks links;
+    RefPtr<Spot> ball(new Spot);
+    RefPtr<Spot> hole(new Spot);
+    hole->at = {60, 50};
+    Image ballImage = MakeImage(12, 12);
+    ScopedImage scoped(Res::IMAGE_BALL, ballImage);
+    Effect* effect = Add(34, 50, 50);
+    effect->link1 = ball.Get();
+    effect->vx = 2;
+    effect->life = 30;
+    effects.Update(false);
+    EXPECT_EQ(effect->x, 50) << "neither its step nor the generic motion moves it";
+    EXPECT_TRUE(Draw(false).empty());
+    EXPECT_TRUE(Draw(true).empty());
+
+    effect->link2 = hole.Get();
+    effects.Update(false);
+    // v = (v + 0.2 d) x 0.7 = (2 + 2) x 0.7, then moved by it once.
+    EXPECT_FLOAT_EQ(effect->vx, 2.8f);
+    EXPECT_FLOAT_EQ(effect->x, 52.8f);
+    EXPECT_EQ(Draw(false).size(), 1u);
+}
+
+TEST_F(EffectTypesTest, HomingHeadLeavesGlowsAndSteersFromAge20)
+{
+    board.balls = {{{300, 100}, {300, 100}, false}};
+    Effect* head = Add(4, 100, 100);
+    head->life = 100;
+    head->vx = 1;
+    head->age = 18;
+    effects.Update(false); // age 19: a glow, no steering
+    EXPECT_FLOAT_EQ(head->vx, 1);
+    EXPECT_EQ(effects.GetLayer(2).size(), 1u) << "its glow goes above while y < 150";
+    const Effect& glow = effects.GetLayer(2).back();
+    EXPECT_EQ(glow.type, 19);
+    EXPECT_EQ(glow.variant, 7);
+    EXPECT_EQ(glow.life, 25);
+    EXPECT_EQ(glow.param, 60 / 29 + 4);
+
+    const float x = head->x;
+    effects.Update(false); // age 20
+    const float dx = 300 - x;
+    const float pull = std::pow(dx * dx, 0.6f);
+    float vx = 0.95f * 1 + 1.7f * dx / pull;
+    if (vx * vx < 6)
+        vx = 6 * vx / (vx * vx);
+    EXPECT_FLOAT_EQ(head->vx, vx);
+    EXPECT_FLOAT_EQ(head->vy, 0);
+}
+
+TEST_F(EffectTypesTest, SparksCircleNearBallsAndSlowWithout)
+{
+    for (const int extra : {1, 2}) {
+        SCOPED_TRACE(extra);
+        effects.Clear();
+        board.balls = {{{100, 110}, {100, 110}, false}};
+        Effect* spark = Add(18, 100, 100);
+        spark->extra = extra;
+        spark->vx = 1;
+        spark->life = 50;
+        effects.Update(false);
+        // pushed by d x 2 / s with d = (0, -10), s = 100, then turned
+        const float turn = extra == 1 ? -0.04f : 0.04f;
+        const float vy = -0.2f;
+        EXPECT_NEAR(spark->vx, std::cos(turn) - vy * std::sin(turn), 1e-5f);
+        EXPECT_NEAR(spark->vy, std::sin(turn) + vy * std::cos(turn), 1e-5f);
+        board.balls.clear();
+        const float before = spark->vx;
+        effects.Update(false);
+        EXPECT_FLOAT_EQ(spark->vx, before * 0.95f);
+    }
+}
+
+TEST_F(EffectTypesTest, BurstStarsAddFiveGlowsAtTheirTickOnlyIn3DWithNoShotPegs)
+{
+    struct Case {
+        bool in3D, setsEmpty;
+        std::size_t glows;
+    };
+    const Case cases[] = {{true, true, 5}, {false, true, 0}, {true, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in3D << c.setsEmpty);
+        effects.Clear();
+        ScopedDrawing3D forced(c.in3D);
+        board.shotSetsEmpty = c.setsEmpty;
+        Effect* star = Add(20, 300, 300);
+        star->life = 40;
+        star->extra = 3;
+        star->variant = 10;
+        star->age = 1;
+        effects.Update(false);
+        EXPECT_TRUE(effects.GetLayer(0).size() == 1u) << "none before its tick";
+        effects.Update(false);
+        EXPECT_EQ(effects.GetLayer(0).size(), 1u + c.glows);
+        EXPECT_EQ(star->color, Hue(10));
+        effects.Update(false);
+        EXPECT_EQ(effects.GetLayer(0).size(), 1u + c.glows) << "only once";
+    }
+}
+
+TEST_F(EffectTypesTest, TheCheererRetreatsFromABallButNotInItsLastTicks)
+{
+    Image dabbo = MakeImage(120, 160);
+    ScopedImage scoped(Res::IMAGE_DABBO, dabbo);
+    Effect* cheer = Add(33, 40 - 120, 557);
+    cheer->life = 150;
+    cheer->age = 50;
+    board.balls = {{{600, 500}, {600, 500}, false}};
+    effects.Update(false);
+    EXPECT_EQ(cheer->age, 51) << "the ball is on the other side";
+    board.balls = {{{100, 500}, {100, 500}, false}};
+    effects.Update(false);
+    EXPECT_EQ(cheer->age, 130);
+    effects.Update(false);
+    EXPECT_EQ(cheer->age, 131) << "already leaving";
+}
+
+TEST_F(EffectTypesTest, TheCheererIsClippedTwiceAndSaysItsExclamation)
+{
+    Image dabbo = MakeImage(120, 160);
+    Image speech = MakeImage(150, 80);
+    ScopedImage s1(Res::IMAGE_DABBO, dabbo);
+    ScopedImage s2(Res::IMAGE_DABBOSPEECH, speech);
+    for (const int layer : {-1, 2}) {
+        Effect* cheer = Add(33, 610, 557, layer);
+        cheer->variant = 1;
+        cheer->life = 150;
+        cheer->age = 60;
+        cheer->color = -7; // from a saved game
+    }
+    for (const bool in3D : {false, true}) {
+        SCOPED_TRACE(in3D);
+        Screen screen(in3D);
+        effects.DrawLayer(screen.g, -1);
+        ASSERT_EQ(screen.image.BlitsOf(&dabbo).size(), 1u);
+        EXPECT_EQ(screen.image.BlitsOf(&dabbo)[0].kind, DrawCall::Kind::BlitMirrored);
+        screen.image.calls.clear();
+        effects.DrawLayer(screen.g, 2);
+        EXPECT_EQ(screen.image.BlitsOf(&dabbo).size(), 1u);
+        EXPECT_EQ(screen.image.BlitsOf(&speech).size(), 1u);
+    }
+}
+
+TEST_F(EffectTypesTest, SpookyEmitterEndsAfterTheLastSpookyBall)
+{
+    Effect* eyes = Add(38, 0, 0, 2);
+    eyes->life = 10000;
+    board.balls = {{{100, 100}, {100, 100}, true}, {{300, 100}, {300, 100}, false}};
+    effects.Update(false);
+    EXPECT_EQ(effects.GetLayer(0).size(), 4u) << "four dots for the spooky ball";
+    EXPECT_EQ(effects.GetLayer(0).front().type, 39);
+    board.balls[0].spooky = false;
+    effects.Update(false);
+    EXPECT_EQ(eyes->life, eyes->age + 1);
+    effects.Update(false);
+    EXPECT_EQ(effects.GetLayer(2).size(), 1u) << "its last tick";
+    effects.Update(false);
+    EXPECT_TRUE(effects.GetLayer(2).empty());
+
+    Effect* other = Add(38, 0, 0, 2);
+    other->life = 500;
+    effects.Update(false);
+    EXPECT_EQ(other->life, 500) << "any other life runs out";
+}
+
+TEST_F(EffectTypesTest, AFallingHatEndsBelowTheBoard)
+{
+    Effect* hat = Add(32, 100, 625);
+    hat->life = 0;
+    hat->vy = 3;
+    for (int tick = 1; tick <= 3; ++tick)
+        effects.Update(false); // below 630 after the second, ended by the third
+    EXPECT_EQ(hat->life, 3);
+    effects.Update(false);
+    EXPECT_EQ(effects.CountEffects(), 0);
+}
+
+} // namespace
+} // namespace Kova
