@@ -204,9 +204,8 @@ public:
         const int reference = mBoard.GetHost().FindLevelReferenceScore(name);
         return reference < 0 ? 999999 : reference;
     }
-    // todo: the coin effect (type 8) with its spin and outcome
-    void AddCoinFlip(float /*x*/, float /*y*/, bool /*wins*/) override {}
-    bool IsCoinSpinning() override { return false; }
+    void AddCoinFlip(float x, float y, bool wins) override { mBoard.mEffectMgr->AddCoinFlip(x, y, wins); }
+    bool IsCoinSpinning() override { return mBoard.mEffectMgr->FindEffect(EffectMgr::CoinType) != nullptr; }
     void SetLastShotScore(int points) override { mBoard.mLastShotScore = points; }
     void StopSlowMotion(int speed) override { mBoard.ApplySlowMotion(false, speed); }
     void RemoveBallsInPlay() override { mBoard.RemoveBallsInPlay(); }
@@ -263,18 +262,16 @@ public:
     bool IsPaused() const override { return mBoard.IsPaused(); }
     void ShowSlotMachine(Ball& ball, PhysObj& peg) override { mBoard.ShowSlotMachine(&ball, &peg); }
     // ---- Lightning rod and chain lightning ------------------------------------------------
-    // todo: the lightning bolt effect once the effect manager draws bolts
-    void AddLightningBolt(float /*fromX*/, float /*fromY*/, float /*toX*/, float /*toY*/, int /*delay*/,
-                          bool /*fireball*/) override
+    void AddLightningBolt(PhysObj& from, PhysObj* to, int delay, bool fireball) override
     {
+        mBoard.mEffectMgr->AddLightningBolt(&from, nullptr, to, delay, fireball);
     }
     // ---- Level over, results and tips ----------------------------------------
     void StartFeverMeterFlash() override { mBoard.mInterfaceMgr->StartFeverMeterFlash(); }
     void StopFeverMeter() override { mBoard.mInterfaceMgr->StopFeverMeter(); }
-    // todo: the fever score board (type 21), the rainbow (type 26) and their end once the effects spawn them
-    void AddFeverScoreBoard() override {}
-    void AddFeverRainbow() override {}
-    void EndFeverEffects() override {}
+    void AddFeverScoreBoard() override { mBoard.mEffectMgr->AddFeverScoreBoard(); }
+    void AddFeverRainbow() override { mBoard.mEffectMgr->AddFeverRainbow(); }
+    void EndFeverEffects() override { mBoard.mEffectMgr->EndFeverEffects(); }
     int GetBallCounterCount() override { return mBoard.mInterfaceMgr->GetBallCount(); }
     // todo: the counter's balls' screen positions once the interface lays them out
     bool GetLastCounterBallPosition(float& /*x*/, float& /*y*/) override { return false; }

@@ -214,8 +214,9 @@ public:
     // The board pauses its sounds and shows the slot machine for the ball and the green peg it hit.
     virtual void ShowSlotMachine(Ball& ball, PhysObj& peg) = 0;
     // ---- Lightning rod and chain lightning ------------------------------------------------
-    // A lightning bolt between two board points that starts `delay` sub-steps from now.
-    virtual void AddLightningBolt(float fromX, float fromY, float toX, float toY, int delay, bool fireball) = 0;
+    // A lightning bolt from one object to another, or to the lightning rod
+    // without one, that starts `delay` sub-steps from now.
+    virtual void AddLightningBolt(PhysObj& from, PhysObj* to, int delay, bool fireball) = 0;
     // ---- Level over, results and tips ----------------------------------------
     // The interface's fever meter: its 180-sub-step flash, and its stop.
     virtual void StartFeverMeterFlash() = 0;

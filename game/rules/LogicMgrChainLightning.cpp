@@ -78,17 +78,16 @@ void LogicMgr::StrikeChainLightning(Ball& ball, PhysObj& peg)
     const int n = static_cast<int>(selected.size());
     // The pegs may be taken off the board by their hits; hold them to the end.
     const std::vector<RefPtr<PhysObj>> held(selected.begin(), selected.end());
-    Vector2 from = origin;
+    PhysObj* from = &peg;
     for (int i = 0; i < n; ++i) {
         PhysObj& next = *held[static_cast<std::size_t>(i)];
         const int delay = BoltSpan * i / n;
         mBoard->PlaySound(SOUND_PEGSPARK, delay, 1, static_cast<float>(mPegsHitThisShot - 12), -1);
-        const Vector2 to{next.GetCenterX(), next.GetCenterY()};
         HitPeg(ball, next, true);
-        mBoard->AddLightningBolt(from.x, from.y, to.x, to.y, delay, ball.mFireball);
-        from = to;
+        mBoard->AddLightningBolt(*from, &next, delay, ball.mFireball);
+        from = &next;
     }
-    mBoard->AddLightningBolt(from.x, from.y, tip.x, tip.y, BoltSpan, false);
+    mBoard->AddLightningBolt(*from, nullptr, BoltSpan, false);
     if (n >= ShockItToMeCount)
         AwardStyleShotAtBall(ball, ShockItToMe);
 

@@ -238,10 +238,14 @@ public:
         float toY = 0;
         int delay = 0;
         bool fireball = false;
+        bool toRod = false;
     };
-    void AddLightningBolt(float fromX, float fromY, float toX, float toY, int delay, bool fireball) override
+    void AddLightningBolt(PhysObj& from, PhysObj* to, int delay, bool fireball) override
     {
-        bolts.push_back({fromX, fromY, toX, toY, delay, fireball});
+        // A bolt to the rod keeps the end at its start.
+        PhysObj& end = to != nullptr ? *to : from;
+        bolts.push_back({from.GetCenterX(), from.GetCenterY(), end.GetCenterX(), end.GetCenterY(), delay, fireball,
+                         to == nullptr});
     }
     std::vector<Bolt> bolts;
     // ---- Level over, results and tips ----------------------------------------

@@ -113,11 +113,12 @@ TEST(ChainLightning, PegsOnTheBoltAreHitNearestFirstWithSpreadDelays)
         EXPECT_EQ(bolt.delay, delays[i]) << i;
         EXPECT_FLOAT_EQ(bolt.fromY, fromY) << i;
         EXPECT_EQ(bolt.fireball, i < 12) << i;
+        EXPECT_EQ(bolt.toRod, i == 12) << i;
         fromY = bolt.toY;
     }
-    // The last bolt ends at the rod's tip.
-    EXPECT_FLOAT_EQ(chain.board.bolts.back().toX, 400);
-    EXPECT_FLOAT_EQ(chain.board.bolts.back().toY, 512);
+    // The last bolt ends at the rod's tip, from the nearest peg to it.
+    EXPECT_FLOAT_EQ(chain.board.bolts.back().fromX, 400);
+    EXPECT_FLOAT_EQ(chain.board.bolts.back().fromY, 440);
     // The spark sounds rise with the shot's hits: the struck peg was the first.
     ASSERT_EQ(chain.board.CountSounds(SOUND_PEGSPARK), 12);
     EXPECT_FLOAT_EQ(chain.board.played.back().pitch, 12.0f - 12.0f);
