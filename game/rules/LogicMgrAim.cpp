@@ -360,7 +360,8 @@ void LogicMgr::UpdateGun()
     if (CurrentHasPower(PowerZenBall)) {
         SetState(RulesZenSearch);
         gun->SetSuperGuide(true);
-        // todo: show the guide through the board's guide reveal once drawing has it
+        // The zen search shows the whole guide at once, not grown in.
+        mLoadDelay = 0;
         gun->SetAimAngle(mAimAngle, true);
         gun->ComputeAimGuide();
         return;

@@ -138,7 +138,9 @@ void LogicMgr::AwardStyleShot(float x, float y, int id)
         floating->fadeOut = 150;
         floating->color = 0x80FF80;
         if (big) {
-            // todo: the text's pulse (0.3 and 10) once texts have it
+            // A big award spins its text for its first ten ticks and ends upright.
+            floating->spinSpeed = 0.3f;
+            floating->spinUntil = 10;
             if (first)
                 mBoard->AddStyleShotRing(x, y);
         }

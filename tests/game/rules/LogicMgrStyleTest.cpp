@@ -234,12 +234,28 @@ TEST(LogicMgrStyle, BigAwardsLiveLongerAndMayCheer)
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->age, -15);
 
+    // The big text spins for its first ten ticks, finishes its turn and stays upright.
+    for (const FloatingText* spinning : {text, points}) {
+        EXPECT_FLOAT_EQ(spinning->spinSpeed, 0.3f);
+        EXPECT_EQ(spinning->spinUntil, 10);
+        FloatingText& stepped = const_cast<FloatingText&>(*spinning);
+        stepped.age = 0;
+        bool turned = false;
+        for (int tick = 0; tick < 60; ++tick) {
+            stepped.Update();
+            turned = turned || stepped.rotation != 0;
+        }
+        EXPECT_TRUE(turned);
+        EXPECT_EQ(stepped.rotation, 0) << "upright once its turn is done";
+    }
+
     StyleFixture small;
     small.rules.logic->mShotRandomA = 20;
     small.rules.logic->AwardStyleShot(200, 200, 3);
     small.rules.logic->AwardStyleShot(200, 200, 0);
     EXPECT_EQ(small.rules.board->CountCalls("cheer"), 0);
     EXPECT_EQ(small.FindText("Long Shot!")->life, 200);
+    EXPECT_EQ(small.FindText("Long Shot!")->spinSpeed, 0) << "small awards do not spin";
     EXPECT_EQ(small.rules.board->CountCalls("ring"), 1);
 }
 
