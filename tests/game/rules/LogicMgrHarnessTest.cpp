@@ -9,6 +9,9 @@
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/Hole.h"
 #include "game/presentation/EffectMgr.h"
+#include "game/rules/LightningRod.h"
+#include "framework/graphics/Graphics.h"
+#include "tests/support/RecordingImage.h"
 #include "tests/support/ScriptedWorld.h"
 #include "tests/support/RulesHarness.h"
 
@@ -112,6 +115,47 @@ TEST(LogicMgrHarness, ABallDroppedOnThePegsScores)
     EXPECT_EQ(logic.GetOrangePegsLeft() + logic.GetOtherPegsLeft() + logic.mPegsHitThisShot, 100);
     for (const RefPtr<PhysObj>& peg : logic.mHitPegs)
         EXPECT_TRUE(peg->mPegInfo->mHit);
+}
+
+TEST(LogicMgrHarness, AChainLightningStrikeShowsItsBolts)
+{
+    RulesHarness harness;
+    ASSERT_TRUE(harness.LoadLevelBytes(MakePegFixtureLevel()));
+    harness.Logic().SkipIntro();
+    ASSERT_TRUE(harness.RunUntilState(RulesAiming, 400));
+    LogicMgr& logic = harness.Logic();
+    // The highest peg, with the rod straight below it: the pegs between are struck.
+    PhysObj* struck = logic.mLevelPegs.front().Get();
+    for (const RefPtr<PhysObj>& peg : logic.mLevelPegs)
+        if (peg->GetCenterY() < struck->GetCenterY())
+            struck = peg.Get();
+    logic.mLightningRod->mX = static_cast<int>(struck->GetCenterX());
+    logic.mLightningRod->mY = 540;
+    Ball* ball = harness.PlaceBall(struck->GetCenterX(), struck->GetCenterY() - 20);
+    logic.StrikeChainLightning(*ball, *struck);
+
+    EffectMgr& effects = *harness.board->mEffectMgr;
+    std::vector<const Effect*> bolts;
+    for (const Effect& effect : effects.GetLayer(0))
+        if (effect.type == EffectMgr::BoltType)
+            bolts.push_back(&effect);
+    ASSERT_GE(bolts.size(), 2u);
+    EXPECT_EQ(bolts.front()->link1.Get(), struck);
+    EXPECT_EQ(bolts.back()->extra, 1) << "the last ends at the rod";
+    for (const Effect* bolt : bolts)
+        EXPECT_NE(bolt->link2.Get() != nullptr, bolt->extra == 1);
+
+    Image front;
+    front.width = 96;
+    front.height = 24;
+    front.celColumns = 4;
+    Image* const saved = Res::IMAGE_LIGHTNING_FRONT;
+    Res::IMAGE_LIGHTNING_FRONT = &front;
+    RecordingImage screen;
+    Graphics g(&screen);
+    effects.DrawLayer(g, 0);
+    Res::IMAGE_LIGHTNING_FRONT = saved;
+    EXPECT_GE(screen.BlitsOf(&front).size(), bolts.size()) << "each bolt draws at least one segment";
 }
 
 TEST(LogicMgrHarness, ADataLevelColoursItsPegs)
