@@ -130,6 +130,8 @@ std::string HashOfStreams(const Scene& scene)
 TEST(ColliderDeterminism, TwoThousandStepsThroughAPegGridHashAlike)
 {
     gContactCount = 0;
+    // Ball ids count from the last reset: the tests before this one leave any count.
+    ResetPhysObjSerialCounter();
     Scene scene = MakeScene();
     for (int step = 0; step < 2000; ++step)
         Step(scene, step);

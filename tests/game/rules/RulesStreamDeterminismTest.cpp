@@ -147,11 +147,15 @@ TEST(RulesStream, EverySubStepOfALevelRoundTripsByteExactly)
     for (int i = 0; i < 3000 && logic.mState != RulesAiming; ++i)
         level.Step();
     ASSERT_EQ(logic.mState, RulesAiming);
-    // The last ball: the turn's end ends the level.
+    // The last ball: the turn's end ends the level (a free ball won on the way is shot too).
     logic.mBallsLeft[0] = 1;
     ASSERT_TRUE(level.Fire(280));
-    for (int i = 0; i < 8000 && logic.mState != RulesLevelOver; ++i)
+    for (int i = 0; i < 8000 && logic.mState != RulesLevelOver; ++i) {
+        if (logic.mState == RulesAiming && logic.mLoadDelay == 0) {
+            ASSERT_TRUE(level.Fire(280));
+        }
         level.Step();
+    }
     ASSERT_EQ(logic.mState, RulesLevelOver);
     for (int i = 0; i < 50; ++i)
         level.Step();
