@@ -166,17 +166,10 @@ Bench::CheckResult SameFrame()
     const ScopedDrawing3D software(false);
     Scene scene;
     const std::unique_ptr<FrameRecorder> recorder = RecordFrame(scene);
-    MemoryImage ours, reference;
+    MemoryImage ours;
     ours.CreateBlank(800, 600);
-    reference.CreateBlank(800, 600);
     DrawBoard(scene, ours);
-    recorder->Replay(reference);
-    if (recorder->primitives.empty())
-        return "the frame drew nothing";
-    for (int i = 0; i < 800 * 600; ++i)
-        if (ours.GetBits()[i] != reference.GetBits()[i])
-            return "pixel " + std::to_string(i % 800) + "," + std::to_string(i / 800) + " differs";
-    return {};
+    return Bench::CompareWithReplay(ours, *recorder);
 }
 
 BENCHMARK(BM_Board_FullFrame)->Unit(benchmark::kMicrosecond);

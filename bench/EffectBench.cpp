@@ -169,19 +169,12 @@ Bench::CheckResult SameFrame()
     const ScopedDrawing3D software(false);
     Scene scene;
     const std::unique_ptr<Bench::FrameRecorder> recorder = RecordFrame(scene);
-    MemoryImage ours, reference;
+    MemoryImage ours;
     ours.CreateBlank(800, 600);
-    reference.CreateBlank(800, 600);
     scene.Reset();
     scene.effects->Update(false);
     scene.Draw(ours);
-    recorder->Replay(reference);
-    if (recorder->primitives.empty())
-        return "the effects drew nothing";
-    for (int i = 0; i < 800 * 600; ++i)
-        if (ours.GetBits()[i] != reference.GetBits()[i])
-            return "pixel " + std::to_string(i % 800) + "," + std::to_string(i / 800) + " differs";
-    return {};
+    return Bench::CompareWithReplay(ours, *recorder);
 }
 
 BENCHMARK(BM_Effects_UpdateAndDraw)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace Kova::Bench {
@@ -118,5 +119,20 @@ public:
             [=](MemoryImage& d) { d.BlitStretchedMirrored(source, destRect, sourceRect, clip, color, mode, fast); });
     }
 };
+
+// Empty when `ours` is the recorder's frame replayed to the pixel, else what differs.
+inline std::string CompareWithReplay(MemoryImage& ours, const FrameRecorder& recorder)
+{
+    if (recorder.primitives.empty())
+        return "the frame drew nothing";
+    MemoryImage reference;
+    reference.CreateBlank(ours.GetWidth(), ours.GetHeight());
+    recorder.Replay(reference);
+    const int width = ours.GetWidth();
+    for (int i = 0; i < width * ours.GetHeight(); ++i)
+        if (ours.GetBits()[i] != reference.GetBits()[i])
+            return "pixel " + std::to_string(i % width) + "," + std::to_string(i / width) + " differs";
+    return {};
+}
 
 } // namespace Kova::Bench
