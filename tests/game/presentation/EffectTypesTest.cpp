@@ -12,12 +12,14 @@
 #include "game/presentation/SoundMgr.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
 #include "tests/support/RecordingImage.h"
+#include "tests/support/RecordingScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Kova {
@@ -67,23 +69,15 @@ int Hue(int hue)
     return static_cast<int>(KovaAppBase::HSLToRGB(hue, 255, 128));
 }
 
+// An image of that size and cel grid, with no pixels: the recording needs none.
 Image MakeImage(int width, int height, int columns = 1, int rows = 1)
 {
     Image image;
-    image.width = width;
-    image.height = height;
-    image.celColumns = columns;
-    image.celRows = rows;
+    std::tie(image.width, image.height, image.celColumns, image.celRows) = std::tie(width, height, columns, rows);
     return image;
 }
 
-// A recording screen whose 3D flag follows the forced one.
-struct Screen {
-    explicit Screen(bool in3D) : forced(in3D) { image.is3D = [in3D] { return in3D; }; }
-    ScopedDrawing3D forced;
-    RecordingImage image;
-    Graphics g{&image};
-};
+using Screen = Test::RecordingScreen;
 
 // Sets a resource image for the length of a test.
 struct ScopedImage {
