@@ -154,7 +154,7 @@ void Board::SyncState(DataSync& sync)
     mFloatingTextMgr->Sync(sync);
     rules.Sync(sync);
     mSoundMgr->Sync(sync);
-    // todo: the in-game interface's state (InterfaceMgr::Sync)
+    mInterfaceMgr->Sync(sync);
 
     if (reading) {
         mWorld.Clear();
@@ -330,7 +330,7 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
     } else if (mLogicMgr->mState == RulesWaitForDialogs) {
         // todo: open the character dialog again (ShowCharacterDialog) once it exists
     }
-    // todo: the interface takes the top scores again (InterfaceMgr::UpdateTopScore)
+    mInterfaceMgr->UpdateTopScore();
     StartLevelMusic();
     return true;
 }

@@ -1,30 +1,56 @@
 #pragma once
 // The in-game interface: panels, score roll-up, ball counter, fever meter.
 
+#include <array>
+#include <string>
+#include <vector>
+
 namespace Kova {
 
 class Board;
+class DataSync;
 
 class InterfaceMgr {
 public:
-    // The counter shows at most this many balls.
-    static constexpr int MaxBallsShown = 15;
-    static constexpr int MultiplierFlashTicks = 120;
+    // The counter moves and draws at most this many balls; at most RestingBalls weigh on its spring.
+    static constexpr int MovedBalls = 25;
+    static constexpr int RestingBalls = 15;
+    static constexpr int CounterX = 30;
+    static constexpr int FeverRows = 25;
+    static constexpr int FeverRowBottomY = 509;
+    static constexpr int FeverRowSpacing = 14;
+    // The step of the counter's drop at which the leaving ball is shot up to the launcher.
+    static constexpr int DropKickTick = 20;
+    // A timer's last running value; the next update switches it off.
+    static constexpr int TimedTextLast = 300;
+    static constexpr int BlinkLast = 119;
+    static constexpr int FeverFlashLast = 179;
+    static constexpr int MultiplierFlashLast = 120;
+    static constexpr int ShotMeterLast = 399;
+    static constexpr int ReplayCoverClosed = 10;
 
-    explicit InterfaceMgr(Board& board) : mBoard(board) {}
+    struct CounterBall {
+        float y = 0;
+        float speed = 0;
+    };
+
+    explicit InterfaceMgr(Board& board);
     InterfaceMgr(const InterfaceMgr&) = delete;
     InterfaceMgr& operator=(const InterfaceMgr&) = delete;
     virtual ~InterfaceMgr() = default;
 
     // The interface's empty-board state.
-    // todo: the panels' own animations and skins
     void Reset();
-    // todo: the level's names and counters on the panels
-    void RefreshLevelInfo() {}
-    // todo: pick the panel skin for the level's background
+    // The saved game's part of the interface.
+    void Sync(DataSync& sync);
+    // The adventure total from the profile.
+    // todo: the top score and its holder from the level's high-score table
+    void UpdateTopScore();
+    // The top score, then the stage and level numbers.
+    void RefreshLevelInfo();
+    // todo: pick the panel skin (character slot or level entry) and compose the panels
     void UpdatePanelSkin() {}
-    // One sub-step of the score roll-up and the meters' timers.
-    // todo: the panel animations and the counter's moving balls
+    // One sub-step: timers, roll-up, meters, the counter's balls, the fever chase and the replay cover.
     void Update();
     // The highlight of the challenge panels 0 (left) and 1 (right), 0..1: above 0 while hovered or fading.
     float GetPanelHighlight(int panel) const { return mPanelHighlights[panel == 0 ? 0 : 1]; }
@@ -33,56 +59,120 @@ public:
 
     // ---- Ball counter ------------------------------------------------------
     // No ball of the counter is moving.
-    bool IsBallCounterIdle() const { return mBallsMoving == 0; }
-    int GetBallCount() const { return mBallCount; }
-    // Rebuilds the counter with n balls.
+    bool IsBallCounterIdle() const { return mCounterSettled; }
+    int GetBallCount() const { return static_cast<int>(mCounterBalls.size()); }
+    // Rebuilds the counter with n balls at rest.
     void SetBallCount(int n);
-    // n balls come in from the top; `instant` puts them in place at once.
-    // todo: the falling balls' look (they arrive at once for now)
+    // n balls fall in from the top; `instant` puts them straight in at the bottom.
     void AddBallsToCounter(int n, bool instant);
-    // The next ball leaves the counter for the launcher; it arrives BallDropTicks sub-steps later.
-    // todo: the ball's fall along the counter (it arrives after a fixed delay for now)
+    // A ball pushed in under the stack.
+    void InsertBallAtBottom();
+    // The next ball leaves the counter for the launcher; the launcher is loaded when it has left.
     void DropNextBall();
-    bool IsBallDropping() const { return mBallDropTicks > 0; }
-    static constexpr int BallDropTicks = 20;
+    bool IsBallDropping() const { return mDropTimer != 0; }
+    // y of the last counter ball with 1..25 balls, else -1.
+    int GetTopCounterBallY() const;
+    static int GetCounterX() { return CounterX; }
+    // Where the last counter ball is drawn (its top left corner); false without balls or beyond the drawn ones.
+    bool GetLastCounterBallPosition(float& x, float& y) const;
+    // The rest position of the lowest ball.
+    int GetCounterTop() const;
+    const std::vector<CounterBall>& GetCounterBalls() const { return mCounterBalls; }
+    int GetRestingCount() const { return mRestingCount; }
+    int GetDropTimer() const { return mDropTimer; }
 
-    // ---- Score display ---------------------------------------------------------
+    // ---- Score display
+    // ---------------------------------------------------------
     bool IsScoreRollupDone() const;
     void FinishScoreRollup();
     // The roll-up waits at least `ticks` sub-steps; of two waits the longer holds.
     void HoldScoreRollup(int ticks);
     int GetShownScore(int player) const { return mShownScores[player == 0 ? 0 : 1]; }
+    int GetTopScore() const { return mTopScore; }
+    const std::string& GetTopScoreName() const { return mTopScoreName; }
+    int GetAdventureTotal() const { return mAdventureTotal; }
+    int GetStageNumber() const { return mStageNumber; }
+    int GetLevelNumber() const { return mLevelNumber; }
 
-    // ---- Meters ----------------------------------------------------------------
-    // todo: the meters' look (multiplier flash, shot meter, fever meter)
-    void FlashMultiplier() { mMultiplierFlashTicks = MultiplierFlashTicks; }
-    int GetMultiplierFlashTicks() const { return mMultiplierFlashTicks; }
-    void StartShotMeter(int score) { mShotMeterScore = score; }
-    int GetShotMeterScore() const { return mShotMeterScore; }
-    void StartFeverMeterChase() { mFeverMeterChase = true; }
-    bool IsFeverMeterChasing() const { return mFeverMeterChase; }
-    static constexpr int FeverMeterFlashTicks = 180;
-    void StartFeverMeterFlash() { mFeverMeterFlashTicks = FeverMeterFlashTicks; }
-    int GetFeverMeterFlashTicks() const { return mFeverMeterFlashTicks; }
-    // Ends the fever meter's flash and chase.
-    void StopFeverMeter()
-    {
-        mFeverMeterFlashTicks = 0;
-        mFeverMeterChase = false;
-    }
+    // ---- Meters
+    // ----------------------------------------------------------------
+    void FlashMultiplier() { mMultiplierFlashTimer = 1; }
+    int GetMultiplierFlashTimer() const { return mMultiplierFlashTimer; }
+    // The score is the rules' own; the meter reads it each update.
+    void StartShotMeter(int /*score*/) { mShotMeterTimer = 1; }
+    int GetShotMeterTimer() const { return mShotMeterTimer; }
+    int GetShownShotScore() const { return mShownShotScore; }
+    int GetTargetShotScore() const { return mTargetShotScore; }
+    int GetBestShotScore() const { return mBestShotScore; }
+    bool IsMeterLit() const { return mMeterLit; }
+    // A shot starts: the chase begins again from the oranges hit so far.
+    void ResetFeverMeter();
+    // The shot is over.
+    void StopFeverMeter();
+    void StartFeverMeterFlash();
+    int GetFeverFlashTimer() const { return mFeverFlashTimer; }
+    int GetFlashValue() const { return mFlashValue; }
+    // The fever finale's wave over all rows.
+    void StartFeverMeterChase();
+    int GetChasePatternTimer() const { return mChasePatternTimer; }
+    int GetRowBrightness(int row) const { return mRowBrightness[static_cast<std::size_t>(row)]; }
+    int GetFeverStart() const { return mFeverStart; }
+    int GetChaseRow() const { return mChaseRow; }
+    int GetChaseStep() const { return mChaseStep; }
+    int GetReplayCover() const { return mReplayCover; }
+    int GetPanelSkin() const { return mPanelSkin; }
+
+    // Timers whose starters lie outside the interface; stored and reset with it.
+    std::array<int, 2> mTimedTextTimers{};
+    std::array<std::string, 2> mTimedTexts;
+    std::array<int, 2> mBlinkTimers{};
+    int mBallsLeftBlinkTimer = 0;
 
 private:
+    int BallSpacing() const;
+    void UpdateScoreRollup();
+    void UpdateTopScoreFromPlayer();
+    void UpdateShotMeter();
+    void UpdateBallCounter();
+    void UpdateFeverChase();
+    void UpdateChasePattern();
+    void UpdateReplayCover();
+    void EndDrop();
+    void SyncCounterBalls(DataSync& sync);
+    // Values that size or index drawing, kept in range after reading.
+    void ClampReadValues();
+
     Board& mBoard;
-    int mBallCount = 0;
-    int mBallsMoving = 0;
-    int mBallDropTicks = 0;
+    float mPanelHighlights[2] = {};
+    int mFeverStart = -1;
+    int mFeverFlashTimer = 0;
+    int mChaseRow = -1;
+    int mChaseStep = 0;
+    int mFlashValue = -1;
+    int mChasePatternTimer = 0;
+    int mShownShotScore = 0;
+    int mTargetShotScore = 0;
+    int mBestShotScore = 0;
+    int mShotMeterTimer = 0;
+    int mDropTimer = 0;
+    int mCounterOffset = 0;
+    int mPendingInsertDelay = 0;
+    int mTopScore = 0;
+    int mAdventureTotal = 0;
+    std::string mTopScoreName;
+    int mStageNumber = 0;
+    int mLevelNumber = 0;
     int mShownScores[2] = {};
     int mRollupHold = 0;
-    int mMultiplierFlashTicks = 0;
-    int mShotMeterScore = 0;
-    bool mFeverMeterChase = false;
-    int mFeverMeterFlashTicks = 0;
-    float mPanelHighlights[2] = {};
+    int mRestingCount = 0;
+    int mTargetRestingCount = 0;
+    int mMultiplierFlashTimer = 0;
+    int mReplayCover = ReplayCoverClosed;
+    int mPanelSkin = -1;
+    std::array<int, FeverRows> mRowBrightness{};
+    bool mCounterSettled = true;
+    bool mMeterLit = false;
+    std::vector<CounterBall> mCounterBalls;
 };
 
 } // namespace Kova

@@ -192,7 +192,7 @@ public:
     {
         mBoard.ResetCursor();
         mBoard.AddReplaySnapshot();
-        // todo: the interface's fever meter restart once the in-game interface has it
+        mBoard.mInterfaceMgr->ResetFeverMeter();
     }
     void CountFlipperHint() override { mBoard.mHost.CountFlipperHint(); }
     bool IsFirstCoinFlip() const override { return mBoard.mHost.IsFirstCoinFlip(); }
@@ -273,8 +273,10 @@ public:
     void AddFeverRainbow() override { mBoard.mEffectMgr->AddFeverRainbow(); }
     void EndFeverEffects() override { mBoard.mEffectMgr->EndFeverEffects(); }
     int GetBallCounterCount() override { return mBoard.mInterfaceMgr->GetBallCount(); }
-    // todo: the counter's balls' screen positions once the interface lays them out
-    bool GetLastCounterBallPosition(float& /*x*/, float& /*y*/) override { return false; }
+    bool GetLastCounterBallPosition(float& x, float& y) override
+    {
+        return mBoard.mInterfaceMgr->GetLastCounterBallPosition(x, y);
+    }
     bool IsScoreRollupDone() override { return mBoard.mInterfaceMgr->IsScoreRollupDone(); }
     bool MarkTipShown(int tip) override { return mBoard.mHost.MarkTipShown(tip); }
     bool IsPlayingReplayFile() const override { return mBoard.mPlayingReplayFile; }

@@ -71,6 +71,8 @@ public:
     // ---- Targets of the slow-motion look-ahead ----------------------------
     virtual int GetTargetPegsLeft() const = 0;
     virtual int GetOrangePegsLeft() const = 0;
+    // The points of the shot in play (the interface's free-ball meter follows them).
+    virtual int GetShotScore() const = 0;
     // The one target peg left (null unless exactly one is left).
     virtual PhysObj* GetLastTargetPeg() const = 0;
     // Green pegs not yet hit, in the rules' order.

@@ -78,6 +78,7 @@ public:
     // ---- BoardRules ------------------------------------------------------
     int GetTargetPegsLeft() const override;
     int GetOrangePegsLeft() const override { return static_cast<int>(mOrangePegs.size()); }
+    int GetShotScore() const override { return mShotScore; }
     PhysObj* GetLastTargetPeg() const override;
     std::vector<PhysObj*> GetUnhitGreenPegs() const override;
     std::vector<PhysObj*> GetOpenTargetPegs() const override;

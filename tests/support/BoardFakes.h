@@ -53,12 +53,14 @@ public:
 
     int targetPegsLeft = 0;
     int orangePegsLeft = 0;
+    int shotScore = 0;
     PhysObj* lastTarget = nullptr;
     std::vector<PhysObj*> greens;
     std::vector<PhysObj*> openTargets;
 
     int GetTargetPegsLeft() const override { return targetPegsLeft; }
     int GetOrangePegsLeft() const override { return orangePegsLeft; }
+    int GetShotScore() const override { return shotScore; }
     PhysObj* GetLastTargetPeg() const override { return lastTarget; }
     std::vector<PhysObj*> GetUnhitGreenPegs() const override { return greens; }
     std::vector<PhysObj*> GetOpenTargetPegs() const override { return openTargets; }

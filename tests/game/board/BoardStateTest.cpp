@@ -206,6 +206,39 @@ std::vector<std::uint8_t> MakeStream(const StreamFields& f)
     put(0); // the rules' shot count
     SoundMgr sounds;
     sounds.Sync(sync);
+    // The interface: an empty counter at rest, no shot.
+    if (v >= 5) {
+        putBool(true);
+        putBool(false);
+        sync.ResetBitPacking();
+        for (int value : {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0})
+            put(value); // ... and the counter's ball count
+    }
+    if (v >= 7) {
+        put(-1);
+        put(0);
+        put(-1);
+    }
+    if (v >= 8) {
+        putText("");
+        put(1);
+        put(1);
+    }
+    if (v >= 9) {
+        for (int i = 0; i < 3; ++i)
+            put(0); // shown scores and roll-up hold
+    }
+    if (v >= 27) {
+        for (int i = 0; i < 2; ++i) {
+            put(0);
+            putText("");
+        }
+        put(0);
+        put(0);
+    }
+    for (int from : {34, 41, 41, 42, 54})
+        if (v >= from)
+            put(0);
     if (v >= 5)
         put(f.stepCounter);
     if (v >= 8) {

@@ -137,38 +137,39 @@ TEST_F(BoardLinkTest, CuttingSlowMotionShortensOnlyARunningRampDelay)
 TEST_F(BoardLinkTest, BallCounterRollupAndMeters)
 {
     link->SetBallCount(10);
-    link->AddBallsToCounter(2, false);
-    link->DropNextBall();
-    EXPECT_EQ(Interface().GetBallCount(), 11);
     EXPECT_TRUE(link->IsBallCounterIdle());
+    link->AddBallsToCounter(2, false);
+    EXPECT_EQ(Interface().GetBallCount(), 12);
+    EXPECT_FALSE(link->IsBallCounterIdle()) << "the new balls fall";
     link->SetBallCount(0);
     link->DropNextBall();
-    EXPECT_EQ(Interface().GetBallCount(), 0);
+    EXPECT_FALSE(link->IsBallDropping()) << "without balls the launcher loads at once";
 
     BoardRules& rules = board->GetRules();
-    rules.mScores = {500, 0};
+    rules.mScores = {50, 0};
     link->HoldScoreRollup(3);
     link->HoldScoreRollup(1); // the longer wait holds
     for (int i = 0; i < 3; ++i) {
         Interface().Update();
         EXPECT_FALSE(Interface().IsScoreRollupDone()) << i;
     }
-    Interface().Update();
+    for (int i = 0; i < 5; ++i)
+        Interface().Update();
     EXPECT_TRUE(Interface().IsScoreRollupDone());
-    EXPECT_EQ(Interface().GetShownScore(0), 500);
+    EXPECT_EQ(Interface().GetShownScore(0), 50);
     rules.mScores[1] = 40;
     link->FinishScoreRollup();
     EXPECT_EQ(Interface().GetShownScore(1), 40);
 
     link->FlashMultiplier();
     Interface().Update();
-    EXPECT_EQ(Interface().GetMultiplierFlashTicks(), InterfaceMgr::MultiplierFlashTicks - 1);
+    EXPECT_EQ(Interface().GetMultiplierFlashTimer(), 2);
     link->StartShotMeter(1234);
     link->StartFeverMeterChase();
-    EXPECT_EQ(Interface().GetShotMeterScore(), 1234);
-    EXPECT_TRUE(Interface().IsFeverMeterChasing());
+    EXPECT_EQ(Interface().GetShotMeterTimer(), 1);
+    EXPECT_EQ(Interface().GetChasePatternTimer(), 1);
     Interface().Reset();
-    EXPECT_FALSE(Interface().IsFeverMeterChasing());
+    EXPECT_EQ(Interface().GetChasePatternTimer(), 0);
 }
 
 TEST_F(BoardLinkTest, SpawnersReachTheCurrentBoardsEffects)

@@ -239,7 +239,10 @@ TEST(LogicMgrHarness, DuelTurnsOnTheBoard)
     logic.StartTurn(true);
     EXPECT_EQ(logic.mCurPlayer, 1) << "a player without balls is skipped";
     EXPECT_EQ(logic.mState, RulesAiming);
-    EXPECT_EQ(harness.board->mInterfaceMgr->GetBallCount(), 2) << "one ball went to the launcher";
+    InterfaceMgr& counter = *harness.board->mInterfaceMgr;
+    for (int i = 0; i < 100 && counter.IsBallDropping(); ++i)
+        counter.Update();
+    EXPECT_EQ(counter.GetBallCount(), 2) << "one ball went to the launcher";
     EXPECT_TRUE(harness.board->mWorld.mGun->HasLoadedBall());
 
     logic.mBallsLeft = {0, 0};
@@ -272,7 +275,7 @@ TEST(LogicMgrHarness, PegHitsScoreAndTheLastOrangeBurstsOnTheBoard)
     EXPECT_EQ(harness.Link().CountCalls("streak "), 1);
     EXPECT_EQ(harness.board->mShakeTicks, 20) << "the burst shook the board";
     EXPECT_NE(effects.FindEffect(EffectMgr::BurstStarType), nullptr);
-    EXPECT_TRUE(harness.board->mInterfaceMgr->IsFeverMeterChasing());
+    EXPECT_TRUE(harness.board->mInterfaceMgr->GetChasePatternTimer() > 0);
     EXPECT_TRUE(BoardInFeverFinale()) << "the objects' drawing sees the fever";
 }
 

@@ -532,9 +532,12 @@ TEST(LogicMgrLevelEnd, RealBoardAnswersThroughItsHostAndInterface)
     EXPECT_TRUE(link.MarkTipShown(3));
     EXPECT_FALSE(link.MarkTipShown(3)) << "only the first time";
     link.StartFeverMeterFlash();
-    EXPECT_EQ(board->mInterfaceMgr->GetFeverMeterFlashTicks(), InterfaceMgr::FeverMeterFlashTicks);
+    EXPECT_EQ(board->mInterfaceMgr->GetFeverFlashTimer(), 0) << "no shot runs";
+    board->mInterfaceMgr->ResetFeverMeter();
+    link.StartFeverMeterFlash();
+    EXPECT_EQ(board->mInterfaceMgr->GetFeverFlashTimer(), 1);
     link.StopFeverMeter();
-    EXPECT_EQ(board->mInterfaceMgr->GetFeverMeterFlashTicks(), 0);
+    EXPECT_EQ(board->mInterfaceMgr->GetFeverStart(), -1);
     EXPECT_FALSE(link.IsEndLevelDialogShowing()) << "not in a widget manager";
     EXPECT_FALSE(link.IsFastForwardHeld());
 }
