@@ -163,7 +163,14 @@ void RunOnRealDisplay()
     ASSERT_TRUE(x.Open());
     ASSERT_TRUE(Platform::CanShowNativeDialogs());
 
+    // The box comes before Init, while this process still has one thread:
+    // the box's process is forked from it, and a fork taken while another
+    // thread (audio, cursor) holds an allocator or display lock can leave the
+    // box hung before it maps.
     XvfbApp app;
+    // A message box carries the Windows answer: Return picks its first (yes) button.
+    EXPECT_EQ(AnswerBox(app, user), IDYES);
+
     app.Init();
     ASSERT_TRUE(app.run.initialised);
     ShowWindow(app.mainWindow, SW_SHOW);
@@ -173,9 +180,6 @@ void RunOnRealDisplay()
     int left = 0;
     int top = 0;
     ASSERT_TRUE(x.ScreenPosition(window, &left, &top));
-
-    // A message box carries the Windows answer: Return picks its first (yes) button.
-    EXPECT_EQ(AnswerBox(app, user), IDYES);
 
     // A dialog by id reaches the screen, and a click on its yes button comes
     // back as the application's button d + 2000.
