@@ -48,7 +48,7 @@ public:
     float GetBallRadiusValue() const override { return 6.0f; }
     bool IsSkippingPhysics() const override { return false; }
     bool AreShotObjectSetsEmpty() const override { return true; }
-    bool GetLightningRodTip(Vector2&) const override { return false; }
+    bool GetLightningRodPosition(Vector2&) const override { return false; }
     bool DescribeBall(const RefCount&, EffectBallLook&) const override { return false; }
     Image* GetObjectImage(const RefCount&) const override { return nullptr; }
     Image* GetPlayFieldPicture(Vector2&) const override { return nullptr; }

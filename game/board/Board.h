@@ -397,7 +397,7 @@ private:
     float GetBallRadiusValue() const override;
     bool IsSkippingPhysics() const override;
     bool AreShotObjectSetsEmpty() const override;
-    bool GetLightningRodTip(Vector2& tip) const override;
+    bool GetLightningRodPosition(Vector2& tip) const override;
     bool DescribeBall(const RefCount& object, EffectBallLook& look) const override;
     Image* GetObjectImage(const RefCount& object) const override;
     Image* GetPlayFieldPicture(Vector2& offset) const override;

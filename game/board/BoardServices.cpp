@@ -94,9 +94,9 @@ bool Board::AreShotObjectSetsEmpty() const
     return GetRules().AreShotPegSetsEmpty();
 }
 
-bool Board::GetLightningRodTip(Vector2& tip) const
+bool Board::GetLightningRodPosition(Vector2& tip) const
 {
-    return GetRules().GetLightningRodTip(tip);
+    return GetRules().GetLightningRodPosition(tip);
 }
 
 bool Board::DescribeBall(const RefCount& object, EffectBallLook& look) const

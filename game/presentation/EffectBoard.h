@@ -55,8 +55,8 @@ public:
     virtual bool IsSkippingPhysics() const = 0;
     // Both of the rules' per-shot object sets are empty.
     virtual bool AreShotObjectSetsEmpty() const = 0;
-    // The tip of the rules' lightning rod; false without one.
-    virtual bool GetLightningRodTip(Vector2& tip) const = 0;
+    // Where the rules' lightning rod stands as drawn; false without one.
+    virtual bool GetLightningRodPosition(Vector2& tip) const = 0;
     // The linked ball's look; false when the object is no ball.
     virtual bool DescribeBall(const RefCount& object, EffectBallLook& look) const = 0;
     // The image a linked level object is drawn with; null without one.

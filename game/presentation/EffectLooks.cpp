@@ -500,7 +500,7 @@ void Effect::DrawLightningBolt(Graphics& g, EffectBoard* board)
     Vector2 end;
     if (link2)
         end = GetPhysObjCenter(*link2);
-    else if (extra == 0 || !board->GetLightningRodTip(end))
+    else if (extra == 0 || !board->GetLightningRodPosition(end))
         return;
     const Vector2 start = GetPhysObjCenter(*link1);
     x = start.x;

@@ -762,7 +762,7 @@ void EffectMgr::AddLightningBolt(RefCount* from, RefCount* third, RefCount* to, 
     Vector2 end;
     if (to != nullptr)
         end = GetPhysObjCenter(*to);
-    else if (mBoard == nullptr || !mBoard->GetLightningRodTip(end))
+    else if (mBoard == nullptr || !mBoard->GetLightningRodPosition(end))
         return;
     const Vector2 start = GetPhysObjCenter(*from);
 

@@ -121,8 +121,8 @@ public:
     virtual bool IsZenThisShot() const = 0;
     // Both per-shot peg sets (oranges and others) are empty.
     virtual bool AreShotPegSetsEmpty() const = 0;
-    // The lightning rod's tip; false without a rod.
-    virtual bool GetLightningRodTip(Vector2& tip) const = 0;
+    // Where the lightning rod stands as drawn (a bolt ends there); false without a rod.
+    virtual bool GetLightningRodPosition(Vector2& tip) const = 0;
     // The rules' part of the character's view: the last ball's place, the
     // power's turns, the green hit, the status text and the launcher's cocking.
     virtual void DescribeForCharacter(CharacterScene& scene) const = 0;

@@ -140,7 +140,7 @@ public:
     int GetPermanentPower(int player) const override { return mPermanentPower[player == 1 ? 1 : 0]; }
     bool IsZenThisShot() const override { return mZenThisShot; }
     bool AreShotPegSetsEmpty() const override { return mOrangePegs.empty() && mOtherPegs.empty(); }
-    bool GetLightningRodTip(Vector2& tip) const override;
+    bool GetLightningRodPosition(Vector2& tip) const override;
     bool IsComputerTurn() const override
     {
         return mCurPlayer >= 0 && mCurPlayer < PlayerCount && mComputer[static_cast<std::size_t>(mCurPlayer)];

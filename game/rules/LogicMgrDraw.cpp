@@ -85,7 +85,7 @@ void LogicMgr::DrawLightningRod(Graphics& g)
     mLightningRod->Draw(g);
 }
 
-bool LogicMgr::GetLightningRodTip(Vector2& tip) const
+bool LogicMgr::GetLightningRodPosition(Vector2& tip) const
 {
     if (mLightningRod == nullptr)
         return false;

@@ -92,7 +92,7 @@ public:
     }
     bool IsZenThisShot() const override { return zenThisShot; }
     bool AreShotPegSetsEmpty() const override { return shotPegSetsEmpty; }
-    bool GetLightningRodTip(Vector2& tip) const override
+    bool GetLightningRodPosition(Vector2& tip) const override
     {
         tip = rodTip;
         return hasRod;

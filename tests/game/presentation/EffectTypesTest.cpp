@@ -40,7 +40,7 @@ public:
     float GetBallRadiusValue() const override { return 6.0f; }
     bool IsSkippingPhysics() const override { return skipping; }
     bool AreShotObjectSetsEmpty() const override { return shotSetsEmpty; }
-    bool GetLightningRodTip(Vector2& tip) const override
+    bool GetLightningRodPosition(Vector2& tip) const override
     {
         tip = rodTip;
         return hasRod;
