@@ -95,8 +95,8 @@ struct Scene {
         for (const RefPtr<PhysObj>& object : ReadLevelBytes(level.data(), level.size()))
             board->AddPhysObj(object.Get());
         board->LoadBallIntoGun(false);
-        board->mWorld.mGun->SetAimAngle(-1.2f, true);
-        board->mWorld.mGun->ComputeAimGuide();
+        board->mMatch.world.mGun->SetAimAngle(-1.2f, true);
+        board->mMatch.world.mGun->ComputeAimGuide();
         board->GetRules().mState = RulesAiming;
         board->mMouseInPlayArea = true;
         board->mBoardUpdateCount = 100;

@@ -50,8 +50,8 @@ struct Scene {
             board->AddPhysObj(object.Get());
         for (const float angle : {-1.7f, -1.5f}) {
             board->LoadBallIntoGun(false);
-            board->mWorld.mGun->SetAimAngle(angle, true);
-            RefPtr<Ball> ball = board->mWorld.mGun->FireBall();
+            board->mMatch.world.mGun->SetAimAngle(angle, true);
+            RefPtr<Ball> ball = board->mMatch.world.mGun->FireBall();
             board->AddPhysObj(ball.Get());
         }
         board->GetRules().mState = RulesBallInPlay;

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = board.mSnapshots.size();
     for (std::size_t i = 0; i < count && i < board.mSnapshots.size(); ++i) {
         const DataWriter* snapshot = board.mSnapshots[i].get();
-        if (!board.RestoreReplaySnapshot(snapshot, true) && !board.mWorld.mPhysObjs.empty())
+        if (!board.RestoreReplaySnapshot(snapshot, true) && !board.mMatch.world.mPhysObjs.empty())
             std::abort();
     }
     gSyncPurpose = SyncPurposeState;

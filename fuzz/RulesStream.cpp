@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> first;
     {
         Board board(host);
-        LogicMgr& rules = static_cast<LogicMgr&>(*board.mLogicMgr);
+        LogicMgr& rules = static_cast<LogicMgr&>(*board.mMatch.rules);
         if (!Fuzz::ReadPass(data, size, version, [&](DataSync& s) { rules.Sync(s); }))
             return 0;
         first = Fuzz::WritePass(version, [&](DataSync& s) { rules.Sync(s); });
     }
     Board again(host);
-    LogicMgr& rules = static_cast<LogicMgr&>(*again.mLogicMgr);
+    LogicMgr& rules = static_cast<LogicMgr&>(*again.mMatch.rules);
     if (!Fuzz::ReadPass(first.data(), first.size(), version, [&](DataSync& s) { rules.Sync(s); }) ||
         Fuzz::WritePass(version, [&](DataSync& s) { rules.Sync(s); }) != first)
         std::abort();

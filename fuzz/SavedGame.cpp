@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         Board board(host);
         if (!board.LoadGameFromBuffer(buffer)) {
-            if (!board.mWorld.mPhysObjs.empty())
+            if (!board.mMatch.world.mPhysObjs.empty())
                 std::abort();
             return 0;
         }

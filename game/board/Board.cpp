@@ -75,9 +75,9 @@ Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host)
     mInterfaceMgr = std::make_unique<InterfaceMgr>(*this);
     mLevelEditor = std::make_unique<LevelEditor>(*this);
     if (makeRules)
-        mLogicMgr = makeRules(*this);
-    if (!mLogicMgr)
-        mLogicMgr = std::make_unique<LogicMgr>(std::make_unique<BoardLink>(*this));
+        mMatch.rules = makeRules(*this);
+    if (!mMatch.rules)
+        mMatch.rules = std::make_unique<LogicMgr>(std::make_unique<BoardLink>(*this));
     mSoundMgr = std::make_unique<SoundMgr>();
     mReplayDialog = std::make_unique<ReplayDialog>(*this);
     mEndLevelDialog = std::make_unique<EndLevelDialog>(*this);
@@ -87,12 +87,12 @@ Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host)
     InstallDrawQueries();
 
     mEffectMgr->SetBoard(this);
-    mWorld.SetSounds(mSoundMgr.get());
-    mWorld.SetEffects(mEffectMgr.get());
-    mWorld.SetLauncherHost(this);
-    mWorld.SetGun(new Gun);
-    mWorld.mGun->SetPos(static_cast<float>(GunWindowX - FieldX), static_cast<float>(GunWindowY - FieldY));
-    mWorld.mGun->UpdateShape();
+    mMatch.world.SetSounds(mSoundMgr.get());
+    mMatch.world.SetEffects(mEffectMgr.get());
+    mMatch.world.SetLauncherHost(this);
+    mMatch.world.SetGun(new Gun);
+    mMatch.world.mGun->SetPos(static_cast<float>(GunWindowX - FieldX), static_cast<float>(GunWindowY - FieldY));
+    mMatch.world.mGun->UpdateShape();
 
     mMenuButton = MakeHudButton(MenuButtonId, this, Res::IMAGE_DLG_MENU, 12, 540);
     mReplayButton = MakeHudButton(ReplayButtonId, this, Res::IMAGE_DLG_INSTANTREPLAY, 736, 540);
@@ -114,16 +114,16 @@ Board::~Board()
 
     mAIMgr.reset();
     mDebugMgr.reset();
-    mWorld.SetEffects(nullptr);
+    mMatch.world.SetEffects(nullptr);
     mEffectMgr.reset();
     mFloatingTextMgr.reset();
     mInterfaceMgr.reset();
     if (IsInManager(mLevelEditor.get()))
         mLevelEditor->mWidgetManager->RemoveChild(mLevelEditor.get());
     mLevelEditor.reset();
-    mLogicMgr.reset();
+    mMatch.rules.reset();
     // Balls let go from here on stop their loop sounds at once.
-    mWorld.SetSounds(nullptr);
+    mMatch.world.SetSounds(nullptr);
     mSoundMgr.reset();
     if (IsInManager(mReplayDialog.get()))
         mReplayDialog->mWidgetManager->RemoveChild(mReplayDialog.get());
@@ -149,8 +149,8 @@ Board::~Board()
     mEmitters.clear();
     for (std::vector<PhysObj*>& layer : mDrawLayers)
         layer.clear();
-    mWorld.Clear();
-    mWorld.SetGun(nullptr);
+    mMatch.world.Clear();
+    mMatch.world.SetGun(nullptr);
     if (GetCurrentBoard() == this)
         SetCurrentBoard(nullptr);
 }

@@ -8,10 +8,10 @@
 #include "framework/core/RefCount.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetListeners.h"
+#include "game/board/Match.h"
 #include "game/board/TypedWordDetector.h"
 #include "game/physics/LauncherHost.h"
 #include "game/physics/LevelFile.h"
-#include "game/physics/World.h"
 #include "game/presentation/CurveValue.h"
 #include "game/presentation/EffectBoard.h"
 
@@ -248,8 +248,8 @@ public:
 
     // ---- Accessors ---------------------------------------------------------
     BoardHost& GetHost() { return mHost; }
-    BoardRules& GetRules() { return *mLogicMgr; }
-    const BoardRules& GetRules() const { return *mLogicMgr; }
+    BoardRules& GetRules() { return *mMatch.rules; }
+    const BoardRules& GetRules() const { return *mMatch.rules; }
     // The application's widget manager, else the one the board is in.
     WidgetManager* GetManager() const;
     // The mouse position of the widget manager (0, 0 without one).
@@ -271,7 +271,6 @@ public:
     std::unique_ptr<FloatingTextMgr> mFloatingTextMgr;
     std::unique_ptr<InterfaceMgr> mInterfaceMgr;
     std::unique_ptr<LevelEditor> mLevelEditor;
-    std::unique_ptr<BoardRules> mLogicMgr;
     std::unique_ptr<SoundMgr> mSoundMgr;
     std::unique_ptr<ReplayDialog> mReplayDialog;
     std::unique_ptr<EndLevelDialog> mEndLevelDialog;
@@ -283,8 +282,8 @@ public:
     std::unique_ptr<ButtonWidget> mReplayButton;
 
     // ---- Physics and object lists --------------------------------------------
-    // The level's objects, the balls in play, the launcher and the collisions.
-    World mWorld;
+    // The world and the rules.
+    Match mMatch;
     std::vector<RefPtr<Emitter>> mEmitters;
     std::array<std::vector<PhysObj*>, DrawLayerCount> mDrawLayers;
 

@@ -22,10 +22,10 @@ CharacterScene SceneOf(Board& board)
     scene.computerTurn = rules.mComputer[static_cast<std::size_t>(scene.curPlayer)];
     scene.mouseX = board.GetMouseX() - Board::FieldX;
     scene.mouseY = board.GetMouseY() - Board::FieldY;
-    if (!board.mWorld.mBalls.empty() && board.mWorld.mBalls.front()) {
+    if (!board.mMatch.world.mBalls.empty() && board.mMatch.world.mBalls.front()) {
         scene.ballInPlay = true;
-        scene.ballX = board.mWorld.mBalls.front()->GetCenterX();
-        scene.ballY = board.mWorld.mBalls.front()->GetCenterY();
+        scene.ballX = board.mMatch.world.mBalls.front()->GetCenterX();
+        scene.ballY = board.mMatch.world.mBalls.front()->GetCenterY();
     }
     scene.hasAimPoint = board.mAIMgr != nullptr && board.mAIMgr->GetAimPoint(scene.aimX, scene.aimY);
     scene.boardDialogUp = board.mBoardDialogUp;
@@ -37,7 +37,7 @@ CharacterScene SceneOf(Board& board)
     scene.replayCatchUp = board.mReplayCatchUp;
     // todo: InterfaceMgr's panel skin once the interface keeps one
     scene.panelSkin = 0;
-    scene.gun = board.mWorld.mGun.Get();
+    scene.gun = board.mMatch.world.mGun.Get();
     rules.DescribeForCharacter(scene);
     return scene;
 }

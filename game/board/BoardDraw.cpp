@@ -120,7 +120,7 @@ void Board::SortDrawList()
     for (std::vector<PhysObj*>& layer : mDrawLayers)
         layer.clear();
     SortedByCentre sorted;
-    for (const RefPtr<PhysObj>& ref : mWorld.mPhysObjs) {
+    for (const RefPtr<PhysObj>& ref : mMatch.world.mPhysObjs) {
         PhysObj* object = ref.Get();
         if (IsGlowing(*object))
             mDrawLayers[5].push_back(object);
@@ -180,7 +180,7 @@ void Board::Draw(Graphics& g)
     if (zoomed)
         field.SetClipRect(-100000, -100000, 200000, 200000);
 
-    BoardRules& rules = *mLogicMgr;
+    BoardRules& rules = *mMatch.rules;
     if (!mHasLargeBackground || gEditorViewMode == ViewModeOutlines) {
         g.SetColor(Black);
         g.FillRect(FieldX, FieldY, FieldWidth, FieldHeight);
@@ -203,16 +203,16 @@ void Board::Draw(Graphics& g)
     }
     mEffectMgr->DrawLayer(effects, 0);
     mFloatingTextMgr->Draw(effects, -1);
-    for (const RefPtr<Ball>& ball : mWorld.mBalls)
+    for (const RefPtr<Ball>& ball : mMatch.world.mBalls)
         if (ball->mVisible)
             ball->Draw(field);
 
     // A guide that ends along the field's sides goes under the HUD.
     const bool guideWanted = mMouseInPlayArea || rules.IsComputerTurn();
     const bool showGuide = rules.mState == RulesAiming || rules.mState == RulesZenSearch;
-    const bool guideEarly = guideWanted && (mWorld.mGun->mFirstHitX < 20 || mWorld.mGun->mFirstHitX > 630);
+    const bool guideEarly = guideWanted && (mMatch.world.mGun->mFirstHitX < 20 || mMatch.world.mGun->mFirstHitX > 630);
     if (guideEarly)
-        mWorld.mGun->DrawGuide(effects, showGuide);
+        mMatch.world.mGun->DrawGuide(effects, showGuide);
     rules.DrawLightningRod(field);
     for (PhysObj* object : mDrawLayers[3])
         object->Draw(field);
@@ -233,7 +233,7 @@ void Board::Draw(Graphics& g)
     if (mCharacterMgr != nullptr)
         mCharacterMgr->DrawPowerCounter(g, SceneOf(*this));
     if (!guideEarly && guideWanted)
-        mWorld.mGun->DrawGuide(effects, showGuide);
+        mMatch.world.mGun->DrawGuide(effects, showGuide);
     for (PhysObj* object : mDrawLayers[4])
         object->Draw(field);
     mFloatingTextMgr->Draw(effects, 0);
@@ -241,7 +241,7 @@ void Board::Draw(Graphics& g)
     rules.DrawFlipperHint(g);
 
     // The launcher area again, unclipped, so a ball above the field's top edge shows.
-    for (const RefPtr<Ball>& ball : mWorld.mBalls) {
+    for (const RefPtr<Ball>& ball : mMatch.world.mBalls) {
         if (ball->IntersectsRect(LauncherArea))
             ball->Draw(effects);
         if (rules.IsZenThisShot() && Res::IMAGE_YINYANG != nullptr) {

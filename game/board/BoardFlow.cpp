@@ -131,20 +131,20 @@ void Board::Reset(bool full)
     if (ImageMgr* images = mHost.GetImageMgr())
         images->FreeAll();
 
-    mWorld.mCollisionMgr.Clear();
+    mMatch.world.mCollisionMgr.Clear();
     mDebugMgr->Clear();
     mEffectMgr->Clear();
     mFloatingTextMgr->Clear();
     mInterfaceMgr->Reset();
     mSoundMgr->StopAll();
-    mWorld.mGun->Reset();
-    mLogicMgr->Reset(full, false);
+    mMatch.world.mGun->Reset();
+    mMatch.rules->Reset(full, false);
     if (mCharacterMgr != nullptr) {
         mCharacterMgr->ResetState(false);
         mCharacterMgr->UpdateEyeTarget(SceneOf(*this), true);
     }
 
-    mWorld.Clear();
+    mMatch.world.Clear();
     mLevelPath.clear();
     ResetPhysObjSerialCounter();
     mReplayCatchUp = 0;
@@ -165,7 +165,7 @@ void Board::SetSlowMotion(bool on, int speed)
 {
     ApplySlowMotion(on, speed);
     if (!on)
-        mLogicMgr->OnSlowMotionOff();
+        mMatch.rules->OnSlowMotionOff();
 }
 
 void Board::ApplySlowMotion(bool on, int speed)
@@ -216,7 +216,7 @@ void Board::StartLevel(bool countRetry)
 
     ChooseLevel();
     mHost.StopMusicTrack(0);
-    if (!mLogicMgr->mReplay)
+    if (!mMatch.rules->mReplay)
         StartLevelMusic();
 
     if (!mLevelPath.empty()) {
@@ -230,7 +230,7 @@ void Board::StartLevel(bool countRetry)
 
 void Board::ChooseLevel()
 {
-    BoardRules& rules = *mLogicMgr;
+    BoardRules& rules = *mMatch.rules;
     switch (mGameMode) {
     case GameModeReplayBrowsing:
         mPlayingReplayFile = true;
@@ -292,7 +292,7 @@ void Board::ChoosePlayers(bool newGame)
 {
     if (!mHost.HasProfile())
         return;
-    BoardRules& rules = *mLogicMgr;
+    BoardRules& rules = *mMatch.rules;
     std::string secondName = mHost.GetSecondPlayerName();
     if (secondName.empty())
         secondName = "Player2";
@@ -376,7 +376,7 @@ void Board::ChoosePlayers(bool newGame)
 void Board::AfterLevelLoaded()
 {
     mStepCounter = 0;
-    BoardRules& rules = *mLogicMgr;
+    BoardRules& rules = *mMatch.rules;
     if (mTrophy) {
         const TrophyInfo& challenge = *mTrophy;
         const bool firstLevel = mLevelsStarted == 1;
@@ -402,8 +402,8 @@ void Board::AfterLevelLoaded()
     rules.StartLevel(mTrophy.Get());
     mInterfaceMgr->RefreshLevelInfo();
     mDebugMgr->ResetLevelState();
-    if (mWorld.mGun->mBarrelAngle != mWorld.mGun->mTargetAngle)
-        mWorld.mGun->SetAimAngle(mWorld.mGun->mTargetAngle, true);
+    if (mMatch.world.mGun->mBarrelAngle != mMatch.world.mGun->mTargetAngle)
+        mMatch.world.mGun->SetAimAngle(mMatch.world.mGun->mTargetAngle, true);
     if (mCharacterMgr != nullptr)
         mCharacterMgr->ResetPose();
     mInterfaceMgr->UpdatePanelSkin();
@@ -488,7 +488,7 @@ void Board::ShowEndLevelDialog()
 
 void Board::ShowReplayDialog()
 {
-    mLogicMgr->mReplay = true;
+    mMatch.rules->mReplay = true;
     // todo: the replay dialog prepares its controls
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mReplayDialog.get())) {
         PositionReplayDialog();
@@ -515,7 +515,7 @@ void Board::LoadBallIntoGun(bool withHat)
     if (withHat)
         if (Ball* hat = ball->AttachHelperBall(true))
             AddPhysObj(hat);
-    mWorld.mGun->LoadBall(ball.Get());
+    mMatch.world.mGun->LoadBall(ball.Get());
 }
 
 } // namespace Kova

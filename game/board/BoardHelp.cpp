@@ -136,7 +136,7 @@ void Board::UpdateHelpBubbles()
 
 void Board::UpdateObjectiveText()
 {
-    const BoardRules& rules = *mLogicMgr;
+    const BoardRules& rules = *mMatch.rules;
     bool leftHovered = false;
     bool rightHovered = false;
     if (rules.mFever || rules.mReplay || rules.mState == RulesLevelIntro || rules.mState == RulesWaitForDialogs) {
@@ -177,7 +177,7 @@ std::string Board::BuildObjectiveText() const
     if (!mTrophy)
         return {};
     const TrophyInfo& challenge = *mTrophy;
-    const BoardRules& rules = *mLogicMgr;
+    const BoardRules& rules = *mMatch.rules;
     const int score = rules.mScores[0];
     std::string text;
     const auto line = [&text](const std::string& next) {

@@ -48,38 +48,38 @@ void Board::MouseDown(int x, int y, int clickCount)
         return;
     if (clickCount == MiddleClick || !mMouseInPlayArea)
         return;
-    mLogicMgr->MouseDown(x, y, clickCount, false, false);
+    mMatch.rules->MouseDown(x, y, clickCount, false, false);
 }
 
 void Board::MouseUp(int /*x*/, int /*y*/, int clickCount)
 {
     if (mDebugMgr->MouseUp())
         return;
-    if (mPauseCount > 0 || mLogicMgr->mReplay)
+    if (mPauseCount > 0 || mMatch.rules->mReplay)
         return;
     if (IsMouseOnBubble())
         return;
     if (mInterfaceMgr->GetPanelHighlight(0) > 0 || mInterfaceMgr->GetPanelHighlight(1) > 0)
         return;
     // A press made in the play area is always released to the rules.
-    mLogicMgr->MouseUp(clickCount, false);
+    mMatch.rules->MouseUp(clickCount, false);
 }
 
 void Board::MouseMove(int /*x*/, int /*y*/)
 {
     if (!mAIMgr->IsSearchRunning())
-        mLogicMgr->MouseMove();
+        mMatch.rules->MouseMove();
 }
 
 void Board::MouseDrag(int x, int y)
 {
-    mLogicMgr->MouseDrag(x, y);
+    mMatch.rules->MouseDrag(x, y);
 }
 
 void Board::MouseWheel(int delta)
 {
     if (mPauseCount == 0)
-        mLogicMgr->RotateAim(delta);
+        mMatch.rules->RotateAim(delta);
 }
 
 void Board::MouseEnter()
@@ -101,10 +101,10 @@ void Board::KeyDown(int key)
         MouseDown(GetMouseX(), GetMouseY(), 1);
         break;
     case KeyLeft:
-        mLogicMgr->RotateAim(-1);
+        mMatch.rules->RotateAim(-1);
         break;
     case KeyRight:
-        mLogicMgr->RotateAim(1);
+        mMatch.rules->RotateAim(1);
         break;
     default:
         break;
@@ -139,7 +139,7 @@ void Board::ButtonClicked(int id)
     if (id == MenuButtonId) {
         mHost.ShowOptionsDialog();
     } else if (id == ReplayButtonId) {
-        const int state = mLogicMgr->mState;
+        const int state = mMatch.rules->mState;
         if ((state != RulesAiming && state != RulesLevelOver) || mSnapshots.empty() ||
             IsInManager(mReplayDialog.get()))
             return;

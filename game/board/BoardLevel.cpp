@@ -209,7 +209,7 @@ void Board::PrepareBackground()
     mHasLargeBackground = false;
     if (mInterfaceMgr)
         mInterfaceMgr->UpdatePanelSkin();
-    for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs) {
+    for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs) {
         if (!object->mBackground || object->mImage == nullptr)
             continue;
         if (object->mImage->GetWidth() <= LargeBackgroundSide || object->mImage->GetHeight() <= LargeBackgroundSide)
@@ -230,15 +230,15 @@ void Board::ReloadObjectImages()
 {
     if (ImageMgr* images = mHost.GetImageMgr())
         images->FreeAll();
-    for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs)
+    for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs)
         object->FreeImage();
-    for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs)
+    for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs)
         object->LoadImage();
 }
 
 void Board::RebuildBrickImages()
 {
-    for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs) {
+    for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs) {
         if (object->GetType() != PhysObjTypeBrick || !object->mPegInfo)
             continue;
         object->FreeImage();
@@ -248,32 +248,32 @@ void Board::RebuildBrickImages()
 
 void Board::AddPhysObj(PhysObj* object)
 {
-    InsertPhysObj(object, mWorld.mPhysObjs.size());
+    InsertPhysObj(object, mMatch.world.mPhysObjs.size());
 }
 
 void Board::InsertPhysObj(PhysObj* object, std::size_t position)
 {
     if (object->mShapeKind == ShapeKindMovingBall && !static_cast<Ball*>(object)->mIsHat)
-        mWorld.AssignBallId(static_cast<Ball&>(*object));
-    mWorld.InsertObject(object, position);
+        mMatch.world.AssignBallId(static_cast<Ball&>(*object));
+    mMatch.world.InsertObject(object, position);
     object->SavePrevPosition();
 }
 
 void Board::RemovePhysObj(PhysObj* object)
 {
-    if (!mWorld.Contains(object))
+    if (!mMatch.world.Contains(object))
         return;
     const RefPtr<PhysObj> keep(object);
     if (object->mShapeKind == ShapeKindMovingBall) {
         auto* ball = static_cast<Ball*>(object);
-        const bool inPlay = std::any_of(mWorld.mBalls.begin(), mWorld.mBalls.end(),
+        const bool inPlay = std::any_of(mMatch.world.mBalls.begin(), mMatch.world.mBalls.end(),
                                         [ball](const RefPtr<Ball>& held) { return held.Get() == ball; });
         if (ball->mWearsHat && inPlay) {
             const Vector2 anchor = ball->HatAnchor();
             Effect* effect = mEffectMgr->AddEffect(HatFallEffect, anchor.x, anchor.y, 2, false);
             effect->vx = ball->mVel.x;
             effect->vy = ball->mVel.y;
-            effect->gravity = mWorld.GetGravity();
+            effect->gravity = mMatch.world.GetGravity();
             effect->param = ball->mHat ? 1 : 0;
         }
         if (ball->mHat) {
@@ -281,12 +281,12 @@ void Board::RemovePhysObj(PhysObj* object)
             RemovePhysObj(hat.Get());
         }
     }
-    mWorld.RemoveObject(object);
+    mMatch.world.RemoveObject(object);
 }
 
 bool Board::MovePhysObjToIndex(PhysObj* object, int index)
 {
-    PhysObjList& objects = mWorld.mPhysObjs;
+    PhysObjList& objects = mMatch.world.mPhysObjs;
     if (index < 0 || static_cast<std::size_t>(index) > objects.size())
         return false;
     const PhysObj* atTarget =
@@ -305,17 +305,17 @@ bool Board::MovePhysObjToIndex(PhysObj* object, int index)
 
 std::size_t Board::FindPhysObj(const PhysObj* object, bool after) const
 {
-    for (std::size_t i = 0; i < mWorld.mPhysObjs.size(); ++i)
-        if (mWorld.mPhysObjs[i].Get() == object)
+    for (std::size_t i = 0; i < mMatch.world.mPhysObjs.size(); ++i)
+        if (mMatch.world.mPhysObjs[i].Get() == object)
             return after ? i + 1 : i;
-    return mWorld.mPhysObjs.size();
+    return mMatch.world.mPhysObjs.size();
 }
 
 void Board::RemoveBallsInPlay()
 {
-    const std::vector<RefPtr<Ball>> balls = mWorld.mBalls;
+    const std::vector<RefPtr<Ball>> balls = mMatch.world.mBalls;
     for (const RefPtr<Ball>& ball : balls)
-        if (ball.Get() != mWorld.mGun->mLoadedBall.Get())
+        if (ball.Get() != mMatch.world.mGun->mLoadedBall.Get())
             RemovePhysObj(ball.Get());
 }
 

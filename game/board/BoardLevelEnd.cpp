@@ -39,7 +39,7 @@ bool IsTwoPlayer(const BoardRules& rules)
 
 void Board::OnLevelEnd()
 {
-    if (IsTwoPlayer(*mLogicMgr))
+    if (IsTwoPlayer(*mMatch.rules))
         RecordDuelResult();
     mLevelResult = ComputeLevelResult();
     RecordLevelScores();
@@ -50,8 +50,8 @@ void Board::OnLevelEnd()
 
     if (mHost.HasProfile()) {
         CommitLevelStats();
-        if (mGameMode == GameModeAdventure && mLogicMgr->HasPlayerWon()) {
-            mHost.AddAdventureScore(mLogicMgr->mScores[0] + mLogicMgr->GetClearBonus());
+        if (mGameMode == GameModeAdventure && mMatch.rules->HasPlayerWon()) {
+            mHost.AddAdventureScore(mMatch.rules->mScores[0] + mMatch.rules->GetClearBonus());
             mHost.AdvanceAdventure();
             if (mHost.IsAdventureFinished()) {
                 mHost.AddAdventureScore(mHost.GetEfficiencyBonus());
@@ -69,7 +69,7 @@ void Board::OnLevelEnd()
 
 int Board::ComputeLevelResult()
 {
-    bool won = mLogicMgr->HasPlayerWon();
+    bool won = mMatch.rules->HasPlayerWon();
     if (mTrophy && (won || mTrophy->mNoForceWin))
         won = ChallengeMet(true);
     if (mGameMode == GameModeAdventure)
@@ -99,9 +99,9 @@ bool Board::ChallengeMet(bool atLevelEnd)
     if (!mTrophy)
         return false;
     const TrophyInfo& challenge = *mTrophy;
-    bool ok = mLogicMgr->HasPlayerWon() || (challenge.mNoForceWin && (!atLevelEnd || challenge.mNoEndOnWin));
+    bool ok = mMatch.rules->HasPlayerWon() || (challenge.mNoForceWin && (!atLevelEnd || challenge.mNoEndOnWin));
     const bool lastLevel = mChallengeLevel >= ChallengeLevelCount(challenge) - 1;
-    const int score = mLogicMgr->mScores[0];
+    const int score = mMatch.rules->mScores[0];
     if (challenge.mScoreCeil > 0 && lastLevel)
         ok = ok && score < challenge.mScoreCeil;
     if (challenge.mScoreReq > 0 && lastLevel && !(ok && score > challenge.mScoreReq))
@@ -115,10 +115,10 @@ bool Board::StyleRequirementsMet() const
         return true;
     const auto above0 = [](int count) { return count > 0; };
     if (std::any_of(mTrophy->mStyleShots.begin(), mTrophy->mStyleShots.end(), above0) &&
-        std::any_of(mLogicMgr->mStyleShotsLeft.begin(), mLogicMgr->mStyleShotsLeft.end(), above0))
+        std::any_of(mMatch.rules->mStyleShotsLeft.begin(), mMatch.rules->mStyleShotsLeft.end(), above0))
         return false;
-    return mLogicMgr->CountStyleShotKinds() >= mTrophy->mUniqueStyleShotsReq &&
-           mLogicMgr->GetLevelStylePoints() >= mTrophy->mStyleScoreReq;
+    return mMatch.rules->CountStyleShotKinds() >= mTrophy->mUniqueStyleShotsReq &&
+           mMatch.rules->GetLevelStylePoints() >= mTrophy->mStyleScoreReq;
 }
 
 void Board::RecordChallengeResult(bool won)
@@ -142,7 +142,7 @@ void Board::RecordDuelResult()
     DuelRecord* record = mHost.GetDuelRecord();
     if (record == nullptr)
         return;
-    const BoardRules& rules = *mLogicMgr;
+    const BoardRules& rules = *mMatch.rules;
     const int first = rules.mScores[0];
     const int second = rules.mScores[1];
     const int winner = first > second ? 0 : (second > first ? 1 : -1);
@@ -164,7 +164,7 @@ void Board::RecordDuelResult()
 
 bool Board::QualifiesForRecords() const
 {
-    const BoardRules& rules = *mLogicMgr;
+    const BoardRules& rules = *mMatch.rules;
     return !mHost.IsDebugUsed() && !IsTwoPlayer(rules) && !rules.mClearMode &&
            (rules.mNumOrange == StandardOrangeCount || rules.mNumOrange == 0) && rules.GetPermanentPower(0) == 0 &&
            mGameMode != GameModeDemonstration;
@@ -179,7 +179,7 @@ void Board::RecordLevelScores()
     const std::string name = LevelFileStem(mLevelPath);
     if (name.empty())
         return;
-    BoardRules& rules = *mLogicMgr;
+    BoardRules& rules = *mMatch.rules;
 
     if (mGameMode == GameModeChallenge) {
         if (!mTrophy)
@@ -228,8 +228,8 @@ void Board::RecordLevelScores()
 
 void Board::RecordLevelWon()
 {
-    if (mHost.IsDebugUsed() || IsTwoPlayer(*mLogicMgr) || mGameMode == GameModeChallenge ||
-        mGameMode == GameModeDemonstration || !mLogicMgr->HasPlayerWon())
+    if (mHost.IsDebugUsed() || IsTwoPlayer(*mMatch.rules) || mGameMode == GameModeChallenge ||
+        mGameMode == GameModeDemonstration || !mMatch.rules->HasPlayerWon())
         return;
     const std::string name = LevelFileStem(mLevelPath);
     if (!mHost.HasProfile() || name.empty())
@@ -244,13 +244,13 @@ void Board::RecordLevelWon()
 
 void Board::RecordLevelTarget()
 {
-    if (!QualifiesForRecords() || mGameMode == GameModeChallenge || mTrophy || !mLogicMgr->HasPlayerWon())
+    if (!QualifiesForRecords() || mGameMode == GameModeChallenge || mTrophy || !mMatch.rules->HasPlayerWon())
         return;
     const std::string name = LevelFileStem(mLevelPath);
     if (name.empty())
         return;
     const int reference = mHost.FindLevelReferenceScore(name);
-    if (reference < 0 || mLogicMgr->mScores[0] < reference || !mHost.HasProfile())
+    if (reference < 0 || mMatch.rules->mScores[0] < reference || !mHost.HasProfile())
         return;
     bool changed = false;
     if (mHost.IsCatalogueLevel(name))

@@ -62,7 +62,7 @@ bool Board::RestoreReplaySnapshot(const DataWriter* snapshot, bool withBallTrack
         SyncState(sync);
         version = sync.GetVersion();
         if (withBallTrack && version >= 6 && reader.HasBytesLeft(1))
-            mLogicMgr->SyncBallTrack(sync);
+            mMatch.rules->SyncBallTrack(sync);
         sync.ResolvePointerFixups();
     } catch (const DataReaderException&) {
         // Never leave a half-read game behind; the live game stays put aside.
@@ -71,8 +71,8 @@ bool Board::RestoreReplaySnapshot(const DataWriter* snapshot, bool withBallTrack
         mLiveState = std::move(live);
         return false;
     }
-    if (version < 29 && !mWorld.mBalls.empty())
-        mWorld.mBalls.front()->mBallId = 0;
+    if (version < 29 && !mMatch.world.mBalls.empty())
+        mMatch.world.mBalls.front()->mBallId = 0;
     MarkDirty();
     if (AppInstance != nullptr)
         AppInstance->ResetFrameTimer();
@@ -100,8 +100,8 @@ void Board::PlayReplaySnapshot(int index)
 
     if (!mLiveState) {
         mLiveState = CaptureReplaySnapshot();
-        if (mLogicMgr->mState == RulesBallInPlay && mSnapshots.back())
-            mLogicMgr->SaveBallTrack(*mSnapshots.back());
+        if (mMatch.rules->mState == RulesBallInPlay && mSnapshots.back())
+            mMatch.rules->SaveBallTrack(*mSnapshots.back());
     }
 
     if (RestoreReplaySnapshot(chosen, true)) {
@@ -120,7 +120,7 @@ void Board::PlayReplaySnapshot(int index)
 
 void Board::StopReplay()
 {
-    BoardRules& rules = *mLogicMgr;
+    BoardRules& rules = *mMatch.rules;
     if (mLiveState) {
         const std::unique_ptr<DataWriter> live = std::move(mLiveState);
         RestoreReplaySnapshot(live.get(), false);

@@ -12,7 +12,7 @@ class BoardSearchLink final : public AiBoard {
 public:
     explicit BoardSearchLink(Board& board) : mBoard(board) {}
 
-    World& GetWorld() override { return mBoard.mWorld; }
+    World& GetWorld() override { return mBoard.mMatch.world; }
     bool GetEyePoint(float& x, float& y) const override
     {
         if (mBoard.mCharacterMgr == nullptr)

@@ -13,7 +13,7 @@ namespace Kova {
 
 LauncherHost::ShotPhase Board::GetShotPhase() const
 {
-    switch (mLogicMgr->mState) {
+    switch (mMatch.rules->mState) {
     case RulesAiming:
         return ShotPhase::Aiming;
     case RulesBallInPlay:
@@ -27,17 +27,17 @@ LauncherHost::ShotPhase Board::GetShotPhase() const
 
 int Board::GetShotPhaseSteps() const
 {
-    return mLogicMgr->mStateSteps;
+    return mMatch.rules->mStateSteps;
 }
 
 int Board::GetGuideRevealCounter() const
 {
-    return mLogicMgr->GetGuideRevealCounter();
+    return mMatch.rules->GetGuideRevealCounter();
 }
 
 bool Board::IsZenThisShot() const
 {
-    return mLogicMgr->IsZenThisShot();
+    return mMatch.rules->IsZenThisShot();
 }
 
 float Board::GetZoom() const
@@ -57,13 +57,13 @@ SoundMgr& Board::GetSounds()
 
 float Board::GetBallGravity() const
 {
-    return mWorld.GetGravity();
+    return mMatch.world.GetGravity();
 }
 
 std::vector<EffectTarget> Board::FindObjects(std::string_view id) const
 {
     std::vector<EffectTarget> found;
-    for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs)
+    for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs)
         if (object->mId == id)
             found.push_back({object.Get(), {object->GetCenterX(), object->GetCenterY()}, object->mSubId,
                              object->mShapeKind == ShapeKindHole});
@@ -73,8 +73,8 @@ std::vector<EffectTarget> Board::FindObjects(std::string_view id) const
 std::vector<EffectBall> Board::GetMovingBalls() const
 {
     std::vector<EffectBall> balls;
-    balls.reserve(mWorld.mBalls.size());
-    for (const RefPtr<Ball>& ball : mWorld.mBalls)
+    balls.reserve(mMatch.world.mBalls.size());
+    for (const RefPtr<Ball>& ball : mMatch.world.mBalls)
         balls.push_back({ball->mPos, ball->mDrawPos, ball->mSpooky || ball->mSpookyReturned});
     return balls;
 }

@@ -76,7 +76,7 @@ constexpr int StoredBallIdVersion = 24;
 void Board::SyncState(DataSync& sync)
 {
     const bool reading = sync.IsReading();
-    BoardRules& rules = *mLogicMgr;
+    BoardRules& rules = *mMatch.rules;
 
     int version = StreamVersion;
     sync.SyncInt32(version);
@@ -121,10 +121,10 @@ void Board::SyncState(DataSync& sync)
     gSyncPurpose = SyncPurposeState;
     // Read into a list of its own: the board takes the objects once the whole state is in.
     PhysObjList objects;
-    SyncPhysObjRecords(sync, reading ? objects : mWorld.mPhysObjs);
+    SyncPhysObjRecords(sync, reading ? objects : mMatch.world.mPhysObjs);
 
     if (version >= 4) {
-        mWorld.mGun->Sync(sync);
+        mMatch.world.mGun->Sync(sync);
         sync.SyncBoolByte(mSlowMotion);
         sync.SyncInt32(mSlowAccumulator);
         sync.SyncInt32(mSlowSpeed);
@@ -157,7 +157,7 @@ void Board::SyncState(DataSync& sync)
     mInterfaceMgr->Sync(sync);
 
     if (reading) {
-        mWorld.Clear();
+        mMatch.world.Clear();
         for (const RefPtr<PhysObj>& object : objects) {
             // Adding a ball hands out an id and forgets where it was drawn;
             // a stored game keeps both as they were.
@@ -178,7 +178,7 @@ void Board::SyncState(DataSync& sync)
         if (mCharacterMgr != nullptr)
             mCharacterMgr->ResetPose();
         if (rules.mState == RulesAiming)
-            mWorld.mGun->ComputeAimGuide();
+            mMatch.world.mGun->ComputeAimGuide();
         mZoom = 0;
         mZoomFrames = 0;
         mZoomRequested = false;
@@ -286,7 +286,7 @@ void Board::SyncState(DataSync& sync)
 
 void Board::SaveGame()
 {
-    if (mLiveState || mLogicMgr->mReplay)
+    if (mLiveState || mMatch.rules->mReplay)
         StopReplay();
     mLevelCompletePending = false;
     if (!mHost.HasProfile())
@@ -320,14 +320,14 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
     if (mGameMode == GameModeAdventure && !HasTakenShots()) {
         // Saved at the very start of a level: its opening plays again.
         mLevelsSinceResume = 1;
-        mWorld.mGun->Reset();
+        mMatch.world.mGun->Reset();
         mEffectMgr->Clear();
         mFloatingTextMgr->Clear();
         mInterfaceMgr->Reset();
         mSoundMgr->StopAll();
-        mLogicMgr->StartResumedLevel();
+        mMatch.rules->StartResumedLevel();
         SetUpCurves();
-    } else if (mLogicMgr->mState == RulesWaitForDialogs) {
+    } else if (mMatch.rules->mState == RulesWaitForDialogs) {
         // todo: open the character dialog again (ShowCharacterDialog) once it exists
     }
     mInterfaceMgr->UpdateTopScore();
@@ -337,9 +337,9 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
 
 bool Board::HasGameInProgress()
 {
-    if (mLiveState || mLogicMgr->mReplay)
+    if (mLiveState || mMatch.rules->mReplay)
         StopReplay();
-    const BoardRules& rules = *mLogicMgr;
+    const BoardRules& rules = *mMatch.rules;
     if (rules.mState == RulesLevelOver) {
         const int kind = mEndLevelDialog->mResultKind;
         return mGameMode == GameModeChallenge && mTrophy &&
@@ -363,7 +363,7 @@ bool Board::HasGameInProgress()
 
 bool Board::HasTakenShots() const
 {
-    return mLogicMgr->GetLevelStats(0).mShots > 0;
+    return mMatch.rules->GetLevelStats(0).mShots > 0;
 }
 
 bool Board::IsDebugUsed() const
@@ -373,10 +373,10 @@ bool Board::IsDebugUsed() const
 
 void Board::CommitLevelStats()
 {
-    if (mStatsCommitted || mLogicMgr->mDuel || !HasTakenShots() || mGameMode == GameModeDemonstration)
+    if (mStatsCommitted || mMatch.rules->mDuel || !HasTakenShots() || mGameMode == GameModeDemonstration)
         return;
     mStatsCommitted = true;
-    mHost.AddLevelStats(mHost.GetGameMode(), mLogicMgr->GetLevelStats(0));
+    mHost.AddLevelStats(mHost.GetGameMode(), mMatch.rules->GetLevelStats(0));
 }
 
 } // namespace Kova

@@ -158,7 +158,7 @@ int Board::CountSubSteps()
     const int x = GetMouseX();
     const int y = GetMouseY();
     int count = 1;
-    if (mLogicMgr->mReplay && rightHeld && mReplayDialog->IsOverFastForward(x, y)) {
+    if (mMatch.rules->mReplay && rightHeld && mReplayDialog->IsOverFastForward(x, y)) {
         count = 4;
         SetSlowMotion(false, DefaultSlowSpeed);
         mReplayCatchUp = 0;
@@ -166,7 +166,7 @@ int Board::CountSubSteps()
         count = 1;
     } else if (mReplayButton->Contains(x, y)) {
         count = 1;
-    } else if (mLogicMgr->mState != RulesBallInPlay) {
+    } else if (mMatch.rules->mState != RulesBallInPlay) {
         count = 8;
         SetSlowMotion(false, DefaultSlowSpeed);
     }
@@ -187,11 +187,11 @@ void Board::RunSubSteps(int count)
             break;
         }
         if (IsKeyHeld(manager, KeyLeft))
-            mLogicMgr->RotateAim(-5);
+            mMatch.rules->RotateAim(-5);
         if (IsKeyHeld(manager, KeyRight))
-            mLogicMgr->RotateAim(5);
+            mMatch.rules->RotateAim(5);
         if (mReplayCatchUp > 0) {
-            if (mLogicMgr->mReplay) {
+            if (mMatch.rules->mReplay) {
                 if (mCharacterMgr != nullptr && mCharacterMgr->SnapTurnFrame())
                     MarkDirty();
                 --mReplayCatchUp;
@@ -205,7 +205,7 @@ void Board::RunSubSteps(int count)
         if (mShakeTicks > 0)
             --mShakeTicks;
         UpdateManagers();
-        if (mLogicMgr->mState != RulesZenSearch)
+        if (mMatch.rules->mState != RulesZenSearch)
             StepPhysics(i != count - 1);
         UpdateZoom();
         MarkDirty();
@@ -214,7 +214,7 @@ void Board::RunSubSteps(int count)
 
 void Board::UpdateReplayButton()
 {
-    const bool usable = (mLogicMgr->mState == RulesAiming || mLogicMgr->mState == RulesLevelOver) &&
+    const bool usable = (mMatch.rules->mState == RulesAiming || mMatch.rules->mState == RulesLevelOver) &&
                         !mSnapshots.empty();
     if (usable == mReplayButton->mMouseVisible || mPauseCount > 0)
         return;
@@ -237,8 +237,8 @@ void Board::UpdateSlowMotion()
 
     if (mSlowRampBack) {
         mSlowSpeed += SlowRampStep;
-        if (mSlowSpeed >= 900 && mSlowSpeed < 920 && mLogicMgr->mSlowMotionAllowed)
-            mLogicMgr->PlaySigh();
+        if (mSlowSpeed >= 900 && mSlowSpeed < 920 && mMatch.rules->mSlowMotionAllowed)
+            mMatch.rules->PlaySigh();
         if (mSlowSpeed >= FullSpeed) {
             SetSlowMotion(false, DefaultSlowSpeed);
             return;
@@ -270,12 +270,12 @@ void Board::UpdateSlowMotion()
 
 void Board::UpdateManagers()
 {
-    if (!mLogicMgr->mReplay) {
+    if (!mMatch.rules->mReplay) {
         mAIMgr->Update();
-        mLogicMgr->ApplyShotSearch(mAIMgr->TakeChoice());
+        mMatch.rules->ApplyShotSearch(mAIMgr->TakeChoice());
     }
     mDebugMgr->Update();
-    mLogicMgr->Update();
+    mMatch.rules->Update();
     if (!mSkipPhysics) {
         if (mCharacterMgr != nullptr) {
             mCharacterMgr->UpdateEyeTarget(SceneOf(*this), false);
@@ -296,12 +296,12 @@ void Board::UpdateManagers()
 
 void Board::StepPhysics(bool notLast)
 {
-    BoardRules& rules = *mLogicMgr;
+    BoardRules& rules = *mMatch.rules;
     if (!mSkipPhysics) {
         // Outside ball play only the last sub-step of an update runs the
         // launcher, the collisions and the balls.
         const bool objectsOnly = notLast && rules.mState != RulesBallInPlay;
-        const World::StepResult step = mWorld.Step({.objectsOnly = objectsOnly, .slowMotion = mSlowMotion});
+        const World::StepResult step = mMatch.world.Step({.objectsOnly = objectsOnly, .slowMotion = mSlowMotion});
         if (objectsOnly)
             return;
 
@@ -321,7 +321,7 @@ void Board::StepPhysics(bool notLast)
             Ball& ball = *stepped.ball;
             if (stepped.left) {
                 RemovePhysObj(&ball);
-            } else if (armed && mWorld.mBalls.size() <= 3 && WillBallHitTarget(ball)) {
+            } else if (armed && mMatch.world.mBalls.size() <= 3 && WillBallHitTarget(ball)) {
                 armed = false;
                 if (mSlowMotion)
                     mZoomHold = std::max(mZoomHold, 20);
@@ -331,13 +331,13 @@ void Board::StepPhysics(bool notLast)
         }
     }
     if (mSlowMotion)
-        mWorld.Interpolate(static_cast<float>(mSlowAccumulator) / 1000.0f);
-    rules.HandleCollisions(mWorld.mCollisionMgr.mContacts);
+        mMatch.world.Interpolate(static_cast<float>(mSlowAccumulator) / 1000.0f);
+    rules.HandleCollisions(mMatch.world.mCollisionMgr.mContacts);
 }
 
 bool Board::WillBallHitTarget(Ball& ball)
 {
-    const BoardRules& rules = *mLogicMgr;
+    const BoardRules& rules = *mMatch.rules;
     const int power = rules.mPlayerPowers[static_cast<std::size_t>(rules.mCurPlayer & 1)];
     PhysObj* lastTarget = rules.GetTargetPegsLeft() == 1 ? rules.GetLastTargetPeg() : nullptr;
     std::array<PhysObj*, 2> greens{};
@@ -354,13 +354,13 @@ bool Board::WillBallHitTarget(Ball& ball)
     if (lastTarget == nullptr && greens[0] == nullptr)
         return false;
 
-    CollisionMgr& collisions = mWorld.mCollisionMgr;
+    CollisionMgr& collisions = mMatch.world.mCollisionMgr;
     RefPtr<Ball> copy(new Ball(false));
     copy->SetRadius(ball.mRadius);
     copy->Teleport(ball.GetCenterX(), ball.GetCenterY());
     copy->SetVelocity(ball.mVel.x, ball.mVel.y);
     copy->mCollidesWithBalls = false;
-    copy->mGravity = mWorld.GetGravity();
+    copy->mGravity = mMatch.world.GetGravity();
     collisions.mSkipPegs = ball.PassesThroughPegs();
     collisions.GatherNearby(*copy);
 
@@ -386,7 +386,7 @@ bool Board::AreTargetsNearPeg(const PhysObj& peg) const
 {
     Vector2 centre;
     peg.GetCenter(centre);
-    for (PhysObj* target : mLogicMgr->GetOpenTargetPegs()) {
+    for (PhysObj* target : mMatch.rules->GetOpenTargetPegs()) {
         Vector2 other;
         target->GetCenter(other);
         const float dx = other.x - centre.x;
@@ -399,7 +399,7 @@ bool Board::AreTargetsNearPeg(const PhysObj& peg) const
 
 bool Board::IsFlowerPowerFinish() const
 {
-    const BoardRules& rules = *mLogicMgr;
+    const BoardRules& rules = *mMatch.rules;
     if (rules.mClearMode)
         return rules.GetTargetPegsLeft() == rules.GetOrangePegsLeft() + 1;
     return rules.GetOrangePegsLeft() <= 2;
@@ -407,8 +407,8 @@ bool Board::IsFlowerPowerFinish() const
 
 void Board::UpdateZoom()
 {
-    if (!mWorld.mBalls.empty()) {
-        const Ball& ball = *mWorld.mBalls.front();
+    if (!mMatch.world.mBalls.empty()) {
+        const Ball& ball = *mMatch.world.mBalls.front();
         mZoomCenterX = FieldX + ball.mDrawPos.x;
         float y = FieldY + ball.mDrawPos.y;
         if (y > 400)
@@ -417,7 +417,7 @@ void Board::UpdateZoom()
     }
 
     if (mSlowMotion && mZoomRequested) {
-        if (mWorld.mBalls.size() > 1) {
+        if (mMatch.world.mBalls.size() > 1) {
             mZoomRequested = false;
         } else {
             mZoom += 0.02f;
@@ -435,7 +435,7 @@ void Board::UpdateZoom()
         } else if (mZoomHold >= 0) {
             --mZoomHold;
         } else {
-            mZoom -= mLogicMgr->mFever ? 0.003f : 0.01f;
+            mZoom -= mMatch.rules->mFever ? 0.003f : 0.01f;
         }
     }
     if (mZoom < 0)
@@ -479,19 +479,19 @@ bool Board::IsTitleEntryRunning()
 
 bool Board::CanPlayTitleExit() const
 {
-    return mTitleCardExit && mLogicMgr->mIntroDelay == 0;
+    return mTitleCardExit && mMatch.rules->mIntroDelay == 0;
 }
 
 bool Board::AnyBallInSpecialState() const
 {
-    if (mWorld.mGun->mLoadedBall && mWorld.mGun->mLoadedBall->mElectrified)
+    if (mMatch.world.mGun->mLoadedBall && mMatch.world.mGun->mLoadedBall->mElectrified)
         return true;
-    return std::any_of(mWorld.mBalls.begin(), mWorld.mBalls.end(), [](const RefPtr<Ball>& ball) { return ball->mElectrified; });
+    return std::any_of(mMatch.world.mBalls.begin(), mMatch.world.mBalls.end(), [](const RefPtr<Ball>& ball) { return ball->mElectrified; });
 }
 
 PhysObj* Board::FindFreeBallBucket() const
 {
-    for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs)
+    for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs)
         if (object->mBaseObj && object->mShapeKind == ShapeKindHole && object->mId == "freeball")
             return object.Get();
     return nullptr;
@@ -500,7 +500,7 @@ PhysObj* Board::FindFreeBallBucket() const
 void Board::CollectEmitters()
 {
     mEmitters.clear();
-    for (const RefPtr<PhysObj>& object : mWorld.mPhysObjs)
+    for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs)
         if (object->mShapeKind == ShapeKindEmitter)
             mEmitters.emplace_back(static_cast<Emitter*>(object.Get()));
 }

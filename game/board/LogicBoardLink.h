@@ -40,18 +40,18 @@ public:
 
     explicit BoardLink(Board& board) : mBoard(board) {}
 
-    PhysObjList& GetObjects() override { return mBoard.mWorld.mPhysObjs; }
-    std::vector<RefPtr<Ball>>& GetBalls() override { return mBoard.mWorld.mBalls; }
+    PhysObjList& GetObjects() override { return mBoard.mMatch.world.mPhysObjs; }
+    std::vector<RefPtr<Ball>>& GetBalls() override { return mBoard.mMatch.world.mBalls; }
     EffectMgr& GetEffects() override { return *mBoard.mEffectMgr; }
     FloatingTextMgr& GetTexts() override { return *mBoard.mFloatingTextMgr; }
     SoundMgr& GetSounds() override { return *mBoard.mSoundMgr; }
-    CollisionMgr* GetCollisionMgr() override { return &mBoard.mWorld.mCollisionMgr; }
-    Gun* GetGun() override { return mBoard.mWorld.mGun.Get(); }
+    CollisionMgr* GetCollisionMgr() override { return &mBoard.mMatch.world.mCollisionMgr; }
+    Gun* GetGun() override { return mBoard.mMatch.world.mGun.Get(); }
     TrophyInfo* GetChallenge() override { return mBoard.mTrophy.Get(); }
     int GetGameMode() const override { return mBoard.mGameMode; }
 
-    float GetGravity() const override { return mBoard.mWorld.GetGravity(); }
-    void SetGravity(float gravity) override { mBoard.mWorld.SetGravity(gravity); }
+    float GetGravity() const override { return mBoard.mMatch.world.GetGravity(); }
+    void SetGravity(float gravity) override { mBoard.mMatch.world.SetGravity(gravity); }
     bool SkipsPhysics() const override { return mBoard.mSkipPhysics; }
     int GetStepCounter() const override { return mBoard.mStepCounter; }
     bool HasLargeBackground() const override { return mBoard.mHasLargeBackground; }

@@ -41,7 +41,7 @@ void SlotMachineDialog::StopWheel(int segment)
     mBall = nullptr;
     mHit = nullptr;
     mBoard.HideSlotMachine();
-    mBoard.mLogicMgr->PayLuckySpin(PrizeOfSegment(segment), *ball, *hit);
+    mBoard.mMatch.rules->PayLuckySpin(PrizeOfSegment(segment), *ball, *hit);
 }
 
 } // namespace Kova

@@ -35,8 +35,8 @@ void ScriptedRules::StartLevel(TrophyInfo* challenge)
 Ball* ScriptedRules::Fire(float angle)
 {
     mBoard.LoadBallIntoGun(mMagicHat);
-    mBoard.mWorld.mGun->SetAimAngle(angle, true);
-    RefPtr<Ball> ball = mBoard.mWorld.mGun->FireBall();
+    mBoard.mMatch.world.mGun->SetAimAngle(angle, true);
+    RefPtr<Ball> ball = mBoard.mMatch.world.mGun->FireBall();
     mBoard.AddPhysObj(ball.Get());
     mState = RulesBallInPlay;
     mStateSteps = 0;

@@ -29,7 +29,7 @@ TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
     ScriptedRules* rules = nullptr;
     Board board(host, MakeScriptedRules(&rules));
     ASSERT_TRUE(board.LoadLevel("levels/_pegs.dat"));
-    ASSERT_EQ(board.mWorld.mPhysObjs.size(), 104u);
+    ASSERT_EQ(board.mMatch.world.mPhysObjs.size(), 104u);
     rules->mState = RulesBallInPlay;
     rules->shots = Shots;
     rules->recordContacts = true;
@@ -41,7 +41,7 @@ TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
     EXPECT_EQ(board.mStepCounter, Steps);
     // The harness's contact history (PhysicsWorldDeterminismTest).
     CheckDeterminismGolden("physics.harness.contacts", HashContacts(rules->contactLog));
-    const std::string boardHash = HashPhysicsState(board.mWorld.mPhysObjs, *board.mWorld.mGun);
+    const std::string boardHash = HashPhysicsState(board.mMatch.world.mPhysObjs, *board.mMatch.world.mGun);
 
     // The harness, handing out ball ids as the board does, in the same process.
     ScriptedWorld world(ScriptedWorld::BroadPhase::SweepAndPrune, ScriptedWorld::BallIds::Board);
@@ -54,9 +54,9 @@ TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
 
     // The ball ids are the only difference from the harness's own run: with
     // the last ball's id put back to its serial the harness state returns.
-    ASSERT_EQ(board.mWorld.mBalls.size(), 1u);
-    board.mWorld.mBalls.front()->mBallId = board.mWorld.mBalls.front()->mSerial;
-    CheckDeterminismGolden("physics.harness.state", HashPhysicsState(board.mWorld.mPhysObjs, *board.mWorld.mGun));
+    ASSERT_EQ(board.mMatch.world.mBalls.size(), 1u);
+    board.mMatch.world.mBalls.front()->mBallId = board.mMatch.world.mBalls.front()->mSerial;
+    CheckDeterminismGolden("physics.harness.state", HashPhysicsState(board.mMatch.world.mPhysObjs, *board.mMatch.world.mGun));
 }
 
 } // namespace

@@ -131,8 +131,8 @@ public:
         board->AddPhysObj(bucket.Get());
 
         board->LoadBallIntoGun(false);
-        board->mWorld.mGun->SetAimAngle(-1.2f, true);
-        board->mWorld.mGun->ComputeAimGuide();
+        board->mMatch.world.mGun->SetAimAngle(-1.2f, true);
+        board->mMatch.world.mGun->ComputeAimGuide();
         rules->mState = RulesAiming;
         board->mMouseInPlayArea = true;
 

@@ -368,7 +368,7 @@ TEST_P(BoardDrawTest, TheGuideGoesUnderTheHudWhenItEndsAlongTheSides)
         {10, false, false, RulesAiming, false, false},  {300, true, false, RulesIdle, false, false},
     };
     for (const auto& c : cases) {
-        board->mWorld.mGun->mFirstHitX = c.firstHitX;
+        board->mMatch.world.mGun->mFirstHitX = c.firstHitX;
         board->mMouseInPlayArea = c.mouseInField;
         rules->mComputer = {c.computer, false};
         rules->mState = c.state;
@@ -614,7 +614,7 @@ TEST_F(BoardThumbnailTest, ShowsEveryPegBlueInSoftwareAndRestoresTheBoard)
     Add("hidden")->mVisible = false;
     Add("back")->mBackground = true;
     Add("base")->mBaseObj = true;
-    board->mWorld.mGun->SetAimAngle(-1.0f, true);
+    board->mMatch.world.mGun->SetAimAngle(-1.0f, true);
     const ScopedDrawing3D drawing3D(true);
 
     board->UpdateThumbnailCache();
@@ -622,9 +622,9 @@ TEST_F(BoardThumbnailTest, ShowsEveryPegBlueInSoftwareAndRestoresTheBoard)
                                              "orange type 1 software", "green", "green type 1 software",
                                              "orange:glow", "green:glow", "hidden:glow"}));
     EXPECT_TRUE(IsDrawing3D());
-    EXPECT_FLOAT_EQ(board->mWorld.mGun->mBarrelAngle, -1.0f);
-    EXPECT_EQ(board->mWorld.mPhysObjs[0]->mPegInfo->mPegType, PegTypeOrange);
-    EXPECT_EQ(board->mWorld.mPhysObjs[1]->mPegInfo->mPegType, PegTypeGreen);
+    EXPECT_FLOAT_EQ(board->mMatch.world.mGun->mBarrelAngle, -1.0f);
+    EXPECT_EQ(board->mMatch.world.mPhysObjs[0]->mPegInfo->mPegType, PegTypeOrange);
+    EXPECT_EQ(board->mMatch.world.mPhysObjs[1]->mPegInfo->mPegType, PegTypeGreen);
 
     const std::unique_ptr<ImageLib::Image> thumbnail = ImageLib::ReadPngImage(UserThumbnail());
     ASSERT_TRUE(thumbnail);

@@ -30,7 +30,7 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
 {
     environment.WriteLevel("levels/_one.dat", OnePeg());
     ASSERT_TRUE(board->LoadLevel("levels/_one.dat"));
-    PhysObj* peg = board->mWorld.mPhysObjs.front().Get();
+    PhysObj* peg = board->mMatch.world.mPhysObjs.front().Get();
     board->mEffectMgr->AddEffect(5, 10, 10, 1, false);
     board->mFloatingTextMgr->AddText();
     board->LoadBallIntoGun(false);
@@ -41,16 +41,16 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
     rules->onReset = [&] {
         order.push_back("rules");
         // The managers and the launcher are cleared before the rules; the objects after them.
-        EXPECT_FALSE(board->mWorld.mCollisionMgr.IsRegistered(*peg));
+        EXPECT_FALSE(board->mMatch.world.mCollisionMgr.IsRegistered(*peg));
         EXPECT_EQ(board->mEffectMgr->CountEffects(), 0);
         EXPECT_TRUE(board->mFloatingTextMgr->GetTexts().empty());
-        EXPECT_FALSE(board->mWorld.mGun->HasLoadedBall());
-        EXPECT_EQ(board->mWorld.mPhysObjs.size(), 1u);
+        EXPECT_FALSE(board->mMatch.world.mGun->HasLoadedBall());
+        EXPECT_EQ(board->mMatch.world.mPhysObjs.size(), 1u);
         EXPECT_FALSE(board->mLevelPath.empty());
     };
     board->Reset(false);
     EXPECT_EQ(order, (std::vector<std::string>{"music", "rules"}));
-    EXPECT_TRUE(board->mWorld.mPhysObjs.empty());
+    EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
     EXPECT_TRUE(board->mLevelPath.empty());
     EXPECT_TRUE(board->mCharacterForced);
     // The object serials start again.
@@ -275,7 +275,7 @@ TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
     EXPECT_EQ(board->mLevelsStarted, 1);
     EXPECT_EQ(board->mGameMode, GameModeAdventure);
     EXPECT_EQ(board->mLevelPath, "levels/_meadow.dat");
-    EXPECT_EQ(board->mWorld.mPhysObjs.size(), 1u);
+    EXPECT_EQ(board->mMatch.world.mPhysObjs.size(), 1u);
     EXPECT_EQ(rules->calls.back(), "StartLevel");
     // A replay plays no level music.
     EXPECT_TRUE(host.songsPlayed.empty());
@@ -284,7 +284,7 @@ TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
     host.gameMode = GameModeNone;
     board->mLevelPath.clear();
     board->StartLevel(false);
-    EXPECT_TRUE(board->mWorld.mPhysObjs.empty());
+    EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
     EXPECT_EQ(board->mLevelsStarted, 2);
     EXPECT_EQ(rules->calls.back(), "StartLevel");
 }

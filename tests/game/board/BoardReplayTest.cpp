@@ -98,7 +98,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     ASSERT_EQ(rules->mState, RulesBallInPlay);
     const std::vector<std::uint8_t> live = Capture();
     SaveFuzzSeed("SavedGame", "ball_in_play", live);
-    const std::string liveHash = HashPhysicsState(board->mWorld.mPhysObjs, *board->mWorld.mGun);
+    const std::string liveHash = HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun);
     const int liveSteps = board->mStepCounter;
     app.widgetManager->AddChild(board->mEndLevelDialog.get());
 
@@ -126,7 +126,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     EXPECT_EQ(board->mLiveState, nullptr);
     EXPECT_FALSE(rules->mReplay);
     EXPECT_EQ(board->mStepCounter, liveSteps);
-    EXPECT_EQ(HashPhysicsState(board->mWorld.mPhysObjs, *board->mWorld.mGun), liveHash);
+    EXPECT_EQ(HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun), liveHash);
     EXPECT_EQ(Capture(), live);
     EXPECT_FALSE(app.widgetManager->HasChild(board->mReplayDialog.get()));
     EXPECT_EQ(board->mReplayDialog->mSlideDirection, 1);
@@ -176,7 +176,7 @@ TEST_F(BoardReplayTest, ASnapshotThatDoesNotLoadShowsTheErrorAndKeepsTheLiveGame
     EXPECT_TRUE(board->IsPaused());
     EXPECT_TRUE(board->mSnapshots.empty());
     // Nothing half-read is left: the board was reset, the live game put aside.
-    EXPECT_TRUE(board->mWorld.mPhysObjs.empty());
+    EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
     ASSERT_NE(board->mLiveState, nullptr);
     board->StopReplay();
     EXPECT_EQ(Capture(), live);

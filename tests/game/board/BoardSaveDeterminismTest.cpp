@@ -62,11 +62,11 @@ TEST(BoardSaveDeterminism, ResumedGameReachesTheSameState)
         board.AdvanceFadeCurves();
         for (int i = 0; i < StepsBeforeSave; ++i)
             board.Update();
-        ASSERT_FALSE(board.mWorld.mBalls.empty());
+        ASSERT_FALSE(board.mMatch.world.mBalls.empty());
         board.SaveGame();
         for (int i = 0; i < StepsAfterSave; ++i)
             board.Update();
-        continuedHash = HashPhysicsState(board.mWorld.mPhysObjs, *board.mWorld.mGun);
+        continuedHash = HashPhysicsState(board.mMatch.world.mPhysObjs, *board.mMatch.world.mGun);
     }
 
     Buffer saved;
@@ -78,7 +78,7 @@ TEST(BoardSaveDeterminism, ResumedGameReachesTheSameState)
     EXPECT_EQ(resumed.mStepCounter, StepsBeforeSave);
     for (int i = 0; i < StepsAfterSave; ++i)
         resumed.Update();
-    const std::string resumedHash = HashPhysicsState(resumed.mWorld.mPhysObjs, *resumed.mWorld.mGun);
+    const std::string resumedHash = HashPhysicsState(resumed.mMatch.world.mPhysObjs, *resumed.mMatch.world.mGun);
     EXPECT_EQ(resumedHash, continuedHash);
     CheckDeterminismGolden("board.resumed_save.state", resumedHash);
 }

@@ -100,14 +100,14 @@ TEST_F(BoardStateTest, SavedStateReadIntoAFreshBoardIsTheSameGame)
     std::unique_ptr<Board> fresh = MakeBoard(&freshRules);
     ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
 
-    ASSERT_EQ(fresh->mWorld.mPhysObjs.size(), board->mWorld.mPhysObjs.size());
-    for (std::size_t i = 0; i < board->mWorld.mPhysObjs.size(); ++i) {
-        EXPECT_EQ(fresh->mWorld.mPhysObjs[i]->GetType(), board->mWorld.mPhysObjs[i]->GetType()) << i;
-        EXPECT_EQ(fresh->mWorld.mPhysObjs[i]->mSerial, board->mWorld.mPhysObjs[i]->mSerial) << i;
+    ASSERT_EQ(fresh->mMatch.world.mPhysObjs.size(), board->mMatch.world.mPhysObjs.size());
+    for (std::size_t i = 0; i < board->mMatch.world.mPhysObjs.size(); ++i) {
+        EXPECT_EQ(fresh->mMatch.world.mPhysObjs[i]->GetType(), board->mMatch.world.mPhysObjs[i]->GetType()) << i;
+        EXPECT_EQ(fresh->mMatch.world.mPhysObjs[i]->mSerial, board->mMatch.world.mPhysObjs[i]->mSerial) << i;
     }
-    EXPECT_EQ(HashPhysicsState(fresh->mWorld.mPhysObjs, *fresh->mWorld.mGun), HashPhysicsState(board->mWorld.mPhysObjs, *board->mWorld.mGun));
-    EXPECT_EQ(fresh->mWorld.mBalls.size(), 1u);
-    EXPECT_EQ(fresh->mWorld.mGun->mBarrelAngle, board->mWorld.mGun->mBarrelAngle);
+    EXPECT_EQ(HashPhysicsState(fresh->mMatch.world.mPhysObjs, *fresh->mMatch.world.mGun), HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun));
+    EXPECT_EQ(fresh->mMatch.world.mBalls.size(), 1u);
+    EXPECT_EQ(fresh->mMatch.world.mGun->mBarrelAngle, board->mMatch.world.mGun->mBarrelAngle);
     EXPECT_TRUE(fresh->mSlowMotion);
     EXPECT_EQ(fresh->mSlowSpeed, 120);
     EXPECT_EQ(fresh->mSlowAccumulator, 33);
@@ -395,7 +395,7 @@ TEST_F(BoardStateTest, BadStreamsFailAndResetTheBoard)
         ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
         board->mStepCounter = 55;
         EXPECT_FALSE(board->LoadGameFromBuffer(BufferOf(*bytes)));
-        EXPECT_TRUE(board->mWorld.mPhysObjs.empty());
+        EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
         EXPECT_TRUE(board->mLevelPath.empty());
         EXPECT_EQ(rules->calls.back(), "Reset full");
     }
@@ -498,11 +498,11 @@ TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
         fresh->mLevelsSinceResume = 5;
         fresh->mTitleCurves[0].time = 0.5;
         ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
-        EXPECT_EQ(fresh->mWorld.mPhysObjs.size(), board->mWorld.mPhysObjs.size());
+        EXPECT_EQ(fresh->mMatch.world.mPhysObjs.size(), board->mMatch.world.mPhysObjs.size());
         const bool restarted = shots == 0;
         EXPECT_EQ(freshRules->calls.back() == "StartResumedLevel", restarted);
         EXPECT_EQ(fresh->mLevelsSinceResume, restarted ? 1 : 5);
-        EXPECT_EQ(fresh->mWorld.mGun->HasLoadedBall(), !restarted);
+        EXPECT_EQ(fresh->mMatch.world.mGun->HasLoadedBall(), !restarted);
         if (restarted) {
             EXPECT_EQ(fresh->mTitleCurves[0].time, 0.0);
         }

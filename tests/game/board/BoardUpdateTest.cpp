@@ -93,21 +93,21 @@ TEST_F(BoardUpdateTest, OnlyTheLastSubStepRunsTheLauncherCollisionsAndRemoval)
 {
     Ball* gone = AddBall(300, 700);
     std::vector<bool> present;
-    rules->onUpdate = [&] { present.push_back(board->FindPhysObj(gone, false) < board->mWorld.mPhysObjs.size()); };
+    rules->onUpdate = [&] { present.push_back(board->FindPhysObj(gone, false) < board->mMatch.world.mPhysObjs.size()); };
     rules->mState = RulesAiming;
     HoldRightButton(true);
-    const int tick = board->mWorld.mGun->mTick;
+    const int tick = board->mMatch.world.mGun->mTick;
     EXPECT_EQ(SubStepsOfOneUpdate(), 8);
     EXPECT_EQ(present, std::vector<bool>(8, true));
-    EXPECT_TRUE(board->mWorld.mBalls.empty());
-    EXPECT_EQ(board->mWorld.mGun->mTick, tick + 1);
+    EXPECT_TRUE(board->mMatch.world.mBalls.empty());
+    EXPECT_EQ(board->mMatch.world.mGun->mTick, tick + 1);
 
     // With the ball in play every sub-step runs them.
     rules->mState = RulesBallInPlay;
     HoldRightButton(false);
     board->mExtraSteps = 2;
     EXPECT_EQ(SubStepsOfOneUpdate(), 3);
-    EXPECT_EQ(board->mWorld.mGun->mTick, tick + 4);
+    EXPECT_EQ(board->mMatch.world.mGun->mTick, tick + 4);
 }
 
 TEST_F(BoardUpdateTest, NoSubStepBeforeTheTitleCardIsAFifthIn)
@@ -136,7 +136,7 @@ TEST_F(BoardUpdateTest, NoSubStepBeforeTheTitleCardIsAFifthIn)
 
 TEST_F(BoardUpdateTest, BallsLeaveOnlyWhollyOutsideTheGrownField)
 {
-    board->mWorld.SetGravity(0);
+    board->mMatch.world.SetGravity(0);
     rules->mState = RulesBallInPlay;
     const struct {
         float x, y;
@@ -149,7 +149,7 @@ TEST_F(BoardUpdateTest, BallsLeaveOnlyWhollyOutsideTheGrownField)
         Ball* ball = AddBall(c.x, c.y);
         ball->SetRadius(6);
         board->Update();
-        EXPECT_EQ(board->FindPhysObj(ball, false) == board->mWorld.mPhysObjs.size(), c.leaves) << c.x << ", " << c.y;
+        EXPECT_EQ(board->FindPhysObj(ball, false) == board->mMatch.world.mPhysObjs.size(), c.leaves) << c.x << ", " << c.y;
         board->RemovePhysObj(ball);
     }
 }
@@ -188,7 +188,7 @@ TEST_F(BoardUpdateTest, SlowMotionRunsEveryTenthSubStepThenRampsBack)
 
 TEST_F(BoardUpdateTest, LookAheadStartsSlowMotionForABallAboutToHitTheLastTarget)
 {
-    board->mWorld.SetGravity(0);
+    board->mMatch.world.SetGravity(0);
     RefPtr<Ball> peg(new Ball(true));
     peg->SetRadius(10);
     peg->Teleport(300, 300);
@@ -229,7 +229,7 @@ TEST_F(BoardUpdateTest, LookAheadStartsSlowMotionForABallAboutToHitTheLastTarget
 
 TEST_F(BoardUpdateTest, SpaceBlastLooksAheadAtGreenPegsNearTheTargets)
 {
-    board->mWorld.SetGravity(0);
+    board->mMatch.world.SetGravity(0);
     RefPtr<Ball> green(new Ball(true));
     green->SetRadius(10);
     green->Teleport(300, 300);
@@ -268,7 +268,7 @@ TEST_F(BoardUpdateTest, SpaceBlastLooksAheadAtGreenPegsNearTheTargets)
 
 TEST_F(BoardUpdateTest, ZoomGrowsInFiftySubStepsAndHolds)
 {
-    board->mWorld.SetGravity(0);
+    board->mMatch.world.SetGravity(0);
     AddBall(300, 450);
     rules->mState = RulesBallInPlay;
     rules->StartSlowMotion();
@@ -300,7 +300,7 @@ TEST_F(BoardUpdateTest, ZoomGrowsInFiftySubStepsAndHolds)
 
 TEST_F(BoardUpdateTest, TwoBallsNeverZoom)
 {
-    board->mWorld.SetGravity(0);
+    board->mMatch.world.SetGravity(0);
     AddBall(200, 300);
     AddBall(400, 300);
     rules->mState = RulesBallInPlay;
@@ -331,9 +331,9 @@ TEST_F(BoardUpdateTest, SpecialStateOfTheLoadedOrAPlayingBall)
 {
     EXPECT_FALSE(board->AnyBallInSpecialState());
     board->LoadBallIntoGun(false);
-    board->mWorld.mGun->mLoadedBall->mElectrified = true;
+    board->mMatch.world.mGun->mLoadedBall->mElectrified = true;
     EXPECT_TRUE(board->AnyBallInSpecialState());
-    board->mWorld.mGun->mLoadedBall->mElectrified = false;
+    board->mMatch.world.mGun->mLoadedBall->mElectrified = false;
     AddBall(300, 300)->mElectrified = true;
     EXPECT_TRUE(board->AnyBallInSpecialState());
 }

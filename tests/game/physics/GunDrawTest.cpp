@@ -29,7 +29,7 @@ public:
             rules = made.get();
             return made;
         });
-        gun = board->mWorld.mGun.Get();
+        gun = board->mMatch.world.mGun.Get();
         rules->mState = RulesAiming;
         screen.is3D = [] { return IsDrawing3D(); };
     }

@@ -330,8 +330,8 @@ TEST(GunOnBoardTest, RulesStateDrivesTheGuides)
 {
     Kova::Test::PlainBoardHost host;
     Board board(host);
-    Gun& gun = *board.mWorld.mGun;
-    EXPECT_EQ(gun.mWorld, &board.mWorld);
+    Gun& gun = *board.mMatch.world.mGun;
+    EXPECT_EQ(gun.mWorld, &board.mMatch.world);
     BoardRules& rules = board.GetRules();
 
     board.LoadBallIntoGun(false);

@@ -246,7 +246,7 @@ TEST(AIMgr, ChainLightningDelaysAndPruning)
         LogicMgr& logic = harness.Logic();
         GivePower(logic, PowerChainLightning);
         SetSkill(logic, 1);
-        for (const RefPtr<PhysObj>& object : harness.GetBoard().mWorld.mPhysObjs)
+        for (const RefPtr<PhysObj>& object : harness.GetBoard().mMatch.world.mPhysObjs)
             if (object->mId == "freeball")
                 object->mMover->mPeriod = c.period;
         AIMgr& ai = *harness.GetBoard().mAIMgr;
@@ -312,7 +312,7 @@ TEST(AIMgr, CopyIsFaithfulToTheRealShot)
         }
 
         // Fired as the search fires: aim set, cannon cocked.
-        Gun& gun = *board.mWorld.mGun;
+        Gun& gun = *board.mMatch.world.mGun;
         gun.SetAimAngle(centre.mAngle, true);
         gun.mSteadyAim = centre.mAngle;
         logic.mAimAngle = centre.mAngle;
@@ -324,11 +324,11 @@ TEST(AIMgr, CopyIsFaithfulToTheRealShot)
         for (int step = 0; step < 2 * AIBall::LifeSteps; ++step) {
             harness.Step();
             if (!real) {
-                if (board.mWorld.mBalls.empty() || gun.HasLoadedBall())
+                if (board.mMatch.world.mBalls.empty() || gun.HasLoadedBall())
                     continue;
-                real = board.mWorld.mBalls.front();
+                real = board.mMatch.world.mBalls.front();
             }
-            if (board.FindPhysObj(real.Get(), false) == board.mWorld.mPhysObjs.size() ||
+            if (board.FindPhysObj(real.Get(), false) == board.mMatch.world.mPhysObjs.size() ||
                 actualPath.size() == static_cast<std::size_t>(AIBall::LifeSteps))
                 break; // left the field, or the simulated ball's life is over
             actualPath.push_back({real->mPos.x, real->mPos.y});
@@ -372,21 +372,21 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
     EXPECT_TRUE(ai.mEvaluated);
     ASSERT_TRUE(ai.mBest);
     const float chosen = ai.mChosenAngle;
-    const float start = board.mWorld.mGun->mBarrelAngle;
+    const float start = board.mMatch.world.mGun->mBarrelAngle;
     ASSERT_NE(chosen, start);
     // The gun turns from 20 sub-steps after the evaluation and fires at
     // limit + lead + delay - delay / 10 with the chosen angle.
     while (ai.mSearching) {
         ai.Update();
         if (ai.mSearching && ai.mStepsDone - limit <= 19) {
-            EXPECT_EQ(board.mWorld.mGun->mBarrelAngle, start) << ai.mStepsDone;
+            EXPECT_EQ(board.mMatch.world.mGun->mBarrelAngle, start) << ai.mStepsDone;
         }
     }
     EXPECT_EQ(ai.mStepsDone, limit + ai.mFireLead);
     EXPECT_FALSE(logic.mFireCocked) << "the search only reads the rules";
     logic.ApplyShotSearch(ai.TakeChoice());
     EXPECT_EQ(logic.mAimAngle, chosen);
-    EXPECT_EQ(board.mWorld.mGun->mBarrelAngle, chosen);
+    EXPECT_EQ(board.mMatch.world.mGun->mBarrelAngle, chosen);
     EXPECT_TRUE(logic.mFireCocked);
 }
 
@@ -478,7 +478,7 @@ TEST(AIMgr, MoversAreAdvancedByTheLead)
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, c.leadOverride);
         EXPECT_EQ(ai.mLead, c.lead) << c.fireLead << " " << c.leadOverride;
         std::vector<int> real;
-        for (const RefPtr<PhysObj>& object : board.mWorld.mPhysObjs)
+        for (const RefPtr<PhysObj>& object : board.mMatch.world.mPhysObjs)
             if (object->mMover && object->mLogic.empty())
                 real.push_back(object->mMoverTime + (object->mMoving ? c.lead : 0));
         std::vector<int> copied;

@@ -51,7 +51,7 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
     app.widgetManager->mLastMouseY = 240;
     RefPtr<Ball> ball(new Ball(false));
     ball->Teleport(50, 60);
-    board->mWorld.mBalls.push_back(ball);
+    board->mMatch.world.mBalls.push_back(ball);
 
     logic->mState = RulesBallInPlay;
     logic->mStateSteps = 3;
@@ -97,7 +97,7 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
     EXPECT_TRUE(scene.fireRequested);
     EXPECT_EQ(scene.replayCatchUp, 7);
     EXPECT_EQ(scene.loadDelay, 30);
-    EXPECT_EQ(scene.gun, board->mWorld.mGun.Get());
+    EXPECT_EQ(scene.gun, board->mMatch.world.mGun.Get());
 
     // The board's entry points read the same scene.
     CharacterMgr characters(nullptr);

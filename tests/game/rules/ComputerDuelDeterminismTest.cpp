@@ -94,7 +94,7 @@ void Fail(TurnWatch& w, const std::string& what) { w.failures.push_back(what); }
 void Watch(TurnWatch& w, Board& board, LogicMgr& logic)
 {
     const AIMgr& ai = *board.mAIMgr;
-    const Gun* gun = board.mWorld.mGun.Get();
+    const Gun* gun = board.mMatch.world.mGun.Get();
     if (logic.mCurPlayer != Computer) {
         w.lastState = logic.mState;
         return;

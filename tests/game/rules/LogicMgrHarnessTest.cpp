@@ -82,7 +82,7 @@ TEST(LogicMgrHarness, FixtureLevelIntroThenAim)
     ASSERT_TRUE(harness.RunUntilState(RulesAiming, 400));
     EXPECT_EQ(CountVisiblePegs(logic), 100);
     EXPECT_EQ(harness.states, (std::vector<int>{RulesLevelIntro, RulesWaitForDialogs, RulesAiming}));
-    EXPECT_TRUE(harness.board->mWorld.mGun->HasLoadedBall());
+    EXPECT_TRUE(harness.board->mMatch.world.mGun->HasLoadedBall());
     EXPECT_EQ(logic.mBallsLeft[0], 10);
 }
 
@@ -103,9 +103,9 @@ TEST(LogicMgrHarness, ABallDroppedOnThePegsScores)
     ASSERT_TRUE(harness.RunUntilState(RulesAiming, 400));
     LogicMgr& logic = harness.Logic();
     harness.PlaceBall(300, 20, 0.5f, 0);
-    for (int i = 0; i < 3000 && !harness.board->mWorld.mBalls.empty(); ++i)
+    for (int i = 0; i < 3000 && !harness.board->mMatch.world.mBalls.empty(); ++i)
         harness.Step();
-    EXPECT_TRUE(harness.board->mWorld.mBalls.empty());
+    EXPECT_TRUE(harness.board->mMatch.world.mBalls.empty());
     EXPECT_GT(logic.mPegsHitThisShot, 0);
     EXPECT_EQ(static_cast<int>(logic.mHitPegs.size()), logic.mPegsHitThisShot);
     EXPECT_GT(logic.mShotScore, 0);
@@ -243,7 +243,7 @@ TEST(LogicMgrHarness, DuelTurnsOnTheBoard)
     for (int i = 0; i < 100 && counter.IsBallDropping(); ++i)
         counter.Update();
     EXPECT_EQ(counter.GetBallCount(), 2) << "one ball went to the launcher";
-    EXPECT_TRUE(harness.board->mWorld.mGun->HasLoadedBall());
+    EXPECT_TRUE(harness.board->mMatch.world.mGun->HasLoadedBall());
 
     logic.mBallsLeft = {0, 0};
     logic.StartTurn(true);
@@ -319,7 +319,7 @@ TEST(LogicMgrHarness, ABucketCatchGlowsOnTheBoard)
     StartFixture(harness);
     LogicMgr& logic = harness.Logic();
     Hole* bucket = nullptr;
-    for (const RefPtr<PhysObj>& object : harness.board->mWorld.mPhysObjs)
+    for (const RefPtr<PhysObj>& object : harness.board->mMatch.world.mPhysObjs)
         if (object->mId == "freeball" && object->mShapeKind == ShapeKindHole)
             bucket = static_cast<Hole*>(object.Get());
     ASSERT_NE(bucket, nullptr);

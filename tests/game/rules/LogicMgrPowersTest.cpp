@@ -257,7 +257,7 @@ TEST(LogicMgrPowers, BaseLevelFlippersSwingUpWhileTheButtonIsHeld)
     ASSERT_TRUE(harness.LoadDataLevel("levels/first_light.dat"));
     LogicMgr& logic = harness.Logic();
     std::vector<Poly*> flippers;
-    for (const RefPtr<PhysObj>& object : harness.GetBoard().mWorld.mPhysObjs)
+    for (const RefPtr<PhysObj>& object : harness.GetBoard().mMatch.world.mPhysObjs)
         if (object->mId == "flipper")
             flippers.push_back(static_cast<Poly*>(object.Get()));
     ASSERT_EQ(flippers.size(), 2u);

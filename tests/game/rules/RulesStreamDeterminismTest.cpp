@@ -49,7 +49,7 @@ Bytes Capture(Board& board)
 
 LogicMgr& RulesOf(Board& board)
 {
-    return static_cast<LogicMgr&>(*board.mLogicMgr);
+    return static_cast<LogicMgr&>(*board.mMatch.rules);
 }
 
 // A board of its own that a stream is read into, with characters when the
@@ -260,8 +260,8 @@ TEST(RulesStream, AMidShotStateReadsBackFieldByField)
     if (live.mPurplePeg) {
         EXPECT_EQ(read.mPurplePeg->GetCenterX(), live.mPurplePeg->GetCenterX());
     }
-    ASSERT_EQ(fresh.board->mWorld.mBalls.size(), level.harness.board->mWorld.mBalls.size());
-    EXPECT_EQ(fresh.board->mWorld.mBalls.front()->mPos.x, level.harness.board->mWorld.mBalls.front()->mPos.x);
+    ASSERT_EQ(fresh.board->mMatch.world.mBalls.size(), level.harness.board->mMatch.world.mBalls.size());
+    EXPECT_EQ(fresh.board->mMatch.world.mBalls.front()->mPos.x, level.harness.board->mMatch.world.mBalls.front()->mPos.x);
 }
 
 // What a run ends with: the final state stream and the scores.
@@ -332,7 +332,7 @@ Places PlacesOf(const std::vector<BallTrackRecord>& track)
 
 void Note(Places& places, RulesHarness& harness)
 {
-    for (const RefPtr<Ball>& ball : harness.board->mWorld.mBalls)
+    for (const RefPtr<Ball>& ball : harness.board->mMatch.world.mBalls)
         places[{harness.Logic().mStateSteps, ball->mBallId}] = {ball->mPos.x, ball->mPos.y, ball->mVel.x,
                                                                  ball->mVel.y};
 }
@@ -350,7 +350,7 @@ std::pair<int, int> ReplayStep(RulesHarness& harness, const Places& track)
     int misplaced = 0;
     // A sub-step that slow motion skips runs neither the rules' ball step nor the physics.
     if (harness.Logic().mState == RulesBallInPlay && !board.mSkipPhysics) {
-        for (const RefPtr<Ball>& ball : board.mWorld.mBalls) {
+        for (const RefPtr<Ball>& ball : board.mMatch.world.mBalls) {
             const auto record = track.find({harness.Logic().mStateSteps, ball->mBallId});
             if (record != track.end()) {
                 const bool off = record->second != std::array<float, 4>{ball->mPos.x, ball->mPos.y, ball->mVel.x,
@@ -390,7 +390,7 @@ ReplayResult Replay(RulesHarness& harness, const std::vector<BallTrackRecord>& t
         result.misplacedOnTrack += misplaced;
         if (logic.mState == RulesBallInPlay) {
             inPlay = true;
-            for (const RefPtr<Ball>& ball : harness.board->mWorld.mBalls) {
+            for (const RefPtr<Ball>& ball : harness.board->mMatch.world.mBalls) {
                 const auto found = live.find({logic.mStateSteps, ball->mBallId});
                 const std::array<float, 4> now = {ball->mPos.x, ball->mPos.y, ball->mVel.x, ball->mVel.y};
                 if (found == live.end() || found->second != now)
