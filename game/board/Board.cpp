@@ -169,14 +169,27 @@ WidgetManager* Board::GetManager() const
 
 int Board::GetMouseX() const
 {
-    const WidgetManager* manager = GetManager();
-    return manager != nullptr ? manager->mLastMouseX : 0;
+    return mMatch.input.mouseX;
 }
 
 int Board::GetMouseY() const
 {
+    return mMatch.input.mouseY;
+}
+
+void Board::CaptureInput()
+{
     const WidgetManager* manager = GetManager();
-    return manager != nullptr ? manager->mLastMouseY : 0;
+    if (manager == nullptr)
+        return;
+    static_assert(MatchInput::KeyCount == WidgetManager::KeyCount);
+    MatchInput& input = mMatch.input;
+    input.mouseX = manager->mLastMouseX;
+    input.mouseY = manager->mLastMouseY;
+    input.leftDown = manager->IsLeftButtonDown();
+    input.rightDown = manager->IsRightButtonDown();
+    input.middleDown = (manager->mHeldButtons & WidgetManager::MiddleButtonBit) != 0;
+    input.keyDown = manager->mKeyDown;
 }
 
 void Board::OnRemovedFromManager(WidgetManager* manager)

@@ -252,9 +252,12 @@ public:
     const BoardRules& GetRules() const { return *mMatch.rules; }
     // The application's widget manager, else the one the board is in.
     WidgetManager* GetManager() const;
-    // The mouse position of the widget manager (0, 0 without one).
+    // The pointer of this update's input, in window coordinates.
     int GetMouseX() const;
     int GetMouseY() const;
+    // The widget manager's pointer, buttons and keys become the match's input;
+    // a board outside any manager keeps the input its driver gave the match.
+    void CaptureInput();
 
     // ---- Links -----------------------------------------------------------
     BoardHost& mHost;
@@ -282,7 +285,7 @@ public:
     std::unique_ptr<ButtonWidget> mReplayButton;
 
     // ---- Physics and object lists --------------------------------------------
-    // The world and the rules.
+    // The world, the rules and this update's input.
     Match mMatch;
     std::vector<RefPtr<Emitter>> mEmitters;
     std::array<std::vector<PhysObj*>, DrawLayerCount> mDrawLayers;

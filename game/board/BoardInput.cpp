@@ -34,6 +34,7 @@ bool Board::IsMouseOnBubble() const
 
 void Board::MouseDown(int x, int y, int clickCount)
 {
+    CaptureInput();
     if (mUpdateCountAtResume == mUpdateCount)
         return;
     if (mDebugMgr->MouseDown(x, y, clickCount))
@@ -53,6 +54,7 @@ void Board::MouseDown(int x, int y, int clickCount)
 
 void Board::MouseUp(int /*x*/, int /*y*/, int clickCount)
 {
+    CaptureInput();
     if (mDebugMgr->MouseUp())
         return;
     if (mPauseCount > 0 || mMatch.rules->mReplay)
@@ -67,19 +69,24 @@ void Board::MouseUp(int /*x*/, int /*y*/, int clickCount)
 
 void Board::MouseMove(int /*x*/, int /*y*/)
 {
+    CaptureInput();
     if (!mAIMgr->IsSearchRunning())
         mMatch.rules->MouseMove();
 }
 
 void Board::MouseDrag(int x, int y)
 {
+    CaptureInput();
     mMatch.rules->MouseDrag(x, y);
 }
 
 void Board::MouseWheel(int delta)
 {
+    CaptureInput();
+    mMatch.input.wheel = delta;
     if (mPauseCount == 0)
         mMatch.rules->RotateAim(delta);
+    mMatch.input.wheel = 0;
 }
 
 void Board::MouseEnter()
@@ -94,6 +101,7 @@ void Board::MouseLeave()
 
 void Board::KeyDown(int key)
 {
+    CaptureInput();
     if (mBoardDialogUp || mPauseCount > 0)
         return;
     switch (key) {
@@ -113,6 +121,7 @@ void Board::KeyDown(int key)
 
 void Board::KeyUp(int key)
 {
+    CaptureInput();
     if (mBoardDialogUp || mPauseCount > 0)
         return;
     if (key == KeyEnter)

@@ -43,12 +43,6 @@ constexpr float LookAheadDepth = Board::FieldHeight + 20;
 constexpr float NearPegDistanceSquared = 100.0f * 100.0f;
 constexpr float ZoomTolerance = 1e-4f;
 
-bool IsKeyHeld(const WidgetManager* manager, int key)
-{
-    return manager != nullptr && key >= 0 && static_cast<std::size_t>(key) < manager->mKeyDown.size() &&
-           manager->mKeyDown[static_cast<std::size_t>(key)];
-}
-
 } // namespace
 
 bool Board::IsSliding() const
@@ -63,6 +57,7 @@ bool Board::IsSliding() const
 void Board::Update()
 {
     ++mBoardUpdateCount;
+    CaptureInput();
     const bool sliding = IsSliding();
 
     if (mStepBudget != -1) {
@@ -80,10 +75,9 @@ void Board::Update()
         return;
     }
 
-    const WidgetManager* manager = GetManager();
     const int dialogCount = AppInstance != nullptr ? AppInstance->GetDialogCount() : 0;
     if (!sliding) {
-        const int speed = manager != nullptr && manager->IsRightButtonDown() ? 8 : 1;
+        const int speed = mMatch.input.rightDown ? 8 : 1;
         for (std::size_t i = 0; i <= 4; ++i) {
             CurveValue& curve = mTitleCurves[i];
             AdvanceCurveBy(curve, speed * curve.increment);
@@ -153,8 +147,7 @@ void Board::UpdateMouseInPlayArea()
 
 int Board::CountSubSteps()
 {
-    const WidgetManager* manager = GetManager();
-    const bool rightHeld = manager != nullptr && manager->IsRightButtonDown();
+    const bool rightHeld = mMatch.input.rightDown;
     const int x = GetMouseX();
     const int y = GetMouseY();
     int count = 1;
@@ -179,16 +172,15 @@ int Board::CountSubSteps()
 
 void Board::RunSubSteps(int count)
 {
-    const WidgetManager* manager = GetManager();
     for (int i = 0; i < count; ++i) {
         if (mPauseCount > 0 || IsInManager(mSlotMachineDialog.get())) {
             if (mCharacterMgr != nullptr && mCharacterMgr->SnapTurnFrame())
                 MarkDirty();
             break;
         }
-        if (IsKeyHeld(manager, KeyLeft))
+        if (mMatch.input.IsKeyDown(KeyLeft))
             mMatch.rules->RotateAim(-5);
-        if (IsKeyHeld(manager, KeyRight))
+        if (mMatch.input.IsKeyDown(KeyRight))
             mMatch.rules->RotateAim(5);
         if (mReplayCatchUp > 0) {
             if (mMatch.rules->mReplay) {

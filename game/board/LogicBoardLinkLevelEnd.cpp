@@ -4,14 +4,12 @@
 
 #include "framework/fonts/SysFont.h"
 #include "framework/widgets/ButtonWidget.h"
-#include "framework/widgets/WidgetManager.h"
 
 namespace Kova {
 
 bool BoardLink::IsFastForwardHeld()
 {
-    const WidgetManager* manager = mBoard.GetManager();
-    if (manager == nullptr || !manager->IsRightButtonDown())
+    if (!mBoard.mMatch.input.rightDown)
         return false;
     return mBoard.mReplayButton == nullptr || !mBoard.mReplayButton->Contains(mBoard.GetMouseX(), mBoard.GetMouseY());
 }

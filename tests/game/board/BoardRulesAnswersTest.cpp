@@ -45,6 +45,7 @@ public:
         Manager().mLastMouseX = x;
         Manager().mLastMouseY = y;
         Manager().mMouseInWindow = true;
+        mHarness.board->CaptureInput();
     }
 
 private:

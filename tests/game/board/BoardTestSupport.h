@@ -57,6 +57,7 @@ public:
         manager().mLastMouseX = x;
         manager().mLastMouseY = y;
         manager().mMouseInWindow = true;
+        board->CaptureInput();
     }
 
     void HoldRightButton(bool held)
@@ -65,6 +66,7 @@ public:
             manager().mHeldButtons |= WidgetManager::RightButtonBit;
         else
             manager().mHeldButtons &= ~WidgetManager::RightButtonBit;
+        board->CaptureInput();
     }
 
     BoardTestEnvironment environment;

@@ -372,5 +372,37 @@ TEST_F(BoardUpdateTest, ReplayButtonFollowsTheRulesAndTheSnapshots)
     EXPECT_TRUE(board->mReplayButton->mDisabled);
 }
 
+// Without an application or a widget manager the board plays from the input
+// its driver gives the match: held keys turn the aim in every sub-step, the
+// right button speeds the update up, and the pointer is the rules' pointer.
+TEST(BoardMatchInputTest, ABoardInNoManagerPlaysFromTheMatchInput)
+{
+    constexpr int KeyLeft = 37;
+    BoardTestEnvironment environment;
+    FakeBoardHost host;
+    ScriptedRules* rules = nullptr;
+    Board board(host, MakeScriptedRules(&rules));
+    ASSERT_EQ(board.GetManager(), nullptr);
+    board.AdvanceFadeCurves();
+    rules->mState = RulesAiming;
+    rules->calls.clear();
+
+    MatchInput& input = board.mMatch.input;
+    input.mouseX = 321;
+    input.mouseY = 234;
+    input.rightDown = true;
+    input.keyDown[KeyLeft] = true;
+    board.Update();
+    EXPECT_EQ(std::count(rules->calls.begin(), rules->calls.end(), "RotateAim -5"), 8);
+    EXPECT_EQ(board.GetMouseX(), 321);
+    EXPECT_EQ(board.GetMouseY(), 234);
+
+    input = MatchInput{};
+    rules->calls.clear();
+    board.Update();
+    EXPECT_EQ(std::count(rules->calls.begin(), rules->calls.end(), "RotateAim -5"), 0);
+    EXPECT_EQ(board.GetMouseX(), 0);
+}
+
 } // namespace
 } // namespace Kova::Test

@@ -49,6 +49,7 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
     board->mBoardUpdateCount = 12;
     app.widgetManager->mLastMouseX = 175;
     app.widgetManager->mLastMouseY = 240;
+    board->CaptureInput();
     RefPtr<Ball> ball(new Ball(false));
     ball->Teleport(50, 60);
     board->mMatch.world.mBalls.push_back(ball);
