@@ -867,18 +867,64 @@ std::optional<std::vector<bool>> NamesInFolder(const std::string& folder, const 
     return found;
 }
 
+namespace {
+
+// A descriptor for reading the file, found as OpenFile finds it; -1 when it
+// does not open or is a folder. `info` describes the file.
+int OpenForReading(const std::string& path, struct stat& info)
+{
+    int fd = -1;
+    if (const std::string asWritten = ToFsPath(path); !asWritten.empty()) {
+        fd = ::open(asWritten.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno != ENOENT && errno != ENOTDIR)
+            return -1;
+    }
+    if (fd < 0) {
+        const std::string fsPath = ResolvePath(path);
+        if (fsPath.empty())
+            return -1;
+        fd = ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+    }
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();
-    FILE* file = OpenFile(path, "rb");
-    if (file == nullptr)
+    struct stat info;
+    const int fd = OpenForReading(path, info);
+    if (fd < 0)
         return false;
-    std::uint8_t chunk[4096];
+    // A regular file is read for the size it has now, in as few calls as
+    // the system allows; anything else until its end.
+    const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
     std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
+    bool ok = true;
+    while (true) {
+        if (bytes.size() == got) {
+            if (sized && got != 0)
+                break;
+            bytes.resize(sized ? static_cast<std::size_t>(info.st_size) : got + 65536);
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
     return ok;
 }
 

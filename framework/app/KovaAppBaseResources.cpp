@@ -16,6 +16,8 @@
 #include "framework/resources/ImageLib.h"
 #include "framework/widgets/WidgetManager.h"
 
+#include <utility>
+
 namespace Kova {
 
 namespace {
@@ -38,7 +40,11 @@ std::unique_ptr<DDImage> KovaAppBase::GetImage(const std::string& path, bool com
         return nullptr;
     auto image = std::make_unique<DDImage>();
     image->filePath = path;
-    image->CopyBitsFrom(picture->bits, picture->width, picture->height, commitBits);
+    if (picture->spareWord)
+        image->AdoptBits(std::unique_ptr<std::uint32_t[]>(std::exchange(picture->bits, nullptr)), picture->width,
+                         picture->height, commitBits);
+    else
+        image->CopyBitsFrom(picture->bits, picture->width, picture->height, commitBits);
     if (useCache && images.storeFilesInCache)
         image->WriteToCache(fullPath, GetImageCacheUser);
     return image;

@@ -9,11 +9,64 @@
 #include "framework/graphics/SaturationTable.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Kova {
 
 namespace {
+
+struct AlphaKinds {
+    bool trans = false;   // some alpha is 0
+    bool partial = false; // some alpha lies strictly between 0 and 255
+};
+
+// Every image is scanned when it is loaded: an opaque one by one AND over its
+// pixels, any other four pixels a step until both kinds were seen.
+AlphaKinds ScanAlpha(const std::uint32_t* pixels, std::size_t count)
+{
+    AlphaKinds kinds;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    if (count >= 4) {
+        __m128i all = alphaMask;
+        for (; i + 4 <= count; i += 4)
+            all = _mm_and_si128(all, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)));
+        std::uint32_t tail = 0xFFFFFFFFu;
+        for (std::size_t j = i; j < count; ++j)
+            tail &= pixels[j];
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alphaMask), alphaMask)) == 0xFFFF &&
+            (tail >> 24) == 0xFF)
+            return kinds;
+        i = 0;
+    }
+    __m128i zero = _mm_setzero_si128();
+    __m128i notPartial = _mm_set1_epi32(-1);
+    while (i + 16 <= count) {
+        for (const std::size_t end = i + 16; i < end; i += 4) {
+            const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)), alphaMask);
+            const __m128i isZero = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+            zero = _mm_or_si128(zero, isZero);
+            notPartial = _mm_and_si128(notPartial, _mm_or_si128(isZero, _mm_cmpeq_epi32(a, alphaMask)));
+        }
+        kinds.trans = _mm_movemask_epi8(zero) != 0;
+        kinds.partial = _mm_movemask_epi8(notPartial) != 0xFFFF;
+        if (kinds.trans && kinds.partial)
+            return kinds;
+    }
+#endif
+    for (; i < count; ++i) {
+        const std::uint32_t a = pixels[i] >> 24;
+        kinds.trans |= a == 0;
+        kinds.partial |= a != 0 && a != 255;
+    }
+    return kinds;
+}
 
 template <class T>
 std::unique_ptr<T[]> CopyArray(const T* from, std::size_t count)
@@ -497,14 +550,9 @@ void MemoryImage::UpdateTransFlags()
         return;
 
     const auto scan = [this](const std::uint32_t* pixels, std::size_t count) {
-        bool trans = false, alpha = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint32_t a = pixels[i] >> 24;
-            trans |= a == 0;
-            alpha |= a != 0 && a != 255;
-        }
-        hasTrans = trans;
-        hasAlpha = alpha;
+        const AlphaKinds kinds = ScanAlpha(pixels, count);
+        hasTrans = kinds.trans;
+        hasAlpha = kinds.partial;
     };
 
     hasAlpha = false;
@@ -552,6 +600,21 @@ void MemoryImage::CopyBitsFrom(const std::uint32_t* pixels, int newWidth, int ne
     else
         std::fill_n(bits.get(), count, 0u);
     bits[count] = GuardWord;
+    RecordBitsChange();
+    if (recomputeFlags)
+        UpdateTransFlags();
+}
+
+void MemoryImage::AdoptBits(std::unique_ptr<std::uint32_t[]> pixels, int newWidth, int newHeight,
+                            bool recomputeFlags)
+{
+    assert(pixels);
+    colorIndices.reset();
+    palette.reset();
+    width = newWidth;
+    height = newHeight;
+    bits = std::move(pixels);
+    bits[GetPixelCount()] = GuardWord;
     RecordBitsChange();
     if (recomputeFlags)
         UpdateTransFlags();

@@ -61,6 +61,9 @@ public:
     virtual void FreeNativeAlpha();
     virtual void ClearBits();
     virtual void CopyBitsFrom(const std::uint32_t* pixels, int newWidth, int newHeight, bool recomputeFlags);
+    // As CopyBitsFrom, taking the array itself: it holds newWidth * newHeight
+    // pixels and one spare word for the guard.
+    void AdoptBits(std::unique_ptr<std::uint32_t[]> pixels, int newWidth, int newHeight, bool recomputeFlags);
     virtual void CreateBlank(int newWidth, int newHeight);
     virtual std::uint32_t* GetBits();
     virtual void ForceTransAlpha(bool trans, bool alpha);

@@ -6,7 +6,7 @@
 #include <bit>
 #include <cctype>
 #include <optional>
-#include <set>
+#include <string_view>
 #include <vector>
 
 namespace Kova::ImageLib {
@@ -35,10 +35,9 @@ constexpr ReaderEntry kReaders[] = {
     {".gif", ReadGifImage}, {".j2k", ReadJ2kImage},  {".jp2", ReadJ2kImage},
 };
 
-bool EqualsIgnoringCase(const std::string& a, const char* b)
+bool EqualsIgnoringCase(const std::string& a, std::string_view b)
 {
-    const std::string other(b);
-    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
@@ -99,24 +98,24 @@ public:
         for (const Candidate& candidate : candidates)
             names.push_back(candidate.path.substr(nameStart));
         if (std::optional<std::vector<bool>> found = PakFilesExist(folder, names))
-            for (std::size_t i = 0; i < candidates.size(); ++i)
-                if (!(*found)[i])
-                    mMissing.insert(candidates[i].path);
+            mFound = std::move(*found);
+        else
+            mFound.assign(candidates.size(), true);
     }
 
     // The first image read from the candidates [first, last).
-    std::unique_ptr<Image> ReadFirst(std::vector<Candidate>::const_iterator first,
-                                     std::vector<Candidate>::const_iterator last) const
+    std::unique_ptr<Image> ReadFirst(const std::vector<Candidate>& candidates, std::size_t first,
+                                     std::size_t last) const
     {
-        for (; first != last; ++first)
-            if (mMissing.count(first->path) == 0)
-                if (std::unique_ptr<Image> image = first->read(first->path))
+        for (; first < last; ++first)
+            if (mFound[first])
+                if (std::unique_ptr<Image> image = candidates[first].read(candidates[first].path))
                     return image;
         return nullptr;
     }
 
 private:
-    std::set<std::string> mMissing;
+    std::vector<bool> mFound; // by candidate; true where the folder could not be looked at
 };
 
 } // namespace
@@ -139,14 +138,12 @@ std::unique_ptr<Image> LoadImage(const std::string& fileName, bool withAlpha)
     }
     const CandidateFiles files(candidates);
 
-    std::unique_ptr<Image> image = files.ReadFirst(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(imageEnd));
+    std::unique_ptr<Image> image = files.ReadFirst(candidates, 0, imageEnd);
     if (!withAlpha)
         return image;
-    std::unique_ptr<Image> companion =
-        files.ReadFirst(candidates.begin() + static_cast<std::ptrdiff_t>(imageEnd),
-                        candidates.begin() + static_cast<std::ptrdiff_t>(firstCompanionEnd));
+    std::unique_ptr<Image> companion = files.ReadFirst(candidates, imageEnd, firstCompanionEnd);
     if (!companion)
-        companion = files.ReadFirst(candidates.begin() + static_cast<std::ptrdiff_t>(firstCompanionEnd), candidates.end());
+        companion = files.ReadFirst(candidates, firstCompanionEnd, candidates.size());
     if (!companion)
         return image;
 

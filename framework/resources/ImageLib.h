@@ -33,6 +33,9 @@ public:
     int width = 0;
     int height = 0;
     std::uint32_t* bits = nullptr;
+    // Set by the readers: bits holds one word more than the pixels, so a
+    // MemoryImage can take the array as it is instead of copying it.
+    bool spareWord = false;
 
     Image() = default;
     Image(const Image&) = delete;

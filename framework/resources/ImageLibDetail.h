@@ -21,18 +21,29 @@ inline bool IsAcceptedImageSize(std::int64_t width, std::int64_t height)
            width * height <= kMaxImagePixels;
 }
 
-// A new image with its pixels cleared to 0, or null for a refused size or a
-// failed allocation.
-inline std::unique_ptr<Image> NewImage(std::int64_t width, std::int64_t height)
+enum class NewPixels {
+    Cleared, // for readers that may leave pixels unwritten
+    Unset,   // for readers that write every pixel before they succeed
+};
+
+// A new image, or null for a refused size or a failed allocation. Its pixel
+// array has the spare word after the last pixel that a MemoryImage taking
+// the array needs.
+inline std::unique_ptr<Image> NewImage(std::int64_t width, std::int64_t height,
+                                       NewPixels pixels = NewPixels::Cleared)
 {
     if (!IsAcceptedImageSize(width, height))
         return nullptr;
     auto image = std::make_unique<Image>();
-    image->bits = new (std::nothrow) std::uint32_t[static_cast<std::size_t>(width * height)]();
+    const auto count = static_cast<std::size_t>(width * height) + 1;
+    image->bits = pixels == NewPixels::Cleared ? new (std::nothrow) std::uint32_t[count]()
+                                               : new (std::nothrow) std::uint32_t[count];
     if (image->bits == nullptr)
         return nullptr;
+    image->bits[count - 1] = 0;
     image->width = static_cast<int>(width);
     image->height = static_cast<int>(height);
+    image->spareWord = true;
     return image;
 }
 

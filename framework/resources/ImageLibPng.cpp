@@ -10,21 +10,31 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstring>
 #include <vector>
 
 namespace Kova::ImageLib {
 
 namespace {
 
+// The file's bytes, read whole: one read instead of many small ones.
+struct PngSource {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::size_t position = 0;
+};
+
 void PngReadCallback(png_structp png, png_bytep data, png_size_t length)
 {
-    auto* file = static_cast<PakFileHandle*>(png_get_io_ptr(png));
-    if (!ReadBytes(file, data, length))
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->position)
         png_error(png, "Read Error");
+    std::memcpy(data, source->data + source->position, length);
+    source->position += length;
 }
 
 struct PngReadState {
-    PakFileHandle* file = nullptr;
+    PngSource* source = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::unique_ptr<Image> image;
@@ -36,7 +46,7 @@ bool DecodePng(PngReadState& state)
     if (setjmp(png_jmpbuf(state.png)))
         return false;
 
-    png_set_read_fn(state.png, state.file, PngReadCallback);
+    png_set_read_fn(state.png, state.source, PngReadCallback);
     png_set_user_limits(state.png, kMaxImageSide, kMaxImageSide);
     png_read_info(state.png, state.info);
     const png_uint_32 width = png_get_image_width(state.png, state.info);
@@ -57,7 +67,8 @@ bool DecodePng(PngReadState& state)
     if (png_get_rowbytes(state.png, state.info) != std::size_t(width) * 4)
         return false;
 
-    state.image = NewImage(width, height);
+    // Every row is written before the read succeeds.
+    state.image = NewImage(width, height, NewPixels::Unset);
     if (!state.image)
         return false;
     state.rows.resize(height);
@@ -115,12 +126,13 @@ bool EncodePng(PngWriteState& state)
 
 std::unique_ptr<Image> ReadPngImage(const std::string& fileName)
 {
-    ScopedPakFile file = OpenImageFile(fileName);
-    if (!file)
+    std::vector<std::uint8_t> bytes;
+    if (!PakFileReadAll(fileName, bytes))
         return nullptr;
+    PngSource source{bytes.data(), bytes.size()};
 
     PngReadState state;
-    state.file = file.get();
+    state.source = &source;
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (state.png == nullptr)
         return nullptr;

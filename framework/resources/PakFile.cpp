@@ -63,16 +63,20 @@ int PakFileEof(PakFileHandle* handle)
     return handle->file ? std::feof(handle->file) : 1;
 }
 
+bool PakFileReadAll(const std::string& name, std::vector<std::uint8_t>& bytes)
+{
+    if (PakInterfaceBase* pak = FindPakInterface(); pak && pak->ReadEntry(name, bytes))
+        return true;
+    return Platform::ReadFileBytes(name, bytes);
+}
+
 std::optional<std::vector<bool>> PakFilesExist(const std::string& folder, const std::vector<std::string>& names)
 {
     std::optional<std::vector<bool>> found = Platform::NamesInFolder(folder, names);
     PakInterfaceBase* pak = FindPakInterface();
     if (!found || !pak)
         return found;
-    const std::string prefix = folder.empty() ? std::string() : folder + "\\";
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (!(*found)[i])
-            (*found)[i] = pak->HoldsEntry(prefix + names[i]);
+    pak->FindEntries(folder, names, *found);
     return found;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/resources/PakInterfaceBase.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ std::size_t PakFileRead(void* buffer, std::size_t itemSize, std::size_t itemCoun
 int PakFileGetChar(PakFileHandle* handle);
 int PakFileUngetChar(int c, PakFileHandle* handle);
 int PakFileEof(PakFileHandle* handle);
+// The whole file PakFileOpen would open for reading, without a handle; false
+// when it does not open or a read fails.
+bool PakFileReadAll(const std::string& name, std::vector<std::uint8_t>& bytes);
 
 // Which of `names` (file names without a folder) PakFileOpen would find in
 // the folder for reading, in a mounted archive or on disk, without opening

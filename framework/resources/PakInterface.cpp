@@ -96,6 +96,7 @@ bool IsArchiveReadMode(const char* mode)
 bool NormalizePakPath(std::string_view name, std::string& out)
 {
     out.clear();
+    out.reserve(name.size());
     if (const std::size_t nul = name.find('\0'); nul != std::string_view::npos)
         name = name.substr(0, nul);
 
@@ -241,8 +242,15 @@ bool PakInterface::Mount(const std::string& name)
     std::string ownKey;
     if (NormalizePakPath(name, ownKey))
         mDirectory.insert_or_assign(ownKey, PakEntry{record.get(), name, 0, 0, static_cast<std::uint32_t>(size)});
+    const auto addFolders = [this](const std::string& key) {
+        for (std::size_t separator = key.find('\\'); separator != std::string::npos;
+             separator = key.find('\\', separator + 1))
+            mFolders.insert(key.substr(0, separator + 1));
+    };
+    addFolders(ownKey);
     for (auto& entry : entries) {
         std::string key = StringToUpper(entry.name);
+        addFolders(key);
         mDirectory.insert_or_assign(std::move(key),
                                     PakEntry{record.get(), std::move(entry.name), entry.time, entry.offset, entry.size});
     }
@@ -273,10 +281,34 @@ PakFileHandle* PakInterface::Open(const std::string& name, const char* mode)
     return OpenRealFileHandle(name, mode);
 }
 
-bool PakInterface::HoldsEntry(const std::string& name)
+void PakInterface::FindEntries(const std::string& folder, const std::vector<std::string>& names,
+                               std::vector<bool>& found)
+{
+    // Entries at the top have no folder part in their keys.
+    std::string key;
+    if (!folder.empty() && (!NormalizePakPath(folder + "\\", key) || mFolders.count(key) == 0))
+        return;
+    const std::size_t folderLength = key.size();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        key.resize(folderLength);
+        key += StringToUpper(names[i]);
+        if (key.size() <= PakMaxNameLength && mDirectory.count(key) != 0)
+            found[i] = true;
+    }
+}
+
+bool PakInterface::ReadEntry(const std::string& name, std::vector<std::uint8_t>& bytes)
 {
     std::string key;
-    return NormalizePakPath(name, key) && mDirectory.count(key) != 0;
+    if (!NormalizePakPath(name, key))
+        return false;
+    const auto found = mDirectory.find(key);
+    if (found == mDirectory.end())
+        return false;
+    const PakEntry& entry = found->second;
+    bytes.resize(entry.size);
+    Descramble(bytes.data(), entry.record->data + entry.offset, entry.size);
+    return true;
 }
 
 int PakInterface::Close(PakFileHandle* handle)

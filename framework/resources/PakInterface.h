@@ -93,7 +93,9 @@ public:
     wchar_t* GetLineWide(wchar_t* buffer, int count, PakFileHandle* handle) override;
     char* GetLine(char* buffer, int size, PakFileHandle* handle) override;
     int AtEof(PakFileHandle* handle) override;
-    bool HoldsEntry(const std::string& name) override;
+    void FindEntries(const std::string& folder, const std::vector<std::string>& names,
+                     std::vector<bool>& found) override;
+    bool ReadEntry(const std::string& name, std::vector<std::uint8_t>& bytes) override;
     // Archive matches first (in key order, by their last name component),
     // then the real files that match.
     PakFindHandle FindFirst(const std::string& pattern, WIN32_FIND_DATAA* findData) override;
@@ -108,6 +110,8 @@ private:
 
     std::vector<std::unique_ptr<PakRecord>> mRecords;
     std::map<std::string, PakEntry> mDirectory;
+    // Every folder that holds an entry, as its key with a separator behind.
+    std::set<std::string> mFolders;
     std::set<ArchiveIdentity> mFailedArchives;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace Kova {
 
@@ -43,9 +44,14 @@ public:
     virtual wchar_t* GetLineWide(wchar_t* buffer, int count, PakFileHandle* handle) = 0;
     virtual char* GetLine(char* buffer, int size, PakFileHandle* handle) = 0;
     virtual int AtEof(PakFileHandle* handle) = 0;
-    // Whether a mounted archive holds the file (what a read-mode Open would
-    // find there); real files are not looked at.
-    virtual bool HoldsEntry(const std::string& name) = 0;
+    // Sets found[i] where a mounted archive holds folder\names[i] (what a
+    // read-mode Open would find there); leaves the others. Real files are not
+    // looked at.
+    virtual void FindEntries(const std::string& folder, const std::vector<std::string>& names,
+                             std::vector<bool>& found) = 0;
+    // The whole entry that a read-mode Open would find in a mounted archive;
+    // false, with bytes left alone, when no archive holds the name.
+    virtual bool ReadEntry(const std::string& name, std::vector<std::uint8_t>& bytes) = 0;
     virtual PakFindHandle FindFirst(const std::string& pattern, WIN32_FIND_DATAA* findData) = 0;
     virtual BOOL FindNext(PakFindHandle find, WIN32_FIND_DATAA* findData) = 0;
     virtual BOOL FindClose(PakFindHandle find) = 0;

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -495,6 +497,25 @@ TEST_F(FileSystemTest, FailedAtomicWriteKeepsTheOldFile)
     for (const auto& entry : fs::directory_iterator(mRoot / "Data"))
         left.insert(entry.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"Images", "save.dat"})); // no temporary file left behind
+}
+
+// Empty, large, a folder, and a pipe's stream (no size to go by) read to its end.
+TEST_F(FileSystemTest, WholeFilesOfEveryKind)
+{
+    std::vector<std::uint8_t> bytes;
+    WriteRaw("Data/empty.dat", "");
+    ASSERT_TRUE(Platform::ReadFileBytes(Win("data\\EMPTY.dat"), bytes));
+    EXPECT_TRUE(bytes.empty());
+    const std::string huge(200000, 'h');
+    WriteRaw("Data/huge.dat", huge);
+    ASSERT_TRUE(Platform::ReadFileBytes(Win("data\\huge.dat"), bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), huge);
+    EXPECT_FALSE(Platform::ReadFileBytes(Win("data\\images"), bytes));
+    ASSERT_EQ(::mkfifo((mRoot / "Data/pipe").c_str(), 0600), 0);
+    std::thread writer([&] { WriteRaw("Data/pipe", huge); });
+    EXPECT_TRUE(Platform::ReadFileBytes(Win("data\\pipe"), bytes));
+    writer.join();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), huge);
 }
 
 TEST_F(FileSystemTest, WholeFilesAndWhatAKilledWriteLeft)

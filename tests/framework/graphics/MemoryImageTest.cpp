@@ -106,6 +106,51 @@ TEST(MemoryImage, TransFlags)
     }
 }
 
+// Opaque pictures of every length around the scan's steps, each with one
+// pixel of another alpha at its start, middle or end, or with two of them.
+TEST(MemoryImage, TransFlagsAtEveryPlace)
+{
+    const std::uint32_t odd[] = {0x00000000, 0x01FFFFFF, 0x80123456, 0xFE000000};
+    for (const int count : {1, 3, 4, 5, 15, 16, 17, 31, 33, 64, 67}) {
+        for (const std::uint32_t pixel : odd) {
+            for (const int at : {0, count / 2, count - 1}) {
+                Pixels32 pixels(static_cast<std::size_t>(count), 0xFF203040);
+                pixels[static_cast<std::size_t>(at)] = pixel;
+                MemoryImage image(nullptr);
+                SetPixels(image, pixels, count, 1);
+                EXPECT_EQ(image.hasTrans, pixel >> 24 == 0) << count << " " << at;
+                EXPECT_EQ(image.hasAlpha, pixel >> 24 != 0) << count << " " << at;
+                if (count > 1) {
+                    pixels[static_cast<std::size_t>(at == 0 ? count - 1 : 0)] = pixel >> 24 == 0 ? 0x80000000 : 0;
+                    SetPixels(image, pixels, count, 1);
+                    EXPECT_TRUE(image.hasTrans && image.hasAlpha) << count << " " << at;
+                }
+            }
+        }
+        MemoryImage opaque(nullptr);
+        SetPixels(opaque, Pixels32(static_cast<std::size_t>(count), 0xFF000000), count, 1);
+        EXPECT_FALSE(opaque.hasTrans || opaque.hasAlpha) << count;
+    }
+}
+
+TEST(MemoryImage, AdoptBitsTakesTheArray)
+{
+    MemoryImage image(nullptr);
+    auto pixels = std::make_unique<std::uint32_t[]>(7);
+    for (int i = 0; i < 6; ++i)
+        pixels[static_cast<std::size_t>(i)] = 0xFF000000u | static_cast<std::uint32_t>(i);
+    pixels[2] = 0x40000002;
+    const std::uint32_t* array = pixels.get();
+    image.AdoptBits(std::move(pixels), 3, 2, true);
+    EXPECT_EQ(image.bits.get(), array);
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.bits[6], MemoryImage::GuardWord);
+    EXPECT_EQ(image.bitsChangedCount, 1);
+    EXPECT_FALSE(image.hasTrans);
+    EXPECT_TRUE(image.hasAlpha);
+}
+
 TEST(MemoryImage, ForcedTransFlagsAreKept)
 {
     MemoryImage image(nullptr);

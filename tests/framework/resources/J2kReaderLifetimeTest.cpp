@@ -47,7 +47,8 @@ public:
     PakFileHandle* OpenWide(const wchar_t*, const wchar_t*) override { return nullptr; }
     PakFileHandle* Open(const std::string& name, const char* mode) override { return OpenRealFileHandle(name, mode); }
     // No archive: every file is a real one.
-    bool HoldsEntry(const std::string&) override { return false; }
+    void FindEntries(const std::string&, const std::vector<std::string>&, std::vector<bool>&) override {}
+    bool ReadEntry(const std::string&, std::vector<std::uint8_t>&) override { return false; }
     int Close(PakFileHandle* handle) override
     {
         const int result = std::fclose(handle->file);

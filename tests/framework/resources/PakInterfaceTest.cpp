@@ -141,6 +141,35 @@ TEST_F(PakInterfaceTest, NamesOpenInAnyCaseWithEitherSeparator)
     EXPECT_EQ(OpenAndRead(std::string(400, 'x')), "<none>"); // too long for any archive: refused, not overflowed
 }
 
+// A folder's names looked for at once, and whole entries read without a
+// handle, find exactly what a read-mode Open finds in the archive.
+TEST_F(PakInterfaceTest, FolderLooksAndWholeReadsAgreeWithOpen)
+{
+    ASSERT_TRUE(mPak.Mount(Archive("main.pak", MakeArchive({{"levels\\level1.dat", "one"},
+                                                           {"levels\\deep\\x.png", "x"},
+                                                           {"readme.txt", "hi"}}))));
+    Loose("levels/loose.dat", "loose");
+    const std::vector<std::string> names = {"level1.dat", "LEVEL1.DAT", "x.png", "readme.txt", "loose.dat", "none"};
+    for (const std::string folder : {"", "levels", "LEVELS", "levels/deep", "x/../levels", "levels\\", "other"}) {
+        std::vector<bool> found(names.size(), false);
+        mPak.FindEntries(folder, names, found);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string path = folder.empty() ? names[i] : folder + "\\" + names[i];
+            PakFileHandle* handle = mPak.Open(path, "rb");
+            const bool entry = handle != nullptr && handle->IsEntry();
+            if (handle)
+                mPak.Close(handle);
+            EXPECT_EQ(found[i], entry) << path;
+            std::vector<std::uint8_t> bytes = {7};
+            EXPECT_EQ(mPak.ReadEntry(path, bytes), entry) << path;
+            if (entry)
+                EXPECT_EQ(std::string(bytes.begin(), bytes.end()), OpenAndRead(path)) << path;
+            else
+                EXPECT_EQ(bytes, std::vector<std::uint8_t>{7}) << path;
+        }
+    }
+}
+
 TEST_F(PakInterfaceTest, LooseFilesAreTheFallbackAndOtherModesReachThem)
 {
     ASSERT_TRUE(mPak.Mount(Archive("main.pak", MakeArchive({{"data\\a.txt", "packed"}}))));
