@@ -400,8 +400,11 @@ bool DrawPanelArt(Picture& p, const Entry& e)
                 DrawTextInBox(p, c.x + 8, c.y + 8, c.w - 16, c.h - 16, n == "RANDOM" ? "?" : "Restart",
                               Style(c.h / 2, 0xFF4A3020));
         } else {
-            // Pieces of the in-game panel: carved wood with a brass edge.
-            VerticalGradient(p, c.x, c.y, c.w, c.h, Mix(Wood, 0xFFB08050, 0.3), Darker(Wood, 3, 4), 12);
+            // Pieces of the in-game panel: carved wood with a brass edge; a skinned piece has one cel per
+            // skin, each stained in its own colour.
+            const bool skinned = StartsWith(e.Name(), "IP_") && c.count == 11;
+            const std::uint32_t wood = skinned ? Mix(Wood, ColorOf("skin" + std::to_string(c.index)), 0.35) : Wood;
+            VerticalGradient(p, c.x, c.y, c.w, c.h, Mix(wood, 0xFFB08050, 0.3), Darker(wood, 3, 4), 12);
             for (int y = c.y + 6; y < c.y + c.h; y += 9)
                 BlendRect(p, c.x, y, c.w, 1, 0x30000000);
             BlendRect(p, c.x, c.y, c.w, 2, Gold);
