@@ -254,6 +254,7 @@ public:
     void CountChallengeRun(int id, bool won) override;
     void AddCompletedChallenge(int id, bool fromLevelPack) override;
     int FindLevelReferenceScore(const std::string& name) const override;
+    bool GetLevelTopScore(const std::string& level, int& score, std::string& name) override;
     bool IsCatalogueLevel(const std::string& name) const override;
     bool AddBeatenLevel(const std::string& name, bool catalogue) override;
     bool AddTargetLevel(const std::string& name, bool catalogue) override;

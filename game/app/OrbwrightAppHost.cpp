@@ -359,6 +359,16 @@ int OrbwrightApp::FindLevelReferenceScore(const std::string& name) const
     return level != nullptr ? level->mRefScore : -1;
 }
 
+bool OrbwrightApp::GetLevelTopScore(const std::string& level, int& score, std::string& name)
+{
+    const HighScoreTable* table = mHighScoreMgr != nullptr ? mHighScoreMgr->GetTable(level) : nullptr;
+    if (table == nullptr || table->empty())
+        return false;
+    score = table->front().mScore;
+    name = table->front().mName;
+    return true;
+}
+
 bool OrbwrightApp::IsCatalogueLevel(const std::string& name) const
 {
     const LevelInfo* level = mStageMgr->FindLevel(name);

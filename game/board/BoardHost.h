@@ -130,6 +130,8 @@ public:
     // Enters a score into a high-score table; true when it entered.
     virtual bool SubmitHighScore(const std::string& table, const std::string& name, int score,
                                  bool isNew, int referenceScore) = 0;
+    // The first line of a level's high-score table (made on first use); false without one.
+    virtual bool GetLevelTopScore(const std::string& level, int& score, std::string& name) = 0;
     // The profile's best value of a challenge; false when it has none.
     virtual bool GetChallengeBest(int id, int& value) const = 0;
     virtual void SetChallengeBest(int id, int value) = 0;

@@ -251,6 +251,7 @@ public:
     bool adventureFinished = false;
     int efficiencyBonus = 0;
     int highScoreEntries = 0; // SubmitHighScore enters this many, then refuses
+    std::map<std::string, std::pair<int, std::string>> topScores; // GetLevelTopScore by level
     DuelRecord duel;
 
     std::string GetSaveGamePath(int mode) const override { return profile ? SaveGamePathFor(mode, profileId) : ""; }
@@ -284,6 +285,15 @@ public:
         if (highScoreEntries <= 0)
             return false;
         --highScoreEntries;
+        return true;
+    }
+    bool GetLevelTopScore(const std::string& level, int& score, std::string& name) override
+    {
+        const auto found = topScores.find(level);
+        if (found == topScores.end())
+            return false;
+        score = found->second.first;
+        name = found->second.second;
         return true;
     }
     bool GetChallengeBest(int id, int& value) const override

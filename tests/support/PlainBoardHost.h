@@ -90,6 +90,10 @@ public:
     {
         return false;
     }
+    bool GetLevelTopScore(const std::string& /*level*/, int& /*score*/, std::string& /*name*/) override
+    {
+        return false;
+    }
     bool GetChallengeBest(int /*id*/, int& /*value*/) const override { return false; }
     void SetChallengeBest(int /*id*/, int /*value*/) override {}
     int GetChallengeBestScore(int /*id*/) const override { return 0; }
