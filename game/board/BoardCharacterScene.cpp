@@ -2,6 +2,7 @@
 
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
+#include "game/board/InterfaceMgr.h"
 #include "game/physics/Ball.h"
 #include "game/rules/AIMgr.h"
 #include "game/rules/BoardRules.h"
@@ -35,8 +36,7 @@ CharacterScene SceneOf(Board& board)
     scene.frameCounter = board.mBoardUpdateCount;
     scene.powerType = rules.mPlayerPowers[static_cast<std::size_t>(scene.curPlayer)];
     scene.replayCatchUp = board.mReplayCatchUp;
-    // todo: InterfaceMgr's panel skin once the interface keeps one
-    scene.panelSkin = 0;
+    scene.panelSkin = std::max(board.mInterfaceMgr->GetPanelSkin(), 0);
     scene.gun = board.mMatch.world.mGun.Get();
     rules.DescribeForCharacter(scene);
     return scene;

@@ -14,6 +14,7 @@
 #include "game/board/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/EndLevelDialog.h"
+#include "game/board/InterfaceMgr.h"
 #include "game/board/SlotMachineDialog.h"
 #include "game/physics/Ball.h"
 #include "game/presentation/DrawHelpers.h"
@@ -229,7 +230,8 @@ void Board::Draw(Graphics& g)
         else
             mCharacterMgr->DrawPortrait(g, SceneOf(*this));
     }
-    // todo: InterfaceMgr::Draw and DrawShotMeter once the interface's panels draw
+    mInterfaceMgr->Draw(g);
+    mInterfaceMgr->DrawShotMeter(g);
     if (mCharacterMgr != nullptr)
         mCharacterMgr->DrawPowerCounter(g, SceneOf(*this));
     if (!guideEarly && guideWanted)

@@ -2,6 +2,7 @@
 // The in-game interface: panels, score roll-up, ball counter, fever meter.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@ namespace Kova {
 
 class Board;
 class DataSync;
+class Graphics;
+class Image;
+class MemoryImage;
 
 class InterfaceMgr {
 public:
@@ -28,6 +32,17 @@ public:
     static constexpr int MultiplierFlashLast = 120;
     static constexpr int ShotMeterLast = 399;
     static constexpr int ReplayCoverClosed = 10;
+    static constexpr int LastPanelSkin = 10;
+    // A fading panel set loses this much alpha an update.
+    static constexpr float PanelFadeStep = 0.04f;
+
+    // The five panel images, each covering its own window of the screen.
+    enum PanelId { PanelLeft, PanelRight, PanelTop, PanelTopCentre, PanelBottom, PanelCount };
+    using PanelSet = std::array<std::unique_ptr<MemoryImage>, PanelCount>;
+    struct FadingPanels {
+        PanelSet panels;
+        float alpha = 1.0f;
+    };
 
     struct CounterBall {
         float y = 0;
@@ -37,19 +52,28 @@ public:
     explicit InterfaceMgr(Board& board);
     InterfaceMgr(const InterfaceMgr&) = delete;
     InterfaceMgr& operator=(const InterfaceMgr&) = delete;
-    virtual ~InterfaceMgr() = default;
+    virtual ~InterfaceMgr();
 
     // The interface's empty-board state.
     void Reset();
     // The saved game's part of the interface.
     void Sync(DataSync& sync);
-    // The adventure total from the profile.
-    // todo: the top score and its holder from the level's high-score table
+    // The adventure total from the profile; the top score and its holder from the level's high-score table.
     void UpdateTopScore();
     // The top score, then the stage and level numbers.
     void RefreshLevelInfo();
-    // todo: pick the panel skin (character slot or level entry) and compose the panels
-    void UpdatePanelSkin() {}
+    // Picks the skin (the selected character's slot, else the level's entry) and composes the panels in it;
+    // in 3D the old panels fade out unless `skipFade`.
+    void UpdatePanelSkin(bool skipFade = false);
+    // The skin of a level's panel entry: 11 and negatives give the first, above 10 the last.
+    static int PanelSkinOfLevelEntry(int entry);
+    MemoryImage* GetPanelImage(PanelId panel) const { return mPanels[static_cast<std::size_t>(panel)].get(); }
+    MemoryImage* GetCornerMask(int corner) const { return mCornerMasks[static_cast<std::size_t>(corner)].get(); }
+    const std::vector<FadingPanels>& GetFadingPanels() const { return mFadingPanels; }
+    // Panels, counter, cover, fever meter and score panel.
+    void Draw(Graphics& g);
+    // The free-ball meter and the shot label (or the balls left).
+    void DrawShotMeter(Graphics& g);
     // One sub-step: timers, roll-up, meters, the counter's balls, the fever chase and the replay cover.
     void Update();
     // The highlight of the challenge panels 0 (left) and 1 (right), 0..1: above 0 while hovered or fading.
@@ -139,10 +163,29 @@ private:
     void UpdateReplayCover();
     void EndDrop();
     void SyncCounterBalls(DataSync& sync);
+    int PickPanelSkin() const;
+    void ComposePanels();
+    void DrawPanelSet(Graphics& g, const PanelSet& panels);
+    void DrawReplayCover(Graphics& g);
+    void DrawFeverMeter(Graphics& g);
+    void DrawFreeBallMeter(Graphics& g);
+    void DrawShotLabel(Graphics& g);
+    void DrawScorePanel(Graphics& g);
+    void DrawHighlights(Graphics& g);
+    void DrawNormalPanel(Graphics& g);
+    void DrawStagePanel(Graphics& g);
+    void DrawChallengePanel(Graphics& g);
+    void DrawDuelPanel(Graphics& g);
+    std::string ChallengeLevelProgress() const;
+    std::string LivesLabel() const;
+    std::string BallLabel(int player) const;
     // Values that size or index drawing, kept in range after reading.
     void ClampReadValues();
 
     Board& mBoard;
+    PanelSet mPanels;
+    std::array<std::unique_ptr<MemoryImage>, 4> mCornerMasks;
+    std::vector<FadingPanels> mFadingPanels;
     float mPanelHighlights[2] = {};
     int mFeverStart = -1;
     int mFeverFlashTimer = 0;

@@ -75,6 +75,7 @@ public:
         mBoard.mCharacterMgr->SelectCharacter(character, 0);
         if (snapPose)
             mBoard.mCharacterMgr->ResetPose();
+        mBoard.mInterfaceMgr->UpdatePanelSkin();
     }
     void RenderTitleCard() override { mBoard.RenderTitleCard(); }
     bool IsTitleEntryRunning() override { return mBoard.IsTitleEntryRunning(); }

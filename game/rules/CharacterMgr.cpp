@@ -83,7 +83,7 @@ void CharacterMgr::SelectCharacter(int index, int skin)
         mSelected = index;
         UpdatePose(true);
     }
-    // todo: InterfaceMgr::UpdatePanelSkin(skin) on the current board's interface manager, once it takes the skin
+    // The board re-picks its interface's panel skin after a selection.
     (void)skin;
 }
 

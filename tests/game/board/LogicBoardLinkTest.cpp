@@ -237,6 +237,9 @@ TEST(LogicMgrDeveloperSwitch, KeepsTheBumperHolesOff)
 
 TEST(BoardLinkCharacter, ASelectionSnapsThePoseOnlyWhenAsked)
 {
+    // The application outlives the characters: the selection re-skins the panels, whose images it keeps.
+    Kova::Test::BoardTestEnvironment environment;
+    Kova::Test::BoardTestApp app;
     Kova::Test::CatalogueFolder folder;
     Kova::Test::FakeCatalogueHost catalogue;
     catalogue.pictures["characters/strip"] =
@@ -248,8 +251,6 @@ TEST(BoardLinkCharacter, ASelectionSnapsThePoseOnlyWhenAsked)
     CharacterMgr characters{&catalogue};
     ASSERT_TRUE(characters.ReadFile("characters/characters.cfg"));
 
-    Kova::Test::BoardTestEnvironment environment;
-    Kova::Test::BoardTestApp app;
     Kova::Test::FakeBoardHost host;
     host.characterMgr = &characters;
     Board board(host);
