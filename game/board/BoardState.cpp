@@ -331,6 +331,8 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
         // todo: open the character dialog again (ShowCharacterDialog) once it exists
     }
     mInterfaceMgr->UpdateTopScore();
+    // The panels follow the character the saved game selected.
+    mInterfaceMgr->UpdatePanelSkin(true);
     StartLevelMusic();
     return true;
 }
