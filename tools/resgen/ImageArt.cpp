@@ -360,6 +360,44 @@ void SpeechPiece(Picture& p, const Entry& e)
                    fill);
 }
 
+// Where the in-game panel pieces lie on the 800 by 600 board screen, and what must show through them: the play
+// field, the launcher's housing and the ball counter's tube, which the board draws before the panels.
+struct ScreenPlace {
+    const char* name;
+    int x, y;
+};
+
+constexpr ScreenPlace PanelPiecePlaces[] = {
+    {"IP_TLC", 0, 0},     {"IP_TL1", 130, 42},      {"IP_TL2", 292, 0},       {"IP_TR2", 477, 0},
+    {"IP_TR1", 511, 42},  {"IP_TRC", 673, 0},       {"IP_L1", 0, 147},        {"IP_L2", 66, 147},
+    {"IP_R1", 722, 147},  {"IP_R2", 795, 147},      {"IP_BLC", 0, 499},       {"IP_B", 99, 591},
+    {"IP_BRC", 707, 499}, {"IP_BALLOTRON", 0, 62},  {"IP_FEVERMETER", 714, 62}, {"IP_LWINDOW", 110, 0},
+    {"IP_RWINDOW", 488, 0}, {"IP_SHOOTERORB", 312, 0},
+};
+
+struct ScreenHole {
+    int x, y, w, h;
+};
+
+constexpr ScreenHole PanelHoles[] = {{75, 40, 650, 560}, {333, 25, 134, 66}, {3, 92, 42, 470}};
+
+void CutPanelHoles(Picture& p, const Entry& e, const Cel& c)
+{
+    const std::string name = e.Name();
+    for (const ScreenPlace& place : PanelPiecePlaces) {
+        if (name != place.name)
+            continue;
+        for (const ScreenHole& hole : PanelHoles) {
+            const int left = std::max(hole.x - place.x, 0);
+            const int top = std::max(hole.y - place.y, 0);
+            const int right = std::min(hole.x + hole.w - place.x, c.w);
+            const int bottom = std::min(hole.y + hole.h - place.y, c.h);
+            if (right > left && bottom > top)
+                FillRect(p, c.x + left, c.y + top, right - left, bottom - top, 0);
+        }
+    }
+}
+
 bool DrawPanelArt(Picture& p, const Entry& e)
 {
     const std::string n = ShortName(e);
@@ -1247,6 +1285,8 @@ Picture DrawFamilyArt(const Entry& image)
     case Family::Placeholder:
     case Family::Board: break;
     }
+    // The panel pieces leave the field, the launcher and the counter's tube open.
+    ForEachCel(image, [&](const Cel& c) { CutPanelHoles(p, image, c); });
     return p;
 }
 
