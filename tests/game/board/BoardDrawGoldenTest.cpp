@@ -16,6 +16,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
+#include "game/board/InterfaceMgr.h"
 #include "game/content/ResourceIds.h"
 #include "game/rules/BoardRules.h"
 #include "game/presentation/DrawHelpers.h"
@@ -69,6 +70,50 @@ const DataImage SceneImages[] = {
     {&Res::IMAGE_GUIDEHIT, "images/game/guidehit.png", 1, 1},
     {&Res::IMAGE_PAUSED, "images/game/paused.png", 1, 1},
     {&Res::IMAGE_INT_BACKSHADOW, "images/interface/int_backshadow.png", 1, 1},
+    // The in-game interface around the field.
+    {&Res::IMAGE_INT_BALL, "images/interface/int_ball.png", 1, 1},
+    {&Res::IMAGE_INT_BALLBACK, "images/interface/int_ballback.png", 1, 1},
+    {&Res::IMAGE_INT_PLUNGER, "images/interface/int_plunger.png", 1, 1},
+    {&Res::IMAGE_INT_BALLGLASS, "images/interface/int_ballglass.png", 1, 1},
+    {&Res::IMAGE_INT_BUTTONCOVER, "images/interface/int_buttoncover.png", 1, 1},
+    {&Res::IMAGE_INT_FEVERMETER, "images/interface/int_fevermeter.png", 1, 1},
+    {&Res::IMAGE_INT_FEVERMETERTOP, "images/interface/int_fevermetertop.png", 1, 1},
+    {&Res::IMAGE_INT_FEVERMETERBOTTOM, "images/interface/int_fevermeterbottom.png", 1, 1},
+    {&Res::IMAGE_INT_FEVERBARS, "images/interface/int_feverbars.png", 4, 1},
+    {&Res::IMAGE_INT_FEVERBARLITES, "images/interface/int_feverbarlites.png", 2, 5},
+    {&Res::IMAGE_INT_FREEBALLMETER, "images/interface/int_freeballmeter.png", 3, 1},
+    {&Res::IMAGE_INT_FREEBALLMETERTOP, "images/interface/int_freeballmetertop.png", 3, 1},
+    {&Res::IMAGE_INT_FEVERGLOW, "images/interface/int_feverglow.png", 1, 1},
+    {&Res::IMAGE_INT_FEVERGLOW1, "images/interface/int_feverglow1.png", 1, 1},
+    {&Res::IMAGE_INT_FEVERGLOW2, "images/interface/int_feverglow2.png", 1, 1},
+    {&Res::IMAGE_INT_FEVERGLOW3, "images/interface/int_feverglow3.png", 1, 1},
+    {&Res::IMAGE_INT_SCOREHILIGHT, "images/interface/int_scorehilight.png", 1, 1},
+    {&Res::IMAGE_INT_BALLOMASKBL, "images/interface/int_ballomaskbl.png", 1, 1},
+    {&Res::IMAGE_INT_BALLOMASKBR, "images/interface/int_ballomaskbr.png", 1, 1},
+    {&Res::IMAGE_INT_BALLOMASKTL, "images/interface/int_ballomasktl.png", 1, 1},
+    {&Res::IMAGE_INT_BALLOMASKTR, "images/interface/int_ballomasktr.png", 1, 1},
+    {&Res::IMAGE_INT_FBGLOW, "images/interface/int_fbglow.png", 1, 1},
+    {&Res::IMAGE_INT_FBFREEBALL, "images/interface/int_fbfreeball.png", 2, 4},
+    {&Res::IMAGE_INT_FBLIGHTUP, "images/interface/int_fblightup.png", 1, 4},
+    {&Res::IMAGE_INT_FBPOINTS, "images/interface/int_fbpoints.png", 2, 4},
+    {&Res::IMAGE_IP_TLC, "images/ip/ip_tlc.png", 1, 11},
+    {&Res::IMAGE_IP_TL1, "images/ip/ip_tl1.png", 1, 11},
+    {&Res::IMAGE_IP_TL2, "images/ip/ip_tl2.png", 1, 11},
+    {&Res::IMAGE_IP_TR2, "images/ip/ip_tr2.png", 1, 11},
+    {&Res::IMAGE_IP_TR1, "images/ip/ip_tr1.png", 1, 11},
+    {&Res::IMAGE_IP_TRC, "images/ip/ip_trc.png", 1, 11},
+    {&Res::IMAGE_IP_L1, "images/ip/ip_l1.png", 1, 11},
+    {&Res::IMAGE_IP_L2, "images/ip/ip_l2.png", 1, 11},
+    {&Res::IMAGE_IP_R1, "images/ip/ip_r1.png", 1, 11},
+    {&Res::IMAGE_IP_R2, "images/ip/ip_r2.png", 1, 11},
+    {&Res::IMAGE_IP_BLC, "images/ip/ip_blc.png", 1, 11},
+    {&Res::IMAGE_IP_B, "images/ip/ip_b.png", 1, 11},
+    {&Res::IMAGE_IP_BRC, "images/ip/ip_brc.png", 1, 11},
+    {&Res::IMAGE_IP_BALLOTRON, "images/ip/ip_ballotron.png", 1, 1},
+    {&Res::IMAGE_IP_FEVERMETER, "images/ip/ip_fevermeter.png", 1, 1},
+    {&Res::IMAGE_IP_LWINDOW, "images/ip/ip_lwindow.png", 1, 1},
+    {&Res::IMAGE_IP_RWINDOW, "images/ip/ip_rwindow.png", 1, 1},
+    {&Res::IMAGE_IP_SHOOTERORB, "images/ip/ip_shooterorb.png", 1, 1},
 };
 
 // The scene's images for one scope, made under the image host of that moment.
@@ -142,6 +187,10 @@ public:
         board->AddPhysObj(ball.Get());
         board->mHasLargeBackground = false;
         board->mBoardUpdateCount = 100; // past the level's fade-in
+        // The interface: its panels, a counter of ten balls and a few oranges hit.
+        board->mInterfaceMgr->UpdatePanelSkin(true);
+        board->mInterfaceMgr->SetBallCount(10);
+        rules->orangePegsLeft = 12;
         board->mHudSlide = 3;
     }
 
