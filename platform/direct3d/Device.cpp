@@ -488,7 +488,9 @@ private:
                 v.color.a = 255;
             if (textureColourOnly)
                 v.color.r = v.color.g = v.color.b = 255;
-            v.tex_coord = SDL_FPoint{in[i].tu, in[i].tv};
+            // SDL refuses the whole call for a coordinate a hair outside 0..1,
+            // which clipping a textured triangle to its texture's pieces leaves.
+            v.tex_coord = SDL_FPoint{std::clamp(in[i].tu, 0.0f, 1.0f), std::clamp(in[i].tv, 0.0f, 1.0f)};
         }
         mIndices.clear();
         for (DWORD i = 0; i + 2 < count; ++i) {
