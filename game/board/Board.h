@@ -265,6 +265,8 @@ public:
     RefPtr<TrophyInfo> mTrophy;
     Image* mBackgroundImage = nullptr;
     bool mHasLargeBackground = false;
+    std::unique_ptr<MemoryImage> mPlayFieldPicture;
+    bool mPlayFieldPictureValid = false;
 
     // ---- Owned managers and dialogs, in creation order -----------------------
     std::unique_ptr<BoardSearchLink> mSearchLink;
@@ -403,6 +405,9 @@ private:
     bool DescribeBall(const RefCount& object, EffectBallLook& look) const override;
     Image* GetObjectImage(const RefCount& object) const override;
     Image* GetPlayFieldPicture(Vector2& offset) const override;
+    // The field as drawn this frame into the picture the lens samples; only in
+    // 3D while a lens shows, else the picture is left invalid.
+    void DrawPlayFieldPicture(bool in3D);
 
     bool IsSliding() const;
     void UpdateMouseInPlayArea();

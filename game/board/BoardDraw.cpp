@@ -190,6 +190,7 @@ void Board::Draw(Graphics& g)
     for (PhysObj* object : mDrawLayers[0])
         object->Draw(field);
     rules.Draw(g);
+    DrawPlayFieldPicture(IsDrawing3D(g));
     mEffectMgr->DrawLayer(effects, -1);
     for (PhysObj* object : mDrawLayers[1])
         object->DrawShadow(field);

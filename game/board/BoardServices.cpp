@@ -2,6 +2,9 @@
 // game flow, and the answers the objects' drawing reads from the current board.
 
 #include "game/board/Board.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/presentation/EffectMgr.h"
 
 #include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
@@ -117,10 +120,36 @@ Image* Board::GetObjectImage(const RefCount& object) const
     return physObj != nullptr ? physObj->mImage : nullptr;
 }
 
-Image* Board::GetPlayFieldPicture(Vector2& /*offset*/) const
+Image* Board::GetPlayFieldPicture(Vector2& offset) const
 {
-    // todo: the play field's picture once the board keeps one for the space blast's lens
-    return nullptr;
+    if (!mPlayFieldPictureValid)
+        return nullptr;
+    offset = {0, 0};
+    return mPlayFieldPicture.get();
+}
+
+void Board::DrawPlayFieldPicture(bool in3D)
+{
+    mPlayFieldPictureValid = false;
+    if (!in3D || mEffectMgr->FindEffect(EffectMgr::SpaceLensType) == nullptr)
+        return;
+    if (mPlayFieldPicture == nullptr)
+        mPlayFieldPicture = std::make_unique<MemoryImage>();
+    if (mPlayFieldPicture->GetWidth() != FieldWidth || mPlayFieldPicture->GetHeight() != FieldHeight)
+        mPlayFieldPicture->CreateBlank(FieldWidth, FieldHeight);
+    // Drawn in software: the picture is sampled as a texture, never shown itself.
+    const ScopedDrawing3D software(false);
+    Graphics g(mPlayFieldPicture.get());
+    g.SetColor({0, 0, 0, 255});
+    g.FillRect(0, 0, FieldWidth, FieldHeight);
+    g.SetColor({255, 255, 255, 255});
+    for (PhysObj* object : mDrawLayers[0])
+        object->Draw(g);
+    for (PhysObj* object : mDrawLayers[1])
+        object->DrawShadow(g);
+    for (PhysObj* object : mDrawLayers[2])
+        object->Draw(g);
+    mPlayFieldPictureValid = true;
 }
 
 bool Board::ShowStageDialog(bool /*slideIn*/)

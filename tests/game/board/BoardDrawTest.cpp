@@ -13,6 +13,7 @@
 #include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
 #include "game/presentation/DrawHelpers.h"
+#include "game/presentation/EffectMgr.h"
 #include "game/physics/Gun.h"
 #include "game/physics/PegInfo.h"
 #include "game/presentation/CurveValue.h"
@@ -666,6 +667,43 @@ TEST_F(BoardThumbnailTest, AFailedWriteIsHarmless)
     EXPECT_FALSE(log.empty());
     EXPECT_FALSE(std::filesystem::exists(UserThumbnail()));
     EXPECT_FALSE(std::filesystem::exists("levels/cached_thumbnails/thumb.png"));
+}
+
+// The lens cuts its wedges from the field as drawn this frame (its objects,
+// drawn again into the picture), only in 3D; without a lens there is none.
+TEST_P(BoardDrawTest, TheSpaceBlastsLensSamplesTheFieldDrawnThisFrame)
+{
+    Add("back")->mBackground = true;
+    Add("plain");
+    board->mEffectMgr->AddSpaceBlast(325, 300, 0);
+    Frame();
+    Image* picture = board->mPlayFieldPictureValid ? board->mPlayFieldPicture.get() : nullptr;
+    int wedges = 0;
+    for (const DrawCall& call : screen.calls)
+        if (call.kind == DrawCall::Kind::BlitTriangles && call.source == picture)
+            ++wedges;
+    if (GetParam()) {
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetWidth(), Board::FieldWidth);
+        EXPECT_EQ(picture->GetHeight(), Board::FieldHeight);
+        EXPECT_EQ(wedges, 80) << "cut from the picture at the field's origin";
+        // The picture is drawn between the background and the lens's layer.
+        EXPECT_EQ(log, (std::vector<std::string>{"back", "back", "plain:shadow", "plain", "plain:shadow", "plain"}));
+        auto* memory = dynamic_cast<MemoryImage*>(picture);
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(memory->GetBits()[0], 0xFF000000u); // the field's black ground
+    } else {
+        EXPECT_EQ(picture, nullptr);
+        EXPECT_EQ(wedges, 0);
+        EXPECT_EQ(log, (std::vector<std::string>{"back", "plain:shadow", "plain"}));
+    }
+
+    for (int tick = 0; tick < 1000 && board->mEffectMgr->FindEffect(EffectMgr::SpaceLensType) != nullptr; ++tick)
+        board->mEffectMgr->Update(false);
+    log.clear();
+    Frame();
+    EXPECT_FALSE(board->mPlayFieldPictureValid);
+    EXPECT_EQ(log, (std::vector<std::string>{"back", "plain:shadow", "plain"}));
 }
 
 } // namespace
