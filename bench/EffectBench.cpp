@@ -1,8 +1,10 @@
 // The board's effects after four streak bursts and a space blast: one update
-// of the manager and one drawing of all its layers in software into an 800 by
-// 600 image, beside the reference: the very same blits (recorded once from the
-// effects' drawing, with all their arguments) drawn again with none of the
-// effects' work. Before the timing both draw once, which must agree to the pixel.
+// of the manager and one drawing of all its layers into an 800 by 600 image,
+// in software (argument 3d:0) and on the 3D path (3d:1: turned, stretched and
+// textured blits, and the lens cut from the board's picture), beside the
+// reference: the very same blits (recorded once from the effects' drawing, with
+// all their arguments) drawn again with none of the effects' work. Before the
+// timing both draw once per path, which must agree to the pixel.
 
 #include "bench/FrameRecorder.h"
 #include "bench/PairRatios.h"
@@ -12,6 +14,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
+#include "game/presentation/DrawRandom.h"
 #include "game/presentation/EffectBoard.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/SoundMgr.h"
@@ -51,9 +54,14 @@ public:
     bool GetLightningRodPosition(Vector2&) const override { return false; }
     bool DescribeBall(const RefCount&, EffectBallLook&) const override { return false; }
     Image* GetObjectImage(const RefCount&) const override { return nullptr; }
-    Image* GetPlayFieldPicture(Vector2&) const override { return nullptr; }
+    Image* GetPlayFieldPicture(Vector2& offset) const override
+    {
+        offset = {0, 0};
+        return picture;
+    }
 
     SoundMgr sounds;
+    Image* picture = nullptr;
 };
 
 // A soft round glow of the size, drawn by code.
@@ -78,9 +86,16 @@ struct Scene {
     EmptyBoard board;
     std::vector<std::unique_ptr<MemoryImage>> images;
     std::unique_ptr<EffectMgr> effects;
+    MemoryImage field;
 
     Scene()
     {
+        // The lens samples a field of stripes.
+        std::vector<std::uint32_t> stripes(650 * 560);
+        for (std::size_t i = 0; i < stripes.size(); ++i)
+            stripes[i] = (i / 650 / 20 + i % 650 / 20) % 2 != 0 ? 0xFF304070u : 0xFF101828u;
+        field.CopyBitsFrom(stripes.data(), 650, 560, true);
+        board.picture = &field;
         const struct {
             Image** reference;
             int width, height;
@@ -125,7 +140,7 @@ struct Scene {
 
 void BM_Effects_UpdateAndDraw(benchmark::State& state)
 {
-    const ScopedDrawing3D software(false);
+    const ScopedDrawing3D path(state.range(0) != 0);
     Scene scene;
     MemoryImage frame;
     frame.CreateBlank(800, 600);
@@ -152,7 +167,7 @@ std::unique_ptr<Bench::FrameRecorder> RecordFrame(Scene& scene)
 
 void BM_Reference_UpdateAndDraw(benchmark::State& state)
 {
-    const ScopedDrawing3D software(false);
+    const ScopedDrawing3D path(state.range(0) != 0);
     Scene scene;
     const std::unique_ptr<Bench::FrameRecorder> recorder = RecordFrame(scene);
     MemoryImage frame;
@@ -164,25 +179,31 @@ void BM_Reference_UpdateAndDraw(benchmark::State& state)
     state.counters["primitives"] = static_cast<double>(recorder->primitives.size());
 }
 
-Bench::CheckResult SameFrame()
+// The drawing-only generator is seeded alike before each side draws, so the
+// lens's jitter is the same in both.
+Bench::CheckResult SameFrame(bool in3D)
 {
-    const ScopedDrawing3D software(false);
+    const ScopedDrawing3D path(in3D);
     Scene scene;
+    GetDrawRandom().Seed(1);
     const std::unique_ptr<Bench::FrameRecorder> recorder = RecordFrame(scene);
     MemoryImage ours;
     ours.CreateBlank(800, 600);
     scene.Reset();
     scene.effects->Update(false);
+    GetDrawRandom().Seed(1);
     scene.Draw(ours);
     return Bench::CompareWithReplay(ours, *recorder);
 }
 
-BENCHMARK(BM_Effects_UpdateAndDraw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Reference_UpdateAndDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Effects_UpdateAndDraw)->ArgName("3d")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Reference_UpdateAndDraw)->ArgName("3d")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return Bench::RunWithRatios(argc, argv, {{"BM_Effects_", "BM_Reference_"}}, {{"effects frame", SameFrame}});
+    return Bench::RunWithRatios(argc, argv, {{"BM_Effects_", "BM_Reference_"}},
+                                {{"effects frame in software", [] { return SameFrame(false); }},
+                                 {"effects frame in 3D", [] { return SameFrame(true); }}});
 }
