@@ -1,5 +1,6 @@
 // The whole board frame against a stored picture: a small level aiming with
-// the guide, a ball among lit pegs, a fever bucket, and the pause screen;
+// the guide, a ball among lit pegs, a fever bucket, and the pause screen,
+// once as it is and once with a streak burst and a space blast drawn;
 // drawn in software into a memory image and compared pixel for pixel, and
 // through the accelerated path into a window on a virtual X display and
 // compared with a small tolerance. KOVA_UPDATE_GOLDENS=1 rewrites the stored
@@ -20,6 +21,9 @@
 #include "game/content/ResourceIds.h"
 #include "game/rules/BoardRules.h"
 #include "game/presentation/DrawHelpers.h"
+#include "game/presentation/DrawRandom.h"
+#include "game/presentation/EffectMgr.h"
+#include "framework/core/MersenneTwister.h"
 #include "game/physics/Gun.h"
 #include "game/physics/Hole.h"
 #include "game/physics/PegInfo.h"
@@ -114,6 +118,11 @@ const DataImage SceneImages[] = {
     {&Res::IMAGE_IP_LWINDOW, "images/ip/ip_lwindow.png", 1, 1},
     {&Res::IMAGE_IP_RWINDOW, "images/ip/ip_rwindow.png", 1, 1},
     {&Res::IMAGE_IP_SHOOTERORB, "images/ip/ip_shooterorb.png", 1, 1},
+    {&Res::IMAGE_STREAK, "images/game/streak.png", 1, 1},
+    {&Res::IMAGE_SPACESTAR, "images/game/spacestar.png", 1, 1},
+    {&Res::IMAGE_SPACEBURST, "images/game/spaceburst.png", 1, 1},
+    {&Res::IMAGE_SPACEHALO, "images/game/spacehalo.png", 1, 1},
+    {&Res::IMAGE_SPACEBUBBLE, "images/game/spacebubble.png", 1, 1},
 };
 
 // The scene's images for one scope, made under the image host of that moment.
@@ -194,6 +203,18 @@ public:
         board->mHudSlide = 3;
     }
 
+    // A streak burst and a space blast (its lens in 3D) a few ticks on, from
+    // seeded generators.
+    void AddEffects()
+    {
+        SeedRandomNumbers(7);
+        GetDrawRandom().Seed(1);
+        board->mEffectMgr->AddStreakBurst(250, 180);
+        board->mEffectMgr->AddSpaceBlast(420, 330, 0);
+        for (int tick = 0; tick < 8; ++tick)
+            board->mEffectMgr->Update(false);
+    }
+
     // Pixels of the frame further than `tolerance` in some channel from the
     // stored picture (alpha aside); -1 without a picture of that size.
     static int CountDifferences(const MemoryImage& frame, const std::string& name, int tolerance, int* firstX,
@@ -253,20 +274,32 @@ void MakeOpaque(MemoryImage& frame)
         frame.bits[static_cast<std::size_t>(i)] |= 0xFF000000u;
 }
 
-TEST_F(BoardGoldenFixture, TheSoftwareFrameMatchesItsPicture)
+void DrawTheBoardInSoftware(BoardGoldenFixture& fixture, bool withEffects, const std::string& name)
 {
     const ScopedDrawing3D software(false);
     const LoadedImages images;
-    BuildScene();
+    fixture.BuildScene();
+    if (withEffects)
+        fixture.AddEffects();
     MemoryImage frame;
     frame.CreateBlank(800, 600);
     {
         Graphics g(&frame);
-        board->Draw(g);
-        board->DrawOverlay(g);
+        fixture.board->Draw(g);
+        fixture.board->DrawOverlay(g);
     }
     MakeOpaque(frame);
-    CompareWithGolden(frame, "board_software.png", 0, 0);
+    BoardGoldenFixture::CompareWithGolden(frame, name, 0, 0);
+}
+
+TEST_F(BoardGoldenFixture, TheSoftwareFrameMatchesItsPicture)
+{
+    DrawTheBoardInSoftware(*this, false, "board_software.png");
+}
+
+TEST_F(BoardGoldenFixture, TheSoftwareFrameWithEffectsMatchesItsPicture)
+{
+    DrawTheBoardInSoftware(*this, true, "board_effects_software.png");
 }
 
 // Textures are filtered and blended by the GL driver: a few levels per
@@ -274,7 +307,7 @@ TEST_F(BoardGoldenFixture, TheSoftwareFrameMatchesItsPicture)
 constexpr int AcceleratedTolerance = 12;
 constexpr int AcceleratedAllowed = 800 * 600 / 200;
 
-void DrawTheBoardThroughTheAcceleratedPath(BoardGoldenFixture& fixture)
+void DrawTheBoardThroughTheAcceleratedPath(BoardGoldenFixture& fixture, bool withEffects, const std::string& name)
 {
     // Made before the display's image host takes over: a plain picture in memory.
     MemoryImage frame;
@@ -306,12 +339,14 @@ void DrawTheBoardThroughTheAcceleratedPath(BoardGoldenFixture& fixture)
             const ScopedDrawing3D accelerated(true);
             const LoadedImages images;
             fixture.BuildScene();
+            if (withEffects)
+                fixture.AddEffects();
             Graphics g(display.GetScreenImage());
             g.SetColor({0, 0, 0, 255});
             g.FillRect(0, 0, 800, 600);
             fixture.board->Draw(g);
             fixture.board->DrawOverlay(g);
-            ASSERT_TRUE(display.Redraw()) << display.lastError;
+            ASSERT_TRUE(display.Redraw()) << display.lastError << D3DInterface::last3DError;
             EXPECT_TRUE(D3DInterface::last3DError.empty()) << D3DInterface::last3DError;
 
             // The screen as the X server shows it, once the frame has arrived.
@@ -332,11 +367,13 @@ void DrawTheBoardThroughTheAcceleratedPath(BoardGoldenFixture& fixture)
                 int firstX = 0;
                 int firstY = 0;
                 const int differing =
-                    BoardGoldenFixture::CountDifferences(frame, "board_3d.png", AcceleratedTolerance, &firstX,
+                    BoardGoldenFixture::CountDifferences(frame, name, AcceleratedTolerance, &firstX,
                                                          &firstY);
                 return UpdatingGoldens() ? ++attempt >= 10 : differing >= 0 && differing <= AcceleratedAllowed;
             });
-            BoardGoldenFixture::CompareWithGolden(frame, "board_3d.png", AcceleratedTolerance, AcceleratedAllowed);
+            BoardGoldenFixture::CompareWithGolden(frame, name, AcceleratedTolerance, AcceleratedAllowed);
+            // Its picture for the lens was made under this display's image host.
+            fixture.board->mPlayFieldPicture.reset();
         }
         display.Cleanup();
     }
@@ -352,7 +389,18 @@ TEST_F(BoardGoldenFixture, TheAcceleratedFrameMatchesItsPictureClosely)
     options.framebuffer = true;
     if (UpdatingGoldens())
         options.environment.emplace_back("KOVA_UPDATE_GOLDENS", "1");
-    RunUnderXvfb([this] { DrawTheBoardThroughTheAcceleratedPath(*this); }, options);
+    RunUnderXvfb([this] { DrawTheBoardThroughTheAcceleratedPath(*this, false, "board_3d.png"); }, options);
+}
+
+TEST_F(BoardGoldenFixture, TheAcceleratedFrameWithEffectsMatchesItsPictureClosely)
+{
+    XvfbOptions options;
+    options.width = 1024;
+    options.height = 768;
+    options.framebuffer = true;
+    if (UpdatingGoldens())
+        options.environment.emplace_back("KOVA_UPDATE_GOLDENS", "1");
+    RunUnderXvfb([this] { DrawTheBoardThroughTheAcceleratedPath(*this, true, "board_effects_3d.png"); }, options);
 }
 
 } // namespace
