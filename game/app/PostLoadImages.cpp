@@ -130,6 +130,8 @@ void PostLoadImages::BuildPegImageStrip(ResourceManager& manager)
 
 void PostLoadImages::BuildScaledImages()
 {
+    // The fever stars find their copies here from the first build on.
+    gGameDrawQueries.scaledStar = [](int source, int size) -> Image* { return GetScaledStarImage(source, size); };
     const std::array<Image*, StarSources> sources = {Res::IMAGE_FEVERGLOWSTAR, Res::IMAGE_FEVERSTAR_RED,
                                                      Res::IMAGE_FEVERSTAR_GREEN, Res::IMAGE_FEVERSTAR_BLUE};
     BuiltImages& built = Built();
@@ -166,6 +168,7 @@ void PostLoadImages::ConnectDrawQueries()
     gGameDrawQueries.drawBlendedPeg = &DrawBlendedPeg;
     gGameDrawQueries.drawBlendedPegShadow = &DrawBlendedPegShadow;
     gGameDrawQueries.brickImage = &PostLoadImages::GetBrickImage;
+    gGameDrawQueries.scaledStar = [](int source, int size) -> Image* { return GetScaledStarImage(source, size); };
 }
 
 Image* PostLoadImages::GetBrickImage(int variant)

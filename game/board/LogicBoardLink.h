@@ -12,6 +12,7 @@
 #include "game/board/DebugMgr.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/InterfaceMgr.h"
+#include "game/presentation/Effect.h"
 #include "game/physics/Ball.h"
 #include "game/physics/CollisionMgr.h"
 #include "game/physics/Gun.h"
@@ -206,7 +207,12 @@ public:
         return reference < 0 ? 999999 : reference;
     }
     void AddCoinFlip(float x, float y, bool wins) override { mBoard.mEffectMgr->AddCoinFlip(x, y, wins); }
-    bool IsCoinSpinning() override { return mBoard.mEffectMgr->FindEffect(EffectMgr::CoinType) != nullptr; }
+    bool IsCoinSpinning() override
+    {
+        // A stopped coin keeps its negative stop tick in param while it fades.
+        const Effect* coin = mBoard.mEffectMgr->FindEffect(EffectMgr::CoinType);
+        return coin != nullptr && coin->param >= 0;
+    }
     void SetLastShotScore(int points) override { mBoard.mLastShotScore = points; }
     void StopSlowMotion(int speed) override { mBoard.ApplySlowMotion(false, speed); }
     void RemoveBallsInPlay() override { mBoard.RemoveBallsInPlay(); }

@@ -46,6 +46,9 @@ struct GameDrawQueries {
     // The application's brick texture of a variant (0-7 the cels, 8 the
     // glow); null before its bricks are split.
     Image* (*brickImage)(int variant) = nullptr;
+    // The application's fever star `source` (0 glow, 1-3 red, green, blue)
+    // pre-scaled to size 0, 1 or 2 (20, 30 or 40 pixels); null without it.
+    Image* (*scaledStar)(int source, int size) = nullptr;
 };
 extern GameDrawQueries gGameDrawQueries;
 bool IsColorBlindMode();

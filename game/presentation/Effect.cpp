@@ -30,6 +30,13 @@ constexpr int FeverLetterType = 31;
 constexpr int TrailGlowType = 19;
 constexpr int BurstStarType = 20;
 constexpr int CheerType = 33;
+constexpr int CoinType = 8;
+constexpr int FeverStarType = 17;
+constexpr int RingStarType = 48;
+// The coin turns this many degrees a tick and skips the edge-on angles.
+constexpr int CoinTurn = 9;
+// The ring's stars circle this far a tick before they slow down.
+constexpr float RingTurn = 0.295f;
 
 // The hue at full saturation and half lightness, 0xRRGGBB.
 int Hue(int hue)
@@ -294,8 +301,54 @@ void Effect::RunTypeStep(EffectMgr& effects)
             life = age + 1;
         break;
     }
+    case CoinType: {
+        if (param < 0)
+            break; // stopped
+        const int before = param;
+        const bool wraps = param + CoinTurn >= 360;
+        param = (param + CoinTurn) % 360;
+        if (param >= 88 && param <= 92)
+            param = 93;
+        else if (param >= 268 && param <= 272)
+            param = 273;
+        if (life - age < 150) {
+            const bool onFace = color == 1 ? wraps : before <= 180 && param >= 180;
+            if (onFace)
+                param = -std::max(age, 1); // a stop at age 0 would read as spinning
+        }
+        break;
+    }
+    case FeverStarType:
+        // Bounces back into the field sideways; gone below it.
+        if (x < 0)
+            vx = std::abs(vx);
+        else if (x > static_cast<float>(PlayField::Width))
+            vx = -std::abs(vx);
+        if (y > 630)
+            life = std::max(age, 1);
+        break;
+    case RingStarType: {
+        // Undoes the last move, turns the point about the centre and moves
+        // back to where it was: drawn one turn behind, v along the path.
+        const float cx = static_cast<float>(variant);
+        const float cy = static_cast<float>(extra);
+        x -= vx;
+        y -= vy;
+        const float w = age <= 18 ? RingTurn : RingTurn / static_cast<float>(age - 18);
+        const float c = std::cos(w);
+        const float n = std::sin(w);
+        const float dx = x - cx;
+        const float dy = y - cy;
+        const float bx = x;
+        const float by = y;
+        x = cx + c * dx + n * dy;
+        y = cy - n * dx + c * dy;
+        vx = bx - x;
+        vy = by - y;
+        break;
+    }
     default:
-        // todo: the steps of the fever and result types 7, 8, 17, 31 and 48
+        // todo: the steps of the fever and result types 7 and 31
         break;
     }
 }

@@ -12,6 +12,7 @@ class DataSync;
 class EffectBoard;
 class EffectMgr;
 class Graphics;
+class Image;
 class MemoryImage;
 
 class Effect {
@@ -69,6 +70,10 @@ private:
     void DrawLightningBolt(Graphics& g, EffectBoard* board);
     void DrawSpaceLens(Graphics& g, EffectBoard* board);
     void DrawCheer(Graphics& g);
+    void DrawCoin(Graphics& g, bool in3D);
+    void DrawRingStar(Graphics& g);
+    // The application's pre-scaled star of `size` pixels (20, 30 or 40).
+    static Image* ScaledStar(int source, int size);
 };
 
 } // namespace Kova

@@ -487,8 +487,51 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawCel(g, Res::IMAGE_SMOKE, age, x, y, 0.5f, 0.5f, 0, in3D);
         break;
     }
+    case 8:
+        DrawCoin(g, in3D);
+        break;
+    case 17: {
+        const bool glow = variant == 0;
+        Image* image = nullptr;
+        switch (variant) {
+        case 0: image = Res::IMAGE_FEVERGLOWSTAR; break;
+        case 1: image = Res::IMAGE_FEVERSTAR_RED; break;
+        case 2: image = Res::IMAGE_FEVERSTAR_GREEN; break;
+        case 3: image = Res::IMAGE_FEVERSTAR_BLUE; break;
+        default: break;
+        }
+        if (image == nullptr || image->GetWidth() == 0 || param <= 0)
+            break;
+        if (glow)
+            Look(g, DrawMode::Additive, ScaledRgb(color, left < 50 ? static_cast<float>(left) / 50.0f : 1.0f));
+        else if (left < 50)
+            Look(g, DrawMode::Normal, Color(255, 255, 255, left * 255 / 50));
+        const float turn = spin != 0 ? angle + static_cast<float>(age) * spin : 0.0f;
+        if (in3D) {
+            const float scale = static_cast<float>(param) / static_cast<float>(image->GetWidth());
+            DrawCel(g, image, 0, x, y, scale, scale, turn, true);
+        } else if (Image* scaled = ScaledStar(variant, param)) {
+            DrawCel(g, scaled, 0, x, y, 1, 1, turn);
+        }
+        break;
+    }
+    case 35: {
+        Image* badge = Res::IMAGE_MASTERBADGE;
+        if (age < 5)
+            Look(g, DrawMode::Normal, Color(255, 255, 255, age * 255 / 5));
+        float scale = 1;
+        if (in3D && age < 20)
+            scale = 0.1f + 1.5f * static_cast<float>(age) / 20.0f;
+        else if (in3D && age < 30)
+            scale = 1.6f - 0.6f * static_cast<float>(age - 20) / 10.0f;
+        DrawCel(g, badge, 0, x, y, scale, scale, 0, in3D);
+        break;
+    }
+    case 48:
+        DrawRingStar(g);
+        break;
     default:
-        // todo: the looks of the fever and result types 7, 8, 16, 17, 21, 26, 31, 35 and 48
+        // todo: the looks of the fever and result types 7, 16, 21, 26 and 31
         break;
     }
 }
@@ -590,6 +633,85 @@ void Effect::DrawSpaceLens(Graphics& g, EffectBoard* board)
         };
         g.DrawTrianglesTex(picture, triangles, 2);
     }
+}
+
+void Effect::DrawCoin(Graphics& g, bool in3D)
+{
+    const int left = life - age;
+    if (left < 0)
+        return;
+    const int b = age < 10 ? age * 255 / 10 : left < 20 ? left * 255 / 20 : 255;
+    const bool stopped = param < 0;
+    const bool tails = stopped ? color == 0 : (param + 90) / 180 % 2 == 1;
+    const float scaleX = stopped ? 1.0f : std::abs(std::cos(static_cast<float>(param % 180) * Pi / 180.0f));
+    Image* heads = Res::IMAGE_COINHEADS;
+    Image* image = tails ? Res::IMAGE_COINTAILS : heads;
+    if (in3D) {
+        Look(g, DrawMode::Normal, Color(0, 0, 0, b * 60 / 255));
+        DrawCel(g, image, 0, x - 20, y + 15, scaleX, 1, 0, true);
+    }
+    Look(g, DrawMode::Normal, Color(255, 255, 255, b));
+    DrawCel(g, image, 0, x, y, scaleX, 1, 0, in3D);
+
+    // The highlight glints in alternate 15-tick periods for 90 ticks after the stop.
+    const int sinceStop = age + param;
+    if (stopped && heads != nullptr && sinceStop >= 0 && sinceStop < 90 && sinceStop / 15 % 2 == 0) {
+        Image* glint = Res::IMAGE_COINHILIGHT;
+        const int cel = tails ? 1 : 0;
+        if (ValidCel(glint, cel))
+            g.DrawImageCel(glint, static_cast<int>(x) - heads->GetWidth() / 2 + 33,
+                           static_cast<int>(y) - heads->GetHeight() / 2 + 113, cel);
+    }
+
+    Font* font = Res::FONT_OVERLOAD24GRAD2;
+    const int captionAlpha = left < 150 ? std::min(b, (left - 140) * 255 / 10) : b;
+    if (font == nullptr || captionAlpha <= 0)
+        return;
+    const std::string caption = "Total Miss!";
+    g.SetColorizeImages(false);
+    g.SetDrawMode(DrawMode::Normal);
+    g.SetFont(font);
+    g.SetColor(Color(255, 255, 0, captionAlpha));
+    g.DrawString(caption, static_cast<int>(x) - g.StringWidth(caption) / 2, static_cast<int>(y - 100));
+}
+
+void Effect::DrawRingStar(Graphics& g)
+{
+    Image* star = Res::IMAGE_SPACESTAR;
+    if (star == nullptr)
+        return;
+    const int b = std::min(age, life - age);
+    if (b < 0)
+        return;
+    const float fb = static_cast<float>(b);
+    const float c = age <= 20 ? 4 * fb + 80 : 160 * (fb / 20) * (fb / 20);
+    Look(g, DrawMode::Additive, Color(100, 255, 155, std::clamp(static_cast<int>(c), 0, 255)));
+    const float cx = static_cast<float>(variant);
+    const float cy = static_cast<float>(extra);
+    const float dx = x - cx;
+    const float dy = y - cy;
+    const float ex = ((fb + 1) * dx / 14 + 2 * dx) / 3;
+    const float ey = (fb + 1) * dy / 14;
+    const float sx = std::trunc(cx + ex);
+    const float sy = std::trunc(cy + ey);
+    for (int k = 0; k < std::min(15, b); ++k) {
+        const float f = static_cast<float>(k) / 14;
+        float q = f * f;
+        if (age > life / 4)
+            q *= static_cast<float>(life / 2 - age) * 0.05f;
+        const int l = (15 - k) / 6 + 1;
+        const float fk = 0.075f * static_cast<float>(k);
+        const float px = sx + fk * vx - 0.3f * q * ex - static_cast<float>(l);
+        const float py = sy + fk * vy - 0.3f * q * ey - static_cast<float>(l);
+        g.DrawImageStretched(star, static_cast<int>(px), static_cast<int>(py), 2 * l, 2 * l);
+    }
+}
+
+Image* Effect::ScaledStar(int source, int size)
+{
+    if (gGameDrawQueries.scaledStar == nullptr)
+        return nullptr;
+    return gGameDrawQueries.scaledStar(source, size < 30 ? 0 : size < 40 ? 1 : 2);
 }
 
 void Effect::DrawCheer(Graphics& g)

@@ -267,5 +267,23 @@ TEST(BoardLinkCharacter, ASelectionSnapsThePoseOnlyWhenAsked)
     EXPECT_EQ(characters.mPupil1, characters.mPupilTarget1);
 }
 
+// The rules wait while the coin spins, not while its stopped face fades.
+TEST_F(BoardLinkTest, TheCoinSpinsUntilItStopsOnItsFace)
+{
+    EXPECT_FALSE(link->IsCoinSpinning());
+    link->AddCoinFlip(325, 280, true);
+    EXPECT_TRUE(link->IsCoinSpinning());
+    Effect* coin = board->mEffectMgr->FindEffect(EffectMgr::CoinType);
+    ASSERT_NE(coin, nullptr);
+    int ticks = 0;
+    while (link->IsCoinSpinning() && ticks < 250) {
+        board->mEffectMgr->Update(false);
+        ++ticks;
+    }
+    EXPECT_GE(ticks, 100);
+    EXPECT_LT(ticks, 250);
+    EXPECT_EQ(board->mEffectMgr->FindEffect(EffectMgr::CoinType), coin) << "still showing its face";
+}
+
 } // namespace
 } // namespace Kova

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -467,6 +468,193 @@ TEST_F(EffectTypesTest, AFallingHatEndsBelowTheBoard)
     EXPECT_EQ(hat->life, 3);
     effects.Update(false);
     EXPECT_EQ(effects.CountEffects(), 0);
+}
+
+// ---- Fever and result types ---------------------------------------------------
+
+TEST_F(EffectTypesTest, TheCoinSkipsItsEdgesAndStopsOnItsOutcomesFaceInItsLastTicks)
+{
+    for (const int outcome : {0, 1})
+        for (const int start : {0, 87, 179, 200, 359}) {
+            SCOPED_TRACE(testing::Message() << "outcome " << outcome << " from " << start);
+            Effect* coin = Add(8, 300, 200);
+            coin->life = 250;
+            coin->param = start;
+            coin->color = outcome;
+            int previous = start;
+            int stoppedAt = -1;
+            for (int tick = 0; tick < 250 && stoppedAt < 0; ++tick) {
+                ASSERT_TRUE(coin->Update(false, effects));
+                if (coin->param < 0) {
+                    stoppedAt = coin->age;
+                    break;
+                }
+                EXPECT_FALSE(coin->param >= 88 && coin->param <= 92) << coin->param;
+                EXPECT_FALSE(coin->param >= 268 && coin->param <= 272) << coin->param;
+                previous = coin->param;
+            }
+            ASSERT_GE(stoppedAt, 101) << "spins until 150 ticks are left";
+            EXPECT_EQ(coin->param, -stoppedAt);
+            if (outcome == 1)
+                EXPECT_GE(previous + 9, 360) << "stops as it wraps past 360";
+            else
+                EXPECT_TRUE(previous <= 180 && previous + 9 >= 180) << previous;
+            for (int tick = 0; tick < 20; ++tick)
+                coin->Update(false, effects);
+            EXPECT_EQ(coin->param, -stoppedAt) << "stays stopped";
+            effects.Clear();
+        }
+}
+
+TEST_F(EffectTypesTest, TheStoppedCoinShowsItsFaceAndGlintsInAlternatePeriods)
+{
+    Image heads = MakeImage(100, 100);
+    Image tails = MakeImage(100, 100);
+    Image glint = MakeImage(80, 40, 2, 1);
+    ScopedImage scopedHeads(Res::IMAGE_COINHEADS, heads);
+    ScopedImage scopedTails(Res::IMAGE_COINTAILS, tails);
+    ScopedImage scopedGlint(Res::IMAGE_COINHILIGHT, glint);
+    Effect* coin = Add(8, 300, 200);
+    coin->life = 250;
+    coin->color = 0;
+    for (const bool in3D : {false, true}) {
+        SCOPED_TRACE(in3D);
+        coin->age = 30;
+        coin->param = 45; // spinning, tails' half-turn is (90, 270)
+        std::vector<DrawCall> blits = Draw(in3D);
+        ASSERT_EQ(blits.size(), in3D ? 2u : 1u) << "a shadow first in 3D";
+        EXPECT_EQ(blits.back().source, &heads);
+        coin->param = 135;
+        blits = Draw(in3D);
+        EXPECT_EQ(blits.back().source, &tails);
+
+        coin->param = -120; // stopped at age 120 on tails
+        for (const auto& [age, glints] : {std::pair{120, true}, {134, true}, {135, false}, {150, true},
+                                          {195, false}, {209, false}, {210, false}}) {
+            coin->age = age;
+            blits = Draw(in3D);
+            bool glinted = false;
+            for (const DrawCall& call : blits)
+                if (call.source == &glint) {
+                    glinted = true;
+                    EXPECT_EQ(call.sourceRect, glint.GetCelRect(1));
+                    EXPECT_EQ(call.x, 300 - 50 + 33);
+                    EXPECT_EQ(call.y, 200 - 50 + 113);
+                }
+            EXPECT_EQ(glinted, glints) << "age " << age;
+            EXPECT_EQ(blits.front().source == &tails || blits.back().source == &tails, true);
+        }
+        coin->age = 240; // fading over the last 20 ticks
+        blits = Draw(in3D);
+        EXPECT_EQ(blits.back().Alpha(), 10 * 255 / 20);
+    }
+}
+
+TEST_F(EffectTypesTest, FeverStarsBounceBackSidewaysAndEndBelowTheField)
+{
+    Effect* star = Add(17, 2, 300);
+    star->life = 1000;
+    star->vx = -5;
+    star->Update(false, effects);
+    star->Update(false, effects);
+    EXPECT_GT(star->vx, 0) << "back in from x < 0";
+    star->x = 648;
+    star->Update(false, effects);
+    star->Update(false, effects);
+    EXPECT_LT(star->vx, 0) << "back in from x > 650";
+    star->vx = 0;
+    star->vy = 20;
+    star->y = 620;
+    EXPECT_TRUE(star->Update(false, effects));
+    EXPECT_TRUE(star->Update(false, effects)); // the tick it passes 630 is its last
+    EXPECT_FALSE(star->Update(false, effects)) << "ended below y 630";
+}
+
+bool IsScaled(const DrawCall& call)
+{
+    return call.kind == DrawCall::Kind::BlitStretched || call.kind == DrawCall::Kind::BlitMatrix;
+}
+
+Image* gStarCopies[3] = {};
+Image* ScaledStarOf(int source, int size)
+{
+    return source == 2 ? gStarCopies[size] : nullptr;
+}
+
+TEST_F(EffectTypesTest, FeverStarsUseThePreScaledCopiesInSoftwareAndScaleIn3D)
+{
+    Image green = MakeImage(64, 64);
+    ScopedImage scoped(Res::IMAGE_FEVERSTAR_GREEN, green);
+    Image copies[3] = {MakeImage(20, 20), MakeImage(30, 30), MakeImage(40, 40)};
+    for (int i = 0; i < 3; ++i)
+        gStarCopies[i] = &copies[i];
+    auto* const saved = gGameDrawQueries.scaledStar;
+    gGameDrawQueries.scaledStar = &ScaledStarOf;
+    Effect* star = Add(17, 200, 200);
+    star->variant = 2;
+    star->life = 500;
+    for (const auto& [param, copy] : {std::pair{29, 0}, {30, 1}, {39, 1}, {40, 2}, {50, 2}}) {
+        SCOPED_TRACE(param);
+        star->param = param;
+        std::vector<DrawCall> blits = Draw(false);
+        ASSERT_EQ(blits.size(), 1u);
+        EXPECT_EQ(blits[0].source, &copies[copy]);
+        EXPECT_EQ(blits[0].x, 200 - copies[copy].GetWidth() / 2);
+        blits = Draw(true);
+        ASSERT_EQ(blits.size(), 1u);
+        EXPECT_EQ(blits[0].source, &green);
+        EXPECT_TRUE(IsScaled(blits[0]));
+    }
+    star->age = 475; // the last 50 ticks fade to white's alpha
+    const std::vector<DrawCall> blits = Draw(false);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].Alpha(), 25 * 255 / 50);
+    gGameDrawQueries.scaledStar = saved;
+}
+
+TEST_F(EffectTypesTest, RingStarsCircleTheirCentreThenSlowDown)
+{
+    SeedRandomNumbers(9);
+    effects.AddStyleShotRing(300, 250);
+    ASSERT_EQ(effects.CountEffects(), 35);
+    Effect* star = effects.FindEffect(48);
+    ASSERT_NE(star, nullptr);
+    const float cx = static_cast<float>(star->variant);
+    const float cy = static_cast<float>(star->extra);
+    // The point the step turned to is the drawn one less v.
+    const auto turned = [&] { return std::atan2(star->y - star->vy - cy, star->x - star->vx - cx); };
+    float before = std::atan2(star->y - cy, star->x - cx);
+    for (int tick = 1; tick <= 25; ++tick) {
+        star->Update(false, effects);
+        const float now = turned();
+        float step = before - now;
+        if (step < -std::numbers::pi_v<float>)
+            step += 2 * std::numbers::pi_v<float>;
+        if (step > std::numbers::pi_v<float>)
+            step -= 2 * std::numbers::pi_v<float>;
+        const float wanted = tick <= 19 ? 0.295f : 0.295f / static_cast<float>(tick - 18); // tick = age
+        EXPECT_NEAR(std::abs(step), wanted, 1e-3f) << "tick " << tick;
+        before = now;
+    }
+}
+
+TEST_F(EffectTypesTest, TheMasterBadgeFadesInAndPopsOnlyIn3D)
+{
+    Image badge = MakeImage(120, 140);
+    ScopedImage scoped(Res::IMAGE_MASTERBADGE, badge);
+    Effect* effect = Add(35, 325, 260);
+    for (const bool in3D : {false, true}) {
+        SCOPED_TRACE(in3D);
+        effect->age = 2;
+        std::vector<DrawCall> blits = Draw(in3D);
+        ASSERT_EQ(blits.size(), 1u);
+        EXPECT_EQ(blits[0].Alpha(), 2 * 255 / 5);
+        EXPECT_EQ(IsScaled(blits[0]), in3D) << "scaled only in 3D";
+        effect->age = 40;
+        blits = Draw(in3D);
+        ASSERT_EQ(blits.size(), 1u);
+        EXPECT_FALSE(IsScaled(blits[0]));
+    }
 }
 
 } // namespace
