@@ -72,6 +72,7 @@ private:
     void DrawCheer(Graphics& g);
     void DrawCoin(Graphics& g, bool in3D);
     void DrawRingStar(Graphics& g);
+    void DrawFeverRay(Graphics& g, bool in3D);
     // The application's pre-scaled star of `size` pixels (20, 30 or 40).
     static Image* ScaledStar(int source, int size);
 };

@@ -8,6 +8,7 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/content/PlayField.h"
 #include "game/content/ResourceIds.h"
 #include "game/content/ResourceTables.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace Kova {
 
@@ -515,6 +517,31 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         }
         break;
     }
+    case 16:
+        DrawFeverRay(g, in3D);
+        break;
+    case 21: {
+        // Swings in and out about a point of the board in 3D, fades in software.
+        const float angle = age < 20   ? (1.0f - static_cast<float>(age) / 20.0f) * -Pi / 2
+                            : left < 20 ? (1.0f - static_cast<float>(left) / 20.0f) * Pi / 2
+                                        : 0.0f;
+        const int alpha = age < 20 ? age * 255 / 20 : left < 20 ? std::max(0, left) * 255 / 20 : 255;
+        const std::pair<Image*, DrawMode> parts[] = {{Res::IMAGE_FEVERSCORE, DrawMode::Additive},
+                                                     {Res::IMAGE_FEVERSCORETOP, DrawMode::Normal}};
+        for (const auto& [image, mode] : parts) {
+            if (image == nullptr)
+                continue;
+            const float edge = 325.0f - static_cast<float>(image->GetWidth() / 2);
+            if (in3D) {
+                g.SetDrawMode(mode);
+                g.DrawImageRotatedAroundF(image, edge, 105, 225, 420, angle);
+            } else {
+                Look(g, mode, Color(255, 255, 255, alpha));
+                g.DrawImage(image, static_cast<int>(edge), 100);
+            }
+        }
+        break;
+    }
     case 35: {
         Image* badge = Res::IMAGE_MASTERBADGE;
         if (age < 5)
@@ -531,7 +558,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawRingStar(g);
         break;
     default:
-        // todo: the looks of the fever and result types 7, 16, 21, 26 and 31
+        // todo: the looks of the fever and result types 7, 26 and 31
         break;
     }
 }
@@ -705,6 +732,47 @@ void Effect::DrawRingStar(Graphics& g)
         const float py = sy + fk * vy - 0.3f * q * ey - static_cast<float>(l);
         g.DrawImageStretched(star, static_cast<int>(px), static_cast<int>(py), 2 * l, 2 * l);
     }
+}
+
+void Effect::DrawFeverRay(Graphics& g, bool in3D)
+{
+    Image* image = Res::IMAGE_FEVERRAY;
+    if (image == nullptr || image->GetWidth() <= 0 || image->GetHeight() <= 0 || param <= 0)
+        return;
+    static constexpr int Colors[] = {0x111122, 0x052210, 0x332210};
+    const int left = life - age;
+    float fade = 1;
+    if (age < 20)
+        fade = static_cast<float>(age) / 20.0f;
+    if (left < 80)
+        fade = std::min(fade, static_cast<float>(left) / 80.0f);
+    Look(g, DrawMode::Additive, ScaledRgb(Colors[std::clamp(variant, 0, 2)], fade));
+    const float h = static_cast<float>(image->GetHeight());
+    const float l = static_cast<float>(param) / h;
+    const float turn = angle + spin * static_cast<float>(age);
+    Transform transform;
+    if (in3D) {
+        const float scale = l + static_cast<float>(age) * 0.004f;
+        transform.Scale(1, scale);
+        transform.Translate(0, -(h / 2) * scale);
+    } else {
+        // One pre-stretched copy, made again after a restore (it is not saved).
+        const int width = image->GetWidth();
+        const int height = std::max(1, static_cast<int>(l * h));
+        if (ownedImage == nullptr || ownedImage->GetWidth() != width || ownedImage->GetHeight() != height) {
+            ownedImage = std::make_unique<MemoryImage>();
+            ownedImage->CreateBlank(width, height);
+            Graphics stretch(ownedImage.get());
+            stretch.DrawImageStretched(image, 0, 0, width, height);
+        }
+        image = ownedImage.get();
+        transform.Translate(0, -static_cast<float>(height) / 2);
+    }
+    transform.Rotate(turn);
+    if (in3D)
+        g.DrawImageTransformF(image, transform, x, y);
+    else
+        g.DrawImageTransform(image, transform, x, y);
 }
 
 Image* Effect::ScaledStar(int source, int size)

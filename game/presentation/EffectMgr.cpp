@@ -407,7 +407,8 @@ void EffectMgr::AddFeverHoleBurst(float x, float y, int size)
 
     const float base = static_cast<float>(h) * column.particles;
     const int n = static_cast<int>(drawing3D ? base : base * 0.75f);
-    if (n <= 0)
+    // Their start ticks are drawn from (h - 30) ticks.
+    if (n <= 0 || h <= 30)
         return;
     const float gravity = BallGravity();
     for (int i = 0; i < n; ++i) {

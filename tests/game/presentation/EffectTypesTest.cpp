@@ -5,6 +5,7 @@
 
 #include "framework/core/MersenneTwister.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/presentation/EffectBoard.h"
@@ -655,6 +656,67 @@ TEST_F(EffectTypesTest, TheMasterBadgeFadesInAndPopsOnlyIn3D)
         ASSERT_EQ(blits.size(), 1u);
         EXPECT_FALSE(IsScaled(blits[0]));
     }
+}
+
+TEST_F(EffectTypesTest, TheFeverScoreBoardSwingsInIn3DAndFadesInSoftware)
+{
+    Image score = MakeImage(450, 300);
+    Image top = MakeImage(450, 120);
+    ScopedImage scopedScore(Res::IMAGE_FEVERSCORE, score);
+    ScopedImage scopedTop(Res::IMAGE_FEVERSCORETOP, top);
+    Effect* board = Add(21, 400, 300);
+    board->life = 100000;
+    for (const auto& [age, angle, alpha] : {std::tuple{0, -std::numbers::pi / 2, 0}, {10, -std::numbers::pi / 4, 127},
+                                            {20, 0.0, 255}}) {
+        SCOPED_TRACE(age);
+        board->age = age;
+        std::vector<DrawCall> blits = Draw(true);
+        ASSERT_EQ(blits.size(), 2u);
+        EXPECT_EQ(blits[0].source, &score);
+        EXPECT_EQ(blits[0].drawMode, DrawMode::Additive);
+        EXPECT_EQ(blits[1].source, &top);
+        EXPECT_EQ(blits[1].drawMode, DrawMode::Normal);
+        if (angle != 0) {
+            EXPECT_NEAR(blits[0].angle, angle, 1e-5);
+        }
+        blits = Draw(false);
+        ASSERT_EQ(blits.size(), 2u);
+        EXPECT_EQ(blits[0].kind, DrawCall::Kind::BlitAt);
+        EXPECT_EQ(blits[0].x, 325 - 225);
+        EXPECT_EQ(blits[0].y, 100);
+        EXPECT_EQ(blits[0].Alpha(), alpha);
+        EXPECT_EQ(blits[1].Alpha(), alpha);
+    }
+}
+
+TEST_F(EffectTypesTest, AFeverRayStretchesOnceInSoftwareAndRebuildsAfterARestore)
+{
+    MemoryImage ray;
+    ray.CreateBlank(16, 64);
+    ScopedImage scoped(Res::IMAGE_FEVERRAY, ray);
+    Effect* effect = Add(16, 325, 300);
+    effect->life = 200;
+    effect->age = 50;
+    effect->param = 400;
+    std::vector<DrawCall> blits = Draw(false);
+    ASSERT_EQ(blits.size(), 1u);
+    ASSERT_NE(effect->ownedImage, nullptr);
+    EXPECT_EQ(blits[0].source, effect->ownedImage.get());
+    EXPECT_EQ(effect->ownedImage->GetHeight(), 400);
+    const MemoryImage* made = effect->ownedImage.get();
+    Draw(false);
+    EXPECT_EQ(effect->ownedImage.get(), made) << "built once";
+    blits = Draw(true);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].source, &ray) << "scaled in 3D";
+
+    Effect restored(*effect); // as a saved game gives it back: no owned image
+    EXPECT_EQ(restored.ownedImage, nullptr);
+    *effect = restored;
+    blits = Draw(false);
+    ASSERT_EQ(blits.size(), 1u);
+    ASSERT_NE(effect->ownedImage, nullptr);
+    EXPECT_EQ(blits[0].source, effect->ownedImage.get());
 }
 
 } // namespace
