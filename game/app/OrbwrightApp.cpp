@@ -116,7 +116,9 @@ OrbwrightApp::OrbwrightApp(std::unique_ptr<GameScreens> screens)
     TraceManager("make TrophyMgr");
     mTrophyMgr = std::make_unique<TrophyMgr>(&mCatalogueHost);
     TraceManager("make WidgetMover");
-    mWidgetMover = std::make_unique<WidgetMover>();
+    // A screen that slid out is deleted once the loop has unwound: its own button may have sent it off.
+    mWidgetMover = std::make_unique<WidgetMover>(widgetManager.get(), WindowWidth, WindowHeight,
+                                                 [this](Widget* widget) { DeleteWidgetLater(widget); });
     TraceManager("make SoundMgr");
     mSoundMgr = std::make_unique<SoundMgr>();
     mCatalogueHost.SetManagers(mCharacterMgr.get(), mTrophyMgr.get());
@@ -133,6 +135,7 @@ OrbwrightApp::~OrbwrightApp()
     StopLoadingThread();
     // The screens (the board among them) still ask the application as they go.
     RemoveAllScreens(true);
+    mWidgetMover->Clear();
     DeleteQueuedWidgets();
     mMusic.reset();
     mSongPlayer.reset();
@@ -312,6 +315,7 @@ void OrbwrightApp::BeforeTerminate()
 void OrbwrightApp::RunFrameUpdate()
 {
     KovaApp::RunFrameUpdate();
+    mWidgetMover->Update();
     if (mMusic)
         mMusic->UpdateSongProgress();
 }
