@@ -10,6 +10,7 @@
 #include "game/board/BoardHost.h"
 #include "game/board/BoardRecords.h"
 #include "game/catalogue/AppCatalogueHost.h"
+#include "framework/resources/Buffer.h"
 #include "game/players/HighScoreMgr.h"
 
 #include <array>
@@ -25,7 +26,14 @@ namespace Kova {
 
 class Board;
 class ButtonWidget;
+class Buffer;
+class Dialog;
 class GameScreens;
+class LevelScreenView;
+class LoadingScreenView;
+class MainMenuView;
+class ProgressScreenView;
+class StoryScreenView;
 class LevelInfo;
 class MusicSelection;
 class PlayerInfo;
@@ -43,7 +51,6 @@ public:
     static constexpr int CloseButtonId = 1;
     static constexpr int MinimiseButtonId = 2;
     static constexpr int WindowedButtonId = 3;
-    static constexpr int OptionsDialogId = 19;
     static constexpr int LevelsPerStage = 5;
     static constexpr int LastAdventureStage = 11;
     static constexpr int LastAdventureLevel = 5;
@@ -118,28 +125,109 @@ public:
     bool IsMusicPreloadPending() const;
 
     // ---- Screens ----------------------------------------------------------------
+    // Slide directions: 1 left, 2 right, 3 down, 4 up, 0 in place, 5 held on top.
+    void SlideOutScreen(int direction, Widget* screen);
+    void SlideInScreen(Widget* screen, int direction);
+    // From the side the last screen left by; nothing before the first slide-out.
+    void SlideInLikeLast(Widget* screen);
+    int GetLastSlideDirection() const { return mLastSlideDirection; }
     void ShowLoadingScreen();
     void ShowMainMenu();
-    // A new board for the current mode; with startLevel its level starts at once.
-    void StartBoard(bool startLevel);
+    void ShowLevelScreen();
+    void ShowTrophyScreen();
+    void ShowStoryScreen();
+    void ShowIntroScreen();
+    void ShowHelpScreen(int page);
+    void CloseHelpScreen();
+    ProgressScreenView* ShowProgressScreen(int mode);
+    void ShowAdventureScreen();
+    Widget* ShowCreditsScreen(int flag, int unlockedFeatures, bool instant);
+    void CloseCreditsScreen();
+    // A new board for the current mode; with startLevel its level starts at
+    // once; overStory keeps the story screen on top while the board starts.
+    void StartBoard(bool startLevel, bool overStory = false);
     void StartAdventure();
     // Quick play or a duel on the adventure position's level.
     void StartLevelInMode(int mode, int stage, int level);
     // The first challenge of the catalogue; false when there is none.
     bool StartFirstChallenge();
+    // A board for level packs, invisible behind the pack dialog.
+    void StartLevelFileBoard();
+    // A board behind the replay browser; false when no replay is saved.
+    bool StartReplayFileBoard();
+    // The saved replays ("userdata/replays/*.vodr"), sorted.
+    static std::vector<std::string> FindReplayFiles();
+    // Plays the pending replay path, or the replay in `data` when given.
+    void PlayReplay(bool closeDialogs, const Buffer* data);
     // With the board: a game worth keeping is saved first.
     void RemoveAllScreens(bool withBoard);
     void SetGamePaused(bool pause);
     void ResetGameSession();
     Board* GetBoard() const { return mBoard; }
-    Widget* GetLoadingScreen() const { return mLoadingScreen; }
-    Widget* GetMainMenu() const { return mMainMenu; }
+    LoadingScreenView* GetLoadingScreen() const { return mLoadingScreen; }
+    MainMenuView* GetMainMenu() const { return mMainMenu; }
+    LevelScreenView* GetLevelScreen() const { return mLevelScreen; }
+    Widget* GetTrophyScreen() const { return mTrophyScreen; }
+    StoryScreenView* GetStoryScreen() const { return mStoryScreen; }
+    Widget* GetIntroScreen() const { return mIntroScreen; }
+    Widget* GetHelpScreen() const { return mHelpScreen; }
+    ProgressScreenView* GetProgressScreen() const { return mProgressScreen; }
+    Widget* GetAdventureScreen() const { return mAdventureScreen; }
+    Widget* GetCreditsScreen() const { return mCreditsScreen; }
     // The loading screen's answer: hand over as soon as loading ends (start-up measurement).
     bool HandsOverAtOnce() const { return mStartupMeasurement; }
     // Runs after the first frame that shows the main menu was presented.
     void SetStartupMeasurement(std::function<void()> firstMenuFrame);
     // The loading screen switches the load-time profiler on.
     void SetLoadTiming(bool on) { mLoadTiming.store(on, std::memory_order_release); }
+
+    // ---- Dialogs by id --------------------------------------------------------------
+    static constexpr int ReplayTip = 9;
+    static constexpr int DemoTip = 10;
+    std::unique_ptr<Dialog> CreateDialogObject(int id, bool modal, const std::string& header,
+                                               const std::string& lines, const std::string& footer,
+                                               int buttonMode) override;
+    // A message dialog by id, sliding in from above.
+    Dialog* DoGlimoraMessageDialog(int buttonMode, const std::string& footer, const std::string& lines, int id,
+                                   const std::string& header);
+    // The dialog's width, its preferred height, centred in the window.
+    void PositionDialog(Dialog* dialog, int width);
+    // The open dialog slides out and is deleted when it is out.
+    void DismissDialog(int id);
+    // Button 1000 is yes or OK, 1001 no or cancel; ids without an answer are dismissed.
+    void DialogButtonClicked(int dialogId, int buttonId) override;
+    void ConfirmQuit();
+    void ConfirmLeaveGame();
+    void LeaveGameChosen(bool yes);
+    void LeaveGameToMenu();
+    // Below 1 the question sits on the options dialog's bottom, else at that y.
+    void ConfirmRestart(int y);
+    void RestartChosen(bool yes);
+    void ConfirmNewChallenge();
+    void NewChallengeChosen(bool yes);
+    void ConfirmRestartAdventure();
+    void RestartAdventureChosen(bool yes);
+    void OptionsDialogClosed(bool apply);
+    void FocusOptionsDialog();
+    void ShowDownloadOrPlayDialog();
+    void DownloadOrPlayChosen(bool site, bool play);
+    void OpenLevelDownloadSite(bool yes);
+    void StartQuickPlayMode(int page);
+    void ShowUserDialog();
+    void UserDialogClosed(bool yes);
+    void ShowNewUserDialog();
+    void NewUserNameEntered(bool yes);
+    void ConfirmDeleteUser(const std::string& name);
+    void DeleteUserChosen(bool yes);
+    void ShowRenameUserDialog(PlayerInfo* profile);
+    void RenameUserEntered(bool yes);
+    void HighScoreNameEntered(bool yes);
+    // Tip 9 (replays) or 10 (demo), waiting until it is answered.
+    void ShowFeatureTip(int tip);
+    // Whether the question to continue the mode's saved game was asked (or the game loaded at once).
+    bool OfferContinueSavedGame(bool ask);
+    // The save goes first; with load the game goes on from its bytes, else the mode starts afresh.
+    void LoadSavedGame(bool load);
 
     // ---- Adventure position ---------------------------------------------------------
     LevelInfo* GetCurrentLevelInfo() const;
@@ -186,7 +274,7 @@ public:
     RefPtr<TrophyInfo> GetCurrentChallenge() const override { return mCurrentChallenge; }
     void CountLevelLoaded() override { ++mLevelsLoaded; }
     bool IsScreensaver() const override { return IsScreenSaverMode(); }
-    bool HasProgressScreen() const override { return false; }
+    bool HasProgressScreen() const override { return mProgressScreen != nullptr; }
 
     // ---- BoardHost: the current profile --------------------------------------------------
     bool HasProfile() const override { return mProfile != nullptr; }
@@ -214,7 +302,7 @@ public:
 
     // ---- BoardHost: screens, dialogs and services --------------------------------------------
     void ShowOptionsDialog() override;
-    void ShowCreditsScreen(int flag, int unlockedFeatures) override;
+    void ShowCreditsScreen(int flag, int unlockedFeatures) override { ShowCreditsScreen(flag, unlockedFeatures, false); }
     void ShowMessageDialog(int id, const std::string& header, const std::string& text, const std::string& footer,
                            int buttonMode) override;
 
@@ -275,11 +363,37 @@ private:
     bool IsStopping() const;
     // Frees what the loading thread built once every group was in.
     void FreeImageVariants();
-    // The screen goes from the widget manager and is deleted once the loop has unwound.
-    void RemoveScreen(Widget*& screen);
+    // The screen goes from the widget manager and is deleted once the loop has
+    // unwound; one sliding out is left to the mover, which deletes it.
+    void RemoveScreenWidget(Widget* screen);
+    template <class Screen>
+    void RemoveScreen(Screen*& slot)
+    {
+        Widget* screen = slot;
+        slot = nullptr;
+        RemoveScreenWidget(screen);
+    }
     // With saveGame a game worth keeping is saved first.
     void RemoveBoard(bool saveGame);
-    void AddScreen(std::unique_ptr<Widget> screen, Widget*& slot);
+    // Every screen but the board.
+    void RemoveScreensButBoard();
+    // Sized to the window, added and focused; the slot keeps it.
+    template <class Screen>
+    Screen* AddScreen(std::unique_ptr<Screen> made, Screen*& slot)
+    {
+        slot = made.release();
+        PlaceScreen(slot);
+        return slot;
+    }
+    void PlaceScreen(Widget* screen);
+    Board* MakeBoard();
+    // Placed with the width, registered under its id, sliding in.
+    Dialog* OpenDialog(std::unique_ptr<Dialog> made, int width, int slideFrom);
+    void SetButtonLabels(Dialog* dialog, const std::string& yes, const std::string& no);
+    // Its bottom on the options dialog's, when that is open.
+    void PlaceOnOptionsBottom(Dialog* dialog);
+    void ShowNameNote(int id, const std::string& header, const std::string& lines);
+    void OpenLevelSite();
     void ApplyProfileColorBlindMode();
     // Reads the profile's pending file and picks up its new name in the statistics store.
     void NameStatisticsStore();
@@ -316,10 +430,25 @@ private:
     double mFeverVolume = 0.85;
     bool mParsingForwardedLine = false;
 
-    // Screens; each is owned by the application while it is shown.
-    Widget* mLoadingScreen = nullptr;
-    Widget* mMainMenu = nullptr;
+    // Screens; each is owned by the application while it is shown, and by
+    // the mover once it slides out.
+    LoadingScreenView* mLoadingScreen = nullptr;
+    MainMenuView* mMainMenu = nullptr;
     Board* mBoard = nullptr;
+    Widget* mHelpScreen = nullptr;
+    LevelScreenView* mLevelScreen = nullptr;
+    Widget* mTrophyScreen = nullptr;
+    Widget* mIntroScreen = nullptr;
+    StoryScreenView* mStoryScreen = nullptr;
+    ProgressScreenView* mProgressScreen = nullptr;
+    Widget* mAdventureScreen = nullptr;
+    Widget* mCreditsScreen = nullptr;
+    int mLastSlideDirection = 0;
+    // The hand-over between the level-pack question, the continue question and the level screen.
+    bool mReturnToQuickPlay = false;
+    int mQuickPlayPage = 12;
+    // The saved game's bytes between the question and its answer.
+    std::unique_ptr<Buffer> mSaveBuffer;
     std::array<std::unique_ptr<ButtonWidget>, 3> mFrameButtons;
 
     std::unique_ptr<SongPlayer> mSongPlayer;

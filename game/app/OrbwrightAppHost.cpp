@@ -171,22 +171,10 @@ void OrbwrightApp::SetPreviousRandomPick(int player, int character)
 
 // ---- Screens, dialogs and services ---------------------------------------------------------
 
-void OrbwrightApp::ShowOptionsDialog()
-{
-    // todo: the options dialog (19) over the paused board
-}
-
-void OrbwrightApp::ShowCreditsScreen(int /*flag*/, int /*unlockedFeatures*/)
-{
-    // todo: the credits screen in the board's place; until then the main menu
-    ShowMainMenu();
-}
-
 void OrbwrightApp::ShowMessageDialog(int id, const std::string& header, const std::string& text,
                                      const std::string& footer, int buttonMode)
 {
-    // todo: the skinned message dialog, sliding in from above
-    ShowDialogById(id, true, header, text, footer, buttonMode);
+    DoGlimoraMessageDialog(buttonMode, footer, text, id, header);
 }
 
 // ---- What the rules ask --------------------------------------------------------------------

@@ -4,43 +4,82 @@
 
 #include "game/app/OrbwrightApp.h"
 
+#include "framework/core/PathUtils.h"
+#include "framework/sound/MusicInterface.h"
+#include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/app/AppDialogs.h"
 #include "game/app/GameScreens.h"
 #include "game/board/Board.h"
+#include "game/board/WidgetMover.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/GameHelpers.h"
 #include "game/players/PlayerInfo.h"
+#include "game/presentation/ImageMgr.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace Kova {
 
 namespace {
 
-// Characters' dialog and the stage tip belong to the board's screen.
-constexpr int CharacterDialogId = 1;
-constexpr int StageDialogId = 39;
 constexpr int MaxAdventureCompletions = 1000000;
 
 } // namespace
 
-void OrbwrightApp::AddScreen(std::unique_ptr<Widget> made, Widget*& slot)
+std::vector<std::string> OrbwrightApp::FindReplayFiles()
 {
-    slot = made.release();
-    slot->Resize(0, 0, screen.width, screen.height);
-    widgetManager->AddChild(slot);
-    widgetManager->SetFocus(slot);
+    std::vector<std::string> found;
+    std::error_code error;
+    const std::filesystem::path folder = GetAppDataFolder() + "userdata/replays";
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        if (item.is_regular_file(error) && item.path().extension() == ".vodr")
+            found.push_back(item.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
-void OrbwrightApp::RemoveScreen(Widget*& slot)
+void OrbwrightApp::PlaceScreen(Widget* made)
 {
-    if (slot == nullptr)
+    made->Resize(0, 0, screen.width, screen.height);
+    widgetManager->AddChild(made);
+    widgetManager->SetFocus(made);
+}
+
+void OrbwrightApp::SlideOutScreen(int direction, Widget* screen)
+{
+    if (screen == nullptr)
         return;
-    if (widgetManager->HasChild(slot))
-        widgetManager->RemoveChild(slot);
-    DeleteWidgetLater(slot);
-    slot = nullptr;
+    mWidgetMover->SlideOut(screen, direction);
+    if (direction != 0)
+        mLastSlideDirection = direction;
+}
+
+void OrbwrightApp::SlideInScreen(Widget* screen, int direction)
+{
+    mWidgetMover->SlideIn(screen, direction);
+    // No catch-up of the updates that building the screen took.
+    ResetFrameTimer();
+}
+
+void OrbwrightApp::SlideInLikeLast(Widget* screen)
+{
+    if (mLastSlideDirection != 0)
+        SlideInScreen(screen, mLastSlideDirection);
+}
+
+void OrbwrightApp::RemoveScreenWidget(Widget* screen)
+{
+    // A screen sliding out belongs to the mover, which deletes it when it is out.
+    if (screen == nullptr || mWidgetMover->IsRemoving(screen))
+        return;
+    mWidgetMover->Remove(screen);
+    if (widgetManager->HasChild(screen))
+        widgetManager->RemoveChild(screen);
+    DeleteWidgetLater(screen);
 }
 
 void OrbwrightApp::RemoveBoard(bool saveGame)
@@ -50,17 +89,28 @@ void OrbwrightApp::RemoveBoard(bool saveGame)
     if (saveGame && mBoard->HasGameInProgress())
         mBoard->SaveGame();
     mBoard->RemoveChildWidgets();
-    Widget* board = mBoard;
-    mBoard = nullptr;
-    RemoveScreen(board);
+    RemoveScreen(mBoard);
+}
+
+void OrbwrightApp::RemoveScreensButBoard()
+{
+    RemoveScreen(mHelpScreen);
+    RemoveScreen(mProgressScreen);
+    RemoveScreen(mLevelScreen);
+    RemoveScreen(mLoadingScreen);
+    RemoveScreen(mMainMenu);
+    RemoveScreen(mTrophyScreen);
+    RemoveScreen(mStoryScreen);
+    RemoveScreen(mIntroScreen);
+    RemoveScreen(mAdventureScreen);
+    RemoveScreen(mCreditsScreen);
 }
 
 void OrbwrightApp::RemoveAllScreens(bool withBoard)
 {
     if (withBoard)
         RemoveBoard(true);
-    RemoveScreen(mLoadingScreen);
-    RemoveScreen(mMainMenu);
+    RemoveScreensButBoard();
     CloseDialogById(CharacterDialogId);
     CloseDialogById(StageDialogId);
 }
@@ -79,17 +129,34 @@ void OrbwrightApp::ShowMainMenu()
     ResetGameSession();
     if (mMainMenu != nullptr) {
         RemoveBoard(true);
-        RemoveScreen(mLoadingScreen);
+        MainMenuView* menu = mMainMenu;
+        mMainMenu = nullptr;
+        RemoveScreensButBoard();
+        mMainMenu = menu;
         widgetManager->SetFocus(mMainMenu);
         return;
     }
+    mLastSlideDirection = 2;
+    SlideOutScreen(1, mLoadingScreen);
+    SlideOutScreen(2, mLevelScreen);
+    SlideOutScreen(2, mTrophyScreen);
+    SlideOutScreen(2, mStoryScreen);
+    SlideOutScreen(2, mAdventureScreen);
+    SlideOutScreen(2, mBoard);
+    SlideOutScreen(2, mProgressScreen);
+    SlideOutScreen(2, mCreditsScreen);
+    if (auto* options = dynamic_cast<OptionsDialog*>(GetDialog(OptionsDialogId)))
+        options->mClosingSpeed = 40;
     RemoveAllScreens(true);
+    OptionsDialogClosed(true);
     AddScreen(mScreens->CreateMainMenu(*this), mMainMenu);
+    SlideInLikeLast(mMainMenu);
     // The updates that building the screen took are not caught up.
     ResetFrameTimer();
+    FocusOptionsDialog();
 
     if (mProfile == nullptr) {
-        // todo: the new-player dialog (10) once the profile dialogs exist
+        ShowNewUserDialog();
         return;
     }
     if (mCapturedFaeries >= 1) {
@@ -100,27 +167,192 @@ void OrbwrightApp::ShowMainMenu()
     }
 }
 
+void OrbwrightApp::ShowLevelScreen()
+{
+    if (soundManager)
+        soundManager->StopAllSounds();
+    PlayMenuMusic(true);
+    SlideOutScreen(2, mBoard);
+    SlideOutScreen(1, mMainMenu);
+    SlideOutScreen(1, mTrophyScreen);
+    RemoveAllScreens(true);
+    SlideInLikeLast(AddScreen(mScreens->CreateLevelScreen(*this), mLevelScreen));
+}
+
+void OrbwrightApp::ShowTrophyScreen()
+{
+    if (soundManager)
+        soundManager->StopAllSounds();
+    PlayMenuMusic(true);
+    mStageMgr->ClearPickStamps();
+    SlideOutScreen(2, mBoard);
+    SlideOutScreen(2, mLevelScreen);
+    SlideOutScreen(1, mMainMenu);
+    RemoveAllScreens(true);
+    SlideInLikeLast(AddScreen(mScreens->CreateTrophyScreen(*this), mTrophyScreen));
+}
+
+void OrbwrightApp::ShowStoryScreen()
+{
+    PlayMenuMusic(false);
+    if (mProfile != nullptr) {
+        mProfile->mStoryPending = false;
+        mProfile->MarkChanged();
+    }
+    SlideOutScreen(2, mBoard);
+    SlideOutScreen(1, mMainMenu);
+    RemoveAllScreens(true);
+    SlideInLikeLast(AddScreen(mScreens->CreateStoryScreen(*this), mStoryScreen));
+}
+
+void OrbwrightApp::ShowIntroScreen()
+{
+    if (mProfile != nullptr) {
+        mProfile->mStoryPending = false;
+        mProfile->MarkChanged();
+    }
+    SlideOutScreen(2, mBoard);
+    SlideOutScreen(1, mMainMenu);
+    RemoveAllScreens(true);
+    SlideInLikeLast(AddScreen(mScreens->CreateIntroScreen(*this), mIntroScreen));
+}
+
+void OrbwrightApp::ShowHelpScreen(int page)
+{
+    if (mHelpScreen != nullptr)
+        return;
+    ApplyProfileColorBlindMode();
+    mLastSlideDirection = 1;
+    // Over whatever is up: nothing slides out.
+    SlideInScreen(AddScreen(mScreens->CreateHelpScreen(*this, page), mHelpScreen), 1);
+}
+
+void OrbwrightApp::CloseHelpScreen()
+{
+    if (mBoard != nullptr)
+        mBoard->SetVisible(true);
+    if (mMainMenu != nullptr) {
+        mMainMenu->SetVisible(true);
+        widgetManager->SetFocus(mMainMenu);
+    }
+    SlideOutScreen(1, mHelpScreen);
+    RemoveScreen(mHelpScreen);
+}
+
+ProgressScreenView* OrbwrightApp::ShowProgressScreen(int mode)
+{
+    SlideOutScreen(2, mBoard);
+    SlideOutScreen(1, mMainMenu);
+    SlideOutScreen(1, mAdventureScreen);
+    RemoveBoard(true);
+    RemoveScreen(mMainMenu);
+    RemoveScreen(mAdventureScreen);
+    if (mProgressScreen != nullptr)
+        return mProgressScreen;
+    RemoveAllScreens(true);
+    SlideInLikeLast(AddScreen(mScreens->CreateProgressScreen(*this, mode), mProgressScreen));
+    return mProgressScreen;
+}
+
+void OrbwrightApp::ShowAdventureScreen()
+{
+    PlayMenuMusic(false);
+    SlideOutScreen(1, mMainMenu);
+    int direction = 1;
+    if (mProgressScreen != nullptr) {
+        RemoveScreen(mAdventureScreen);
+        direction = 2;
+    } else {
+        RemoveAllScreens(true);
+        ShowProgressScreen(0);
+    }
+    SlideInScreen(AddScreen(mScreens->CreateAdventureScreen(*this), mAdventureScreen), direction);
+}
+
+Widget* OrbwrightApp::ShowCreditsScreen(int flag, int unlockedFeatures, bool instant)
+{
+    if (!instant) {
+        SlideOutScreen(0, mMainMenu);
+        SlideOutScreen(0, mProgressScreen);
+    }
+    RemoveScreen(mMainMenu);
+    RemoveScreen(mProgressScreen);
+    if (mCreditsScreen != nullptr)
+        return mCreditsScreen;
+    RemoveAllScreens(true);
+    // The credits screen sizes itself.
+    mCreditsScreen = mScreens->CreateCreditsScreen(*this, flag, unlockedFeatures).release();
+    widgetManager->AddChild(mCreditsScreen);
+    widgetManager->SetFocus(mCreditsScreen);
+    if (!instant)
+        SlideInLikeLast(mCreditsScreen);
+    return mCreditsScreen;
+}
+
+void OrbwrightApp::CloseCreditsScreen()
+{
+    Widget* credits = mCreditsScreen;
+    mCreditsScreen = nullptr;
+    if (credits != nullptr) {
+        mWidgetMover->Remove(credits);
+        if (widgetManager->HasChild(credits))
+            widgetManager->RemoveChild(credits);
+        DeleteWidgetLater(credits);
+    }
+    if (soundManager)
+        soundManager->StopAllSounds();
+    ShowMainMenu();
+}
+
 void OrbwrightApp::ApplyProfileColorBlindMode()
 {
     if (mProfile != nullptr)
         SetColorBlindMode(mProfile->IsColorBlind());
 }
 
-void OrbwrightApp::StartBoard(bool startLevel)
+Board* OrbwrightApp::MakeBoard()
 {
-    // todo: the screens slide out and the board slides in once the slide animations exist
+    auto board = std::make_unique<Board>(*this);
+    mBoard = board.release();
+    mBoard->Resize(0, 0, screen.width, screen.height);
+    widgetManager->AddChild(mBoard);
+    return mBoard;
+}
+
+void OrbwrightApp::StartBoard(bool startLevel, bool overStory)
+{
+    SlideOutScreen(1, mLoadingScreen);
+    SlideOutScreen(1, mMainMenu);
+    SlideOutScreen(1, mLevelScreen);
+    SlideOutScreen(1, mTrophyScreen);
+    SlideOutScreen(1, mHelpScreen);
+    SlideOutScreen(overStory ? WidgetMover::HeldOnTop : 1, mStoryScreen);
+    SlideOutScreen(1, mAdventureScreen);
+    StoryScreenView* story = overStory ? mStoryScreen : nullptr;
+    if (story != nullptr) {
+        widgetManager->SetFocus(story);
+        story->BoardStartingBehind();
+    }
     RemoveAllScreens(false);
     // Only one board is ever up.
     RemoveBoard(false);
     ApplyProfileColorBlindMode();
-    auto board = std::make_unique<Board>(*this);
-    Board* made = board.get();
-    Widget* slot = nullptr;
-    AddScreen(std::move(board), slot);
-    mBoard = made;
+    MakeBoard();
+    if (story == nullptr) {
+        SlideInLikeLast(mBoard);
+        // The board lets the slides go once it is ready.
+        mWidgetMover->SetReady(mBoard, false);
+        widgetManager->SetFocus(mBoard);
+    }
     ResetFrameTimer();
     if (startLevel)
         mBoard->StartLevel(false);
+    if (story != nullptr) {
+        // Above the board again; the mover deletes it after its 100 updates on top.
+        if (widgetManager->HasChild(story))
+            widgetManager->BringChildToFront(story);
+        mBoard->mStartDelay = static_cast<int>(story->GetTransition() * 100.0f - 50.0f);
+    }
 }
 
 void OrbwrightApp::StartAdventure()
@@ -130,8 +362,14 @@ void OrbwrightApp::StartAdventure()
     mAppMode = GameModeAdventure;
     mCurrentStage = mProfile != nullptr ? std::clamp(mProfile->mAdventureStage, 0, LastAdventureStage) : 0;
     mCurrentLevel = mProfile != nullptr ? std::clamp(mProfile->mAdventureLevel, 0, LastAdventureLevel) : 0;
-    // todo: a stage's story (the intro before the first stage) first while the profile's story is pending
-    StartBoard(true);
+    if (mProfile == nullptr || !mProfile->mStoryPending || mCurrentLevel != 0) {
+        StartBoard(true);
+        return;
+    }
+    if (mCurrentStage != 0 || mProfile->mAdventureCompletions > 0)
+        ShowStoryScreen();
+    else
+        ShowIntroScreen();
 }
 
 void OrbwrightApp::StartLevelInMode(int mode, int stage, int level)
@@ -154,6 +392,95 @@ bool OrbwrightApp::StartFirstChallenge()
         return true;
     }
     return false;
+}
+
+void OrbwrightApp::StartLevelFileBoard()
+{
+    ApplyProfileColorBlindMode();
+    mAppMode = GameModeQuickPlay;
+    MakeBoard()->SetVisible(false);
+    mBoard->StartLevel(false);
+    // todo: Board::ShowLevelFileDialog once the level-pack dialog exists
+}
+
+bool OrbwrightApp::StartReplayFileBoard()
+{
+    ShowFeatureTip(ReplayTip);
+    if (FindReplayFiles().empty())
+        return false;
+    ApplyProfileColorBlindMode();
+    mAppMode = GameModeReplayBrowsing;
+    MakeBoard()->SetVisible(false);
+    mBoard->StartLevel(false);
+    // todo: Board::ShowReplayFileDialog once the replay browser exists
+    return true;
+}
+
+void OrbwrightApp::PlayReplay(bool closeDialogs, const Buffer* data)
+{
+    if (mProfile == nullptr || mHelpScreen != nullptr)
+        return;
+    if (mLoadingScreen != nullptr && mLoadingScreen->GetShownProgress() < 1.0)
+        return;
+    if (!loading.loadingComplete.load(std::memory_order_acquire))
+        return;
+    if (mProgressScreen != nullptr && (mProgressScreen->GetState() == 3 || mProgressScreen->GetState() == 4))
+        return;
+    if (GetDialogCount() == 1 && GetDialog(ReplayBrowserDialogId) != nullptr) {
+        CloseDialogById(ReplayBrowserDialogId);
+        if (mBoard != nullptr) {
+            mBoard->Pause(false);
+            if (!mBoard->mVisible) {
+                // Replay browsing behind the main menu.
+                SlideOutScreen(1, mMainMenu);
+                RemoveScreensButBoard();
+                mBoard->SetVisible(true);
+                mBoard->StartLevelMusic();
+            }
+        }
+    } else if (GetDialogCount() != 0 && !closeDialogs) {
+        return;
+    }
+    if (closeDialogs) {
+        while (GetDialogCount() > 0) {
+            Dialog* open = dialogs.dialogList.back();
+            if (open == nullptr || open->mId == TipDialogId)
+                return;
+            CloseDialogById(open->mId);
+        }
+    } else if (mMainMenu == nullptr && mLoadingScreen == nullptr && mBoard == nullptr && mLevelScreen == nullptr &&
+               mTrophyScreen == nullptr) {
+        return;
+    }
+
+    if (mBoard == nullptr) {
+        ApplyProfileColorBlindMode();
+        mAppMode = GameModeReplayBrowsing;
+        MakeBoard();
+        mBoard->StartLevel(false);
+    } else if (mBoard->mGameMode != GameModeReplayBrowsing) {
+        if (mBoard->HasGameInProgress())
+            mBoard->SaveGame();
+        mBoard->mLevelPath.clear();
+        mAppMode = GameModeReplayBrowsing;
+        mBoard->StartLevel(false);
+    }
+
+    const bool read = data != nullptr ? mBoard->ReadReplayBuffer(*data) : mBoard->LoadReplayFile(mPendingReplayPath);
+    if (!read) {
+        ShowMainMenu();
+        return;
+    }
+    if (mImageMgr != nullptr && mAppMode == GameModeReplayBrowsing)
+        mImageMgr->FreeAll();
+    // todo: the board's replay viewing with its dialog set for viewing once the replay dialog has its forms
+    if (musicInterface)
+        musicInterface->StopAllMusic();
+    mBoard->StartLevelMusic();
+    mBoard->PlayReplaySnapshot(0);
+    RemoveScreensButBoard();
+    mBoard->SetVisible(true);
+    widgetManager->SetFocus(mBoard);
 }
 
 void OrbwrightApp::SetGamePaused(bool pause)

@@ -126,9 +126,11 @@ void OrbwrightApp::HandleInstanceMessage(int code, LPARAM lParam)
         return;
     }
     std::string path;
-    if (TakeHandOverFile(path))
+    if (TakeHandOverFile(path)) {
         mPendingReplayPath = path;
-    // todo: play the pending replay (PlayReplay, closing the open dialogs) once replays can be watched
+        if (!mPendingReplayPath.empty())
+            PlayReplay(true, nullptr);
+    }
     KovaApp::HandleInstanceMessage(0, lParam);
 }
 
@@ -137,7 +139,8 @@ void OrbwrightApp::HandleForwardedCommandLine(const std::wstring& text)
     mParsingForwardedLine = true;
     ParseCommandLineText(Utf16ToNarrow(text));
     mParsingForwardedLine = false;
-    // todo: play the pending replay (PlayReplay, closing the open dialogs) once replays can be watched
+    if (!mPendingReplayPath.empty())
+        PlayReplay(true, nullptr);
 }
 
 // ---- Music -----------------------------------------------------------------------

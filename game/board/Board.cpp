@@ -245,9 +245,7 @@ void Board::Pause(bool pause)
         ++mPauseCount;
         const bool nameEntry = AppInstance != nullptr && AppInstance->GetDialog(16) != nullptr;
         const bool dialog12 = AppInstance != nullptr && AppInstance->GetDialog(12) != nullptr;
-        // todo: dialog 15 counts only with its flag clear, once the application's dialog exists
-        const bool dialog15 = AppInstance != nullptr && AppInstance->GetDialog(15) != nullptr;
-        if (!nameEntry && !dialog12 && !dialog15) {
+        if (!nameEntry && !dialog12) {
             if (mHost.GetCurrentSongCode() == 0)
                 mSoundMgr->SetPaused(true);
             MarkDirty();

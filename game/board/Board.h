@@ -344,6 +344,8 @@ public:
     int mStepBudget = -1;
     int mStepsTaken = 0;
     int mUpdateSkip = 0;
+    // Updates during which the board only redraws (a story still on top of it).
+    int mStartDelay = 0;
     // Updates since the last reset (the widget's own mUpdateCount counts every update).
     int mBoardUpdateCount = 0;
     int mExtraSteps = 0;

@@ -69,6 +69,11 @@ void Board::Update()
     Widget::Update();
     if (IsEditorOpen())
         return;
+    if (mStartDelay > 0) {
+        --mStartDelay;
+        MarkDirty();
+        return;
+    }
     if (mUpdateSkip > 0) {
         --mUpdateSkip;
         MarkDirty();

@@ -2,17 +2,58 @@
 
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenuShell.h"
+#include "game/screens/ScreenShells.h"
 
 namespace Kova {
 
-std::unique_ptr<Widget> GameScreenSet::CreateLoadingScreen(OrbwrightApp& app)
+std::unique_ptr<LoadingScreenView> GameScreenSet::CreateLoadingScreen(OrbwrightApp& app)
 {
     return std::make_unique<LoadingScreen>(app);
 }
 
-std::unique_ptr<Widget> GameScreenSet::CreateMainMenu(OrbwrightApp& app)
+std::unique_ptr<MainMenuView> GameScreenSet::CreateMainMenu(OrbwrightApp& app)
 {
     return std::make_unique<MainMenuShell>(app);
+}
+
+std::unique_ptr<LevelScreenView> GameScreenSet::CreateLevelScreen(OrbwrightApp&)
+{
+    return std::make_unique<LevelScreen>();
+}
+
+std::unique_ptr<Widget> GameScreenSet::CreateTrophyScreen(OrbwrightApp&)
+{
+    return std::make_unique<TrophyScreen>();
+}
+
+std::unique_ptr<StoryScreenView> GameScreenSet::CreateStoryScreen(OrbwrightApp&)
+{
+    return std::make_unique<StoryScreen>();
+}
+
+std::unique_ptr<Widget> GameScreenSet::CreateIntroScreen(OrbwrightApp&)
+{
+    return std::make_unique<IntroScreen>();
+}
+
+std::unique_ptr<ProgressScreenView> GameScreenSet::CreateProgressScreen(OrbwrightApp&, int mode)
+{
+    return std::make_unique<ProgressScreen>(mode);
+}
+
+std::unique_ptr<Widget> GameScreenSet::CreateAdventureScreen(OrbwrightApp&)
+{
+    return std::make_unique<AdventureScreen>();
+}
+
+std::unique_ptr<Widget> GameScreenSet::CreateCreditsScreen(OrbwrightApp&, int flag, int unlockedFeatures)
+{
+    return std::make_unique<CreditsScreen>(flag, unlockedFeatures);
+}
+
+std::unique_ptr<Widget> GameScreenSet::CreateHelpScreen(OrbwrightApp&, int page)
+{
+    return std::make_unique<HelpScreen>(page);
 }
 
 } // namespace Kova

@@ -6,6 +6,7 @@
 #include "framework/sound/SoundInstance.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/widgets/ButtonWidget.h"
+#include "game/app/AppDialogs.h"
 #include "game/app/OrbwrightApp.h"
 #include "game/content/ResourceIds.h"
 #include "game/players/GameMode.h"
@@ -141,7 +142,18 @@ void LoadingScreen::Update()
             mApp.StartBoard(true);
             return;
         }
-        // todo: a pending replay plays here (the new-player dialog first without a profile)
+        // The name dialog made a profile: the way on is open again.
+        if (mApp.GetProfile() != nullptr)
+            mPlayNow->SetDisabled(false);
+        if (!mApp.GetPendingReplayPath().empty()) {
+            if (mApp.GetProfile() != nullptr) {
+                mApp.PlayReplay(false, nullptr);
+            } else if (mApp.GetDialog(NewUserDialogId) == nullptr) {
+                mPlayNow->SetDisabled(true);
+                mApp.ShowNewUserDialog();
+            }
+            return;
+        }
         mPlayNow->SetVisible(mApp.GetPendingReplayPath().empty());
     }
     if (update == OpeningUpdate)
@@ -191,8 +203,11 @@ void LoadingScreen::ButtonPressedWithClicks(int /*id*/, int /*clickCount*/)
 
 void LoadingScreen::ButtonClicked(int /*id*/)
 {
-    // todo: without a profile the button is disabled and the new-player dialog (10) opens, once the profile
-    // dialogs exist; until then the game is played without one
+    if (mApp.GetProfile() == nullptr) {
+        mPlayNow->SetDisabled(true);
+        mApp.ShowNewUserDialog();
+        return;
+    }
     mApp.ShowMainMenu();
 }
 

@@ -7,7 +7,7 @@
 // stars and faeries) with its state sequence, the skinned button and the
 // new-player way out
 
-#include "framework/widgets/Widget.h"
+#include "game/app/GameScreens.h"
 #include "framework/widgets/WidgetListeners.h"
 #include "game/screens/LoadingProgress.h"
 
@@ -20,7 +20,7 @@ namespace Kova {
 class ButtonWidget;
 class OrbwrightApp;
 
-class LoadingScreen : public Widget, public ButtonListener {
+class LoadingScreen : public LoadingScreenView, public ButtonListener {
 public:
     static constexpr int PlayNowId = 0;
     static constexpr int PlayNowX = 288;
@@ -42,6 +42,7 @@ public:
     void ButtonClicked(int id) override;
 
     const LoadingProgress& GetProgress() const { return mProgress; }
+    double GetShownProgress() const override { return mProgress.GetDisplayed(); }
     bool IsMusicThreadRunning() const { return mMusicThreadRunning.load(std::memory_order_acquire); }
 
     // The cel of IMAGE_LOAD_LIGHTS that light i (0-24) shows.

@@ -95,6 +95,35 @@ void MainMenuShell::ButtonPressedWithClicks(int /*id*/, int /*clickCount*/)
     mApp.PlaySound(Res::SOUND_BUTTON1);
 }
 
+void MainMenuShell::StartCurrentMode()
+{
+    switch (mApp.GetGameMode()) {
+    case GameModeAdventure:
+        ButtonClicked(AdventureId);
+        break;
+    case GameModeDuel:
+        ButtonClicked(DuelId);
+        break;
+    case GameModeChallenge:
+        ButtonClicked(ChallengeId);
+        break;
+    default:
+        ButtonClicked(QuickPlayId);
+        break;
+    }
+}
+
+void MainMenuShell::RefreshForProfile()
+{
+    MarkDirty();
+}
+
+void MainMenuShell::NewLevelsAcknowledged()
+{
+    // The shell shows no new-levels sign.
+    MarkDirty();
+}
+
 void MainMenuShell::ButtonClicked(int id)
 {
     switch (id) {

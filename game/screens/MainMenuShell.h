@@ -3,7 +3,7 @@
 // quit, over the menu's background.
 // todo: the lounge main menu with its scene, signs, profile and options
 
-#include "framework/widgets/Widget.h"
+#include "game/app/GameScreens.h"
 #include "framework/widgets/WidgetListeners.h"
 
 #include <array>
@@ -14,7 +14,7 @@ namespace Kova {
 class ButtonWidget;
 class OrbwrightApp;
 
-class MainMenuShell : public Widget, public ButtonListener {
+class MainMenuShell : public MainMenuView, public ButtonListener {
 public:
     enum ButtonId { AdventureId = 0, QuickPlayId = 1, DuelId = 2, ChallengeId = 3, QuitId = 4, ButtonCount = 5 };
     // Where each button sits (x, y, width, height).
@@ -26,6 +26,10 @@ public:
     void Draw(Graphics& g) override;
     void ButtonPressedWithClicks(int id, int clickCount) override;
     void ButtonClicked(int id) override;
+    // The mode the application is in, started afresh.
+    void StartCurrentMode() override;
+    void RefreshForProfile() override;
+    void NewLevelsAcknowledged() override;
 
 private:
     OrbwrightApp& mApp;

@@ -26,6 +26,7 @@
 #include "platform/Registry.h"
 #include "platform/SystemMetrics.h"
 #include "tests/framework/app/AppTestSupport.h"
+#include "tests/support/PlainScreens.h"
 #include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -42,15 +43,9 @@ namespace {
 
 const char* const SettingsKey = "SOFTWARE\\Quorin\\BriskoVelmar";
 
-class PlainScreens : public GameScreens {
-public:
-    std::unique_ptr<Widget> CreateLoadingScreen(OrbwrightApp&) override { return std::make_unique<Widget>(); }
-    std::unique_ptr<Widget> CreateMainMenu(OrbwrightApp&) override { return std::make_unique<Widget>(); }
-};
-
 std::unique_ptr<OrbwrightApp> MakeApp()
 {
-    return std::make_unique<OrbwrightApp>(std::make_unique<PlainScreens>());
+    return std::make_unique<OrbwrightApp>(std::make_unique<Test::PlainScreens>());
 }
 
 bool ReadIntSetting(const std::string& name, int& value)

@@ -1,0 +1,107 @@
+#pragma once
+// The application's own dialogs as plain framework dialogs holding the fields
+// its routines read; their buttons report (id, 1000 or 1001) to the
+// application like every dialog by id.
+// todo: the skinned dialogs (name entry, roster, continue question, options, level packs, name edit)
+
+#include "framework/widgets/Dialog.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kova {
+
+class ProfileMgr;
+
+// Ids of the dialogs the application opens or answers.
+enum AppDialogId : int {
+    CharacterDialogId = 1,
+    DeleteUserDialogId = 2,
+    LeaveGameDialogId = 4,
+    QuitDialogId = 5,
+    RestartDialogId = 6,
+    NewChallengeDialogId = 7,
+    RestartAdventureDialogId = 8,
+    NewUserDialogId = 10,
+    NewUserNoteId = 11,
+    EndLevelDialogId = 12,
+    DuelRulesDialogId = 13,
+    TipDialogId = 14,
+    HighScoreNameDialogId = 16,
+    LevelFileErrorDialogId = 17,
+    OptionsDialogId = 19,
+    RenameUserDialogId = 20,
+    RenameUserNoteId = 21,
+    UserDialogId = 24,
+    ContinueDialogId = 25,
+    SaveGameErrorDialogId = 26,
+    BoardErrorDialogId = 27,
+    ReplayBrowserDialogId = 28,
+    ReplayFailedDialogId = 34,
+    StageDialogId = 39,
+    LevelSiteDialogId = 43,
+    DownloadOrPlayDialogId = 44,
+    NewLevelsDialogId = 45,
+};
+
+// The framework's button modes.
+enum AppButtonMode : int { ButtonsYesNo = 1, ButtonsOkCancel = 2, ButtonsFooter = 3 };
+
+// Runs of spaces become one and the ends are trimmed.
+std::string CleanProfileName(std::string_view name);
+
+class NewUserDialog : public Dialog {
+public:
+    NewUserDialog(int id, bool renameMode, bool cancelAllowed);
+    std::string GetCleanName() const { return CleanProfileName(mName); }
+    void FocusNameField() { mNameFocused = true; }
+
+    std::string mName;
+    bool mRenameMode;
+    bool mCancelAllowed;
+    bool mFromUserDialog = false;
+    bool mNameFocused = false;
+};
+
+class UserDialog : public Dialog {
+public:
+    UserDialog();
+    // The roster's names in list order, the given one selected (else the first).
+    void RebuildList(const ProfileMgr& profiles, const std::string& select);
+    std::string GetSelectedName() const;
+    void SetSelectedLine(const std::string& name);
+
+    std::vector<std::string> mNames;
+    int mSelected = -1;
+};
+
+class ContinueDialog : public Dialog {
+public:
+    explicit ContinueDialog(const std::string& text);
+};
+
+class OptionsDialog : public Dialog {
+public:
+    explicit OptionsDialog(bool inGame);
+
+    bool mInGame;
+    bool mFullscreen = false;
+    bool m3DAcceleration = false;
+    bool mCustomCursors = true;
+    bool mColorBlind = false;
+    int mClosingSpeed = 0;
+};
+
+class DownloadOrPlayDialog : public Dialog {
+public:
+    DownloadOrPlayDialog();
+};
+
+class EditDialog : public Dialog {
+public:
+    EditDialog(int id, const std::string& header);
+    std::string mText;
+};
+
+} // namespace Kova

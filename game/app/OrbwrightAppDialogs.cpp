@@ -1,0 +1,617 @@
+// The application's side of every dialog by id: the message dialogs with
+// their texts, what each answer does, the profile dialogs' flows and the
+// feature tips.
+
+#include "game/app/OrbwrightApp.h"
+
+#include "framework/widgets/Dialog.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/AppDialogs.h"
+#include "game/app/GameScreens.h"
+#include "game/board/Board.h"
+#include "game/board/WidgetMover.h"
+#include "game/players/PlayerInfo.h"
+#include "game/players/PlayerStats.h"
+#include "game/players/ProfileMgr.h"
+
+#include <algorithm>
+
+namespace Kova {
+
+namespace {
+
+constexpr int DialogWidth = 350;
+constexpr int MaxLeaveConfirmations = 255;
+constexpr const char* NameConflictLines =
+    "The name you entered is already being used.  Please enter a unique player name.";
+
+} // namespace
+
+// ---- Message dialogs ------------------------------------------------------------------
+
+std::unique_ptr<Dialog> OrbwrightApp::CreateDialogObject(int id, bool modal, const std::string& header,
+                                                         const std::string& lines, const std::string& footer,
+                                                         int buttonMode)
+{
+    // todo: the skinned dialog with its hanging chains in place of the framework's plain one
+    auto dialog = std::make_unique<Dialog>(nullptr, nullptr, id, modal, header, lines, footer, buttonMode);
+    PositionDialog(dialog.get(), DialogWidth);
+    return dialog;
+}
+
+void OrbwrightApp::PositionDialog(Dialog* dialog, int width)
+{
+    const int height = dialog->GetPreferredHeight(width);
+    dialog->Resize((screen.width - width) / 2, (screen.height - height) / 2, width, height);
+}
+
+Dialog* OrbwrightApp::DoGlimoraMessageDialog(int buttonMode, const std::string& footer, const std::string& lines,
+                                             int id, const std::string& header)
+{
+    Dialog* dialog = ShowDialogById(id, true, header, lines, footer, buttonMode);
+    mWidgetMover->SlideIn(dialog, WidgetMover::Down);
+    return dialog;
+}
+
+Dialog* OrbwrightApp::OpenDialog(std::unique_ptr<Dialog> made, int width, int slideFrom)
+{
+    Dialog* dialog = made.release();
+    PositionDialog(dialog, width);
+    AddDialogById(dialog->mId, dialog);
+    mWidgetMover->SlideIn(dialog, slideFrom);
+    return dialog;
+}
+
+void OrbwrightApp::DismissDialog(int id)
+{
+    Dialog* dialog = GetDialog(id);
+    if (dialog == nullptr)
+        return;
+    // Out of the register at once; the mover deletes it when it is out.
+    CloseDialogEx(id, false, false);
+    mWidgetMover->SlideOut(dialog, WidgetMover::Up);
+}
+
+void OrbwrightApp::SetButtonLabels(Dialog* dialog, const std::string& yes, const std::string& no)
+{
+    if (dialog->mYesButton && !yes.empty())
+        dialog->mYesButton->mLabel = yes;
+    if (dialog->mNoButton && !no.empty())
+        dialog->mNoButton->mLabel = no;
+}
+
+void OrbwrightApp::PlaceOnOptionsBottom(Dialog* dialog)
+{
+    const Dialog* options = GetDialog(OptionsDialogId);
+    if (options != nullptr)
+        dialog->Move(dialog->mX, options->mY + options->mHeight - dialog->mHeight);
+}
+
+void OrbwrightApp::DialogButtonClicked(int dialogId, int buttonId)
+{
+    const bool yes = buttonId == Dialog::YesButtonId;
+    switch (dialogId) {
+    case DeleteUserDialogId:
+        DeleteUserChosen(yes);
+        break;
+    case LeaveGameDialogId:
+        LeaveGameChosen(yes);
+        break;
+    case QuitDialogId:
+        if (yes) {
+            CloseDialogById(QuitDialogId);
+            Shutdown();
+        } else {
+            DismissDialog(QuitDialogId);
+        }
+        break;
+    case RestartDialogId:
+        RestartChosen(yes);
+        break;
+    case NewChallengeDialogId:
+        NewChallengeChosen(yes);
+        break;
+    case RestartAdventureDialogId:
+        RestartAdventureChosen(yes);
+        break;
+    case NewUserDialogId:
+        NewUserNameEntered(yes);
+        break;
+    case NewUserNoteId:
+    case RenameUserNoteId: {
+        DismissDialog(dialogId);
+        const int field = dialogId == NewUserNoteId ? NewUserDialogId : RenameUserDialogId;
+        if (auto* names = dynamic_cast<NewUserDialog*>(GetDialog(field))) {
+            names->FocusNameField();
+            widgetManager->SetFocus(names);
+        }
+        break;
+    }
+    case DuelRulesDialogId:
+        DismissDialog(dialogId);
+        // todo: the board's waiting-for-note flag is cleared once the rules wait for the note
+        break;
+    case HighScoreNameDialogId:
+        HighScoreNameEntered(yes);
+        break;
+    case OptionsDialogId:
+        OptionsDialogClosed(true);
+        break;
+    case RenameUserDialogId:
+        RenameUserEntered(yes);
+        break;
+    case UserDialogId:
+        UserDialogClosed(yes);
+        break;
+    case ContinueDialogId:
+        DismissDialog(ContinueDialogId);
+        LoadSavedGame(yes);
+        break;
+    case BoardErrorDialogId:
+    case ReplayFailedDialogId:
+        CloseDialogById(dialogId);
+        if (mBoard != nullptr) {
+            mBoard->Pause(false);
+            widgetManager->SetFocus(mBoard);
+            // todo: the replay browser opens again when the board is in replay browsing
+        }
+        break;
+    case LevelSiteDialogId:
+        OpenLevelDownloadSite(yes);
+        break;
+    case DownloadOrPlayDialogId:
+        // The shell's two answers: play, or nothing.
+        DownloadOrPlayChosen(false, yes);
+        break;
+    case NewLevelsDialogId:
+        if (mMainMenu != nullptr)
+            mMainMenu->NewLevelsAcknowledged();
+        DismissDialog(dialogId);
+        break;
+    default:
+        // The dialogs that handle their own buttons, and the notes they open, only go.
+        DismissDialog(dialogId);
+        break;
+    }
+}
+
+// ---- Quit, leave, restart -----------------------------------------------------------------
+
+void OrbwrightApp::ConfirmQuit()
+{
+    Dialog* dialog = ShowDialogById(QuitDialogId, true, "Quit?", "Are you sure you want to\nquit the game?", "",
+                                    ButtonsYesNo);
+    dialog->Move(235, 280);
+    mWidgetMover->SlideIn(dialog, WidgetMover::Up);
+}
+
+void OrbwrightApp::ConfirmLeaveGame()
+{
+    if (mBoard == nullptr || mProfile == nullptr || !mBoard->HasGameInProgress() ||
+        mProfile->mLeaveConfirmations >= 3 || !mBoard->HasTakenShots()) {
+        LeaveGameToMenu();
+        return;
+    }
+    Dialog* dialog = ShowDialogById(LeaveGameDialogId, true, "Leave Game?",
+                                    "Your game session will be saved upon leaving.  Do you want to continue?", "",
+                                    ButtonsOkCancel);
+    SetButtonLabels(dialog, "Leave", "");
+    PlaceOnOptionsBottom(dialog);
+    mWidgetMover->SlideIn(dialog, WidgetMover::Down);
+}
+
+void OrbwrightApp::LeaveGameChosen(bool yes)
+{
+    DismissDialog(LeaveGameDialogId);
+    if (!yes)
+        return;
+    if (mProfile != nullptr) {
+        mProfile->mLeaveConfirmations = std::min(mProfile->mLeaveConfirmations + 1, MaxLeaveConfirmations);
+        mProfile->MarkChanged();
+    }
+    LeaveGameToMenu();
+}
+
+void OrbwrightApp::LeaveGameToMenu()
+{
+    CloseDialogById(DuelRulesDialogId);
+    ShowMainMenu();
+}
+
+void OrbwrightApp::ConfirmRestart(int y)
+{
+    std::string header = "New Level?";
+    std::string lines = "Are you sure that you want to pick a new level?";
+    std::string label = "New Level";
+    if (mAppMode == GameModeChallenge) {
+        header = "Restart Challenge?";
+        lines = "Are you sure that you want to restart the challenge?";
+        label = "Restart";
+    } else if (mAppMode == GameModeAdventure) {
+        header = "Restart Level?";
+        lines = "Are you sure that you want to restart the level?";
+        label = "Restart";
+    } else if (mBoard != nullptr && !mBoard->HasGameInProgress()) {
+        RestartChosen(true);
+        return;
+    }
+    Dialog* dialog = ShowDialogById(RestartDialogId, true, header, lines, "", ButtonsOkCancel);
+    SetButtonLabels(dialog, label, "");
+    if (y < 1)
+        PlaceOnOptionsBottom(dialog);
+    else
+        dialog->Move(dialog->mX, y);
+    mWidgetMover->SlideIn(dialog, WidgetMover::Down);
+}
+
+void OrbwrightApp::RestartChosen(bool yes)
+{
+    Dialog* closing = GetDialog(RestartDialogId);
+    DismissDialog(RestartDialogId);
+    if (!yes || mBoard == nullptr)
+        return;
+    OptionsDialogClosed(true);
+    if (mAppMode == GameModeQuickPlay || mAppMode == GameModeDuel) {
+        mBoard->mStatsCommitted = false;
+        mBoard->CommitLevelStats();
+        ShowLevelScreen();
+        return;
+    }
+    if (mAppMode == GameModeChallenge) {
+        mBoard->mChallengeLevel = 0;
+        mBoard->mLevelsStarted = 0;
+    }
+    if (closing != nullptr) {
+        if (closing->mYesButton)
+            closing->mYesButton->SetDisabled(true);
+        if (closing->mNoButton)
+            closing->mNoButton->SetDisabled(true);
+    }
+    mBoard->StartLevel(true);
+}
+
+void OrbwrightApp::ConfirmNewChallenge()
+{
+    Dialog* dialog = ShowDialogById(
+        NewChallengeDialogId, true, "New Challenge?",
+        "Are you sure that you want to choose a new challenge? Your progress on this challenge will be lost.", "",
+        ButtonsOkCancel);
+    SetButtonLabels(dialog, "New Challenge", "");
+    PositionDialog(dialog, 400);
+    mWidgetMover->SlideIn(dialog, WidgetMover::Down);
+}
+
+void OrbwrightApp::NewChallengeChosen(bool yes)
+{
+    DismissDialog(NewChallengeDialogId);
+    if (!yes)
+        return;
+    if (mBoard != nullptr)
+        mBoard->mStatsCommitted = false;
+    OptionsDialogClosed(true);
+    ShowTrophyScreen();
+}
+
+void OrbwrightApp::ConfirmRestartAdventure()
+{
+    Dialog* dialog = ShowDialogById(RestartAdventureDialogId, true, "Restart Adventure?",
+                                    "Are you sure that you want to ^00FF00^RESTART ADVENTURE?^oldclr^\n\nThis will "
+                                    "put you all the way back to the first level and reset your score to zero.",
+                                    "", ButtonsOkCancel);
+    SetButtonLabels(dialog, "Restart Adventure", "");
+    PositionDialog(dialog, 460);
+    mWidgetMover->SlideIn(dialog, WidgetMover::Down);
+}
+
+void OrbwrightApp::RestartAdventureChosen(bool yes)
+{
+    DismissDialog(RestartAdventureDialogId);
+    if (!yes || mProfile == nullptr)
+        return;
+    mProfile->RestartAdventure();
+    if (mMainMenu != nullptr)
+        mMainMenu->StartCurrentMode();
+}
+
+// ---- Options and level packs ----------------------------------------------------------------
+
+void OrbwrightApp::ShowOptionsDialog()
+{
+    SetGamePaused(true);
+    auto options = std::make_unique<OptionsDialog>(mBoard != nullptr);
+    options->mFullscreen = !screen.windowed;
+    options->m3DAcceleration = Is3DAccelerated();
+    options->mCustomCursors = cursors.customCursors;
+    options->mColorBlind = mProfile != nullptr && mProfile->IsColorBlind();
+    OpenDialog(std::move(options), 440, WidgetMover::Down);
+}
+
+void OrbwrightApp::FocusOptionsDialog()
+{
+    Dialog* options = GetDialog(OptionsDialogId);
+    if (options != nullptr && widgetManager->HasChild(options))
+        widgetManager->BringChildToFront(options);
+}
+
+void OrbwrightApp::OptionsDialogClosed(bool apply)
+{
+    auto* options = dynamic_cast<OptionsDialog*>(GetDialog(OptionsDialogId));
+    if (options == nullptr)
+        return;
+    if (apply) {
+        ChangeScreenMode(!options->mFullscreen, options->m3DAcceleration, false);
+        SetCustomCursors(options->mCustomCursors);
+        if (mProfile != nullptr && mProfile->IsColorBlind() != options->mColorBlind) {
+            mProfile->SetColorBlind(options->mColorBlind);
+            mProfile->MarkChanged();
+        }
+        if (SetColorBlindMode(options->mColorBlind) && mBoard != nullptr)
+            mBoard->RebuildBrickImages();
+        ResetFrameTimer();
+    }
+    DismissDialog(OptionsDialogId);
+    SetGamePaused(false);
+}
+
+void OrbwrightApp::ShowDownloadOrPlayDialog()
+{
+    SetGamePaused(true);
+    OpenDialog(std::make_unique<DownloadOrPlayDialog>(), 440, WidgetMover::Down);
+}
+
+void OrbwrightApp::OpenLevelSite()
+{
+    // OpenURL opens web addresses only: the property cannot name a file or a program.
+    OpenURL(GetStringProperty("LevelDownloadUrl"), false);
+}
+
+void OrbwrightApp::DownloadOrPlayChosen(bool site, bool play)
+{
+    DismissDialog(LevelSiteDialogId);
+    if (site)
+        OpenLevelSite();
+    if (play)
+        StartQuickPlayMode(mQuickPlayPage);
+    DismissDialog(DownloadOrPlayDialogId);
+}
+
+void OrbwrightApp::OpenLevelDownloadSite(bool yes)
+{
+    DismissDialog(LevelSiteDialogId);
+    if (yes)
+        OpenLevelSite();
+}
+
+void OrbwrightApp::StartQuickPlayMode(int page)
+{
+    mAppMode = GameModeQuickPlay;
+    mReturnToQuickPlay = true;
+    mQuickPlayPage = page;
+    if (OfferContinueSavedGame(true))
+        return;
+    mReturnToQuickPlay = false;
+    if (mMainMenu != nullptr)
+        mMainMenu->StartCurrentMode();
+    else
+        ShowLevelScreen();
+    if (mLevelScreen != nullptr) {
+        mLevelScreen->SetPage(page);
+        mLevelScreen->RefreshPage();
+    }
+}
+
+// ---- Profiles ------------------------------------------------------------------------------------
+
+void OrbwrightApp::ShowUserDialog()
+{
+    CloseDialogById(UserDialogId);
+    auto roster = std::make_unique<UserDialog>();
+    roster->RebuildList(*mProfileMgr, mProfile != nullptr ? mProfile->GetName() : std::string());
+    Dialog* dialog = OpenDialog(std::move(roster), 400, WidgetMover::Down);
+    dialog->Move(150, 60);
+}
+
+void OrbwrightApp::UserDialogClosed(bool yes)
+{
+    auto* roster = dynamic_cast<UserDialog*>(GetDialog(UserDialogId));
+    if (roster == nullptr)
+        return;
+    if (yes) {
+        SaveProfileIfDirty();
+        if (PlayerInfo* chosen = mProfileMgr->FindByName(roster->GetSelectedName()))
+            mProfile = chosen;
+        widgetManager->MarkAllDirty();
+        if (mMainMenu != nullptr)
+            mMainMenu->RefreshForProfile();
+        UpdateMaxProgress();
+    }
+    if (mMainMenu != nullptr)
+        widgetManager->SetFocus(mMainMenu);
+    DismissDialog(UserDialogId);
+}
+
+void OrbwrightApp::ShowNewUserDialog()
+{
+    CloseDialogById(NewUserDialogId);
+    auto names = std::make_unique<NewUserDialog>(NewUserDialogId, false, mProfile != nullptr);
+    names->mFromUserDialog = GetDialog(UserDialogId) != nullptr;
+    Dialog* dialog = names.release();
+    PositionDialog(dialog, DialogWidth);
+    if (mMainMenu != nullptr)
+        dialog->Move(30, 30);
+    AddDialogById(NewUserDialogId, dialog);
+    mWidgetMover->SlideIn(dialog, WidgetMover::Down);
+}
+
+void OrbwrightApp::ShowNameNote(int id, const std::string& header, const std::string& lines)
+{
+    DoGlimoraMessageDialog(ButtonsFooter, "OK", lines, id, header);
+}
+
+void OrbwrightApp::NewUserNameEntered(bool yes)
+{
+    auto* names = dynamic_cast<NewUserDialog*>(GetDialog(NewUserDialogId));
+    if (names == nullptr)
+        return;
+    const std::string name = names->GetCleanName();
+    if ((yes && name.empty()) || (!yes && mProfile == nullptr)) {
+        ShowNameNote(NewUserNoteId, "Enter Your Name",
+                     "Please enter your name to create a new user profile for storing high score data and game "
+                     "progress.");
+        return;
+    }
+    if (!yes) {
+        DismissDialog(NewUserDialogId);
+        return;
+    }
+    PlayerInfo* made = mProfileMgr->AddProfile(name);
+    if (made == nullptr) {
+        ShowNameNote(NewUserNoteId, "Name Conflict", NameConflictLines);
+        return;
+    }
+    mProfileMgr->Save();
+    SaveProfileIfDirty();
+    mProfile = made;
+    if (mCapturedFaeries > 0) {
+        mProfile->mFaeries += mCapturedFaeries;
+        mCapturedFaeries = 0;
+        mProfile->MarkChanged();
+    }
+    mProfile->Save();
+    if (mPlayerStats && mPlayerStats->mName.empty())
+        mPlayerStats->mName = mProfile->GetName();
+    widgetManager->MarkAllDirty();
+    if (names->mFromUserDialog && GetDialog(UserDialogId) != nullptr) {
+        DismissDialog(NewUserDialogId);
+        if (auto* roster = dynamic_cast<UserDialog*>(GetDialog(UserDialogId)))
+            roster->RebuildList(*mProfileMgr, mProfile->GetName());
+    } else {
+        DismissDialog(UserDialogId);
+        DismissDialog(NewUserDialogId);
+    }
+    if (mMainMenu != nullptr) {
+        mMainMenu->RefreshForProfile();
+        widgetManager->SetFocus(mMainMenu);
+    }
+}
+
+void OrbwrightApp::ConfirmDeleteUser(const std::string& name)
+{
+    CloseDialogById(DeleteUserDialogId);
+    // The name is text, never a format.
+    Dialog* dialog = ShowDialogById(DeleteUserDialogId, true, "Delete User?",
+                                    "This will permanently remove '" + name + "' from the player roster!", "",
+                                    ButtonsYesNo);
+    SetButtonLabels(dialog, "Delete", "Cancel");
+    mWidgetMover->SlideIn(dialog, WidgetMover::Down);
+}
+
+void OrbwrightApp::DeleteUserChosen(bool yes)
+{
+    DismissDialog(DeleteUserDialogId);
+    auto* roster = dynamic_cast<UserDialog*>(GetDialog(UserDialogId));
+    if (!yes || roster == nullptr)
+        return;
+    const std::string selected = roster->GetSelectedName();
+    if (mProfile != nullptr && mProfile->GetName() == selected)
+        mProfile = nullptr;
+    mProfileMgr->DeleteProfile(selected);
+    roster->RebuildList(*mProfileMgr, mProfile != nullptr ? mProfile->GetName() : std::string());
+    if (mProfile == nullptr) {
+        mProfile = mProfileMgr->FindByName(roster->GetSelectedName());
+        if (mProfile == nullptr)
+            mProfile = mProfileMgr->GetFirst();
+    }
+    mProfileMgr->Save();
+    if (mProfileMgr->GetProfiles().empty())
+        ShowNewUserDialog();
+    widgetManager->MarkAllDirty();
+    if (mMainMenu != nullptr)
+        mMainMenu->RefreshForProfile();
+}
+
+void OrbwrightApp::ShowRenameUserDialog(PlayerInfo* profile)
+{
+    CloseDialogById(RenameUserDialogId);
+    auto names = std::make_unique<NewUserDialog>(RenameUserDialogId, true, true);
+    if (profile != nullptr)
+        names->mName = profile->GetName();
+    OpenDialog(std::move(names), DialogWidth, WidgetMover::Down);
+}
+
+void OrbwrightApp::RenameUserEntered(bool yes)
+{
+    if (!yes) {
+        DismissDialog(RenameUserDialogId);
+        return;
+    }
+    auto* roster = dynamic_cast<UserDialog*>(GetDialog(UserDialogId));
+    auto* names = dynamic_cast<NewUserDialog*>(GetDialog(RenameUserDialogId));
+    if (roster == nullptr || names == nullptr)
+        return;
+    const std::string name = names->GetCleanName();
+    if (name.empty())
+        return;
+    SaveProfileIfDirty();
+    const std::string oldName = roster->GetSelectedName();
+    const bool current = mProfile != nullptr && mProfile->GetName() == oldName;
+    if (!mProfileMgr->RenameProfile(oldName, name)) {
+        ShowNameNote(RenameUserNoteId, "Name Conflict", NameConflictLines);
+        return;
+    }
+    mProfileMgr->Save();
+    if (current)
+        mProfile = mProfileMgr->FindByName(name);
+    roster->SetSelectedLine(name);
+    widgetManager->MarkAllDirty();
+    DismissDialog(RenameUserDialogId);
+}
+
+void OrbwrightApp::HighScoreNameEntered(bool yes)
+{
+    auto* entry = dynamic_cast<EditDialog*>(GetDialog(HighScoreNameDialogId));
+    if (entry == nullptr)
+        return;
+    const std::string name = entry->mText;
+    if (name.empty()) {
+        DismissDialog(HighScoreNameDialogId);
+        return;
+    }
+    if (name.front() == ' ') {
+        if (!yes)
+            DismissDialog(HighScoreNameDialogId);
+        return;
+    }
+    // todo: Board::SubmitHighScoreName once the board takes the name of its high-score entry
+    DismissDialog(HighScoreNameDialogId);
+}
+
+// ---- Feature tips ---------------------------------------------------------------------------------
+
+void OrbwrightApp::ShowFeatureTip(int tip)
+{
+    if (tip != ReplayTip && tip != DemoTip)
+        return;
+    const bool noReplays = tip == ReplayTip && FindReplayFiles().empty();
+    if (mProfile != nullptr) {
+        // The replay tip comes back on every visit while there is no replay to browse.
+        const bool firstTime = mProfile->NoteTipShown(tip);
+        if (!firstTime && !noReplays)
+            return;
+    }
+    CloseDialogById(TipDialogId);
+    std::string header = "Demo";
+    std::string lines = "Watch how a Brisko Master might play a level. It's more entertaining than a cup of cocoa "
+                        "and a fishtank on a cold winter's day!";
+    if (tip == ReplayTip) {
+        header = "Replays";
+        lines = "When you make a good shot you can save it using the ^00FF00^Instant Replay^oldclr^ button. You can "
+                "then view them here or share them with a friend!";
+        if (noReplays)
+            lines += "\n\nYou don't have any saved replays, save one while playing the game!";
+    }
+    Dialog* dialog = DoGlimoraMessageDialog(ButtonsFooter, "Ok", lines, TipDialogId, header);
+    dialog->WaitForResult(false);
+}
+
+} // namespace Kova

@@ -1,0 +1,90 @@
+#pragma once
+// Stand-ins of the screens not built yet: each draws the menu background and
+// its own name, and answers the application what the real screen would.
+// todo: the real level, trophy, story, intro, progress, adventure, credits and help screens
+
+#include "game/app/GameScreens.h"
+
+#include <string>
+
+namespace Kova {
+
+class OrbwrightApp;
+
+// Draws the background and the screen's name.
+void DrawScreenShell(Graphics& g, int width, int height, const std::string& name);
+
+template <class Base>
+class ScreenShell : public Base {
+public:
+    explicit ScreenShell(std::string name) : mName(std::move(name)) {}
+    void Draw(Graphics& g) override { DrawScreenShell(g, this->mWidth, this->mHeight, mName); }
+    const std::string& GetName() const { return mName; }
+
+private:
+    std::string mName;
+};
+
+class LevelScreen : public ScreenShell<LevelScreenView> {
+public:
+    LevelScreen() : ScreenShell("Level Screen") {}
+    void SetPage(int page) override { mPage = page; }
+    void RefreshPage() override { MarkDirty(); }
+    int GetPage() const { return mPage; }
+
+private:
+    int mPage = 0;
+};
+
+class TrophyScreen : public ScreenShell<Widget> {
+public:
+    TrophyScreen() : ScreenShell("Trophy Screen") {}
+};
+
+class StoryScreen : public ScreenShell<StoryScreenView> {
+public:
+    StoryScreen() : ScreenShell("Story Screen") {}
+    void BoardStartingBehind() override { mBoardBehind = true; }
+    // The shell has no fade: it is always fully in.
+    float GetTransition() const override { return 1.0f; }
+    bool IsBoardBehind() const { return mBoardBehind; }
+
+private:
+    bool mBoardBehind = false;
+};
+
+class IntroScreen : public ScreenShell<Widget> {
+public:
+    IntroScreen() : ScreenShell("Intro Screen") {}
+};
+
+class ProgressScreen : public ScreenShell<ProgressScreenView> {
+public:
+    explicit ProgressScreen(int mode) : ScreenShell("Progress Screen"), mMode(mode) {}
+    int GetState() const override { return 0; }
+    int GetMode() const { return mMode; }
+
+private:
+    int mMode;
+};
+
+class AdventureScreen : public ScreenShell<Widget> {
+public:
+    AdventureScreen() : ScreenShell("Adventure Screen") {}
+};
+
+class CreditsScreen : public ScreenShell<Widget> {
+public:
+    CreditsScreen(int flag, int unlockedFeatures);
+};
+
+class HelpScreen : public ScreenShell<Widget> {
+public:
+    explicit HelpScreen(int page) : ScreenShell("Help Screen"), mPage(page) {}
+    int GetPage() const { return mPage; }
+
+private:
+    int mPage;
+};
+
+} // namespace Kova

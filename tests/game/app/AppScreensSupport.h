@@ -1,0 +1,75 @@
+#pragma once
+// A loaded application over plain screens, with one profile, for the tests
+// of its screens and dialogs.
+
+#include "framework/core/PathUtils.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/OrbwrightApp.h"
+#include "game/players/PlayerInfo.h"
+#include "game/players/ProfileMgr.h"
+#include "platform/MessageBox.h"
+#include "platform/Process.h"
+#include "tests/framework/app/AppTestSupport.h"
+#include "tests/support/PlainScreens.h"
+#include "tests/support/ProgramRun.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace Kova::Test {
+
+class LoadedApp {
+public:
+    // With a profile "Tester" (none when the name is empty), loaded and past the loading's end.
+    explicit LoadedApp(const std::string& profile = "Tester")
+    {
+        CopyGameContent(content);
+        std::filesystem::current_path(content);
+        Platform::SetCommandLineForTesting(&mCommandLine);
+        Platform::SetMessageBoxResponder([](const Platform::MessageBoxRequest&) { return IDOK; });
+        SetAppDataFolder(DataFolder());
+        if (!profile.empty()) {
+            ProfileMgr profiles;
+            profiles.AddProfile(profile)->Save();
+            profiles.Save();
+        }
+        auto made = std::make_unique<PlainScreens>();
+        screens = made.get();
+        screens->log = &calls;
+        app = std::make_unique<OrbwrightApp>(std::move(made));
+        app->Init();
+        app->LoadingThreadBody();
+        app->loading.loadingComplete = true;
+    }
+    ~LoadedApp()
+    {
+        app.reset();
+        Platform::SetMessageBoxResponder({});
+        Platform::SetCommandLineForTesting(nullptr);
+        std::filesystem::current_path(mPrevious);
+    }
+
+    std::string DataFolder() const { return folders.root / "share/Quorin Games/BriskoVelmar/"; }
+    // The mover's steps and the deletions they queue.
+    void Steps(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            app->GetWidgetMover()->Update();
+            app->DeleteQueuedWidgets();
+        }
+    }
+    bool Shows(const Widget* screen) const { return screen != nullptr && app->widgetManager->HasChild(screen); }
+
+    AppTest::UserFolders folders;
+    const std::string content = folders.root.Folder("content");
+    ScreenCalls calls;
+    PlainScreens* screens = nullptr;
+    std::unique_ptr<OrbwrightApp> app;
+
+private:
+    std::string mCommandLine = "BriskoVelmar";
+    std::filesystem::path mPrevious = std::filesystem::current_path();
+};
+
+} // namespace Kova::Test

@@ -1,0 +1,151 @@
+// The application's screen switching over plain screens: slides between the
+// screens, one menu however often it is shown, the board started over the
+// story, and a game in progress saved before its board goes.
+
+#include "game/app/OrbwrightApp.h"
+
+#include "game/board/Board.h"
+#include "game/board/WidgetMover.h"
+#include "game/players/GameMode.h"
+#include "tests/game/app/AppScreensSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace Kova {
+namespace {
+
+using Test::LoadedApp;
+
+TEST(AppScreens, TheMainMenuShownTwiceKeepsItsObjectAndDropsTheOtherScreens)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    app.ShowMainMenu();
+    MainMenuView* menu = app.GetMainMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(app.GetLoadingScreen(), nullptr);
+    app.ShowHelpScreen(2);
+    ASSERT_NE(app.GetHelpScreen(), nullptr);
+    app.ShowMainMenu();
+    EXPECT_EQ(app.GetMainMenu(), menu);
+    EXPECT_EQ(app.GetHelpScreen(), nullptr);
+    EXPECT_TRUE(loaded.Shows(menu));
+    EXPECT_TRUE(menu->mHasFocus);
+}
+
+TEST(AppScreens, AShowRoutineSlidesTheOldScreenOutAndTheNewOneInFromTheOtherSide)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    app.ShowMainMenu();
+    loaded.Steps(20);
+    Widget* menu = app.GetMainMenu();
+    app.ShowLevelScreen();
+    Widget* level = app.GetLevelScreen();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(app.GetMainMenu(), nullptr);
+    EXPECT_TRUE(app.GetWidgetMover()->IsRemoving(menu));
+    EXPECT_EQ(app.GetLastSlideDirection(), 1);
+    loaded.Steps(1);
+    EXPECT_EQ(level->mX, 760) << "from the right, one step in";
+    EXPECT_EQ(menu->mX, -40);
+    loaded.Steps(19);
+    EXPECT_EQ(level->mX, 0);
+    EXPECT_FALSE(app.widgetManager->HasChild(menu)) << "the mover removed and deleted it";
+    EXPECT_FALSE(app.GetWidgetMover()->IsBusy());
+
+    // Back: the level screen leaves to the right, the menu comes from the left.
+    app.ShowMainMenu();
+    loaded.Steps(1);
+    EXPECT_EQ(app.GetMainMenu()->mX, -760);
+    EXPECT_EQ(level->mX, 40);
+    loaded.Steps(19);
+    EXPECT_FALSE(app.widgetManager->HasChild(level));
+}
+
+TEST(AppScreens, TheBoardHoldsEverySlideUntilItIsReady)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    app.ShowMainMenu();
+    loaded.Steps(20);
+    Widget* menu = app.GetMainMenu();
+    app.StartLevelInMode(GameModeQuickPlay, 0, 0);
+    Board* board = app.GetBoard();
+    ASSERT_NE(board, nullptr);
+    loaded.Steps(5);
+    EXPECT_EQ(menu->mX, 0) << "held until the board's first update";
+    EXPECT_TRUE(app.widgetManager->HasChild(menu));
+    EXPECT_TRUE(board->IsSliding());
+    loaded.Steps(1);
+    EXPECT_EQ(board->mX, 760);
+    EXPECT_EQ(menu->mX, -40);
+}
+
+TEST(AppScreens, TheStoryStaysOnTopOfANewBoardForAHundredUpdatesAndDelaysItsStart)
+{
+    LoadedApp loaded;
+    loaded.screens->storyTransition = 0.8f;
+    OrbwrightApp& app = *loaded.app;
+    app.SetGameMode(GameModeAdventure);
+    app.ShowStoryScreen();
+    loaded.Steps(20);
+    Widget* story = app.GetStoryScreen();
+    ASSERT_NE(story, nullptr);
+    app.StartBoard(true, true);
+    Board* board = app.GetBoard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(static_cast<Test::PlainStoryScreen*>(story)->boardBehind);
+    EXPECT_EQ(board->mStartDelay, 30) << "0.8 x 100 - 50";
+    EXPECT_EQ(app.widgetManager->mChildren.back(), story);
+    loaded.Steps(99);
+    EXPECT_TRUE(app.widgetManager->HasChild(story));
+    EXPECT_EQ(app.widgetManager->mChildren.back(), story);
+    EXPECT_EQ(story->mX, 0);
+    loaded.Steps(1);
+    EXPECT_FALSE(app.widgetManager->HasChild(story));
+    EXPECT_EQ(app.GetStoryScreen(), nullptr);
+}
+
+TEST(AppScreens, LeavingAGameInProgressSavesItBeforeTheBoardGoes)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    ASSERT_NE(app.GetProfile(), nullptr);
+    app.GetProfile()->mStoryPending = false;
+    app.StartAdventure();
+    ASSERT_NE(app.GetBoard(), nullptr);
+    const std::string save = app.GetSaveGamePath(GameModeAdventure);
+    ASSERT_FALSE(save.empty());
+    std::filesystem::remove(save);
+    app.ShowMainMenu();
+    EXPECT_EQ(app.GetBoard(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(save)) << save;
+}
+
+TEST(AppScreens, TheAdventureOpensWithTheIntroOrTheStoryWhileTheStoryIsPending)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    PlayerInfo& profile = *app.GetProfile();
+    profile.mStoryPending = true;
+    app.StartAdventure();
+    EXPECT_NE(app.GetIntroScreen(), nullptr);
+    EXPECT_FALSE(profile.mStoryPending);
+    EXPECT_EQ(app.GetBoard(), nullptr);
+
+    profile.mStoryPending = true;
+    profile.mAdventureStage = 2;
+    app.StartAdventure();
+    EXPECT_NE(app.GetStoryScreen(), nullptr);
+
+    profile.mStoryPending = true;
+    profile.mAdventureLevel = 3;
+    app.StartAdventure();
+    EXPECT_NE(app.GetBoard(), nullptr) << "not at a stage's first level";
+}
+
+} // namespace
+} // namespace Kova
