@@ -86,6 +86,8 @@ void OnSdlRestored(HWND window);
 void OnSdlExposed(HWND window);
 void OnSdlFocus(HWND window, bool gained);
 void OnSdlMouseOver(HWND window, bool entered);
+// A drop's begin, files and end; the end hands the file list to the window's handler.
+void TranslateDrop(const SDL_DropEvent& drop);
 void NoteInput();
 
 // Applies cursor changes made on other threads (the cursor stand-in).

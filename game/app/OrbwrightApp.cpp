@@ -21,6 +21,7 @@
 #include "game/app/UserDataMigration.h"
 #include "game/board/Board.h"
 #include "game/board/WidgetMover.h"
+#include "platform/DragDrop.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/ResourceIds.h"
@@ -126,6 +127,7 @@ OrbwrightApp::OrbwrightApp(std::unique_ptr<GameScreens> screens)
     // The level objects load their pictures through the application's cache.
     SetImageMgr(mImageMgr.get());
     PostLoadImages::ConnectDrawQueries();
+    AddAcceptedFormat(Platform::FileDropFormat, DropMediumMemory);
     Res::SOUND_PEGHIT = -1;
 }
 
@@ -296,6 +298,8 @@ void OrbwrightApp::Shutdown()
     if (run.shutdownRequested)
         return;
     ShowLoadingError();
+    if (HWND window = mainWindow)
+        Platform::RevokeFileDrop(window);
     KovaApp::Shutdown();
     RemoveAllScreens(true);
     for (const std::unique_ptr<ButtonWidget>& button : mFrameButtons)

@@ -7,6 +7,7 @@
 // the board's questions about the game around it.
 
 #include "framework/app/KovaApp.h"
+#include "game/app/DropTarget.h"
 #include "game/board/BoardHost.h"
 #include "game/board/BoardRecords.h"
 #include "game/catalogue/AppCatalogueHost.h"
@@ -42,7 +43,7 @@ class SongPlayer;
 class SoundMgr;
 class StageMgr;
 
-class OrbwrightApp : public KovaApp, public BoardHost, public AceScoreSource {
+class OrbwrightApp : public KovaApp, public BoardHost, public AceScoreSource, public DragDropListener {
 public:
     static constexpr const char* GameTitle = "Brisko Velmar Premor 1.0";
     static constexpr int WindowWidth = 800;
@@ -89,6 +90,18 @@ public:
     void HandleInstanceMessage(int code, LPARAM lParam) override;
     void NotifyRunningInstance() override;
     void HandleForwardedCommandLine(const std::wstring& text) override;
+
+    // The new window takes the file drops.
+    void CreateMainWindow() override;
+
+    // ---- Dropped files --------------------------------------------------------
+    HWND GetDropWindow() override;
+    HRESULT DragEnter(const DropData& data, int keyState, POINT point, int& effect, int format) override;
+    HRESULT DragOver(int keyState, POINT point, int& effect) override;
+    // The first dropped file plays when it is a replay.
+    HRESULT Drop(const DropData& data, int keyState, POINT point, int& effect, int format) override;
+    // A file list from the window, through the drop target.
+    void DeliverDrop(const std::vector<std::uint8_t>& block);
 
     // "Brisko Velmar Premor 1.0", then " - " and the suffix when there is one.
     void SetWindowTitle(const std::string& suffix) override;

@@ -160,8 +160,8 @@ void LogicMgr::Reset(bool fullReset, bool keepPegs)
 
 void LogicMgr::StartLevel(TrophyInfo* challenge)
 {
-    // The board sets a challenge's balls and scores itself; other levels start afresh.
-    // todo: confirm the board's intended arguments once its game flow calls these
+    // The board sets a challenge's balls and scores itself (AfterLevelLoaded);
+    // every other mode starts its players afresh, and a duel draws who begins.
     StartLevel(challenge == nullptr, IsDuel(), false);
 }
 

@@ -515,7 +515,12 @@ void TranslateEvent(const SDL_Event& event)
             if (IsWindowVisible(window))
                 PostInternal(window, WM_CLOSE, 0, 0);
         break;
+    case SDL_DROPBEGIN:
     case SDL_DROPFILE:
+    case SDL_DROPCOMPLETE:
+        TranslateDrop(event.drop);
+        SDL_free(event.drop.file);
+        break;
     case SDL_DROPTEXT:
         SDL_free(event.drop.file);
         break;

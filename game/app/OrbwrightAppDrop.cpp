@@ -1,0 +1,89 @@
+// Replay files dropped on the window play at once.
+
+#include "game/app/OrbwrightApp.h"
+
+#include "framework/core/TextUtils.h"
+#include "platform/DragDrop.h"
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Kova {
+
+namespace {
+
+bool NamesReplay(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name.find(".vodr") != std::string::npos;
+}
+
+} // namespace
+
+void OrbwrightApp::CreateMainWindow()
+{
+    if (HWND old = mainWindow)
+        Platform::RevokeFileDrop(old);
+    KovaApp::CreateMainWindow();
+    if (HWND window = mainWindow)
+        Platform::RegisterFileDrop(window, [this](const std::vector<std::uint8_t>& block) { DeliverDrop(block); });
+}
+
+void OrbwrightApp::DeliverDrop(const std::vector<std::uint8_t>& block)
+{
+    DropData data;
+    data.offers.push_back({Platform::FileDropFormat, DropMediumMemory, block});
+    POINT point{0, 0};
+    if (block.size() >= 12) {
+        point.x = static_cast<LONG>(block[4] | block[5] << 8 | block[6] << 16 | block[7] << 24);
+        point.y = static_cast<LONG>(block[8] | block[9] << 8 | block[10] << 16 | block[11] << 24);
+    }
+    DropTargetImpl& target = GetDropTarget();
+    int effect = DropEffectCopy;
+    if (target.DragEnter(data, 0, point, effect) != S_OK)
+        return;
+    target.Drop(data, 0, point, effect);
+}
+
+HWND OrbwrightApp::GetDropWindow()
+{
+    return mainWindow;
+}
+
+HRESULT OrbwrightApp::DragEnter(const DropData&, int, POINT, int& effect, int format)
+{
+    if (format == Platform::FileDropFormat)
+        effect = DropEffectCopy;
+    return S_OK;
+}
+
+HRESULT OrbwrightApp::DragOver(int, POINT, int& effect)
+{
+    effect = DropEffectCopy;
+    return S_OK;
+}
+
+HRESULT OrbwrightApp::Drop(const DropData& data, int, POINT, int& effect, int format)
+{
+    effect = DropEffectCopy;
+    if (format != Platform::FileDropFormat) {
+        effect = DropEffectNone;
+        return S_OK;
+    }
+    const DropData::Offer* offer = data.Find(format, DropMediumMemory);
+    if (offer == nullptr)
+        return S_OK;
+    std::vector<std::string> names;
+    ReadDroppedFileNames(offer->bytes.size(), names, offer->bytes.data());
+    // Only the first file counts, and the extension in any letter case.
+    if (names.empty() || !NamesReplay(names.front()))
+        return S_OK;
+    // The names are UTF-8; the file functions take the platform's own narrow paths.
+    mPendingReplayPath = Platform::Utf8ToNarrow(names.front());
+    PlayReplay(true, nullptr);
+    return S_OK;
+}
+
+} // namespace Kova
