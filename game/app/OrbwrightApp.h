@@ -207,6 +207,8 @@ public:
     void PositionDialog(Dialog* dialog, int width);
     // The open dialog slides out and is deleted when it is out.
     void DismissDialog(int id);
+    // A dialog closed while it slides is dropped from the mover first.
+    bool CloseDialogEx(int id, bool remove, bool deleteDialog) override;
     // Button 1000 is yes or OK, 1001 no or cancel; ids without an answer are dismissed.
     void DialogButtonClicked(int dialogId, int buttonId) override;
     void ConfirmQuit();

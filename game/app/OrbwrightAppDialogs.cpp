@@ -72,6 +72,13 @@ void OrbwrightApp::DismissDialog(int id)
     mWidgetMover->SlideOut(dialog, WidgetMover::Up);
 }
 
+bool OrbwrightApp::CloseDialogEx(int id, bool remove, bool deleteDialog)
+{
+    if (Dialog* dialog = GetDialog(id); dialog != nullptr && (remove || deleteDialog))
+        mWidgetMover->Remove(dialog);
+    return KovaApp::CloseDialogEx(id, remove, deleteDialog);
+}
+
 void OrbwrightApp::SetButtonLabels(Dialog* dialog, const std::string& yes, const std::string& no)
 {
     if (dialog->mYesButton && !yes.empty())

@@ -5,6 +5,7 @@
 #include "framework/core/PathUtils.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/OrbwrightApp.h"
+#include "game/board/WidgetMover.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
 #include "platform/MessageBox.h"

@@ -130,7 +130,7 @@ TEST(DropTarget, FormatsAreMergedAndAskedInOrderAndOnlyAnAcceptedDragDrops)
 
 TEST(AppDrop, ADroppedReplayInAnyLetterCaseBecomesThePendingReplayAndOtherFilesDoNothing)
 {
-    Test::LoadedApp loaded;
+    Kova::Test::LoadedApp loaded;
     OrbwrightApp& app = *loaded.app;
     app.ShowMainMenu();
     app.DeliverDrop(Platform::MakeFileDropBlock({"/tmp/notes.txt", "/tmp/shot.vodr"}, 5, 5));

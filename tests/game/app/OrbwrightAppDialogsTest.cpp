@@ -67,10 +67,12 @@ TEST(AppDialogs, MessageDialogsCarryTheirTextsButtonsAndPlaces)
         EXPECT_EQ(dialog->mDialogLines.rfind(c.linesStart, 0), 0u) << dialog->mDialogLines;
         EXPECT_EQ(static_cast<int>(dialog->mButtonMode), c.buttonMode);
         EXPECT_EQ(dialog->mWidth, c.width);
-        if (!c.yesLabel.empty())
+        if (!c.yesLabel.empty()) {
             EXPECT_EQ(Label(dialog->mYesButton), c.yesLabel);
-        if (!c.noLabel.empty())
+        }
+        if (!c.noLabel.empty()) {
             EXPECT_EQ(Label(dialog->mNoButton), c.noLabel);
+        }
         EXPECT_TRUE(app.GetWidgetMover()->Contains(dialog)) << "it slides in";
         app.DismissDialog(c.id);
         EXPECT_EQ(app.GetDialog(c.id), nullptr);

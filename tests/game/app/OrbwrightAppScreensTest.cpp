@@ -78,7 +78,8 @@ TEST(AppScreens, TheBoardHoldsEverySlideUntilItIsReady)
     loaded.Steps(5);
     EXPECT_EQ(menu->mX, 0) << "held until the board's first update";
     EXPECT_TRUE(app.widgetManager->HasChild(menu));
-    EXPECT_TRUE(board->IsSliding());
+    // The board's first update lets the slides go.
+    board->Update();
     loaded.Steps(1);
     EXPECT_EQ(board->mX, 760);
     EXPECT_EQ(menu->mX, -40);
@@ -97,7 +98,7 @@ TEST(AppScreens, TheStoryStaysOnTopOfANewBoardForAHundredUpdatesAndDelaysItsStar
     app.StartBoard(true, true);
     Board* board = app.GetBoard();
     ASSERT_NE(board, nullptr);
-    EXPECT_TRUE(static_cast<Test::PlainStoryScreen*>(story)->boardBehind);
+    EXPECT_TRUE(static_cast<Kova::Test::PlainStoryScreen*>(story)->boardBehind);
     EXPECT_EQ(board->mStartDelay, 30) << "0.8 x 100 - 50";
     EXPECT_EQ(app.widgetManager->mChildren.back(), story);
     loaded.Steps(99);

@@ -54,7 +54,7 @@ struct MoverFixture : ::testing::Test {
     {
         auto* widget = new DeletedWidget(name, &log, rect);
         manager.AddChild(widget);
-        owned.push_back(widget);
+        owned.emplace_back(name, widget);
         return widget;
     }
     void Steps(int count)
@@ -65,14 +65,14 @@ struct MoverFixture : ::testing::Test {
     bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
     ~MoverFixture() override
     {
-        for (DeletedWidget* widget : owned) {
-            if (!Logged("deleted " + widget->name)) {
+        for (const auto& [name, widget] : owned) {
+            if (!Logged("deleted " + name)) {
                 manager.RemoveChild(widget);
                 delete widget;
             }
         }
     }
-    std::vector<DeletedWidget*> owned;
+    std::vector<std::pair<std::string, DeletedWidget*>> owned;
 };
 
 TEST_F(MoverFixture, SlidesInFromEachSideOverTwentyUpdates)
