@@ -32,7 +32,7 @@ TEST(AppScreens, TheMainMenuShownTwiceKeepsItsObjectAndDropsTheOtherScreens)
     EXPECT_EQ(app.GetMainMenu(), menu);
     EXPECT_EQ(app.GetHelpScreen(), nullptr);
     EXPECT_TRUE(loaded.Shows(menu));
-    EXPECT_TRUE(menu->mHasFocus);
+    EXPECT_EQ(app.widgetManager->mFocusWidget, menu);
 }
 
 TEST(AppScreens, AShowRoutineSlidesTheOldScreenOutAndTheNewOneInFromTheOtherSide)
