@@ -17,6 +17,7 @@
 #include "game/content/GameHelpers.h"
 #include "game/players/PlayerInfo.h"
 #include "game/presentation/ImageMgr.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -33,10 +34,13 @@ std::vector<std::string> OrbwrightApp::FindReplayFiles()
 {
     std::vector<std::string> found;
     std::error_code error;
-    const std::filesystem::path folder = GetAppDataFolder() + "userdata/replays";
+    // The data folder is a Windows-style narrow path: the file system wants UTF-8 and slashes.
+    std::string fsFolder = Platform::NarrowToUtf8(GetAppDataFolder() + "userdata/replays");
+    std::replace(fsFolder.begin(), fsFolder.end(), '\\', '/');
+    const std::filesystem::path folder = fsFolder;
     for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
         if (item.is_regular_file(error) && item.path().extension() == ".vodr")
-            found.push_back(item.path().string());
+            found.push_back(Platform::Utf8ToNarrow(item.path().string()));
     }
     std::sort(found.begin(), found.end());
     return found;

@@ -14,11 +14,19 @@
 #include "tests/support/PlainScreens.h"
 #include "tests/support/ProgramRun.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace Kova::Test {
+
+// A path of the application's (backslashes and all) as the file system takes it.
+inline std::filesystem::path FsPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
 
 class LoadedApp {
 public:

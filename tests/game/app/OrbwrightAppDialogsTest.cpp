@@ -249,8 +249,8 @@ TEST(AppDialogs, TheReplayTipShowsOnEveryVisitWhileNoReplayIsSavedThenOncePerPro
         EXPECT_EQ(app.GetDialog(TipDialogId), nullptr);
     }
     ASSERT_NE(app.GetProfile(), nullptr);
-    std::filesystem::create_directories(GetAppDataFolder() + "userdata/replays");
-    std::ofstream(GetAppDataFolder() + "userdata/replays/shot.vodr") << "x";
+    std::filesystem::create_directories(Kova::Test::FsPath(GetAppDataFolder() + "userdata/replays"));
+    std::ofstream(Kova::Test::FsPath(GetAppDataFolder() + "userdata/replays/shot.vodr")) << "x";
     ASSERT_EQ(OrbwrightApp::FindReplayFiles().size(), 1u);
     EXPECT_TRUE(app.StartReplayFileBoard());
     EXPECT_EQ(app.GetDialog(TipDialogId), nullptr) << "seen once with a replay to browse";
@@ -419,7 +419,7 @@ TEST(SavedGameQuestion, AnAdventureSaveWithoutAShotLoadsAtOnceAndACorruptBodyGoe
     const std::string path = app.GetSaveGamePath(GameModeAdventure);
     EXPECT_TRUE(app.OfferContinueSavedGame(true));
     EXPECT_EQ(app.GetDialog(ContinueDialogId), nullptr) << "no question";
-    EXPECT_FALSE(std::filesystem::exists(path)) << "the save is gone";
+    EXPECT_FALSE(std::filesystem::exists(Kova::Test::FsPath(path))) << "the save is gone";
     EXPECT_EQ(app.GetBoard(), nullptr);
     ASSERT_NE(app.GetMainMenu(), nullptr);
     Dialog* error = app.GetDialog(SaveGameErrorDialogId);
@@ -433,18 +433,21 @@ TEST(SavedGameQuestion, AGameLeftAndContinuedGoesOnAndIsSavedAgain)
     LoadedApp loaded;
     OrbwrightApp& app = *loaded.app;
     app.GetProfile()->mStoryPending = false;
-    app.StartLevelInMode(GameModeQuickPlay, 0, 1);
+    app.StartAdventure();
+    ASSERT_NE(app.GetBoard(), nullptr);
     static_cast<LogicMgr&>(app.GetBoard()->GetRules()).mPlayerStats[0].mShots = 1;
     app.ShowMainMenu();
-    const std::string path = app.GetSaveGamePath(GameModeQuickPlay);
-    ASSERT_TRUE(std::filesystem::exists(path));
-    app.SetGameMode(GameModeQuickPlay);
+    const std::string path = app.GetSaveGamePath(GameModeAdventure);
+    ASSERT_TRUE(std::filesystem::exists(Kova::Test::FsPath(path)));
+    app.SetGameMode(GameModeAdventure);
     ASSERT_TRUE(app.OfferContinueSavedGame(true));
-    ASSERT_NE(app.GetDialog(ContinueDialogId), nullptr);
+    Dialog* question = app.GetDialog(ContinueDialogId);
+    ASSERT_NE(question, nullptr) << "a shot was taken: the question is asked";
+    EXPECT_EQ(question->mDialogLines.rfind("Do you want to ^00FF00^continue^oldclr^ the level in progress", 0), 0u);
     app.DialogButtonClicked(ContinueDialogId, Dialog::YesButtonId);
     ASSERT_NE(app.GetBoard(), nullptr);
     EXPECT_EQ(app.GetDialog(SaveGameErrorDialogId), nullptr);
-    EXPECT_TRUE(std::filesystem::exists(path)) << "written back from the restored game";
+    EXPECT_TRUE(std::filesystem::exists(Kova::Test::FsPath(path))) << "written back from the restored game";
 }
 
 } // namespace

@@ -120,10 +120,10 @@ TEST(AppScreens, LeavingAGameInProgressSavesItBeforeTheBoardGoes)
     ASSERT_NE(app.GetBoard(), nullptr);
     const std::string save = app.GetSaveGamePath(GameModeAdventure);
     ASSERT_FALSE(save.empty());
-    std::filesystem::remove(save);
+    std::filesystem::remove(Kova::Test::FsPath(save));
     app.ShowMainMenu();
     EXPECT_EQ(app.GetBoard(), nullptr);
-    EXPECT_TRUE(std::filesystem::exists(save)) << save;
+    EXPECT_TRUE(std::filesystem::exists(Kova::Test::FsPath(save))) << save;
 }
 
 TEST(AppScreens, TheAdventureOpensWithTheIntroOrTheStoryWhileTheStoryIsPending)
