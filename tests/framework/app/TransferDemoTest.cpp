@@ -1,6 +1,7 @@
 // HTTP transfers in demos: a recorded run's transfer outcomes (in progress,
 // a body, a 404) come back in playback at the same updates and in the same
-// order, beside other recorded commands, without any connection; a command
+// order, beside other recorded commands, without any connection, also when a
+// reply comes late enough that the recording has fillers before it; a command
 // due for one transfer stays pending for it while another one polls.
 
 #include "framework/app/HTTPTransfer.h"
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -40,8 +42,10 @@ public:
 // the missing page's transfer is polled first, so that while the list's
 // outcomes are due it meets commands that are not its own. What every update
 // saw is the run's trace.
-// `server` is the address the loopback server answers at ("http://127.0.0.1:port").
-std::string RunTransfers(TransferApp& app, const std::string& server, bool live)
+// `server` is the address the loopback server answers at ("http://127.0.0.1:port");
+// `reached`, where given, is told each update as it begins.
+std::string RunTransfers(TransferApp& app, const std::string& server, bool live,
+                         std::atomic<int>* reached = nullptr)
 {
     HTTPTransfer list;
     HTTPTransfer missing;
@@ -57,7 +61,12 @@ std::string RunTransfers(TransferApp& app, const std::string& server, bool live)
         if (live ? std::chrono::steady_clock::now() - start > std::chrono::seconds(60)
                  : update > app.demo.demoLength + 10)
             break;
+        // As the application's loop does before every update: the input
+        // due by now is replayed, fillers of long gaps among it.
+        app.ReplayDueDemoInput();
         app.timing.updateCount = update;
+        if (reached != nullptr)
+            *reached = update;
         const int missingState = missing.GetResultState();
         const int listState = list.GetResultState();
         if (listState != lastList || missingState != lastMissing)
@@ -91,7 +100,9 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-TEST(TransferDemoTest, ARecordedRunsTransfersReplayWithoutConnecting)
+// Records a run, replays it in a child and compares the traces. The list's
+// reply is held back until the recording has begun update `holdListUntil`.
+void RecordAndReplay(int holdListUntil)
 {
     AppTest::UserFolders folders;
     const std::string demoFile = folders.root / "transfers.dmo";
@@ -128,8 +139,16 @@ TEST(TransferDemoTest, ARecordedRunsTransfersReplayWithoutConnecting)
     }
     ASSERT_GT(child, 0);
     close(recorded[0]);
+    std::atomic<int> reached{0};
     Kova::Test::LoopbackServer server;
-    server.Serve("/list.txt", {"HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\npopup 1 1 |"});
+    Kova::Test::ScriptedReply list;
+    list.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\npopup 1 1 |";
+    list.beforeSending = [&reached, holdListUntil] {
+        const auto start = std::chrono::steady_clock::now();
+        while (reached < holdListUntil && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    server.Serve("/list.txt", list);
     server.Serve("/missing.txt", {"HTTP/1.1 404 Not Found\r\n\r\n"});
     const std::string address = server.Url("");
     std::string trace;
@@ -137,7 +156,7 @@ TEST(TransferDemoTest, ARecordedRunsTransfersReplayWithoutConnecting)
         TransferApp app;
         app.demo.recordingDemo = true;
         app.demo.demoFileName = demoFile;
-        trace = RunTransfers(app, address, true);
+        trace = RunTransfers(app, address, true, &reached);
         app.WriteDemoFile();
     }
     ASSERT_EQ(write(recorded[1], address.data(), address.size()), static_cast<ssize_t>(address.size()));
@@ -154,6 +173,18 @@ TEST(TransferDemoTest, ARecordedRunsTransfersReplayWithoutConnecting)
     ASSERT_EQ(replayed.compare(trace.size(), 11, "bits left: "), 0) << replayed;
     EXPECT_LT(std::atoi(replayed.c_str() + trace.size() + 11), 10) << replayed;
     EXPECT_EQ(server.Requests().size(), 2u) << "playback connects nowhere";
+}
+
+TEST(TransferDemoTest, ARecordedRunsTransfersReplayWithoutConnecting)
+{
+    RecordAndReplay(0);
+}
+
+// Updates without a command for longer than a header's delta reaches are
+// bridged by fillers in the recording; playback passes over them.
+TEST(TransferDemoTest, AReplyAfterAGapOfFillersReplaysToo)
+{
+    RecordAndReplay(40);
 }
 
 // Turns what the app recorded into the stream it now plays back.
