@@ -273,7 +273,7 @@ std::vector<std::string> LevelSongPaths()
                                                                    "ferry", "tide",    "loft",     "storm", "light"};
     std::vector<std::string> paths;
     for (int i = 0; i < LevelSongCount; ++i) {
-        char prefix[8];
+        char prefix[16]; // room for any int, though the numbers stay two-digit
         std::snprintf(prefix, sizeof prefix, "%02d_", i + 1);
         paths.push_back(std::string("music/") + prefix + names[static_cast<std::size_t>(i)] + ".xm");
     }
