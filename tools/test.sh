@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # The test command: sets up, checks the layers, then builds and runs
-#   - every test with AddressSanitizer and UndefinedBehaviorSanitizer (build/test),
+#   - every test with AddressSanitizer and UndefinedBehaviorSanitizer, at -O1
+#     (build/test): the one build of the whole tree, tests included, with
+#     the optimiser's warnings,
 #   - the optimised play build that tools/run.sh starts (build/play, -O2), then
-#     the whole tree in the same folder: a short run of each benchmark and the
-#     tests labelled "determinism", which must reach the same goldens as the
+#     in the same folder the benchmarks, each run briefly, and the tests
+#     labelled "determinism", which must reach the same goldens as the
 #     sanitizer build,
 #   - each fuzz target over its seed corpus, built with clang's libFuzzer (build/fuzz),
-#   - every test again with ThreadSanitizer (build/tsan).
+#   - with ThreadSanitizer (build/tsan) the test folders whose code or tests
+#     start threads: platform, framework/core, swtri, graphics,
+#     resources, fonts, sound and app, and game/content (the mixer), game/app
+#     and game/screens (loading threads). The other folders start none: there
+#     is nothing for it to find there.
 # Warnings are errors in every build. Where CI is set, a test that cannot run
 # for lack of a tool fails instead of skipping.
 set -euo pipefail
@@ -40,20 +46,24 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # The benchmarks are built and run in the optimised build below.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_SANITIZE=ON -DKOVA_BENCH=OFF
+# Every build here starts from nothing, so each compiles its sources in
+# batches (KOVA_UNITY).
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 \
+  -DKOVA_SANITIZE=ON -DKOVA_BENCH=OFF -DKOVA_UNITY=ON
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 done_with "$build"
 
+# Seeded with the batches, which the play build's own configuration keeps.
+cmake -S . -B "$pbuild" -G Ninja -DKOVA_UNITY=ON > /dev/null
 tools/build-play.sh "$pbuild"
 
-# The rest of the tree in the play build's folder (every test and benchmark
-# compiles at -O2 without warnings; the game's libraries are already there).
-# The benchmarks run briefly so that they cannot rot, and the simulation's
-# determinism tests run again: they check goldens, so the optimised build must
-# reach the very same ones.
+# The benchmarks and the determinism tests in the play build's folder, on its
+# -O2 libraries. The benchmarks run briefly so that they cannot rot, and the
+# simulation's determinism tests run again: they check goldens, so the
+# optimised build must reach the very same ones.
 cmake -S . -B "$pbuild" -DKOVA_TESTS=ON -DKOVA_BENCH=ON
-cmake --build "$pbuild" -j "$jobs"
+cmake --build "$pbuild" -j "$jobs" --target benchmarks determinism_tests
 for b in "$pbuild"/bench/bench_*; do
   [ -x "$b" ] || continue
   echo "bench: $(basename "$b")"
@@ -62,7 +72,7 @@ done
 ctest --test-dir "$pbuild" --output-on-failure --no-tests=error -L '^determinism$' -j "$jobs"
 done_with "$pbuild"
 
-CC=clang CXX=clang++ cmake -S . -B "$fbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_FUZZ=ON
+CC=clang CXX=clang++ cmake -S . -B "$fbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_FUZZ=ON -DKOVA_UNITY=ON
 cmake --build "$fbuild" -j "$jobs"
 
 # Every fuzz target replays its seed corpus (a deterministic regression run).
@@ -81,11 +91,20 @@ done
 [ "$replayed" -gt 0 ] || { echo "fuzz: no fuzz targets"; exit 1; }
 done_with "$fbuild"
 
-# The whole suite again under ThreadSanitizer (the loading, cursor, hand-over
-# and audio threads); any report fails its test. To run only the folders that
-# start threads, add -L '^(platform|app|sound|graphics)$'.
-cmake -S . -B "$tbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_TSAN=ON -DKOVA_BENCH=OFF
-cmake --build "$tbuild" -j "$jobs"
+# The folders whose code or tests start threads, under ThreadSanitizer (the
+# loading, cursor, hand-over, transfer and audio threads); any report fails
+# its test. Only their test programs are built, with what they link.
+tsan_folders=(platform framework/core framework/swtri framework/graphics framework/resources framework/fonts
+  framework/sound framework/app game/content game/app game/screens)
+tsan_targets=()
+tsan_labels=()
+for f in "${tsan_folders[@]}"; do
+  tsan_targets+=("test_${f//\//_}")
+  tsan_labels+=("${f##*/}")
+done
+tsan_label_regex="^($(IFS='|'; echo "${tsan_labels[*]}"))\$"
+cmake -S . -B "$tbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_TSAN=ON -DKOVA_BENCH=OFF -DKOVA_UNITY=ON
+cmake --build "$tbuild" -j "$jobs" --target "${tsan_targets[@]}"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-  ctest --test-dir "$tbuild" --output-on-failure --no-tests=error -j "$jobs"
+  ctest --test-dir "$tbuild" --output-on-failure --no-tests=error -L "$tsan_label_regex" -j "$jobs"
 done_with "$tbuild"
