@@ -29,10 +29,12 @@ set(KOVA_UNITY_ALONE
   tests/framework/app/DemoProgramRunTest.cpp
   tests/framework/app/InternetManagerTest.cpp
   tests/framework/app/KovaFileDialogTest.cpp
+  tests/framework/core/Md5Test.cpp
   tests/framework/fonts/ImageFontTest.cpp
   tests/framework/fonts/SysFontTest.cpp
   tests/framework/graphics/DDImageTest.cpp
   tests/framework/graphics/DDInterfaceTest.cpp
+  tests/framework/graphics/DisplayOnScreenTest.cpp
   tests/framework/graphics/LinesTest.cpp
   tests/framework/graphics/MemoryImageTest.cpp
   tests/framework/graphics/MemoryImageTransformTest.cpp
@@ -43,6 +45,8 @@ set(KOVA_UNITY_ALONE
   tests/framework/swtri/FillerFrameTest.cpp
   tests/framework/swtri/Rgb555FillersTest.cpp
   tests/framework/swtri/Rgb565FillersTest.cpp
+  tests/framework/swtri/TriangleFillerTableTest.cpp
+  tests/framework/swtri/TriangleRasterizerTest.cpp
   tests/framework/swtri/XrgbFillersTest.cpp
   tests/framework/widgets/CheckboxTest.cpp
   tests/framework/widgets/ListWidgetTest.cpp
