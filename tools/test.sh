@@ -46,16 +46,15 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # The benchmarks are built and run in the optimised build below.
-# Every build here starts from nothing, so each compiles its sources in
-# batches (KOVA_UNITY).
+# The builds here start from nothing, so the sanitizer builds compile their
+# sources in batches (KOVA_UNITY).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 \
   -DKOVA_SANITIZE=ON -DKOVA_BENCH=OFF -DKOVA_UNITY=ON
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 done_with "$build"
 
-# Seeded with the batches, which the play build's own configuration keeps.
-cmake -S . -B "$pbuild" -G Ninja -DKOVA_UNITY=ON > /dev/null
+# todo: batched compiles here too, once the -O2 build of the batches is checked for warnings.
 tools/build-play.sh "$pbuild"
 
 # The benchmarks and the determinism tests in the play build's folder, on its
