@@ -57,10 +57,13 @@ set(KOVA_UNITY_ALONE
   tests/framework/widgets/WidgetTest.cpp
   tests/game/board/BoardSaveDeterminismTest.cpp
   tests/game/content/ResourceContentTest.cpp
+  tests/game/physics/BallSceneTest.cpp
   tests/game/physics/BallTest.cpp
   tests/game/physics/BrickTest.cpp
   tests/game/physics/EmitterDrawTest.cpp
+  tests/game/physics/HoleDrawTest.cpp
   tests/game/physics/HoleTest.cpp
+  tests/game/physics/LevelFileTest.cpp
   tests/game/physics/LineTest.cpp
   tests/game/physics/MoverTest.cpp
   tests/game/physics/PegInfoDrawTest.cpp
