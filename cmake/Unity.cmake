@@ -74,8 +74,10 @@ set(KOVA_UNITY_ALONE
   tests/game/physics/PolyDrawTest.cpp
   tests/game/physics/PolyTest.cpp
   tests/game/physics/ScoreStatsTest.cpp
+  tests/game/players/ProfileMgrTest.cpp
   tests/game/presentation/ImageEdgesTest.cpp
   tests/game/presentation/SpeechBubbleTest.cpp
+  tests/game/rules/AIMgrTest.cpp
   tests/game/rules/RulesStreamDeterminismTest.cpp
   tests/game/rules/WholeLevelDeterminismTest.cpp
   tests/platform/CursorTest.cpp
