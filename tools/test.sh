@@ -2,12 +2,13 @@
 # The test command: sets up, checks the layers, then builds and runs
 #   - every test with AddressSanitizer and UndefinedBehaviorSanitizer, at -O1
 #     (build/test): the one build of the whole tree, tests included, with
-#     the optimiser's warnings,
+#     the optimiser's warnings; in it each fuzz target replays its seed
+#     corpus (a plain main in place of libFuzzer, which only clang has;
+#     KOVA_FUZZ builds the real fuzzers),
 #   - the optimised play build that tools/run.sh starts (build/play, -O2), then
 #     in the same folder the benchmarks, each run briefly, and the tests
 #     labelled "determinism", which must reach the same goldens as the
 #     sanitizer build,
-#   - each fuzz target over its seed corpus, built with clang's libFuzzer (build/fuzz),
 #   - with ThreadSanitizer (build/tsan) the test folders whose code or tests
 #     start threads: platform, framework/core, swtri, graphics,
 #     resources, fonts, sound and app, and game/content (the mixer), game/app
@@ -33,7 +34,6 @@ python3 tools/check_layers.py
 jobs="$(nproc)"
 build="$root/build/test"
 pbuild="$root/build/play"
-fbuild="$root/build/fuzz"
 tbuild="$root/build/tsan"
 
 # A sanitizer build is several gigabytes: under CI a build folder goes once its
@@ -52,6 +52,22 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG
   -DKOVA_SANITIZE=ON -DKOVA_BENCH=OFF -DKOVA_UNITY=ON
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
+
+# Every fuzz target replays its seed corpus (a deterministic regression run),
+# built in the sanitizer build with a plain replaying main.
+replayed=0
+for src in fuzz/*.cpp; do
+  name="$(basename "$src" .cpp)"
+  f="$build/fuzz/fuzz_$name"
+  # Absolute: a harness may change its working folder.
+  corpus="$root/fuzz/corpus/$name"
+  [ -x "$f" ] || { echo "fuzz: fuzz_$name was not built"; exit 1; }
+  [ -d "$corpus" ] && [ -n "$(ls -A "$corpus")" ] || { echo "fuzz: no seed corpus for $name"; exit 1; }
+  echo "fuzz: $name ($(ls "$corpus" | wc -l) inputs)"
+  "$f" "$corpus"/* > /dev/null 2>&1 || { echo "fuzz: $name failed on its corpus"; "$f" "$corpus"/*; exit 1; }
+  replayed=$((replayed + 1))
+done
+[ "$replayed" -gt 0 ] || { echo "fuzz: no fuzz targets"; exit 1; }
 done_with "$build"
 
 # todo: batched compiles here too, once the -O2 build of the batches is checked for warnings.
@@ -71,24 +87,6 @@ done
 ctest --test-dir "$pbuild" --output-on-failure --no-tests=error -L '^determinism$' -j "$jobs"
 done_with "$pbuild"
 
-CC=clang CXX=clang++ cmake -S . -B "$fbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_FUZZ=ON -DKOVA_UNITY=ON
-cmake --build "$fbuild" -j "$jobs"
-
-# Every fuzz target replays its seed corpus (a deterministic regression run).
-replayed=0
-for src in fuzz/*.cpp; do
-  name="$(basename "$src" .cpp)"
-  f="$fbuild/fuzz/fuzz_$name"
-  # Absolute: a harness may change its working folder.
-  corpus="$root/fuzz/corpus/$name"
-  [ -x "$f" ] || { echo "fuzz: fuzz_$name was not built"; exit 1; }
-  [ -d "$corpus" ] && [ -n "$(ls -A "$corpus")" ] || { echo "fuzz: no seed corpus for $name"; exit 1; }
-  echo "fuzz: $name ($(ls "$corpus" | wc -l) inputs)"
-  "$f" "$corpus"/* > /dev/null 2>&1 || { echo "fuzz: $name failed on its corpus"; "$f" "$corpus"/*; exit 1; }
-  replayed=$((replayed + 1))
-done
-[ "$replayed" -gt 0 ] || { echo "fuzz: no fuzz targets"; exit 1; }
-done_with "$fbuild"
 
 # The folders whose code or tests start threads, under ThreadSanitizer (the
 # loading, cursor, hand-over, transfer and audio threads); any report fails
