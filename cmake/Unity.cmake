@@ -10,11 +10,13 @@ set(KOVA_UNITY_ALONE
   framework/resources/ConfigValueReader.cpp
   framework/sound/FModInstance.cpp
   framework/widgets/ScrollbuttonWidget.cpp
+  fuzz/support/ReplayMain.cpp
   game/physics/Brick.cpp
   game/physics/Gun.cpp
   game/physics/Mover.cpp
   game/physics/Poly.cpp
   game/presentation/CurveValue.cpp
+  game/presentation/EffectLooks.cpp
   game/presentation/FloatingText.cpp
   game/rules/AIBall.cpp
   game/rules/AIMgr.cpp
@@ -75,6 +77,7 @@ set(KOVA_UNITY_ALONE
   tests/game/physics/PolyTest.cpp
   tests/game/physics/ScoreStatsTest.cpp
   tests/game/players/ProfileMgrTest.cpp
+  tests/game/presentation/EffectTypesTest.cpp
   tests/game/presentation/ImageEdgesTest.cpp
   tests/game/presentation/SpeechBubbleTest.cpp
   tests/game/rules/AIMgrTest.cpp
