@@ -84,6 +84,7 @@ set(KOVA_UNITY_ALONE
   tests/game/rules/RulesStreamDeterminismTest.cpp
   tests/game/rules/WholeLevelDeterminismTest.cpp
   tests/platform/CursorTest.cpp
+  tests/platform/DragDropTest.cpp
   tests/platform/FileChooserTest.cpp
   tests/platform/MessageBoxTest.cpp
   tests/platform/WindowInputTest.cpp
