@@ -73,7 +73,6 @@ void SetUp()
     static const std::string commandLine = "screen-switch-bench";
     Platform::SetCommandLineForTesting(&commandLine);
     Platform::SetLibraryFolder(Platform::ProgramFolder() + "/../modules");
-    std::atexit(TearDown);
     // A player, so that the menu asks for no name.
     SetAppDataFolder((gFolder / "share/Quorin Games/BriskoVelmar/").string());
     {
@@ -160,3 +159,16 @@ void BM_LevelScreenBackToMenu(benchmark::State& state)
 BENCHMARK(BM_LevelScreenBackToMenu)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The application goes before the program's statics do: images it frees at
+// its end belong to them.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    TearDown();
+    return 0;
+}
