@@ -6,6 +6,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/play}"
+# Batched compiles: this build mostly starts from nothing (a fresh checkout, CI).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DKOVA_SANITIZE=OFF -DKOVA_TSAN=OFF -DKOVA_TESTS=OFF -DKOVA_BENCH=OFF
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DKOVA_SANITIZE=OFF -DKOVA_TSAN=OFF -DKOVA_TESTS=OFF -DKOVA_BENCH=OFF \
+  -DKOVA_UNITY=ON
 cmake --build "$build" -j "$(nproc)" --target BriskoVelmar

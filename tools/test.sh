@@ -70,7 +70,6 @@ done
 [ "$replayed" -gt 0 ] || { echo "fuzz: no fuzz targets"; exit 1; }
 done_with "$build"
 
-# todo: batched compiles here too, once the -O2 build of the batches is checked for warnings.
 tools/build-play.sh "$pbuild"
 
 # The benchmarks and the determinism tests in the play build's folder, on its
