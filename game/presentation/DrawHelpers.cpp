@@ -83,6 +83,11 @@ ScopedDrawing3D::~ScopedDrawing3D()
     forcedDrawing3D = previous;
 }
 
+int Hue(int hue)
+{
+    return static_cast<int>(KovaAppBase::HSLToRGB(hue, 255, 128));
+}
+
 void DrawTargetRings(Graphics& g, int x, int y)
 {
     for (int radius = 8; radius <= 12; ++radius)

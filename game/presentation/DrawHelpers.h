@@ -56,6 +56,9 @@ int GetBoardTick();
 bool BoardInFeverFinale();
 bool BoardIsDuel();
 
+// The hue (0-255) at full saturation and half lightness, 0xRRGGBB.
+int Hue(int hue);
+
 // Five circles of radius 8 to 12 around (x, y), innermost first, in the current colour.
 void DrawTargetRings(Graphics& g, int x, int y);
 // Five ellipses around (x, y), radii (rx - 2, ry - 2) to (rx + 2, ry + 2) in step.

@@ -38,12 +38,6 @@ constexpr int CoinTurn = 9;
 // The ring's stars circle this far a tick before they slow down.
 constexpr float RingTurn = 0.295f;
 
-// The hue at full saturation and half lightness, 0xRRGGBB.
-int Hue(int hue)
-{
-    return static_cast<int>(KovaAppBase::HSLToRGB(hue, 255, 128));
-}
-
 } // namespace
 
 Effect::Effect() = default;

@@ -45,11 +45,6 @@ Color ScaledRgb(int rgb, float factor, int alpha = 255)
                  std::clamp(alpha, 0, 255));
 }
 
-int Hue(int hue)
-{
-    return static_cast<int>(KovaAppBase::HSLToRGB(hue, 255, 128));
-}
-
 void Look(Graphics& g, DrawMode mode, const Color& color)
 {
     g.SetDrawMode(mode);

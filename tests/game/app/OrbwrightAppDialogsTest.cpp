@@ -261,7 +261,7 @@ TEST(AppDialogs, TheReplayTipShowsOnEveryVisitWhileNoReplayIsSavedThenOncePerPro
 
 // ---- Saved games -------------------------------------------------------------------------------
 
-struct HeadSpec {
+struct WrittenHead {
     int version = 82;
     bool finished = true;
     int level = 1;
@@ -274,23 +274,23 @@ struct HeadSpec {
     int secondScore = 4321;
 };
 
-std::vector<std::uint8_t> MakeHead(const HeadSpec& spec)
+std::vector<std::uint8_t> MakeHead(const WrittenHead& written)
 {
     DataWriter writer;
     writer.OpenMemory(64);
-    writer.WriteInt32(spec.version);
-    writer.WriteBoolByte(spec.finished);
-    writer.WriteInt32(spec.level);
-    writer.WriteInt32(spec.shots);
-    writer.WriteInt32(spec.score);
-    writer.WriteInt32(spec.balls);
-    writer.WriteInt32(spec.challenge);
-    writer.WriteString(spec.name);
-    if (spec.duel) {
-        writer.WriteBool(*spec.duel);
+    writer.WriteInt32(written.version);
+    writer.WriteBoolByte(written.finished);
+    writer.WriteInt32(written.level);
+    writer.WriteInt32(written.shots);
+    writer.WriteInt32(written.score);
+    writer.WriteInt32(written.balls);
+    writer.WriteInt32(written.challenge);
+    writer.WriteString(written.name);
+    if (written.duel) {
+        writer.WriteBool(*written.duel);
         writer.FlushBits();
-        if (*spec.duel) {
-            writer.WriteInt32(spec.secondScore);
+        if (*written.duel) {
+            writer.WriteInt32(written.secondScore);
             writer.WriteString("Ann");
             writer.WriteString("Bob");
         }
@@ -302,34 +302,34 @@ TEST(SavedGameHead, HandMadeHeadsAreReadOrRefused)
 {
     struct Case {
         const char* what;
-        HeadSpec spec;
+        WrittenHead written;
         int cut;  // bytes dropped from the end
         int answer;  // 1 read, 0 refused, -1 throws
         bool duel;
     };
-    HeadSpec v51;
+    WrittenHead v51;
     v51.version = 51;
     v51.duel.reset();
-    HeadSpec v52;
+    WrittenHead v52;
     v52.version = 52;
-    HeadSpec v52Duel = v52;
+    WrittenHead v52Duel = v52;
     v52Duel.duel = true;
-    HeadSpec v83;
+    WrittenHead v83;
     v83.version = 83;
-    HeadSpec unfinished;
+    WrittenHead unfinished;
     unfinished.finished = false;
     const Case cases[] = {
         {"51 without the duel flag", v51, 0, 1, false},
         {"52 without duel", v52, 0, 1, false},
         {"52 with duel", v52Duel, 0, 1, true},
-        {"82", HeadSpec(), 0, 1, false},
+        {"82", WrittenHead(), 0, 1, false},
         {"83 is too new", v83, 0, 0, false},
         {"a false flag byte", unfinished, 0, 0, false},
-        {"a short head", HeadSpec(), 6, -1, false},
+        {"a short head", WrittenHead(), 6, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::uint8_t> bytes = MakeHead(c.spec);
+        std::vector<std::uint8_t> bytes = MakeHead(c.written);
         bytes.resize(bytes.size() - static_cast<std::size_t>(c.cut));
         std::string seed = c.what;
         std::replace(seed.begin(), seed.end(), ' ', '_');
@@ -352,12 +352,12 @@ TEST(SavedGameHead, HandMadeHeadsAreReadOrRefused)
     }
 }
 
-void WriteSave(OrbwrightApp& app, int mode, const HeadSpec& spec)
+void WriteSave(OrbwrightApp& app, int mode, const WrittenHead& written)
 {
     ASSERT_NE(app.GetProfile(), nullptr);
     const std::string path = app.GetSaveGamePath(mode);
     ASSERT_FALSE(path.empty());
-    const std::vector<std::uint8_t> bytes = MakeHead(spec);
+    const std::vector<std::uint8_t> bytes = MakeHead(written);
     ASSERT_TRUE(app.WriteBytesToFile(path, bytes.data(), bytes.size())) << path;
     Buffer back;
     ASSERT_TRUE(app.ReadBufferFromFile(path, back)) << path;
@@ -373,7 +373,7 @@ TEST(SavedGameQuestion, TheTextFollowsTheModeWithGroupedScores)
     const LevelInfo* level = app.GetStageMgr()->GetStage(1)->GetLevel(2);
     ASSERT_NE(level, nullptr);
 
-    HeadSpec quick;
+    WrittenHead quick;
     quick.name = level->mFile;
     app.SetGameMode(GameModeQuickPlay);
     WriteSave(app, GameModeQuickPlay, quick);
@@ -387,18 +387,18 @@ TEST(SavedGameQuestion, TheTextFollowsTheModeWithGroupedScores)
     EXPECT_EQ(question->mWidth, 375);
     EXPECT_EQ(app.GetCurrentStage(), 1);
 
-    HeadSpec duel = quick;
+    WrittenHead duel = quick;
     duel.duel = true;
     app.SetGameMode(GameModeDuel);
     WriteSave(app, GameModeDuel, duel);
     EXPECT_TRUE(app.OfferContinueSavedGame(true));
     EXPECT_EQ(app.GetDialog(ContinueDialogId)->mDialogLines.substr(question->mDialogLines.find("^44DAFB^")),
               "^44DAFB^Ann - 1,234,567 points\nBob - 4,321 points\n");
-    HeadSpec notDuel = quick;
+    WrittenHead notDuel = quick;
     WriteSave(app, GameModeDuel, notDuel);
     EXPECT_FALSE(app.OfferContinueSavedGame(true)) << "a duel's save without the duel";
 
-    HeadSpec unknown = quick;
+    WrittenHead unknown = quick;
     unknown.name = "no such level";
     app.SetGameMode(GameModeQuickPlay);
     WriteSave(app, GameModeQuickPlay, unknown);
@@ -412,7 +412,7 @@ TEST(SavedGameQuestion, AnAdventureSaveWithoutAShotLoadsAtOnceAndACorruptBodyGoe
     app.ShowMainMenu();
     app.SetGameMode(GameModeAdventure);
     app.SetAdventurePosition(0, 0);
-    HeadSpec adventure;
+    WrittenHead adventure;
     adventure.name = app.GetCurrentLevelInfo()->mFile;
     adventure.shots = 0;
     WriteSave(app, GameModeAdventure, adventure);
