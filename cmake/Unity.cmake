@@ -16,7 +16,6 @@ set(KOVA_UNITY_ALONE
   game/physics/Mover.cpp
   game/physics/Poly.cpp
   game/presentation/CurveValue.cpp
-  game/presentation/EffectLooks.cpp
   game/presentation/FloatingText.cpp
   game/rules/AIBall.cpp
   game/rules/AIMgr.cpp
