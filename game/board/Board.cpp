@@ -201,8 +201,10 @@ void Board::OnRemovedFromManager(WidgetManager* manager)
 void Board::TakeDownEndLevelDialog(bool slideWhenShown)
 {
     EndLevelDialog* dialog = mEndLevelDialog.get();
-    if (!IsInManager(dialog))
+    if (!IsInManager(dialog)) {
+        mMatch.dialogs.endLevelShown = false;
         return;
+    }
     if (slideWhenShown && dialog->mVisible)
         dialog->StartSlideOut(false);
     else
@@ -212,6 +214,7 @@ void Board::TakeDownEndLevelDialog(bool slideWhenShown)
 void Board::RemoveChildWidgets()
 {
     mSoundMgr->SetPaused(false);
+    mMatch.dialogs.slotMachineShown = false;
     for (Widget* widget : {static_cast<Widget*>(mLevelEditor.get()), static_cast<Widget*>(mReplayDialog.get()),
                            static_cast<Widget*>(mSlotMachineDialog.get())})
         if (IsInManager(widget))
@@ -273,9 +276,9 @@ void Board::LostFocus()
 
 void Board::ClearReplaySnapshots(bool keepLiveState)
 {
-    mSnapshots.clear();
+    mMatch.replay.snapshots.clear();
     if (!keepLiveState)
-        mLiveState.reset();
+        mMatch.replay.liveState.reset();
 }
 
 } // namespace Kova

@@ -258,6 +258,11 @@ public:
     // The widget manager's pointer, buttons and keys become the match's input;
     // a board outside any manager keeps the input its driver gave the match.
     void CaptureInput();
+    // A driver without a widget manager (a replay of recorded input, a test)
+    // hands in the next update's input: what changed reaches the board's input
+    // handlers as the widget manager would deliver it (releases, the pointer,
+    // presses, keys in code order, the wheel), then `Update` plays it.
+    void ApplyInput(const MatchInput& next);
 
     // ---- Links -----------------------------------------------------------
     BoardHost& mHost;
@@ -364,11 +369,6 @@ public:
     bool mBaseless = false;
     bool mKeepLevelPath = false;
     bool mTitleCardExit = false;
-
-    // ---- Instant replay ------------------------------------------------------
-    std::deque<std::unique_ptr<DataWriter>> mSnapshots;
-    std::unique_ptr<DataWriter> mLiveState;
-    int mLastShotScore = 0;
 
     // ---- Drawing state -------------------------------------------------------
     // The catalogue the title card takes level names from; null makes no card.

@@ -449,9 +449,11 @@ void Board::ResetCursor()
 
 void Board::HideSlotMachine()
 {
-    if (!IsInManager(mSlotMachineDialog.get()))
+    if (!mMatch.dialogs.slotMachineShown)
         return;
-    mSlotMachineDialog->mWidgetManager->RemoveChild(mSlotMachineDialog.get());
+    mMatch.dialogs.slotMachineShown = false;
+    if (IsInManager(mSlotMachineDialog.get()))
+        mSlotMachineDialog->mWidgetManager->RemoveChild(mSlotMachineDialog.get());
     mSoundMgr->SetPaused(false);
     mUpdateCountAtResume = 0;
     if (WidgetManager* manager = GetManager())
@@ -462,6 +464,7 @@ void Board::ShowSlotMachine(Ball* ball, PhysObj* hit)
 {
     mSoundMgr->SetPaused(true);
     mSlotMachineDialog->Setup(ball, hit);
+    mMatch.dialogs.slotMachineShown = true;
     mSlotMachineDialog->Move((800 - mSlotMachineDialog->mWidth) / 2, 140);
     // todo: slide in from above
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mSlotMachineDialog.get()))
@@ -472,6 +475,7 @@ void Board::ShowLevelResult(int kind)
 {
     // todo: in quick play and mode 0, the level's high-score table (created when missing) goes with the result
     mEndLevelDialog->SetupForResult(kind);
+    mMatch.dialogs.endLevelShown = false;
     PositionEndLevelDialog();
     // todo: slide in from above
 }
@@ -481,7 +485,7 @@ void Board::ShowEndLevelDialog()
     // todo: clear the profile's one-time two-player note in two-player play
     mEndLevelDialog->mVisible = true;
     mEndLevelDialog->mMouseVisible = true;
-    mEndLevelDialog->mShown = true;
+    mMatch.dialogs.endLevelShown = true;
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mEndLevelDialog.get()))
         manager->AddChild(mEndLevelDialog.get());
 }

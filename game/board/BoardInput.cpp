@@ -14,6 +14,8 @@
 #include "game/board/LevelEditor.h"
 #include "game/board/ReplayDialog.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace Kova {
@@ -83,10 +85,59 @@ void Board::MouseDrag(int x, int y)
 void Board::MouseWheel(int delta)
 {
     CaptureInput();
-    mMatch.input.wheel = delta;
+    mMatch.input.wheel += delta;
     if (mPauseCount == 0)
         mMatch.rules->RotateAim(delta);
-    mMatch.input.wheel = 0;
+}
+
+void Board::ApplyInput(const MatchInput& next)
+{
+    struct Button {
+        bool MatchInput::*down;
+        int clickCount;
+    };
+    static constexpr std::array<Button, 3> Buttons = {
+        {{&MatchInput::leftDown, 1}, {&MatchInput::rightDown, -1}, {&MatchInput::middleDown, MiddleClick}}};
+    MatchInput& input = mMatch.input;
+
+    for (const Button& button : Buttons)
+        if (input.*button.down && !(next.*button.down)) {
+            input.*button.down = false;
+            MouseUp(input.mouseX, input.mouseY, button.clickCount);
+        }
+
+    std::array<bool, Buttons.size()> pressed{};
+    for (std::size_t i = 0; i < Buttons.size(); ++i)
+        pressed[i] = !(input.*Buttons[i].down) && next.*Buttons[i].down;
+    const bool anyPressed = std::find(pressed.begin(), pressed.end(), true) != pressed.end();
+    const bool moved = next.mouseX != input.mouseX || next.mouseY != input.mouseY;
+    if (moved || anyPressed) {
+        input.mouseX = next.mouseX;
+        input.mouseY = next.mouseY;
+        for (const Button& button : Buttons)
+            input.*button.down = next.*button.down;
+        if (input.leftDown || input.rightDown || input.middleDown)
+            MouseDrag(input.mouseX, input.mouseY);
+        else
+            MouseMove(input.mouseX, input.mouseY);
+    }
+    for (std::size_t i = 0; i < Buttons.size(); ++i)
+        if (pressed[i])
+            MouseDown(input.mouseX, input.mouseY, Buttons[i].clickCount);
+
+    for (std::size_t key = 0; key < input.keyDown.size(); ++key) {
+        if (input.keyDown[key] == next.keyDown[key])
+            continue;
+        input.keyDown[key] = next.keyDown[key];
+        if (next.keyDown[key])
+            KeyDown(static_cast<int>(key));
+        else
+            KeyUp(static_cast<int>(key));
+    }
+
+    input.wheel = 0;
+    if (next.wheel != 0)
+        MouseWheel(next.wheel);
 }
 
 void Board::MouseEnter()
@@ -149,7 +200,7 @@ void Board::ButtonClicked(int id)
         mHost.ShowOptionsDialog();
     } else if (id == ReplayButtonId) {
         const int state = mMatch.rules->mState;
-        if ((state != RulesAiming && state != RulesLevelOver) || mSnapshots.empty() ||
+        if ((state != RulesAiming && state != RulesLevelOver) || mMatch.replay.snapshots.empty() ||
             IsInManager(mReplayDialog.get()))
             return;
         // todo: whether the replay button's last release was by the right button (skinned buttons)

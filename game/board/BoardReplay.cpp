@@ -66,9 +66,9 @@ bool Board::RestoreReplaySnapshot(const DataWriter* snapshot, bool withBallTrack
         sync.ResolvePointerFixups();
     } catch (const DataReaderException&) {
         // Never leave a half-read game behind; the live game stays put aside.
-        std::unique_ptr<DataWriter> live = std::move(mLiveState);
+        std::unique_ptr<DataWriter> live = std::move(mMatch.replay.liveState);
         Reset(true);
-        mLiveState = std::move(live);
+        mMatch.replay.liveState = std::move(live);
         return false;
     }
     if (version < 29 && !mMatch.world.mBalls.empty())
@@ -81,27 +81,27 @@ bool Board::RestoreReplaySnapshot(const DataWriter* snapshot, bool withBallTrack
 
 void Board::AddReplaySnapshot()
 {
-    mSnapshots.push_back(CaptureReplaySnapshot());
-    if (mSnapshots.size() >= MaxSnapshots)
-        mSnapshots.pop_front();
+    mMatch.replay.snapshots.push_back(CaptureReplaySnapshot());
+    if (mMatch.replay.snapshots.size() >= MaxSnapshots)
+        mMatch.replay.snapshots.pop_front();
 }
 
 void Board::PlayReplaySnapshot(int index)
 {
-    if (mSnapshots.empty())
+    if (mMatch.replay.snapshots.empty())
         return;
     if (index < 0)
-        index = static_cast<int>(mSnapshots.size()) - 1;
-    if (static_cast<std::size_t>(index) >= mSnapshots.size())
+        index = static_cast<int>(mMatch.replay.snapshots.size()) - 1;
+    if (static_cast<std::size_t>(index) >= mMatch.replay.snapshots.size())
         return;
-    const DataWriter* chosen = mSnapshots[static_cast<std::size_t>(index)].get();
+    const DataWriter* chosen = mMatch.replay.snapshots[static_cast<std::size_t>(index)].get();
     if (chosen == nullptr)
         return;
 
-    if (!mLiveState) {
-        mLiveState = CaptureReplaySnapshot();
-        if (mMatch.rules->mState == RulesBallInPlay && mSnapshots.back())
-            mMatch.rules->SaveBallTrack(*mSnapshots.back());
+    if (!mMatch.replay.liveState) {
+        mMatch.replay.liveState = CaptureReplaySnapshot();
+        if (mMatch.rules->mState == RulesBallInPlay && mMatch.replay.snapshots.back())
+            mMatch.rules->SaveBallTrack(*mMatch.replay.snapshots.back());
     }
 
     if (RestoreReplaySnapshot(chosen, true)) {
@@ -121,8 +121,8 @@ void Board::PlayReplaySnapshot(int index)
 void Board::StopReplay()
 {
     BoardRules& rules = *mMatch.rules;
-    if (mLiveState) {
-        const std::unique_ptr<DataWriter> live = std::move(mLiveState);
+    if (mMatch.replay.liveState) {
+        const std::unique_ptr<DataWriter> live = std::move(mMatch.replay.liveState);
         RestoreReplaySnapshot(live.get(), false);
         if (!mPlayingReplayFile)
             rules.mReplay = false;
@@ -170,13 +170,13 @@ bool Board::ReadReplayBuffer(const Buffer& buffer)
         DataReader reader;
         reader.OpenMemory(buffer.GetData(), buffer.GetDataLength(), false);
         const auto version = static_cast<std::uint32_t>(reader.ReadInt32());
-        mLastShotScore = version >= ShotScoreVersion ? reader.ReadInt32() : 0;
+        mMatch.replay.lastShotScore = version >= ShotScoreVersion ? reader.ReadInt32() : 0;
         if (version < SnapshotListVersion) {
             // An old file is itself one snapshot.
             auto snapshot = std::make_unique<DataWriter>();
             snapshot->OpenMemory(buffer.GetDataLength());
             snapshot->WriteBytes(buffer.GetData(), buffer.GetDataLength());
-            mSnapshots.push_back(std::move(snapshot));
+            mMatch.replay.snapshots.push_back(std::move(snapshot));
             return true;
         }
         const int count = reader.ReadInt16();
@@ -188,7 +188,7 @@ bool Board::ReadReplayBuffer(const Buffer& buffer)
             auto snapshot = std::make_unique<DataWriter>();
             snapshot->OpenMemory(static_cast<std::size_t>(length));
             snapshot->WriteBytes(bytes, static_cast<std::size_t>(length));
-            mSnapshots.push_back(std::move(snapshot));
+            mMatch.replay.snapshots.push_back(std::move(snapshot));
         }
         return true;
     } catch (const DataReaderException&) {

@@ -239,7 +239,7 @@ void Board::SyncState(DataSync& sync)
         sync.SyncInt32(kind);
         bool shown = true;
         if (version >= 53 && mGameMode != GameModeDemonstration) {
-            shown = IsInManager(mEndLevelDialog.get()) && mEndLevelDialog->mVisible;
+            shown = mMatch.dialogs.endLevelShown && mEndLevelDialog->mVisible;
             sync.SyncBool(shown);
             sync.ResetBitPacking();
         } else if (version >= 53) {
@@ -253,14 +253,15 @@ void Board::SyncState(DataSync& sync)
     }
 
     if (version >= 61) {
-        const bool inManager = IsInManager(mSlotMachineDialog.get());
-        bool slotShown = inManager;
+        const bool wasShown = mMatch.dialogs.slotMachineShown;
+        bool slotShown = wasShown;
         sync.SyncBool(slotShown);
         sync.ResetBitPacking();
         if (slotShown)
             mSlotMachineDialog->Sync(sync);
-        if (reading && slotShown != inManager) {
+        if (reading && slotShown != wasShown) {
             if (slotShown) {
+                mMatch.dialogs.slotMachineShown = true;
                 if (WidgetManager* manager = GetManager())
                     manager->AddChild(mSlotMachineDialog.get());
                 mSoundMgr->SetPaused(true);
@@ -286,7 +287,7 @@ void Board::SyncState(DataSync& sync)
 
 void Board::SaveGame()
 {
-    if (mLiveState || mMatch.rules->mReplay)
+    if (mMatch.replay.liveState || mMatch.rules->mReplay)
         StopReplay();
     mLevelCompletePending = false;
     if (!mHost.HasProfile())
@@ -339,7 +340,7 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
 
 bool Board::HasGameInProgress()
 {
-    if (mLiveState || mMatch.rules->mReplay)
+    if (mMatch.replay.liveState || mMatch.rules->mReplay)
         StopReplay();
     const BoardRules& rules = *mMatch.rules;
     if (rules.mState == RulesLevelOver) {

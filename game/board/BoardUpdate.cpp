@@ -58,6 +58,11 @@ void Board::Update()
 {
     ++mBoardUpdateCount;
     CaptureInput();
+    // The wheel steps handed in belong to this update only.
+    struct WheelTurnEnd {
+        MatchInput& input;
+        ~WheelTurnEnd() { input.wheel = 0; }
+    } wheelTurnEnd{mMatch.input};
     const bool sliding = IsSliding();
 
     if (mStepBudget != -1) {
@@ -117,6 +122,8 @@ void Board::Update()
 
     UpdateMouseInPlayArea();
     RunSubSteps(CountSubSteps());
+    if (mMatch.dialogs.slotMachineShown)
+        mSlotMachineDialog->UpdateSpin();
 
     if (mResumed) {
         mResumed = false;
@@ -147,7 +154,7 @@ void Board::UpdateMouseInPlayArea()
         return;
     if (x <= mMenuButton->mX + mMenuButton->mWidth && y >= mMenuButton->mY - 10)
         return;
-    mMouseInPlayArea = !IsInManager(mSlotMachineDialog.get());
+    mMouseInPlayArea = !mMatch.dialogs.slotMachineShown;
 }
 
 int Board::CountSubSteps()
@@ -178,7 +185,7 @@ int Board::CountSubSteps()
 void Board::RunSubSteps(int count)
 {
     for (int i = 0; i < count; ++i) {
-        if (mPauseCount > 0 || IsInManager(mSlotMachineDialog.get())) {
+        if (mPauseCount > 0 || mMatch.dialogs.slotMachineShown) {
             if (mCharacterMgr != nullptr && mCharacterMgr->SnapTurnFrame())
                 MarkDirty();
             break;
@@ -212,7 +219,7 @@ void Board::RunSubSteps(int count)
 void Board::UpdateReplayButton()
 {
     const bool usable = (mMatch.rules->mState == RulesAiming || mMatch.rules->mState == RulesLevelOver) &&
-                        !mSnapshots.empty();
+                        !mMatch.replay.snapshots.empty();
     if (usable == mReplayButton->mMouseVisible || mPauseCount > 0)
         return;
     mReplayButton->SetDisabled(!usable);

@@ -18,7 +18,6 @@ public:
     {
         mResultKind = kind;
         mCompletePending = true;
-        mShown = false;
     }
     // Slides out upward and leaves the manager.
     // todo: the slide animation; it leaves at once until then
@@ -31,11 +30,9 @@ public:
     int mResultIndex = 0;
     // The result holds a finished-level count for the profile still to add.
     bool mCompletePending = false;
-    // Asked for since its result was set: what "showing" means on a board outside a widget manager.
-    bool mShown = false;
 
 private:
-    [[maybe_unused]] Board& mBoard;
+    Board& mBoard;
 };
 
 } // namespace Kova

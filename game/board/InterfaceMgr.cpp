@@ -457,7 +457,7 @@ void InterfaceMgr::UpdateChasePattern()
     if (mChasePatternTimer == 0)
         return;
     const EndLevelDialog* dialog = mBoard.mEndLevelDialog.get();
-    if (dialog != nullptr && dialog->mVisible && dialog->mWidgetManager != nullptr)
+    if (dialog != nullptr && dialog->mVisible && mBoard.mMatch.dialogs.endLevelShown)
         return;
     ++mChasePatternTimer;
     const int wave = (mChasePatternTimer / 10) % 6;

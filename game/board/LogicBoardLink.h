@@ -213,7 +213,7 @@ public:
         const Effect* coin = mBoard.mEffectMgr->FindEffect(EffectMgr::CoinType);
         return coin != nullptr && coin->param >= 0;
     }
-    void SetLastShotScore(int points) override { mBoard.mLastShotScore = points; }
+    void SetLastShotScore(int points) override { mBoard.mMatch.replay.lastShotScore = points; }
     void StopSlowMotion(int speed) override { mBoard.ApplySlowMotion(false, speed); }
     void RemoveBallsInPlay() override { mBoard.RemoveBallsInPlay(); }
     int EndLevelOnBoard() override
@@ -287,7 +287,7 @@ public:
     bool IsScoreRollupDone() override { return mBoard.mInterfaceMgr->IsScoreRollupDone(); }
     bool MarkTipShown(int tip) override { return mBoard.mHost.MarkTipShown(tip); }
     bool IsPlayingReplayFile() const override { return mBoard.mPlayingReplayFile; }
-    int CountReplaySnapshots() const override { return static_cast<int>(mBoard.mSnapshots.size()); }
+    int CountReplaySnapshots() const override { return static_cast<int>(mBoard.mMatch.replay.snapshots.size()); }
     // todo: the replay dialog's finished state (done and replay-again buttons) once it has one
     void ShowReplayFinished() override {}
     // todo: the board's replay file dialog once it exists
@@ -296,10 +296,7 @@ public:
     bool IsEndLevelDialogShowing() override
     {
         const EndLevelDialog* dialog = mBoard.mEndLevelDialog.get();
-        if (dialog == nullptr || !dialog->mVisible)
-            return false;
-        // A board without a window (headless play) asks for its dialog once.
-        return dialog->mWidgetManager != nullptr || (mBoard.GetManager() == nullptr && dialog->mShown);
+        return dialog != nullptr && dialog->mVisible && mBoard.mMatch.dialogs.endLevelShown;
     }
     void ShowEndLevelDialog() override { mBoard.ShowEndLevelDialog(); }
     bool IsFastForwardHeld() override;
@@ -322,7 +319,7 @@ public:
     // ---- Rules stream and ball track ----------------------------------------------------
     DataWriter* GetNewestReplaySnapshot() override
     {
-        return mBoard.mSnapshots.empty() ? nullptr : mBoard.mSnapshots.back().get();
+        return mBoard.mMatch.replay.snapshots.empty() ? nullptr : mBoard.mMatch.replay.snapshots.back().get();
     }
 
 protected:

@@ -9,15 +9,39 @@
 #include "game/physics/World.h"
 #include "game/rules/BoardRules.h"
 
+#include <deque>
 #include <memory>
 
 namespace Kova {
+
+class DataWriter;
+
+// What the board's own dialogs show, as the game flow reads it. The board
+// sets it as it opens or puts away a dialog, whether or not a widget manager
+// shows the dialog, so that a match plays the same with or without a window.
+struct MatchDialogs {
+    // The lucky spin's wheel is up: the sub-steps wait for it.
+    bool slotMachineShown = false;
+    // The level-end dialog was asked for since its result was set.
+    bool endLevelShown = false;
+};
+
+// The instant replay: the states at the start of the last shots, and the
+// live game kept aside while one of them plays.
+struct MatchReplay {
+    std::deque<std::unique_ptr<DataWriter>> snapshots;
+    std::unique_ptr<DataWriter> liveState;
+    // The points of the last shot, as the replay file keeps them.
+    int lastShotScore = 0;
+};
 
 struct Match {
     // The level's objects, the balls in play, the launcher and the collisions.
     World world;
     std::unique_ptr<BoardRules> rules;
     MatchInput input;
+    MatchDialogs dialogs;
+    MatchReplay replay;
 };
 
 } // namespace Kova

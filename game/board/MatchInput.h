@@ -15,7 +15,7 @@ struct MatchInput {
     bool leftDown = false;
     bool rightDown = false;
     bool middleDown = false;
-    // Steps of the wheel turn being handed in; 0 between turns.
+    // Wheel steps handed in since the last update; the update ends them.
     int wheel = 0;
     // By virtual-key code.
     std::array<bool, KeyCount> keyDown{};

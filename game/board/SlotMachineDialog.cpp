@@ -15,9 +15,8 @@ void SlotMachineDialog::Setup(Ball* ball, PhysObj* hit)
     mHit = hit;
 }
 
-void SlotMachineDialog::Update()
+void SlotMachineDialog::UpdateSpin()
 {
-    Widget::Update();
     if (IsSpinOpen())
         StopWheel(RandomNumber() % SegmentCount);
 }

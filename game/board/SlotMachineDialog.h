@@ -20,10 +20,11 @@ public:
 
     // Opens the wheel for the ball and the object it hit.
     void Setup(Ball* ball, PhysObj* hit);
-    // While the wheel is shown the board holds its sub-steps; an open spin stops here.
+    // While the wheel is shown the board holds its sub-steps and turns the wheel once
+    // an update, window or not, so that a match plays the same headless.
     // todo: the wheel itself (its look, spin and timing) with the game screens; until then
-    // it stops at its first update on a drawn segment
-    void Update() override;
+    // it stops at its first turn on a drawn segment
+    void UpdateSpin();
     // The wheel stopped on the segment: the rules grant its prize and award it at the
     // ball and the object, and the board puts the wheel away. Nothing without an open spin.
     void StopWheel(int segment);

@@ -1,6 +1,7 @@
 #include "tests/support/RulesHarness.h"
 
 #include "framework/core/MersenneTwister.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/physics/Ball.h"
 #include "game/board/CurrentBoard.h"
 #include "game/presentation/FloatingTextMgr.h"
@@ -126,6 +127,8 @@ RulesHarness::RulesHarness(std::uint32_t seed)
     LogicMgr::ResetStylePlacement();
     host.profile = true;
     host.maxAdventureLevelIndex = 10;
+    // The match plays without a window.
+    app.widgetManager.reset();
     board = std::make_unique<Board>(host, [this](Board& owner) {
         auto recording = std::make_unique<RecordingBoardLink>(owner);
         link = recording.get();
@@ -212,6 +215,13 @@ Ball* RulesHarness::PlaceBall(float x, float y, float vx, float vy)
     ball->SetVelocity(vx, vy);
     board->AddPhysObj(ball.Get());
     return ball.Get();
+}
+
+WidgetManager& RulesHarness::WindowManager()
+{
+    if (!app.widgetManager)
+        app.widgetManager = std::make_unique<WidgetManager>(&app);
+    return *app.widgetManager;
 }
 
 std::vector<std::string> RulesHarness::TextLines() const

@@ -65,6 +65,10 @@ public:
     // Starts a shot: the rules enter state 2 and a ball is put on the board.
     Ball* PlaceBall(float x, float y, float vx = 0, float vy = 0);
 
+    // The application's widget manager, made on first use: the harness plays
+    // without one, a test of the board in a window asks for it.
+    WidgetManager& WindowManager();
+
     // The texts of the board's floating texts, in creation order.
     std::vector<std::string> TextLines() const;
 

@@ -1,6 +1,5 @@
 #include "tests/support/ScriptedPlay.h"
 
-#include "framework/widgets/WidgetManager.h"
 #include "game/board/Board.h"
 #include "game/rules/LogicMgr.h"
 
@@ -126,31 +125,30 @@ void ScriptedPlay::CloseShot()
 void ScriptedPlay::Deliver(const ScriptedInput& input)
 {
     Board& board = *mHarness.board;
-    WidgetManager& manager = *mHarness.app.widgetManager;
+    MatchInput& held = board.mMatch.input;
     const bool left = input.kind == InputKind::LeftDown || input.kind == InputKind::LeftUp;
-    const int bit = left ? WidgetManager::LeftButtonBit : WidgetManager::RightButtonBit;
+    bool MatchInput::*const button = left ? &MatchInput::leftDown : &MatchInput::rightDown;
     const int clickCount = left ? 1 : -1;
     if (!IsRelease(input.kind) && input.player >= 0 && input.player != mHarness.Logic().mCurPlayer)
         return;
     // A button never pressed on the board is not released to it.
-    if ((input.kind == InputKind::LeftUp || input.kind == InputKind::RightUp) && (manager.mHeldButtons & bit) == 0)
+    if ((input.kind == InputKind::LeftUp || input.kind == InputKind::RightUp) && !(held.*button))
         return;
     ++mOutcome.delivered[static_cast<std::size_t>(input.kind)];
 
     // The board covers the window: the pointer is always over it.
-    manager.mMouseInWindow = true;
     board.mIsOver = true;
-    // The manager's pointer update: a drag while a button pressed on the board is held, else a move when it moved.
+    // As a widget manager moves its pointer: a drag while a button is held, else a move when it moved.
     const auto pointTo = [&](int x, int y) {
-        const bool moved = x != manager.mLastMouseX || y != manager.mLastMouseY;
-        manager.mLastMouseX = x;
-        manager.mLastMouseY = y;
-        if (manager.mHeldButtons != 0)
+        const bool moved = x != held.mouseX || y != held.mouseY;
+        held.mouseX = x;
+        held.mouseY = y;
+        if (held.leftDown || held.rightDown || held.middleDown)
             board.MouseDrag(x, y);
         else if (moved)
             board.MouseMove(x, y);
     };
-    const bool keyInRange = input.value >= 0 && input.value < WidgetManager::KeyCount;
+    const bool keyInRange = input.value >= 0 && input.value < MatchInput::KeyCount;
 
     switch (input.kind) {
     case InputKind::Move:
@@ -158,13 +156,13 @@ void ScriptedPlay::Deliver(const ScriptedInput& input)
         break;
     case InputKind::LeftDown:
     case InputKind::RightDown:
-        manager.mHeldButtons |= bit;
+        held.*button = true;
         pointTo(input.x, input.y);
         board.MouseDown(input.x, input.y, clickCount);
         break;
     case InputKind::LeftUp:
     case InputKind::RightUp:
-        manager.mHeldButtons &= ~bit;
+        held.*button = false;
         board.MouseUp(input.x, input.y, clickCount);
         pointTo(input.x, input.y);
         break;
@@ -173,12 +171,12 @@ void ScriptedPlay::Deliver(const ScriptedInput& input)
         break;
     case InputKind::KeyDown:
         if (keyInRange)
-            manager.mKeyDown[static_cast<std::size_t>(input.value)] = true;
+            held.keyDown[static_cast<std::size_t>(input.value)] = true;
         board.KeyDown(input.value);
         break;
     case InputKind::KeyUp:
         if (keyInRange)
-            manager.mKeyDown[static_cast<std::size_t>(input.value)] = false;
+            held.keyDown[static_cast<std::size_t>(input.value)] = false;
         board.KeyUp(input.value);
         break;
     }
@@ -203,6 +201,8 @@ PlayOutcome ScriptedPlay::Play(const InputScript& script, int maxSubSteps, int u
          ++update) {
         while (next < script.size() && script[next].subStep <= SubStep())
             Deliver(script[next++]);
+        if (onInput)
+            onInput(*this, board.mMatch.input);
         const int before = SubStep();
         board.Update();
         mOutcome.longestUpdate = std::max(mOutcome.longestUpdate, SubStep() - before);

@@ -1,11 +1,13 @@
 #pragma once
 // Whole levels played headless from a script of timed inputs. The script's
-// inputs reach a real board through its own input handlers, with the widget
-// manager's shared input state (pointer, held buttons, held keys) kept the way
-// the manager keeps it; the board's own update runs the sub-steps. A run
+// inputs reach a real board in no widget manager through its own input
+// handlers, with its match's input (pointer, held buttons, held keys) kept the
+// way a widget manager keeps its own; the board's own update runs the
+// sub-steps. A run
 // yields an outcome record: the shots, the level's result, each player's
 // tally and the states the rules passed.
 
+#include "game/board/MatchInput.h"
 #include "game/rules/BoardRules.h"
 #include "game/physics/ScoreStats.h"
 #include "tests/support/RulesHarness.h"
@@ -68,6 +70,7 @@ class ScriptedPlay {
 public:
     // The argument is the number of sub-steps run so far.
     using Hook = std::function<void(ScriptedPlay& play, int subStep)>;
+    using InputHook = std::function<void(ScriptedPlay& play, const MatchInput& input)>;
 
     // The harness's level should be started (and nothing run) before Play.
     explicit ScriptedPlay(RulesHarness& harness);
@@ -89,6 +92,8 @@ public:
     // Between board updates, where the game saves: after every sub-step at
     // normal speed, after eight while the right button speeds the game up.
     Hook onUpdate;
+    // Right before every board update, with the input that update plays from.
+    InputHook onInput;
 
 private:
     void Observe();

@@ -191,9 +191,9 @@ TEST_F(BoardInputTest, ReplayButtonOnlyWhenAReplayCanStart)
     for (const auto& c : cases) {
         manager().RemoveChild(board->mReplayDialog.get());
         rules->mState = c.state;
-        board->mSnapshots.clear();
+        board->mMatch.replay.snapshots.clear();
         if (c.snapshot)
-            board->mSnapshots.push_back(std::make_unique<DataWriter>());
+            board->mMatch.replay.snapshots.push_back(std::make_unique<DataWriter>());
         board->mZoomFrames = c.zoomFrames;
         board->mExitTransition = c.exitTransition;
         board->ButtonClicked(Board::ReplayButtonId);
@@ -204,7 +204,7 @@ TEST_F(BoardInputTest, ReplayButtonOnlyWhenAReplayCanStart)
     rules->mState = RulesAiming;
     board->mZoomFrames = 0;
     board->mExitTransition = false;
-    board->mSnapshots.push_back(std::make_unique<DataWriter>());
+    board->mMatch.replay.snapshots.push_back(std::make_unique<DataWriter>());
     manager().AddChild(board->mReplayDialog.get());
     const int updates = board->mReplayDialog->mButtonUpdates;
     board->ButtonClicked(Board::ReplayButtonId);

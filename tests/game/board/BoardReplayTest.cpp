@@ -86,9 +86,9 @@ TEST_F(BoardReplayTest, FiftyShotsLeaveFortyNineSnapshots)
         captured.push_back(Capture());
         board->AddReplaySnapshot();
     }
-    ASSERT_EQ(board->mSnapshots.size(), 49u);
-    EXPECT_EQ(BytesOf(*board->mSnapshots.front()), captured[1]);
-    EXPECT_EQ(BytesOf(*board->mSnapshots.back()), captured[49]);
+    ASSERT_EQ(board->mMatch.replay.snapshots.size(), 49u);
+    EXPECT_EQ(BytesOf(*board->mMatch.replay.snapshots.front()), captured[1]);
+    EXPECT_EQ(BytesOf(*board->mMatch.replay.snapshots.back()), captured[49]);
 }
 
 TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
@@ -103,27 +103,27 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     app.widgetManager->AddChild(board->mEndLevelDialog.get());
 
     board->PlayReplaySnapshot(0);
-    ASSERT_NE(board->mLiveState, nullptr);
-    EXPECT_EQ(BytesOf(*board->mLiveState), live);
+    ASSERT_NE(board->mMatch.replay.liveState, nullptr);
+    EXPECT_EQ(BytesOf(*board->mMatch.replay.liveState), live);
     EXPECT_TRUE(rules->mReplay);
     EXPECT_EQ(board->mReplayCatchUp, 50);
     EXPECT_FALSE(board->mEndLevelDialog->mVisible);
     EXPECT_TRUE(app.widgetManager->HasChild(board->mReplayDialog.get()));
     EXPECT_EQ(board->mStepCounter, 0);
     // The newest snapshot got the live shot's ball track before the replay.
-    EXPECT_GT(board->mSnapshots.back()->GetDataLength(), board->mSnapshots.front()->GetDataLength());
+    EXPECT_GT(board->mMatch.replay.snapshots.back()->GetDataLength(), board->mMatch.replay.snapshots.front()->GetDataLength());
     for (int i = 0; i < 10; ++i)
         board->Update();
 
     // A second replay during the first keeps the first live state.
     board->PlayReplaySnapshot(-1);
     EXPECT_EQ(rules->trackRead, 4242);
-    EXPECT_EQ(BytesOf(*board->mLiveState), live);
+    EXPECT_EQ(BytesOf(*board->mMatch.replay.liveState), live);
     for (int i = 0; i < 10; ++i)
         board->Update();
 
     board->StopReplay();
-    EXPECT_EQ(board->mLiveState, nullptr);
+    EXPECT_EQ(board->mMatch.replay.liveState, nullptr);
     EXPECT_FALSE(rules->mReplay);
     EXPECT_EQ(board->mStepCounter, liveSteps);
     EXPECT_EQ(HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun), liveHash);
@@ -153,9 +153,9 @@ TEST_F(BoardReplayTest, SavingDuringAReplaySavesTheLiveGame)
     Shoot(-1.7f, 30);
     const std::vector<std::uint8_t> live = Capture();
     board->PlayReplaySnapshot(0);
-    ASSERT_NE(board->mLiveState, nullptr);
+    ASSERT_NE(board->mMatch.replay.liveState, nullptr);
     board->SaveGame();
-    EXPECT_EQ(board->mLiveState, nullptr);
+    EXPECT_EQ(board->mMatch.replay.liveState, nullptr);
     Buffer saved;
     ASSERT_TRUE(AppInstance->ReadBufferFromFile(SaveGamePathFor(GameModeQuickPlay, 1), saved));
     EXPECT_EQ(std::vector<std::uint8_t>(saved.GetData(), saved.GetData() + saved.GetDataLength()), live);
@@ -168,16 +168,16 @@ TEST_F(BoardReplayTest, ASnapshotThatDoesNotLoadShowsTheErrorAndKeepsTheLiveGame
     auto damaged = std::make_unique<DataWriter>();
     damaged->OpenMemory(32);
     damaged->WriteInt32(82);
-    board->mSnapshots.push_back(std::move(damaged));
+    board->mMatch.replay.snapshots.push_back(std::move(damaged));
 
     board->PlayReplaySnapshot(-1);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "34|Replay Load Error|There was an error loading the replay.|Ok|3");
     EXPECT_TRUE(board->IsPaused());
-    EXPECT_TRUE(board->mSnapshots.empty());
+    EXPECT_TRUE(board->mMatch.replay.snapshots.empty());
     // Nothing half-read is left: the board was reset, the live game put aside.
     EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
-    ASSERT_NE(board->mLiveState, nullptr);
+    ASSERT_NE(board->mMatch.replay.liveState, nullptr);
     board->StopReplay();
     EXPECT_EQ(Capture(), live);
 }
@@ -240,22 +240,22 @@ TEST_F(BoardReplayTest, ReplayFilesLoadByTheirVersion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SaveFuzzSeed("ReplayFile", "case_" + std::to_string(&c - cases.data()), c.file);
-        board->mLastShotScore = 99;
-        board->mLiveState = std::make_unique<DataWriter>();
+        board->mMatch.replay.lastShotScore = 99;
+        board->mMatch.replay.liveState = std::make_unique<DataWriter>();
         Buffer buffer;
         buffer.SetData(c.file.data(), c.file.size());
         EXPECT_EQ(board->ReadReplayBuffer(buffer), c.loads);
-        EXPECT_EQ(board->mLastShotScore, c.shotScore);
-        EXPECT_NE(board->mLiveState, nullptr);
-        ASSERT_EQ(board->mSnapshots.size(), c.snapshots.size());
+        EXPECT_EQ(board->mMatch.replay.lastShotScore, c.shotScore);
+        EXPECT_NE(board->mMatch.replay.liveState, nullptr);
+        ASSERT_EQ(board->mMatch.replay.snapshots.size(), c.snapshots.size());
         for (std::size_t i = 0; i < c.snapshots.size(); ++i)
-            EXPECT_EQ(BytesOf(*board->mSnapshots[i]), c.snapshots[i]);
+            EXPECT_EQ(BytesOf(*board->mMatch.replay.snapshots[i]), c.snapshots[i]);
     }
-    board->mLiveState.reset();
+    board->mMatch.replay.liveState.reset();
 
     environment.WriteBytes("replays/best.rpl", v82);
     EXPECT_TRUE(board->LoadReplayFile("replays/best.rpl"));
-    EXPECT_EQ(board->mSnapshots.size(), 2u);
+    EXPECT_EQ(board->mMatch.replay.snapshots.size(), 2u);
     EXPECT_FALSE(board->LoadReplayFile("replays/missing.rpl"));
 
     // A loaded snapshot plays.

@@ -39,7 +39,7 @@ public:
     ShownBoard(const ShownBoard&) = delete;
     ShownBoard& operator=(const ShownBoard&) = delete;
 
-    WidgetManager& Manager() { return *mHarness.app.widgetManager; }
+    WidgetManager& Manager() { return mHarness.WindowManager(); }
     void SetMouse(int x, int y)
     {
         Manager().mLastMouseX = x;

@@ -364,7 +364,7 @@ TEST_F(BoardUpdateTest, ReplayButtonFollowsTheRulesAndTheSnapshots)
     rules->mState = RulesAiming;
     board->Update();
     EXPECT_TRUE(board->mReplayButton->mDisabled);
-    board->mSnapshots.push_back(std::make_unique<DataWriter>());
+    board->mMatch.replay.snapshots.push_back(std::make_unique<DataWriter>());
     board->Update();
     EXPECT_FALSE(board->mReplayButton->mDisabled);
     rules->mState = RulesBallInPlay;

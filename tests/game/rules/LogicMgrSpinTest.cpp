@@ -234,7 +234,7 @@ TEST(LogicMgrSpin, TheBoardsWheelHoldsThePlayUntilItStopsAndPaysOnce)
 {
     Kova::Test::RulesHarness harness;
     ASSERT_TRUE(harness.LoadDataLevel("levels/first_light.dat"));
-    WidgetManager& manager = *harness.app.widgetManager;
+    WidgetManager& manager = harness.WindowManager();
     manager.AddChild(harness.board.get());
     LogicMgr& logic = harness.Logic();
     logic.SkipIntro();
@@ -252,14 +252,16 @@ TEST(LogicMgrSpin, TheBoardsWheelHoldsThePlayUntilItStopsAndPaysOnce)
     EXPECT_TRUE(manager.HasChild(&wheel));
     EXPECT_TRUE(wheel.IsSpinOpen());
     EXPECT_EQ(logic.mSpinPrize[0], -1);
-    const int steps = logic.mStateSteps;
-    harness.board->Update();
-    EXPECT_EQ(logic.mStateSteps, steps) << "the board waits for the wheel";
+    EXPECT_TRUE(harness.board->mMatch.dialogs.slotMachineShown);
 
+    // The board turns the wheel once its held update is over, window or not.
     SeedRandomNumbers(3);
     const int prize = SlotMachineDialog::PrizeOfSegment(RandomNumber() % SlotMachineDialog::SegmentCount);
     SeedRandomNumbers(3);
-    manager.UpdateFrame();
+    const int steps = logic.mStateSteps;
+    harness.board->Update();
+    EXPECT_EQ(logic.mStateSteps, steps) << "the board waits for the wheel";
+    EXPECT_FALSE(harness.board->mMatch.dialogs.slotMachineShown);
     EXPECT_FALSE(manager.HasChild(&wheel));
     EXPECT_FALSE(wheel.IsSpinOpen());
     EXPECT_EQ(logic.mSpinPrize[0], prize == LogicMgr::SpinMagicHat2 ? LogicMgr::SpinMagicHat : prize);

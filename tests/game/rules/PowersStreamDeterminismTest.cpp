@@ -80,7 +80,7 @@ struct ShotOutcome {
     static ShotOutcome Of(RulesHarness& harness)
     {
         const LogicMgr& logic = harness.Logic();
-        return {logic.mShotScore,        harness.board->mLastShotScore, logic.mScores[0],
+        return {logic.mShotScore,        harness.board->mMatch.replay.lastShotScore, logic.mScores[0],
                 logic.mBallsLeft[0],     logic.GetOrangePegsLeft(),     logic.mGreensHitThisShot,
                 logic.mPowerTurns,       logic.mTripleScoreTurns,       logic.mMagicHatTurns,
                 logic.mState};

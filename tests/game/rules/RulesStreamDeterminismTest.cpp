@@ -284,7 +284,7 @@ Outcome RunToTheEnd(Level& level, int steps)
         if (logic.mState == RulesTurnEnd)
             logic.mBallsLeft[0] = 0;
     }
-    return {Capture(*level.harness.board), logic.mScores[0], level.harness.board->mLastShotScore,
+    return {Capture(*level.harness.board), logic.mScores[0], level.harness.board->mMatch.replay.lastShotScore,
             logic.GetOrangePegsLeft()};
 }
 
@@ -403,7 +403,7 @@ ReplayResult Replay(RulesHarness& harness, const std::vector<BallTrackRecord>& t
         }
     }
     EXPECT_TRUE(inPlay) << "the replay never put a ball in play";
-    result.shotScore = harness.board->mLastShotScore;
+    result.shotScore = harness.board->mMatch.replay.lastShotScore;
     return result;
 }
 
@@ -422,10 +422,10 @@ TEST(RulesStream, AShotReplayedFromItsTrackPutsEveryBallWhereItWas)
             Note(live, harness);
     }
     ASSERT_EQ(logic.mState, RulesShotEnd);
-    const int shotScore = harness.board->mLastShotScore;
+    const int shotScore = harness.board->mMatch.replay.lastShotScore;
     std::vector<BallTrackRecord> track = logic.mBallTrack;
     ASSERT_GT(track.size(), 100u);
-    const DataWriter& newest = *harness.board->mSnapshots.back();
+    const DataWriter& newest = *harness.board->mMatch.replay.snapshots.back();
     const Bytes snapshot(newest.GetData(), newest.GetData() + newest.GetDataLength());
     // The snapshot's state stream then its track: the track alone seeds its fuzz target.
     {
