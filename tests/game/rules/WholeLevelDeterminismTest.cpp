@@ -189,6 +189,45 @@ TEST(WholeLevelDeterminism, DuelOfTwoScriptedPlayersPlaysToItsGolden)
     PlayAgainstGolden({"levels/lantern_row.dat", GameModeDuel, script}, "duel_lantern_row.txt");
 }
 
+// A level played from a script, with the input of every update recorded,
+// then played again on a fresh board fed only from that record: the same
+// state at the end, for a solo level and a duel of two scripted players.
+TEST(WholeLevelDeterminism, ALevelReplayedFromItsRecordedInputEndsInTheSameState)
+{
+    const std::array<LevelRun, 2> runs = {{
+        {"levels/first_light.dat", GameModeQuickPlay, MakeScript(SoloAims, -1, 0)},
+        {"levels/lantern_row.dat", GameModeDuel,
+         Merge(MakeScript(SoloAims, 0, 0), MakeScript(SecondPlayerAims, 1, Period / 2))},
+    }};
+    for (const LevelRun& run : runs) {
+        SCOPED_TRACE(run.level);
+        std::vector<MatchInput> record;
+        std::string recordedHash;
+        {
+            RulesHarness harness;
+            ASSERT_TRUE(harness.StartDataLevel(run.level, run.gameMode));
+            ScriptedPlay play(harness);
+            play.onInput = [&record](ScriptedPlay&, const MatchInput& input) { record.push_back(input); };
+            ASSERT_GE(play.Play(run.script, MaxSubSteps).levelOverSubStep, 0);
+            recordedHash = HashBoardState(harness.GetBoard());
+        }
+        const auto wheelTurns = std::count_if(record.begin(), record.end(),
+                                              [](const MatchInput& input) { return input.wheel != 0; });
+        EXPECT_GT(wheelTurns, 0) << "the record keeps the wheel";
+
+        RulesHarness replay;
+        ASSERT_TRUE(replay.StartDataLevel(run.level, run.gameMode));
+        Board& board = replay.GetBoard();
+        board.mIsOver = true;
+        for (const MatchInput& input : record) {
+            board.ApplyInput(input);
+            board.Update();
+        }
+        EXPECT_EQ(replay.Logic().mState, RulesLevelOver);
+        EXPECT_EQ(HashBoardState(board), recordedHash);
+    }
+}
+
 // The hooks the round trips of the rules' state build on: the sub-step hook
 // sees every sub-step once, in order; the update hook sees the board between
 // updates, eight sub-steps apart while the right button is held.
