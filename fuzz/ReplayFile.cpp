@@ -26,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     board.mPlayingReplayFile = true;
     board.ReadReplayBuffer(buffer);
     std::size_t total = 0;
-    for (const auto& snapshot : board.mSnapshots)
+    for (const auto& snapshot : board.mMatch.replay.snapshots)
         total += snapshot->GetDataLength();
     if (total > size)
         std::abort();
     // Each snapshot restores or leaves a reset board; neither may crash.
-    const std::size_t count = board.mSnapshots.size();
-    for (std::size_t i = 0; i < count && i < board.mSnapshots.size(); ++i) {
-        const DataWriter* snapshot = board.mSnapshots[i].get();
+    const std::size_t count = board.mMatch.replay.snapshots.size();
+    for (std::size_t i = 0; i < count && i < board.mMatch.replay.snapshots.size(); ++i) {
+        const DataWriter* snapshot = board.mMatch.replay.snapshots[i].get();
         if (!board.RestoreReplaySnapshot(snapshot, true) && !board.mMatch.world.mPhysObjs.empty())
             std::abort();
     }

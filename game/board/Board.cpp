@@ -245,7 +245,7 @@ void Board::Pause(bool pause)
         mMenuButton->mMouseVisible = false;
         mReplayButton->mMouseVisible = false;
         mReplayDialog->SetButtonsMouseVisible(false);
-        ++mPauseCount;
+        ++mMatch.dialogs.pauseCount;
         const bool nameEntry = AppInstance != nullptr && AppInstance->GetDialog(16) != nullptr;
         const bool dialog12 = AppInstance != nullptr && AppInstance->GetDialog(12) != nullptr;
         if (!nameEntry && !dialog12) {
@@ -255,9 +255,9 @@ void Board::Pause(bool pause)
         }
         return;
     }
-    if (mPauseCount > 0) {
-        --mPauseCount;
-        if (mPauseCount == 0) {
+    if (mMatch.dialogs.pauseCount > 0) {
+        --mMatch.dialogs.pauseCount;
+        if (mMatch.dialogs.pauseCount == 0) {
             mResumed = true;
             mSoundMgr->SetPaused(false);
             mUpdateCountAtResume = mUpdateCount;

@@ -174,7 +174,7 @@ public:
     // ---- Ownership and pause -------------------------------------------
     void RemoveChildWidgets();
     void Pause(bool pause);
-    bool IsPaused() const { return mPauseCount > 0; }
+    bool IsPaused() const { return mMatch.dialogs.pauseCount > 0; }
     bool IsEditorOpen() const;
     void CommitPendingLevelComplete();
 
@@ -342,7 +342,6 @@ public:
     std::vector<std::unique_ptr<TypedWordDetector>> mTypedWords;
 
     // ---- Pause, focus and stepping ------------------------------------------
-    int mPauseCount = 0;
     bool mResumed = false;
     int mUpdateCountAtResume = 0;
     int mHudSlide = 0;
@@ -364,7 +363,6 @@ public:
     bool mCharacterForced = false;
     bool mStatsCommitted = false;
     bool mLevelCompletePending = false;
-    bool mBoardDialogUp = false;
     bool mPlayingReplayFile = false;
     bool mBaseless = false;
     bool mKeepLevelPath = false;

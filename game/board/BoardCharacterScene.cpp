@@ -29,7 +29,7 @@ CharacterScene SceneOf(Board& board)
         scene.ballY = board.mMatch.world.mBalls.front()->GetCenterY();
     }
     scene.hasAimPoint = board.mAIMgr != nullptr && board.mAIMgr->GetAimPoint(scene.aimX, scene.aimY);
-    scene.boardDialogUp = board.mBoardDialogUp;
+    scene.boardDialogUp = board.mMatch.dialogs.boardDialogUp;
     scene.characterForced = board.mCharacterForced;
     scene.currentStage = board.mHost.GetCurrentStage();
     scene.levelsSinceResume = board.mLevelsSinceResume;

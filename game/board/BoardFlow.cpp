@@ -202,7 +202,7 @@ void Board::StartLevel(bool countRetry)
 
     mTitleCardImage.reset();
     SetUpCurves();
-    mBoardDialogUp = false;
+    mMatch.dialogs.boardDialogUp = false;
     mLevelBeatenBefore = false;
     mLevelTargetReachedBefore = false;
     mStatsCommitted = false;

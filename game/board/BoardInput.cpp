@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cctype>
 
 namespace Kova {
@@ -41,7 +42,7 @@ void Board::MouseDown(int x, int y, int clickCount)
         return;
     if (mDebugMgr->MouseDown(x, y, clickCount))
         return;
-    if (mPauseCount > 0) {
+    if (mMatch.dialogs.pauseCount > 0) {
         Pause(false);
         return;
     }
@@ -59,7 +60,7 @@ void Board::MouseUp(int /*x*/, int /*y*/, int clickCount)
     CaptureInput();
     if (mDebugMgr->MouseUp())
         return;
-    if (mPauseCount > 0 || mMatch.rules->mReplay)
+    if (mMatch.dialogs.pauseCount > 0 || mMatch.rules->mReplay)
         return;
     if (IsMouseOnBubble())
         return;
@@ -86,12 +87,14 @@ void Board::MouseWheel(int delta)
 {
     CaptureInput();
     mMatch.input.wheel += delta;
-    if (mPauseCount == 0)
+    if (mMatch.dialogs.pauseCount == 0)
         mMatch.rules->RotateAim(delta);
 }
 
 void Board::ApplyInput(const MatchInput& next)
 {
+    // A widget manager's own input would overwrite what the driver hands in.
+    assert(GetManager() == nullptr);
     struct Button {
         bool MatchInput::*down;
         int clickCount;
@@ -153,7 +156,7 @@ void Board::MouseLeave()
 void Board::KeyDown(int key)
 {
     CaptureInput();
-    if (mBoardDialogUp || mPauseCount > 0)
+    if (mMatch.dialogs.boardDialogUp || mMatch.dialogs.pauseCount > 0)
         return;
     switch (key) {
     case KeyEnter:
@@ -173,7 +176,7 @@ void Board::KeyDown(int key)
 void Board::KeyUp(int key)
 {
     CaptureInput();
-    if (mBoardDialogUp || mPauseCount > 0)
+    if (mMatch.dialogs.boardDialogUp || mMatch.dialogs.pauseCount > 0)
         return;
     if (key == KeyEnter)
         MouseUp(GetMouseX(), GetMouseY(), 1);
@@ -181,15 +184,15 @@ void Board::KeyUp(int key)
 
 void Board::KeyChar(char ch)
 {
-    if (mBoardDialogUp)
+    if (mMatch.dialogs.boardDialogUp)
         return;
-    if (mPauseCount > 0 && ch != ' ')
+    if (mMatch.dialogs.pauseCount > 0 && ch != ' ')
         return;
     for (const std::unique_ptr<TypedWordDetector>& detector : mTypedWords)
         if (detector->FeedChar(ch))
             TypedWordEntered();
     if (ch == ' ')
-        Pause(mPauseCount == 0);
+        Pause(mMatch.dialogs.pauseCount == 0);
 }
 
 void Board::ButtonClicked(int id)

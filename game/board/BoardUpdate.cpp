@@ -105,7 +105,7 @@ void Board::Update()
     const int slide = mHudSlide;
     if (dialogCount > 0)
         mHudSlide = 0;
-    else if (mPauseCount > 0)
+    else if (mMatch.dialogs.pauseCount > 0)
         mHudSlide = std::min(mHudSlide + 1, 10);
     else
         mHudSlide = std::max(mHudSlide - 1, 0);
@@ -146,7 +146,7 @@ void Board::Update()
 void Board::UpdateMouseInPlayArea()
 {
     mMouseInPlayArea = false;
-    if (!mIsOver || mPauseCount > 0)
+    if (!mIsOver || mMatch.dialogs.pauseCount > 0)
         return;
     const int x = GetMouseX();
     const int y = GetMouseY();
@@ -185,7 +185,7 @@ int Board::CountSubSteps()
 void Board::RunSubSteps(int count)
 {
     for (int i = 0; i < count; ++i) {
-        if (mPauseCount > 0 || mMatch.dialogs.slotMachineShown) {
+        if (mMatch.dialogs.pauseCount > 0 || mMatch.dialogs.slotMachineShown) {
             if (mCharacterMgr != nullptr && mCharacterMgr->SnapTurnFrame())
                 MarkDirty();
             break;
@@ -220,7 +220,7 @@ void Board::UpdateReplayButton()
 {
     const bool usable = (mMatch.rules->mState == RulesAiming || mMatch.rules->mState == RulesLevelOver) &&
                         !mMatch.replay.snapshots.empty();
-    if (usable == mReplayButton->mMouseVisible || mPauseCount > 0)
+    if (usable == mReplayButton->mMouseVisible || mMatch.dialogs.pauseCount > 0)
         return;
     mReplayButton->SetDisabled(!usable);
     mReplayButton->mMouseVisible = usable;

@@ -56,8 +56,8 @@ public:
     bool SkipsPhysics() const override { return mBoard.mSkipPhysics; }
     int GetStepCounter() const override { return mBoard.mStepCounter; }
     bool HasLargeBackground() const override { return mBoard.mHasLargeBackground; }
-    bool IsBoardDialogUp() const override { return mBoard.mBoardDialogUp; }
-    void SetBoardDialogUp(bool up) override { mBoard.mBoardDialogUp = up; }
+    bool IsBoardDialogUp() const override { return mBoard.mMatch.dialogs.boardDialogUp; }
+    void SetBoardDialogUp(bool up) override { mBoard.mMatch.dialogs.boardDialogUp = up; }
     bool IsCharacterForced() const override { return mBoard.mCharacterForced; }
     int GetLevelsStarted() const override { return mBoard.mLevelsStarted; }
     bool IsEditorOpen() const override { return mBoard.IsEditorOpen(); }

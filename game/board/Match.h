@@ -1,9 +1,11 @@
 #pragma once
 // The match below the board widget: the level's physics world, the rules
-// that play on it and the input of the current update. The board owns one,
-// steps it, draws it and fills its input from widget events.
-// todo: the level, the replay snapshots, saved games and the level's end
-// still live in Board; they move here so that a match plays without a widget.
+// that play on it, the input of the current update, the dialog and pause
+// state the game flow reads and the instant replay's snapshots. The board
+// owns one, steps it, draws it and fills its input from widget events.
+// todo: the level's state, saving and loading games, taking and playing the
+// snapshots and the level's end still run in Board's methods; they move here
+// so that a match plays without a widget.
 
 #include "game/board/MatchInput.h"
 #include "game/physics/World.h"
@@ -24,6 +26,10 @@ struct MatchDialogs {
     bool slotMachineShown = false;
     // The level-end dialog was asked for since its result was set.
     bool endLevelShown = false;
+    // A dialog the game flow opened over the board takes the keys.
+    bool boardDialogUp = false;
+    // Pause requests still open: no sub-step runs while any is.
+    int pauseCount = 0;
 };
 
 // The instant replay: the states at the start of the last shots, and the

@@ -150,12 +150,12 @@ TEST_F(BoardInputTest, WhatReachesTheRules)
          false},
         {"keys with the board's dialog up",
          [](BoardInputTest&, Board& b) {
-             b.mBoardDialogUp = true;
+             b.mMatch.dialogs.boardDialogUp = true;
              b.KeyChar(' ');
              b.KeyDown(KeyEnter);
              b.KeyDown(KeyLeft);
              b.MouseDown(300, 300, 1);
-             b.mBoardDialogUp = false;
+             b.mMatch.dialogs.boardDialogUp = false;
          },
          {"MouseDown 1"},
          false},

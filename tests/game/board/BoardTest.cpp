@@ -133,7 +133,7 @@ TEST_F(BoardTest, PauseNestsAndResumeReplaysTheMouse)
     EXPECT_EQ(rules->calls, std::vector<std::string>{"MouseMove"});
 
     board->Pause(false);
-    EXPECT_EQ(board->mPauseCount, 0);
+    EXPECT_EQ(board->mMatch.dialogs.pauseCount, 0);
 
     // The next update gives the mouse back to the HUD.
     board->Update();

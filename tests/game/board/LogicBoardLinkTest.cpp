@@ -100,7 +100,7 @@ TEST_F(BoardLinkTest, ProfileMusicAndDialogsComeFromTheHost)
     // The board has no stage or character dialog yet: the rules go on without.
     EXPECT_FALSE(link->ShowStartDialog(StartDialog::Stage, true));
     EXPECT_FALSE(link->ShowStartDialog(StartDialog::Character, false));
-    EXPECT_FALSE(board->mBoardDialogUp);
+    EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
 }
 
 TEST_F(BoardLinkTest, AChallengeWhoseGoalIsNotAWinIsDoneOnceItsRequirementsAreMet)

@@ -42,7 +42,7 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
 {
     host.currentStage = 4;
     board->mGameMode = 1;
-    board->mBoardDialogUp = true;
+    board->mMatch.dialogs.boardDialogUp = true;
     board->mCharacterForced = true;
     board->mLevelsSinceResume = 3;
     board->mReplayCatchUp = 7;

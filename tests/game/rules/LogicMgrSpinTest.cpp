@@ -230,46 +230,52 @@ TEST(LogicMgrSpin, AReplayTakesTheStoredPrizeAndAnEmptySlotGivesNothing)
     }
 }
 
+// In a window and without one alike.
 TEST(LogicMgrSpin, TheBoardsWheelHoldsThePlayUntilItStopsAndPaysOnce)
 {
-    Kova::Test::RulesHarness harness;
-    ASSERT_TRUE(harness.LoadDataLevel("levels/first_light.dat"));
-    WidgetManager& manager = harness.WindowManager();
-    manager.AddChild(harness.board.get());
-    LogicMgr& logic = harness.Logic();
-    logic.SkipIntro();
-    ASSERT_TRUE(harness.RunUntilState(RulesAiming, 2000));
-    logic.mPlayerPowers = {PowerLuckySpin, PowerLuckySpin};
-    const std::vector<PhysObj*> greens = logic.GetUnhitGreenPegs();
-    ASSERT_FALSE(greens.empty());
-    const PhysObj& green = *greens.front();
-    harness.PlaceBall(green.GetCenterX(), green.GetCenterY() - 25, 0, 1.5f);
-    for (int i = 0; i < 50 && logic.mGreensHitThisShot == 0; ++i)
-        harness.Step();
-    ASSERT_EQ(logic.mGreensHitThisShot, 1);
+    for (const bool windowed : {true, false}) {
+        SCOPED_TRACE(windowed ? "in a widget manager" : "without a widget manager");
+        Kova::Test::RulesHarness harness;
+        ASSERT_TRUE(harness.LoadDataLevel("levels/first_light.dat"));
+        WidgetManager* manager = windowed ? &harness.WindowManager() : nullptr;
+        if (manager != nullptr)
+            manager->AddChild(harness.board.get());
+        LogicMgr& logic = harness.Logic();
+        logic.SkipIntro();
+        ASSERT_TRUE(harness.RunUntilState(RulesAiming, 2000));
+        logic.mPlayerPowers = {PowerLuckySpin, PowerLuckySpin};
+        const std::vector<PhysObj*> greens = logic.GetUnhitGreenPegs();
+        ASSERT_FALSE(greens.empty());
+        const PhysObj& green = *greens.front();
+        harness.PlaceBall(green.GetCenterX(), green.GetCenterY() - 25, 0, 1.5f);
+        for (int i = 0; i < 50 && logic.mGreensHitThisShot == 0; ++i)
+            harness.Step();
+        ASSERT_EQ(logic.mGreensHitThisShot, 1);
 
-    SlotMachineDialog& wheel = *harness.board->mSlotMachineDialog;
-    EXPECT_TRUE(manager.HasChild(&wheel));
-    EXPECT_TRUE(wheel.IsSpinOpen());
-    EXPECT_EQ(logic.mSpinPrize[0], -1);
-    EXPECT_TRUE(harness.board->mMatch.dialogs.slotMachineShown);
+        SlotMachineDialog& wheel = *harness.board->mSlotMachineDialog;
+        EXPECT_EQ(manager != nullptr && manager->HasChild(&wheel), windowed);
+        EXPECT_TRUE(wheel.IsSpinOpen());
+        EXPECT_EQ(logic.mSpinPrize[0], -1);
+        EXPECT_TRUE(harness.board->mMatch.dialogs.slotMachineShown);
 
-    // The board turns the wheel once its held update is over, window or not.
-    SeedRandomNumbers(3);
-    const int prize = SlotMachineDialog::PrizeOfSegment(RandomNumber() % SlotMachineDialog::SegmentCount);
-    SeedRandomNumbers(3);
-    const int steps = logic.mStateSteps;
-    harness.board->Update();
-    EXPECT_EQ(logic.mStateSteps, steps) << "the board waits for the wheel";
-    EXPECT_FALSE(harness.board->mMatch.dialogs.slotMachineShown);
-    EXPECT_FALSE(manager.HasChild(&wheel));
-    EXPECT_FALSE(wheel.IsSpinOpen());
-    EXPECT_EQ(logic.mSpinPrize[0], prize == LogicMgr::SpinMagicHat2 ? LogicMgr::SpinMagicHat : prize);
-    const auto turns = std::make_tuple(logic.mTripleScoreTurns, logic.mMagicHatTurns, logic.mPowerTurns);
-    manager.UpdateFrame();
-    wheel.StopWheel(0);
-    EXPECT_EQ(std::make_tuple(logic.mTripleScoreTurns, logic.mMagicHatTurns, logic.mPowerTurns), turns);
-    manager.RemoveChild(harness.board.get());
+        // The board turns the wheel once its held update is over.
+        SeedRandomNumbers(3);
+        const int prize = SlotMachineDialog::PrizeOfSegment(RandomNumber() % SlotMachineDialog::SegmentCount);
+        SeedRandomNumbers(3);
+        const int steps = logic.mStateSteps;
+        harness.board->Update();
+        EXPECT_EQ(logic.mStateSteps, steps) << "the board waits for the wheel";
+        EXPECT_FALSE(harness.board->mMatch.dialogs.slotMachineShown);
+        EXPECT_FALSE(manager != nullptr && manager->HasChild(&wheel));
+        EXPECT_FALSE(wheel.IsSpinOpen());
+        EXPECT_EQ(logic.mSpinPrize[0], prize == LogicMgr::SpinMagicHat2 ? LogicMgr::SpinMagicHat : prize);
+        const auto turns = std::make_tuple(logic.mTripleScoreTurns, logic.mMagicHatTurns, logic.mPowerTurns);
+        harness.board->Update();
+        wheel.StopWheel(0);
+        EXPECT_EQ(std::make_tuple(logic.mTripleScoreTurns, logic.mMagicHatTurns, logic.mPowerTurns), turns);
+        if (manager != nullptr)
+            manager->RemoveChild(harness.board.get());
+    }
 }
 
 } // namespace
