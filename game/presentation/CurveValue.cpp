@@ -6,6 +6,7 @@
 #include "framework/core/Vector.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "game/presentation/DrawHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,15 +49,10 @@ float FoldThereAndBack(float f)
     return f <= 0.5f ? 2.0f * f : 2.0f * (1.0f - f);
 }
 
-int UpdateCount()
-{
-    return AppInstance != nullptr ? AppInstance->timing.updateCount : 0;
-}
-
 // The time a tick-driven curve has reached, held at its end.
 double TickTime(const CurveValue& curve)
 {
-    const double t = static_cast<double>(UpdateCount() - curve.startTick) * curve.increment + curve.startTime;
+    const double t = static_cast<double>(GetAppUpdateCount() - curve.startTick) * curve.increment + curve.startTime;
     return std::min(t, curve.endTime);
 }
 

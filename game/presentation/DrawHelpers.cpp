@@ -53,6 +53,11 @@ bool IsColorBlindMode()
     return gGameDrawQueries.colorBlindMode != nullptr && gGameDrawQueries.colorBlindMode();
 }
 
+int GetAppUpdateCount()
+{
+    return AppInstance != nullptr ? AppInstance->timing.updateCount : 0;
+}
+
 int GetBoardTick()
 {
     return gGameDrawQueries.boardTick != nullptr ? gGameDrawQueries.boardTick() : 0;

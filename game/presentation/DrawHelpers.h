@@ -53,6 +53,8 @@ struct GameDrawQueries {
 extern GameDrawQueries gGameDrawQueries;
 bool IsColorBlindMode();
 int GetBoardTick();
+// The application's update count; 0 without an application.
+int GetAppUpdateCount();
 bool BoardInFeverFinale();
 bool BoardIsDuel();
 

@@ -6,6 +6,7 @@
 #include "framework/sound/SoundInstance.h"
 #include "framework/sound/SoundManager.h"
 #include "game/content/CurrentSong.h"
+#include "game/presentation/DrawHelpers.h"
 #include "game/presentation/SyncCounts.h"
 
 #include <algorithm>
@@ -18,11 +19,6 @@ namespace {
 // Queued requests carry their volume from this stream version on.
 constexpr int FirstVolumeVersion = 49;
 constexpr int FirstTickVersion = 48;
-
-int ApplicationTick()
-{
-    return AppInstance != nullptr ? AppInstance->timing.updateCount : 0;
-}
 
 MusicInterface* Music()
 {
@@ -61,7 +57,7 @@ void SoundMgr::PlaySoundAfter(int soundId, int delay)
 
 void SoundMgr::PlayNow(const SoundRequest& request)
 {
-    const int now = ApplicationTick();
+    const int now = GetAppUpdateCount();
     // Keyed on the pitch's bits (a float key may be NaN); -0 counts as 0.
     const std::uint32_t pitchBits = request.pitch == 0.0f ? 0u : std::bit_cast<std::uint32_t>(request.pitch);
     int& last = mLastPlayed[SoundKind{request.soundId, pitchBits, request.pan}];
