@@ -59,6 +59,10 @@ public:
         offset = {0, 0};
         return picture;
     }
+    Vector2 BoardToScreen(Vector2 point) const override { return point; }
+    Vector2 GetScreenOffset() const override { return {}; }
+    void SetRibbonDone(int) override {}
+    Effect* ShowFurtherRibbon() override { return nullptr; }
 
     SoundMgr sounds;
     Image* picture = nullptr;

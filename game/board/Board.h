@@ -113,6 +113,7 @@ public:
     void UpdateThumbnailCache();
     // Renders the thumbnail image (200 wide) of the current objects.
     std::unique_ptr<MemoryImage> RenderThumbnail();
+    bool IsRibbonDone(int flag) const { return mRibbonDone.at(static_cast<std::size_t>(flag)); }
 
     // ---- Saved games, replays and the level's end -------------------------
     // The whole game state in either direction: saved games, replay snapshots.
@@ -337,6 +338,8 @@ public:
     int mShakeTicks = 0;
     int mShakeOffsetX = 0;
     int mShakeOffsetY = 0;
+    // Set as each result ribbon reaches its end (the second for ribbon 1).
+    std::array<bool, 2> mRibbonDone{};
     Rect mTopLeftTextRect{115, 5, 195, 35};
     Rect mTopRightTextRect{495, 5, 190, 35};
     std::vector<std::unique_ptr<TypedWordDetector>> mTypedWords;
@@ -405,6 +408,10 @@ private:
     bool DescribeBall(const RefCount& object, EffectBallLook& look) const override;
     Image* GetObjectImage(const RefCount& object) const override;
     Image* GetPlayFieldPicture(Vector2& offset) const override;
+    Vector2 BoardToScreen(Vector2 point) const override;
+    Vector2 GetScreenOffset() const override;
+    void SetRibbonDone(int flag) override;
+    Effect* ShowFurtherRibbon() override;
     // The field as drawn this frame into the picture the lens samples; only in
     // 3D while a lens shows, else the picture is left invalid.
     void DrawPlayFieldPicture(bool in3D);

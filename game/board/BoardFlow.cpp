@@ -134,6 +134,7 @@ void Board::Reset(bool full)
     mMatch.world.mCollisionMgr.Clear();
     mDebugMgr->Clear();
     mEffectMgr->Clear();
+    mRibbonDone = {};
     mFloatingTextMgr->Clear();
     mInterfaceMgr->Reset();
     mSoundMgr->StopAll();

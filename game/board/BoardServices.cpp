@@ -128,6 +128,32 @@ Image* Board::GetPlayFieldPicture(Vector2& offset) const
     return mPlayFieldPicture.get();
 }
 
+Vector2 Board::GetScreenOffset() const
+{
+    return {static_cast<float>(FieldX), static_cast<float>(FieldY)};
+}
+
+Vector2 Board::BoardToScreen(Vector2 point) const
+{
+    Vector2 screen = point + GetScreenOffset();
+    // As PushZoomTransform draws it.
+    if (mZoom > 0 && mZoomEnabled && IsDrawing3D()) {
+        screen.x = (screen.x - mZoomCenterX) * (1 + mZoom) + mZoomCenterX;
+        screen.y = (screen.y - mZoomCenterY) * (1 + mZoom) + mZoomCenterY;
+    }
+    return screen;
+}
+
+void Board::SetRibbonDone(int flag)
+{
+    mRibbonDone.at(static_cast<std::size_t>(flag)) = true;
+}
+
+Effect* Board::ShowFurtherRibbon()
+{
+    return GetRules().ShowLevelResult(2, true);
+}
+
 void Board::DrawPlayFieldPicture(bool in3D)
 {
     mPlayFieldPictureValid = false;

@@ -33,6 +33,19 @@ constexpr int CheerType = 33;
 constexpr int CoinType = 8;
 constexpr int FeverStarType = 17;
 constexpr int RingStarType = 48;
+constexpr int RibbonType = EffectMgr::RibbonType;
+// A fever letter's particles: embers while it glows, smoke as it leaves, and
+// invisible ones under the plain letters as they arrive.
+constexpr int LetterEmberType = 41;
+constexpr int LetterSmokeType = 42;
+constexpr int LetterDustType = 44;
+// The letters of "ultraexmfv" a fever letter's cel may be.
+constexpr int LetterCels = 10;
+// A ball within this square about a fever letter (from its 50th tick) dims its glow.
+constexpr int LetterHitSize = 80;
+constexpr int LetterHitFrom = 50;
+constexpr int GlowFloor = 100;
+constexpr int GlowStep = 5;
 // The coin turns this many degrees a tick and skips the edge-on angles.
 constexpr int CoinTurn = 9;
 // The ring's stars circle this far a tick before they slow down.
@@ -341,9 +354,147 @@ void Effect::RunTypeStep(EffectMgr& effects)
         vy = by - y;
         break;
     }
-    default:
-        // todo: the steps of the fever and result types 7 and 31
+    case RibbonType:
+        StepRibbon(effects);
         break;
+    case FeverLetterType:
+        StepFeverLetter(effects);
+        break;
+    default:
+        break;
+    }
+}
+
+void Effect::StepRibbon(EffectMgr& effects)
+{
+    EffectBoard* const board = effects.GetBoard();
+    if (life > 0 && age == life && board != nullptr)
+        board->SetRibbonDone(variant == 1 ? 1 : 0);
+    if ((age > 80 || life > 0) && variant >= 2) {
+        // One ribbon of the stack fewer to come: the next one shows beside
+        // it and this one moves onto the stack.
+        --variant;
+        effects.RequestFurtherRibbon();
+        age = 0;
+        extra = 20;
+    }
+}
+
+Vector2 Effect::LetterPosition() const
+{
+    Vector2 at{x, y};
+    const int sinceOut = age - life + 10; // above 0 in the last 10 ticks
+    if (param != 0) {
+        const float slide = angle;
+        if (slide > static_cast<float>(age) && slide > 0)
+            at.x = x + (slide - static_cast<float>(age)) * static_cast<float>(param) / slide;
+        if (sinceOut > 0)
+            at.x = x + static_cast<float>(param * sinceOut) / 10.0f;
+    }
+    if (extra == 1 && sinceOut > 0)
+        at.y = y - static_cast<float>(sinceOut * 200) / 10.0f;
+    return at;
+}
+
+void Effect::StepFeverLetter(EffectMgr& effects)
+{
+    if (GetAppUpdateCount() % 10 == 0)
+        y -= 1; // the banner drifts up slowly, waiting letters too
+    EffectBoard* const board = effects.GetBoard();
+    if (age < 0 || board == nullptr)
+        return;
+
+    SoundMgr& sounds = board->GetSounds();
+    if (extra == 1) {
+        if (age == 0)
+            sounds.PlaySound(0, 1, Res::SOUND_WHISTLE, 0, -1);
+        if (age == 15) {
+            sounds.PlaySound(0, 1, Res::SOUND_FEVERHIT, 0, -1);
+            board->SetShakeTicks(10);
+        }
+    } else if ((extra == 2 || extra == 3) && (age == 20 || age == life - 20)) {
+        sounds.PlaySound(0, 1, Res::SOUND_WOOSH, 0, -1);
+    }
+
+    const Vector2 at = LetterPosition();
+    bool hit = false;
+    if (age >= LetterHitFrom) {
+        const Vector2 offset = board->GetScreenOffset();
+        const float left = at.x - LetterHitSize / 2 + offset.x;
+        const float top = at.y - LetterHitSize / 2 + offset.y;
+        for (const EffectBall& ball : board->GetMovingBalls()) {
+            const Vector2 p = board->BoardToScreen(ball.position);
+            if (p.x >= left && p.x < left + LetterHitSize && p.y >= top && p.y < top + LetterHitSize) {
+                hit = true;
+                break;
+            }
+        }
+    }
+
+    if (IsDrawing3D()) {
+        if (life - age < 20) {
+            AddLetterParticle(effects, LetterSmokeType, at);
+        } else if (age < 20 && extra == 0) {
+            for (int i = 0; i < 8; ++i)
+                AddLetterParticle(effects, LetterDustType, at);
+        } else if (!hit && age >= 15 && life - age > 40 && RandomNumber() % 2 == 0) {
+            AddLetterParticle(effects, LetterEmberType, at);
+        }
+    }
+
+    const int glow = color == 0 ? 255 : color;
+    if (hit)
+        color = std::max(GlowFloor, glow - GlowStep);
+    else if (color >= 1 && color <= 254)
+        color = color + GlowStep > 255 ? 0 : color + GlowStep;
+}
+
+void Effect::AddLetterParticle(EffectMgr& effects, int particleType, Vector2 at)
+{
+    if (variant < 0 || variant >= LetterCels)
+        return;
+    auto* image = dynamic_cast<MemoryImage*>(Res::IMAGE_XFEVER);
+    if (image == nullptr || variant >= image->celRows * image->celColumns)
+        return;
+    const std::uint32_t* bits = image->GetBits();
+    const Rect cel = image->GetCelRect(variant);
+    if (bits == nullptr || cel.width <= 0 || cel.height <= 0)
+        return;
+    // One pass over the cel from a random pixel: a cel without an opaque
+    // pixel gives no particle.
+    const int count = cel.width * cel.height;
+    const int start = particleType == LetterDustType ? (cel.height - 1) * cel.width + RandomNumber() % cel.width
+                                                     : RandomNumber() % count;
+    const int stride = image->GetWidth();
+    int found = -1;
+    for (int k = 0; k < count && found < 0; ++k) {
+        const int i = (start + k) % count;
+        const std::uint32_t pixel =
+            bits[static_cast<std::size_t>(cel.y + i / cel.width) * static_cast<std::size_t>(stride) +
+                 static_cast<std::size_t>(cel.x + i % cel.width)];
+        if (pixel > 0xFFFFFFu)
+            found = i;
+    }
+    if (found < 0)
+        return;
+
+    const float px = at.x + static_cast<float>(found % cel.width - cel.width / 2);
+    const float py = at.y + static_cast<float>(found / cel.width - cel.height / 2);
+    Effect* particle = effects.AddEffect(particleType, px, py, layer, particleType != LetterEmberType);
+    particle->fullSpeed = true;
+    const float r = static_cast<float>(RandomNumber() % 1000) / 1000.0f;
+    if (particleType == LetterDustType) {
+        particle->vy = -0.3f * r;
+        particle->life = 25;
+        return;
+    }
+    particle->vy = -r;
+    particle->life = 60;
+    if (particleType == LetterEmberType) {
+        // An ember rises at least to just above the letter within its life.
+        const float above = at.y - static_cast<float>(cel.height) / 2 - 30;
+        if (py + 60 * particle->vy > above)
+            particle->vy = (above - py) / 60;
     }
 }
 

@@ -2,6 +2,7 @@
 // One short-lived visual on the board: a type number that selects its look and
 // its per-tick step, and a handful of generic fields whose meaning the type fixes.
 
+#include "framework/core/Vector.h"
 #include "game/presentation/PhysObjLinks.h"
 
 #include <memory>
@@ -64,6 +65,12 @@ private:
     void CopyFields(const Effect& other);
     // The type's own step, run before the generic motion.
     void RunTypeStep(EffectMgr& effects);
+    void StepRibbon(EffectMgr& effects);
+    void StepFeverLetter(EffectMgr& effects);
+    // A fever letter's sparks, smoke and embers rise from its opaque pixels.
+    void AddLetterParticle(EffectMgr& effects, int particleType, Vector2 at);
+    // Where a fever letter stands this tick: sliding in, sliding out or flying up.
+    Vector2 LetterPosition() const;
     void MoveBy(float fraction);
     // The type's look; the caller keeps the graphics state.
     void DrawType(Graphics& g, EffectBoard* board);
@@ -73,6 +80,9 @@ private:
     void DrawCoin(Graphics& g, bool in3D);
     void DrawRingStar(Graphics& g);
     void DrawFeverRay(Graphics& g, bool in3D);
+    void DrawRibbon(Graphics& g, bool in3D);
+    void DrawFeverLetter(Graphics& g, bool in3D);
+    void DrawRainbow(Graphics& g);
     // The application's pre-scaled star of `size` pixels (20, 30 or 40).
     static Image* ScaledStar(int source, int size);
 };

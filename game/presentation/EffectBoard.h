@@ -13,6 +13,7 @@
 
 namespace Kova {
 
+class Effect;
 class Image;
 class SoundMgr;
 
@@ -64,6 +65,16 @@ public:
     // The play-field picture the board last drew, and where its top-left
     // corner sits in board coordinates; null without one.
     virtual Image* GetPlayFieldPicture(Vector2& offset) const = 0;
+    // Where a board point shows on the screen: the play field's corner added,
+    // and the board's zoom when it draws through the accelerated path.
+    virtual Vector2 BoardToScreen(Vector2 point) const = 0;
+    // The play field's corner on the screen.
+    virtual Vector2 GetScreenOffset() const = 0;
+    // A result ribbon reached its end: the first (0) or second (1) flag.
+    virtual void SetRibbonDone(int flag) = 0;
+    // The rules' level result shows a further ribbon of a stack (kind 2,
+    // late); null when they show none.
+    virtual Effect* ShowFurtherRibbon() = 0;
 
 protected:
     ~EffectBoard() = default;

@@ -15,6 +15,7 @@
 #include "game/presentation/DrawHelpers.h"
 #include "game/presentation/DrawRandom.h"
 #include "game/presentation/EffectBoard.h"
+#include "game/presentation/EffectMgr.h"
 
 #include <algorithm>
 #include <array>
@@ -552,9 +553,186 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
     case 48:
         DrawRingStar(g);
         break;
-    default:
-        // todo: the looks of the fever and result types 7, 26 and 31
+    case 7:
+        DrawRibbon(g, in3D);
         break;
+    case 26:
+        if (in3D)
+            DrawRainbow(g);
+        break;
+    case 31:
+        DrawFeverLetter(g, in3D);
+        break;
+    default:
+        break;
+    }
+}
+
+void Effect::DrawRibbon(Graphics& g, bool in3D)
+{
+    const bool blue = variant <= 0;
+    Image* image = blue ? Res::IMAGE_BLUERIBBON : Res::IMAGE_ACEDRIBBON;
+    if (image == nullptr)
+        return;
+    // The stack of ribbons sits here, a little smaller than a ribbon on arrival.
+    constexpr float StackX = 175;
+    constexpr float StackY = 280;
+    constexpr float StackScale = 0.85f;
+    float drawX = x;
+    float drawY = y;
+    float scale = 1;
+    g.SetDrawMode(DrawMode::Normal);
+    if (extra >= 2 && extra < EffectMgr::RibbonBesideStack) {
+        drawX = StackX;
+        drawY = StackY;
+        scale = StackScale;
+        if (in3D && age <= extra) {
+            const float u = static_cast<float>(extra - age) / static_cast<float>(extra);
+            drawX = u * x + (1 - u) * StackX;
+            drawY = u * y + (1 - u) * StackY;
+            scale = u + (1 - u) * StackScale;
+        }
+    } else {
+        if (life > 0 && age >= life)
+            return;
+        const float rest = extra == EffectMgr::RibbonBesideStack ? StackScale : 1.0f;
+        scale = rest;
+        if (age < 20) {
+            Look(g, DrawMode::Normal, Color(255, 255, 255, age * 255 / 20));
+            if (in3D)
+                scale = 0.1f + 1.5f * static_cast<float>(age) / 20.0f;
+        } else if (age < 30 && in3D) {
+            scale = 1.6f - static_cast<float>(age - 20) * (1.6f - rest) / 10.0f;
+        }
+        if (life > 0 && life - age < 20) {
+            // Flies off to its corner of the screen, shrinking.
+            const float t = static_cast<float>(life - age) / 20.0f;
+            float fromX = x;
+            float fromY = y;
+            float from = 1;
+            if (!blue && extra == EffectMgr::RibbonFromStack) {
+                fromX = StackX;
+                fromY = StackY;
+                from = StackScale;
+            }
+            const float toX = blue ? 685.0f : -50.0f;
+            drawX = t * fromX + (1 - t) * toX;
+            drawY = t * fromY + (1 - t) * -16.0f;
+            scale = t * from + (1 - t) * 0.1f;
+        }
+    }
+    DrawCel(g, image, 0, drawX, drawY, scale, scale, 0, in3D);
+}
+
+void Effect::DrawFeverLetter(Graphics& g, bool in3D)
+{
+    // Saved games carry the cel: only the ten letters have one.
+    static constexpr std::array<int, 10> GlowCels = {0, 1, 4, 0, 0, 0, 5, 6, 3, 2};
+    if (variant < 0 || variant >= static_cast<int>(GlowCels.size()))
+        return;
+    const Vector2 at = LetterPosition();
+    const int alpha = color == 0 ? 255 : color;
+    const float scale = extra == 1 && age < 15 ? 1 + 3 * static_cast<float>(15 - age) / 15 : 1.0f;
+
+    const int trailEnd = static_cast<int>(angle) + 20;
+    Image* trail = Res::IMAGE_FLAMETRAIL;
+    if ((extra == 2 || extra == 3) && age < trailEnd && trail != nullptr) {
+        // Behind the letter: to its left while it slides in from the left,
+        // mirrored to its right for the last letter.
+        const float shrink = std::min(1.0f, static_cast<float>(trailEnd - age) / 20.0f);
+        const float half = static_cast<float>(trail->GetWidth()) * shrink / 2;
+        const float side = extra == 2 ? -1.0f : 1.0f;
+        const float trailX = at.x + side * half;
+        const float trailY = at.y - 15;
+        Look(g, DrawMode::Normal, Rgb(0xFFFFA0, 255));
+        DrawCel(g, trail, 0, trailX, trailY, -side * shrink, 1, 0, in3D);
+        const float flicker = static_cast<float>(DrawRand() % 20 - 10);
+        Look(g, DrawMode::Additive, Rgb(0xA06030, 255));
+        DrawCel(g, trail, 0, trailX + flicker, trailY, -side * shrink, 1, 0, in3D);
+    }
+    Look(g, DrawMode::Additive, Color(255, 255, 255, alpha));
+    DrawCel(g, Res::IMAGE_XFEVERGLOW, GlowCels[static_cast<std::size_t>(variant)], at.x, at.y, scale, scale, 0, in3D);
+    Look(g, DrawMode::Normal, Color(255, 255, 255, alpha));
+    DrawCel(g, Res::IMAGE_XFEVER, variant, at.x, at.y, scale, scale, 0, in3D);
+}
+
+void Effect::DrawRainbow(Graphics& g)
+{
+    Image* image = Res::IMAGE_FEVERRAINBOW;
+    if (image == nullptr)
+        return;
+    const int left = life - age;
+    const int a = left < 40 ? std::max(0, 100 * left / 40) : 100; // percent
+    if (a <= 0)
+        return;
+    const float outer = 370.0f + static_cast<float>(a) / 2;
+    const float inner = 350.0f + static_cast<float>(a) / 2;
+    const int alpha = a * 255 / 100;
+    Look(g, DrawMode::Normal, Color(255, 255, 255, alpha));
+
+    // The picture's bands cross its middle column from the top: that strip is
+    // laid along the arc, scrolling slowly.
+    constexpr float StripLeft = 0.45f;
+    constexpr float StripWidth = 0.1f;
+    constexpr float BandTop = 4.0f / 300.0f;
+    constexpr float BandBottom = 152.0f / 300.0f;
+    constexpr float Step = 0.025f;
+    const float scroll = (static_cast<float>((age / 2) % 50) + 0.5f) / 50.0f;
+    // Steps of 0.025 rad from 0 to pi, the last one shorter.
+    constexpr int Segments = 126;
+    TriVertex triangles[2 * Segments][3];
+    const auto point = [&](float t, float radius, float u, float v) {
+        TriVertex vertex;
+        vertex.x = x + std::cos(t) * radius;
+        vertex.y = y - std::sin(t) * radius;
+        vertex.u = u;
+        vertex.v = v;
+        return vertex;
+    };
+    for (int i = 0; i < Segments; ++i) {
+        const float t0 = static_cast<float>(i) * Step;
+        const float t1 = std::min(Pi, t0 + Step);
+        // Kept within one copy of the strip: a segment never wraps.
+        float f0 = std::fmod(static_cast<float>(i) / 10.0f + scroll, 1.0f);
+        float f1 = f0 + 0.1f;
+        if (f1 > 1) {
+            f0 -= f1 - 1;
+            f1 = 1;
+        }
+        const float u0 = StripLeft + StripWidth * f0;
+        const float u1 = StripLeft + StripWidth * f1;
+        const TriVertex a0 = point(t0, outer, u0, BandTop);
+        const TriVertex b0 = point(t0, inner, u0, BandBottom);
+        const TriVertex a1 = point(t1, outer, u1, BandTop);
+        const TriVertex b1 = point(t1, inner, u1, BandBottom);
+        TriVertex* first = triangles[2 * i];
+        TriVertex* second = triangles[2 * i + 1];
+        first[0] = a0;
+        first[1] = a1;
+        first[2] = b0;
+        second[0] = b0;
+        second[1] = a1;
+        second[2] = b1;
+    }
+    g.DrawTrianglesTex(image, triangles, 2 * Segments);
+
+    if (age < 122)
+        return;
+    // Three star streaks ride along the arc, each with a star on top.
+    Image* streak = Res::IMAGE_STAR_STREAK;
+    Image* const stars[] = {Res::IMAGE_FEVERSTAR_RED, Res::IMAGE_FEVERSTAR_GREEN, Res::IMAGE_FEVERSTAR_BLUE};
+    const float middle = (outer + inner) / 2;
+    const float ways[] = {0.2f, 0.5f, 0.8f};
+    for (int k = 0; k < 3; ++k) {
+        const float t = ways[k] * Pi;
+        const float sx = x + std::cos(t) * middle;
+        const float sy = y - std::sin(t) * middle;
+        Look(g, DrawMode::Additive, Color(255, 255, 255, 150));
+        DrawCel(g, streak, 0, sx, sy, 1, 1, 1.4959966f - t, true);
+        if (Image* star = stars[k]) {
+            Look(g, DrawMode::Normal, Color(255, 255, 255, alpha));
+            g.DrawImageStretched(star, static_cast<int>(sx) - 30, static_cast<int>(sy) - 30, 60, 60);
+        }
     }
 }
 

@@ -216,6 +216,7 @@ void EffectMgr::CollectRibbons(std::vector<Effect*>& ribbons)
 
 void EffectMgr::Clear()
 {
+    mRibbonsRequested = 0;
     for (std::list<Effect>& effects : mLayers)
         effects.clear();
 }
@@ -238,11 +239,25 @@ void EffectMgr::UpdateAll(Step step)
 void EffectMgr::Update(bool slowMotion)
 {
     UpdateAll([this, slowMotion](Effect& effect) { return effect.Update(slowMotion, *this); });
+    ShowRequestedRibbons();
 }
 
 void EffectMgr::UpdateMotion(float fraction)
 {
     UpdateAll([this, fraction](Effect& effect) { return effect.UpdateMotion(fraction, *this); });
+    ShowRequestedRibbons();
+}
+
+void EffectMgr::ShowRequestedRibbons()
+{
+    // Asked for after the walk, so that the rules never add to a list mid-walk.
+    for (; mRibbonsRequested > 0; --mRibbonsRequested) {
+        if (mBoard == nullptr)
+            continue;
+        if (Effect* ribbon = mBoard->ShowFurtherRibbon())
+            ribbon->extra = RibbonBesideStack;
+    }
+    mRibbonsRequested = 0;
 }
 
 void EffectMgr::DrawLayer(Graphics& g, int layer)

@@ -22,6 +22,11 @@ public:
     static constexpr int LayerCount = HighestLayer - LowestLayer + 1;
     // Type 7, the level-result ribbon.
     static constexpr int RibbonType = 7;
+    // A ribbon's `extra` (its motion): 2 to 253 move to the stack over that
+    // many ticks; 254 a ribbon shown beside the stack, a little smaller; 255
+    // an aced ribbon that flies off from the stack.
+    static constexpr int RibbonBesideStack = 254;
+    static constexpr int RibbonFromStack = 255;
     static constexpr int BubbleType = 9;
 
     EffectMgr();
@@ -143,6 +148,9 @@ public:
     static constexpr int EmberType = 41;
     // A result ribbon of `kind` (0-2) from `delay` ticks on, until it is taken away.
     Effect* AddRibbon(int delay, float x, float y, int kind);
+    // A ribbon of a stack hands over: once the walk of this tick is done the
+    // board's rules show the next one, which stands beside the stack.
+    void RequestFurtherRibbon() { ++mRibbonsRequested; }
     Effect* AddMasterBadge(float x, float y);
     // A coin that spins for 250 ticks from a random angle and lands on `wins`.
     Effect* AddCoinFlip(float x, float y, bool wins);
@@ -165,9 +173,12 @@ private:
     std::list<Effect>& LayerList(int layer);
     template <class Step>
     void UpdateAll(Step step);
+    // The hand-overs the ribbons asked for in the walk just done.
+    void ShowRequestedRibbons();
 
     std::array<std::list<Effect>, LayerCount> mLayers;
     EffectBoard* mBoard = nullptr;
+    int mRibbonsRequested = 0;
 };
 
 } // namespace Kova

@@ -16,6 +16,7 @@ class Graphics;
 class DataSync;
 class DataWriter;
 class Ball;
+class Effect;
 class PhysObj;
 class TrophyInfo;
 struct CharacterScene;
@@ -105,6 +106,9 @@ public:
     virtual void PayLuckySpin(int prize, Ball& ball, PhysObj& hit) = 0;
     // What the shot search chose in its update, applied once the update returned.
     virtual void ApplyShotSearch(const ShotSearchChoice& choice) = 0;
+    // Shows a level result: kind 0 the master badge, 1 to 3 a ribbon; `late`
+    // for a further ribbon beside a stack. Answers the effect, or null.
+    virtual Effect* ShowLevelResult(int kind, bool late) = 0;
 
     // ---- Drawing -------------------------------------------------------------
     // The rules' own layer of the play field, on the window context.

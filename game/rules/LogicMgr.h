@@ -251,7 +251,7 @@ public:
     // Turns one ball of the counter into points; `probe` only asks whether it could.
     bool AddBallBonus(bool probe);
     // Kind 0 the master badge, 1 ribbon 1, 2 ribbon 0, 3 ribbon 2; answers the new ribbon or badge.
-    Effect* ShowLevelResult(int kind, bool late);
+    Effect* ShowLevelResult(int kind, bool late) override;
     // A click while the result shows: the ribbons and the badge jump ahead.
     void SkipResultDisplay();
     void UpdateLevelOver();

@@ -99,6 +99,12 @@ public:
     }
     void DescribeForCharacter(CharacterScene& /*scene*/) const override {}
     void PayLuckySpin(int /*prize*/, Ball& /*ball*/, PhysObj& /*hit*/) override { calls.push_back("PayLuckySpin"); }
+    // Shows no result of its own.
+    Effect* ShowLevelResult(int kind, bool late) override
+    {
+        calls.push_back("ShowLevelResult " + std::to_string(kind) + (late ? " late" : ""));
+        return nullptr;
+    }
     // Scripted rules start no search, so it has nothing to choose for them.
     void ApplyShotSearch(const ShotSearchChoice& /*choice*/) override {}
     void Sync(DataSync& /*sync*/) override {}

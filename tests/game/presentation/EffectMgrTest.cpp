@@ -589,10 +589,12 @@ TEST_F(EffectSpawnersTest, FeverHoleBurstBySizeAndDrawing)
             EXPECT_LT(effect.vy, 0.0f) << "particles shoot upward";
             spinning += effect.type == EffectMgr::FeverStarType && effect.spin != 0 ? 1 : 0;
         }
-        if (c.drawing3D)
+        if (c.drawing3D) {
             EXPECT_EQ(spinning, stars) << c.size;
-        else
-            EXPECT_LT(spinning, stars / 2) << "software drawing spins about a fifth of the stars";
+        } else {
+            EXPECT_GT(spinning, stars / 10) << "software drawing spins about a fifth of the stars";
+            EXPECT_LT(spinning, stars * 3 / 10) << "software drawing spins about a fifth of the stars";
+        }
     }
 }
 

@@ -14,10 +14,14 @@
 #include "tests/game/presentation/PresentationTestSupport.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RecordingScreen.h"
+#include "tests/support/SilentSoundManager.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -54,7 +58,25 @@ public:
         offset = {};
         return picture;
     }
+    Vector2 BoardToScreen(Vector2 point) const override
+    {
+        const Vector2 screen = point + GetScreenOffset();
+        return {(screen.x - zoomCentre.x) * zoom + zoomCentre.x, (screen.y - zoomCentre.y) * zoom + zoomCentre.y};
+    }
+    Vector2 GetScreenOffset() const override { return {75, 40}; }
+    void SetRibbonDone(int flag) override { ribbonDone.at(static_cast<std::size_t>(flag)) = true; }
+    // Shows a ribbon beside the stack as the rules do.
+    Effect* ShowFurtherRibbon() override
+    {
+        ++furtherRibbons;
+        return effects != nullptr ? effects->AddRibbon(0, 465, 280, 0) : nullptr;
+    }
 
+    EffectMgr* effects = nullptr;
+    int furtherRibbons = 0;
+    std::array<bool, 2> ribbonDone{};
+    float zoom = 1;
+    Vector2 zoomCentre;
     SoundMgr sounds;
     std::vector<EffectBall> balls;
     bool skipping = false;
@@ -88,12 +110,20 @@ struct ScopedImage {
     Image*& slot;
 };
 
+// Likewise a sound's id.
+struct ScopedSound {
+    ScopedSound(int& slot, int id) : slot(slot) { slot = id; }
+    ~ScopedSound() { slot = 0; }
+    int& slot;
+};
+
 class EffectTypesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         SeedRandomNumbers(3);
         effects.SetBoard(&board);
+        board.effects = &effects;
     }
     Effect* Add(int type, float x, float y, int layer = 0)
     {
@@ -717,6 +747,444 @@ TEST_F(EffectTypesTest, AFeverRayStretchesOnceInSoftwareAndRebuildsAfterARestore
     ASSERT_EQ(blits.size(), 1u);
     ASSERT_NE(effect->ownedImage, nullptr);
     EXPECT_EQ(blits[0].source, effect->ownedImage.get());
+}
+
+// ---- Level-result ribbons ----------------------------------------------------------
+
+// An opaque white image of that size.
+std::unique_ptr<MemoryImage> SolidImage(int width, int height, int columns = 1)
+{
+    auto image = std::make_unique<MemoryImage>();
+    image->CreateBlank(width, height);
+    std::uint32_t* bits = image->GetBits();
+    std::fill(bits, bits + static_cast<std::ptrdiff_t>(width) * height, 0xFFFFFFFFu);
+    image->celColumns = columns;
+    return image;
+}
+
+// The bounds of the pixels drawn into a software picture.
+Rect DrawnBounds(MemoryImage& picture)
+{
+    int left = picture.GetWidth(), top = picture.GetHeight(), right = -1, bottom = -1;
+    const std::uint32_t* bits = picture.GetBits();
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            if ((bits[y * picture.GetWidth() + x] >> 24) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return Rect(left, top, right - left + 1, bottom - top + 1);
+}
+
+TEST_F(EffectTypesTest, ARibbonOnItsWayToTheStackSitsThereInSoftwareFromItsFirstFrame)
+{
+    const std::unique_ptr<MemoryImage> aced = SolidImage(200, 120);
+    ScopedImage scoped(Res::IMAGE_ACEDRIBBON, *aced);
+    Effect* ribbon = Add(7, 325, 320);
+    ribbon->variant = 1;
+    ribbon->life = 0;
+    for (const int extra : {2, 20, 253}) {
+        SCOPED_TRACE(extra);
+        ribbon->extra = extra;
+        ScopedDrawing3D software(false);
+        MemoryImage picture;
+        picture.CreateBlank(650, 560);
+        Graphics g(&picture);
+        effects.DrawLayer(g, 0);
+        const Rect drawn = DrawnBounds(picture);
+        EXPECT_NEAR(drawn.x, 175 - 85, 1);
+        EXPECT_NEAR(drawn.width, 170, 2);
+        EXPECT_NEAR(drawn.y, 280 - 51, 1);
+        EXPECT_NEAR(drawn.height, 102, 2);
+    }
+    // In 3D it moves there over `extra` ticks (placed by its scaled corner).
+    ribbon->extra = 20;
+    for (const auto& [age, x, scale] :
+         {std::tuple{0, 325.0f, 1.0f}, {10, 250.0f, 0.925f}, {20, 175.0f, 0.85f}, {40, 175.0f, 0.85f}}) {
+        ribbon->age = age;
+        const std::vector<DrawCall> blits = Draw(true);
+        ASSERT_EQ(blits.size(), 1u);
+        EXPECT_NEAR(blits[0].x, x - 100 * scale, 1) << age;
+    }
+}
+
+TEST_F(EffectTypesTest, ARibbonArrivesFadingInAndFliesOffToItsCorner)
+{
+    Image blue = MakeImage(200, 120);
+    Image aced = MakeImage(200, 120);
+    ScopedImage scopedBlue(Res::IMAGE_BLUERIBBON, blue);
+    ScopedImage scopedAced(Res::IMAGE_ACEDRIBBON, aced);
+    Effect* ribbon = Add(7, 325, 320);
+    ribbon->life = 200;
+    ribbon->age = 10;
+    std::vector<DrawCall> blits = Draw(false);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].source, &blue);
+    EXPECT_EQ(blits[0].Alpha(), 127);
+    // Half-way through its last 20 ticks: half-way to (685, -16), at 0.55 of its size.
+    ribbon->age = 190;
+    blits = Draw(true);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_NEAR(blits[0].x, 505 - 100 * 0.55f, 1);
+    EXPECT_NEAR(blits[0].y, 152 - 60 * 0.55f, 1);
+    // An aced ribbon of the stack leaves from the stack, to the other side.
+    ribbon->variant = 1;
+    ribbon->extra = EffectMgr::RibbonFromStack;
+    blits = Draw(true);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].source, &aced);
+    EXPECT_NEAR(blits[0].x, (175 - 50) / 2.0f - 100 * 0.475f, 1);
+    ribbon->age = 200;
+    EXPECT_TRUE(Draw(true).empty()) << "gone once its age reaches its life";
+}
+
+TEST_F(EffectTypesTest, ARibbonOfAStackHandsOverTwiceAndSetsItsDoneFlagAtItsLife)
+{
+    Effect* ribbon = Add(7, 325, 320);
+    ribbon->life = 0;
+    ribbon->variant = 3;
+    for (int tick = 0; tick < 400; ++tick)
+        effects.Update(false);
+    EXPECT_EQ(board.furtherRibbons, 2);
+    EXPECT_EQ(ribbon->variant, 1);
+    EXPECT_EQ(ribbon->extra, 20) << "moves onto the stack";
+    int beside = 0;
+    for (const Effect& effect : effects.GetLayer(0))
+        if (&effect != ribbon) {
+            ++beside;
+            EXPECT_EQ(effect.extra, EffectMgr::RibbonBesideStack);
+        }
+    EXPECT_EQ(beside, 2);
+
+    effects.Clear();
+    for (const int variant : {0, 1}) {
+        board.ribbonDone = {};
+        Effect* done = Add(7, 325, 320);
+        done->variant = variant;
+        done->life = 30;
+        for (int tick = 0; tick < 29; ++tick)
+            effects.Update(false);
+        EXPECT_FALSE(board.ribbonDone[0] || board.ribbonDone[1]);
+        effects.Update(false);
+        EXPECT_EQ(board.ribbonDone[static_cast<std::size_t>(variant)], true) << variant;
+        EXPECT_EQ(board.ribbonDone[static_cast<std::size_t>(1 - variant)], false) << variant;
+        effects.Clear();
+    }
+}
+
+// ---- Fever banner -----------------------------------------------------------------
+
+class FeverLetterTest : public EffectTypesTest {
+protected:
+    void SetUp() override
+    {
+        EffectTypesTest::SetUp();
+        // Ten 78 by 90 letters, transparent but for one pixel of cel 3.
+        letters.CreateBlank(780, 90);
+        letters.celColumns = 10;
+        letters.GetBits()[20 * 780 + 3 * 78 + 10] = 0xFF808080u;
+    }
+    Effect* AddLetter(int variant, int extra, int param = 0, float slide = 0)
+    {
+        Effect* letter = Add(31, 300, 200, 3);
+        letter->variant = variant;
+        letter->extra = extra;
+        letter->param = param;
+        letter->angle = slide;
+        letter->life = 300;
+        letter->fullSpeed = true;
+        return letter;
+    }
+    // Where the letter itself (not its glow or trail) is drawn, centred.
+    Vector2 LetterAt(bool in3D)
+    {
+        for (const DrawCall& blit : Draw(in3D, 3))
+            if (blit.source == &letters)
+                return Vector2{blit.x + 39, blit.y + 45};
+        ADD_FAILURE() << "no letter drawn";
+        return {};
+    }
+
+    MemoryImage letters;
+    Image glows = MakeImage(700, 120, 7);
+    Image trail = MakeImage(24, 48);
+    ScopedImage scopedLetters{Res::IMAGE_XFEVER, letters};
+    ScopedImage scopedGlows{Res::IMAGE_XFEVERGLOW, glows};
+    ScopedImage scopedTrail{Res::IMAGE_FLAMETRAIL, trail};
+};
+
+TEST_F(FeverLetterTest, TheBannersWordsAppearOnTheirTicks)
+{
+    for (const bool ultra : {false, true}) {
+        SCOPED_TRACE(ultra);
+        effects.Clear();
+        effects.AddFeverLetters(325, 150, ultra, 7);
+        std::vector<const Effect*> letterList;
+        for (const Effect& effect : effects.GetLayer(3))
+            letterList.push_back(&effect);
+        ASSERT_EQ(letterList.size(), ultra ? 17u : 12u);
+        std::vector<int> firstShown(letterList.size(), -1);
+        for (int tick = 0; tick < 200; ++tick) {
+            for (std::size_t i = 0; i < letterList.size(); ++i)
+                if (firstShown[i] < 0 && letterList[i]->age >= 0)
+                    firstShown[i] = tick;
+            effects.Update(false);
+        }
+        std::size_t i = 0;
+        if (ultra) {
+            for (; i < 5; ++i)
+                EXPECT_EQ(firstShown[i], 7 + 20 * static_cast<int>(i)) << i;
+        }
+        const int extreme = ultra ? 7 + 115 : 7;
+        for (const std::size_t end = i + 7; i < end; ++i)
+            EXPECT_EQ(firstShown[i], extreme) << i;
+        for (; i < letterList.size(); ++i)
+            EXPECT_EQ(firstShown[i], extreme + 15) << i;
+    }
+}
+
+TEST_F(FeverLetterTest, LettersSlideInAndOutAndUltrasLettersFlyUp)
+{
+    const struct {
+        int extra, param;
+        float slide;
+        int age;
+        Vector2 shift; // from where it rests
+    } cases[] = {
+        {0, -500, 20, 0, {-500, 0}}, {0, -500, 20, 10, {-250, 0}}, {0, -500, 20, 100, {0, 0}},
+        {0, 500, 10, 295, {250, 0}}, {0, 500, 10, 300, {500, 0}},  {1, 0, 0, 295, {0, -100}},
+        {1, 0, 0, 300, {0, -200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.extra << " " << c.param << " at " << c.age);
+        effects.Clear();
+        Effect* letter = AddLetter(0, c.extra, c.param, c.slide);
+        letter->age = c.age;
+        const Vector2 at = LetterAt(true);
+        EXPECT_NEAR(at.x, 300 + c.shift.x, 1);
+        EXPECT_NEAR(at.y, 200 + c.shift.y, 1);
+    }
+}
+
+TEST_F(FeverLetterTest, OnlyTheTenLettersHaveACelAndAGlow)
+{
+    Effect* letter = AddLetter(9, 0);
+    letter->age = 100;
+    std::vector<DrawCall> blits = Draw(false, 3);
+    ASSERT_EQ(blits.size(), 2u);
+    EXPECT_EQ(blits[0].source, &glows);
+    EXPECT_EQ(blits[0].sourceRect.x, 2 * 100) << "the glow of the letter 'v'";
+    EXPECT_EQ(blits[0].drawMode, DrawMode::Additive);
+    EXPECT_EQ(blits[1].sourceRect.x, 9 * 78);
+    for (const int variant : {10, 255}) {
+        letter->variant = variant;
+        EXPECT_TRUE(Draw(false, 3).empty()) << variant;
+        EXPECT_TRUE(Draw(true, 3).empty()) << variant;
+    }
+}
+
+TEST_F(FeverLetterTest, TheFlameTrailsFlickerComesFromTheDrawingGenerator)
+{
+    Effect* letter = AddLetter(5, 2, -500, 20);
+    letter->age = 18; // sliding in, near its place
+    SeedRandomNumbers(9);
+    const int expected = RandomNumber();
+    SeedRandomNumbers(9);
+    for (int frame = 0; frame < 20; ++frame) {
+        const std::vector<DrawCall> blits = Draw(false, 3);
+        ASSERT_EQ(blits.size(), 4u);
+        EXPECT_EQ(blits[0].source, &trail);
+        EXPECT_EQ(blits[1].source, &trail);
+        EXPECT_EQ(blits[1].drawMode, DrawMode::Additive);
+    }
+    EXPECT_EQ(RandomNumber(), expected) << "drawing took no game random numbers";
+    letter->age = 40; // the trail ends at its slide's end plus 20
+    EXPECT_EQ(Draw(false, 3).size(), 2u);
+}
+
+TEST_F(FeverLetterTest, ABallInTheLettersSquareDimsItsGlowAndItRisesBackToFull)
+{
+    Effect* letter = AddLetter(0, 0);
+    letter->age = 48;
+    // Without an application every tick drifts the letter up; held in place here.
+    const auto tick = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            letter->y = 201;
+            letter->Update(false, effects);
+        }
+        return letter->color;
+    };
+    // In board coordinates at the square's corner: inside on its top and left edges.
+    board.balls = {EffectBall{{260, 160}, {}, false}};
+    EXPECT_EQ(tick(1), 0) << "not before its 50th tick";
+    EXPECT_EQ(tick(1), 250);
+    EXPECT_EQ(tick(40), 100);
+    board.balls = {EffectBall{{340, 200}, {}, false}}; // just past the right edge
+    EXPECT_EQ(tick(1), 105);
+    EXPECT_EQ(tick(29), 250);
+    EXPECT_EQ(tick(1), 255);
+    EXPECT_EQ(tick(1), 255) << "as full as 0";
+    letter->color = 253;
+    EXPECT_EQ(tick(1), 0) << "full once it would pass 255";
+
+    // The zoom moves the ball on the screen: at twice the size about the
+    // screen's corner it lies far from the letter.
+    board.balls = {EffectBall{{300, 200}, {}, false}};
+    board.zoom = 2;
+    EXPECT_EQ(tick(1), 0);
+    board.zoom = 1;
+    EXPECT_EQ(tick(1), 250);
+}
+
+TEST_F(FeverLetterTest, ParticlesRiseFromTheCelsOpaquePixelOnlyIn3D)
+{
+    const auto particles = [this](int type) {
+        std::vector<const Effect*> found;
+        for (const Effect& effect : effects.GetLayer(3))
+            if (effect.type == type)
+                found.push_back(&effect);
+        return found;
+    };
+    const auto run = [this](Effect* letter, int ticks) {
+        for (int tick = 0; tick < ticks; ++tick)
+            letter->Update(false, effects);
+    };
+    for (const bool in3D : {false, true}) {
+        SCOPED_TRACE(in3D);
+        ScopedDrawing3D drawing(in3D);
+        effects.Clear();
+        Effect* letter = AddLetter(3, 0);
+        run(letter, 19); // eight invisible ones a tick, from the bottom row on
+        EXPECT_EQ(particles(44).size(), in3D ? 8u * 19u : 0u);
+        letter->age = 100;
+        run(letter, 60);
+        const std::vector<const Effect*> embers = particles(41);
+        if (!in3D) {
+            EXPECT_TRUE(effects.GetLayer(3).size() == 1u);
+            continue;
+        }
+        EXPECT_GT(embers.size(), 10u);
+        EXPECT_LT(embers.size(), 50u) << "about every other tick";
+        for (const Effect* ember : embers) {
+            EXPECT_FLOAT_EQ(ember->x, 300 + 10 - 39) << "at the opaque pixel";
+            EXPECT_TRUE(ember->fullSpeed);
+            // Up past the letter's top within its life.
+            EXPECT_LE(ember->vy * 60, (200 - 45 - 30) - (200 + 20 - 45) + 0.01f);
+        }
+        EXPECT_EQ(&effects.GetLayer(3).back(), embers.back()) << "embers go behind";
+        letter->age = 285;
+        run(letter, 1);
+        ASSERT_EQ(particles(42).size(), 1u);
+        EXPECT_EQ(particles(42).front(), &effects.GetLayer(3).front()) << "smoke in front";
+    }
+    // A letter whose cel has no opaque pixel gives none.
+    ScopedDrawing3D drawing(true);
+    effects.Clear();
+    Effect* empty = AddLetter(4, 0);
+    run(empty, 19);
+    empty->age = 285;
+    run(empty, 10);
+    EXPECT_EQ(effects.GetLayer(3).size(), 1u);
+}
+
+class FeverLetterSoundTest : public FeverLetterTest {
+protected:
+    class Sounds : public Kova::Test::SilentSoundManager {
+    public:
+        std::vector<std::unique_ptr<Kova::Test::RecordingSoundInstance>> instances;
+        SoundInstance* GetSoundInstance(unsigned int id) override
+        {
+            instances.push_back(std::make_unique<Kova::Test::RecordingSoundInstance>());
+            instances.back()->soundId = static_cast<int>(id);
+            return instances.back().get();
+        }
+    };
+    class App : public Kova::Test::PresentationApp {
+    public:
+        Sounds sounds;
+        SoundManager* GetSoundManager() override { return &sounds; }
+    };
+
+    // The ages at which each sound played.
+    std::vector<std::pair<int, int>> Run(Effect* letter, int ticks)
+    {
+        std::vector<std::pair<int, int>> played;
+        for (int tick = 0; tick < ticks; ++tick) {
+            ++app.timing.updateCount;
+            const std::size_t before = app.sounds.instances.size();
+            letter->Update(false, effects);
+            for (std::size_t i = before; i < app.sounds.instances.size(); ++i)
+                played.emplace_back(letter->age, app.sounds.instances[i]->soundId);
+        }
+        return played;
+    }
+
+    Kova::Test::PresentationEnvironment environment;
+    App app;
+    ScopedSound whistle{Res::SOUND_WHISTLE, 11};
+    ScopedSound hit{Res::SOUND_FEVERHIT, 12};
+    ScopedSound woosh{Res::SOUND_WOOSH, 13};
+};
+
+TEST_F(FeverLetterSoundTest, UltraWhistlesAndHitsWithAShakeAndTheEndsWoosh)
+{
+    Effect* ultra = AddLetter(0, 1);
+    ultra->age = -2;
+    EXPECT_EQ(Run(ultra, 30), (std::vector<std::pair<int, int>>{{0, 11}, {15, 12}}));
+    EXPECT_EQ(board.shake, 10);
+    for (const int extra : {2, 3}) {
+        Effect* end = AddLetter(0, extra, extra == 2 ? -500 : 500, 20);
+        end->age = -1;
+        EXPECT_EQ(Run(end, 301), (std::vector<std::pair<int, int>>{{20, 13}, {280, 13}})) << extra;
+    }
+    Effect* plain = AddLetter(0, 0, -500, 20);
+    plain->age = -1;
+    EXPECT_TRUE(Run(plain, 301).empty());
+}
+
+// The drift happens on every tenth application update, waiting or not.
+TEST_F(FeverLetterSoundTest, LettersDriftUpOnEveryTenthUpdate)
+{
+    Effect* letter = AddLetter(0, 0);
+    letter->age = -30;
+    app.timing.updateCount = 0;
+    Run(letter, 60);
+    EXPECT_FLOAT_EQ(letter->y, 200 - 6);
+}
+
+// ---- Rainbow ------------------------------------------------------------------------
+
+TEST_F(EffectTypesTest, TheRainbowDrawsOnlyIn3DAndGainsItsStarStreaksLate)
+{
+    Image rainbow = MakeImage(650, 300);
+    Image streak = MakeImage(16, 64);
+    Image red = MakeImage(64, 64), green = MakeImage(64, 64), blue = MakeImage(64, 64);
+    ScopedImage scopedRainbow(Res::IMAGE_FEVERRAINBOW, rainbow);
+    ScopedImage scopedStreak(Res::IMAGE_STAR_STREAK, streak);
+    ScopedImage scopedRed(Res::IMAGE_FEVERSTAR_RED, red);
+    ScopedImage scopedGreen(Res::IMAGE_FEVERSTAR_GREEN, green);
+    ScopedImage scopedBlue(Res::IMAGE_FEVERSTAR_BLUE, blue);
+    Effect* arc = Add(26, 325, 500);
+    arc->life = 1000;
+    EXPECT_TRUE(Draw(false).empty());
+    std::vector<DrawCall> blits = Draw(true);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].kind, DrawCall::Kind::BlitTriangles);
+    EXPECT_EQ(blits[0].Alpha(), 255);
+    arc->age = 122;
+    blits = Draw(true);
+    ASSERT_EQ(blits.size(), 7u);
+    EXPECT_EQ(blits[1].source, &streak);
+    EXPECT_EQ(blits[1].drawMode, DrawMode::Additive);
+    EXPECT_EQ(blits[1].Alpha(), 150);
+    EXPECT_EQ(blits[2].source, &red);
+    EXPECT_EQ(blits[6].source, &blue);
+    arc->age = 980; // half-way through its fade
+    blits = Draw(true);
+    ASSERT_FALSE(blits.empty());
+    EXPECT_EQ(blits[0].Alpha(), 127);
 }
 
 } // namespace
