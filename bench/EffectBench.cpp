@@ -6,8 +6,7 @@
 // all their arguments) drawn again with none of the effects' work. Before the
 // timing both draw once per path, which must agree to the pixel.
 
-#include "bench/FrameRecorder.h"
-#include "bench/PairRatios.h"
+#include "bench/EffectFramePair.h"
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/MersenneTwister.h"
 #include "framework/graphics/Graphics.h"
@@ -144,60 +143,12 @@ struct Scene {
 
 void BM_Effects_UpdateAndDraw(benchmark::State& state)
 {
-    const ScopedDrawing3D path(state.range(0) != 0);
-    Scene scene;
-    MemoryImage frame;
-    frame.CreateBlank(800, 600);
-    for (auto _ : state) {
-        state.PauseTiming();
-        scene.Reset();
-        state.ResumeTiming();
-        scene.effects->Update(false);
-        scene.Draw(frame);
-        benchmark::DoNotOptimize(frame.GetBits());
-    }
-    state.counters["effects"] = static_cast<double>(scene.effects->CountEffects());
-}
-
-// The blits of one drawing after the update, as the effects ask for them.
-std::unique_ptr<Bench::FrameRecorder> RecordFrame(Scene& scene)
-{
-    scene.Reset();
-    scene.effects->Update(false);
-    auto recorder = std::make_unique<Bench::FrameRecorder>();
-    scene.Draw(*recorder);
-    return recorder;
+    Bench::UpdateAndDrawEffects<Scene>(state);
 }
 
 void BM_Reference_UpdateAndDraw(benchmark::State& state)
 {
-    const ScopedDrawing3D path(state.range(0) != 0);
-    Scene scene;
-    const std::unique_ptr<Bench::FrameRecorder> recorder = RecordFrame(scene);
-    MemoryImage frame;
-    frame.CreateBlank(800, 600);
-    for (auto _ : state) {
-        recorder->Replay(frame);
-        benchmark::DoNotOptimize(frame.GetBits());
-    }
-    state.counters["primitives"] = static_cast<double>(recorder->primitives.size());
-}
-
-// The drawing-only generator is seeded alike before each side draws, so the
-// lens's jitter is the same in both.
-Bench::CheckResult SameFrame(bool in3D)
-{
-    const ScopedDrawing3D path(in3D);
-    Scene scene;
-    GetDrawRandom().Seed(1);
-    const std::unique_ptr<Bench::FrameRecorder> recorder = RecordFrame(scene);
-    MemoryImage ours;
-    ours.CreateBlank(800, 600);
-    scene.Reset();
-    scene.effects->Update(false);
-    GetDrawRandom().Seed(1);
-    scene.Draw(ours);
-    return Bench::CompareWithReplay(ours, *recorder);
+    Bench::ReplayEffectsFrame<Scene>(state);
 }
 
 BENCHMARK(BM_Effects_UpdateAndDraw)->ArgName("3d")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -208,6 +159,6 @@ BENCHMARK(BM_Reference_UpdateAndDraw)->ArgName("3d")->Arg(0)->Arg(1)->Unit(bench
 int main(int argc, char** argv)
 {
     return Bench::RunWithRatios(argc, argv, {{"BM_Effects_", "BM_Reference_"}},
-                                {{"effects frame in software", [] { return SameFrame(false); }},
-                                 {"effects frame in 3D", [] { return SameFrame(true); }}});
+                                {{"effects frame in software", [] { return Bench::SameEffectsFrame<Scene>(false); }},
+                                 {"effects frame in 3D", [] { return Bench::SameEffectsFrame<Scene>(true); }}});
 }
