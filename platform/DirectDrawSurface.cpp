@@ -264,16 +264,19 @@ HRESULT Surface::Transfer(const RECT* destRect, Surface* source, const RECT* sou
             const RowCopy rowCopy = mayShow && !stretch ? RowCopyTo(windowView.target) : RowCopy::BySdl;
             const RECT onWindow = Intersect(visible, windowView.shown);
             shown = rowCopy != RowCopy::BySdl && !IsEmpty(onWindow);
-            for (LONG y = visible.top; y < visible.bottom; ++y) {
+            if (holdInWindow) {
+                // The whole copy lands in the window: straight there, in one run
+                // where the rows lie end to end on both sides.
+                CopyBlockToWindow(windowView, visible, view.At(src.left + (visible.left - dest.left),
+                                                                src.top + (visible.top - dest.top)),
+                                  view.pitch, mBytes);
+            }
+            for (LONG y = holdInWindow ? visible.bottom : visible.top; y < visible.bottom; ++y) {
                 std::uint8_t* out = PixelAt(visible.left, y);
-                const auto sy = static_cast<LONG>(src.top + ((y - dest.top) * sh) / dh);
+                const auto sy = stretch ? static_cast<LONG>(src.top + ((y - dest.top) * sh) / dh) : src.top + (y - dest.top);
                 if (!stretch && !key) {
                     const std::uint8_t* in = view.At(src.left + (visible.left - dest.left), sy);
                     const std::size_t rowBytes = static_cast<std::size_t>(visibleWidth) * static_cast<std::size_t>(mBytes);
-                    if (holdInWindow) {
-                        CopyRowToWindow(windowView, rowCopy, y, visible.left, visible.right, in, mBytes);
-                        continue;
-                    }
                     std::memmove(out, in, rowBytes);
                     if (shown && y >= onWindow.top && y < onWindow.bottom)
                         CopyRowToWindow(windowView, rowCopy, y, onWindow.left, onWindow.right,
@@ -457,6 +460,23 @@ void Surface::CopyRowToWindow(const WindowView& view, RowCopy kind, LONG y, LONG
     else
         Platform::PresentRows::Best().widen565(reinterpret_cast<std::uint32_t*>(to),
                                                reinterpret_cast<const std::uint16_t*>(from), count);
+}
+
+void Surface::CopyBlockToWindow(const WindowView& view, const RECT& r, const std::uint8_t* from,
+                                std::ptrdiff_t fromPitch, int bytes)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(r.right - r.left) * static_cast<std::size_t>(bytes);
+    std::uint8_t* to = static_cast<std::uint8_t*>(view.target->pixels) +
+                       static_cast<std::ptrdiff_t>(r.top - view.top) * view.target->pitch +
+                       static_cast<std::ptrdiff_t>(r.left - view.left) * bytes;
+    const auto rows = static_cast<std::size_t>(r.bottom - r.top);
+    const Platform::PresentRows::CopyKernel copy = Platform::PresentRows::Best().copy;
+    if (fromPitch == static_cast<std::ptrdiff_t>(rowBytes) && view.target->pitch == static_cast<int>(rowBytes)) {
+        copy(to, from, rowBytes * rows);
+        return;
+    }
+    for (std::size_t y = 0; y < rows; ++y, to += view.target->pitch, from += fromPitch)
+        copy(to, from, rowBytes);
 }
 
 void Surface::TakeBackHeldPixels()

@@ -458,6 +458,9 @@ public:
     // Pixels `left` to `right` of row y, read from `from`, into the window surface.
     static void CopyRowToWindow(const WindowView& view, RowCopy kind, LONG y, LONG left, LONG right,
                                 const std::uint8_t* from, int bytes);
+    // Rows r of a same-format copy into the window; `from` is r's first pixel.
+    static void CopyBlockToWindow(const WindowView& view, const RECT& r, const std::uint8_t* from,
+                                  std::ptrdiff_t fromPitch, int bytes);
 
     // The held pixels back from the window (gHoldMutex held, mMutex not).
     void TakeBackHeldPixels();
