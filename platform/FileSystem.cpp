@@ -73,12 +73,61 @@ unsigned char FoldByte(unsigned char c)
     }
 }
 
-// The comparison key of a name as stored on disk (UTF-8).
+// The length of the UTF-8 character at `at` with its code point in `cp`; 0
+// when the bytes there are no whole UTF-8 character.
+int DecodeUtf8(const std::string& text, std::size_t at, char32_t& cp)
+{
+    const auto c = static_cast<unsigned char>(text[at]);
+    int length = 0;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    if ((c & 0xE0) == 0xC0) {
+        length = 2;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        length = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        length = 4;
+        cp = c & 0x07;
+    }
+    if (length == 0 || at + length > text.size())
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        const auto cont = static_cast<unsigned char>(text[at + k]);
+        if ((cont & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (cont & 0x3F);
+    }
+    return length;
+}
+
+// The comparison key of a name as stored on disk (UTF-8). Characters that
+// Windows-1252 lacks keep their own bytes behind a zero (which no name
+// holds), so two of them never compare equal as the same '?' would.
 std::string FoldName(const std::string& diskName)
 {
-    std::string key = Platform::Utf8ToNarrow(diskName);
-    for (char& c : key)
-        c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    std::string key;
+    key.reserve(diskName.size());
+    std::size_t i = 0;
+    while (i < diskName.size()) {
+        char32_t cp = 0;
+        const int length = DecodeUtf8(diskName, i, cp);
+        if (length == 0) {
+            key += diskName[i++]; // not UTF-8: the byte as it is
+            continue;
+        }
+        const char narrow = NarrowFromCodePoint(cp);
+        if (narrow == '?' && cp != '?') {
+            key += '\0';
+            key.append(diskName, i, static_cast<std::size_t>(length));
+        } else {
+            key += static_cast<char>(FoldByte(static_cast<unsigned char>(narrow)));
+        }
+        i += static_cast<std::size_t>(length);
+    }
     return key;
 }
 
@@ -97,6 +146,18 @@ bool Exists(const std::string& fsPath)
 {
     struct stat st;
     return ::lstat(fsPath.c_str(), &st) == 0;
+}
+
+// A path the system handed over, in file-system form: as written when it
+// exists so (a '\\' in a name is a character there), else with the data
+// path's separators.
+std::string ToFsPath(const Platform::Utf8Path& path)
+{
+    if (path.text.empty() || Exists(path.text))
+        return path.text;
+    std::string fs = path.text;
+    std::replace(fs.begin(), fs.end(), '\\', '/');
+    return fs;
 }
 
 std::string CurrentFolderFs()
@@ -720,37 +781,14 @@ std::string Utf8ToNarrow(const std::string& text)
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            out += text[i++];
-            continue;
-        }
-        int length = 0;
         char32_t cp = 0;
-        if ((c & 0xE0) == 0xC0) {
-            length = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4;
-            cp = c & 0x07;
-        }
-        bool valid = length > 0 && i + length <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto cont = static_cast<unsigned char>(text[i + k]);
-            if ((cont & 0xC0) != 0x80)
-                valid = false;
-            else
-                cp = (cp << 6) | (cont & 0x3F);
-        }
-        if (!valid) {
+        const int length = DecodeUtf8(text, i, cp);
+        if (length == 0) {
             out += text[i++]; // not UTF-8: keep the byte as it is
             continue;
         }
         out += NarrowFromCodePoint(cp);
-        i += length;
+        i += static_cast<std::size_t>(length);
     }
     return out;
 }
@@ -760,7 +798,15 @@ std::string ResolvePath(const std::string& path)
     return ResolveFsPath(ToFsPath(path));
 }
 
-FILE* OpenFile(const std::string& path, const char* mode)
+std::string ResolvePath(const Utf8Path& path)
+{
+    return ResolveFsPath(ToFsPath(path));
+}
+
+namespace {
+
+// OpenFile's work on a path in file-system form.
+FILE* OpenFsFile(const std::string& asWritten, const char* mode)
 {
     if (mode == nullptr || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')) {
         errno = EINVAL;
@@ -779,7 +825,6 @@ FILE* OpenFile(const std::string& path, const char* mode)
     }
     if (mode[0] == 'r' && !update && binary) {
         // Most names exist as written: the case-blind search runs only when they do not.
-        const std::string asWritten = ToFsPath(path);
         if (!asWritten.empty()) {
             if (FILE* file = std::fopen(asWritten.c_str(), "rbe")) {
                 struct stat st;
@@ -794,7 +839,7 @@ FILE* OpenFile(const std::string& path, const char* mode)
                 return nullptr;
         }
     }
-    const std::string fsPath = ResolvePath(path);
+    const std::string fsPath = ResolveFsPath(asWritten);
     if (fsPath.empty()) {
         errno = ENOENT;
         return nullptr;
@@ -819,8 +864,6 @@ FILE* OpenFile(const std::string& path, const char* mode)
     return file;
 }
 
-namespace {
-
 // False when no spelling of the path exists, by the kept listings of the
 // folders above it; true when it may (or when a folder cannot be listed).
 bool MayExistInAnyCase(const std::string& fsPath)
@@ -840,6 +883,16 @@ bool MayExistInAnyCase(const std::string& fsPath)
 }
 
 } // namespace
+
+FILE* OpenFile(const std::string& path, const char* mode)
+{
+    return OpenFsFile(ToFsPath(path), mode);
+}
+
+FILE* OpenFile(const Utf8Path& path, const char* mode)
+{
+    return OpenFsFile(ToFsPath(path), mode);
+}
 
 std::optional<std::vector<bool>> NamesInFolder(const std::string& folder, const std::vector<std::string>& names)
 {
@@ -871,16 +924,16 @@ namespace {
 
 // A descriptor for reading the file, found as OpenFile finds it; -1 when it
 // does not open or is a folder. `info` describes the file.
-int OpenForReading(const std::string& path, struct stat& info)
+int OpenForReading(const std::string& asWritten, struct stat& info)
 {
     int fd = -1;
-    if (const std::string asWritten = ToFsPath(path); !asWritten.empty()) {
+    if (!asWritten.empty()) {
         fd = ::open(asWritten.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 && errno != ENOENT && errno != ENOTDIR)
             return -1;
     }
     if (fd < 0) {
-        const std::string fsPath = ResolvePath(path);
+        const std::string fsPath = ResolveFsPath(asWritten);
         if (fsPath.empty())
             return -1;
         fd = ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -894,13 +947,11 @@ int OpenForReading(const std::string& path, struct stat& info)
     return fd;
 }
 
-} // namespace
-
-bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes)
+bool ReadFsFileBytes(const std::string& asWritten, std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();
     struct stat info;
-    const int fd = OpenForReading(path, info);
+    const int fd = OpenForReading(asWritten, info);
     if (fd < 0)
         return false;
     // A regular file is read for the size it has now, in as few calls as
@@ -926,6 +977,18 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes)
     ::close(fd);
     bytes.resize(got);
     return ok;
+}
+
+} // namespace
+
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    return ReadFsFileBytes(ToFsPath(path), bytes);
+}
+
+bool ReadFileBytes(const Utf8Path& path, std::vector<std::uint8_t>& bytes)
+{
+    return ReadFsFileBytes(ToFsPath(path), bytes);
 }
 
 void FlushPathCache()

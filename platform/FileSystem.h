@@ -15,11 +15,20 @@
 
 namespace Platform {
 
+// A path in the file system's own spelling, UTF-8, as the system hands it over
+// (a dropped file, a command line, a name passed from another start): it is
+// never narrowed to Windows-1252, so a name with any character opens. It is
+// used as written when it exists so, else by the data-path rules below.
+struct Utf8Path {
+    std::string text;
+};
+
 // The file-system path for a data path: separators become '/', and each
 // component that does not exist as written takes the spelling of an entry of
 // its folder that matches it case-insensitively. Components that match
 // nothing stay as written, so the result can name a file about to be created.
 std::string ResolvePath(const std::string& path);
+std::string ResolvePath(const Utf8Path& path);
 
 // fopen with the path resolved as above. A read-only mode without 'b' is text
 // mode: a carriage return that a line feed follows is dropped on reading and
@@ -28,6 +37,7 @@ std::string ResolvePath(const std::string& path);
 // fseek targets). Update modes ('+') and writes pass bytes through unchanged.
 // Folders never open.
 FILE* OpenFile(const std::string& path, const char* mode);
+FILE* OpenFile(const Utf8Path& path, const char* mode);
 
 // Which of `names` (plain file names, no folder) the folder holds, matched as
 // ResolvePath matches them (as written, else ignoring case); all false when
@@ -38,6 +48,7 @@ std::optional<std::vector<bool>> NamesInFolder(const std::string& folder, const 
 
 // The whole file, with the path rules above; false when it does not open or a read fails.
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
+bool ReadFileBytes(const Utf8Path& path, std::vector<std::uint8_t>& bytes);
 
 // Forgets cached folder listings (after files were created or removed
 // outside these functions).

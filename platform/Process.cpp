@@ -30,13 +30,19 @@ std::string QuoteIfNeeded(const std::string& argument)
     return '"' + argument + '"';
 }
 
-std::string ProgramPath()
+// The system's own spelling (UTF-8).
+std::string ProgramPathUtf8()
 {
     std::vector<char> buffer(4096);
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (length <= 0)
         return std::string();
-    return Platform::Utf8ToNarrow(std::string(buffer.data(), static_cast<std::size_t>(length)));
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+std::string ProgramPath()
+{
+    return Platform::Utf8ToNarrow(ProgramPathUtf8());
 }
 
 std::string BuildCommandLine()
@@ -53,9 +59,9 @@ std::string BuildCommandLine()
         start = end + 1;
     }
     // The program path as the system knows it, like Windows, not as it was typed.
-    std::string line = QuoteIfNeeded(ProgramPath());
+    std::string line = QuoteIfNeeded(ProgramPathUtf8());
     for (std::size_t i = 1; i < arguments.size(); ++i)
-        line += ' ' + QuoteIfNeeded(Platform::Utf8ToNarrow(arguments[i]));
+        line += ' ' + QuoteIfNeeded(arguments[i]);
     return line;
 }
 

@@ -11,7 +11,9 @@
 
 // The command line in the Windows form: the program path, then every argument
 // separated by one blank; an argument (or the path) that is empty or holds a
-// blank or a tab is enclosed in double quotes. Windows-1252 text.
+// blank or a tab is enclosed in double quotes. UTF-8, as the system gives the
+// arguments: a path in them is never narrowed, so any file it names opens
+// (switches whose values are data text narrow them themselves).
 const char* GetCommandLineA();
 
 // The program file's full path (Windows-1252). Answers the length copied

@@ -14,6 +14,7 @@
 #include "framework/resman/ResourceHost.h"
 #include "framework/widgets/WidgetHost.h"
 #include "framework/widgets/WidgetListeners.h"
+#include "platform/FileSystem.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
 #include "platform/Window.h"
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -567,6 +569,8 @@ public:
     bool ReadSettingBool(const std::string& name, bool& value);
     void EraseSetting(const std::string& name);
     bool ReadBufferFromFile(const std::string& path, Buffer& buffer, bool bypassDemo = false);
+    // A file named by the system (UTF-8, never narrowed); not looked for in the archives.
+    bool ReadBufferFromFile(const Platform::Utf8Path& path, Buffer& buffer, bool bypassDemo = false);
     bool WriteBytesToFile(const std::string& path, const void* bytes, std::size_t count);
     bool FileExists(const std::string& path);
     bool EraseFile(const std::string& path);
@@ -676,6 +680,9 @@ protected:
     void HandleDemoPlaybackChar(int character);
 
 private:
+    // ReadBufferFromFile's demo steps around `read`, which gives the file's bytes.
+    bool ReadBufferThroughDemo(const std::function<bool(std::vector<std::uint8_t>&)>& read, Buffer& buffer,
+                               bool bypassDemo);
     // Registers with the crash handler and the transfers, and leaves them again.
     void AttachToCrashHandler();
     void DetachFromCrashHandler();

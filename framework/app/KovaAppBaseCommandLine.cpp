@@ -107,7 +107,8 @@ void KovaAppBase::HandleCommandSwitch(const std::string& name, const std::string
         demo.recordingDemo = true;
         demo.playingDemo = false;
     } else if (name == "-demofile") {
-        demo.demoFileName = value;
+        // The command line is UTF-8; data paths are Windows-1252 text.
+        demo.demoFileName = Platform::Utf8ToNarrow(value);
     } else if (name == "-crash") {
         // A real access fault, so that the crash handler reports it: an
         // address in the never-mapped first page, but not null, which the
@@ -123,7 +124,8 @@ void KovaAppBase::HandleCommandSwitch(const std::string& name, const std::string
     } else if (name == "-changedir") {
         // Used by the pre-pass.
     } else {
-        ShowPopup(GetStringPropertyOrDefault("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ") + name);
+        ShowPopup(GetStringPropertyOrDefault("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ") +
+                  Platform::Utf8ToNarrow(name));
         // A mistyped switch must not look like a normal end to whoever started us.
         ExitProgram(ExitFailure);
     }
@@ -132,7 +134,7 @@ void KovaAppBase::HandleCommandSwitch(const std::string& name, const std::string
 void KovaAppBase::HandlePreParseParam(const std::string& name, const std::string& value)
 {
     if (name == "-changedir")
-        product.changeDirectory = value;
+        product.changeDirectory = Platform::Utf8ToNarrow(value);
 }
 
 int KovaAppBase::FindNumberedDemo(const std::string& base, int count, bool deleteOldest)

@@ -250,6 +250,33 @@ void KovaAppBase::LoadSettings()
 
 bool KovaAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bool bypassDemo)
 {
+    return ReadBufferThroughDemo(
+        [&path](std::vector<std::uint8_t>& bytes) {
+            PakFileHandle* file = PakFileOpen(path, "rb");
+            if (file == nullptr)
+                return false;
+            PakFileSeek(file, 0, SEEK_END);
+            const long size = PakFileTell(file);
+            PakFileSeek(file, 0, SEEK_SET);
+            bytes.assign(size > 0 ? static_cast<std::size_t>(size) : 0, 0);
+            const std::size_t got = bytes.empty() ? 0 : PakFileRead(bytes.data(), 1, bytes.size(), file);
+            PakFileClose(file);
+            bytes.resize(got);
+            return true;
+        },
+        buffer, bypassDemo);
+}
+
+bool KovaAppBase::ReadBufferFromFile(const Platform::Utf8Path& path, Buffer& buffer, bool bypassDemo)
+{
+    return ReadBufferThroughDemo(
+        [&path](std::vector<std::uint8_t>& bytes) { return Platform::ReadFileBytes(path, bytes); }, buffer,
+        bypassDemo);
+}
+
+bool KovaAppBase::ReadBufferThroughDemo(const std::function<bool(std::vector<std::uint8_t>&)>& read, Buffer& buffer,
+                                        bool bypassDemo)
+{
     if (demo.playingDemo && !bypassDemo) {
         if (demo.windowClosed)
             return false;
@@ -263,19 +290,12 @@ bool KovaAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bo
             buffer.WriteByte(payload.ReadByte());
         return true;
     }
-    PakFileHandle* file = PakFileOpen(path, "rb");
-    if (file == nullptr) {
+    std::vector<std::uint8_t> bytes;
+    if (!read(bytes)) {
         if (demo.recordingDemo && !bypassDemo)
             RecordDemoResult(DemoReadFile, false);
         return false;
     }
-    PakFileSeek(file, 0, SEEK_END);
-    const long size = PakFileTell(file);
-    PakFileSeek(file, 0, SEEK_SET);
-    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-    const std::size_t got = bytes.empty() ? 0 : PakFileRead(bytes.data(), 1, bytes.size(), file);
-    PakFileClose(file);
-    bytes.resize(got);
     buffer.Clear();
     buffer.SetData(bytes.data(), bytes.size());
     if (demo.recordingDemo && !bypassDemo) {

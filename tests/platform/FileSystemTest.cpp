@@ -420,6 +420,45 @@ TEST_F(FileSystemTest, NamesCrossAsUtf8)
     EXPECT_EQ(Find(Win("data\\CAF\xC9.*")), std::vector<std::string>{"Caf\xE9.txt"});
 }
 
+TEST_F(FileSystemTest, Utf8PathsOpenWithCharactersOutsideTheCodePage)
+{
+    // Greek and CJK: no Windows-1252 spelling, so narrowed they would all be '?'.
+    const std::string greek = "\xCE\xB2\xCE\xBF\xCE\xBB\xCE\xAE";      // "βολή"
+    const std::string otherGreek = "\xCE\xB1\xCE\xBF\xCE\xBB\xCE\xAE"; // "αολή"
+    const std::string cjk = "\xE5\xBD\xB1\xE5\x83\x8F";                  // two ideographs
+    fs::create_directories(mRoot / cjk);
+    WriteRaw(cjk + "/" + greek + ".vodr", "shot");
+    WriteRaw(cjk + "/" + otherGreek + ".VODR", "other");
+    WriteRaw("back\\slash.vodr", "slash");
+    const std::string exact = Disk(cjk + "/" + greek + ".vodr");
+
+    const struct {
+        std::string path;
+        const char* bytes; // null: does not open
+    } cases[] = {
+        {exact, "shot"},
+        {mRoot.string() + "\\" + cjk + "\\" + greek + ".VODR", "shot"}, // the data-path rules after the exact name
+        {Disk(cjk + "/" + otherGreek + ".vodr"), "other"},
+        {Disk(cjk + "/\xCE\xB3\xCE\xBF\xCE\xBB\xCE\xAE.vodr"), nullptr}, // a third letter matches neither
+        {Disk("back\\slash.vodr"), "slash"},                                   // a backslash of a real name stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::uint8_t> bytes;
+        EXPECT_EQ(Platform::ReadFileBytes(Platform::Utf8Path{c.path}, bytes), c.bytes != nullptr);
+        FILE* file = Platform::OpenFile(Platform::Utf8Path{c.path}, "rb");
+        EXPECT_EQ(file != nullptr, c.bytes != nullptr);
+        if (file != nullptr) {
+            EXPECT_EQ(ReadAll(file), c.bytes);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes);
+            std::fclose(file);
+        }
+    }
+    EXPECT_EQ(Platform::ResolvePath(Platform::Utf8Path{exact}), exact);
+    // The narrow form cannot name it: its characters become '?'.
+    EXPECT_EQ(Platform::OpenFile(Platform::Utf8ToNarrow(exact), "rb"), nullptr);
+}
+
 TEST_F(FileSystemTest, LinksAreRemovedNotFollowed)
 {
     fs::create_directories(mRoot / "Target");
