@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::wstring units;
     for (std::size_t i = 0; i + 1 < size; i += 2)
         units += static_cast<wchar_t>(data[i] | data[i + 1] << 8);
-    Utf16ToNarrow(units);
+    Utf16ToUtf8(units);
     return 0;
 }

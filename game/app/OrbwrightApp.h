@@ -435,6 +435,7 @@ private:
     int mMaxStage = 1;
     int mMaxLevel = 5;
     std::string mStartFolder;
+    // UTF-8, as the system names it: never narrowed, so any file name plays.
     std::string mPendingReplayPath;
     std::string mPickedLevel;
     RefPtr<TrophyInfo> mCurrentChallenge;

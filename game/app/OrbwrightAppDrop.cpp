@@ -4,7 +4,6 @@
 
 #include "framework/core/TextUtils.h"
 #include "platform/DragDrop.h"
-#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cctype>
@@ -80,8 +79,8 @@ HRESULT OrbwrightApp::Drop(const DropData& data, int, POINT, int& effect, int fo
     // Only the first file counts, and the extension in any letter case.
     if (names.empty() || !NamesReplay(names.front()))
         return S_OK;
-    // The names are UTF-8; the file functions take the platform's own narrow paths.
-    mPendingReplayPath = Platform::Utf8ToNarrow(names.front());
+    // The system's own spelling: narrowed, a name outside Windows-1252 would not open.
+    mPendingReplayPath = names.front();
     PlayReplay(true, nullptr);
     return S_OK;
 }

@@ -470,7 +470,9 @@ void OrbwrightApp::PlayReplay(bool closeDialogs, const Buffer* data)
         mBoard->StartLevel(false);
     }
 
-    const bool read = data != nullptr ? mBoard->ReadReplayBuffer(*data) : mBoard->LoadReplayFile(mPendingReplayPath);
+    // The pending path is the system's own spelling (a drop, a command line, another start's hand-over).
+    const bool read = data != nullptr ? mBoard->ReadReplayBuffer(*data)
+                                      : mBoard->LoadReplayFile(Platform::Utf8Path{mPendingReplayPath});
     if (!read) {
         ShowMainMenu();
         return;

@@ -137,7 +137,7 @@ void OrbwrightApp::HandleInstanceMessage(int code, LPARAM lParam)
 void OrbwrightApp::HandleForwardedCommandLine(const std::wstring& text)
 {
     mParsingForwardedLine = true;
-    ParseCommandLineText(Utf16ToNarrow(text));
+    ParseCommandLineText(Utf16ToUtf8(text));
     mParsingForwardedLine = false;
     if (!mPendingReplayPath.empty())
         PlayReplay(true, nullptr);

@@ -46,7 +46,7 @@ std::string HandOverFilePath()
 
 bool WriteHandOverFile(const std::string& path)
 {
-    const std::string line = Platform::NarrowToUtf8(path) + "\n";
+    const std::string line = path + "\n";
     const std::string file = HandOverFilePath();
     MakeDirectoryPath(ExtractDirectory(file));
     return Platform::WriteFileAtomically(file, line.data(), line.size());
@@ -62,7 +62,7 @@ std::string ParseHandOverLine(const std::string& bytes)
     std::size_t end = line.size();
     while (end > begin && IsBlank(line[end - 1]))
         --end;
-    return Platform::Utf8ToNarrow(line.substr(begin, end - begin));
+    return line.substr(begin, end - begin);
 }
 
 bool TakeHandOverFile(std::string& path)
@@ -76,7 +76,7 @@ bool TakeHandOverFile(std::string& path)
     return true;
 }
 
-std::string Utf16ToNarrow(const std::wstring& text)
+std::string Utf16ToUtf8(const std::wstring& text)
 {
     std::string utf8;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -93,7 +93,7 @@ std::string Utf16ToNarrow(const std::wstring& text)
             code = '?';
         AppendUtf8(utf8, code);
     }
-    return Platform::Utf8ToNarrow(utf8);
+    return utf8;
 }
 
 } // namespace Kova

@@ -14,6 +14,7 @@
 #include "game/physics/LevelFile.h"
 #include "game/presentation/CurveValue.h"
 #include "game/presentation/EffectBoard.h"
+#include "platform/FileSystem.h"
 
 #include <array>
 #include <deque>
@@ -137,7 +138,8 @@ public:
     void PositionReplayDialog();
     // The replay dialog's y at which its top strip just shows.
     int GetReplayDialogPeekY() const;
-    bool LoadReplayFile(const std::string& path);
+    // The path as the system names it (UTF-8): a dropped or handed-over replay.
+    bool LoadReplayFile(const Platform::Utf8Path& path);
     bool ReadReplayBuffer(const Buffer& buffer);
 
     void OnLevelEnd();

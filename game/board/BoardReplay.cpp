@@ -153,7 +153,7 @@ void Board::PositionReplayDialog()
     mReplayDialog->Resize(x, y, ReplayDialogWidth, height);
 }
 
-bool Board::LoadReplayFile(const std::string& path)
+bool Board::LoadReplayFile(const Platform::Utf8Path& path)
 {
     if (AppInstance == nullptr)
         return false;

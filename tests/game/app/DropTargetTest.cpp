@@ -136,7 +136,7 @@ TEST(AppDrop, ADroppedReplayInAnyLetterCaseBecomesThePendingReplayAndOtherFilesD
     app.DeliverDrop(Platform::MakeFileDropBlock({"/tmp/notes.txt", "/tmp/shot.vodr"}, 5, 5));
     EXPECT_EQ(app.GetPendingReplayPath(), "") << "only the first file counts";
     app.DeliverDrop(Platform::MakeFileDropBlock({"/tmp/missing/\xC3\xA9.VODR"}, 5, 5));
-    EXPECT_EQ(app.GetPendingReplayPath(), "/tmp/missing/\xE9.VODR") << "the file functions' own encoding";
+    EXPECT_EQ(app.GetPendingReplayPath(), "/tmp/missing/\xC3\xA9.VODR") << "the system's spelling, never narrowed";
     EXPECT_NE(app.GetMainMenu(), nullptr) << "a replay that cannot be read goes back to the menu";
     EXPECT_EQ(app.GetBoard(), nullptr);
 }

@@ -376,7 +376,7 @@ TEST_F(OrbwrightAppTest, AForwardedCommandLineKeepsItsCharactersAndIgnoresOtherS
     app = MakeApp();
     // "-record", then a path with an e-acute and the euro sign, in 16-bit units.
     app->HandleForwardedCommandLine(L"-record \"/tmp/caf\u00e9 \u20ac.vodr\"");
-    EXPECT_EQ(app->GetPendingReplayPath(), "/tmp/caf\xe9 \x80.vodr");
+    EXPECT_EQ(app->GetPendingReplayPath(), "/tmp/caf\xc3\xa9 \xe2\x82\xac.vodr") << "UTF-8, never narrowed";
     EXPECT_FALSE(app->demo.recordingDemo) << "another start's switches are not this run's";
 }
 
@@ -384,10 +384,10 @@ TEST_F(OrbwrightAppTest, TheHandOverFileGivesItsPathAndGoes)
 {
     SetAppDataFolder(DataFolder());
     app = MakeApp();
-    ASSERT_TRUE(WriteHandOverFile("/tmp/caf\xe9.vodr"));
-    EXPECT_EQ(Kova::Test::ReadWholeFile(HandOverFilePath()), "/tmp/caf\xc3\xa9.vodr\n") << "UTF-8 on disk";
+    ASSERT_TRUE(WriteHandOverFile("/tmp/caf\xc3\xa9.vodr"));
+    EXPECT_EQ(Kova::Test::ReadWholeFile(HandOverFilePath()), "/tmp/caf\xc3\xa9.vodr\n");
     app->HandleInstanceMessage(ReplayHandOverCode, 0);
-    EXPECT_EQ(app->GetPendingReplayPath(), "/tmp/caf\xe9.vodr");
+    EXPECT_EQ(app->GetPendingReplayPath(), "/tmp/caf\xc3\xa9.vodr");
     EXPECT_FALSE(std::filesystem::exists(HandOverFilePath()));
 }
 
@@ -401,13 +401,14 @@ TEST(ReplayHandOver, TheLineIsTrimmedToTheBarePath)
         {"/tmp/a b.vodr\nsecond line\n", "/tmp/a b.vodr"},
         {"\r\n", ""},
         {"", ""},
-        {"/tmp/\xc3\xa9t\xc3\xa9.vodr\r\n", "/tmp/\xe9t\xe9.vodr"},
+        {"/tmp/\xce\xb2\xe5\xbd\xb1.vodr\r\n", "/tmp/\xce\xb2\xe5\xbd\xb1.vodr"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseHandOverLine(c.bytes), c.path) << c.bytes;
-    EXPECT_EQ(Utf16ToNarrow(std::wstring{L'a', static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00), L'b'}),
-              "a?b")
-        << "a character outside the code page";
+    EXPECT_EQ(Utf16ToUtf8(std::wstring{L'a', static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00), L'b',
+                                       static_cast<wchar_t>(0xDC00)}),
+              "a\xf0\x9f\x98\x80" "b?")
+        << "a surrogate pair is one character, a lone surrogate none";
 }
 
 } // namespace

@@ -254,9 +254,9 @@ TEST_F(BoardReplayTest, ReplayFilesLoadByTheirVersion)
     board->mMatch.replay.liveState.reset();
 
     environment.WriteBytes("replays/best.rpl", v82);
-    EXPECT_TRUE(board->LoadReplayFile("replays/best.rpl"));
+    EXPECT_TRUE(board->LoadReplayFile(Platform::Utf8Path{"replays/best.rpl"}));
     EXPECT_EQ(board->mMatch.replay.snapshots.size(), 2u);
-    EXPECT_FALSE(board->LoadReplayFile("replays/missing.rpl"));
+    EXPECT_FALSE(board->LoadReplayFile(Platform::Utf8Path{"replays/missing.rpl"}));
 
     // A loaded snapshot plays.
     board->PlayReplaySnapshot(0);
