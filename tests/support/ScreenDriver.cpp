@@ -106,6 +106,17 @@ int ScreenDriver::WaitForExit(std::chrono::seconds limit)
     return mRun ? mRun->Wait(limit) : -1;
 }
 
+int ScreenDriver::RunSecondStart(const std::vector<std::string>& arguments, std::chrono::seconds limit) const
+{
+    ProgramRun second(GameProgramPath(), arguments, mContent, mLog, ProgramRun::LogMode::Append);
+    return second.Started() ? second.Wait(limit) : -1;
+}
+
+bool ScreenDriver::DropFiles(const std::vector<std::string>& paths, int x, int y) const
+{
+    return mWindow != 0 && mDisplay.DropFiles(mWindow, paths, mLeft + x, mTop + y);
+}
+
 bool ScreenDriver::Close() const
 {
     return mWindow != 0 && mDisplay.SendClose(mWindow);

@@ -77,6 +77,11 @@ public:
     bool Running();
     // The exit code; -1 when it did not end in time.
     int WaitForExit(std::chrono::seconds limit = std::chrono::seconds(60));
+    // Starts the program once more beside the running one, as a second start
+    // by the user (same folders, same display), and waits for it to end:
+    // its exit code, -1 when it did not end in time.
+    int RunSecondStart(const std::vector<std::string>& arguments,
+                       std::chrono::seconds limit = std::chrono::seconds(120)) const;
     // The window's close button, as a window manager presses it.
     bool Close() const;
     // Seconds since the program was started: at least the time of the
@@ -88,6 +93,9 @@ public:
     bool Click(int x, int y) const;
     bool ClickCentre(const Rect& rect) const;
     bool PressKeys(const std::vector<std::string>& keys) const;
+    // Files dragged from outside and dropped on the window at (x, y); true
+    // once the program has taken the drop in (XDisplay::DropFiles).
+    bool DropFiles(const std::vector<std::string>& paths, int x, int y) const;
 
     // Polls until the condition holds; false when the time is up.
     static bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit);

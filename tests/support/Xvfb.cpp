@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -451,6 +453,124 @@ bool XDisplay::PressKeys(const std::vector<std::string>& keys) const
         sent = keyEvent(display, *it, False, CurrentTime) != 0 && sent;
     sync(display, False);
     return sent;
+}
+
+namespace {
+
+// A file: address with every byte outside the unreserved set escaped.
+std::string FileUri(const std::string& path)
+{
+    static const char* const Hex = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || std::strchr("/-._~", c) != nullptr) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += Hex[byte >> 4];
+            uri += Hex[byte & 15];
+        }
+    }
+    return uri;
+}
+
+} // namespace
+
+bool XDisplay::DropFiles(unsigned long window, const std::vector<std::string>& paths, int x, int y,
+                         std::chrono::seconds limit) const
+{
+    auto root = Get<Window (*)(Display*)>("XDefaultRootWindow");
+    auto create = Get<Window (*)(Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
+                                 unsigned long)>("XCreateSimpleWindow");
+    auto destroy = Get<int (*)(Display*, Window)>("XDestroyWindow");
+    auto intern = Get<Atom (*)(Display*, const char*, Bool)>("XInternAtom");
+    auto owner = Get<int (*)(Display*, Atom, Window, Time)>("XSetSelectionOwner");
+    auto send = Get<Status (*)(Display*, Window, Bool, long, XEvent*)>("XSendEvent");
+    auto change = Get<int (*)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int)>("XChangeProperty");
+    auto pending = Get<int (*)(Display*)>("XPending");
+    auto next = Get<int (*)(Display*, XEvent*)>("XNextEvent");
+    auto sync = Get<int (*)(Display*, Bool)>("XSync");
+    if (!Open() || !root || !create || !destroy || !intern || !owner || !send || !change || !pending || !next ||
+        !sync)
+        return false;
+    Display* display = static_cast<Display*>(mDisplay);
+    const Atom uriList = intern(display, "text/uri-list", False);
+    const Atom selection = intern(display, "XdndSelection", False);
+    const Atom copy = intern(display, "XdndActionCopy", False);
+    std::string list;
+    for (const std::string& path : paths)
+        list += FileUri(path) + "\r\n";
+
+    const Window source = create(display, root(display), 0, 0, 1, 1, 0, 0, 0);
+    owner(display, selection, source, CurrentTime);
+    const auto tell = [&](const char* message, long l1, long l2, long l3, long l4) {
+        XEvent event;
+        std::memset(&event, 0, sizeof event);
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = intern(display, message, False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(source);
+        event.xclient.data.l[1] = l1;
+        event.xclient.data.l[2] = l2;
+        event.xclient.data.l[3] = l3;
+        event.xclient.data.l[4] = l4;
+        send(display, window, False, NoEventMask, &event);
+        sync(display, False);
+    };
+    // Handles the target's requests until it sends `reply`; its first data word then.
+    const auto awaitReply = [&](const char* reply, long& answer) {
+        const Atom wanted = intern(display, reply, False);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (pending(display) == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            XEvent event;
+            next(display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == wanted) {
+                answer = event.xclient.data.l[1];
+                return true;
+            }
+            if (event.type == SelectionRequest && event.xselectionrequest.selection == selection) {
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                XEvent notify;
+                std::memset(&notify, 0, sizeof notify);
+                notify.xselection.type = SelectionNotify;
+                notify.xselection.requestor = request.requestor;
+                notify.xselection.selection = request.selection;
+                notify.xselection.target = request.target;
+                notify.xselection.time = request.time;
+                notify.xselection.property = None;
+                if (request.target == uriList) {
+                    change(display, request.requestor, request.property, uriList, 8, PropModeReplace,
+                           reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
+                    notify.xselection.property = request.property;
+                }
+                send(display, request.requestor, False, NoEventMask, &notify);
+                sync(display, False);
+            }
+        }
+        return false;
+    };
+
+    // Version 5, with the one type in the message itself.
+    tell("XdndEnter", 5L << 24, static_cast<long>(uriList), 0, 0);
+    tell("XdndPosition", 0, static_cast<long>(x) << 16 | y, CurrentTime, static_cast<long>(copy));
+    long accepted = 0;
+    bool finished = awaitReply("XdndStatus", accepted) && (accepted & 1) != 0;
+    if (finished) {
+        tell("XdndDrop", 0, CurrentTime, 0, 0);
+        long done = 0;
+        finished = awaitReply("XdndFinished", done);
+    } else {
+        tell("XdndLeave", 0, 0, 0, 0);
+    }
+    destroy(display, source);
+    sync(display, False);
+    return finished;
 }
 
 } // namespace Kova::Test

@@ -112,6 +112,13 @@ public:
     bool Click(int x, int y, int button = 1) const;
     // Presses the keys in order, then releases them in reverse.
     bool PressKeys(const std::vector<std::string>& keys) const;
+    // Drags files from a window of the test's own onto `window` and drops
+    // them at the screen point (x, y), as a file manager does (the XDND
+    // protocol with a "text/uri-list" of file: addresses). True once the
+    // target reports the drop finished, whether it took the files or not;
+    // false when it never accepted the drag or did not answer in time.
+    bool DropFiles(unsigned long window, const std::vector<std::string>& paths, int x, int y,
+                   std::chrono::seconds limit = std::chrono::seconds(60)) const;
 
 private:
     template <class F>

@@ -9,15 +9,13 @@
 
 #include "framework/core/PathUtils.h"
 #include "framework/resources/DataSync.h"
-#include "game/catalogue/StageMgr.h"
 #include "game/physics/Ball.h"
-#include "game/physics/LevelFile.h"
-#include "game/physics/PegInfo.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenuShell.h"
 #include "platform/Registry.h"
+#include "tests/support/GameOnScreen.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScreenDriver.h"
@@ -60,29 +58,6 @@ std::string ReadStringSetting(const std::string& name)
     return std::string(text, strnlen(text, size));
 }
 
-// The pegs of the first level of the first stage, read with the game's own readers.
-std::vector<RefPtr<Ball>> FirstLevelPegs(const std::string& content)
-{
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(content);
-    StageMgr stages(nullptr);
-    EXPECT_TRUE(stages.Load());
-    std::vector<RefPtr<Ball>> pegs;
-    const StageInfo* stage = stages.GetStage(0);
-    const LevelInfo* level = stage != nullptr ? stage->GetLevel(0) : nullptr;
-    EXPECT_NE(level, nullptr);
-    if (level != nullptr) {
-        const std::string bytes = ReadWholeFile(std::filesystem::path(content) / "levels" / (level->mFile + ".dat"));
-        for (const RefPtr<PhysObj>& object :
-             ReadLevelBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
-            if (auto* ball = dynamic_cast<Ball*>(object.Get());
-                ball != nullptr && ball->mPegInfo && ball->mStatic && !ball->mMover && ball->mVisible)
-                pegs.emplace_back(ball);
-    }
-    std::filesystem::current_path(previous);
-    return pegs;
-}
-
 // How many lights the loading screen shows, and whether they are the first ones, each in its cel.
 struct LightRow {
     int lit = 0;
@@ -104,31 +79,6 @@ LightRow ReadLights(const Screenshot& shot, const ContentImage& lights)
             ++row.lit;
     }
     return row;
-}
-
-bool PlayNowShown(const Screenshot& shot, const ContentImage& playNow)
-{
-    const Rect upper(0, 0, playNow.width, playNow.height / 2);
-    const Rect lower(0, playNow.height / 2, playNow.width, playNow.height / 2);
-    return std::max(ScreenDriver::MatchImage(shot, playNow, upper, LoadingScreen::PlayNowX, LoadingScreen::PlayNowY),
-                    ScreenDriver::MatchImage(shot, playNow, lower, LoadingScreen::PlayNowX,
-                                             LoadingScreen::PlayNowY)) >= 0.9;
-}
-
-// The share of the pegs that the screen shows as one of the four unlit peg kinds.
-double PegsDrawn(const Screenshot& shot, const ContentImage& strip, const std::vector<RefPtr<Ball>>& pegs)
-{
-    int drawn = 0;
-    for (const RefPtr<Ball>& peg : pegs) {
-        const int x = 75 + static_cast<int>(peg->mPos.x - peg->mRadius);
-        const int y = 40 + static_cast<int>(peg->mPos.y - peg->mRadius);
-        double best = 0.0;
-        for (int row = 0; row < 4; ++row)
-            best = std::max(best, ScreenDriver::MatchImage(shot, strip, Rect(0, 20 * row, 20, 20), x, y, 16, 1));
-        if (best >= 0.85)
-            ++drawn;
-    }
-    return pegs.empty() ? 0.0 : static_cast<double>(drawn) / static_cast<double>(pegs.size());
 }
 
 double LauncherDrawn(const Screenshot& shot, const ContentImage& back)
@@ -164,7 +114,7 @@ void PlayFromTheLoadingScreenToABoard()
         profiles.AddProfile("Alpha")->Save();
         ASSERT_TRUE(profiles.Save());
     }
-    const std::vector<RefPtr<Ball>> pegs = FirstLevelPegs(game.ContentFolder());
+    const std::vector<RefPtr<Ball>> pegs = LevelPegs(game.ContentFolder(), 0, 0);
     ASSERT_GT(pegs.size(), 10u);
     const ContentImage lights = ScreenDriver::LoadContentImage("images/load/load_lights.png");
     const ContentImage playNow = ScreenDriver::LoadContentImage("images/load/load_playnow.png");
@@ -215,10 +165,7 @@ void PlayFromTheLoadingScreenToABoard()
     const Rect quickPlay = MainMenuShell::ButtonRect(MainMenuShell::QuickPlayId);
     const bool menu = ScreenDriver::WaitUntil([&] {
         shot = game.Capture();
-        return ScreenDriver::MatchImage(shot, solo, Rect(0, 0, solo.width, solo.height / 2), quickPlay.x,
-                                        quickPlay.y) >= 0.9 ||
-               ScreenDriver::MatchImage(shot, solo, Rect(0, solo.height / 2, solo.width, solo.height / 2),
-                                        quickPlay.x, quickPlay.y) >= 0.9;
+        return MenuButtonShown(shot, solo, quickPlay, false) || MenuButtonShown(shot, solo, quickPlay, true);
     }, std::chrono::seconds(60));
     game.KeepOnFailure(shot, "menu", menu);
     ASSERT_TRUE(menu) << game.LogText();

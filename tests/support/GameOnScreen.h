@@ -1,0 +1,30 @@
+#pragma once
+// What the game shows on the virtual display, for the tests that drive the
+// program: the loading screen's "Play Now", a main-menu button, the pegs of a
+// level (read with the game's own readers) and how many of them the screen shows.
+
+#include "framework/core/RefCount.h"
+#include "tests/support/ScreenDriver.h"
+
+#include <string>
+#include <vector>
+
+namespace Kova {
+class Ball;
+}
+
+namespace Kova::Test {
+
+// Whether the loading screen shows its "Play Now" button (either cel).
+bool PlayNowShown(const Screenshot& shot, const ContentImage& playNow);
+// Whether the main menu shows the button in its upper (normal) or lower (pointed at) cel.
+bool MenuButtonShown(const Screenshot& shot, const ContentImage& button, const Rect& place, bool pointedAt);
+
+// The level's fixed, visible pegs (stage and level counted from 0), from the content folder.
+std::vector<RefPtr<Ball>> LevelPegs(const std::string& content, int stage, int level);
+
+// The share of the pegs that the screen shows as one of the four unlit peg
+// kinds of the strip ("images/game/ballpeg.png"), the board at its place.
+double PegsDrawn(const Screenshot& shot, const ContentImage& strip, const std::vector<RefPtr<Ball>>& pegs);
+
+} // namespace Kova::Test
