@@ -43,6 +43,8 @@ class LoadingScreenView : public Widget {
 public:
     // The progress the screen shows, 0 to 1.
     virtual double GetShownProgress() const = 0;
+    // Once the first profile is made: this many updates later the game starts.
+    virtual void SetStartCountdown(int updates) = 0;
 };
 
 class GameScreens {

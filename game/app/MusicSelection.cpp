@@ -2,6 +2,7 @@
 
 #include "framework/core/Debug.h"
 #include "framework/core/TextUtils.h"
+#include "framework/resources/PakFile.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundFileReaders.h"
 #include "game/app/SongPlayer.h"
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
 namespace Kova {
 
@@ -27,6 +30,37 @@ constexpr std::size_t MaxSongBytes = 0x4000000;
 int FileOfCode(int code)
 {
     return (code - 1) / MusicSelection::SectionsPerSong;
+}
+
+// Level songs are read in pieces, so that a quit request waits for one piece, not a whole file.
+constexpr std::size_t SongReadPiece = 0x10000;
+
+struct SongFileCloser {
+    void operator()(PakFileHandle* file) const { PakFileClose(file); }
+};
+
+// The whole file, or false: a file whose size cannot be measured, that is
+// empty or too large, or whose read comes up short is passed by before or
+// instead of being kept; a stop request between two pieces ends it too.
+bool ReadLevelSongFile(const std::string& name, const std::function<bool()>& stopRequested,
+                       std::vector<std::uint8_t>& bytes)
+{
+    const std::unique_ptr<PakFileHandle, SongFileCloser> file(PakFileOpen(name, "rb"));
+    if (!file || PakFileSeek(file.get(), 0, SEEK_END) != 0)
+        return false;
+    const long size = PakFileTell(file.get());
+    if (size <= 0 || static_cast<unsigned long>(size) > MaxSongBytes || PakFileSeek(file.get(), 0, SEEK_SET) != 0)
+        return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    for (std::size_t done = 0; done < bytes.size();) {
+        if (stopRequested())
+            return false;
+        const std::size_t piece = std::min(SongReadPiece, bytes.size() - done);
+        if (PakFileRead(bytes.data() + done, 1, piece, file.get()) != piece)
+            return false;
+        done += piece;
+    }
+    return true;
 }
 
 } // namespace
@@ -266,6 +300,7 @@ void MusicSelection::PreloadLevelSongs(const std::function<bool()>& stopRequeste
 {
     StartMusicPreload();
     WIN32_FIND_DATAA found;
+    // The listing sees the loose files of the folder only, not songs inside a pak archive.
     HANDLE find = FindFirstFileA("music\\*.*", &found);
     if (find != INVALID_HANDLE_VALUE) {
         do {
@@ -275,7 +310,7 @@ void MusicSelection::PreloadLevelSongs(const std::function<bool()>& stopRequeste
                 continue;
             std::vector<std::uint8_t> bytes;
             // A file that does not read is passed by.
-            if (ReadWholePakFile(std::string("music\\") + found.cFileName, MaxSongBytes, bytes))
+            if (ReadLevelSongFile(std::string("music\\") + found.cFileName, stopRequested, bytes))
                 AddPreloadedSong(std::move(bytes));
         } while (FindNextFileA(find, &found));
         FindClose(find);

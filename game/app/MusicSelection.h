@@ -88,7 +88,8 @@ public:
     // The preloading thread's first step: the flag cleared, ten level songs.
     void StartMusicPreload();
     // The preloading thread's body: every level song of the music folder, in
-    // the listing's order, read and appended; stops between two files when asked.
+    // the listing's order, read and appended; a stop request is seen before each file and between
+    // two pieces of one.
     void PreloadLevelSongs(const std::function<bool()>& stopRequested);
     // Appended under the preload lock; its index is the level-song file number.
     void AddPreloadedSong(std::vector<std::uint8_t> bytes);

@@ -496,6 +496,10 @@ void OrbwrightApp::NewUserNameEntered(bool yes)
         DismissDialog(UserDialogId);
         DismissDialog(NewUserDialogId);
     }
+    // The first profile, made from the loading screen: the game starts by itself shortly.
+    // todo: the stamped certificate sets this when its stamp lands, in place of this plain dialog's OK
+    if (mLoadingScreen != nullptr && mMainMenu == nullptr)
+        mLoadingScreen->SetStartCountdown(20);
     if (mMainMenu != nullptr) {
         mMainMenu->RefreshForProfile();
         widgetManager->SetFocus(mMainMenu);

@@ -6,11 +6,11 @@ namespace Kova {
 
 void LoadingProgress::Update(int update, double loadedShare, bool loadingHandled, bool musicLoading)
 {
-    double target = update <= HoldUpdates ? 0.0 : loadedShare;
-    if (loadingHandled)
-        target = 1.0;
-    else if (target >= 1.0)
-        target = BeforeLoadingEnds;
+    double target = loadingHandled ? 1.0 : std::min(loadedShare, BeforeLoadingEnds);
+    // Held however fast loading is, so that the logos show first.
+    if (update <= mHoldUpdates)
+        target = 0.0;
+    // The time line starts at the same update with or without the partner's logo.
     double cap = (update - HoldUpdates) * TimeCapPerUpdate;
     if (musicLoading)
         cap = std::min(cap, MusicCap);

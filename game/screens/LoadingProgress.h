@@ -1,6 +1,7 @@
 #pragma once
 // The loading screen's progress: it follows the measured share of the loading
-// time that the loaded resources take, held at 0 for the first 250 updates,
+// time that the loaded resources take, held at 0 for the first 250 updates
+// (550 while a partner's logo is shown first),
 // capped by a time line that reaches 1 after 1,250 updates (0.99 while the
 // level music is still read), short of 1 until the main loop has handled the
 // end of loading, and it moves at most 0.00126 an update and never back.
@@ -16,6 +17,8 @@ public:
     static constexpr double BeforeLoadingEnds = 0.9999;
     static constexpr int LightCount = 25;
 
+    explicit LoadingProgress(int holdUpdates = HoldUpdates) : mHoldUpdates(holdUpdates) {}
+
     // One update of the screen: its update number, the loading time's share
     // of the loaded count, whether the main loop has handled the end of
     // loading, whether the level music is still being read.
@@ -27,6 +30,7 @@ public:
     bool IsFull() const { return mDisplayed >= 1.0; }
 
 private:
+    int mHoldUpdates;
     double mDisplayed = 0.0;
 };
 

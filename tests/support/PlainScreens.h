@@ -55,7 +55,9 @@ public:
 class PlainLoadingScreen : public LoadingScreenView {
 public:
     double progress = 1.0;
+    int startCountdown = 0;
     double GetShownProgress() const override { return progress; }
+    void SetStartCountdown(int updates) override { startCountdown = updates; }
 };
 
 class PlainScreens : public GameScreens {

@@ -291,6 +291,8 @@ TEST(MusicSelectionFiles, ThePreloadingReadsTheLevelSongsInListingOrderAndStopsW
     std::filesystem::create_directories("music/old.xm");
     for (const char* name : {"02_b.xm", "01_a.xm", "menu.ogg", "readme.txt"})
         std::ofstream(std::string("music/") + name) << name;
+    // An empty song is passed by, not kept.
+    std::ofstream("music/00_empty.it").close();
 
     RecordingSongs songs;
     MusicSelection music(songs, {[] { return 1.0; }, [] { return false; }});
@@ -305,6 +307,30 @@ TEST(MusicSelectionFiles, ThePreloadingReadsTheLevelSongsInListingOrderAndStopsW
     MusicSelection stopped(songs, {[] { return 1.0; }, [] { return false; }});
     stopped.PreloadLevelSongs([&] { return stopped.GetPreloadedCount() >= 1; });
     EXPECT_EQ(stopped.GetPreloadedCount(), 1) << "stops between two files";
+    std::filesystem::current_path(previous);
+}
+
+TEST(MusicSelectionFiles, AStopRequestEndsTheReadOfALargeSongBetweenTwoPieces)
+{
+    const Kova::Test::TempFolder folder("kova-music-large");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    std::filesystem::create_directories("music");
+    std::ofstream("music/01_large.xm", std::ios::binary) << std::string(300000, 'x');
+
+    RecordingSongs songs;
+    MusicSelection whole(songs, {[] { return 1.0; }, [] { return false; }});
+    int asked = 0;
+    whole.PreloadLevelSongs([&] { return ++asked < 0; });
+    EXPECT_EQ(whole.GetPreloadedCount(), 1);
+    // Once before the entry and between the pieces of the file.
+    const int askedForLargeFile = asked;
+    EXPECT_GE(askedForLargeFile, 4);
+
+    MusicSelection stopped(songs, {[] { return 1.0; }, [] { return false; }});
+    int calls = 0;
+    stopped.PreloadLevelSongs([&] { return ++calls >= askedForLargeFile - 1; });
+    EXPECT_EQ(stopped.GetPreloadedCount(), 0) << "a song stopped halfway is not kept";
     std::filesystem::current_path(previous);
 }
 

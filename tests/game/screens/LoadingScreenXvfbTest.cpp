@@ -1,0 +1,92 @@
+// A fresh start of BriskoVelmar on a virtual X display: the maker's logo
+// first, then the night scene with its row of lights, once on the drawing path
+// the program picks for itself and once with 3D switched off (the composed
+// images).
+
+#include "game/screens/LoadingScreen.h"
+#include "platform/Registry.h"
+#include "tests/support/Programs.h"
+#include "tests/support/ScreenDriver.h"
+#include "tests/support/Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Kova::Test {
+namespace {
+
+void SwitchOff3D()
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Quorin\\BriskoVelmar", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD off = 0;
+    RegSetValueExA(key, "Is3D", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+    RegCloseKey(key);
+}
+
+int LitLights(const Screenshot& shot, const ContentImage& lights)
+{
+    const int celWidth = lights.width / 5;
+    int lit = 0;
+    for (int i = 0; i < LoadingProgress::LightCount; ++i) {
+        const Rect cel(celWidth * LoadingScreen::LightCel(i), 0, celWidth, lights.height - 1);
+        if (ScreenDriver::MatchImage(shot, lights, cel, LoadingScreen::LightsX + LoadingScreen::LightSpacing * i,
+                                     LoadingScreen::LightsY, 12, 0) >= 0.9)
+            ++lit;
+    }
+    return lit;
+}
+
+void ShowsTheMakerLogoThenTheScene(const std::string& name, bool software)
+{
+    ScreenDriver game(name);
+    if (software)
+        SwitchOff3D();
+    const ContentImage maker = ScreenDriver::LoadContentImage("images/load/load_quorin.png");
+    const ContentImage lights = ScreenDriver::LoadContentImage("images/load/load_lights.png");
+    ASSERT_TRUE(maker.Valid() && lights.Valid());
+    ASSERT_TRUE(game.Start());
+    game.MovePointer(790, 590);
+
+    const Rect whole(0, 0, maker.width, maker.height);
+    const int x = 400 - maker.width / 2;
+    const int y = 300 - maker.height / 2;
+    Screenshot shot;
+    const bool logo = ScreenDriver::WaitUntil([&] {
+        shot = game.Capture();
+        return shot.Valid() && ScreenDriver::MatchImage(shot, maker, whole, x, y, 40) >= 0.8;
+    }, std::chrono::seconds(120));
+    game.KeepOnFailure(shot, name + "-maker", logo);
+    ASSERT_TRUE(logo) << game.LogText();
+
+    // The logo goes, the scene comes and its lights follow the loading.
+    const bool scene = ScreenDriver::WaitUntil([&] {
+        shot = game.Capture();
+        return shot.Valid() && ScreenDriver::MatchImage(shot, maker, whole, x, y, 40) < 0.5 &&
+               LitLights(shot, lights) > 0;
+    }, std::chrono::seconds(180));
+    game.KeepOnFailure(shot, name + "-scene", scene);
+    EXPECT_TRUE(scene) << game.LogText();
+
+    ASSERT_TRUE(game.Close());
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(120)), 0) << game.LogText();
+}
+
+TEST(LoadingScreenOnScreen, AFreshStartShowsTheMakerLogoThenTheSceneWithItsLights)
+{
+    if (!RequireProgram("xvfb-run"))
+        return;
+    XvfbOptions options;
+    options.framebuffer = true;
+    options.timeLimit = std::chrono::seconds(600);
+    RunUnderXvfb([] {
+        ShowsTheMakerLogoThenTheScene("loading-picked", false);
+        ShowsTheMakerLogoThenTheScene("loading-software", true);
+    }, options);
+}
+
+} // namespace
+} // namespace Kova::Test
