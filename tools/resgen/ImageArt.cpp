@@ -97,51 +97,6 @@ void Hills(Picture& p, int top, int amplitude, double waves, double phase, std::
     }
 }
 
-void NightSky(Picture& p, bool tute)
-{
-    VerticalGradient(p, 0, 0, p.width, p.height, 0xFF0A1030, 0xFF3A2A5A, 24);
-    Stars(p, p.width * p.height / 900, 7, p.height * 3 / 4);
-    BlendGlow(p, p.width * 0.78, p.height * 0.18, 90, 90, 0x70D0D8FF);
-    BlendDisc(p, p.width * 0.78, p.height * 0.18, 34, 0xFFF0F0E0);
-    BlendDisc(p, p.width * 0.78 + 10, p.height * 0.18 - 6, 30, 0xFF1A1E40);
-    Hills(p, p.height * 2 / 3, 60, 1.5, 0.1, 0xFF1A2A30, 0xFF2A4048);
-    Hills(p, p.height * 3 / 4, 40, 2.3, 0.6, 0xFF10201C, 0xFF203A30);
-    if (tute) {
-        // The institute on its hill: a hall with lit windows and a dome.
-        const int x = p.width / 2 - 90;
-        const int y = p.height * 3 / 4 - 120;
-        FillRect(p, x, y, 180, 130, 0xFF2A2438);
-        BlendDisc(p, x + 90, y, 50, 0xFF3A3450);
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 6; ++col)
-                FillRect(p, x + 14 + col * 28, y + 16 + row * 36, 12, 20, 0xFFF0D070);
-    }
-}
-
-void DaySky(Picture& p)
-{
-    VerticalGradient(p, 0, 0, p.width, p.height, 0xFF4A9AE8, 0xFFC8E8FF, 24);
-    BlendGlow(p, p.width * 0.2, p.height * 0.2, 120, 120, 0xA0FFF0A0);
-    BlendDisc(p, p.width * 0.2, p.height * 0.2, 40, 0xFFFFE860);
-    Dice dice(11);
-    for (int i = 0; i < 5; ++i) {
-        const double cx = 100 + dice.Below(std::max(p.width - 200, 1));
-        const double cy = 40 + dice.Below(std::max(p.height / 3, 1));
-        for (int k = 0; k < 5; ++k)
-            BlendDisc(p, cx + k * 22 - 44, cy - (k % 2) * 12, 26, 0xE0FFFFFF);
-    }
-    Hills(p, p.height * 2 / 3, 60, 1.5, 0.1, 0xFF4A9A40, 0xFF70C050);
-    Hills(p, p.height * 3 / 4, 40, 2.3, 0.6, 0xFF3A8030, 0xFF5AA848);
-}
-
-// A hill strip with a clear sky above it.
-void HillStrip(Picture& p, bool day, bool second)
-{
-    const std::uint32_t body = day ? (second ? 0xFF3A8030 : 0xFF4A9A40) : (second ? 0xFF10201C : 0xFF1A2A30);
-    const std::uint32_t crest = day ? (second ? 0xFF5AA848 : 0xFF70C050) : (second ? 0xFF203A30 : 0xFF2A4048);
-    Hills(p, p.height / 4, p.height / 3, second ? 2.3 : 1.5, second ? 0.6 : 0.1, body, crest);
-}
-
 // The lounge: striped wallpaper, a window, a fireplace, a rug on the boards.
 Picture LoungeRoom(int width, int height)
 {
@@ -232,17 +187,54 @@ void Rainbow(Picture& p)
         BlendRing(p, cx, cy, outer - band * (static_cast<double>(i) + 0.5), band, WithAlpha(bands[i], 200));
 }
 
+// The loading screen's layers: skies without hills, sun or moon (each is a
+// layer of its own), the hills with clear sky above their crest, the
+// institute alone, and the panel under the lights.
+void LoadingLayer(Picture& p, const std::string& n)
+{
+    if (n == "LOAD_BACK") {
+        VerticalGradient(p, 0, 0, p.width, p.height, 0xFF060A24, 0xFF2A2A5A, 24);
+        Stars(p, p.width * p.height / 900, 7, p.height * 3 / 4);
+    } else if (n == "LOAD_BACKBRIGHT") {
+        VerticalGradient(p, 0, 0, p.width, p.height, 0xFFE07040, 0xFFFFD8A0, 24);
+        Dice dice(11);
+        for (int i = 0; i < 5; ++i) {
+            const double cx = 100 + dice.Below(std::max(p.width - 200, 1));
+            const double cy = 40 + dice.Below(std::max(p.height / 3, 1));
+            for (int k = 0; k < 5; ++k)
+                BlendDisc(p, cx + k * 22 - 44, cy - (k % 2) * 12, 26, 0xC0FFE8D8);
+        }
+    } else if (n == "LOAD_BACKTUTE") {
+        // The institute on the horizon, its windows lit.
+        const int x = p.width / 2 - 90;
+        const int y = 70;
+        FillRect(p, x, y, 180, 130, 0xFF4A3A58);
+        BlendDisc(p, x + 90, y, 50, 0xFF5A4A70);
+        FillRect(p, x + 84, y - 80, 12, 34, 0xFF5A4A70);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 6; ++col)
+                FillRect(p, x + 14 + col * 28, y + 16 + row * 36, 12, 20, 0xFFF0D070);
+    } else if (StartsWith(n, "LOAD_HILL2")) {
+        const bool day = Has(n, "BRIGHT");
+        Hills(p, 12, 40, 2.3, 0.6, day ? 0xFF3A8030 : 0xFF10201C, day ? 0xFF5AA848 : 0xFF203A30);
+    } else if (StartsWith(n, "LOAD_HILL")) {
+        // The crest dips in the middle, where the moon comes up.
+        const bool day = Has(n, "BRIGHT");
+        Hills(p, 205, 90, 1.0, 0.75, day ? 0xFF4A9A40 : 0xFF1A2A30, day ? 0xFF70C050 : 0xFF2A4048);
+    } else if (n == "LOAD_OVERLAY") {
+        BlendRoundRect(p, 0, 0, p.width, p.height, 12, 0xC0101830);
+        BlendRoundRect(p, 3, 3, p.width - 6, p.height - 6, 10, 0xA0203050);
+    }
+}
+
 bool DrawScene(Picture& p, const Entry& e)
 {
     const std::string n = e.Name();
-    if (n == "LOAD_BACK" || n == "LOAD_BACKTUTE")
-        NightSky(p, n == "LOAD_BACKTUTE");
-    else if (n == "LOAD_BACKBRIGHT")
-        DaySky(p);
-    else if (StartsWith(n, "LOAD_HILL"))
-        HillStrip(p, Has(n, "BRIGHT"), Has(n, "HILL2"));
-    else if (n == "LOAD_OVERLAY" || n == "INT_BACKSHADOW")
-        Vignette(p, n == "LOAD_OVERLAY" ? 200 : 160);
+    if (n == "LOAD_BACK" || n == "LOAD_BACKTUTE" || n == "LOAD_BACKBRIGHT" || StartsWith(n, "LOAD_HILL") ||
+        n == "LOAD_OVERLAY")
+        LoadingLayer(p, n);
+    else if (n == "INT_BACKSHADOW")
+        Vignette(p, 160);
     else if (n == "MM_BACKGROUND")
         p = LoungeRoom(e.width, e.height);
     else if (n == "MM_LEFT" || n == "MM_RIGHT" || n == "MM_TOP" || n == "MM_BOTTOM") {
