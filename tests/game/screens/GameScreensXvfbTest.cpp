@@ -142,6 +142,9 @@ void PlayFromTheLoadingScreenToABoard()
         if (PlayNowShown(shot, playNow))
             return true;
         const LightRow row = ReadLights(shot, lights);
+        // Full: the row goes while "Play Now" glows in, and matches once the glow is over.
+        if (row.lit == 0 && lastLit > 20)
+            return false;
         ++rows;
         EXPECT_TRUE(row.prefix) << "lights in order at " << seconds << " s";
         EXPECT_GE(row.lit, lastLit) << "the row never shrinks";
