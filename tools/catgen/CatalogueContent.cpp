@@ -5,6 +5,7 @@
 #include "tools/catgen/CatalogueTables.h"
 #include "tools/catgen/CatalogueText.h"
 #include "tools/catgen/LevelContent.h"
+#include "tools/catgen/DecalArt.h"
 #include "tools/catgen/Portraits.h"
 #include "tools/pakwriter/PakWriter.h"
 
@@ -87,6 +88,10 @@ bool WriteCatalogueContent(const std::string& dataFolder, std::string& error)
         if (!WritePicture(dataFolder + "/" + path, std::move(picture), error))
             return false;
     }
+    for (auto& [path, picture] : DecalPictures()) {
+        if (!WritePicture(dataFolder + "/" + path, std::move(picture), error))
+            return false;
+    }
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
     try {
         files = BuildCatalogueFiles();
@@ -104,7 +109,10 @@ bool WriteCatalogueContent(const std::string& dataFolder, std::string& error)
 std::vector<std::string> CheckCatalogueContent(const std::string& dataFolder)
 {
     std::vector<std::string> differences;
-    for (const auto& [path, picture] : CharacterPictures()) {
+    std::vector<std::pair<std::string, Picture>> pictures = CharacterPictures();
+    for (auto& decal : DecalPictures())
+        pictures.push_back(std::move(decal));
+    for (const auto& [path, picture] : pictures) {
         const std::unique_ptr<ImageLib::Image> file = ImageLib::ReadPngImage(dataFolder + "/" + path);
         if (!file) {
             differences.push_back(path + ": missing");

@@ -203,7 +203,8 @@ void WriteStage(Writer& out, const StageEntry& stage)
                                    (text.value ? ", " + std::to_string(*text.value) : ""));
     }
     for (const DecalEntry& decal : stage.decals) {
-        std::string line = Bare(decal.image) + ", " + std::to_string(decal.layer) + ", " + Number(decal.emitRate) +
+        // The image is a path below the data folder.
+        std::string line = Quoted(decal.image) + ", " + std::to_string(decal.layer) + ", " + Number(decal.emitRate) +
                            ", " + std::to_string(decal.x) + ", " + std::to_string(decal.y);
         if (decal.texts.size() > 4)
             throw std::invalid_argument("a decal with more than four texts");

@@ -1,0 +1,17 @@
+#pragma once
+// The stages' lounge decals, drawn by code: small pictures that each stage
+// hangs in the lounge (a fruit tree and a basket for the orchard, a gull for
+// the harbour). The same pixels come out on every run.
+
+#include "tools/catgen/Portraits.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Kova::CatGen {
+
+// Every decal picture below the data folder by its path ("images/lounge/<name>.png").
+std::vector<std::pair<std::string, Picture>> DecalPictures();
+
+} // namespace Kova::CatGen
