@@ -5,6 +5,7 @@
 #include "framework/core/MersenneTwister.h"
 #include "fuzz/CatalogueFuzzHost.h"
 #include "game/catalogue/StageMgr.h"
+#include "game/presentation/CurveValue.h"
 #include "game/players/PlayerInfo.h"
 
 using namespace Kova;
@@ -20,9 +21,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!stages.Load(path) && (stages.CountStages(false) != 0 || stages.CountLevels(false) != 0))
         __builtin_trap();
     for (int s = -1; s <= stages.CountStages(false); ++s) {
-        if (const StageInfo* stage = stages.GetStage(s))
+        if (const StageInfo* stage = stages.GetStage(s)) {
             stage->GetLevel(stage->GetLevelCount());
+            // The lounge runs a decal's curve texts as looping curves.
+            for (const StageDecal& decal : stage->mDecals) {
+                for (std::size_t t = 1; t < decal.mDecalTexts.size(); ++t) {
+                    if (decal.mDecalTexts[t].empty())
+                        continue;
+                    CurveValue curve;
+                    SetCurveFromString(curve, decal.mDecalTexts[t]);
+                    SetCurveMode(curve, CurveLoop);
+                    for (int step = 0; step < 3; ++step)
+                        AdvanceCurve(curve);
+                    GetCurveValue(curve);
+                }
+            }
+        }
     }
+    // No curve is left; the tables of a long run's texts would pile up.
+    ForgetCurveTablesForTesting();
     stages.GetTip(7);
     PlayerInfo profile;
     profile.mFurthestStage = 1000;
