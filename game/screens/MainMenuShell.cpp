@@ -6,7 +6,9 @@
 #include "game/app/OrbwrightApp.h"
 #include "game/content/ResourceIds.h"
 #include "game/players/GameMode.h"
-#include "game/presentation/DrawHelpers.h"
+#include "game/screens/InstituteLounge.h"
+
+#include <algorithm>
 
 namespace Kova {
 
@@ -50,8 +52,10 @@ Rect MainMenuShell::ButtonRect(int id)
     }
 }
 
-MainMenuShell::MainMenuShell(OrbwrightApp& app) : mApp(app)
+MainMenuShell::MainMenuShell(OrbwrightApp& app) : mApp(app), mLounge(std::make_unique<InstituteLounge>(app))
 {
+    AddChild(mLounge.get());
+    mLounge->RebuildMembers(true);
     static constexpr const char* Labels[ButtonCount] = {"Adventure", "Quick Play", "Duel", "Challenge", "Quit"};
     for (int id = 0; id < ButtonCount; ++id) {
         auto button = std::make_unique<ButtonWidget>(id, this);
@@ -79,15 +83,22 @@ MainMenuShell::~MainMenuShell()
 {
     for (const std::unique_ptr<ButtonWidget>& button : mButtons)
         RemoveChild(button.get());
+    RemoveChild(mLounge.get());
 }
 
-void MainMenuShell::Draw(Graphics& g)
+void MainMenuShell::Update()
 {
-    g.SetColor(Color(0, 0, 0));
-    g.FillRect(0, 0, mWidth, mHeight);
-    if (Image* background = Res::IMAGE_MM_BACKGROUND)
-        g.DrawImageStretched(background, 0, 0, mWidth, mHeight);
-    DrawScreenFrame(g);
+    MainMenuView::Update();
+    // todo: the buttons' own topics; until then the host talks about the room and greets.
+    const bool overButton = std::any_of(mButtons.begin(), mButtons.end(),
+                                        [](const std::unique_ptr<ButtonWidget>& button) { return button->mIsOver; });
+    if (!overButton)
+        mLounge->ShowHoveredMemberTopic();
+}
+
+void MainMenuShell::Draw(Graphics& /*g*/)
+{
+    // The lounge behind the buttons draws the whole room.
 }
 
 void MainMenuShell::ButtonPressedWithClicks(int /*id*/, int /*clickCount*/)
@@ -115,6 +126,9 @@ void MainMenuShell::StartCurrentMode()
 
 void MainMenuShell::RefreshForProfile()
 {
+    mLounge->RebuildMembers(true);
+    // The greeting names the profile now chosen.
+    mLounge->ShowTopic(InstituteLounge::TopicGreeting, {}, 0, true);
     MarkDirty();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in of the main menu: one plain button per game mode and one to
-// quit, over the menu's background.
-// todo: the lounge main menu with its scene, signs, profile and options
+// quit, over the lounge.
+// todo: the real main menu (skinned buttons, locks, bonus buttons, notices, the buttons' topics and the tune)
 
 #include "game/app/GameScreens.h"
 #include "framework/widgets/WidgetListeners.h"
@@ -12,6 +12,7 @@
 namespace Kova {
 
 class ButtonWidget;
+class InstituteLounge;
 class OrbwrightApp;
 
 class MainMenuShell : public MainMenuView, public ButtonListener {
@@ -23,6 +24,7 @@ public:
     explicit MainMenuShell(OrbwrightApp& app);
     ~MainMenuShell() override;
 
+    void Update() override;
     void Draw(Graphics& g) override;
     void ButtonPressedWithClicks(int id, int clickCount) override;
     void ButtonClicked(int id) override;
@@ -30,9 +32,11 @@ public:
     void StartCurrentMode() override;
     void RefreshForProfile() override;
     void NewLevelsAcknowledged() override;
+    InstituteLounge& GetLounge() const { return *mLounge; }
 
 private:
     OrbwrightApp& mApp;
+    std::unique_ptr<InstituteLounge> mLounge; // behind the buttons
     std::array<std::unique_ptr<ButtonWidget>, ButtonCount> mButtons;
 };
 

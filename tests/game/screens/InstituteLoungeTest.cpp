@@ -1,0 +1,279 @@
+// The lounge over the game's own content: topics and their hover delay, the
+// greeting's link, the bicycle's crossing, the announcement of new trophies
+// and decals with the wait of each stage, hovering a stage's decals together,
+// a decal whose picture is missing, the mover holding new members back, and
+// the flicker drawn on a recording image.
+
+#include "game/screens/InstituteLounge.h"
+
+#include "framework/graphics/Graphics.h"
+#include "framework/widgets/HyperlinkWidget.h"
+#include "game/catalogue/StageMgr.h"
+#include "game/content/ResourceIds.h"
+#include "game/presentation/DrawRandom.h"
+#include "game/presentation/SparkleField.h"
+#include "game/presentation/SpeechBubble.h"
+#include "tests/game/app/AppScreensSupport.h"
+#include "tests/support/RecordingImage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace Kova {
+namespace {
+
+class LoungeTest : public ::testing::Test {
+protected:
+    explicit LoungeTest(const std::string& profile = "Tester") : loaded(profile) {}
+
+    void SetUp() override
+    {
+        GetDrawRandom().Seed(1);
+        // The loading screen's slide ends first, so that new members are free to appear.
+        for (int step = 0; step < 1000 && loaded.app->GetWidgetMover()->IsBusy(); ++step)
+            loaded.Steps(1);
+        ASSERT_FALSE(loaded.app->GetWidgetMover()->IsBusy());
+        lounge = std::make_unique<InstituteLounge>(*loaded.app);
+        loaded.app->widgetManager->AddChild(lounge.get());
+    }
+    void TearDown() override
+    {
+        if (lounge)
+            loaded.app->widgetManager->RemoveChild(lounge.get());
+        lounge.reset();
+    }
+
+    PlayerInfo& Profile() const { return *loaded.app->GetProfile(); }
+    StageMgr& Stages() const { return *loaded.app->GetStageMgr(); }
+    void Updates(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            lounge->UpdateLounge(0);
+    }
+    void PointAt(int x, int y)
+    {
+        loaded.app->widgetManager->mLastMouseX = x;
+        loaded.app->widgetManager->mLastMouseY = y;
+    }
+    std::vector<const LoungeMember*> MembersOfStage(int stage) const
+    {
+        std::vector<const LoungeMember*> found;
+        for (const LoungeMember& member : lounge->GetMembers())
+            if (member.stage == stage)
+                found.push_back(&member);
+        return found;
+    }
+
+    Kova::Test::LoadedApp loaded;
+    std::unique_ptr<InstituteLounge> lounge;
+};
+
+class LoungeWithoutProfileTest : public LoungeTest {
+protected:
+    LoungeWithoutProfileTest() : LoungeTest("") {}
+};
+
+TEST_F(LoungeTest, NewTopicShowsAfterTwentyRequestsAndTheSameTextChangesNothing)
+{
+    for (int request = 0; request < 20; ++request)
+        EXPECT_EQ(lounge->ShowTopic(2, {}, 20, false), nullptr) << request;
+    SpeechBubble* bubble = lounge->ShowTopic(2, {}, 20, false);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(lounge->GetCurrentTopic(), 2);
+    EXPECT_EQ(bubble->text, "Play individual levels that you have unlocked in Adventure!");
+    EXPECT_TRUE(bubble->keepImage) << "with a profile, the figures are drawn into the bubble";
+
+    for (int request = 0; request < 40; ++request)
+        EXPECT_EQ(lounge->ShowTopic(2, {}, 20, false), nullptr);
+    const std::string hover = "A gull";
+    for (int request = 0; request < 20; ++request)
+        lounge->ShowTopic(InstituteLounge::TopicCustom, hover, 20, false);
+    ASSERT_NE(lounge->ShowTopic(InstituteLounge::TopicCustom, hover, 20, false), nullptr);
+    const std::size_t bubbles = lounge->GetBubbles().size();
+    for (int request = 0; request < 40; ++request)
+        EXPECT_EQ(lounge->ShowTopic(InstituteLounge::TopicCustom, hover, 20, false), nullptr);
+    EXPECT_EQ(lounge->GetBubbles().size(), bubbles);
+    EXPECT_EQ(lounge->GetBubbles().back()->text, hover);
+}
+
+TEST_F(LoungeTest, LinkShowsWithTheGreetingAndFadesWithIt)
+{
+    ASSERT_NE(lounge->ShowTopic(InstituteLounge::TopicGreeting, {}, 20, true), nullptr);
+    Updates(30);
+    EXPECT_TRUE(lounge->GetLink().mVisible);
+    EXPECT_EQ(lounge->GetLink().mX, 185) << "a profile before its first stage is welcomed";
+    EXPECT_GT(lounge->GetLink().mColor.alpha, 240);
+
+    lounge->ShowTopic(3, {}, 20, true);
+    Updates(1);
+    EXPECT_FALSE(lounge->GetLink().mVisible);
+    int last = lounge->GetLink().mColor.alpha;
+    for (int update = 0; update < 80 && lounge->GetBubbles().size() > 1; ++update) {
+        Updates(1);
+        EXPECT_LE(lounge->GetLink().mColor.alpha, last);
+        last = lounge->GetLink().mColor.alpha;
+    }
+    EXPECT_LT(last, 60) << "the link's colour followed the greeting out";
+    EXPECT_EQ(lounge->GetBubbles().size(), 1u) << "the hidden greeting is gone";
+}
+
+TEST_F(LoungeWithoutProfileTest, NoGreetingNoLinkButTopicsStillShow)
+{
+    EXPECT_EQ(lounge->ShowTopic(InstituteLounge::TopicGreeting, {}, 0, true), nullptr);
+    Updates(2);
+    EXPECT_FALSE(lounge->GetLink().mVisible);
+    SpeechBubble* bubble = lounge->ShowTopic(1, {}, 0, true);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->text, "Start a new Adventure!\nCan you get a high score?");
+    EXPECT_FALSE(bubble->keepImage);
+    lounge->RebuildMembers(true);
+    for (const LoungeMember& member : lounge->GetMembers()) {
+        EXPECT_LT(member.trophy, 0) << "no trophies without a profile";
+        EXPECT_EQ(member.appearance, 1.0f) << "nor announcements";
+    }
+}
+
+TEST(LoungeBicycleTest, CrossesFor495UpdatesOfEvery2500)
+{
+    int shown = 0;
+    for (int c = 0; c < 2500; ++c)
+        shown += InstituteLounge::IsBicycleShown(c) ? 1 : 0;
+    EXPECT_EQ(shown, 495);
+    EXPECT_EQ(InstituteLounge::IsBicycleShown(2005), true);
+    EXPECT_EQ(InstituteLounge::IsBicycleShown(2005 + 2500), true);
+    EXPECT_EQ(InstituteLounge::IsBicycleShown(2004), false);
+}
+
+TEST_F(LoungeTest, NewDecalsWaitByStageAndAreAnnouncedOnce)
+{
+    lounge->RebuildMembers(true);
+    const std::vector<const LoungeMember*> orchard = MembersOfStage(0);
+    const std::vector<const LoungeMember*> harbour = MembersOfStage(1);
+    ASSERT_EQ(orchard.size(), 2u);
+    ASSERT_EQ(harbour.size(), 1u);
+    for (const LoungeMember* member : orchard) {
+        EXPECT_FLOAT_EQ(member->appearance, -0.2f) << member->name;
+        ASSERT_TRUE(member->sparkles) << "a hot spot gets sparkles";
+        EXPECT_TRUE(member->sparkles->additive);
+        EXPECT_EQ(member->sparkles->duration, 400);
+    }
+    EXPECT_FLOAT_EQ(harbour[0]->appearance, -1.2f) << "the second stage with decals comes 200 updates later";
+    EXPECT_EQ(harbour[0]->name, "Decal:images/lounge/harbor_gull2");
+    EXPECT_TRUE(std::is_sorted(lounge->GetMembers().begin(), lounge->GetMembers().end(),
+                               [](const LoungeMember& a, const LoungeMember& b) { return a.orderKey < b.orderKey; }));
+    EXPECT_TRUE(Profile().IsChanged());
+    const std::vector<std::string> seen = Profile().mLoungeTexts;
+    EXPECT_EQ(seen.size(), 3u);
+
+    Updates(40);
+    EXPECT_NEAR(MembersOfStage(0)[0]->appearance, 0.0f, 1e-3f);
+    EXPECT_LT(MembersOfStage(1)[0]->appearance, -0.9f);
+    Updates(200);
+    EXPECT_NEAR(MembersOfStage(1)[0]->appearance, 0.0f, 1e-3f);
+
+    lounge->RebuildMembers(true);
+    for (const LoungeMember& member : lounge->GetMembers()) {
+        EXPECT_EQ(member.appearance, 1.0f) << member.name << " was announced before";
+        EXPECT_FALSE(member.sparkles);
+    }
+    EXPECT_EQ(Profile().mLoungeTexts, seen);
+}
+
+TEST_F(LoungeTest, HoveringOneDecalLightsItsWholeStage)
+{
+    lounge->RebuildMembers(false);
+    PointAt(660, 300); // inside the orchard tree only
+    Updates(10);
+    for (const LoungeMember& member : lounge->GetMembers()) {
+        EXPECT_EQ(member.hovered, member.stage == 0) << member.name;
+        EXPECT_EQ(member.glow > 0.3f, member.stage == 0) << member.name;
+    }
+    for (int request = 0; request < 21; ++request)
+        lounge->ShowHoveredMemberTopic();
+    EXPECT_EQ(lounge->GetCurrentTopic(), InstituteLounge::TopicCustom);
+    ASSERT_FALSE(lounge->GetBubbles().empty());
+    // The whole stage is lit, so the last of its members speaks.
+    EXPECT_EQ(lounge->GetBubbles().back()->text, "A basket of apples\nfrom the Orchard.");
+
+    PointAt(5, 5);
+    Updates(1);
+    for (const LoungeMember& member : lounge->GetMembers())
+        EXPECT_FALSE(member.hovered);
+}
+
+TEST_F(LoungeTest, MissingPictureDropsTheRestOfItsStage)
+{
+    StageInfo* orchard = Stages().GetStage(0);
+    ASSERT_NE(orchard, nullptr);
+    StageDecal missing = orchard->mDecals.front();
+    missing.mImage = "images/lounge/no_such_picture";
+    orchard->mDecals.insert(orchard->mDecals.begin() + 1, missing);
+    lounge->RebuildMembers(false);
+    const std::vector<const LoungeMember*> left = MembersOfStage(0);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->name, "Decal:images/lounge/orchard_tree1");
+    EXPECT_EQ(MembersOfStage(1).size(), 1u) << "the other stages are built";
+}
+
+TEST_F(LoungeTest, NewMembersStayInvisibleWhileTheMoverIsBusy)
+{
+    lounge->RebuildMembers(true);
+    Widget sliding;
+    loaded.app->GetWidgetMover()->SlideIn(&sliding, WidgetMover::Down);
+    ASSERT_TRUE(loaded.app->GetWidgetMover()->IsBusy());
+    Updates(100);
+    for (const LoungeMember& member : lounge->GetMembers()) {
+        EXPECT_LT(member.appearance, 0.0f) << member.name;
+        if (member.sparkles) {
+            EXPECT_EQ(member.sparkles->age, 0) << "its sparkles wait too";
+        }
+    }
+    Kova::Test::RecordingImage screen;
+    Graphics g(&screen);
+    lounge->DrawLounge(g, 0, 0);
+    for (const LoungeMember& member : lounge->GetMembers()) {
+        for (const Kova::Test::DrawCall& call : screen.BlitsOf(member.image)) {
+            EXPECT_EQ(call.color.alpha, 0) << member.name;
+        }
+    }
+    loaded.app->GetWidgetMover()->Remove(&sliding);
+    for (int step = 0; step < 1000 && loaded.app->GetWidgetMover()->IsBusy(); ++step)
+        loaded.app->GetWidgetMover()->Update();
+}
+
+TEST_F(LoungeTest, DrawsTheRoomWithItsFlickerTranslated)
+{
+    Kova::Test::RecordingImage screen;
+    screen.is3D = [] { return false; };
+    Graphics g(&screen);
+    lounge->DrawLounge(g, 10, 20);
+    const std::vector<Kova::Test::DrawCall> background = screen.BlitsOf(Res::IMAGE_MM_BACKGROUND);
+    ASSERT_EQ(background.size(), 1u);
+    EXPECT_EQ(background[0].x, 10.0f);
+    EXPECT_EQ(background[0].y, 20.0f);
+    const std::vector<Kova::Test::DrawCall> light = screen.BlitsOf(Res::IMAGE_MM_FIRELIGHT);
+    ASSERT_EQ(light.size(), 1u);
+    EXPECT_EQ(light[0].color.alpha, 174) << "the fire light's flicker at update 0";
+    EXPECT_EQ(light[0].drawMode, DrawMode::Additive);
+    int flames = 0;
+    for (int id = IMAGE_MM_FLAME_01; id <= IMAGE_MM_FLAME_04; ++id)
+        flames += static_cast<int>(screen.BlitsOf(reinterpret_cast<Image*>(GetResourceById(id))).size());
+    EXPECT_EQ(flames, 10);
+    EXPECT_TRUE(screen.BlitsOf(Res::IMAGE_MM_BICYCLE).empty()) << "no bicycle at update 0";
+    EXPECT_TRUE(screen.BlitsOf(Res::IMAGE_MM_SAD_QUELM).empty());
+
+    lounge->mFarewellCountdown = 20;
+    Updates(2005);
+    Kova::Test::RecordingImage later;
+    later.is3D = [] { return false; };
+    Graphics g2(&later);
+    lounge->DrawLounge(g2, 0, 0);
+    EXPECT_EQ(later.BlitsOf(Res::IMAGE_MM_BICYCLE).size(), 1u);
+    EXPECT_TRUE(later.BlitsOf(Res::IMAGE_MM_SAD_QUELM).empty()) << "the farewell has faded by now";
+}
+
+} // namespace
+} // namespace Kova
