@@ -96,9 +96,9 @@ Picture DrawGull()
 std::vector<std::pair<std::string, Picture>> DecalPictures()
 {
     std::vector<std::pair<std::string, Picture>> pictures;
-    pictures.emplace_back("images/lounge/orchard_tree.png", DrawTree());
-    pictures.emplace_back("images/lounge/orchard_basket.png", DrawBasket());
-    pictures.emplace_back("images/lounge/harbor_gull.png", DrawGull());
+    pictures.emplace_back("levels/decals/orchard_tree.png", DrawTree());
+    pictures.emplace_back("levels/decals/orchard_basket.png", DrawBasket());
+    pictures.emplace_back("levels/decals/harbor_gull.png", DrawGull());
     return pictures;
 }
 

@@ -11,7 +11,7 @@
 
 namespace Kova::CatGen {
 
-// Every decal picture below the data folder by its path ("images/lounge/<name>.png").
+// Every decal picture below the data folder by its path ("levels/decals/<name>.png").
 std::vector<std::pair<std::string, Picture>> DecalPictures();
 
 } // namespace Kova::CatGen

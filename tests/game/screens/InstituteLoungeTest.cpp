@@ -161,7 +161,7 @@ TEST_F(LoungeTest, NewDecalsWaitByStageAndAreAnnouncedOnce)
         EXPECT_EQ(member->sparkles->duration, 400);
     }
     EXPECT_FLOAT_EQ(harbour[0]->appearance, -1.2f) << "the second stage with decals comes 200 updates later";
-    EXPECT_EQ(harbour[0]->name, "Decal:images/lounge/harbor_gull2");
+    EXPECT_EQ(harbour[0]->name, "Decal:levels/decals/harbor_gull2");
     EXPECT_TRUE(std::is_sorted(lounge->GetMembers().begin(), lounge->GetMembers().end(),
                                [](const LoungeMember& a, const LoungeMember& b) { return a.orderKey < b.orderKey; }));
     EXPECT_TRUE(Profile().IsChanged());
@@ -209,12 +209,12 @@ TEST_F(LoungeTest, MissingPictureDropsTheRestOfItsStage)
     StageInfo* orchard = Stages().GetStage(0);
     ASSERT_NE(orchard, nullptr);
     StageDecal missing = orchard->mDecals.front();
-    missing.mImage = "images/lounge/no_such_picture";
+    missing.mImage = "levels/decals/no_such_picture";
     orchard->mDecals.insert(orchard->mDecals.begin() + 1, missing);
     lounge->RebuildMembers(false);
     const std::vector<const LoungeMember*> left = MembersOfStage(0);
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0]->name, "Decal:images/lounge/orchard_tree1");
+    EXPECT_EQ(left[0]->name, "Decal:levels/decals/orchard_tree1");
     EXPECT_EQ(MembersOfStage(1).size(), 1u) << "the other stages are built";
 }
 
