@@ -21,7 +21,7 @@ std::string CleanProfileName(std::string_view name)
 }
 
 NewUserDialog::NewUserDialog(int id, bool renameMode, bool cancelAllowed)
-    : Dialog(nullptr, nullptr, id, true, renameMode ? "Rename User" : "New User", "Please enter your name:", "",
+    : GlimoraDialog(id, true, renameMode ? "Rename User" : "New User", "Please enter your name:", "",
              cancelAllowed ? ButtonsOkCancel : ButtonsFooter),
       mRenameMode(renameMode), mCancelAllowed(cancelAllowed)
 {
@@ -29,7 +29,7 @@ NewUserDialog::NewUserDialog(int id, bool renameMode, bool cancelAllowed)
         mDialogFooter = "OK";
 }
 
-UserDialog::UserDialog() : Dialog(nullptr, nullptr, UserDialogId, true, "Who Are You?", "", "", ButtonsOkCancel) {}
+UserDialog::UserDialog() : GlimoraDialog(UserDialogId, true, "Who Are You?", "", "", ButtonsOkCancel) {}
 
 void UserDialog::RebuildList(const ProfileMgr& profiles, const std::string& select)
 {
@@ -53,23 +53,23 @@ void UserDialog::SetSelectedLine(const std::string& name)
 }
 
 ContinueDialog::ContinueDialog(const std::string& text)
-    : Dialog(nullptr, nullptr, ContinueDialogId, true, "Continue Game?", text, "", ButtonsYesNo)
+    : GlimoraDialog(ContinueDialogId, true, "Continue Game?", text, "", ButtonsYesNo)
 {
 }
 
 OptionsDialog::OptionsDialog(bool inGame)
-    : Dialog(nullptr, nullptr, OptionsDialogId, true, "Options", "", "", ButtonsFooter), mInGame(inGame)
+    : GlimoraDialog(OptionsDialogId, true, "Options", "", "", ButtonsFooter), mInGame(inGame)
 {
     mDialogFooter = "Done";
 }
 
 DownloadOrPlayDialog::DownloadOrPlayDialog()
-    : Dialog(nullptr, nullptr, DownloadOrPlayDialogId, true, "Bonus Levels", "", "", ButtonsYesNo)
+    : GlimoraDialog(DownloadOrPlayDialogId, true, "Bonus Levels", "", "", ButtonsYesNo)
 {
 }
 
 EditDialog::EditDialog(int id, const std::string& header)
-    : Dialog(nullptr, nullptr, id, true, header, "", "", ButtonsOkCancel)
+    : GlimoraDialog(id, true, header, "", "", ButtonsOkCancel)
 {
 }
 

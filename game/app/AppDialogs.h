@@ -1,10 +1,11 @@
 #pragma once
-// The application's own dialogs as plain framework dialogs holding the fields
+// The application's own dialogs as skinned dialogs holding the fields
 // its routines read; their buttons report (id, 1000 or 1001) to the
 // application like every dialog by id.
-// todo: the skinned dialogs (name entry, roster, continue question, options, level packs, name edit)
+// todo: the contents of the skinned dialogs (name entry, roster, continue question, options, level packs, name
+// edit); each is a skinned dialog with its texts and standard buttons until then
 
-#include "framework/widgets/Dialog.h"
+#include "game/controls/GlimoraDialog.h"
 
 #include <string>
 #include <string_view>
@@ -51,7 +52,7 @@ enum AppButtonMode : int { ButtonsYesNo = 1, ButtonsOkCancel = 2, ButtonsFooter 
 // Runs of spaces become one and the ends are trimmed.
 std::string CleanProfileName(std::string_view name);
 
-class NewUserDialog : public Dialog {
+class NewUserDialog : public GlimoraDialog {
 public:
     NewUserDialog(int id, bool renameMode, bool cancelAllowed);
     std::string GetCleanName() const { return CleanProfileName(mName); }
@@ -64,7 +65,7 @@ public:
     bool mNameFocused = false;
 };
 
-class UserDialog : public Dialog {
+class UserDialog : public GlimoraDialog {
 public:
     UserDialog();
     // The roster's names in list order, the given one selected (else the first).
@@ -76,12 +77,12 @@ public:
     int mSelected = -1;
 };
 
-class ContinueDialog : public Dialog {
+class ContinueDialog : public GlimoraDialog {
 public:
     explicit ContinueDialog(const std::string& text);
 };
 
-class OptionsDialog : public Dialog {
+class OptionsDialog : public GlimoraDialog {
 public:
     explicit OptionsDialog(bool inGame);
 
@@ -93,12 +94,12 @@ public:
     int mClosingSpeed = 0;
 };
 
-class DownloadOrPlayDialog : public Dialog {
+class DownloadOrPlayDialog : public GlimoraDialog {
 public:
     DownloadOrPlayDialog();
 };
 
-class EditDialog : public Dialog {
+class EditDialog : public GlimoraDialog {
 public:
     EditDialog(int id, const std::string& header);
     std::string mText;

@@ -25,6 +25,7 @@
 #include "game/catalogue/StageMgr.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/ResourceIds.h"
+#include "game/controls/GlimoraDialog.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/PlayerStats.h"
 #include "game/players/ProfileMgr.h"
@@ -129,7 +130,10 @@ OrbwrightApp::OrbwrightApp(std::unique_ptr<GameScreens> screens)
     PostLoadImages::ConnectDrawQueries();
     AddAcceptedFormat(Platform::FileDropFormat, DropMediumMemory);
     Res::SOUND_PEGHIT = -1;
+    ControlsHost::Set(this);
 }
+
+bool OrbwrightApp::IsScreenSliding() const { return mWidgetMover != nullptr && mWidgetMover->IsBusy(); }
 
 OrbwrightApp::~OrbwrightApp()
 {
@@ -137,6 +141,7 @@ OrbwrightApp::~OrbwrightApp()
     StopLoadingThread();
     // The screens (the board among them) still ask the application as they go.
     RemoveAllScreens(true);
+    GlimoraDialog::DeleteLeavingDialogs();
     mWidgetMover->Clear();
     DeleteQueuedWidgets();
     mMusic.reset();
@@ -162,6 +167,8 @@ OrbwrightApp::~OrbwrightApp()
     TraceManager("free TrophyMgr");
     mTrophyMgr.reset();
     TraceManager("free WidgetMover");
+    if (ControlsHost::Get() == this)
+        ControlsHost::Set(nullptr);
     mWidgetMover.reset();
     TraceManager("free SoundMgr");
     mSoundMgr.reset();

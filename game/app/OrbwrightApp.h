@@ -11,6 +11,8 @@
 #include "game/board/BoardHost.h"
 #include "game/board/BoardRecords.h"
 #include "game/catalogue/AppCatalogueHost.h"
+#include "game/controls/ControlsHost.h"
+#include "framework/core/Vector.h"
 #include "framework/resources/Buffer.h"
 #include "game/players/HighScoreMgr.h"
 
@@ -19,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +33,7 @@ class ButtonWidget;
 class Buffer;
 class Dialog;
 class GameScreens;
+class GlimoraDialog;
 class LevelScreenView;
 class LoadingScreenView;
 class MainMenuView;
@@ -43,7 +47,11 @@ class SongPlayer;
 class SoundMgr;
 class StageMgr;
 
-class OrbwrightApp : public KovaApp, public BoardHost, public AceScoreSource, public DragDropListener {
+class OrbwrightApp : public KovaApp,
+                     public BoardHost,
+                     public AceScoreSource,
+                     public DragDropListener,
+                     public ControlsHost {
 public:
     static constexpr const char* GameTitle = "Brisko Velmar Premor 1.0";
     static constexpr int WindowWidth = 800;
@@ -201,12 +209,14 @@ public:
                                                const std::string& lines, const std::string& footer,
                                                int buttonMode) override;
     // A message dialog by id, sliding in from above.
-    Dialog* DoGlimoraMessageDialog(int buttonMode, const std::string& footer, const std::string& lines, int id,
-                                   const std::string& header);
-    // The dialog's width, its preferred height, centred in the window.
-    void PositionDialog(Dialog* dialog, int width);
+    GlimoraDialog* DoGlimoraMessageDialog(int buttonMode, const std::string& footer, const std::string& lines, int id,
+                                          const std::string& header);
     // The open dialog slides out and is deleted when it is out.
     void DismissDialog(int id);
+
+    // ControlsHost
+    bool IsScreenSliding() const override;
+    bool IsMainMenuShown() const override { return mMainMenu != nullptr; }
     // A dialog closed while it slides is dropped from the mover first.
     bool CloseDialogEx(int id, bool remove, bool deleteDialog) override;
     // Button 1000 is yes or OK, 1001 no or cancel; ids without an answer are dismissed.
@@ -402,8 +412,10 @@ private:
     }
     void PlaceScreen(Widget* screen);
     Board* MakeBoard();
-    // Placed with the width, registered under its id, sliding in.
-    Dialog* OpenDialog(std::unique_ptr<Dialog> made, int width, int slideFrom);
+    // Placed with the width (then at the point when given), registered under its id, sliding in from above.
+    Dialog* OpenDialog(std::unique_ptr<GlimoraDialog> made, int width, std::optional<Point> at = std::nullopt);
+    // A dialog made by CreateDialogObject starts its slide-in (a GlimoraDialog direction).
+    GlimoraDialog* SlideDialogIn(Dialog* dialog, int direction);
     void SetButtonLabels(Dialog* dialog, const std::string& yes, const std::string& no);
     // Its bottom on the options dialog's, when that is open.
     void PlaceOnOptionsBottom(Dialog* dialog);

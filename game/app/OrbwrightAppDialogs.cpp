@@ -10,11 +10,14 @@
 #include "game/app/GameScreens.h"
 #include "game/board/Board.h"
 #include "game/board/WidgetMover.h"
+#include "game/controls/GlimoraDialog.h"
+#include "game/controls/GlimoraFactories.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/PlayerStats.h"
 #include "game/players/ProfileMgr.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace Kova {
 
@@ -33,32 +36,35 @@ std::unique_ptr<Dialog> OrbwrightApp::CreateDialogObject(int id, bool modal, con
                                                          const std::string& lines, const std::string& footer,
                                                          int buttonMode)
 {
-    // todo: the skinned dialog with its hanging chains in place of the framework's plain one
-    auto dialog = std::make_unique<Dialog>(nullptr, nullptr, id, modal, header, lines, footer, buttonMode);
-    PositionDialog(dialog.get(), DialogWidth);
+    auto dialog = std::make_unique<GlimoraDialog>(id, modal, header, lines, footer, buttonMode);
+    Kova::PositionDialog(dialog.get(), DialogWidth);
     return dialog;
 }
 
-void OrbwrightApp::PositionDialog(Dialog* dialog, int width)
+GlimoraDialog* OrbwrightApp::SlideDialogIn(Dialog* dialog, int direction)
 {
-    const int height = dialog->GetPreferredHeight(width);
-    dialog->Resize((screen.width - width) / 2, (screen.height - height) / 2, width, height);
+    // CreateDialogObject makes every dialog by id a skinned one.
+    auto* skinned = dynamic_cast<GlimoraDialog*>(dialog);
+    assert(skinned != nullptr);
+    if (skinned != nullptr)
+        skinned->StartSlideIn(direction);
+    return skinned;
 }
 
-Dialog* OrbwrightApp::DoGlimoraMessageDialog(int buttonMode, const std::string& footer, const std::string& lines,
-                                             int id, const std::string& header)
+GlimoraDialog* OrbwrightApp::DoGlimoraMessageDialog(int buttonMode, const std::string& footer,
+                                                    const std::string& lines, int id, const std::string& header)
 {
-    Dialog* dialog = ShowDialogById(id, true, header, lines, footer, buttonMode);
-    mWidgetMover->SlideIn(dialog, WidgetMover::Down);
-    return dialog;
+    return SlideDialogIn(ShowDialogById(id, true, header, lines, footer, buttonMode), GlimoraDialog::FromAbove);
 }
 
-Dialog* OrbwrightApp::OpenDialog(std::unique_ptr<Dialog> made, int width, int slideFrom)
+Dialog* OrbwrightApp::OpenDialog(std::unique_ptr<GlimoraDialog> made, int width, std::optional<Point> at)
 {
-    Dialog* dialog = made.release();
-    PositionDialog(dialog, width);
+    GlimoraDialog* dialog = made.release();
+    Kova::PositionDialog(dialog, width);
+    if (at)
+        dialog->Move(at->x, at->y);
     AddDialogById(dialog->mId, dialog);
-    mWidgetMover->SlideIn(dialog, slideFrom);
+    dialog->StartSlideIn(GlimoraDialog::FromAbove);
     return dialog;
 }
 
@@ -67,7 +73,11 @@ void OrbwrightApp::DismissDialog(int id)
     Dialog* dialog = GetDialog(id);
     if (dialog == nullptr)
         return;
-    // Out of the register at once; the mover deletes it when it is out.
+    // Out of the register at once; it deletes itself when it is out.
+    if (auto* skinned = dynamic_cast<GlimoraDialog*>(dialog)) {
+        skinned->StartSlideOut(true);
+        return;
+    }
     CloseDialogEx(id, false, false);
     mWidgetMover->SlideOut(dialog, WidgetMover::Up);
 }
@@ -189,7 +199,7 @@ void OrbwrightApp::ConfirmQuit()
     Dialog* dialog = ShowDialogById(QuitDialogId, true, "Quit?", "Are you sure you want to\nquit the game?", "",
                                     ButtonsYesNo);
     dialog->Move(235, 280);
-    mWidgetMover->SlideIn(dialog, WidgetMover::Up);
+    SlideDialogIn(dialog, GlimoraDialog::FromBelow);
 }
 
 void OrbwrightApp::ConfirmLeaveGame()
@@ -204,7 +214,7 @@ void OrbwrightApp::ConfirmLeaveGame()
                                     ButtonsOkCancel);
     SetButtonLabels(dialog, "Leave", "");
     PlaceOnOptionsBottom(dialog);
-    mWidgetMover->SlideIn(dialog, WidgetMover::Down);
+    SlideDialogIn(dialog, GlimoraDialog::FromAbove);
 }
 
 void OrbwrightApp::LeaveGameChosen(bool yes)
@@ -248,7 +258,7 @@ void OrbwrightApp::ConfirmRestart(int y)
         PlaceOnOptionsBottom(dialog);
     else
         dialog->Move(dialog->mX, y);
-    mWidgetMover->SlideIn(dialog, WidgetMover::Down);
+    SlideDialogIn(dialog, GlimoraDialog::FromAbove);
 }
 
 void OrbwrightApp::RestartChosen(bool yes)
@@ -284,8 +294,8 @@ void OrbwrightApp::ConfirmNewChallenge()
         "Are you sure that you want to choose a new challenge? Your progress on this challenge will be lost.", "",
         ButtonsOkCancel);
     SetButtonLabels(dialog, "New Challenge", "");
-    PositionDialog(dialog, 400);
-    mWidgetMover->SlideIn(dialog, WidgetMover::Down);
+    Kova::PositionDialog(dialog, 400);
+    SlideDialogIn(dialog, GlimoraDialog::FromAbove);
 }
 
 void OrbwrightApp::NewChallengeChosen(bool yes)
@@ -306,8 +316,8 @@ void OrbwrightApp::ConfirmRestartAdventure()
                                     "put you all the way back to the first level and reset your score to zero.",
                                     "", ButtonsOkCancel);
     SetButtonLabels(dialog, "Restart Adventure", "");
-    PositionDialog(dialog, 460);
-    mWidgetMover->SlideIn(dialog, WidgetMover::Down);
+    Kova::PositionDialog(dialog, 460);
+    SlideDialogIn(dialog, GlimoraDialog::FromAbove);
 }
 
 void OrbwrightApp::RestartAdventureChosen(bool yes)
@@ -330,7 +340,7 @@ void OrbwrightApp::ShowOptionsDialog()
     options->m3DAcceleration = Is3DAccelerated();
     options->mCustomCursors = cursors.customCursors;
     options->mColorBlind = mProfile != nullptr && mProfile->IsColorBlind();
-    OpenDialog(std::move(options), 440, WidgetMover::Down);
+    OpenDialog(std::move(options), 440);
 }
 
 void OrbwrightApp::FocusOptionsDialog()
@@ -363,7 +373,7 @@ void OrbwrightApp::OptionsDialogClosed(bool apply)
 void OrbwrightApp::ShowDownloadOrPlayDialog()
 {
     SetGamePaused(true);
-    OpenDialog(std::make_unique<DownloadOrPlayDialog>(), 440, WidgetMover::Down);
+    OpenDialog(std::make_unique<DownloadOrPlayDialog>(), 440);
 }
 
 void OrbwrightApp::OpenLevelSite()
@@ -414,8 +424,7 @@ void OrbwrightApp::ShowUserDialog()
     CloseDialogById(UserDialogId);
     auto roster = std::make_unique<UserDialog>();
     roster->RebuildList(*mProfileMgr, mProfile != nullptr ? mProfile->GetName() : std::string());
-    Dialog* dialog = OpenDialog(std::move(roster), 400, WidgetMover::Down);
-    dialog->Move(150, 60);
+    OpenDialog(std::move(roster), 400, Point{150, 60});
 }
 
 void OrbwrightApp::UserDialogClosed(bool yes)
@@ -443,11 +452,11 @@ void OrbwrightApp::ShowNewUserDialog()
     auto names = std::make_unique<NewUserDialog>(NewUserDialogId, false, mProfile != nullptr);
     names->mFromUserDialog = GetDialog(UserDialogId) != nullptr;
     Dialog* dialog = names.release();
-    PositionDialog(dialog, DialogWidth);
+    Kova::PositionDialog(dialog, DialogWidth);
     if (mMainMenu != nullptr)
         dialog->Move(30, 30);
     AddDialogById(NewUserDialogId, dialog);
-    mWidgetMover->SlideIn(dialog, WidgetMover::Down);
+    SlideDialogIn(dialog, GlimoraDialog::FromAbove);
 }
 
 void OrbwrightApp::ShowNameNote(int id, const std::string& header, const std::string& lines)
@@ -514,7 +523,7 @@ void OrbwrightApp::ConfirmDeleteUser(const std::string& name)
                                     "This will permanently remove '" + name + "' from the player roster!", "",
                                     ButtonsYesNo);
     SetButtonLabels(dialog, "Delete", "Cancel");
-    mWidgetMover->SlideIn(dialog, WidgetMover::Down);
+    SlideDialogIn(dialog, GlimoraDialog::FromAbove);
 }
 
 void OrbwrightApp::DeleteUserChosen(bool yes)
@@ -547,7 +556,7 @@ void OrbwrightApp::ShowRenameUserDialog(PlayerInfo* profile)
     auto names = std::make_unique<NewUserDialog>(RenameUserDialogId, true, true);
     if (profile != nullptr)
         names->mName = profile->GetName();
-    OpenDialog(std::move(names), DialogWidth, WidgetMover::Down);
+    OpenDialog(std::move(names), DialogWidth);
 }
 
 void OrbwrightApp::RenameUserEntered(bool yes)
@@ -621,7 +630,8 @@ void OrbwrightApp::ShowFeatureTip(int tip)
         if (noReplays)
             lines += "\n\nYou don't have any saved replays, save one while playing the game!";
     }
-    Dialog* dialog = DoGlimoraMessageDialog(ButtonsFooter, "Ok", lines, TipDialogId, header);
+    GlimoraDialog* dialog = DoGlimoraMessageDialog(ButtonsFooter, "Ok", lines, TipDialogId, header);
+    dialog->mChainsShown = true;
     dialog->WaitForResult(false);
 }
 

@@ -95,7 +95,7 @@ bool OrbwrightApp::OfferContinueSavedGame(bool ask)
         return false;
     }
     auto question = std::make_unique<ContinueDialog>(text);
-    OpenDialog(std::move(question), 375, WidgetMover::Down);
+    OpenDialog(std::move(question), 375);
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "game/rules/CharacterMgr.h"
 #include "game/rules/LogicBoard.h"
 #include "game/catalogue/TrophyMgr.h"
+#include "game/controls/GlimoraDialog.h"
 
 #include <map>
 #include <memory>
@@ -108,19 +109,32 @@ public:
 
     bool IsAnyDialogOpen() override { return AppInstance != nullptr && AppInstance->GetDialogCount() > 0; }
     void ShowMessageDialog(const std::string& title, const std::string& button, const std::vector<std::string>& lines,
-                           int centreY, bool /*slideIn*/) override
+                           int centreY, bool slideIn) override
     {
-        // todo: the skinned message dialog with its slide-in once the screens exist
         std::string text;
         for (const std::string& line : lines)
             text += line;
-        mBoard.mHost.ShowMessageDialog(MessageDialogId, title, text, button, 0);
+        // One footer button carries the label: without it the note could not be answered.
+        mBoard.mHost.ShowMessageDialog(MessageDialogId, title, text, button, DialogButtonsFooter);
         if (AppInstance == nullptr)
             return;
-        if (Dialog* dialog = AppInstance->GetDialog(MessageDialogId)) {
-            dialog->mResult = -1;
-            dialog->mIsModal = true;
-            dialog->Resize(dialog->mX, centreY - dialog->mHeight / 2, dialog->mWidth, dialog->mHeight);
+        Dialog* dialog = AppInstance->GetDialog(MessageDialogId);
+        if (dialog == nullptr)
+            return;
+        dialog->mResult = -1;
+        dialog->mIsModal = true;
+        const int y = centreY - dialog->mHeight / 2;
+        auto* skinned = dynamic_cast<GlimoraDialog*>(dialog);
+        if (skinned == nullptr) {
+            dialog->Resize(dialog->mX, y, dialog->mWidth, dialog->mHeight);
+            return;
+        }
+        skinned->mChainsShown = true;
+        if (slideIn && skinned->IsSliding()) {
+            skinned->mSlideTargetY = y;
+        } else {
+            skinned->Resize(skinned->mX, y, skinned->mWidth, skinned->mHeight);
+            skinned->ShowInPlace();
         }
     }
     bool LevelHasStageDialog() override { return mBoard.mHost.LevelHasStageDialog(); }

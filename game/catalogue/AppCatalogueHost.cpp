@@ -3,6 +3,7 @@
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/PathUtils.h"
 #include "framework/graphics/DDImage.h"
+#include "game/controls/GlimoraDialog.h"
 
 namespace Kova {
 
@@ -25,8 +26,12 @@ void AppCatalogueHost::ShowError(const std::string& text)
 void AppCatalogueHost::ShowMessageDialog(int id, const std::string& header, const std::string& text,
                                          const std::string& footer, int buttonMode)
 {
-    mApp.ShowDialogById(id, true, header, text, footer, buttonMode);
-    // todo: the skinned message dialog's hanging chains and its slide-in from above
+    Dialog* dialog = mApp.ShowDialogById(id, true, header, text, footer, buttonMode);
+    // The game's application makes its dialogs by id skinned; a plain one stays where it was put.
+    if (auto* skinned = dynamic_cast<GlimoraDialog*>(dialog)) {
+        skinned->mChainsShown = true;
+        skinned->StartSlideIn(GlimoraDialog::FromAbove);
+    }
 }
 
 bool AppCatalogueHost::HasMainMenu() const

@@ -6,6 +6,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/OrbwrightApp.h"
 #include "game/board/WidgetMover.h"
+#include "game/controls/GlimoraDialog.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
 #include "platform/MessageBox.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kova::Test {
 
@@ -60,11 +62,18 @@ public:
     }
 
     std::string DataFolder() const { return folders.root / "share/Quorin Games/BriskoVelmar/"; }
-    // The mover's steps and the deletions they queue.
+    // The mover's steps, the skinned dialogs' slides and the deletions they queue.
     void Steps(int count)
     {
         for (int i = 0; i < count; ++i) {
             app->GetWidgetMover()->Update();
+            std::vector<GlimoraDialog*> dialogs;
+            for (Widget* child : app->widgetManager->mChildren) {
+                if (auto* dialog = dynamic_cast<GlimoraDialog*>(child))
+                    dialogs.push_back(dialog);
+            }
+            for (GlimoraDialog* dialog : dialogs)
+                dialog->Update();
             app->DeleteQueuedWidgets();
         }
     }

@@ -10,6 +10,7 @@
 #include "framework/widgets/DialogButton.h"
 #include "game/app/AppDialogs.h"
 #include "game/app/SavedGameHead.h"
+#include "game/controls/GlimoraDialog.h"
 #include "game/board/Board.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/catalogue/TrophyMgr.h"
@@ -75,20 +76,26 @@ TEST(AppDialogs, MessageDialogsCarryTheirTextsButtonsAndPlaces)
         if (!c.noLabel.empty()) {
             EXPECT_EQ(Label(dialog->mNoButton), c.noLabel);
         }
-        EXPECT_TRUE(app.GetWidgetMover()->Contains(dialog)) << "it slides in";
+        auto* skinned = dynamic_cast<GlimoraDialog*>(dialog);
+        ASSERT_NE(skinned, nullptr) << "every dialog by id is skinned";
+        EXPECT_TRUE(skinned->IsSliding()) << "it slides in";
+        EXPECT_EQ(skinned->mY, -skinned->mHeight) << "from above";
+        EXPECT_FALSE(skinned->mChainsShown);
         app.DismissDialog(c.id);
         EXPECT_EQ(app.GetDialog(c.id), nullptr);
-        loaded.Steps(20);
+        EXPECT_TRUE(app.widgetManager->HasChild(dialog)) << "drawn until it is out";
+        loaded.Steps(40);
+        EXPECT_FALSE(app.widgetManager->HasChild(dialog));
     }
 
     // The quit question sits at (235, 280) and comes up from below.
     app.ConfirmQuit();
     Dialog* quit = app.GetDialog(5);
     EXPECT_EQ(quit->mX, 235);
-    EXPECT_EQ(quit->mY, 280);
+    EXPECT_EQ(quit->mY, 600);
     loaded.Steps(1);
-    EXPECT_EQ(quit->mY, 584) << "600 x 0.95 + 280 x 0.05";
-    loaded.Steps(19);
+    EXPECT_EQ(quit->mY, 560) << "40 pixels up";
+    loaded.Steps(30);
     EXPECT_EQ(quit->mY, 280);
 }
 

@@ -7,6 +7,7 @@
 #include "framework/app/KovaAppBase.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/Dialog.h"
+#include "game/controls/GlimoraDialog.h"
 #include "game/physics/Hole.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/PegInfo.h"
@@ -53,8 +54,16 @@ public:
     {
         dialogs.push_back({id, modal ? 1 : 0, buttonMode});
         dialogTexts.push_back(header + "|" + lines + "|" + footer);
-        return nullptr;
+        if (!makeSkinned)
+            return nullptr;
+        skinned = std::make_unique<GlimoraDialog>(id, modal, header, lines, footer, buttonMode);
+        skinned->Resize(100, 150, 300, 200);
+        return skinned.get();
     }
+
+    // The game's application makes its dialogs by id skinned.
+    bool makeSkinned = false;
+    std::unique_ptr<GlimoraDialog> skinned;
 
     std::vector<std::string> popups;
     std::vector<std::array<int, 3>> dialogs;
@@ -466,6 +475,12 @@ TEST_F(CatalogueContentTest, TheApplicationHostUsesTheFrameworksServices)
     ASSERT_EQ(app.dialogs.size(), 1u);
     EXPECT_EQ(app.dialogs[0], (std::array<int, 3>{42, 1, 3})) << "modal, one button";
     EXPECT_EQ(app.dialogTexts[0], "Error|text|Ok");
+    app.makeSkinned = true;
+    host.ShowMessageDialog(StageMgr::MessageDialogId, "Error", "text", "Ok", 3);
+    ASSERT_NE(app.skinned, nullptr);
+    EXPECT_TRUE(app.skinned->mChainsShown);
+    EXPECT_TRUE(app.skinned->IsSliding());
+    EXPECT_EQ(app.skinned->mY, -200) << "it falls in from above";
 
     const std::unique_ptr<MemoryImage> image = host.LoadImage("characters/tavi");
     ASSERT_NE(image, nullptr);
