@@ -5,6 +5,8 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/content/ResourceIds.h"
+#include "game/controls/GlimoraButton.h"
+#include "game/controls/GlimoraFactories.h"
 #include "game/board/BoardSearchLink.h"
 #include "game/rules/AIMgr.h"
 #include "game/board/BoardHost.h"
@@ -46,15 +48,20 @@ constexpr std::array<const char*, Board::TypedWordCount> TypedWords = {
 constexpr int GunWindowX = 400;
 constexpr int GunWindowY = 70;
 
-// A HUD button sized to one cel of its three-cel image.
-std::unique_ptr<ButtonWidget> MakeHudButton(int id, ButtonListener* listener, Image* image, int x, int y)
+// A HUD button: a hot spot over the interface, its cell as big as this.
+constexpr int HudButtonWidth = 60;
+constexpr int HudButtonHeight = 40;
+
+std::unique_ptr<GlimoraButton> MakeHudButton(int id, ButtonListener* listener, Image* image, int x, int y)
 {
-    auto button = std::make_unique<ButtonWidget>(id, listener);
-    button->mNormalImage = image;
-    button->mNoFrame = true;
-    const int width = image != nullptr ? image->GetCelWidth() : 60;
-    const int height = image != nullptr ? image->GetCelHeight() : 40;
-    button->Resize(x, y, width, height);
+    // Without loaded content (tools, tests) an empty hot spot of the usual size.
+    if (image == nullptr) {
+        auto button = std::make_unique<GlimoraButton>(id, nullptr, listener);
+        button->Resize(x, y, HudButtonWidth, HudButtonHeight);
+        return button;
+    }
+    std::unique_ptr<GlimoraButton> button = CreateGlimoraImageButton(id, listener, image, false);
+    button->Move(x, y);
     return button;
 }
 
@@ -96,7 +103,7 @@ Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host)
 
     mMenuButton = MakeHudButton(MenuButtonId, this, Res::IMAGE_DLG_MENU, 12, 540);
     mReplayButton = MakeHudButton(ReplayButtonId, this, Res::IMAGE_DLG_INSTANTREPLAY, 736, 540);
-    // todo: the replay button's blinking, stopped when the mouse enters it
+    mReplayButton->mStopBlinkingOnHover = true;
     mReplayButton->SetDisabled(true);
     AddChild(mMenuButton.get());
     AddChild(mReplayButton.get());

@@ -10,6 +10,7 @@
 #include "framework/widgets/WidgetListeners.h"
 #include "game/board/Match.h"
 #include "game/board/TypedWordDetector.h"
+#include "game/controls/GlimoraButton.h"
 #include "game/physics/LauncherHost.h"
 #include "game/physics/LevelFile.h"
 #include "game/presentation/CurveValue.h"
@@ -290,9 +291,8 @@ public:
     std::unique_ptr<SlotMachineDialog> mSlotMachineDialog;
 
     // ---- HUD ---------------------------------------------------------------
-    // todo: skinned image buttons once they exist
-    std::unique_ptr<ButtonWidget> mMenuButton;
-    std::unique_ptr<ButtonWidget> mReplayButton;
+    std::unique_ptr<GlimoraButton> mMenuButton;
+    std::unique_ptr<GlimoraButton> mReplayButton;
 
     // ---- Physics and object lists --------------------------------------------
     // The world, the rules and this update's input.

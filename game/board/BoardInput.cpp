@@ -4,6 +4,7 @@
 #include "game/board/Board.h"
 
 #include "framework/widgets/ButtonWidget.h"
+#include "game/controls/GlimoraButton.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/rules/AIMgr.h"
 #include "game/board/BoardHost.h"
@@ -206,8 +207,7 @@ void Board::ButtonClicked(int id)
         if ((state != RulesAiming && state != RulesLevelOver) || mMatch.replay.snapshots.empty() ||
             IsInManager(mReplayDialog.get()))
             return;
-        // todo: whether the replay button's last release was by the right button (skinned buttons)
-        mReplayDialog->UpdateButtons(false, true, false);
+        mReplayDialog->UpdateButtons(false, true, mReplayButton->mReleasedWithRightButton);
         // todo: play the newest snapshot (PlayReplaySnapshot(-1))
         ShowReplayDialog();
     }

@@ -7,6 +7,7 @@
 #include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
 #include "framework/widgets/ButtonWidget.h"
+#include "game/controls/GlimoraButton.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/board/EndLevelDialog.h"
@@ -469,12 +470,12 @@ void InterfaceMgr::UpdateChasePattern()
 
 void InterfaceMgr::UpdateReplayCover()
 {
-    const ButtonWidget* button = mBoard.mReplayButton.get();
+    GlimoraButton* button = mBoard.mReplayButton.get();
     const bool closed = button == nullptr || button->mDisabled;
     if (closed) {
         mReplayCover = std::min(mReplayCover + 1, ReplayCoverClosed);
     } else if (mReplayCover > 0 && --mReplayCover == 0) {
-        // todo: the replay button blinks its highlight (8 periods in fever, else 1) once it is skinned
+        button->StartBlinking(mBoard.GetRules().mFever ? FeverCoverBlinks : CoverBlinks, true);
     }
 }
 

@@ -32,6 +32,9 @@ public:
     static constexpr int MultiplierFlashLast = 120;
     static constexpr int ShotMeterLast = 399;
     static constexpr int ReplayCoverClosed = 10;
+    // Periods the replay button blinks when its cover has opened.
+    static constexpr int CoverBlinks = 1;
+    static constexpr int FeverCoverBlinks = 8;
     static constexpr int LastPanelSkin = 10;
     // A fading panel set loses this much alpha an update.
     static constexpr float PanelFadeStep = 0.04f;

@@ -314,11 +314,20 @@ TEST_F(InterfaceTest, TheReplayCoverOpensWhileTheButtonIsEnabled)
     board->mReplayButton->SetDisabled(false);
     Run(9);
     EXPECT_EQ(ui().GetReplayCover(), 1);
+    EXPECT_FALSE(board->mReplayButton->IsBlinking());
     ui().Update();
     EXPECT_EQ(ui().GetReplayCover(), 0);
+    EXPECT_EQ(board->mReplayButton->mBlinkCountdown, 59) << "open: one period of blinking, lit at once";
+    board->mReplayButton->MouseEnter();
+    EXPECT_FALSE(board->mReplayButton->IsBlinking()) << "the mouse on it stops the blink";
     board->mReplayButton->SetDisabled(true);
     Run(15);
     EXPECT_EQ(ui().GetReplayCover(), 10);
+
+    board->GetRules().mFever = true;
+    board->mReplayButton->SetDisabled(false);
+    Run(10);
+    EXPECT_EQ(board->mReplayButton->mBlinkCountdown, 8 * 60 - 1) << "eight periods in the fever";
 }
 
 TEST_F(InterfaceTest, AShotRestartsTheFeverMeterThroughTheLink)
