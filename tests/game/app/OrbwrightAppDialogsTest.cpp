@@ -79,7 +79,7 @@ TEST(AppDialogs, MessageDialogsCarryTheirTextsButtonsAndPlaces)
         auto* skinned = dynamic_cast<GlimoraDialog*>(dialog);
         ASSERT_NE(skinned, nullptr) << "every dialog by id is skinned";
         EXPECT_TRUE(skinned->IsSliding()) << "it slides in";
-        EXPECT_EQ(skinned->mY, -skinned->mHeight) << "from above";
+        EXPECT_EQ(skinned->mY, c.id == 5 ? 600 : -skinned->mHeight) << "the quit question from below, others from above";
         EXPECT_FALSE(skinned->mChainsShown);
         app.DismissDialog(c.id);
         EXPECT_EQ(app.GetDialog(c.id), nullptr);

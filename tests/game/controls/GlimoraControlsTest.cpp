@@ -234,7 +234,7 @@ TEST(GlimoraCheckbox, LabelSchemesByStyleAndState)
     EXPECT_EQ(toggle->GetLabelScheme(), 22);
 }
 
-TEST(GlimoraSlider, HighlightFromHalfTheThumbToTheWholePlate)
+TEST(GlimoraSlider, HighlightRunsFromHalfTheThumbToTheThumbsCentreAtTheEnd)
 {
     const std::unique_ptr<Image> thumb = MakeTestImage(24, 24);
     const std::unique_ptr<Image> highlight = MakeTestImage(200, 24);
@@ -242,7 +242,7 @@ TEST(GlimoraSlider, HighlightFromHalfTheThumbToTheWholePlate)
     ScopedResource<Image> highlightRef{Res::IMAGE_DLG_SLIDERHILIGHT, highlight.get()};
     GlimoraSlider slider(1, nullptr);
     EXPECT_FALSE(slider.mClip);
-    for (const auto& [value, width] : {std::pair{0.0, 12}, std::pair{0.5, 100}, std::pair{1.0, 200}}) {
+    for (const auto& [value, width] : {std::pair{0.0, 12}, std::pair{0.5, 100}, std::pair{1.0, 188}, std::pair{1.5, 200}}) {
         slider.mValue = value;
         EXPECT_EQ(slider.GetHighlightWidth(), width) << value;
     }
