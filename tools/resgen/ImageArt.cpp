@@ -390,6 +390,37 @@ void CutPanelHoles(Picture& p, const Entry& e, const Cel& c)
     }
 }
 
+// The board's menu and replay buttons are hot spots that draw only when hovered or pressed: at rest the
+// panel under them shows their faces.
+struct PanelButtonFace {
+    const char* piece;
+    int x, y, w, h;
+    const char* label;
+};
+
+constexpr PanelButtonFace PanelButtonFaces[] = {{"IP_BLC", 12, 540, 60, 40, "Menu"},
+                                                {"IP_BRC", 736, 540, 60, 40, "Replay"}};
+
+void DrawPanelButtonFaces(Picture& p, const Entry& e, const Cel& c)
+{
+    const std::string name = e.Name();
+    for (const ScreenPlace& place : PanelPiecePlaces) {
+        if (name != place.name)
+            continue;
+        for (const PanelButtonFace& face : PanelButtonFaces) {
+            if (name != face.piece)
+                continue;
+            // Kept inside the cel: the cels of a piece lie one under another.
+            const int left = face.x - place.x, top = face.y - place.y;
+            const int w = std::min(face.w, c.w - left), h = std::min(face.h, c.h - top);
+            if (left < 0 || top < 0 || w < 20 || h < 20)
+                continue;
+            DrawPanel(p, c.x + left, c.y + top, w, h, Darker(0xFF3070C0, 4, 5), 10);
+            DrawTextInBox(p, c.x + left + 3, c.y + top + 2, w - 6, h - 4, face.label, Style(h * 2 / 5, White, 1));
+        }
+    }
+}
+
 bool DrawPanelArt(Picture& p, const Entry& e)
 {
     const std::string n = ShortName(e);
@@ -1278,7 +1309,10 @@ Picture DrawFamilyArt(const Entry& image)
     case Family::Board: break;
     }
     // The panel pieces leave the field, the launcher and the counter's tube open.
-    ForEachCel(image, [&](const Cel& c) { CutPanelHoles(p, image, c); });
+    ForEachCel(image, [&](const Cel& c) {
+        CutPanelHoles(p, image, c);
+        DrawPanelButtonFaces(p, image, c);
+    });
     return p;
 }
 
