@@ -15,6 +15,7 @@
 #include "framework/core/Vector.h"
 #include "framework/resources/Buffer.h"
 #include "game/players/HighScoreMgr.h"
+#include "platform/FileSystem.h"
 
 #include <array>
 #include <atomic>
@@ -177,7 +178,7 @@ public:
     // A board behind the replay browser; false when no replay is saved.
     bool StartReplayFileBoard();
     // The saved replays ("userdata/replays/*.vodr"), sorted.
-    static std::vector<std::string> FindReplayFiles();
+    static std::vector<Platform::Utf8Path> FindReplayFiles();
     // Plays the pending replay path, or the replay in `data` when given.
     void PlayReplay(bool closeDialogs, const Buffer* data);
     // With the board: a game worth keeping is saved first.

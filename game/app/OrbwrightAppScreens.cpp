@@ -20,6 +20,7 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace Kova {
@@ -30,19 +31,25 @@ constexpr int MaxAdventureCompletions = 1000000;
 
 } // namespace
 
-std::vector<std::string> OrbwrightApp::FindReplayFiles()
+std::vector<Platform::Utf8Path> OrbwrightApp::FindReplayFiles()
 {
-    std::vector<std::string> found;
+    std::vector<Platform::Utf8Path> found;
     std::error_code error;
     // The data folder is a Windows-style narrow path: the file system wants UTF-8 and slashes.
     std::string fsFolder = Platform::NarrowToUtf8(GetAppDataFolder() + "userdata/replays");
     std::replace(fsFolder.begin(), fsFolder.end(), '\\', '/');
     const std::filesystem::path folder = fsFolder;
     for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
-        if (item.is_regular_file(error) && item.path().extension() == ".vodr")
-            found.push_back(Platform::Utf8ToNarrow(item.path().string()));
+        // Names stay as the system spells them (never narrowed), and the
+        // extension matches in any case, as the game's own file opening does.
+        std::string extension = item.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (item.is_regular_file(error) && extension == ".vodr")
+            found.push_back(Platform::Utf8Path{item.path().string()});
     }
-    std::sort(found.begin(), found.end());
+    std::sort(found.begin(), found.end(),
+        [](const Platform::Utf8Path& a, const Platform::Utf8Path& b) { return a.text < b.text; });
     return found;
 }
 

@@ -259,6 +259,13 @@ TEST(AppDialogs, TheReplayTipShowsOnEveryVisitWhileNoReplayIsSavedThenOncePerPro
     std::filesystem::create_directories(Kova::Test::FsPath(GetAppDataFolder() + "userdata/replays"));
     std::ofstream(Kova::Test::FsPath(GetAppDataFolder() + "userdata/replays/shot.vodr")) << "x";
     ASSERT_EQ(OrbwrightApp::FindReplayFiles().size(), 1u);
+    // Listed as the system spells the name, in any case of the extension.
+    std::ofstream(Kova::Test::FsPath(GetAppDataFolder() + "userdata/replays/") / std::filesystem::u8path("\xce\xb1.VODR"))
+        << "x";
+    const std::vector<Platform::Utf8Path> listed = OrbwrightApp::FindReplayFiles();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_NE(listed[1].text.find("/\xce\xb1.VODR"), std::string::npos) << listed[1].text;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(listed[1].text)));
     EXPECT_TRUE(app.StartReplayFileBoard());
     EXPECT_EQ(app.GetDialog(TipDialogId), nullptr) << "seen once with a replay to browse";
     EXPECT_EQ(app.GetGameMode(), GameModeReplayBrowsing);
