@@ -146,7 +146,9 @@ void OrbwrightApp::DialogButtonClicked(int dialogId, int buttonId)
     }
     case DuelRulesDialogId:
         DismissDialog(dialogId);
-        // todo: the board's waiting-for-note flag is cleared once the rules wait for the note
+        // The board took no keys while the note was up.
+        if (mBoard != nullptr)
+            mBoard->mMatch.dialogs.boardDialogUp = false;
         break;
     case HighScoreNameDialogId:
         HighScoreNameEntered(yes);

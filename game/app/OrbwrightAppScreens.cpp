@@ -512,7 +512,7 @@ void OrbwrightApp::AdvanceAdventureLevel()
     const StageInfo* stage = mStageMgr->GetStage(mCurrentStage);
     if (stage == nullptr)
         return;
-    // todo: the board's count of tries of the level goes back to 0 once the board keeps one
+    // The tries of a level are counted by the profile alone (its retries, cleared below).
     ++mCurrentLevel;
     if (mProfile != nullptr)
         mProfile->mStoryPending = false;

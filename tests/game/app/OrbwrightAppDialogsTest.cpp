@@ -221,6 +221,26 @@ TEST(AppDialogs, AfterThreeConfirmedLeavesTheQuestionIsSkipped)
     EXPECT_EQ(profile.mLeaveConfirmations, 3);
 }
 
+TEST(AppDialogs, TheDuelRulesNoteHoldsTheBoardsKeysUntilItIsAnswered)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    app.StartLevelInMode(GameModeDuel, 0, 0);
+    Board* board = app.GetBoard();
+    ASSERT_NE(board, nullptr);
+    for (int update = 0; update < 2000 && app.GetDialog(DuelRulesDialogId) == nullptr; ++update) {
+        loaded.Steps(1);
+        board->Update();
+    }
+    Dialog* note = app.GetDialog(DuelRulesDialogId);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->mDialogHeader, "Duel Rules");
+    EXPECT_TRUE(board->mMatch.dialogs.boardDialogUp);
+    app.DialogButtonClicked(DuelRulesDialogId, Dialog::YesButtonId);
+    EXPECT_EQ(app.GetDialog(DuelRulesDialogId), nullptr);
+    EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
+}
+
 TEST(AppDialogs, RestartInQuickPlayCommitsTheLevelsStatisticsAndGoesToTheLevelScreen)
 {
     LoadedApp loaded;
