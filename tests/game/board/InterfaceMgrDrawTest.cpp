@@ -16,6 +16,7 @@
 #include "tests/game/board/BoardTestSupport.h"
 #include "tests/support/CatalogueFakes.h"
 #include "tests/support/Goldens.h"
+#include "tests/support/PictureGolden.h"
 #include "tests/support/RecordingScreen.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,22 @@ protected:
         return log.str();
     }
 
+    // One frame of the interface in software over black, as an opaque picture.
+    MemoryImage DrawPicture()
+    {
+        const ScopedDrawing3D software(false);
+        MemoryImage frame;
+        frame.CreateBlank(800, 600);
+        Graphics g(&frame);
+        g.SetColor({0, 0, 0, 255});
+        g.FillRect(0, 0, 800, 600);
+        ui().Draw(g);
+        ui().DrawShotMeter(g);
+        for (int i = 0; i < frame.width * frame.height; ++i)
+            frame.bits[static_cast<std::size_t>(i)] |= 0xFF000000u;
+        return frame;
+    }
+
     std::vector<const Kova::Test::DrawCall*> BlitsOf(const Kova::Test::RecordingImage& image, const std::string& name) const
     {
         std::vector<const Kova::Test::DrawCall*> found;
@@ -336,6 +353,7 @@ TEST_F(InterfaceDrawTest, AStagePanelWithBallsMidDropAChaseAndAMeterAt80000Match
     ASSERT_GE(ui().GetChaseRow(), 0);
     Kova::Test::CheckTextGolden(GoldenPath("interface_stage.txt"), DrawLog(false));
     Kova::Test::CheckTextGolden(GoldenPath("interface_stage_3d.txt"), DrawLog(true));
+    Kova::Test::CheckPictureGolden(GoldenPath("interface_stage.png"), DrawPicture());
 }
 
 TEST_F(InterfaceDrawTest, ADuelPanelNamesTheOpponentsCharacterUntilItHasShot)
@@ -362,6 +380,7 @@ TEST_F(InterfaceDrawTest, ADuelPanelNamesTheOpponentsCharacterUntilItHasShot)
     EXPECT_NE(log.find("small \"Last Ball\""), std::string::npos);
     EXPECT_NE(log.find("small \"Marrow\""), std::string::npos);
     Kova::Test::CheckTextGolden(GoldenPath("interface_duel.txt"), log);
+    Kova::Test::CheckPictureGolden(GoldenPath("interface_duel.png"), DrawPicture());
 
     rules->levelStats[1].mShots = 1;
     EXPECT_NE(DrawLog(false).find("small \"Balls 10\""), std::string::npos) << "once the opponent has shot";

@@ -7,6 +7,7 @@
 // KOVA_UPDATE_GOLDENS=1 rewrites the stored files instead of comparing.
 
 #include "tests/support/Goldens.h"
+#include "tests/support/PictureGolden.h"
 #include "tests/support/RecordingScreen.h"
 #include "tests/support/ScriptedPlay.h"
 
@@ -116,29 +117,7 @@ MemoryImage DrawEffectLayers(EffectMgr& effects)
 // Exact, or the stored picture rewritten.
 void CompareWithPicture(const MemoryImage& frame, const std::string& name)
 {
-    ImageLib::Image file;
-    file.width = frame.width;
-    file.height = frame.height;
-    file.bits = frame.bits.get();
-    if (UpdatingGoldens()) {
-        EXPECT_TRUE(ImageLib::WritePngImage(EffectGoldenPath(name), &file));
-        file.bits = nullptr;
-        return;
-    }
-    const std::unique_ptr<ImageLib::Image> golden = ImageLib::ReadPngImage(EffectGoldenPath(name));
-    int differing = -1;
-    if (golden && golden->width == frame.width && golden->height == frame.height) {
-        differing = 0;
-        for (int i = 0; i < frame.width * frame.height; ++i)
-            differing += golden->bits[i] != frame.bits[static_cast<std::size_t>(i)] ? 1 : 0;
-    }
-    if (differing != 0) {
-        const std::string actual = std::filesystem::temp_directory_path().string() + "/actual_" + name;
-        ImageLib::WritePngImage(actual, &file);
-        ADD_FAILURE() << "the frame differs from " << EffectGoldenPath(name) << " in " << differing
-                      << " pixels (-1: no picture of its size); this frame is in " << actual;
-    }
-    file.bits = nullptr;
+    Kova::Test::CheckPictureGolden(EffectGoldenPath(name), frame);
 }
 
 TEST(EffectLooksGolden, AFeverFrameMatchesItsPicture)
