@@ -297,7 +297,10 @@ public:
     std::string PickRandomLevel(bool exclude) override;
     void ClearPickStamps() override;
     std::string GetPickedLevelName() const override { return mPickedLevel; }
+    // The level chosen on the level screen, which a challenge whose level is picked plays.
+    void SetPickedLevelName(const std::string& name) { mPickedLevel = name; }
     RefPtr<TrophyInfo> GetCurrentChallenge() const override { return mCurrentChallenge; }
+    void SetCurrentChallenge(RefPtr<TrophyInfo> challenge) { mCurrentChallenge = std::move(challenge); }
     void CountLevelLoaded() override { ++mLevelsLoaded; }
     bool IsScreensaver() const override { return IsScreenSaverMode(); }
     bool HasProgressScreen() const override { return mProgressScreen != nullptr; }

@@ -1,8 +1,10 @@
 #include "game/screens/GameScreenSet.h"
 
+#include "game/screens/LevelScreen.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenuShell.h"
 #include "game/screens/ScreenShells.h"
+#include "game/screens/TrophyScreen.h"
 
 namespace Kova {
 
@@ -16,14 +18,14 @@ std::unique_ptr<MainMenuView> GameScreenSet::CreateMainMenu(OrbwrightApp& app)
     return std::make_unique<MainMenuShell>(app);
 }
 
-std::unique_ptr<LevelScreenView> GameScreenSet::CreateLevelScreen(OrbwrightApp&)
+std::unique_ptr<LevelScreenView> GameScreenSet::CreateLevelScreen(OrbwrightApp& app)
 {
-    return std::make_unique<LevelScreen>();
+    return std::make_unique<LevelScreen>(app);
 }
 
-std::unique_ptr<Widget> GameScreenSet::CreateTrophyScreen(OrbwrightApp&)
+std::unique_ptr<Widget> GameScreenSet::CreateTrophyScreen(OrbwrightApp& app)
 {
-    return std::make_unique<TrophyScreen>();
+    return std::make_unique<TrophyScreen>(app);
 }
 
 std::unique_ptr<StoryScreenView> GameScreenSet::CreateStoryScreen(OrbwrightApp&)

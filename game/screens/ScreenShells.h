@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins of the screens not built yet: each draws the menu background and
 // its own name, and answers the application what the real screen would.
-// todo: the real level, trophy, story, intro, progress, adventure, credits and help screens
+// todo: the real story, intro, progress, adventure, credits and help screens
 
 #include "game/app/GameScreens.h"
 
@@ -23,22 +23,6 @@ public:
 
 private:
     std::string mName;
-};
-
-class LevelScreen : public ScreenShell<LevelScreenView> {
-public:
-    LevelScreen() : ScreenShell("Level Screen") {}
-    void SetPage(int page) override { mPage = page; }
-    void RefreshPage() override { MarkDirty(); }
-    int GetPage() const { return mPage; }
-
-private:
-    int mPage = 0;
-};
-
-class TrophyScreen : public ScreenShell<Widget> {
-public:
-    TrophyScreen() : ScreenShell("Trophy Screen") {}
 };
 
 class StoryScreen : public ScreenShell<StoryScreenView> {
