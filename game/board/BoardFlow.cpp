@@ -26,6 +26,7 @@
 #include "game/presentation/ImageMgr.h"
 #include "game/presentation/SoundMgr.h"
 #include "game/rules/CharacterMgr.h"
+#include "game/catalogue/StageMgr.h"
 
 #include <algorithm>
 #include <cctype>
@@ -268,6 +269,9 @@ void Board::ChooseLevel()
         } else {
             name = entry;
         }
+        // Challenge entries and picks may come from a downloaded pack: only a plain name becomes a path.
+        if (!IsSafeLevelName(name))
+            break;
         mLevelPath = CatalogueLevelPath(name);
         ChoosePlayers(true);
         break;
