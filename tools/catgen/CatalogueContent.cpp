@@ -7,6 +7,7 @@
 #include "tools/catgen/LevelContent.h"
 #include "tools/catgen/DecalArt.h"
 #include "tools/catgen/Portraits.h"
+#include "tools/catgen/ThumbnailArt.h"
 #include "tools/pakwriter/PakWriter.h"
 
 #include <algorithm>
@@ -92,6 +93,10 @@ bool WriteCatalogueContent(const std::string& dataFolder, std::string& error)
         if (!WritePicture(dataFolder + "/" + path, std::move(picture), error))
             return false;
     }
+    for (auto& [path, picture] : ThumbnailPictures()) {
+        if (!WritePicture(dataFolder + "/" + path, std::move(picture), error))
+            return false;
+    }
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
     try {
         files = BuildCatalogueFiles();
@@ -112,6 +117,8 @@ std::vector<std::string> CheckCatalogueContent(const std::string& dataFolder)
     std::vector<std::pair<std::string, Picture>> pictures = CharacterPictures();
     for (auto& decal : DecalPictures())
         pictures.push_back(std::move(decal));
+    for (auto& thumbnail : ThumbnailPictures())
+        pictures.push_back(std::move(thumbnail));
     for (const auto& [path, picture] : pictures) {
         const std::unique_ptr<ImageLib::Image> file = ImageLib::ReadPngImage(dataFolder + "/" + path);
         if (!file) {

@@ -1,6 +1,6 @@
 #pragma once
 // The catalogues' content below the data folder, made by code: the
-// characters' pictures (PNG), the catalogue files written from the tables of
+// characters' pictures and the level thumbnails (PNG), the catalogue files written from the tables of
 // CatalogueTables, the level files (through the level objects' own streams)
 // and the level pack "levelpacks/harvest.pak" (its stage file and levels).
 

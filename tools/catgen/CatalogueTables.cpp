@@ -168,7 +168,7 @@ const StageFile& Challenges()
                            .balls = 5,
                            .numOrange = 20,
                            .characters = {"Tavi"},
-                           .thumbnailOverride = "levels/first_light"},
+                           .thumbnailOverride = "lantern_row"},
                           {.name = "Three in a Row",
                            .id = 102,
                            .desc = "Three random levels, one life, the score carried over.",
