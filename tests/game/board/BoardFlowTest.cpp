@@ -84,6 +84,11 @@ TEST_F(BoardFlowTest, ChallengeLevelEntries)
         {"pick", 3, "", "chosen", "levels/chosen.dat", 0, false, false},
         {"PICK", 3, "", "", "", 0, false, false},
         {"plain", 4, "", "", "levels/plain.dat", 0, false, false},
+        // Only plain level names become paths.
+        {"pick", 3, "", "../secret", "", 0, false, false},
+        {"rand", 1, "..\\up", "", "", 1, false, false},
+        {"sub/level", 4, "", "", "", 0, false, false},
+        {"c:level", 4, "", "", "", 0, false, false},
     };
     for (const auto& c : cases) {
         challenge->mLevels.assign(6, "other");
