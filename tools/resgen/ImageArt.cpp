@@ -166,6 +166,31 @@ void LevelBoardScene(Picture& p, bool help)
     DrawTextInBox(p, 0, 8, p.width, 48, help ? "Help" : "Choose a Level", Style(34, 0xFFFFF0C0, 2, Face::SansBold));
 }
 
+void LevelScreenButtonFace(Picture& p, int x, int y, int w, int h, const char* label)
+{
+    DrawPanel(p, x, y, w, h, Darker(0xFF3070C0, 4, 5), 10);
+    DrawTextInBox(p, x + 3, y + 2, w - 6, h - 4, label, Style(h * 2 / 5, White, 1));
+}
+
+// The frame of the level and challenge screens: five clear windows where the
+// screens draw their 200 by 177 pictures, and a dark plate for the text
+// between the lower two.
+void LevelScreenFrame(Picture& p)
+{
+    VerticalGradient(p, 0, 0, p.width, p.height, 0xFF2A4A30, 0xFF14261A, 20);
+    static constexpr int Windows[5][2] = {{39, 81}, {301, 81}, {565, 81}, {38, 331}, {564, 331}};
+    for (const auto& window : Windows) {
+        FillRect(p, window[0] - 5, window[1] - 5, 210, 187, 0xFF8A6A30);
+        FillRect(p, window[0] - 3, window[1] - 3, 206, 183, 0xFFD8B870);
+        FillRect(p, window[0], window[1], 200, 177, 0x00000000);
+    }
+    BlendRoundRect(p, 290, 330, 220, 190, 12, 0xA0101830);
+    // The faces of the page buttons at rest: the buttons draw only when hovered.
+    LevelScreenButtonFace(p, 3, 539, 100, 40, "Menu");
+    LevelScreenButtonFace(p, 284, 546, 100, 40, "Prev");
+    LevelScreenButtonFace(p, 399, 546, 100, 40, "Next");
+}
+
 void Vignette(Picture& p, int strength)
 {
     const double cx = p.width / 2.0, cy = p.height / 2.0;
@@ -250,15 +275,17 @@ bool DrawScene(Picture& p, const Entry& e)
     else if (n == "TROPHY_TABLE_BOTTOM") {
         VerticalGradient(p, 0, 0, e.width, e.height, 0xFF8A5A30, 0xFF3A2410, 12);
         FillRect(p, 0, 0, e.width, 6, 0xFFB07A40);
-    } else if (n == "LS_LEVELSCREEN" || n == "HELP_SCREEN" || n == "ADV_ADVENTURE")
+    } else if (n == "LS_LEVELSCREEN")
+        LevelScreenFrame(p);
+    else if (n == "HELP_SCREEN" || n == "ADV_ADVENTURE")
         LevelBoardScene(p, n == "HELP_SCREEN");
-    else if (n == "LS_LEVELSCREENLEFT" || n == "LS_LEVELSCREENRIGHT") {
-        Picture whole800(800, 600);
-        LevelBoardScene(whole800, false);
-        const int ox = n == "LS_LEVELSCREENRIGHT" ? 400 : 0;
-        for (int y = 0; y < e.height; ++y)
-            for (int x = 0; x < e.width; ++x)
-                p.At(x, y) = whole800.At(ox + x, y);
+    else if (n == "LS_LEVELSCREENLEFT") {
+        // A plate behind the aced counter, right of the main menu button; the rest stays clear.
+        BlendRoundRect(p, 88, 18, 132, 56, 12, 0xC0101830);
+    } else if (n == "LS_LEVELSCREENRIGHT") {
+        // A plate behind the random button (at 37, 31 of it) with its face.
+        BlendRoundRect(p, 0, 0, 97, 92, 12, 0xC0101830);
+        LevelScreenButtonFace(p, 37, 31, 60, 40, "Random");
     } else if (n == "CREDITS_STARS")
         Stars(p, e.width * e.height / 300, 23, e.height);
     else if (StartsWith(n, "CREDITS_TICKER")) {
