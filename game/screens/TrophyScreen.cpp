@@ -245,10 +245,10 @@ bool TrophyScreen::IsPagingLocked() const
 void TrophyScreen::ShowLockedNotice()
 {
     const int more = std::max(0, mApp.GetTrophyMgr()->CountTrophies(true) - FreeChallenges);
-    const std::string text = NumberedName(
-        "^FFFF00^ADVANCED CHALLENGES LOCKED!^oldclr^\n\nThis mode presents %d more unique challenges for advanced "
-        "players.\n\n^FFFF00^To Unlock:^oldclr^\nComplete Adventure Mode!",
-        more);
+    const std::string text = "^FFFF00^ADVANCED CHALLENGES LOCKED!^oldclr^\n\nThis mode presents " +
+                             std::to_string(more) +
+                             " more unique challenges for advanced players.\n\n^FFFF00^To Unlock:^oldclr^\n"
+                             "Complete Adventure Mode!";
     GlimoraDialog* dialog = mApp.DoGlimoraMessageDialog(DialogButtonsFooter, "Ok", text, LockedDialogId, "Locked");
     if (dialog != nullptr)
         dialog->mChainsShown = true;

@@ -107,7 +107,10 @@ TEST_F(TrophyScreenTest, PagingIsLockedUntilTheAdventureIsCompleted)
         ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->mDialogHeader, "Locked");
         const int more = std::max(0, loaded.app->GetTrophyMgr()->CountTrophies(true) - 5);
-        EXPECT_NE(notice->mDialogLines.find("presents " + std::to_string(more) + " more"), std::string::npos);
+        EXPECT_EQ(notice->mDialogLines, "^FFFF00^ADVANCED CHALLENGES LOCKED!^oldclr^\n\nThis mode presents " +
+                                            std::to_string(more) +
+                                            " more unique challenges for advanced players.\n\n^FFFF00^To "
+                                            "Unlock:^oldclr^\nComplete Adventure Mode!");
         auto* skinned = dynamic_cast<GlimoraDialog*>(notice);
         ASSERT_NE(skinned, nullptr);
         EXPECT_TRUE(skinned->mChainsShown);
