@@ -315,7 +315,7 @@ TEST(ResourceContentTest, EveryImageIsDrawnByAFamilyAtTheSizeItsDrawingNeeds)
 
     // Screen backgrounds fill the screen.
     for (const char* id : {"IMAGE_LOAD_BACK", "IMAGE_LOAD_BACKBRIGHT", "IMAGE_MM_BACKGROUND",
-                           "IMAGE_TROPHY_TROPHYROOM_SCREEN", "IMAGE_LS_LEVELSCREEN", "IMAGE_HELP_SCREEN",
+                           "IMAGE_TROPHY_TROPHYROOM_SCREEN", "IMAGE_HELP_SCREEN",
                            "IMAGE_ADV_ADVENTURE", "IMAGE_CREDITS_ROOM"}) {
         const Entry& entry = ImageEntry(id);
         EXPECT_EQ(entry.width, 800) << id;
@@ -326,6 +326,16 @@ TEST(ResourceContentTest, EveryImageIsDrawnByAFamilyAtTheSizeItsDrawingNeeds)
                                 [](std::uint32_t p) { return p >> 24 == 0xFF; }))
             << id << " is opaque";
     }
+
+    // The level screen's frame lies over the slots' pictures: clear in their five windows only.
+    const Picture frame = DrawImage(ImageEntry("IMAGE_LS_LEVELSCREEN"));
+    for (const auto& [x, y] : {std::pair{39, 81}, {301, 81}, {565, 81}, {38, 331}, {564, 331}}) {
+        EXPECT_EQ(frame.At(x, y) >> 24, 0u) << "window at (" << x << ", " << y << ")";
+        EXPECT_EQ(frame.At(x + 199, y + 176) >> 24, 0u) << "window at (" << x << ", " << y << ")";
+        EXPECT_EQ(frame.At(x - 1, y - 1) >> 24, 0xFFu) << "frame of (" << x << ", " << y << ")";
+        EXPECT_EQ(frame.At(x + 200, y + 177) >> 24, 0xFFu) << "frame of (" << x << ", " << y << ")";
+    }
+    EXPECT_EQ(frame.At(400, 30) >> 24, 0xFFu);
 
     // Every cel of a cel strip holds a picture of its own.
     for (const char* id : {"IMAGE_XFEVER", "IMAGE_LOAD_LIGHTS", "IMAGE_SMOKE", "IMAGE_DLG_BUTTON3", "IMAGE_HELP_ICONS"}) {
