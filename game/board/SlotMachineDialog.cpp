@@ -1,7 +1,9 @@
 #include "game/board/SlotMachineDialog.h"
 
 #include "framework/core/MersenneTwister.h"
+#include "framework/resources/DataSync.h"
 #include "game/board/Board.h"
+#include "game/physics/LevelFile.h"
 #include "game/physics/PhysObj.h"
 #include "game/rules/LogicMgr.h"
 
@@ -19,6 +21,43 @@ void SlotMachineDialog::UpdateSpin()
 {
     if (IsSpinOpen())
         StopWheel(RandomNumber() % SegmentCount);
+    else
+        mBoard.HideSlotMachine();
+}
+
+void SlotMachineDialog::Sync(DataSync& sync)
+{
+    sync.SyncInt32(mQuadrant);
+    sync.SyncInt32(mStopCounter);
+    RefPtr<PhysObj> ball(mBall.Get());
+    SyncPhysObjRef(sync, ball);
+    SyncPhysObjRef(sync, mHit);
+    if (sync.IsReading()) {
+        if (ball && ball->mShapeKind != ShapeKindMovingBall)
+            throw DataReaderException("The lucky spin's ball is not a ball.");
+        mBall = static_cast<Ball*>(ball.Get());
+    }
+    sync.SyncFloat(mAngle);
+    sync.SyncFloat(mSpeed);
+    sync.SyncInt32(mSegment);
+    for (int& glow : mGlows)
+        sync.SyncInt32(glow);
+    sync.SyncInt32(mTickCounter);
+    sync.SyncInt32(mIcon);
+    sync.SyncInt32(mSlowDownDelay);
+    sync.SyncInt32(mHold);
+    sync.SyncInt32(mSlideTargetY);
+    sync.SyncInt32(mSlideDirection);
+    int x = mX;
+    int y = mY;
+    int width = mWidth;
+    int height = mHeight;
+    sync.SyncInt32(x);
+    sync.SyncInt32(y);
+    sync.SyncInt32(width);
+    sync.SyncInt32(height);
+    if (sync.IsReading())
+        Resize(x, y, width, height);
 }
 
 int SlotMachineDialog::PrizeOfSegment(int segment)

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 namespace Kova::Test {
 namespace {
@@ -278,6 +279,21 @@ std::vector<std::uint8_t> MakeStream(const StreamFields& f)
     if (v >= 61) {
         putBool(f.slotMachine);
         sync.ResetBitPacking();
+        if (f.slotMachine) {
+            // The wheel: quadrant, stop counter, no ball, no hit object, angle, speed, segment,
+            // 40 glows, tick counter, icon, slow-down delay, hold, slide y and direction, x, y, width, height.
+            for (int n : {2, 0, 0, 0})
+                put(n);
+            float angle = 3.5f;
+            float speed = 0.15f;
+            sync.SyncFloat(angle);
+            sync.SyncFloat(speed);
+            put(21);
+            for (int i = 0; i < 40; ++i)
+                put(i == 21 ? 30 : 0);
+            for (int n : {1, 8, 60, 40, 600, 1, 238, 140, 324, 300})
+                put(n);
+        }
     }
     writer.FlushBits();
     return BytesOf(writer);
@@ -347,7 +363,16 @@ TEST_F(BoardStateTest, VersionGatesOfHandMadeStreams)
         {"60: no slot machine bit", {.version = 60, .slotMachine = true},
          [](Board& b) { EXPECT_EQ(b.mSlotMachineDialog->mWidgetManager, nullptr); }},
         {"61: slot machine shown", {.version = 61, .slotMachine = true},
-         [](Board& b) { EXPECT_NE(b.mSlotMachineDialog->mWidgetManager, nullptr); }},
+         [](Board& b) {
+             const SlotMachineDialog& wheel = *b.mSlotMachineDialog;
+             EXPECT_NE(wheel.mWidgetManager, nullptr);
+             EXPECT_EQ(wheel.GetQuadrant(), 2);
+             EXPECT_EQ(wheel.GetAngle(), 3.5f);
+             EXPECT_EQ(wheel.GetGlows()[21], 30);
+             EXPECT_FALSE(wheel.IsSpinOpen());
+             EXPECT_EQ(std::make_tuple(wheel.mX, wheel.mY, wheel.mWidth, wheel.mHeight),
+                       std::make_tuple(238, 140, 324, 300));
+         }},
         {"82: challenge found", {.challenge = 3},
          [&challenge](Board& b) { EXPECT_EQ(b.mTrophy.Get(), challenge.Get()); }},
     };

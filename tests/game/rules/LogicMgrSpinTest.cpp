@@ -5,6 +5,8 @@
 #include "game/rules/LogicMgr.h"
 
 #include "framework/core/MersenneTwister.h"
+#include "framework/resources/Buffer.h"
+#include "framework/resources/DataSync.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/content/ResourceIds.h"
 #include "game/board/Board.h"
@@ -16,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Kova {
@@ -276,6 +280,119 @@ TEST(LogicMgrSpin, TheBoardsWheelHoldsThePlayUntilItStopsAndPaysOnce)
         if (manager != nullptr)
             manager->RemoveChild(harness.board.get());
     }
+}
+
+// What a spin came to: the prize slots, the prize turns, the score, and the
+// rules' state and the balls in play after each update that followed.
+struct SpinOutcome {
+    std::array<int, 2> prize{};
+    std::vector<int> turns;
+    int score = 0;
+    std::vector<std::pair<int, int>> course;
+};
+
+SpinOutcome OutcomeOf(Kova::Test::RulesHarness& harness)
+{
+    const LogicMgr& logic = harness.Logic();
+    SpinOutcome outcome{{logic.mSpinPrize[0], logic.mSpinPrize[1]}, {}, logic.mScores[0], {}};
+    for (const auto* turns : {&logic.mTripleScoreTurns, &logic.mMagicHatTurns})
+        outcome.turns.insert(outcome.turns.end(), turns->begin(), turns->end());
+    outcome.turns.insert(outcome.turns.end(), logic.mPowerTurns.begin(), logic.mPowerTurns.end());
+    return outcome;
+}
+
+std::vector<std::pair<int, int>> PlayUpdates(Kova::Test::RulesHarness& harness, int updates)
+{
+    std::vector<std::pair<int, int>> course;
+    for (int i = 0; i < updates; ++i) {
+        harness.board->Update();
+        course.emplace_back(harness.Logic().mState, static_cast<int>(harness.board->mMatch.world.mBalls.size()));
+    }
+    return course;
+}
+
+TEST(LogicMgrSpin, AGameSavedWhileTheWheelIsUpResumesItsSpinToTheSameOutcome)
+{
+    constexpr int UpdatesAfterSave = 400;
+    std::vector<std::uint8_t> saved;
+    MersenneTwister randomAtSave;
+    SpinOutcome continued;
+    {
+        Kova::Test::RulesHarness harness;
+        ASSERT_TRUE(harness.LoadDataLevel("levels/first_light.dat"));
+        LogicMgr& logic = harness.Logic();
+        logic.SkipIntro();
+        ASSERT_TRUE(harness.RunUntilState(RulesAiming, 2000));
+        logic.mPlayerPowers = {PowerLuckySpin, PowerLuckySpin};
+        const PhysObj& green = *logic.GetUnhitGreenPegs().front();
+        harness.PlaceBall(green.GetCenterX(), green.GetCenterY() - 25, 0, 1.5f);
+        for (int i = 0; i < 50 && logic.mGreensHitThisShot == 0; ++i)
+            harness.Step();
+        ASSERT_TRUE(harness.board->mSlotMachineDialog->IsSpinOpen());
+        // As a resumed game has them: the title's curves at their end.
+        harness.board->AdvanceFadeCurves();
+
+        DataSync sync;
+        DataWriter& writer = sync.OpenWriteMemory(32);
+        harness.board->SyncState(sync);
+        sync.ResolvePointerFixups();
+        writer.FlushBits();
+        saved.assign(writer.GetData(), writer.GetData() + writer.GetDataLength());
+        randomAtSave = GlobalRandom();
+        const std::vector<std::pair<int, int>> course = PlayUpdates(harness, UpdatesAfterSave);
+        ASSERT_NE(logic.mSpinPrize[0], -1);
+        continued = OutcomeOf(harness);
+        continued.course = course;
+    }
+
+    Kova::Test::RulesHarness harness;
+    ASSERT_TRUE(harness.LoadDataLevel("levels/first_light.dat"));
+    Buffer buffer;
+    buffer.SetData(saved.data(), saved.size());
+    ASSERT_TRUE(harness.board->LoadGameFromBuffer(buffer));
+    const SlotMachineDialog& wheel = *harness.board->mSlotMachineDialog;
+    ASSERT_TRUE(harness.board->mMatch.dialogs.slotMachineShown);
+    ASSERT_TRUE(wheel.IsSpinOpen());
+    EXPECT_EQ(wheel.GetBall()->mShapeKind, ShapeKindMovingBall);
+    EXPECT_EQ(harness.Logic().mSpinPrize[0], -1);
+    // The wheel draws its stop from the game's random numbers, which the saved game does not hold.
+    GlobalRandom() = randomAtSave;
+    const std::vector<std::pair<int, int>> course = PlayUpdates(harness, UpdatesAfterSave);
+    EXPECT_FALSE(harness.board->mMatch.dialogs.slotMachineShown);
+    const SpinOutcome resumed = OutcomeOf(harness);
+    EXPECT_EQ(course, continued.course);
+    EXPECT_EQ(resumed.prize, continued.prize);
+    EXPECT_EQ(resumed.turns, continued.turns);
+    EXPECT_EQ(resumed.score, continued.score);
+}
+
+TEST(LogicMgrSpin, AWheelShownWithoutASpinIsPutAwayAndTheGameGoesOn)
+{
+    Kova::Test::RulesHarness harness;
+    ASSERT_TRUE(harness.LoadDataLevel("levels/first_light.dat"));
+    LogicMgr& logic = harness.Logic();
+    logic.SkipIntro();
+    ASSERT_TRUE(harness.RunUntilState(RulesAiming, 2000));
+    harness.board->ShowSlotMachine(nullptr, nullptr);
+
+    DataSync sync;
+    DataWriter& writer = sync.OpenWriteMemory(32);
+    harness.board->SyncState(sync);
+    sync.ResolvePointerFixups();
+    writer.FlushBits();
+    Buffer buffer;
+    buffer.SetData(writer.GetData(), writer.GetDataLength());
+    harness.board->HideSlotMachine();
+
+    Kova::Test::RulesHarness resumed;
+    ASSERT_TRUE(resumed.LoadDataLevel("levels/first_light.dat"));
+    ASSERT_TRUE(resumed.board->LoadGameFromBuffer(buffer));
+    EXPECT_TRUE(resumed.board->mMatch.dialogs.slotMachineShown);
+    resumed.board->Update();
+    EXPECT_FALSE(resumed.board->mMatch.dialogs.slotMachineShown);
+    const int steps = resumed.Logic().mStateSteps;
+    resumed.board->Update();
+    EXPECT_GT(resumed.Logic().mStateSteps, steps) << "the sub-steps run again";
 }
 
 } // namespace
