@@ -280,6 +280,12 @@ void Board::UpdateManagers()
     }
     mDebugMgr->Update();
     mMatch.rules->Update();
+    if (mMatch.rules->IsStepHeldAtShotStart()) {
+        // The shot's snapshot holds the game as its shot starts, the rules outside their step.
+        AddReplaySnapshot();
+        mInterfaceMgr->ResetFeverMeter();
+        mMatch.rules->FinishStep();
+    }
     if (!mSkipPhysics) {
         if (mCharacterMgr != nullptr) {
             mCharacterMgr->UpdateEyeTarget(SceneOf(*this), false);

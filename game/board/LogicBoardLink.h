@@ -204,12 +204,8 @@ public:
     int GetMouseY() const override { return mBoard.GetMouseY(); }
     void AddFiredBall(Ball& ball) override { mBoard.AddPhysObj(&ball); }
     void AddHat(Ball& hat) override { mBoard.AddPhysObj(&hat); }
-    void OnShotStarted() override
-    {
-        mBoard.ResetCursor();
-        mBoard.AddReplaySnapshot();
-        mBoard.mInterfaceMgr->ResetFeverMeter();
-    }
+    // The snapshot and the fever meter follow once the rules' step is held (Board::UpdateManagers).
+    void OnShotStarted() override { mBoard.ResetCursor(); }
     void CountFlipperHint() override { mBoard.mHost.CountFlipperHint(); }
     bool IsFirstCoinFlip() const override { return mBoard.mHost.IsFirstCoinFlip(); }
     int GetReferenceScore() override

@@ -87,8 +87,14 @@ public:
     // A null challenge outside challenges.
     virtual void StartLevel(TrophyInfo* challenge) = 0;
     virtual void StartTurn() = 0;
-    // One sub-step of the state machine (fires the launcher).
+    // One sub-step of the state machine (fires the launcher). A step in which a
+    // shot starts stops right there, so that the board can take the shot's
+    // snapshot of that moment; the board then has the rules finish the step.
     virtual void Update() = 0;
+    // The last Update stopped where its shot started.
+    virtual bool IsStepHeldAtShotStart() const = 0;
+    // Runs the rest of a held step.
+    virtual void FinishStep() = 0;
     // Reads and empties the contact list.
     virtual void HandleCollisions(std::vector<BallContact>& contacts) = 0;
     virtual void StartSlowMotion() = 0;

@@ -157,7 +157,7 @@ public:
     virtual void AddFiredBall(Ball& ball) = 0;
     // Puts the hat ball a ball of the board was given on the board too.
     virtual void AddHat(Ball& hat) = 0;
-    // The shot has started: default cursor, instant-replay snapshot, fever meter restart.
+    // The shot has started: the default cursor.
     virtual void OnShotStarted() = 0;
     // The profile's flipper-hint counter rises by one, up to 100.
     virtual void CountFlipperHint() = 0;

@@ -12,6 +12,7 @@
 #include "game/catalogue/TrophyMgr.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace Kova {
@@ -70,6 +71,8 @@ void LogicMgr::SetState(int state)
 
 void LogicMgr::Reset(bool fullReset, bool keepPegs)
 {
+    mHeldStep = HeldStep::None;
+    mHeldShotBall = nullptr;
     SetState(RulesIdle);
     mLightningRod->Reset();
     mChainTarget = nullptr;
@@ -486,9 +489,29 @@ void LogicMgr::Update()
                 MouseDown(mLastMouseX, mLastMouseY, event.rightButton ? -1 : 1, true, true);
         }
     }
+    assert(mHeldStep == HeldStep::None && "a held step is finished before the next one");
     if (mAimLockTicks > 0)
         --mAimLockTicks;
     UpdateGun();
+    if (mHeldStep == HeldStep::None)
+        UpdateAfterGun();
+}
+
+void LogicMgr::FinishStep()
+{
+    const HeldStep held = mHeldStep;
+    assert(held != HeldStep::None && "only a held step is finished");
+    mHeldStep = HeldStep::None;
+    if (held != HeldStep::AfterGunShot)
+        return;
+    const RefPtr<Ball> ball = std::move(mHeldShotBall);
+    mHeldShotBall = nullptr;
+    FinishGunShot(*ball);
+    UpdateAfterGun();
+}
+
+void LogicMgr::UpdateAfterGun()
+{
     mLightningRod->Update();
     if (mBoard->SkipsPhysics())
         return;

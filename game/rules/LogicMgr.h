@@ -86,6 +86,8 @@ public:
     void StartLevel(TrophyInfo* challenge) override;
     void StartTurn() override { StartTurn(true); }
     void Update() override;
+    bool IsStepHeldAtShotStart() const override { return mHeldStep != HeldStep::None; }
+    void FinishStep() override;
     void HandleCollisions(std::vector<BallContact>& contacts) override;
     void StartSlowMotion() override;
     void PlaySigh() override;
@@ -192,6 +194,10 @@ public:
     void ClampAimAngle(float angle);
     void SwingFlippers(bool up);
     void UpdateGun();
+    // The launcher's shot after the step's hold: the aim assist's turn, the shot's sound and blast.
+    void FinishGunShot(const Ball& ball);
+    // The part of a step after the launcher (held back while the board takes its snapshot).
+    void UpdateAfterGun();
     void BeginShot();
     void UpdateAiming();
     void UpdateZenSearch();
@@ -402,6 +408,11 @@ public:
     bool mAssistFired = false;
     int mCockTicks = 0;
     bool mFireSoundPending = false;
+    // Where a step held at its shot start goes on: after the launcher fired
+    // (the ball kept for the shot's sound and blast), or at its end (a zen shot).
+    enum class HeldStep { None, AfterGunShot, AtEnd };
+    HeldStep mHeldStep = HeldStep::None;
+    RefPtr<Ball> mHeldShotBall;
 
     // ---- Level flags (mReplay, mFever, mSlowMotionAllowed, mClearMode in BoardRules) -----------
     bool mBallStuck = false;

@@ -373,12 +373,19 @@ void LogicMgr::UpdateGun()
         return;
     mBoard->AddFiredBall(*ball);
     BeginShot();
+    mHeldStep = HeldStep::AfterGunShot;
+    mHeldShotBall = ball;
+}
+
+void LogicMgr::FinishGunShot(const Ball& ball)
+{
     if (mAssistFired)
-        gun->SetAimAngle(mAimAngle, true);
+        if (Gun* gun = mBoard->GetGun())
+            gun->SetAimAngle(mAimAngle, true);
     mAssistAngle = 0;
-    const bool hot = ball->mFireball || ball->mElectrified;
+    const bool hot = ball.mFireball || ball.mElectrified;
     mBoard->PlaySound(hot ? SOUND_FIREBALLSHOT : SOUND_CANNONSHOT, 0, 1, 0, 1);
-    mBoard->GetEffects().AddCannonBlast(ball->mPos.x, ball->mPos.y, mAimAngle);
+    mBoard->GetEffects().AddCannonBlast(ball.mPos.x, ball.mPos.y, mAimAngle);
     mFireSoundPending = false;
 }
 
@@ -408,9 +415,8 @@ void LogicMgr::BeginShot()
     // Once, so that recording never allocates during a shot.
     if (mBallTrack.capacity() < BallTrackCapacity)
         mBallTrack.reserve(BallTrackCapacity);
-    // todo: the board snapshots the whole game here, inside the rules' step; taken after the step
-    // returns, the snapshot would also hold the rest of the step (the aim, the step counter, the
-    // ball's first move) and its bytes would change.
+    // The step stops here (see IsStepHeldAtShotStart): the shot's snapshot is of this moment.
+    mHeldStep = HeldStep::AtEnd;
     mBoard->OnShotStarted();
 }
 

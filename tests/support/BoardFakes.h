@@ -14,6 +14,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -68,6 +69,9 @@ public:
     void Reset(bool full, bool keepPlayers) override;
     void StartLevel(TrophyInfo* challenge) override;
     void Update() override;
+    // The script fires no launcher, so its steps are never held.
+    bool IsStepHeldAtShotStart() const override { return false; }
+    void FinishStep() override { assert(false && "no scripted step is held"); }
     void HandleCollisions(std::vector<BallContact>& contacts) override;
     void StartSlowMotion() override;
     void PlaySigh() override;

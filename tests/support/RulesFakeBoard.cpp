@@ -232,7 +232,7 @@ void RulesOnFake::StartLevel(bool resetPlayers)
 void RulesOnFake::RunIntro(int limit)
 {
     for (int i = 0; i < limit && (logic->mState == RulesLevelIntro || logic->mState == RulesWaitForDialogs); ++i)
-        logic->Update();
+        StepRules(*logic);
 }
 
 } // namespace Kova

@@ -354,6 +354,15 @@ public:
 };
 
 // The rules on a fake board; `board` stays owned by the rules.
+// One whole step of the rules as the board runs it: a step held where its shot
+// started is finished at once (the fake board takes no snapshot).
+inline void StepRules(BoardRules& rules)
+{
+    rules.Update();
+    if (rules.IsStepHeldAtShotStart())
+        rules.FinishStep();
+}
+
 struct RulesOnFake {
     RulesOnFake();
     // Colours and starts a level on the fake's objects (no random first player).

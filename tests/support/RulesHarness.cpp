@@ -34,15 +34,27 @@ public:
     {
     }
 
+    // Counted and observed once the whole step ran (a held step once it is finished).
     void Update() override
     {
         LogicMgr::Update();
+        if (!IsStepHeldAtShotStart())
+            Observe();
+    }
+    void FinishStep() override
+    {
+        LogicMgr::FinishStep();
+        Observe();
+    }
+
+private:
+    void Observe()
+    {
         ++mHarness.rulesUpdates;
         if (mHarness.afterRulesUpdate)
             mHarness.afterRulesUpdate();
     }
 
-private:
     RulesHarness& mHarness;
 };
 

@@ -330,14 +330,9 @@ TEST_F(InterfaceTest, TheReplayCoverOpensWhileTheButtonIsEnabled)
     EXPECT_EQ(board->mReplayButton->mBlinkCountdown, 8 * 60 - 1) << "eight periods in the fever";
 }
 
-TEST_F(InterfaceTest, AShotRestartsTheFeverMeterThroughTheLink)
+TEST_F(InterfaceTest, TheLinkFindsTheLastCounterBall)
 {
     BoardLink link(*board);
-    rules->orangePegsLeft = 12;
-    ui().StartShotMeter(0);
-    link.OnShotStarted();
-    EXPECT_EQ(ui().GetFeverStart(), 13);
-    EXPECT_EQ(ui().GetShotMeterTimer(), 0);
     ui().SetBallCount(4);
     float x = 0;
     float y = 0;

@@ -99,10 +99,10 @@ TEST(LogicMgrAim, WheelAfterMouseMoveTurnsATenthAndLocksTheMouse)
     EXPECT_EQ(rules.logic->mAimLockTicks, 30);
     EXPECT_TRUE(rules.board->gun->mMeasureBounce);
     for (int i = 0; i < 29; ++i)
-        rules.logic->Update();
+        StepRules(*rules.logic);
     rules.logic->MouseMove();
     EXPECT_FALSE(rules.logic->mAimFromMouse);
-    rules.logic->Update();
+    StepRules(*rules.logic);
     rules.logic->MouseMove();
     EXPECT_TRUE(rules.logic->mAimFromMouse);
 }
@@ -141,14 +141,22 @@ TEST(LogicMgrAim, ClickCocksAndFiresEightSubStepsLater)
     rules.logic->mLoadDelay = 0;
     rules.logic->MouseDown(400, 300, 1, false, false);
     EXPECT_TRUE(rules.logic->mFireRequested);
-    rules.logic->Update();
+    StepRules(*rules.logic);
     EXPECT_EQ(rules.board->CountSounds(SOUND_CANNONCOCK), 1);
     EXPECT_TRUE(rules.logic->mFireCocked);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(rules.logic->mState, RulesAiming) << i;
-        rules.logic->Update();
+        StepRules(*rules.logic);
     }
+    // The firing step stops where the shot starts, before its sound and the rest of the step.
+    rules.logic->Update();
+    EXPECT_TRUE(rules.logic->IsStepHeldAtShotStart());
     EXPECT_EQ(rules.logic->mState, RulesBallInPlay);
+    EXPECT_EQ(rules.logic->mStateSteps, 0);
+    EXPECT_EQ(rules.board->CountSounds(SOUND_CANNONSHOT), 0);
+    rules.logic->FinishStep();
+    EXPECT_FALSE(rules.logic->IsStepHeldAtShotStart());
+    EXPECT_EQ(rules.logic->mStateSteps, 1);
     EXPECT_EQ(rules.board->CountSounds(SOUND_CANNONSHOT), 1);
     ASSERT_EQ(rules.board->balls.size(), 1u);
     EXPECT_FALSE(rules.board->gun->HasLoadedBall());

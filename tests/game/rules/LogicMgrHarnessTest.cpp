@@ -340,5 +340,33 @@ TEST(LogicMgrHarness, ABucketCatchGlowsOnTheBoard)
     EXPECT_EQ(harness.Link().CountCalls("glow 0"), 1);
 }
 
+TEST(LogicMgrHarness, TheShotsSnapshotIsTakenAsTheShotStartsWithTheRulesOutsideTheirStep)
+{
+    RulesHarness harness;
+    StartFixture(harness);
+    LogicMgr& logic = harness.Logic();
+    Board& board = harness.GetBoard();
+    const std::size_t snapshots = board.mMatch.replay.snapshots.size();
+    bool heldAtSnapshot = false;
+    for (int i = 0; i < 400 && logic.mState == RulesAiming; ++i) {
+        if (!logic.mFireRequested && !logic.mFireCocked)
+            logic.MouseDown(400, 300, 1, false, false);
+        harness.Step();
+        heldAtSnapshot = heldAtSnapshot || logic.IsStepHeldAtShotStart();
+    }
+    ASSERT_EQ(logic.mState, RulesBallInPlay);
+    EXPECT_FALSE(heldAtSnapshot) << "every held step was finished within its sub-step";
+    ASSERT_EQ(board.mMatch.replay.snapshots.size(), snapshots + 1);
+    EXPECT_EQ(board.mInterfaceMgr->GetFeverStart(), InterfaceMgr::FeverRows - logic.GetOrangePegsLeft());
+    EXPECT_EQ(board.mInterfaceMgr->GetShotMeterTimer(), 0);
+    EXPECT_EQ(logic.mStateSteps, 1);
+
+    // The snapshot holds the moment the shot started: no part of the rest of its step.
+    ASSERT_TRUE(board.RestoreReplaySnapshot(board.mMatch.replay.snapshots.back().get(), false));
+    EXPECT_EQ(logic.mState, RulesBallInPlay);
+    EXPECT_EQ(logic.mStateSteps, 0);
+    EXPECT_EQ(board.mMatch.world.mBalls.size(), 1u);
+}
+
 } // namespace
 } // namespace Kova::Test

@@ -86,7 +86,7 @@ TEST(LogicMgrLevelEnd, FeverTallyCountsUpAcrossItsGapsThenTurnsBallsIntoPoints)
     int shown = 0;
     int tallyTextsAt = -1;
     for (int i = 0; i < 2000 && logic.mState == RulesShotEnd; ++i) {
-        logic.Update();
+        StepRules(logic);
         if (tallyTextsAt < 0 && rules.board->CountCalls("feverboard") == 1)
             tallyTextsAt = logic.mStateSteps;
         if (logic.mShownScore != shown && logic.mShownScore <= 12345) {
@@ -281,7 +281,7 @@ TEST(LogicMgrLevelEnd, LevelOverPaths)
         if (c.path == ResultShown)
             logic.mResultShown = true;
         for (int i = 0; i < c.steps; ++i)
-            logic.Update();
+            StepRules(logic);
         const char* calls[] = {"endleveldialog", "nextlevel", "replayfinished", "replayfiledialog"};
         for (const char* call : calls)
             EXPECT_EQ(rules.board->CountCalls(call), c.call != nullptr && std::string(call) == c.call ? 1 : 0)
@@ -300,10 +300,10 @@ TEST(LogicMgrLevelEnd, ReplayFileWaitsForTheArrivingRibbon)
     ASSERT_NE(ribbon, nullptr);
     ribbon->age = 50;
     for (int i = 0; i < 100; ++i)
-        rules.logic->Update();
+        StepRules(*rules.logic);
     EXPECT_EQ(rules.logic->mStateSteps, 99);
     ribbon->age = 100;
-    rules.logic->Update();
+    StepRules(*rules.logic);
     EXPECT_EQ(rules.board->CountCalls("replayfiledialog"), 1);
     EXPECT_FALSE(HasLine(*rules.board, "Click to Continue")) << "no prompt in a replay";
 }
@@ -331,7 +331,7 @@ TEST(LogicMgrLevelEnd, EndOfLevelSoundByOutcome)
         rules.logic->mScores = {c.score, 0};
         rules.logic->SetState(RulesLevelOver);
         for (int i = 0; i < 110; ++i)
-            rules.logic->Update();
+            StepRules(*rules.logic);
         EXPECT_EQ(rules.board->CountCalls("endleveldialog"), 1);
         EXPECT_EQ(rules.board->CountSounds(c.sound), 1) << c.duel << " " << c.orangeLeft;
     }

@@ -60,7 +60,7 @@ struct PowerLevel {
         logic->StartLevel(true, false, false);
         logic->SkipIntro();
         for (int i = 0; i < 1000 && (logic->mState == RulesLevelIntro || logic->mState == RulesWaitForDialogs); ++i)
-            logic->Update();
+            StepRules(*logic);
         logic->SetState(RulesBallInPlay);
         ball = board->AddBall(ballX, ballY, 0);
     }
@@ -302,12 +302,12 @@ TEST(LogicMgrPowers, BucketTravelStepsToItsTargetOnOddSubSteps)
     const int radii[] = {251, 251, 252, 252};
     for (int step = 1; step <= 4; ++step) {
         level.board->stepCounter = step;
-        logic.Update();
+        StepRules(logic);
         EXPECT_EQ(slide->mRadius, radii[step - 1]) << step;
     }
     EXPECT_EQ(logic.mBucketMoverTarget, 252);
     level.board->stepCounter = 5;
-    logic.Update();
+    StepRules(logic);
     // Nothing left to move: the travel is done; a mover without a period never moves.
     EXPECT_EQ(logic.mBucketMoverTarget, 0);
     EXPECT_EQ(still->mMover->mRadius, 5);

@@ -330,7 +330,7 @@ TEST(LogicMgrShot, StuckBallWithNoLitPegIsTakenOff)
     rules.logic->CheckStuckBalls();
     EXPECT_EQ(rules.board->CountCalls("removeballs"), 1);
     EXPECT_TRUE(rules.board->balls.empty());
-    rules.logic->Update();
+    StepRules(*rules.logic);
     EXPECT_EQ(rules.logic->mState, RulesShotEnd) << "no ball left ends the shot";
 }
 

@@ -317,11 +317,11 @@ TEST(LogicMgrUpdate, SkippedPhysicsLeavesTheStateTicks)
     RulesOnFake rules;
     rules.board->AddBall(300, 300); // a shot without a ball would end at once
     rules.logic->SetState(RulesBallInPlay);
-    rules.logic->Update();
+    StepRules(*rules.logic);
     EXPECT_EQ(rules.logic->mStateSteps, 1);
     rules.board->skipPhysics = true;
     rules.logic->mAimLockTicks = 5;
-    rules.logic->Update();
+    StepRules(*rules.logic);
     EXPECT_EQ(rules.logic->mStateSteps, 1);
     EXPECT_EQ(rules.logic->mAimLockTicks, 4);
 }
@@ -345,7 +345,7 @@ TEST(LogicMgrUpdate, IntroRevealsOnePegPerStepThenWaitsAndStarts)
     };
     EXPECT_EQ(visible(), 0);
     for (int step = 1; step <= 3; ++step) {
-        rules.logic->Update();
+        StepRules(*rules.logic);
         EXPECT_EQ(visible(), step);
     }
     // The orange one lights as it shows; blue ones do not.
@@ -353,7 +353,7 @@ TEST(LogicMgrUpdate, IntroRevealsOnePegPerStepThenWaitsAndStarts)
 
     std::vector<int> states;
     for (int i = 0; i < 20 && rules.logic->mState != RulesAiming; ++i) {
-        rules.logic->Update();
+        StepRules(*rules.logic);
         if (states.empty() || states.back() != rules.logic->mState)
             states.push_back(rules.logic->mState);
     }
@@ -366,7 +366,7 @@ TEST(LogicMgrUpdate, SkipIntroRevealsEveryPegAtOnce)
     RulesOnFake rules;
     AddPegGrid(*rules.board, 20);
     rules.StartLevel();
-    rules.logic->Update();
+    StepRules(*rules.logic);
     rules.logic->mBannerTextId = rules.board->texts.AddText()->id;
     rules.logic->SkipIntro();
     for (const RefPtr<PhysObj>& peg : rules.logic->mLevelPegs) {
@@ -395,8 +395,8 @@ TEST(LogicMgrUpdate, DuelRulesDialogOnceWithTipsOn)
         if (skipped)
             rules.logic->SkipIntro();
         else
-            rules.logic->Update();
-        rules.logic->Update();
+            StepRules(*rules.logic);
+        StepRules(*rules.logic);
         EXPECT_EQ(rules.board->CountCalls("dialog Duel Rules|Continue|3|340"), 1);
         EXPECT_EQ(rules.board->CountCalls(skipped ? "dialog Duel Rules|Continue|3|340|still" :
                                                     "dialog Duel Rules|Continue|3|340|slide"),
@@ -409,7 +409,7 @@ TEST(LogicMgrUpdate, DuelRulesDialogOnceWithTipsOn)
         EXPECT_EQ(rules.logic->mState, RulesWaitForDialogs);
         EXPECT_EQ(rules.board->CountCalls("dialog"), 1);
         rules.board->boardDialogUp = false;
-        rules.logic->Update();
+        StepRules(*rules.logic);
         EXPECT_EQ(rules.logic->mState, RulesAiming);
     }
 }
