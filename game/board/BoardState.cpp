@@ -23,6 +23,7 @@
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/PhysObjLinks.h"
 #include "game/presentation/SoundMgr.h"
+#include "game/presentation/SyncCounts.h"
 #include "game/rules/CharacterMgr.h"
 
 #include <cstdio>
@@ -105,8 +106,7 @@ void Board::SyncState(DataSync& sync)
             mLevelPath = "levels/" + name + ".dat";
     }
     if (version >= 52) {
-        bool duel = rules.mDuel;
-        sync.SyncBool(duel);
+        const bool duel = SyncPresence(sync, rules.mDuel);
         sync.ResetBitPacking();
         if (duel) {
             int secondScore = rules.mScores[1];
@@ -222,9 +222,8 @@ void Board::SyncState(DataSync& sync)
         sync.ResetBitPacking();
     }
     if (version >= 45) {
-        bool zoomActive = mZoom != 0;
         sync.SyncBool(mZoomRequested);
-        sync.SyncBool(zoomActive);
+        const bool zoomActive = SyncPresence(sync, mZoom != 0);
         sync.ResetBitPacking();
         if (zoomActive) {
             sync.SyncFloat(mZoom);
@@ -254,8 +253,7 @@ void Board::SyncState(DataSync& sync)
 
     if (version >= 61) {
         const bool wasShown = mMatch.dialogs.slotMachineShown;
-        bool slotShown = wasShown;
-        sync.SyncBool(slotShown);
+        const bool slotShown = SyncPresence(sync, wasShown);
         sync.ResetBitPacking();
         if (slotShown)
             mSlotMachineDialog->Sync(sync);
