@@ -283,9 +283,7 @@ void Board::LostFocus()
 
 void Board::ClearReplaySnapshots(bool keepLiveState)
 {
-    mMatch.replay.snapshots.clear();
-    if (!keepLiveState)
-        mMatch.replay.liveState.reset();
+    mMatch.replay.ClearSnapshots(keepLiveState);
 }
 
 } // namespace Kova

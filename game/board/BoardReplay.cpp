@@ -19,7 +19,6 @@ namespace Kova {
 
 namespace {
 
-constexpr std::size_t MaxSnapshots = 50;
 constexpr int ReplayCatchUpSteps = 50;
 constexpr int ReplayErrorDialogId = 34;
 constexpr int ReplayDialogWidth = 72;
@@ -81,9 +80,7 @@ bool Board::RestoreReplaySnapshot(const DataWriter* snapshot, bool withBallTrack
 
 void Board::AddReplaySnapshot()
 {
-    mMatch.replay.snapshots.push_back(CaptureReplaySnapshot());
-    if (mMatch.replay.snapshots.size() >= MaxSnapshots)
-        mMatch.replay.snapshots.pop_front();
+    mMatch.replay.AddSnapshot(CaptureReplaySnapshot());
 }
 
 void Board::PlayReplaySnapshot(int index)

@@ -3,14 +3,21 @@
 // that play on it, the input of the current update, the dialog and pause
 // state the game flow reads and the instant replay's snapshots. The board
 // owns one, steps it, draws it and fills its input from widget events.
-// todo: the level's state, saving and loading games, taking and playing the
-// snapshots and the level's end still run in Board's methods; they move here
-// so that a match plays without a widget.
+// todo: the level's state and load, saving and loading games, and taking and
+// playing the snapshots still run in Board's methods (SyncState, SaveGame,
+// LoadGameFromBuffer, CaptureReplaySnapshot, RestoreReplaySnapshot,
+// PlayReplaySnapshot, StopReplay, LoadNamedLevel), because the state stream also
+// carries the presentation managers, the characters and the dialogs that the
+// widget owns; they move here with those once the stream is split by owner. The
+// level's end (BoardFlow's ShowLevelResult, ShowEndLevelDialog,
+// PositionEndLevelDialog and EndLevelDialog) stays in the board while its
+// dialog is rebuilt, and moves after it.
 
 #include "game/board/MatchInput.h"
 #include "game/physics/World.h"
 #include "game/rules/BoardRules.h"
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 
@@ -35,6 +42,12 @@ struct MatchDialogs {
 // The instant replay: the states at the start of the last shots, and the
 // live game kept aside while one of them plays.
 struct MatchReplay {
+    // The store never reaches this count: adding the one that would drops the oldest.
+    static constexpr std::size_t MaxSnapshots = 50;
+
+    void AddSnapshot(std::unique_ptr<DataWriter> snapshot);
+    void ClearSnapshots(bool keepLiveState);
+
     std::deque<std::unique_ptr<DataWriter>> snapshots;
     std::unique_ptr<DataWriter> liveState;
     // The points of the last shot, as the replay file keeps them.

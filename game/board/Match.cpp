@@ -1,0 +1,23 @@
+#include "game/board/Match.h"
+
+#include "framework/resources/DataSync.h"
+
+#include <utility>
+
+namespace Kova {
+
+void MatchReplay::AddSnapshot(std::unique_ptr<DataWriter> snapshot)
+{
+    snapshots.push_back(std::move(snapshot));
+    if (snapshots.size() >= MaxSnapshots)
+        snapshots.pop_front();
+}
+
+void MatchReplay::ClearSnapshots(bool keepLiveState)
+{
+    snapshots.clear();
+    if (!keepLiveState)
+        liveState.reset();
+}
+
+} // namespace Kova
