@@ -354,6 +354,14 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelIsUpResumesItsSpinToTheSameOutcome)
     ASSERT_TRUE(harness.board->mMatch.dialogs.slotMachineShown);
     ASSERT_TRUE(wheel.IsSpinOpen());
     EXPECT_EQ(wheel.GetBall()->mShapeKind, ShapeKindMovingBall);
+    // The wheel holds the game's own ball and peg, not copies of them.
+    const auto inWorld = [&harness](const PhysObj* object) {
+        const auto& objects = harness.board->mMatch.world.mPhysObjs;
+        return std::any_of(objects.begin(), objects.end(),
+                           [object](const RefPtr<PhysObj>& held) { return held.Get() == object; });
+    };
+    EXPECT_TRUE(inWorld(wheel.GetBall()));
+    EXPECT_TRUE(inWorld(wheel.GetHit()));
     EXPECT_EQ(harness.Logic().mSpinPrize[0], -1);
     // The wheel draws its stop from the game's random numbers, which the saved game does not hold.
     GlobalRandom() = randomAtSave;
