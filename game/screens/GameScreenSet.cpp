@@ -2,7 +2,7 @@
 
 #include "game/screens/LevelScreen.h"
 #include "game/screens/LoadingScreen.h"
-#include "game/screens/MainMenuShell.h"
+#include "game/screens/MainMenu.h"
 #include "game/screens/ScreenShells.h"
 #include "game/screens/TrophyScreen.h"
 
@@ -15,7 +15,7 @@ std::unique_ptr<LoadingScreenView> GameScreenSet::CreateLoadingScreen(OrbwrightA
 
 std::unique_ptr<MainMenuView> GameScreenSet::CreateMainMenu(OrbwrightApp& app)
 {
-    return std::make_unique<MainMenuShell>(app);
+    return std::make_unique<MainMenu>(app);
 }
 
 std::unique_ptr<LevelScreenView> GameScreenSet::CreateLevelScreen(OrbwrightApp& app)
