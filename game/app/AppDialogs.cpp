@@ -52,11 +52,6 @@ void UserDialog::SetSelectedLine(const std::string& name)
         mNames[static_cast<std::size_t>(mSelected)] = name;
 }
 
-ContinueDialog::ContinueDialog(const std::string& text)
-    : GlimoraDialog(ContinueDialogId, true, "Continue Game?", text, "", ButtonsYesNo)
-{
-}
-
 OptionsDialog::OptionsDialog(bool inGame)
     : GlimoraDialog(OptionsDialogId, true, "Options", "", "", ButtonsFooter), mInGame(inGame)
 {

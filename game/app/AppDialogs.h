@@ -2,7 +2,7 @@
 // The application's own dialogs as skinned dialogs holding the fields
 // its routines read; their buttons report (id, 1000 or 1001) to the
 // application like every dialog by id.
-// todo: the contents of the skinned dialogs (name entry, roster, continue question, options, level packs, name
+// todo: the contents of the skinned dialogs (name entry, roster, options, level packs, name
 // edit); each is a skinned dialog with its texts and standard buttons until then
 
 #include "game/controls/GlimoraDialog.h"
@@ -75,11 +75,6 @@ public:
 
     std::vector<std::string> mNames;
     int mSelected = -1;
-};
-
-class ContinueDialog : public GlimoraDialog {
-public:
-    explicit ContinueDialog(const std::string& text);
 };
 
 class OptionsDialog : public GlimoraDialog {

@@ -162,10 +162,6 @@ void OrbwrightApp::DialogButtonClicked(int dialogId, int buttonId)
     case UserDialogId:
         UserDialogClosed(yes);
         break;
-    case ContinueDialogId:
-        DismissDialog(ContinueDialogId);
-        LoadSavedGame(yes);
-        break;
     case BoardErrorDialogId:
     case ReplayFailedDialogId:
         CloseDialogById(dialogId);

@@ -6,6 +6,7 @@
 #include "framework/resources/DataSync.h"
 #include "framework/widgets/Dialog.h"
 #include "game/app/AppDialogs.h"
+#include "game/app/ContinueDialog.h"
 #include "game/app/GameScreens.h"
 #include "game/app/SavedGameHead.h"
 #include "game/board/Board.h"
@@ -94,7 +95,7 @@ bool OrbwrightApp::OfferContinueSavedGame(bool ask)
     } else {
         return false;
     }
-    auto question = std::make_unique<ContinueDialog>(text);
+    auto question = std::make_unique<ContinueDialog>(*this, text);
     OpenDialog(std::move(question), 375);
     return true;
 }

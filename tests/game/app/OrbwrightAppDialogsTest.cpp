@@ -9,6 +9,7 @@
 #include "framework/resources/DataSync.h"
 #include "framework/widgets/DialogButton.h"
 #include "game/app/AppDialogs.h"
+#include "game/app/ContinueDialog.h"
 #include "game/app/SavedGameHead.h"
 #include "game/controls/GlimoraDialog.h"
 #include "game/board/Board.h"
@@ -478,7 +479,7 @@ TEST(SavedGameQuestion, AGameLeftAndContinuedGoesOnAndIsSavedAgain)
     Dialog* question = app.GetDialog(ContinueDialogId);
     ASSERT_NE(question, nullptr) << "a shot was taken: the question is asked";
     EXPECT_EQ(question->mDialogLines.rfind("Do you want to ^00FF00^continue^oldclr^ the level in progress", 0), 0u);
-    app.DialogButtonClicked(ContinueDialogId, Dialog::YesButtonId);
+    question->ButtonClicked(ContinueDialog::ContinueId);
     ASSERT_NE(app.GetBoard(), nullptr);
     EXPECT_EQ(app.GetDialog(SaveGameErrorDialogId), nullptr);
     EXPECT_TRUE(std::filesystem::exists(Kova::Test::FsPath(path))) << "written back from the restored game";
