@@ -13,6 +13,7 @@
 #include "game/presentation/DrawRandom.h"
 #include "game/presentation/SparkleField.h"
 #include "game/presentation/SpeechBubble.h"
+#include "game/players/PlayerInfo.h"
 #include "tests/game/app/AppScreensSupport.h"
 #include "tests/support/RecordingImage.h"
 
@@ -180,6 +181,77 @@ TEST_F(LoungeTest, NewDecalsWaitByStageAndAreAnnouncedOnce)
         EXPECT_FALSE(member.sparkles);
     }
     EXPECT_EQ(Profile().mLoungeTexts, seen);
+}
+
+// Catalogues in which one challenge and one level make everything complete.
+class OneOfEach : public UnlockCatalogue {
+public:
+    int CountMainChallenges() const override { return 1; }
+    int CountMainLevels() const override { return 1; }
+};
+
+TEST_F(LoungeTest, TrophiesStandInTheirPlacesAfterTheDecalsAndArriveFirst)
+{
+    PlayerInfo& profile = Profile();
+    profile.mAdventureCompletions = 1;
+    profile.AddCompletedTrophy(1, false);
+    profile.mMainLevelsCleared.insert("one");
+    profile.mMainLevelsAced.insert("one");
+    ASSERT_EQ(profile.CheckUnlocks(OneOfEach()), 4);
+
+    lounge->RebuildMembers(true);
+    struct Expected {
+        int trophy;
+        const char* hoverText;
+        Rect hotSpot;
+        int x;
+        int y;
+    };
+    // In the room's order 1, 3, 2, 0.
+    const Expected expected[] = {
+        {1, "This trophy is awarded for clearing all of the levels!", Rect(380, 108, 70, 130), 385, 105},
+        {3, "This trophy is awarded for acing all of the levels!", Rect(342, 142, 50, 95), 345, 138},
+        {2, "This trophy is awarded for beating all of the challenges!", Rect(494, 135, 90, 110), 496, 135},
+        {0, "This trophy is awarded for completing Adventure Mode!", Rect(434, 145, 80, 100), 427, 126},
+    };
+    std::vector<const LoungeMember*> trophies;
+    for (const LoungeMember& member : lounge->GetMembers())
+        if (member.trophy >= 0)
+            trophies.push_back(&member);
+    ASSERT_EQ(trophies.size(), 4u);
+    EXPECT_EQ(trophies.front(), &lounge->GetMembers()[lounge->GetMembers().size() - 4])
+        << "trophies draw after every decal";
+    for (std::size_t place = 0; place < trophies.size(); ++place) {
+        const LoungeMember& member = *trophies[place];
+        const Expected& want = expected[place];
+        SCOPED_TRACE(member.name);
+        EXPECT_EQ(member.trophy, want.trophy);
+        EXPECT_EQ(member.name, "Trophy:" + std::to_string(want.trophy));
+        EXPECT_EQ(member.hoverText, want.hoverText);
+        EXPECT_EQ(member.hotSpot, want.hotSpot);
+        EXPECT_EQ(member.x, want.x);
+        EXPECT_EQ(member.y, want.y);
+        EXPECT_EQ(member.orderKey, 1000 + static_cast<int>(place));
+        EXPECT_EQ(member.stage, -1);
+        EXPECT_EQ(member.image, GetTrophyIconImage(want.trophy, false));
+        EXPECT_FLOAT_EQ(member.appearance, -0.2f) << "a new trophy waits 40 updates";
+        ASSERT_TRUE(member.sparkles);
+        EXPECT_DOUBLE_EQ(member.sparkles->density, 0.00008);
+    }
+
+    // Pointing at a trophy lights it alone and speaks its text.
+    PointAt(400, 115);
+    Updates(10);
+    for (const LoungeMember& member : lounge->GetMembers())
+        EXPECT_EQ(member.hovered, member.trophy == 1) << member.name;
+    for (int request = 0; request < 21; ++request)
+        lounge->ShowHoveredMemberTopic();
+    ASSERT_FALSE(lounge->GetBubbles().empty());
+    EXPECT_EQ(lounge->GetBubbles().back()->text, "This trophy is awarded for clearing all of the levels!");
+
+    lounge->RebuildMembers(true);
+    for (const LoungeMember& member : lounge->GetMembers())
+        EXPECT_EQ(member.appearance, 1.0f) << member.name << " is not announced again";
 }
 
 TEST_F(LoungeTest, HoveringOneDecalLightsItsWholeStage)
