@@ -5,6 +5,7 @@
 #include "game/physics/LevelFile.h"
 #include "game/physics/PegInfo.h"
 #include "game/screens/LoadingScreen.h"
+#include "game/screens/MainMenu.h"
 #include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,17 @@ bool PlayNowShown(const Screenshot& shot, const ContentImage& playNow)
                                              LoadingScreen::PlayNowY)) >= 0.9;
 }
 
-bool MenuButtonShown(const Screenshot& shot, const ContentImage& button, const Rect& place, bool pointedAt)
+bool MainMenuShown(const Screenshot& shot, const ContentImage& purpleButton)
 {
-    const int half = button.height / 2;
-    return ScreenDriver::MatchImage(shot, button, Rect(0, pointedAt ? half : 0, button.width, half), place.x,
-                                    place.y) >= 0.9;
+    const Point quit = MainMenu::ButtonPosition(MainMenu::QuitId);
+    // The first of the three cells, above its label.
+    return ScreenDriver::MatchImage(shot, purpleButton, Rect(0, 0, purpleButton.width, purpleButton.height / 12),
+                                    quit.x, quit.y) >= 0.9;
+}
+
+double HotSpotShown(const Screenshot& shot, const ContentImage& hotSpot, const Point& at)
+{
+    return ScreenDriver::MatchImage(shot, hotSpot, Rect(0, 0, hotSpot.width, hotSpot.height / 2), at.x, at.y);
 }
 
 std::vector<RefPtr<Ball>> LevelPegs(const std::string& content, int stage, int level)

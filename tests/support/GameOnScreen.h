@@ -3,7 +3,9 @@
 // program: the loading screen's "Play Now", a main-menu button, the pegs of a
 // level (read with the game's own readers) and how many of them the screen shows.
 
+#include "framework/core/Rect.h"
 #include "framework/core/RefCount.h"
+#include "framework/core/Vector.h"
 #include "tests/support/ScreenDriver.h"
 
 #include <string>
@@ -17,8 +19,12 @@ namespace Kova::Test {
 
 // Whether the loading screen shows its "Play Now" button (either cel).
 bool PlayNowShown(const Screenshot& shot, const ContentImage& playNow);
-// Whether the main menu shows the button in its upper (normal) or lower (pointed at) cel.
-bool MenuButtonShown(const Screenshot& shot, const ContentImage& button, const Rect& place, bool pointedAt);
+// Whether the main menu is up: the top edge of its "Quit" button ("images/dialog/dlg_purplebutton.png"),
+// which the label leaves clear.
+bool MainMenuShown(const Screenshot& shot, const ContentImage& purpleButton);
+// The share of a menu hot spot's picture (its upper cel, drawn only while it is pointed at) that the
+// screen shows with the picture's corner at the point.
+double HotSpotShown(const Screenshot& shot, const ContentImage& hotSpot, const Point& at);
 
 // The level's fixed, visible pegs (stage and level counted from 0), from the content folder.
 std::vector<RefPtr<Ball>> LevelPegs(const std::string& content, int stage, int level);

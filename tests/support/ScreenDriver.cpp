@@ -132,14 +132,14 @@ bool ScreenDriver::MovePointer(int x, int y) const
     return mDisplay.MovePointer(mLeft + x, mTop + y);
 }
 
-bool ScreenDriver::Click(int x, int y) const
+bool ScreenDriver::Click(int x, int y, int button) const
 {
-    return mDisplay.Click(mLeft + x, mTop + y);
+    return mDisplay.Click(mLeft + x, mTop + y, button);
 }
 
-bool ScreenDriver::ClickCentre(const Rect& rect) const
+bool ScreenDriver::ClickCentre(const Rect& rect, int button) const
 {
-    return Click(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    return Click(rect.x + rect.width / 2, rect.y + rect.height / 2, button);
 }
 
 bool ScreenDriver::PressKeys(const std::vector<std::string>& keys) const

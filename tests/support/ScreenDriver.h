@@ -90,8 +90,9 @@ public:
     double SecondsSinceStart() const;
 
     bool MovePointer(int x, int y) const;
-    bool Click(int x, int y) const;
-    bool ClickCentre(const Rect& rect) const;
+    // Button 1 is the left mouse button, 3 the right one.
+    bool Click(int x, int y, int button = 1) const;
+    bool ClickCentre(const Rect& rect, int button = 1) const;
     bool PressKeys(const std::vector<std::string>& keys) const;
     // Files dragged from outside and dropped on the window at (x, y); true
     // once the program has taken the drop in (XDisplay::DropFiles).

@@ -12,7 +12,7 @@
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
 #include "game/screens/LoadingScreen.h"
-#include "game/screens/MainMenuShell.h"
+#include "game/screens/MainMenu.h"
 #include "platform/Registry.h"
 #include "tests/game/app/AppScreensSupport.h"
 #include "tests/support/GameOnScreen.h"
@@ -83,7 +83,7 @@ class ReplayScreens {
 public:
     explicit ReplayScreens(ScreenDriver& game) : mGame(game)
     {
-        EXPECT_TRUE(mStrip.Valid() && mPlayNow.Valid() && mSolo.Valid());
+        EXPECT_TRUE(mStrip.Valid() && mPlayNow.Valid() && mSolo.Valid() && mQuit.Valid());
         mPegs[0] = LevelPegs(game.ContentFolder(), 0, 0);
         mPegs[1] = LevelPegs(game.ContentFolder(), 0, 1);
         EXPECT_GT(mPegs[0].size(), 10u);
@@ -106,8 +106,11 @@ public:
 
     bool WaitForMenu(bool pointedAt, const std::string& step)
     {
-        const bool shown = Wait([&] { return MenuButtonShown(mShot, mSolo, QuickPlay(), pointedAt); }, step,
-                                std::chrono::seconds(60));
+        const Point at = MainMenu::ButtonPosition(MainMenu::QuickPlayId);
+        // The hot spot shows its picture only while pointed at.
+        const bool shown = Wait([&] {
+            return MainMenuShown(mShot, mQuit) && (HotSpotShown(mShot, mSolo, at) >= 0.9) == pointedAt;
+        }, step, std::chrono::seconds(60));
         EXPECT_TRUE(shown) << step << "\n" << mGame.LogText();
         return shown;
     }
@@ -124,7 +127,11 @@ public:
         return WaitForMenu(false, "menu");
     }
 
-    static Rect QuickPlay() { return MainMenuShell::ButtonRect(MainMenuShell::QuickPlayId); }
+    Rect QuickPlay() const
+    {
+        const Point at = MainMenu::ButtonPosition(MainMenu::QuickPlayId);
+        return Rect(at.x, at.y, mSolo.width, mSolo.height / 2);
+    }
 
 private:
     bool Wait(const std::function<bool()>& done, const std::string& step, std::chrono::seconds limit)
@@ -141,6 +148,7 @@ private:
     const ContentImage mStrip = ScreenDriver::LoadContentImage("images/game/ballpeg.png");
     const ContentImage mPlayNow = ScreenDriver::LoadContentImage("images/load/load_playnow.png");
     const ContentImage mSolo = ScreenDriver::LoadContentImage("images/mainmenu/mm_solo.png");
+    const ContentImage mQuit = ScreenDriver::LoadContentImage("images/dialog/dlg_purplebutton.png");
     std::vector<RefPtr<Ball>> mPegs[2];
     Screenshot mShot;
 };
@@ -167,7 +175,7 @@ void PlayReplaysFromOutside()
     // A dropped text file plays nothing, even one that holds a replay: the
     // menu still answers the pointer after the drop was taken in.
     ASSERT_TRUE(game.DropFiles({replays.firstText}, 400, 300));
-    const Rect quickPlay = ReplayScreens::QuickPlay();
+    const Rect quickPlay = screens.QuickPlay();
     game.MovePointer(quickPlay.x + quickPlay.width / 2, quickPlay.y + quickPlay.height / 2);
     ASSERT_TRUE(screens.WaitForMenu(true, "text-drop"));
     EXPECT_LT(screens.Pegs(0), 0.5) << "no board";

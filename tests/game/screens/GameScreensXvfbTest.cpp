@@ -1,8 +1,8 @@
 // BriskoVelmar driven through its screens on a virtual X display, as a
 // player does, with its player files written beforehand by the game's own
 // profile code: the loading screen lights its row by the progress rules,
-// "Play Now" leads to the main menu, its Quick Play button starts a board on
-// the first level of the first stage, which shows the level's pegs and the
+// "Play Now" leads to the main menu, a right click on its Quick Play starts a
+// board on the first level of the first stage (the only one unlocked), which shows the level's pegs and the
 // launcher; closing the window writes the settings with the profile's name,
 // and the next start selects that profile again. Drawn in software, so that
 // the screen holds the content's pixels exactly.
@@ -13,7 +13,7 @@
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
 #include "game/screens/LoadingScreen.h"
-#include "game/screens/MainMenuShell.h"
+#include "game/screens/MainMenu.h"
 #include "platform/Registry.h"
 #include "tests/support/GameOnScreen.h"
 #include "tests/support/ProgramRun.h"
@@ -119,9 +119,10 @@ void PlayFromTheLoadingScreenToABoard()
     const ContentImage lights = ScreenDriver::LoadContentImage("images/load/load_lights.png");
     const ContentImage playNow = ScreenDriver::LoadContentImage("images/load/load_playnow.png");
     const ContentImage solo = ScreenDriver::LoadContentImage("images/mainmenu/mm_solo.png");
+    const ContentImage quit = ScreenDriver::LoadContentImage("images/dialog/dlg_purplebutton.png");
     const ContentImage strip = ScreenDriver::LoadContentImage("images/game/ballpeg.png");
     const ContentImage shooter = ScreenDriver::LoadContentImage("images/ip/ip_shooterback.png");
-    ASSERT_TRUE(lights.Valid() && playNow.Valid() && solo.Valid() && strip.Valid() && shooter.Valid());
+    ASSERT_TRUE(lights.Valid() && playNow.Valid() && solo.Valid() && quit.Valid() && strip.Valid() && shooter.Valid());
 
     ASSERT_TRUE(game.Start());
     game.MovePointer(790, 590);
@@ -163,17 +164,17 @@ void PlayFromTheLoadingScreenToABoard()
     EXPECT_GE(rows, 3);
     EXPECT_EQ(ReadLights(shot, lights).lit, 0) << "no lights once full";
 
-    // Play Now, then the main menu's Quick Play button.
+    // Play Now, then a right click on the main menu's Quick Play: a level the profile has unlocked (the first).
     game.Click(LoadingScreen::PlayNowX + playNow.width / 2, LoadingScreen::PlayNowY + playNow.height / 4);
-    const Rect quickPlay = MainMenuShell::ButtonRect(MainMenuShell::QuickPlayId);
     const bool menu = ScreenDriver::WaitUntil([&] {
         shot = game.Capture();
-        return MenuButtonShown(shot, solo, quickPlay, false) || MenuButtonShown(shot, solo, quickPlay, true);
+        return MainMenuShown(shot, quit);
     }, std::chrono::seconds(60));
     game.KeepOnFailure(shot, "menu", menu);
     ASSERT_TRUE(menu) << game.LogText();
 
-    game.ClickCentre(quickPlay);
+    const Point quickPlay = MainMenu::ButtonPosition(MainMenu::QuickPlayId);
+    game.Click(quickPlay.x + solo.width / 2, quickPlay.y + solo.height / 4, 3);
     // Aim straight down, away from the launcher.
     game.MovePointer(400, 560);
     double pegShare = 0.0;
