@@ -5,6 +5,11 @@
 // (the same update step and draw without the switch). The goal is one frame
 // (16 ms), with the slide's first step on the next update; each pair's ratio
 // is printed at the end.
+//
+// Beside them, one software frame of the settled main menu (the lounge's room,
+// fire light, ten stretched flames, the decals, the host's bubble, the frame
+// and the buttons) against the least such a frame must do, blitting the room's
+// picture alone; its goal is 2 ms.
 
 #include "framework/core/PathUtils.h"
 #include "framework/graphics/Graphics.h"
@@ -13,6 +18,7 @@
 #include "game/app/GameScreens.h"
 #include "game/app/OrbwrightApp.h"
 #include "game/board/WidgetMover.h"
+#include "game/content/ResourceIds.h"
 #include "game/players/ProfileMgr.h"
 #include "game/screens/GameScreenSet.h"
 #include "platform/Library.h"
@@ -37,6 +43,7 @@ namespace fs = std::filesystem;
 OrbwrightApp* gApp = nullptr;
 fs::path gFolder;
 std::map<std::string, double> gSeconds;
+constexpr double MenuFrameGoalSeconds = 0.002;
 
 void TearDown()
 {
@@ -46,12 +53,17 @@ void TearDown()
     fs::remove_all(gFolder, error);
     const double plain = gSeconds["plain"];
     for (const auto& [name, seconds] : gSeconds) {
-        if (name == "plain" || plain <= 0)
+        if (name == "plain" || name == "menu frame" || name == "room blit" || plain <= 0)
             continue;
         std::printf("%s: %.3f ms from the click to the new screen's first frame (%.2f plain frames, %.0f%% of "
                     "16 ms)\n",
                     name.c_str(), seconds * 1000.0, seconds / plain, seconds * 1000.0 / 16.0 * 100.0);
     }
+    const double menu = gSeconds["menu frame"];
+    const double room = gSeconds["room blit"];
+    if (menu > 0 && room > 0)
+        std::printf("menu frame: %.3f ms, %.2f room blits, %.0f%% of the 2 ms goal\n", menu * 1000.0, menu / room,
+                    menu / MenuFrameGoalSeconds * 100.0);
 }
 
 void SetUp()
@@ -157,6 +169,50 @@ void BM_LevelScreenBackToMenu(benchmark::State& state)
     });
 }
 BENCHMARK(BM_LevelScreenBackToMenu)->Unit(benchmark::kMillisecond);
+
+void BM_MenuFrame(benchmark::State& state)
+{
+    SetUp();
+    MemoryImage frame;
+    frame.CreateBlank(800, 600);
+    gApp->ShowMainMenu();
+    // The slide over and the greeting up.
+    for (int i = 0; i < 200; ++i)
+        UpdateAndDraw(frame);
+    double seconds = 0;
+    for (auto _ : state) {
+        // An update moves the flicker on, so that each frame draws new flames; it is not timed.
+        state.PauseTiming();
+        gApp->widgetManager->UpdateFrame();
+        gApp->widgetManager->MarkAllDirty();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        Graphics g(&frame);
+        gApp->widgetManager->DrawToImage(g);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (state.iterations() > 0)
+        gSeconds["menu frame"] = seconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RoomBlit(benchmark::State& state)
+{
+    SetUp();
+    MemoryImage frame;
+    frame.CreateBlank(800, 600);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Graphics g(&frame);
+        g.DrawImage(Res::IMAGE_MM_BACKGROUND, 0, 0);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(frame.GetBits());
+    }
+    if (state.iterations() > 0)
+        gSeconds["room blit"] = seconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RoomBlit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
