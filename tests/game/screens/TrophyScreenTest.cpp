@@ -4,6 +4,8 @@
 
 #include "game/screens/TrophyScreen.h"
 
+#include "game/screens/LevelScreen.h"
+
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/ImageLib.h"
