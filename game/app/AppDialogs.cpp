@@ -52,12 +52,6 @@ void UserDialog::SetSelectedLine(const std::string& name)
         mNames[static_cast<std::size_t>(mSelected)] = name;
 }
 
-OptionsDialog::OptionsDialog(bool inGame)
-    : GlimoraDialog(OptionsDialogId, true, "Options", "", "", ButtonsFooter), mInGame(inGame)
-{
-    mDialogFooter = "Done";
-}
-
 DownloadOrPlayDialog::DownloadOrPlayDialog()
     : GlimoraDialog(DownloadOrPlayDialogId, true, "Bonus Levels", "", "", ButtonsYesNo)
 {

@@ -2,7 +2,7 @@
 // The application's own dialogs as skinned dialogs holding the fields
 // its routines read; their buttons report (id, 1000 or 1001) to the
 // application like every dialog by id.
-// todo: the contents of the skinned dialogs (name entry, roster, options, level packs, name
+// todo: the contents of the skinned dialogs (name entry, roster, level packs, name
 // edit); each is a skinned dialog with its texts and standard buttons until then
 
 #include "game/controls/GlimoraDialog.h"
@@ -75,18 +75,6 @@ public:
 
     std::vector<std::string> mNames;
     int mSelected = -1;
-};
-
-class OptionsDialog : public GlimoraDialog {
-public:
-    explicit OptionsDialog(bool inGame);
-
-    bool mInGame;
-    bool mFullscreen = false;
-    bool m3DAcceleration = false;
-    bool mCustomCursors = true;
-    bool mColorBlind = false;
-    int mClosingSpeed = 0;
 };
 
 class DownloadOrPlayDialog : public GlimoraDialog {

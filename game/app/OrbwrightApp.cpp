@@ -14,9 +14,12 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/app/AppDialogs.h"
 #include "game/app/BassSongPlayer.h"
+#include "game/app/DisplayProbe.h"
 #include "game/app/GameScreens.h"
 #include "game/app/MusicSelection.h"
+#include "game/app/OptionsDialog.h"
 #include "game/app/PostLoadImages.h"
 #include "game/app/UserDataMigration.h"
 #include "game/board/Board.h"
@@ -77,7 +80,7 @@ void OrbwrightApp::TraceManager(std::string_view event) const
 }
 
 OrbwrightApp::OrbwrightApp(std::unique_ptr<GameScreens> screens)
-    : mScreens(std::move(screens)), mCatalogueHost(*this, [this] { return mMainMenu != nullptr; })
+    : mScreens(std::move(screens)), mDisplayProbe(std::make_unique<AppDisplayProbe>(*this)), mCatalogueHost(*this, [this] { return mMainMenu != nullptr; })
 {
     // Software triangle drawing finds its fillers here, before any drawing.
     RegisterAllTriangleFillers();
@@ -405,7 +408,8 @@ void OrbwrightApp::ChangeScreenMode(bool wantWindowed, bool want3D, bool force)
     screen.waitForVSync = !windowed;
     timing.vsyncTiming = !windowed;
     KovaApp::ChangeScreenMode(windowed, want3D, force);
-    // todo: the options dialog (19) shows the new mode in its "Fullscreen" checkbox once it exists
+    if (auto* options = dynamic_cast<OptionsDialog*>(GetDialog(OptionsDialogId)))
+        options->ShowFullscreen(!screen.windowed);
 }
 
 void OrbwrightApp::SetWindowTitle(const std::string& suffix)

@@ -33,6 +33,7 @@ class Board;
 class ButtonWidget;
 class Buffer;
 class Dialog;
+class DisplayProbe;
 class GameScreens;
 class GlimoraDialog;
 class LevelScreenView;
@@ -235,6 +236,9 @@ public:
     void RestartAdventureChosen(bool yes);
     void OptionsDialogClosed(bool apply);
     void FocusOptionsDialog();
+    // What the options dialog asks of the desktop and the 3D adapter; tests put in their own.
+    const DisplayProbe& GetDisplayProbe() const { return *mDisplayProbe; }
+    void SetDisplayProbe(std::unique_ptr<DisplayProbe> probe);
     void ShowDownloadOrPlayDialog();
     void DownloadOrPlayChosen(bool site, bool play);
     void OpenLevelDownloadSite(bool yes);
@@ -430,6 +434,7 @@ private:
     void NameStatisticsStore();
 
     std::unique_ptr<GameScreens> mScreens;
+    std::unique_ptr<DisplayProbe> mDisplayProbe;
     AppCatalogueHost mCatalogueHost;
 
     // The long-lived managers, made in this order and freed in the same order.

@@ -7,7 +7,9 @@
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/AppDialogs.h"
+#include "game/app/DisplayProbe.h"
 #include "game/app/GameScreens.h"
+#include "game/app/OptionsDialog.h"
 #include "game/board/Board.h"
 #include "game/board/WidgetMover.h"
 #include "game/controls/GlimoraDialog.h"
@@ -333,12 +335,7 @@ void OrbwrightApp::RestartAdventureChosen(bool yes)
 void OrbwrightApp::ShowOptionsDialog()
 {
     SetGamePaused(true);
-    auto options = std::make_unique<OptionsDialog>(mBoard != nullptr);
-    options->mFullscreen = !screen.windowed;
-    options->m3DAcceleration = Is3DAccelerated();
-    options->mCustomCursors = cursors.customCursors;
-    options->mColorBlind = mProfile != nullptr && mProfile->IsColorBlind();
-    OpenDialog(std::move(options), 440);
+    OpenDialog(std::make_unique<OptionsDialog>(*this, mBoard != nullptr), 440);
 }
 
 void OrbwrightApp::FocusOptionsDialog()
@@ -354,18 +351,26 @@ void OrbwrightApp::OptionsDialogClosed(bool apply)
     if (options == nullptr)
         return;
     if (apply) {
-        ChangeScreenMode(!options->mFullscreen, options->m3DAcceleration, false);
-        SetCustomCursors(options->mCustomCursors);
-        if (mProfile != nullptr && mProfile->IsColorBlind() != options->mColorBlind) {
-            mProfile->SetColorBlind(options->mColorBlind);
+        ChangeScreenMode(!options->IsTicked(OptionsDialog::FullscreenBox),
+                         options->IsTicked(OptionsDialog::AccelerationBox), false);
+        SetCustomCursors(options->IsTicked(OptionsDialog::CustomCursorsBox));
+        const bool colorBlind = options->IsTicked(OptionsDialog::ColorBlindBox);
+        if (mProfile != nullptr && mProfile->IsColorBlind() != colorBlind) {
+            mProfile->SetColorBlind(colorBlind);
             mProfile->MarkChanged();
         }
-        if (SetColorBlindMode(options->mColorBlind) && mBoard != nullptr)
+        if (SetColorBlindMode(colorBlind) && mBoard != nullptr)
             mBoard->RebuildBrickImages();
         ResetFrameTimer();
     }
     DismissDialog(OptionsDialogId);
     SetGamePaused(false);
+}
+
+void OrbwrightApp::SetDisplayProbe(std::unique_ptr<DisplayProbe> probe)
+{
+    assert(probe != nullptr);
+    mDisplayProbe = std::move(probe);
 }
 
 void OrbwrightApp::ShowDownloadOrPlayDialog()

@@ -12,6 +12,7 @@
 #include "game/app/GameScreens.h"
 #include "game/board/Board.h"
 #include "game/board/WidgetMover.h"
+#include "game/controls/GlimoraDialog.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/GameHelpers.h"
@@ -156,8 +157,9 @@ void OrbwrightApp::ShowMainMenu()
     SlideOutScreen(2, mBoard);
     SlideOutScreen(2, mProgressScreen);
     SlideOutScreen(2, mCreditsScreen);
-    if (auto* options = dynamic_cast<OptionsDialog*>(GetDialog(OptionsDialogId)))
-        options->mClosingSpeed = 40;
+    // The options dialog leaves at the fastest step.
+    if (auto* options = dynamic_cast<GlimoraDialog*>(GetDialog(OptionsDialogId)))
+        options->mFastClose = true;
     RemoveAllScreens(true);
     OptionsDialogClosed(true);
     AddScreen(mScreens->CreateMainMenu(*this), mMainMenu);

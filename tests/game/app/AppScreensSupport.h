@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +33,11 @@ inline std::filesystem::path FsPath(std::string path)
 
 class LoadedApp {
 public:
+    // Makes the application over the screens (a test's own subclass, say).
+    using AppMaker = std::function<std::unique_ptr<OrbwrightApp>(std::unique_ptr<GameScreens>)>;
+
     // With a profile "Tester" (none when the name is empty), loaded and past the loading's end.
-    explicit LoadedApp(const std::string& profile = "Tester")
+    explicit LoadedApp(const std::string& profile = "Tester", const AppMaker& make = {})
     {
         CopyGameContent(content);
         std::filesystem::current_path(content);
@@ -48,7 +52,7 @@ public:
         auto made = std::make_unique<PlainScreens>();
         screens = made.get();
         screens->log = &calls;
-        app = std::make_unique<OrbwrightApp>(std::move(made));
+        app = make ? make(std::move(made)) : std::make_unique<OrbwrightApp>(std::move(made));
         app->Init();
         app->LoadingThreadBody();
         app->loading.loadingComplete = true;
