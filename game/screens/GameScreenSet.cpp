@@ -1,5 +1,8 @@
 #include "game/screens/GameScreenSet.h"
 
+#include "game/app/OrbwrightApp.h"
+#include "game/players/GameMode.h"
+#include "game/screens/HelpScreen.h"
 #include "game/screens/LevelScreen.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
@@ -53,9 +56,14 @@ std::unique_ptr<Widget> GameScreenSet::CreateCreditsScreen(OrbwrightApp&, int fl
     return std::make_unique<CreditsScreen>(flag, unlockedFeatures);
 }
 
-std::unique_ptr<Widget> GameScreenSet::CreateHelpScreen(OrbwrightApp&, int page)
+std::unique_ptr<Widget> GameScreenSet::CreateHelpScreen(OrbwrightApp& app, int page)
 {
-    return std::make_unique<HelpScreen>(page);
+    // Opened from the in-game menu of a duel, or from anywhere else.
+    const bool duel = app.GetBoard() != nullptr && app.GetGameMode() == GameModeDuel;
+    auto help = std::make_unique<HelpScreen>(app, duel);
+    if (page > 1)
+        help->SetPage(page);
+    return help;
 }
 
 } // namespace Kova

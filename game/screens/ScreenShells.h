@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins of the screens not built yet: each draws the menu background and
 // its own name, and answers the application what the real screen would.
-// todo: the real story, intro, progress, adventure, credits and help screens
+// todo: the real story, intro, progress, adventure and credits screens
 
 #include "game/app/GameScreens.h"
 
@@ -60,15 +60,6 @@ public:
 class CreditsScreen : public ScreenShell<Widget> {
 public:
     CreditsScreen(int flag, int unlockedFeatures);
-};
-
-class HelpScreen : public ScreenShell<Widget> {
-public:
-    explicit HelpScreen(int page) : ScreenShell("Help Screen"), mPage(page) {}
-    int GetPage() const { return mPage; }
-
-private:
-    int mPage;
 };
 
 } // namespace Kova
