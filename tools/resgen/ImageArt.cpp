@@ -159,11 +159,60 @@ void LedSign(Picture& p, const Cel& c, const std::string& text)
         }
 }
 
-void LevelBoardScene(Picture& p, bool help)
+void LevelBoardScene(Picture& p)
 {
-    VerticalGradient(p, 0, 0, p.width, p.height, help ? 0xFF203A5A : 0xFF2A4A30, help ? 0xFF101A2A : 0xFF14261A, 20);
-    DrawPanel(p, 30, 60, p.width - 60, p.height - 100, help ? 0xFFE8DCB8 : 0xFFD8C8A0, 14);
-    DrawTextInBox(p, 0, 8, p.width, 48, help ? "Help" : "Choose a Level", Style(34, 0xFFFFF0C0, 2, Face::SansBold));
+    VerticalGradient(p, 0, 0, p.width, p.height, 0xFF2A4A30, 0xFF14261A, 20);
+    DrawPanel(p, 30, 60, p.width - 60, p.height - 100, 0xFFD8C8A0, 14);
+    DrawTextInBox(p, 0, 8, p.width, 48, "Choose a Level", Style(34, 0xFFFFF0C0, 2, Face::SansBold));
+}
+
+// The help pages' backdrop: a dark board under light text, the header band
+// and the plate row left free for what the screen draws over them.
+void HelpScene(Picture& p)
+{
+    VerticalGradient(p, 0, 0, p.width, p.height, 0xFF1C3656, 0xFF0C1424, 20);
+    DrawPanel(p, 20, 72, p.width - 40, 462, 0xFF14223A, 14);
+    BlendRoundRect(p, 28, 80, p.width - 56, 446, 10, 0x40000000);
+    for (int k = 0; k < 4; ++k)
+        BlendRoundRect(p, 40, 170 + 90 * k, 720, 70, 8, 0x30FFFFFF);
+}
+
+// The four game modes, one emblem per help row (90 pixels apart, 70 high):
+// a path of pegs to a flag, one level's pegs, two launchers facing, a cup.
+void HelpModes(Picture& p)
+{
+    FillRect(p, 0, 0, p.width, p.height, 0x00000000);
+    const std::uint32_t tiles[] = {0xFF3A7A3A, 0xFF2A5A9A, 0xFFA04A2A, 0xFF8A6A1A};
+    for (int k = 0; k < 4; ++k) {
+        const int top = 90 * k;
+        const double w = p.width;
+        BlendRoundRect(p, 0, top, w, 70, 10, Darker(tiles[k], 1, 2));
+        BlendRoundRect(p, 3, top + 3, w - 6, 64, 8, tiles[k]);
+        const double cy = top + 35.0;
+        if (k == 0) {
+            for (int i = 0; i < 4; ++i)
+                BlendDisc(p, 16 + i * 16, cy + 14 - i * 8, 5, i == 3 ? 0xFFFF8020 : 0xFF60A0FF);
+            BlendLine(p, w - 24, cy - 22, w - 24, cy + 22, 3, 0xFFE0E0E0);
+            BlendPolygon(p, {w - 24, cy - 22, w - 6, cy - 15, w - 24, cy - 8}, 0xFFFFD040);
+        } else if (k == 1) {
+            for (int row = 0; row < 3; ++row)
+                for (int i = 0; i < 5; ++i)
+                    BlendDisc(p, w / 2 - 32 + i * 16 + (row % 2) * 8 - 4, cy - 16 + row * 16, 5,
+                              (row + i) % 3 == 0 ? 0xFFFF8020 : 0xFF60A0FF);
+        } else if (k == 2) {
+            for (const int side : {-1, 1}) {
+                const double cx = w / 2 + side * 26;
+                BlendDisc(p, cx, cy, 14, 0xFFE8E8F0);
+                BlendLine(p, cx, cy, cx - side * 20, cy + 14, 6, 0xFF404858);
+            }
+            BlendDisc(p, w / 2, cy - 16, 5, 0xFFFFFFFF);
+        } else {
+            BlendRoundRect(p, w / 2 - 18, cy - 24, 36, 28, 10, 0xFFFFD040);
+            BlendRect(p, static_cast<int>(w / 2) - 4, static_cast<int>(cy) + 2, 8, 12, 0xFFE0B030);
+            BlendRoundRect(p, w / 2 - 16, cy + 14, 32, 8, 3, 0xFFE0B030);
+            BlendStar(p, w / 2, cy - 11, 9, 4, 5, 0, 0xFFFFFFFF);
+        }
+    }
 }
 
 void LevelScreenButtonFace(Picture& p, int x, int y, int w, int h, const char* label)
@@ -277,8 +326,12 @@ bool DrawScene(Picture& p, const Entry& e)
         FillRect(p, 0, 0, e.width, 6, 0xFFB07A40);
     } else if (n == "LS_LEVELSCREEN")
         LevelScreenFrame(p);
-    else if (n == "HELP_SCREEN" || n == "ADV_ADVENTURE")
-        LevelBoardScene(p, n == "HELP_SCREEN");
+    else if (n == "HELP_SCREEN")
+        HelpScene(p);
+    else if (n == "HELP_MODES")
+        HelpModes(p);
+    else if (n == "ADV_ADVENTURE")
+        LevelBoardScene(p);
     else if (n == "LS_LEVELSCREENLEFT") {
         // A plate behind the aced counter, right of the main menu button; the rest stays clear.
         BlendRoundRect(p, 88, 18, 132, 56, 12, 0xC0101830);
@@ -1203,7 +1256,7 @@ bool IsScene(const std::string& n)
         "LOAD_BACK", "LOAD_BACKTUTE", "LOAD_BACKBRIGHT", "LOAD_HILL", "LOAD_HILLBRIGHT", "LOAD_HILL2",
         "LOAD_HILL2BRIGHT", "LOAD_OVERLAY", "INT_BACKSHADOW", "MM_BACKGROUND", "MM_LEFT", "MM_RIGHT", "MM_TOP",
         "MM_BOTTOM", "MM_WINDOW", "TROPHY_TROPHYROOM_SCREEN", "CREDITS_ROOM", "TROPHY_TABLE_BOTTOM",
-        "LS_LEVELSCREEN", "LS_LEVELSCREENLEFT", "LS_LEVELSCREENRIGHT", "HELP_SCREEN", "ADV_ADVENTURE",
+        "LS_LEVELSCREEN", "LS_LEVELSCREENLEFT", "LS_LEVELSCREENRIGHT", "HELP_SCREEN", "HELP_MODES", "ADV_ADVENTURE",
         "CREDITS_STARS", "CREDITS_TICKER1", "CREDITS_TICKER2", "FEVERRAINBOW"};
     return std::find_if(std::begin(names), std::end(names), [&](const char* s) { return n == s; }) != std::end(names);
 }
