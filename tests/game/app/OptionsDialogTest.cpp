@@ -4,6 +4,8 @@
 
 #include "game/app/OptionsDialog.h"
 
+#include "framework/graphics/D3DTester.h"
+#include "framework/graphics/DDInterface.h"
 #include "framework/widgets/DialogButton.h"
 #include "game/app/AppDialogs.h"
 #include "game/app/DisplayProbe.h"
@@ -267,6 +269,32 @@ TEST(OptionsDialog, TheDisplayBoxesAskTheDesktopAndTheAdapter)
             EXPECT_NE(app.GetDialog(OptionsDialogId), nullptr);
         }
     }
+}
+
+TEST(OptionsDialog, AStoredVerdictOfNoUsable3DGivesTheNote)
+{
+    // The application's own probe reads the start-up 3D test's verdict, which the settings keep.
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    ASSERT_TRUE(app.display && app.display->d3dTester);
+    app.display->d3dTester->failureReason = "Refused.";
+    app.display->d3dTester->warning.clear();
+    EXPECT_FALSE(app.GetDisplayProbe().Is3DSupported());
+    EXPECT_TRUE(app.GetDisplayProbe().AllowsWindow()) << "SDL hosts a window on any desktop";
+    app.ShowMainMenu();
+    OptionsDialog& options = OpenOptions(loaded);
+    auto& box = ControlOf<GlimoraCheckbox>(options, Control::AccelerationBox);
+    box.SetChecked(false, false);
+    box.SetChecked(true);
+    EXPECT_FALSE(options.IsTicked(Control::AccelerationBox));
+    ASSERT_NE(app.GetDialog(OptionsDialog::AccelerationNoteId), nullptr);
+    EXPECT_EQ(app.GetDialog(OptionsDialog::AccelerationNoteId)->mDialogHeader, "Not Supported");
+
+    app.DialogButtonClicked(OptionsDialog::AccelerationNoteId, Dialog::YesButtonId);
+    app.display->d3dTester->failureReason.clear();
+    app.display->d3dTester->warning = "Old driver.";
+    EXPECT_TRUE(app.GetDisplayProbe().Is3DSupported());
+    EXPECT_FALSE(app.GetDisplayProbe().Is3DRecommended());
 }
 
 TEST(OptionsDialog, TheSoundSampleWaitsForTheDragToEnd)
