@@ -5,6 +5,7 @@
 // the game's own code run in this process with the same content.
 
 #include "framework/core/Rect.h"
+#include "framework/graphics/Image.h"
 #include "game/app/AppDialogs.h"
 #include "game/app/OptionsDialog.h"
 #include "game/board/Board.h"
@@ -16,7 +17,7 @@
 #include "game/players/ProfileMgr.h"
 #include "game/screens/HelpScreen.h"
 #include "game/screens/LoadingScreen.h"
-#include "game/screens/MainMenuShell.h"
+#include "game/screens/MainMenu.h"
 #include "platform/Registry.h"
 #include "tests/game/app/AppScreensSupport.h"
 #include "tests/support/GameOnScreen.h"
@@ -113,8 +114,9 @@ void OpenTheMenuAndLeafThroughTheHelp()
     const ContentImage connector = ScreenDriver::LoadContentImage("images/dialog/dlg_connector.png");
     const ContentImage icons = ScreenDriver::LoadContentImage("images/help/help_icons.png");
     const ContentImage modes = ScreenDriver::LoadContentImage("images/help/help_modes.png");
+    const ContentImage quit = ScreenDriver::LoadContentImage("images/dialog/dlg_purplebutton.png");
     ASSERT_TRUE(playNow.Valid() && solo.Valid() && strip.Valid() && connector.Valid() && icons.Valid() &&
-                modes.Valid());
+                modes.Valid() && quit.Valid());
 
     ASSERT_TRUE(game.Start());
     game.MovePointer(790, 590);
@@ -127,14 +129,15 @@ void OpenTheMenuAndLeafThroughTheHelp()
     ASSERT_TRUE(loaded) << game.LogText();
     game.Click(LoadingScreen::PlayNowX + playNow.width / 2, LoadingScreen::PlayNowY + playNow.height / 4);
 
-    const Rect quickPlay = MainMenuShell::ButtonRect(MainMenuShell::QuickPlayId);
     const bool menu = ScreenDriver::WaitUntil([&] {
         shot = game.Capture();
-        return MenuButtonShown(shot, solo, quickPlay, false) || MenuButtonShown(shot, solo, quickPlay, true);
+        return MainMenuShown(shot, quit);
     }, std::chrono::seconds(60));
     game.KeepOnFailure(shot, "menu-help-menu", menu);
     ASSERT_TRUE(menu) << game.LogText();
-    game.ClickCentre(quickPlay);
+    // A right click on Quick Play starts the first unlocked level.
+    const Point quickPlay = MainMenu::ButtonPosition(MainMenu::QuickPlayId);
+    game.Click(quickPlay.x + solo.width / 2, quickPlay.y + solo.height / 4, 3);
     game.MovePointer(400, 560);
     const bool board = ScreenDriver::WaitUntil([&] {
         shot = game.Capture();
