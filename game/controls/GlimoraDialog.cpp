@@ -87,19 +87,21 @@ void GlimoraDialog::DeleteLeavingDialogs()
     }
 }
 
+void GlimoraDialog::SetControlTakesInput(Widget* control, bool on)
+{
+    if (control == nullptr)
+        return;
+    control->mFlagModifier = on ? FlagModifier{} : FlagModifier{0, MouseFlag | FocusFlag};
+    control->mMouseVisible = on;
+}
+
 void GlimoraDialog::SetTakesInput(bool on)
 {
-    const FlagModifier modifier = on ? FlagModifier{} : FlagModifier{0, MouseFlag | FocusFlag};
-    mFlagModifier = modifier;
-    mMouseVisible = on;
+    SetControlTakesInput(this, on);
     // The buttons stand beside the dialog in the root: a leaving dialog's
     // buttons must not answer a second time.
-    for (DialogButton* button : {mYesButton.get(), mNoButton.get()}) {
-        if (button != nullptr) {
-            button->mFlagModifier = modifier;
-            button->mMouseVisible = on;
-        }
-    }
+    SetControlTakesInput(mYesButton.get(), on);
+    SetControlTakesInput(mNoButton.get(), on);
 }
 
 void GlimoraDialog::StartSlideIn(int direction)

@@ -52,8 +52,11 @@ public:
     // The dialog's listener hears of clicks only.
     void ButtonPressed(int id) override;
 
-private:
-    void SetTakesInput(bool on);
+protected:
+    // A dialog sliding out takes no clicks or keys; dialogs with controls of
+    // their own beside them in the root pass them on too.
+    virtual void SetTakesInput(bool on);
+    static void SetControlTakesInput(Widget* control, bool on);
 };
 
 } // namespace Kova
