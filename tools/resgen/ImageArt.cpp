@@ -1104,14 +1104,30 @@ bool DrawIconArt(Picture& p, const Entry& e)
             BlendRoundRect(p, cx - c.w * 0.15, c.y + c.h * 0.3, c.w * 0.3, c.h * 0.65, 4, 0xFF687078);
             BlendRect(p, static_cast<int>(cx - c.w * 0.1), static_cast<int>(c.y + c.h * (0.5 + 0.3 * t)),
                       static_cast<int>(c.w * 0.2), 3, Gold);
-        } else if (Has(s, "CERTIFICATE")) {
-            const bool ok = Has(s, "OK");
-            BlendRect(p, c.x + 4, c.y + 4, c.w - 8, c.h - 8, 0xFFF8F0D0);
-            BlendRect(p, c.x + 4, c.y + 4, c.w - 8, 3, Gold);
-            for (int line = 0; line < 4; ++line)
-                BlendRect(p, c.x + 14, c.y + 18 + line * (c.h - 30) / 5, c.w - 28, 2, 0x80604020);
-            if (ok && c.index == 1)
-                BlendRing(p, c.x + c.w * 0.7, c.y + c.h * 0.7, c.h * 0.15, 3, 0xE0C02020);
+        } else if (s == "CERTIFICATEOK") {
+            // A green seal with its word; the lower cel lit for the pointer.
+            const std::uint32_t body = c.index == 1 ? 0xFF40C050 : 0xFF208A30;
+            BlendRoundRect(p, c.x + 2, c.y + 2, c.w - 4, c.h - 4, 12, 0xFF104018);
+            BlendRoundRect(p, c.x + 5, c.y + 5, c.w - 10, c.h - 10, 10, body);
+            DrawTextInBox(p, c.x + 6, c.y + 6, c.w - 12, c.h - 12, "OK", Style(c.h / 2, White, 2));
+        } else if (s == "CERTIFICATE") {
+            // Parchment in a double gold border, with the title, a line under
+            // the name field (145, 180, 300 x 32) and one for the date, whose
+            // text is centred on x 134 at y 388.
+            BlendRect(p, c.x, c.y, c.w, c.h, 0xFF7A5A2A);
+            BlendRect(p, c.x + 6, c.y + 6, c.w - 12, c.h - 12, 0xFFF8F0D0);
+            for (const int inset : {14, 20})
+                for (const int side : {0, 1}) {
+                    BlendRect(p, c.x + inset, side ? c.y + c.h - inset - 3 : c.y + inset, c.w - 2 * inset, 3, Gold);
+                    BlendRect(p, side ? c.x + c.w - inset - 3 : c.x + inset, c.y + inset, 3, c.h - 2 * inset, Gold);
+                }
+            DrawTextInBox(p, c.x + 40, c.y + 40, c.w - 80, 60, "Certificate", Style(40, 0xFF6A4A1A, 0, Face::Sans));
+            DrawTextInBox(p, c.x + 60, c.y + 110, c.w - 120, 40, "of the Brisko Society",
+                          Style(20, 0xFF6A4A1A, 0, Face::Sans));
+            BlendRect(p, c.x + 145, c.y + 216, 300, 2, 0xFF604020);
+            DrawTextInBox(p, c.x + 50, c.y + 184, 90, 28, "Name", Style(18, 0xFF604020, 0, Face::Sans));
+            BlendRect(p, c.x + 64, c.y + 394, 140, 2, 0xFF604020);
+            DrawTextInBox(p, c.x + 64, c.y + 398, 140, 20, "Date", Style(14, 0xFF604020, 0, Face::Sans));
         } else if (Has(s, "BICYCLE")) {
             BlendRing(p, c.x + c.w * 0.25, c.y + c.h * 0.65, c.h * 0.28, 4, 0xFF303030);
             BlendRing(p, c.x + c.w * 0.75, c.y + c.h * 0.65, c.h * 0.28, 4, 0xFF303030);
