@@ -9,9 +9,12 @@
 #include "game/app/AppDialogs.h"
 #include "game/app/DisplayProbe.h"
 #include "game/app/GameScreens.h"
+#include "game/app/NewUserDialog.h"
 #include "game/app/OptionsDialog.h"
+#include "game/app/UserDialog.h"
 #include "game/board/Board.h"
 #include "game/board/WidgetMover.h"
+#include "game/controls/EditDialog.h"
 #include "game/controls/GlimoraDialog.h"
 #include "game/controls/GlimoraFactories.h"
 #include "game/players/PlayerInfo.h"
@@ -142,7 +145,6 @@ void OrbwrightApp::DialogButtonClicked(int dialogId, int buttonId)
         const int field = dialogId == NewUserNoteId ? NewUserDialogId : RenameUserDialogId;
         if (auto* names = dynamic_cast<NewUserDialog*>(GetDialog(field))) {
             names->FocusNameField();
-            widgetManager->SetFocus(names);
         }
         break;
     }
@@ -425,9 +427,7 @@ void OrbwrightApp::StartQuickPlayMode(int page)
 void OrbwrightApp::ShowUserDialog()
 {
     CloseDialogById(UserDialogId);
-    auto roster = std::make_unique<UserDialog>();
-    roster->RebuildList(*mProfileMgr, mProfile != nullptr ? mProfile->GetName() : std::string());
-    OpenDialog(std::move(roster), 400, Point{150, 60});
+    OpenDialog(std::make_unique<UserDialog>(*this), 400, Point{150, 60});
 }
 
 void OrbwrightApp::UserDialogClosed(bool yes)
@@ -452,14 +452,17 @@ void OrbwrightApp::UserDialogClosed(bool yes)
 void OrbwrightApp::ShowNewUserDialog()
 {
     CloseDialogById(NewUserDialogId);
-    auto names = std::make_unique<NewUserDialog>(NewUserDialogId, false, mProfile != nullptr);
-    names->mFromUserDialog = GetDialog(UserDialogId) != nullptr;
-    Dialog* dialog = names.release();
-    Kova::PositionDialog(dialog, DialogWidth);
+    auto made = std::make_unique<NewUserDialog>(*this, NameDialogKind::NewProfile, true, mProfile != nullptr);
+    NewUserDialog* names = made.release();
+    const int width = names->GetMadeWidth();
+    if (dialogs.dialogMap.empty())
+        names->Move((widgetManager->mWidth - width) / 2, (widgetManager->mHeight - names->mHeight) / 2);
+    else
+        Kova::PositionDialog(names, width);
     if (mMainMenu != nullptr)
-        dialog->Move(30, 30);
-    AddDialogById(NewUserDialogId, dialog);
-    SlideDialogIn(dialog, GlimoraDialog::FromAbove);
+        names->Move(30, 30);
+    AddDialogById(NewUserDialogId, names);
+    names->StartSlideIn(GlimoraDialog::FromAbove);
 }
 
 void OrbwrightApp::ShowNameNote(int id, const std::string& header, const std::string& lines)
@@ -500,18 +503,11 @@ void OrbwrightApp::NewUserNameEntered(bool yes)
     if (mPlayerStats && mPlayerStats->mName.empty())
         mPlayerStats->mName = mProfile->GetName();
     widgetManager->MarkAllDirty();
-    if (names->mFromUserDialog && GetDialog(UserDialogId) != nullptr) {
-        DismissDialog(NewUserDialogId);
-        if (auto* roster = dynamic_cast<UserDialog*>(GetDialog(UserDialogId)))
-            roster->RebuildList(*mProfileMgr, mProfile->GetName());
-    } else {
-        DismissDialog(UserDialogId);
-        DismissDialog(NewUserDialogId);
-    }
-    // The first profile, made from the loading screen: the game starts by itself shortly.
-    // todo: the stamped certificate sets this when its stamp lands, in place of this plain dialog's OK
-    if (mLoadingScreen != nullptr && mMainMenu == nullptr)
-        mLoadingScreen->SetStartCountdown(20);
+    // The certificate stays for its stamp; when the stamp has dried it closes
+    // the roster and itself and lets the loading screen start the game.
+    names->StartStamp();
+    if (auto* roster = dynamic_cast<UserDialog*>(GetDialog(UserDialogId)))
+        roster->RebuildList();
     if (mMainMenu != nullptr) {
         mMainMenu->RefreshForProfile();
         widgetManager->SetFocus(mMainMenu);
@@ -539,7 +535,7 @@ void OrbwrightApp::DeleteUserChosen(bool yes)
     if (mProfile != nullptr && mProfile->GetName() == selected)
         mProfile = nullptr;
     mProfileMgr->DeleteProfile(selected);
-    roster->RebuildList(*mProfileMgr, mProfile != nullptr ? mProfile->GetName() : std::string());
+    roster->RemoveSelected();
     if (mProfile == nullptr) {
         mProfile = mProfileMgr->FindByName(roster->GetSelectedName());
         if (mProfile == nullptr)
@@ -556,10 +552,10 @@ void OrbwrightApp::DeleteUserChosen(bool yes)
 void OrbwrightApp::ShowRenameUserDialog(PlayerInfo* profile)
 {
     CloseDialogById(RenameUserDialogId);
-    auto names = std::make_unique<NewUserDialog>(RenameUserDialogId, true, true);
+    auto names = std::make_unique<NewUserDialog>(*this, NameDialogKind::Rename, false, true);
     if (profile != nullptr)
-        names->mName = profile->GetName();
-    OpenDialog(std::move(names), DialogWidth);
+        names->SetName(profile->GetName());
+    OpenDialog(std::move(names), NewUserDialog::PlainWidth);
 }
 
 void OrbwrightApp::RenameUserEntered(bool yes)
@@ -585,7 +581,7 @@ void OrbwrightApp::RenameUserEntered(bool yes)
     mProfileMgr->Save();
     if (current)
         mProfile = mProfileMgr->FindByName(name);
-    roster->SetSelectedLine(name);
+    roster->SetSelectedName(name);
     widgetManager->MarkAllDirty();
     DismissDialog(RenameUserDialogId);
 }
@@ -595,7 +591,7 @@ void OrbwrightApp::HighScoreNameEntered(bool yes)
     auto* entry = dynamic_cast<EditDialog*>(GetDialog(HighScoreNameDialogId));
     if (entry == nullptr)
         return;
-    const std::string name = entry->mText;
+    const std::string& name = entry->GetText();
     if (name.empty()) {
         DismissDialog(HighScoreNameDialogId);
         return;

@@ -10,6 +10,8 @@
 #include "framework/widgets/DialogButton.h"
 #include "game/app/AppDialogs.h"
 #include "game/app/ContinueDialog.h"
+#include "game/app/NewUserDialog.h"
+#include "game/app/UserDialog.h"
 #include "game/app/SavedGameHead.h"
 #include "game/controls/GlimoraDialog.h"
 #include "game/board/Board.h"
@@ -133,29 +135,29 @@ TEST(AppDialogs, ANewNameIsCleanedCheckedAndMadeTheCurrentProfile)
     auto* names = dynamic_cast<NewUserDialog*>(app.GetDialog(NewUserDialogId));
     ASSERT_NE(names, nullptr);
 
-    names->mName = "   ";
+    names->SetName("   ");
     app.DialogButtonClicked(NewUserDialogId, Dialog::YesButtonId);
     ASSERT_NE(app.GetDialog(NewUserNoteId), nullptr);
     EXPECT_EQ(app.GetDialog(NewUserNoteId)->mDialogHeader, "Enter Your Name");
     EXPECT_NE(app.GetDialog(NewUserDialogId), nullptr) << "the name dialog stays";
     app.DialogButtonClicked(NewUserNoteId, Dialog::YesButtonId);
-    EXPECT_TRUE(names->mNameFocused);
+    EXPECT_EQ(app.widgetManager->mFocusWidget, &names->GetEditWidget());
 
-    names->mName = "tester";
+    names->SetName("tester");
     app.DialogButtonClicked(NewUserDialogId, Dialog::YesButtonId);
     ASSERT_NE(app.GetDialog(NewUserNoteId), nullptr);
     EXPECT_EQ(app.GetDialog(NewUserNoteId)->mDialogHeader, "Name Conflict");
     app.DismissDialog(NewUserNoteId);
 
-    names->mName = "  Big   Bad Wolf ";
+    names->SetName("  Big   Bad Wolf ");
     app.DialogButtonClicked(NewUserDialogId, Dialog::YesButtonId);
-    EXPECT_EQ(app.GetDialog(NewUserDialogId), nullptr);
+    loaded.Steps(NewUserDialog::StampDoneUpdate);
+    EXPECT_EQ(app.GetDialog(NewUserDialogId), nullptr) << "gone once the stamp has dried";
     ASSERT_NE(app.GetProfile(), nullptr);
     EXPECT_EQ(app.GetProfile()->GetName(), "Big Bad Wolf");
     ProfileMgr stored;
     stored.Load();
     EXPECT_NE(stored.FindByName("Big Bad Wolf"), nullptr) << "the list file was saved";
-    EXPECT_EQ(CleanProfileName("a  b"), "a b");
 }
 
 TEST(AppDialogs, RenameAndDeleteKeepTheListFileAndTheCurrentProfileTrue)
@@ -171,11 +173,11 @@ TEST(AppDialogs, RenameAndDeleteKeepTheListFileAndTheCurrentProfileTrue)
     app.ShowRenameUserDialog(app.GetProfile());
     auto* names = dynamic_cast<NewUserDialog*>(app.GetDialog(RenameUserDialogId));
     ASSERT_NE(names, nullptr);
-    EXPECT_EQ(names->mName, "Tester");
-    names->mName = "";
+    EXPECT_EQ(names->GetName(), "Tester");
+    names->SetName("");
     app.DialogButtonClicked(RenameUserDialogId, Dialog::YesButtonId);
     EXPECT_NE(app.GetDialog(RenameUserDialogId), nullptr) << "an empty name leaves it open";
-    names->mName = " Wolf  Two";
+    names->SetName(" Wolf  Two");
     app.DialogButtonClicked(RenameUserDialogId, Dialog::YesButtonId);
     EXPECT_EQ(app.GetDialog(RenameUserDialogId), nullptr);
     ASSERT_NE(app.GetProfile(), nullptr);
