@@ -7,11 +7,11 @@
 #include "framework/resman/ResourceManager.h"
 #include "framework/sound/SoundInstance.h"
 #include "framework/sound/SoundManager.h"
-#include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/AppDialogs.h"
 #include "game/app/OrbwrightApp.h"
 #include "game/content/ResourceIds.h"
+#include "game/controls/GlimoraButton.h"
 #include "game/players/GameMode.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/presentation/DrawRandom.h"
@@ -114,15 +114,12 @@ LoadingScreen::LoadingScreen(OrbwrightApp& app, std::optional<bool> liveScene)
     SetCurveFromString(mWordFade, WordFadeCurve);
     SetCurveFromString(mGlowFade, GlowFadeCurve);
 
-    // todo: the skinned button of the game's controls once they are in; the plain one shows the same cels.
-    mPlayNow = std::make_unique<ButtonWidget>(PlayNowId, this);
-    if (Image* image = Res::IMAGE_LOAD_PLAYNOW) {
-        // The words are part of the picture: its upper half, and the lower half when hovered.
+    // The words are part of the picture: its upper half, and the lower half when hovered.
+    Image* image = Res::IMAGE_LOAD_PLAYNOW;
+    mPlayNow = std::make_unique<GlimoraButton>(PlayNowId, image, this);
+    if (image != nullptr) {
         const int width = image->GetWidth();
         const int half = image->GetHeight() / 2;
-        mPlayNow->mNormalImage = image;
-        mPlayNow->mOverImage = image;
-        mPlayNow->mDownImage = image;
         mPlayNow->mNormalRect = Rect(0, 0, width, half);
         mPlayNow->mOverRect = Rect(0, half, width, half);
         mPlayNow->mDownRect = Rect(0, half, width, half);

@@ -19,7 +19,7 @@
 
 namespace Kova {
 
-class ButtonWidget;
+class GlimoraButton;
 class Image;
 class MemoryImage;
 class OrbwrightApp;
@@ -96,7 +96,7 @@ private:
     OrbwrightApp& mApp;
     const std::optional<bool> mLiveScene;
     LoadingScene mScene;
-    std::unique_ptr<ButtonWidget> mPlayNow;
+    std::unique_ptr<GlimoraButton> mPlayNow;
     std::unique_ptr<MemoryImage> mDayImage;
     std::unique_ptr<MemoryImage> mNightImage;
     CurveValue mLogoDrop;
