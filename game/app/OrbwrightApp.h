@@ -214,7 +214,7 @@ public:
     GlimoraDialog* DoGlimoraMessageDialog(int buttonMode, const std::string& footer, const std::string& lines, int id,
                                           const std::string& header);
     // The open dialog slides out and is deleted when it is out.
-    void DismissDialog(int id);
+    void DismissDialog(int id) override;
 
     // ControlsHost
     bool IsScreenSliding() const override;
@@ -228,7 +228,7 @@ public:
     void LeaveGameChosen(bool yes);
     void LeaveGameToMenu();
     // Below 1 the question sits on the options dialog's bottom, else at that y.
-    void ConfirmRestart(int y);
+    void ConfirmRestart(int y) override;
     void RestartChosen(bool yes);
     void ConfirmNewChallenge();
     void NewChallengeChosen(bool yes);
@@ -381,6 +381,27 @@ public:
     bool AddTargetLevel(const std::string& name, bool catalogue) override;
     void MarkProfileChanged() override;
     DuelRecord* GetDuelRecord() override { return &mDuelRecord; }
+
+    // ---- BoardHost: the results, stage tip and character dialogs ---------------------------------
+    AdviceTally GetAdviceTally() const override;
+    int GetAdventureCompletions() const override;
+    int GetAdventureRetries() const override;
+    bool IsStoryPending() const override;
+    int CheckUnlocks() override;
+    void ClearLevelRetries() override;
+    void SaveProfile() override;
+    void ClearDuelRulesNote() override;
+    std::string GetStageTip(int number) const override;
+    HighScoreTable* GetLevelHighScores(const std::string& level) override;
+    void SaveHighScores() override;
+    void ShowRoute(BoardRoute route, int mode) override;
+    void StopAllMusic() override;
+    void OpenNameDialog(int id, const std::string& name, int x, int y, int width, DialogListener* listener) override;
+    std::string GetNameDialogText(int id) const override;
+    StageTipText GetStageTipText() const override;
+    CharacterChoice GetCharacterChoice() const override;
+    void StoreCharacterChoice(const CharacterChoice& choice, bool duel) override;
+    int GetOpenCharacterSlots() const override;
 
 private:
     void TraceManager(std::string_view event) const;

@@ -601,7 +601,8 @@ void OrbwrightApp::HighScoreNameEntered(bool yes)
             DismissDialog(HighScoreNameDialogId);
         return;
     }
-    // todo: Board::SubmitHighScoreName once the board takes the name of its high-score entry
+    if (yes && mBoard != nullptr)
+        mBoard->SubmitHighScoreName(name);
     DismissDialog(HighScoreNameDialogId);
 }
 

@@ -5,6 +5,9 @@
 #include "game/app/OrbwrightApp.h"
 
 #include "framework/core/Debug.h"
+#include "framework/sound/MusicInterface.h"
+#include "game/app/AppDialogs.h"
+#include "game/catalogue/CatalogueUnlocks.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/players/PlayerInfo.h"
@@ -381,6 +384,176 @@ void OrbwrightApp::MarkProfileChanged()
 {
     if (mProfile != nullptr)
         mProfile->MarkChanged();
+}
+
+// ---- The results, stage tip and character dialogs ---------------------------------------------------
+
+AdviceTally OrbwrightApp::GetAdviceTally() const
+{
+    AdviceTally tally;
+    if (mProfile == nullptr)
+        return tally;
+    tally.total = mProfile->GetAdviceTotal();
+    for (int c = 0; c < static_cast<int>(tally.counts.size()); ++c)
+        tally.counts[static_cast<std::size_t>(c)] = mProfile->GetAdviceCount(c);
+    tally.other = mProfile->GetAdviceCount(-1);
+    return tally;
+}
+
+int OrbwrightApp::GetAdventureCompletions() const
+{
+    return mProfile != nullptr ? mProfile->mAdventureCompletions : 0;
+}
+
+int OrbwrightApp::GetAdventureRetries() const
+{
+    return mProfile != nullptr ? mProfile->GetAdventureRetries() : 0;
+}
+
+bool OrbwrightApp::IsStoryPending() const
+{
+    return mProfile != nullptr && mProfile->mStoryPending;
+}
+
+int OrbwrightApp::CheckUnlocks()
+{
+    if (mProfile == nullptr)
+        return 0;
+    return mProfile->CheckUnlocks(CatalogueUnlocks(*mStageMgr, *mTrophyMgr));
+}
+
+void OrbwrightApp::ClearLevelRetries()
+{
+    if (mProfile != nullptr)
+        mProfile->ClearLevelRetries();
+}
+
+void OrbwrightApp::SaveProfile()
+{
+    if (mProfile != nullptr)
+        mProfile->Save();
+}
+
+void OrbwrightApp::ClearDuelRulesNote()
+{
+    if (mProfile == nullptr || !mProfile->mShowDuelRules)
+        return;
+    mProfile->mShowDuelRules = false;
+    mProfile->MarkChanged();
+}
+
+std::string OrbwrightApp::GetStageTip(int number) const
+{
+    return mStageMgr->GetTip(static_cast<unsigned>(std::max(number, 0)));
+}
+
+HighScoreTable* OrbwrightApp::GetLevelHighScores(const std::string& level)
+{
+    return mHighScoreMgr->GetTable(level);
+}
+
+void OrbwrightApp::SaveHighScores()
+{
+    mHighScoreMgr->Save();
+}
+
+void OrbwrightApp::ShowRoute(BoardRoute route, int mode)
+{
+    switch (route) {
+    case BoardRoute::MainMenu:
+        ShowMainMenu();
+        break;
+    case BoardRoute::LevelScreen:
+        ShowLevelScreen();
+        break;
+    case BoardRoute::TrophyScreen:
+        ShowTrophyScreen();
+        break;
+    case BoardRoute::StoryScreen:
+        ShowStoryScreen();
+        break;
+    case BoardRoute::ProgressScreen:
+        ShowProgressScreen(mode);
+        break;
+    }
+}
+
+void OrbwrightApp::StopAllMusic()
+{
+    if (musicInterface)
+        musicInterface->StopAllMusic();
+}
+
+void OrbwrightApp::OpenNameDialog(int id, const std::string& name, int x, int y, int width,
+                                  DialogListener* listener)
+{
+    // todo: the name field (ConfigureNameEdit) once the edit dialog has one; the text is kept until then
+    auto made = std::make_unique<EditDialog>(id, "Enter Name");
+    made->mText = name;
+    if (listener != nullptr)
+        made->mDialogListener = listener;
+    const int height = made->GetPreferredHeight(width);
+    made->Resize(x, y < 0 ? 300 - height / 2 : y, width, height);
+    made->mChainsShown = true;
+    GlimoraDialog* dialog = made.release();
+    AddDialogById(id, dialog);
+    dialog->StartSlideIn(GlimoraDialog::FromAbove);
+}
+
+std::string OrbwrightApp::GetNameDialogText(int id) const
+{
+    const auto* dialog = dynamic_cast<const EditDialog*>(GetDialog(id));
+    return dialog != nullptr ? dialog->mText : std::string();
+}
+
+StageTipText OrbwrightApp::GetStageTipText() const
+{
+    StageTipText tip;
+    const LevelInfo* level = GetCurrentLevelInfo();
+    if (level == nullptr)
+        return tip;
+    tip.hasLevel = true;
+    tip.title = level->mDialogText2;
+    tip.text = level->mDialogText;
+    tip.picture = level->mDialogIndex;
+    return tip;
+}
+
+CharacterChoice OrbwrightApp::GetCharacterChoice() const
+{
+    CharacterChoice choice;
+    if (mProfile == nullptr)
+        return choice;
+    choice.characters = {mProfile->GetCharacter(), mProfile->GetSecondCharacter()};
+    choice.againstComputer = mProfile->IsPlayingAgainstComputer();
+    choice.difficulty = mProfile->GetComputerDifficulty();
+    choice.firstName = mProfile->mFirstDuelPlayerName;
+    choice.secondName = mProfile->mSecondPlayerName;
+    return choice;
+}
+
+void OrbwrightApp::StoreCharacterChoice(const CharacterChoice& choice, bool duel)
+{
+    if (mProfile == nullptr)
+        return;
+    if (!duel) {
+        mProfile->SetCharacter(choice.characters[0]);
+        return;
+    }
+    mProfile->SetPlayAgainstComputer(choice.againstComputer);
+    mProfile->SetComputerDifficulty(choice.difficulty);
+    mProfile->SetDuelCharacters(choice.characters[1], choice.characters[0]);
+    mProfile->mFirstDuelPlayerName = choice.firstName;
+    if (mProfile->mSecondPlayerName != choice.secondName) {
+        mProfile->mSecondPlayerName = choice.secondName;
+        mProfile->MarkChanged();
+    }
+}
+
+int OrbwrightApp::GetOpenCharacterSlots() const
+{
+    const int furthest = mProfile != nullptr ? mProfile->mFurthestStage : 0;
+    return furthest < 10 ? furthest + 1 : 11;
 }
 
 } // namespace Kova

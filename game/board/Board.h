@@ -166,9 +166,12 @@ public:
 
     // ---- Services for the rules -------------------------------------------
     // The pre-level stage and character dialogs; false when none can show.
-    // todo: the dialogs themselves (game screens); no dialog shows yet
     bool ShowStageDialog(bool slideIn);
     bool ShowCharacterDialog(bool slideIn);
+    // The name entry for the results' new high-score line (dialog 16).
+    void ShowEnterNameDialog(const std::string& name);
+    // The name the entry dialog returned, for the results' new lines.
+    void SubmitHighScoreName(const std::string& name);
     // Points the objects' drawing hooks (board tick, fever finale, duel) at the current board.
     static void InstallDrawQueries();
 
@@ -222,7 +225,7 @@ public:
     void ShowReplayDialog();
     void PositionEndLevelDialog();
     void LoadBallIntoGun(bool withHat);
-    // todo: ShowLevelFileDialog, ShowReplayFileDialog and ShowEnterNameDialog once their dialogs exist
+    // todo: ShowLevelFileDialog and ShowReplayFileDialog once their dialogs exist
 
     // ---- Update ----------------------------------------------------------
     // The number of sub-steps of this update (also switches slow motion off
@@ -248,7 +251,6 @@ public:
     // ---- Input services --------------------------------------------------
     void TypedWordEntered() {}
     bool IsSysCharHandled(char ch) const;
-    void SetHighScoreName(const std::string& name);
 
     // ---- Accessors ---------------------------------------------------------
     BoardHost& GetHost() { return mHost; }

@@ -478,17 +478,20 @@ void Board::ShowSlotMachine(Ball* ball, PhysObj* hit)
 
 void Board::ShowLevelResult(int kind)
 {
-    // todo: in quick play and mode 0, the level's high-score table (created when missing) goes with the result
-    mEndLevelDialog->SetupForResult(kind);
+    HighScoreTable* table = nullptr;
+    if (mGameMode == GameModeQuickPlay || mGameMode == GameModeNone)
+        table = mHost.GetLevelHighScores(LevelNameOf(mLevelPath));
+    mEndLevelDialog->SetupForResult(table, kind);
     mMatch.dialogs.endLevelShown = false;
     PositionEndLevelDialog();
-    // todo: slide in from above
+    mEndLevelDialog->StartSlideIn(GlimoraDialog::FromAbove);
 }
 
 void Board::ShowEndLevelDialog()
 {
-    // todo: clear the profile's one-time two-player note in two-player play
-    mEndLevelDialog->mVisible = true;
+    if (mMatch.rules->mDuel)
+        mHost.ClearDuelRulesNote();
+    mEndLevelDialog->SetVisible(true);
     mEndLevelDialog->mMouseVisible = true;
     mMatch.dialogs.endLevelShown = true;
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mEndLevelDialog.get()))
@@ -509,9 +512,9 @@ void Board::ShowReplayDialog()
 
 void Board::PositionEndLevelDialog()
 {
-    // todo: the dialog's preferred height for its built width
-    const int width = mEndLevelDialog->mWidth;
-    const int height = mEndLevelDialog->mHeight;
+    EndLevelDialog& dialog = *mEndLevelDialog;
+    const int width = dialog.mContentWidth;
+    const int height = dialog.GetPreferredHeight(width);
     int y = std::max((600 - height) / 2, 55);
     if (y + height > 590)
         y = 590 - height;

@@ -7,14 +7,47 @@
 #include "game/board/BoardRecords.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/players/GameMode.h"
+#include "game/players/HighScoreMgr.h"
 
+#include <array>
 #include <string>
 
 namespace Kova {
 
 class CharacterMgr;
+class DialogListener;
 class ImageMgr;
 class WidgetMover;
+
+// The screens the results dialog leads on to.
+enum class BoardRoute : int { MainMenu, LevelScreen, TrophyScreen, StoryScreen, ProgressScreen };
+
+// The profile's tally of advice lines the results dialog showed: quotes by
+// character 0-9, tips in `other`.
+struct AdviceTally {
+    int total = 0;
+    std::array<int, 10> counts{};
+    int other = 0;
+};
+
+// What the stage tip shows of the current catalogue level.
+struct StageTipText {
+    bool hasLevel = false;
+    std::string title;
+    std::string text;
+    // 0-2 an instruction picture; any other number shows the stage character.
+    int picture = -1;
+};
+
+// The profile's character choices the character dialog starts from and stores.
+struct CharacterChoice {
+    std::array<int, 2> characters{0, 1};
+    bool againstComputer = true;
+    // -1 easy, 0 normal, 1 hard, 2 master.
+    int difficulty = -1;
+    std::string firstName;
+    std::string secondName;
+};
 
 class BoardHost {
 public:
@@ -151,6 +184,41 @@ public:
     virtual void MarkProfileChanged() = 0;
     // The application's duel record; null without one.
     virtual DuelRecord* GetDuelRecord() = 0;
+
+    // ---- The results, stage tip and character dialogs ------------------------------
+    virtual AdviceTally GetAdviceTally() const = 0;
+    virtual int GetAdventureCompletions() const = 0;
+    virtual int GetAdventureRetries() const = 0;
+    virtual bool IsStoryPending() const = 0;
+    // Unlocks what the profile's records now earn; the number of new ones.
+    virtual int CheckUnlocks() = 0;
+    virtual void ClearLevelRetries() = 0;
+    virtual void SaveProfile() = 0;
+    // The duel rules note shows once; two-player results clear it.
+    virtual void ClearDuelRulesNote() = 0;
+    // The current catalogue level's ace score; -1 without one.
+    virtual int GetCurrentAceScore() const = 0;
+    virtual std::string GetStageTip(int number) const = 0;
+    // The level's high-score table, made when missing; null for an empty name.
+    virtual HighScoreTable* GetLevelHighScores(const std::string& level) = 0;
+    virtual void SaveHighScores() = 0;
+    // Leaves the board for a screen; the progress screen takes its mode.
+    virtual void ShowRoute(BoardRoute route, int mode) = 0;
+    // The restart question, at that y when 1 or more.
+    virtual void ConfirmRestart(int y) = 0;
+    virtual void StopAllMusic() = 0;
+    // The name entry dialog under the id, holding the name, sliding in from
+    // above at that place; a null listener leaves its result to the application.
+    virtual void OpenNameDialog(int id, const std::string& name, int x, int y, int width,
+                                DialogListener* listener) = 0;
+    // The text of the name dialog open under the id; empty without one.
+    virtual std::string GetNameDialogText(int id) const = 0;
+    virtual void DismissDialog(int id) = 0;
+    virtual StageTipText GetStageTipText() const = 0;
+    virtual CharacterChoice GetCharacterChoice() const = 0;
+    virtual void StoreCharacterChoice(const CharacterChoice& choice, bool duel) = 0;
+    // The open character slots of the profile (furthest stage + 1, 11 from stage 10 on).
+    virtual int GetOpenCharacterSlots() const = 0;
 };
 
 } // namespace Kova

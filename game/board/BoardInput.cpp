@@ -220,9 +220,9 @@ bool Board::IsSysCharHandled(char ch) const
     return IsEditorOpen() && std::toupper(static_cast<unsigned char>(ch)) == 'Z';
 }
 
-void Board::SetHighScoreName(const std::string& name)
+void Board::SubmitHighScoreName(const std::string& name)
 {
-    mEndLevelDialog->SetHighScoreName(name);
+    mEndLevelDialog->SetNewHighScoreName(name);
 }
 
 } // namespace Kova

@@ -103,7 +103,7 @@ void Board::PlayReplaySnapshot(int index)
 
     if (RestoreReplaySnapshot(chosen, true)) {
         mReplayCatchUp = ReplayCatchUpSteps;
-        mEndLevelDialog->mVisible = false;
+        mEndLevelDialog->SetVisible(false);
         ShowReplayDialog();
         return;
     }
@@ -134,7 +134,7 @@ void Board::StopReplay()
         mReplayDialog->StartSlideOut(1, GetReplayDialogPeekY());
     // todo: the in-game interface leaves its replay mode
     if (IsInManager(mEndLevelDialog.get()))
-        mEndLevelDialog->mVisible = true;
+        mEndLevelDialog->SetVisible(true);
 }
 
 void Board::PositionReplayDialog()

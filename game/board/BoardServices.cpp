@@ -178,16 +178,6 @@ void Board::DrawPlayFieldPicture(bool in3D)
     mPlayFieldPictureValid = true;
 }
 
-bool Board::ShowStageDialog(bool /*slideIn*/)
-{
-    return false;
-}
-
-bool Board::ShowCharacterDialog(bool /*slideIn*/)
-{
-    return false;
-}
-
 void Board::InstallDrawQueries()
 {
     gGameDrawQueries.boardTick = [] {

@@ -327,7 +327,7 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
         mMatch.rules->StartResumedLevel();
         SetUpCurves();
     } else if (mMatch.rules->mState == RulesWaitForDialogs) {
-        // todo: open the character dialog again (ShowCharacterDialog) once it exists
+        ShowCharacterDialog(true);
     }
     mInterfaceMgr->UpdateTopScore();
     // The panels follow the character the saved game selected.

@@ -118,6 +118,8 @@ public:
     int GetTopScore() const { return mTopScore; }
     const std::string& GetTopScoreName() const { return mTopScoreName; }
     int GetAdventureTotal() const { return mAdventureTotal; }
+    // The results' tally counts the total up.
+    void SetAdventureTotal(int total) { mAdventureTotal = total; }
     int GetStageNumber() const { return mStageNumber; }
     int GetLevelNumber() const { return mLevelNumber; }
 

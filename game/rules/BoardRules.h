@@ -39,6 +39,15 @@ enum RulesState : int {
 
 inline constexpr int RulesStyleShotCount = 24;
 
+// What the results dialog reads of the level that ended.
+struct LevelEndFacts {
+    int startScore = 0;
+    int pegsHit = 0;
+    int pegCount = 0;
+    // The profile's retries of the level as it started.
+    int retries = 0;
+};
+
 class BoardRules {
 public:
     virtual ~BoardRules() = default;
@@ -156,6 +165,7 @@ public:
     virtual const ScoreStats& GetLevelStats(int player) const = 0;
     // The power the player keeps for the whole level (0 none).
     virtual int GetPermanentPower(int player) const = 0;
+    virtual LevelEndFacts GetLevelEndFacts() const = 0;
 };
 
 } // namespace Kova

@@ -140,6 +140,11 @@ public:
     int GetLevelStylePoints() const override { return mLevelStylePoints; }
     const ScoreStats& GetLevelStats(int player) const override { return mPlayerStats[player == 1 ? 1 : 0]; }
     int GetPermanentPower(int player) const override { return mPermanentPower[player == 1 ? 1 : 0]; }
+    LevelEndFacts GetLevelEndFacts() const override
+    {
+        return {mLevelStartScores[0], static_cast<int>(mPegsHitInLevel), static_cast<int>(mLevelPegs.size()),
+                mLevelRetries};
+    }
     bool IsZenThisShot() const override { return mZenThisShot; }
     bool AreShotPegSetsEmpty() const override { return mOrangePegs.empty() && mOtherPegs.empty(); }
     bool GetLightningRodPosition(Vector2& tip) const override;

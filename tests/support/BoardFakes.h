@@ -122,6 +122,8 @@ public:
     int GetLevelStylePoints() const override { return 0; }
     const ScoreStats& GetLevelStats(int player) const override { return levelStats[player == 1 ? 1 : 0]; }
     int GetPermanentPower(int /*player*/) const override { return 0; }
+    LevelEndFacts GetLevelEndFacts() const override { return levelEndFacts; }
+    LevelEndFacts levelEndFacts;
 
     int guideReveal = 0;
     bool zenThisShot = false;
@@ -349,6 +351,67 @@ public:
         return true;
     }
     DuelRecord* GetDuelRecord() override { return &duel; }
+
+    // ---- The results, stage tip and character dialogs ------------------------
+    AdviceTally advice;
+    int adventureCompletions = 0;
+    int adventureRetries = 0;
+    bool storyPending = false;
+    int newUnlocks = 0;
+    int aceScore = -1;
+    std::map<std::string, HighScoreTable> highScores;
+    int highScoreSaves = 0;
+    std::vector<std::string> routes; // "route mode" in order
+    StageTipText stageTip;
+    CharacterChoice characterChoice;
+    int openCharacterSlots = 1;
+    std::vector<std::string> nameDialogs; // "id|name|x|y|width"
+    std::map<int, std::string> nameDialogTexts;
+    AdviceTally GetAdviceTally() const override { return advice; }
+    int GetAdventureCompletions() const override { return adventureCompletions; }
+    int GetAdventureRetries() const override { return adventureRetries; }
+    bool IsStoryPending() const override { return storyPending; }
+    int CheckUnlocks() override { return newUnlocks; }
+    void ClearLevelRetries() override { records.push_back("ClearLevelRetries"); }
+    void SaveProfile() override { records.push_back("SaveProfile"); }
+    void ClearDuelRulesNote() override { records.push_back("ClearDuelRulesNote"); }
+    int GetCurrentAceScore() const override { return aceScore; }
+    std::string GetStageTip(int number) const override { return "Tip " + std::to_string(number); }
+    HighScoreTable* GetLevelHighScores(const std::string& level) override
+    {
+        return level.empty() ? nullptr : &highScores[level];
+    }
+    void SaveHighScores() override { ++highScoreSaves; }
+    void ShowRoute(BoardRoute route, int mode) override
+    {
+        routes.push_back(std::to_string(static_cast<int>(route)) + " " + std::to_string(mode));
+    }
+    void ConfirmRestart(int y) override { calls.push_back("ConfirmRestart " + std::to_string(y)); }
+    void StopAllMusic() override { calls.push_back("StopAllMusic"); }
+    void OpenNameDialog(int id, const std::string& name, int x, int y, int width, DialogListener* /*listener*/) override
+    {
+        nameDialogs.push_back(std::to_string(id) + "|" + name + "|" + std::to_string(x) + "|" + std::to_string(y) +
+                              "|" + std::to_string(width));
+        nameDialogTexts[id] = name;
+    }
+    std::string GetNameDialogText(int id) const override
+    {
+        const auto found = nameDialogTexts.find(id);
+        return found != nameDialogTexts.end() ? found->second : std::string();
+    }
+    void DismissDialog(int id) override
+    {
+        nameDialogTexts.erase(id);
+        calls.push_back("DismissDialog " + std::to_string(id));
+    }
+    StageTipText GetStageTipText() const override { return stageTip; }
+    CharacterChoice GetCharacterChoice() const override { return characterChoice; }
+    void StoreCharacterChoice(const CharacterChoice& choice, bool duel) override
+    {
+        characterChoice = choice;
+        records.push_back(std::string("StoreCharacterChoice ") + (duel ? "duel" : "single"));
+    }
+    int GetOpenCharacterSlots() const override { return openCharacterSlots; }
 };
 
 // A framework application object (not initialised: no window, no display)

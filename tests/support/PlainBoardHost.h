@@ -105,6 +105,31 @@ public:
     bool AddTargetLevel(const std::string& /*name*/, bool /*catalogue*/) override { return false; }
     void MarkProfileChanged() override {}
     DuelRecord* GetDuelRecord() override { return nullptr; }
+    AdviceTally GetAdviceTally() const override { return {}; }
+    int GetAdventureCompletions() const override { return 0; }
+    int GetAdventureRetries() const override { return 0; }
+    bool IsStoryPending() const override { return false; }
+    int CheckUnlocks() override { return 0; }
+    void ClearLevelRetries() override {}
+    void SaveProfile() override {}
+    void ClearDuelRulesNote() override {}
+    int GetCurrentAceScore() const override { return -1; }
+    std::string GetStageTip(int /*number*/) const override { return {}; }
+    HighScoreTable* GetLevelHighScores(const std::string& /*level*/) override { return nullptr; }
+    void SaveHighScores() override {}
+    void ShowRoute(BoardRoute /*route*/, int /*mode*/) override {}
+    void ConfirmRestart(int /*y*/) override {}
+    void StopAllMusic() override {}
+    void OpenNameDialog(int /*id*/, const std::string& /*name*/, int /*x*/, int /*y*/, int /*width*/,
+                        DialogListener* /*listener*/) override
+    {
+    }
+    std::string GetNameDialogText(int /*id*/) const override { return {}; }
+    void DismissDialog(int /*id*/) override {}
+    StageTipText GetStageTipText() const override { return {}; }
+    CharacterChoice GetCharacterChoice() const override { return {}; }
+    void StoreCharacterChoice(const CharacterChoice& /*choice*/, bool /*duel*/) override {}
+    int GetOpenCharacterSlots() const override { return 1; }
 };
 
 } // namespace Test

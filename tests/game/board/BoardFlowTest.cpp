@@ -296,14 +296,26 @@ TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
 
 TEST_F(BoardFlowTest, EndLevelDialogStaysOnScreen)
 {
+    // Short and tall contents: centred, at least 55 from the top, the bottom above 591.
+    EndLevelDialog& dialog = *board->mEndLevelDialog;
     const struct {
-        int height, y;
-    } cases[] = {{100, 250}, {480, 60}, {520, 55}, {540, 50}};
+        bool summary, rows, table, boxes;
+    } cases[] = {{false, false, false, false}, {true, true, false, false}, {true, true, true, true}};
     for (const auto& c : cases) {
-        board->mEndLevelDialog->Resize(0, 0, 400, c.height);
+        dialog.mStageSummary = c.summary;
+        dialog.mScoreRows = c.rows;
+        dialog.mHighScoreShown = c.table;
+        dialog.mPlayerBoxes = c.boxes;
+        dialog.mContentWidth = c.boxes ? 500 : 440;
         board->PositionEndLevelDialog();
-        EXPECT_EQ(board->mEndLevelDialog->mX, 200) << c.height;
-        EXPECT_EQ(board->mEndLevelDialog->mY, c.y) << c.height;
+        const int height = dialog.GetPreferredHeight(dialog.mContentWidth);
+        EXPECT_EQ(dialog.mWidth, dialog.mContentWidth);
+        EXPECT_EQ(dialog.mHeight, height);
+        EXPECT_EQ(dialog.mX, (800 - dialog.mWidth) / 2);
+        EXPECT_LE(dialog.mY + height, 590);
+        if (height <= 535) {
+            EXPECT_EQ(dialog.mY, std::max((600 - height) / 2, 55));
+        }
     }
 }
 

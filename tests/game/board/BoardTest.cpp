@@ -88,8 +88,11 @@ TEST_F(BoardTest, DeletingTheBoardTakesItsDialogsOutOfTheManagerFirst)
     ASSERT_TRUE(manager().HasChild(slotMachine));
     manager().RemoveChild(board.get());
     // Leaving the manager takes the slot machine down; the shown end-level
-    // dialog slides out.
+    // dialog slides out and leaves once it is above the window.
     EXPECT_FALSE(manager().HasChild(slotMachine));
+    EXPECT_TRUE(board->mEndLevelDialog->mClosing);
+    for (int i = 0; i < 100 && manager().HasChild(endLevel); ++i)
+        board->mEndLevelDialog->Update();
     EXPECT_FALSE(manager().HasChild(endLevel));
 
     board->ShowEndLevelDialog();

@@ -1,0 +1,77 @@
+// The board's pre-level dialogs (the stage tip and the character choice) and
+// the name entry of the results' new high-score line.
+
+#include "game/board/Board.h"
+
+#include "framework/app/KovaAppBase.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/board/BoardHost.h"
+#include "game/board/CharacterDialog.h"
+#include "game/board/StageDialog.h"
+#include "game/content/GameHelpers.h"
+#include "game/rules/BoardRules.h"
+
+#include <memory>
+
+namespace Kova {
+
+namespace BoardDialogPlaces {
+
+constexpr int CharacterY = 60;
+constexpr int DuelCharacterY = 40;
+constexpr int StageY = 100;
+constexpr int NameEntryId = 16;
+constexpr int NameEntryX = 225;
+constexpr int NameEntryWidth = 350;
+
+} // namespace BoardDialogPlaces
+
+bool Board::ShowCharacterDialog(bool slideIn)
+{
+    using namespace BoardDialogPlaces;
+    if (AppInstance == nullptr)
+        return false;
+    mMatch.dialogs.boardDialogUp = true;
+    auto dialog = std::make_unique<CharacterDialog>(*this);
+    const int width = dialog->mWidth;
+    const int y = dialog->mDuel ? DuelCharacterY : CharacterY;
+    dialog->Resize((800 - width) / 2, y, width, dialog->GetPreferredHeight(width));
+    CharacterDialog* shown = dialog.release();
+    // The application's dialog list owns it from here.
+    AppInstance->AddDialogById(CharacterDialog::DialogId, shown);
+    if (slideIn)
+        shown->StartSlideIn(GlimoraDialog::FromAbove);
+    return true;
+}
+
+bool Board::ShowStageDialog(bool slideIn)
+{
+    using namespace BoardDialogPlaces;
+    const StageTipText tip = mHost.GetStageTipText();
+    if (!tip.hasLevel || tip.text.empty() || AppInstance == nullptr)
+        return false;
+    if (mLevelsSinceResume > 1)
+        return false;
+    mMatch.dialogs.boardDialogUp = true;
+    if (mHost.GetAdventureStage() < 10 && mMatch.rules->mCharacters[0] != GetCharacterOrder(mHost.GetCurrentStage()))
+        ChoosePlayers(true);
+    const bool characterFollows = mGameMode != GameModeAdventure;
+    auto dialog = std::make_unique<StageDialog>(*this, -1, characterFollows);
+    const int width = dialog->mWidth;
+    dialog->Resize((800 - width) / 2, StageY, width, dialog->GetPreferredHeight(width));
+    StageDialog* shown = dialog.release();
+    AppInstance->AddDialogById(StageDialog::DialogId, shown);
+    if (slideIn)
+        shown->StartSlideIn(GlimoraDialog::FromAbove);
+    if (WidgetManager* manager = GetManager())
+        manager->SetFocus(shown);
+    return true;
+}
+
+void Board::ShowEnterNameDialog(const std::string& name)
+{
+    using namespace BoardDialogPlaces;
+    mHost.OpenNameDialog(NameEntryId, name, NameEntryX, -1, NameEntryWidth, nullptr);
+}
+
+} // namespace Kova

@@ -1,0 +1,39 @@
+#pragma once
+// "Brisko Wisdom": the hint a level carries before it starts, beside the
+// stage character's portrait or over one of the instruction pictures. "Ok"
+// hands the board back, and may lead on to the character choice.
+
+#include "game/board/BoardHost.h"
+#include "game/controls/GlimoraDialog.h"
+
+namespace Kova {
+
+class Board;
+
+class StageDialog : public GlimoraDialog {
+public:
+    static constexpr int DialogId = 39;
+    static constexpr int Width = 400;
+    static constexpr int MinHeight = 220;
+
+    // A slot of -1 takes the application's current stage.
+    StageDialog(Board& board, int characterSlot, bool characterFollows);
+
+    // Picture mode: an instruction picture 0-2 of a level that has one.
+    bool IsPictureMode() const;
+    int GetPreferredHeight(int width) override;
+    void Draw(Graphics& g) override;
+    void ButtonClicked(int id) override;
+
+    StageTipText mTip;
+    int mCharacterSlot;
+    bool mCharacterFollows;
+    bool mPortrait = true;
+    // The text's height as last drawn.
+    int mTextHeight = 0;
+
+private:
+    Board& mBoard;
+};
+
+} // namespace Kova

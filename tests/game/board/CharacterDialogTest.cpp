@@ -1,0 +1,167 @@
+// The character choice on fakes: locks, a challenge's fixed character, the
+// duel's radio boxes, the reveal of a random pick and the second name.
+
+#include "BoardTestSupport.h"
+
+#include "game/board/CharacterDialog.h"
+#include "game/content/GameHelpers.h"
+#include "game/controls/GlimoraCheckbox.h"
+
+namespace Kova::Test {
+namespace {
+
+class CharacterDialogTest : public testing::Test {
+public:
+    void SetUp() override
+    {
+        board = std::make_unique<Board>(host, [this](Board& b) {
+            auto r = std::make_unique<ScriptedRules>(b);
+            rules = r.get();
+            return r;
+        });
+        host.profile = true;
+    }
+
+    std::unique_ptr<CharacterDialog> Make(int mode, bool duel)
+    {
+        board->mGameMode = mode;
+        rules->mDuel = duel;
+        return std::make_unique<CharacterDialog>(*board);
+    }
+
+    BoardTestEnvironment environment;
+    BoardTestApp app;
+    FakeBoardHost host;
+    ScriptedRules* rules = nullptr;
+    std::unique_ptr<Board> board;
+};
+
+TEST_F(CharacterDialogTest, SlotsOpenWithTheAdventure)
+{
+    const struct {
+        int openSlots;
+        std::vector<int> available;
+    } cases[] = {{1, {0, 11}}, {4, {0, 1, 2, 3, 11}}, {11, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}};
+    for (const auto& c : cases) {
+        host.openCharacterSlots = c.openSlots;
+        auto dialog = Make(GameModeQuickPlay, false);
+        std::vector<int> available;
+        for (int slot = 0; slot < CharacterDialog::SlotCount; ++slot)
+            if (dialog->IsSlotAvailable(0, slot))
+                available.push_back(slot);
+        EXPECT_EQ(available, c.available) << c.openSlots;
+        EXPECT_EQ(dialog->mWidth, 400);
+    }
+}
+
+TEST_F(CharacterDialogTest, ALockedLastCharacterIsNotPreselected)
+{
+    host.openCharacterSlots = 1;
+    // The profile's character sits in slot 1, which is still locked.
+    host.characterChoice.characters[0] = GetCharacterOrder(1);
+    auto dialog = Make(GameModeQuickPlay, false);
+    EXPECT_EQ(dialog->GetTickedSlot(0), 0);
+
+    // A locked slot takes no click.
+    dialog->ButtonPressedWithClicks(1, 1);
+    EXPECT_EQ(dialog->GetTickedSlot(0), 0);
+    dialog->ButtonPressedWithClicks(CharacterDialog::RandomSlot, 1);
+    EXPECT_EQ(dialog->GetTickedSlot(0), CharacterDialog::RandomSlot);
+}
+
+TEST_F(CharacterDialogTest, AChallengeThatFixesTheCharacterShutsTheOthers)
+{
+    host.openCharacterSlots = 11;
+    RefPtr<TrophyInfo> challenge(new TrophyInfo);
+    challenge->mLevels = {"spiral"};
+    challenge->mCharacters = {GetCharacterOrder(4)};
+    board->mTrophy = challenge;
+    board->mCharacterForced = true;
+    auto dialog = Make(GameModeChallenge, false);
+    for (int slot = 0; slot < CharacterDialog::SlotCount; ++slot)
+        EXPECT_EQ(dialog->IsSlotAvailable(0, slot), slot == 4) << slot;
+}
+
+TEST_F(CharacterDialogTest, RadioBoxesExcludeEachOtherAndDifficultiesFollowTheComputer)
+{
+    host.characterChoice.againstComputer = false;
+    auto dialog = Make(GameModeDuel, true);
+    EXPECT_EQ(dialog->mWidth, 520);
+    EXPECT_EQ(dialog->mDialogHeader, "Two Player Selection");
+    EXPECT_TRUE(dialog->GetOption(CharacterDialog::PlayFriend)->mChecked);
+    EXPECT_FALSE(dialog->GetOption(CharacterDialog::Easy)->mVisible);
+
+    dialog->GetOption(CharacterDialog::PlayComputer)->mChecked = true;
+    dialog->CheckboxToggled(CharacterDialog::PlayComputer, true);
+    EXPECT_FALSE(dialog->GetOption(CharacterDialog::PlayFriend)->mChecked);
+    for (int option = CharacterDialog::Easy; option <= CharacterDialog::Master; ++option)
+        EXPECT_TRUE(dialog->GetOption(option)->mVisible) << option;
+
+    dialog->GetOption(CharacterDialog::Hard)->mChecked = true;
+    dialog->CheckboxToggled(CharacterDialog::Hard, true);
+    int ticked = 0;
+    for (int option = CharacterDialog::Easy; option <= CharacterDialog::Master; ++option)
+        ticked += dialog->GetOption(option)->mChecked ? 1 : 0;
+    EXPECT_EQ(ticked, 1);
+    EXPECT_EQ(dialog->GetTickedDifficulty(), 1);
+
+    dialog->GetOption(CharacterDialog::PlayFriend)->mChecked = true;
+    dialog->CheckboxToggled(CharacterDialog::PlayFriend, true);
+    EXPECT_FALSE(dialog->GetOption(CharacterDialog::PlayComputer)->mChecked);
+    EXPECT_FALSE(dialog->GetOption(CharacterDialog::Hard)->mVisible);
+}
+
+TEST_F(CharacterDialogTest, ARandomDuelPickIsRevealedBeforeTheStart)
+{
+    host.openCharacterSlots = 11;
+    auto dialog = Make(GameModeDuel, true);
+    rules->mState = RulesWaitForDialogs;
+    board->mMatch.dialogs.boardDialogUp = true;
+    dialog->SelectSlot(1, CharacterDialog::RandomSlot);
+    dialog->ButtonClicked(Dialog::YesButtonId);
+    EXPECT_EQ(dialog->mRevealCounter, 1);
+    EXPECT_TRUE(board->mMatch.dialogs.boardDialogUp);
+    // Play Now! waits for the reveal.
+    dialog->ButtonClicked(Dialog::YesButtonId);
+    EXPECT_EQ(dialog->mRevealCounter, 1);
+    int updates = 0;
+    while (board->mMatch.dialogs.boardDialogUp && updates < 500) {
+        dialog->Update();
+        ++updates;
+    }
+    EXPECT_EQ(updates, CharacterDialog::RevealEnd - 1);
+    EXPECT_EQ(dialog->mRevealCounter, -1);
+
+    // Without a random pick the start is at once.
+    auto plain = Make(GameModeDuel, true);
+    board->mMatch.dialogs.boardDialogUp = true;
+    plain->SelectSlot(0, 0);
+    plain->SelectSlot(1, 1);
+    plain->ButtonClicked(Dialog::YesButtonId);
+    EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
+}
+
+TEST_F(CharacterDialogTest, AnEmptySecondNameIsStoredAsPlayer2AndShownAsPlayer2)
+{
+    auto dialog = Make(GameModeDuel, true);
+    EXPECT_EQ(dialog->mNames[1], "Player 2");
+    dialog->ButtonClicked(CharacterDialog::NameButtonId + 1);
+    ASSERT_EQ(host.nameDialogs.size(), 1u);
+    host.nameDialogTexts[CharacterDialog::NameDialogId] = "";
+    dialog->DialogButtonClicked(CharacterDialog::NameDialogId, Dialog::YesButtonId);
+    EXPECT_EQ(dialog->mNames[1], "Player 2");
+    EXPECT_EQ(host.calls.back(), "DismissDialog 40");
+
+    dialog->Commit();
+    EXPECT_EQ(host.characterChoice.secondName, "Player2");
+    EXPECT_EQ(host.records.back(), "StoreCharacterChoice duel");
+
+    dialog->ButtonClicked(CharacterDialog::NameButtonId + 1);
+    host.nameDialogTexts[CharacterDialog::NameDialogId] = "Cleo";
+    dialog->DialogButtonClicked(CharacterDialog::NameDialogId, Dialog::YesButtonId);
+    dialog->Commit();
+    EXPECT_EQ(host.characterChoice.secondName, "Cleo");
+}
+
+} // namespace
+} // namespace Kova::Test

@@ -1,0 +1,73 @@
+// The stage tip on fakes: its measured height, portrait or picture, and
+// what "Ok" leads on to.
+
+#include "BoardTestSupport.h"
+
+#include "game/board/CharacterDialog.h"
+#include "game/board/StageDialog.h"
+
+namespace Kova::Test {
+namespace {
+
+class StageDialogTest : public testing::Test {
+public:
+    void SetUp() override
+    {
+        board = std::make_unique<Board>(host, [this](Board& b) {
+            auto r = std::make_unique<ScriptedRules>(b);
+            rules = r.get();
+            return r;
+        });
+    }
+
+    BoardTestEnvironment environment;
+    BoardTestApp app;
+    FakeBoardHost host;
+    ScriptedRules* rules = nullptr;
+    std::unique_ptr<Board> board;
+};
+
+TEST_F(StageDialogTest, PortraitOrPictureAndHeight)
+{
+    const struct {
+        bool hasLevel;
+        std::string text;
+        int picture;
+        bool pictureMode;
+    } cases[] = {{false, "", -1, false}, {true, "", -1, false}, {true, "Aim well.", 0, true},
+                 {true, "Aim well.", 2, true}, {true, "Aim well.", 3, false}};
+    for (const auto& c : cases) {
+        host.stageTip = {c.hasLevel, "", c.text, c.picture};
+        StageDialog dialog(*board, -1, false);
+        EXPECT_EQ(dialog.IsPictureMode(), c.pictureMode) << c.picture;
+        EXPECT_EQ(dialog.mWidth, StageDialog::Width);
+        // Short texts (no font draws none here) keep the minimum.
+        EXPECT_EQ(dialog.mHeight, 220);
+    }
+    host.stageTip = {true, "Orchard", "Text", -1};
+    StageDialog titled(*board, 3, false);
+    EXPECT_EQ(titled.mDialogHeader, "Orchard");
+    EXPECT_EQ(titled.mCharacterSlot, 3);
+    titled.mTextHeight = 90;
+    EXPECT_EQ(titled.GetPreferredHeight(400), 250);
+}
+
+TEST_F(StageDialogTest, OkHandsTheBoardBackAndMayOpenTheCharacterChoice)
+{
+    host.stageTip = {true, "", "Aim well.", -1};
+    board->mMatch.dialogs.boardDialogUp = true;
+    StageDialog dialog(*board, -1, false);
+    dialog.ButtonClicked(Dialog::YesButtonId);
+    EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
+    EXPECT_EQ(board->mStartDelay, 20);
+    EXPECT_EQ(app.GetDialog(CharacterDialog::DialogId), nullptr);
+
+    host.profile = true;
+    StageDialog follows(*board, -1, true);
+    follows.ButtonClicked(Dialog::YesButtonId);
+    EXPECT_TRUE(board->mMatch.dialogs.boardDialogUp);
+    EXPECT_NE(app.GetDialog(CharacterDialog::DialogId), nullptr);
+}
+
+} // namespace
+} // namespace Kova::Test
