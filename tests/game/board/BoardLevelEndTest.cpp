@@ -314,7 +314,8 @@ TEST_F(BoardLevelEndTest, RecordCallsComeInOrder)
     };
     EXPECT_EQ(host.records, adventure);
     EXPECT_EQ(board->mEndLevelDialog->mResultKind, 0);
-    EXPECT_TRUE(board->mLevelCompletePending);
+    // The stage summary shows no advice line, so the profile's advice tally has nothing to count.
+    EXPECT_FALSE(board->mLevelCompletePending);
 
     // A challenge completed at its last level.
     host.records.clear();

@@ -6,6 +6,7 @@
 
 #include "framework/resources/Buffer.h"
 #include "framework/resources/DataSync.h"
+#include "game/board/CharacterDialog.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/SlotMachineDialog.h"
 #include "game/physics/Gun.h"
@@ -532,6 +533,21 @@ TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
             EXPECT_EQ(fresh->mTitleCurves[0].time, 0.0);
         }
     }
+}
+
+TEST_F(BoardStateTest, AGameSavedWhileChoosingCharactersAsksAgain)
+{
+    ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
+    board->mGameMode = GameModeQuickPlay;
+    rules->mState = RulesWaitForDialogs;
+    const std::vector<std::uint8_t> saved = BytesOf(*board->CaptureReplaySnapshot());
+    StateRules* freshRules = nullptr;
+    std::unique_ptr<Board> fresh = MakeBoard(&freshRules);
+    ASSERT_EQ(app.GetDialog(CharacterDialog::DialogId), nullptr);
+    ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
+    EXPECT_NE(app.GetDialog(CharacterDialog::DialogId), nullptr);
+    EXPECT_TRUE(fresh->mMatch.dialogs.boardDialogUp);
+    app.CloseDialogById(CharacterDialog::DialogId);
 }
 
 TEST_F(BoardStateTest, LevelStatsAreCommittedOncePerLevel)

@@ -97,10 +97,12 @@ TEST_F(BoardLinkTest, ProfileMusicAndDialogsComeFromTheHost)
     EXPECT_EQ(host.profileRecord.GetFlipperHintCount(), 2);
     EXPECT_FALSE(link->WantsFlipperHint());
 
-    // The board has no stage or character dialog yet: the rules go on without.
+    // A level without a tip shows no stage dialog; the character choice shows and holds the rules.
     EXPECT_FALSE(link->ShowStartDialog(StartDialog::Stage, true));
-    EXPECT_FALSE(link->ShowStartDialog(StartDialog::Character, false));
     EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
+    EXPECT_TRUE(link->ShowStartDialog(StartDialog::Character, false));
+    EXPECT_TRUE(board->mMatch.dialogs.boardDialogUp);
+    app.CloseDialogById(1);
 }
 
 TEST_F(BoardLinkTest, AChallengeWhoseGoalIsNotAWinIsDoneOnceItsRequirementsAreMet)
