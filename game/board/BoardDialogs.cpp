@@ -26,10 +26,20 @@ constexpr int NameEntryWidth = 350;
 
 } // namespace BoardDialogPlaces
 
+namespace {
+
+// Headless boards (a rules harness, a replay without a window) have no dialogs: the rules go on without.
+bool CanShowDialogs()
+{
+    return AppInstance != nullptr && AppInstance->widgetManager != nullptr;
+}
+
+} // namespace
+
 bool Board::ShowCharacterDialog(bool slideIn)
 {
     using namespace BoardDialogPlaces;
-    if (AppInstance == nullptr)
+    if (!CanShowDialogs())
         return false;
     mMatch.dialogs.boardDialogUp = true;
     auto dialog = std::make_unique<CharacterDialog>(*this);
@@ -48,7 +58,7 @@ bool Board::ShowStageDialog(bool slideIn)
 {
     using namespace BoardDialogPlaces;
     const StageTipText tip = mHost.GetStageTipText();
-    if (!tip.hasLevel || tip.text.empty() || AppInstance == nullptr)
+    if (!tip.hasLevel || tip.text.empty() || !CanShowDialogs())
         return false;
     if (mLevelsSinceResume > 1)
         return false;
