@@ -34,12 +34,18 @@ bool CanShowDialogs()
     return AppInstance != nullptr && AppInstance->widgetManager != nullptr;
 }
 
+// A replay plays what was recorded: nothing waits for the viewer's choice.
+bool CanShowDialogs(const BoardRules& rules, bool playingReplayFile)
+{
+    return CanShowDialogs() && !rules.mReplay && !playingReplayFile;
+}
+
 } // namespace
 
 bool Board::ShowCharacterDialog(bool slideIn)
 {
     using namespace BoardDialogPlaces;
-    if (!CanShowDialogs())
+    if (!CanShowDialogs(*mMatch.rules, mPlayingReplayFile))
         return false;
     mMatch.dialogs.boardDialogUp = true;
     auto dialog = std::make_unique<CharacterDialog>(*this);
@@ -58,7 +64,7 @@ bool Board::ShowStageDialog(bool slideIn)
 {
     using namespace BoardDialogPlaces;
     const StageTipText tip = mHost.GetStageTipText();
-    if (!tip.hasLevel || tip.text.empty() || !CanShowDialogs())
+    if (!tip.hasLevel || tip.text.empty() || !CanShowDialogs(*mMatch.rules, mPlayingReplayFile))
         return false;
     if (mLevelsSinceResume > 1)
         return false;
