@@ -108,6 +108,7 @@ CharacterDialog::CharacterDialog(Board& board)
         button->mOverRect = Rect(0, h, play->width, h);
         button->mDownRect = Rect(0, h, play->width, h);
         button->mLabel.clear();
+        button->Resize(0, 0, play->width, h);
     }
     mOpenSlots = host.GetOpenCharacterSlots();
 
@@ -394,10 +395,13 @@ void CharacterDialog::Resize(int x, int y, int width, int height)
         LayoutWidget(0x1203, mOptions[static_cast<std::size_t>(option - 1)].get(),
                      mOptions[static_cast<std::size_t>(option)].get(), 0, 0, 0, 0);
     DialogButton* play = mYesButton.get();
+    // The dialog's own layout stretched it over the row: back to one cel of its image.
+    const int playWidth = play->mComponentImage != nullptr ? play->mComponentImage->width : play->mWidth;
+    const int playHeight = play->mComponentImage != nullptr ? play->mComponentImage->height / 2 : play->mHeight;
     if (mDuel)
-        play->Resize(x + 204, y + height - 90, play->mWidth, play->mHeight);
+        play->Resize(x + 204, y + height - 90, playWidth, playHeight);
     else
-        play->Resize(x + 217, y + height - 61, play->mWidth, play->mHeight);
+        play->Resize(x + 217, y + height - 61, playWidth, playHeight);
     PlaceNames();
 }
 
@@ -481,6 +485,13 @@ void CharacterDialog::DrawGrid(Graphics& g, int player)
 {
     const int fade = static_cast<int>(mFadeAlpha * 255);
     const auto p = static_cast<std::size_t>(player);
+    // The frames go under the portraits, so that a frame's filled centre hides none.
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const Rect r = SlotRect(player, slot);
+        const bool ticked = mTicked[p] == slot;
+        g.DrawNineGrid(ticked ? Res::IMAGE_DLG_SELECTORFRAME : Res::IMAGE_DLG_BLUEFRAME,
+                       Rect(r.x - 8, r.y - 8, r.width + 14, r.height + 14));
+    }
     for (int slot = 0; slot < SlotCount; ++slot) {
         GlimoraButton* button = GetSlotButton(player, slot);
         if (!button->mVisible)
@@ -523,12 +534,6 @@ void CharacterDialog::DrawGrid(Graphics& g, int player)
             }
         }
         g.PopState();
-        if (!ticked)
-            g.DrawNineGrid(Res::IMAGE_DLG_BLUEFRAME, Rect(r.x - 8, r.y - 8, r.width + 14, r.height + 14));
-    }
-    if (mTicked[p] >= 0) {
-        const Rect r = SlotRect(player, mTicked[p]);
-        g.DrawNineGrid(Res::IMAGE_DLG_SELECTORFRAME, Rect(r.x - 8, r.y - 8, r.width + 14, r.height + 14));
     }
 }
 
@@ -542,6 +547,10 @@ void CharacterDialog::DrawInfoPanel(Graphics& g)
     Image* reference = ImageOf(IMAGE_CHR_CHARACTER1);
     const int portraitWidth = reference != nullptr ? reference->width : 0;
     int portraitHeight = reference != nullptr ? reference->height : 0;
+    if (random && Res::IMAGE_LS_RANDOMLEVEL != nullptr)
+        portraitHeight = Res::IMAGE_LS_RANDOMLEVEL->GetCelRect(0).height;
+    const Rect box(172, 72, portraitWidth + 16, portraitHeight + 16);
+    g.DrawNineGrid(Res::IMAGE_DLG_SELECTORFRAME, box);
     g.PushState();
     g.SetColorizeImages(true);
     g.SetColor(Color(255, 255, 255, static_cast<int>(mFadeAlpha * 255)));
@@ -549,15 +558,12 @@ void CharacterDialog::DrawInfoPanel(Graphics& g)
         if (Image* picture = Res::IMAGE_LS_RANDOMLEVEL) {
             const Rect cel = picture->GetCelRect(0);
             const int cut = std::min(cel.width, portraitWidth);
-            portraitHeight = cel.height;
             g.DrawImageSrc(picture, 180, 80, Rect(cel.x + (cel.width - cut) / 2, cel.y, cut, cel.height));
         }
     } else if (Image* portrait = ImageOf(IMAGE_CHR_CHARACTER1 + character)) {
         g.DrawImage(portrait, 180, 80);
     }
     g.PopState();
-    const Rect box(172, 72, portraitWidth + 16, portraitHeight + 16);
-    g.DrawNineGrid(Res::IMAGE_DLG_SELECTORFRAME, box);
     CharacterMgr* characters = mBoard.GetHost().GetCharacterMgr();
     g.SetColor(Color(255, 255, 255, static_cast<int>(mFadeAlpha * 255)));
     g.SetFont(Res::FONT_OVERLOAD16OUTLINE);

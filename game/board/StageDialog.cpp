@@ -76,9 +76,10 @@ void StageDialog::Draw(Graphics& g)
             const int w = portraits->GetCelWidth();
             const int h = portraits->GetCelHeight();
             const int cel = GetCharacterOrder(mCharacterSlot);
-            g.DrawImageCel(portraits, PortraitX, PortraitY, cel);
+            // The frame under the portrait, so that a filled centre hides nothing.
             g.DrawNineGrid(Res::IMAGE_DLG_SELECTORFRAME,
                            Rect(PortraitX - FrameOutset, PortraitY - FrameOutset, w + 16, h + 16));
+            g.DrawImageCel(portraits, PortraitX, PortraitY, cel);
         }
         if (mTip.hasLevel)
             mTextHeight = g.DrawWrappedText(mTip.text, Rect(PortraitTextX, TextTop, right - PortraitTextX, 1000));
@@ -91,12 +92,12 @@ void StageDialog::Draw(Graphics& g)
     mTextHeight = g.DrawWrappedText(mTip.text, Rect(PictureTextX, TextTop, textWidth, 1000));
     if (picture == nullptr)
         return;
+    g.DrawNineGrid(Res::IMAGE_DLG_SELECTORFRAME, Rect(PictureX - FrameOutset, PictureY - FrameOutset,
+                                                      pictureWidth + 16, pictureHeight + 16));
     g.SetColor(Color(0x00, 0x00, 0x44));
     g.FillRect(PictureX, PictureY, pictureWidth, pictureHeight);
     g.SetColor(Color::White);
     g.DrawImage(picture, PictureX, PictureY);
-    g.DrawNineGrid(Res::IMAGE_DLG_SELECTORFRAME, Rect(PictureX - FrameOutset, PictureY - FrameOutset,
-                                                      pictureWidth + 16, pictureHeight + 16));
 }
 
 void StageDialog::ButtonClicked(int id)

@@ -32,6 +32,13 @@ bool MainMenuShown(const Screenshot& shot, const ContentImage& purpleButton)
                                     quit.x, quit.y) >= 0.9;
 }
 
+bool ButtonShown(const Screenshot& shot, const ContentImage& button, const Rect& place, bool pointedAt)
+{
+    const int half = button.height / 2;
+    return ScreenDriver::MatchImage(shot, button, Rect(0, pointedAt ? half : 0, button.width, half), place.x,
+                                    place.y) >= 0.9;
+}
+
 double HotSpotShown(const Screenshot& shot, const ContentImage& hotSpot, const Point& at)
 {
     return ScreenDriver::MatchImage(shot, hotSpot, Rect(0, 0, hotSpot.width, hotSpot.height / 2), at.x, at.y);

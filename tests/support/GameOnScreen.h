@@ -19,6 +19,8 @@ namespace Kova::Test {
 
 // Whether the loading screen shows its "Play Now" button (either cel).
 bool PlayNowShown(const Screenshot& shot, const ContentImage& playNow);
+// Whether a two-cel button shows its upper (normal) or lower (pointed at) cel at the place.
+bool ButtonShown(const Screenshot& shot, const ContentImage& button, const Rect& place, bool pointedAt);
 // Whether the main menu is up: the top edge of its "Quit" button ("images/dialog/dlg_purplebutton.png"),
 // which the label leaves clear.
 bool MainMenuShown(const Screenshot& shot, const ContentImage& purpleButton);
