@@ -10,6 +10,7 @@
 #include "game/catalogue/CatalogueUnlocks.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/catalogue/TrophyMgr.h"
+#include "game/controls/EditDialog.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/PlayerStats.h"
 #include "game/players/ProfileMgr.h"
@@ -487,9 +488,8 @@ void OrbwrightApp::StopAllMusic()
 void OrbwrightApp::OpenNameDialog(int id, const std::string& name, int x, int y, int width,
                                   DialogListener* listener)
 {
-    // todo: the name field (ConfigureNameEdit) once the edit dialog has one; the text is kept until then
-    auto made = std::make_unique<EditDialog>(id, "Enter Name");
-    made->mText = name;
+    auto made = std::make_unique<EditDialog>(id, "Enter Name", EntryRule::Name);
+    made->SetText(name);
     if (listener != nullptr)
         made->mDialogListener = listener;
     const int height = made->GetPreferredHeight(width);
@@ -503,7 +503,7 @@ void OrbwrightApp::OpenNameDialog(int id, const std::string& name, int x, int y,
 std::string OrbwrightApp::GetNameDialogText(int id) const
 {
     const auto* dialog = dynamic_cast<const EditDialog*>(GetDialog(id));
-    return dialog != nullptr ? dialog->mText : std::string();
+    return dialog != nullptr ? dialog->GetText() : std::string();
 }
 
 StageTipText OrbwrightApp::GetStageTipText() const

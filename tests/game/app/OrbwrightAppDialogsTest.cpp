@@ -8,6 +8,7 @@
 #include "framework/resources/Buffer.h"
 #include "framework/resources/DataSync.h"
 #include "framework/widgets/DialogButton.h"
+#include "framework/widgets/EditWidget.h"
 #include "game/app/AppDialogs.h"
 #include "game/app/ContinueDialog.h"
 #include "game/app/NewUserDialog.h"
