@@ -82,10 +82,10 @@ void ClickPlayNow(ScreenDriver& game, const Pictures& pictures)
 }
 
 // The lounge's room behind the menu (and the screens drawn on its background):
-// its upper band, left of the members and the window.
+// its wallpaper right of the host's bubble, inside the screens' frame.
 bool LoungeShown(const Screenshot& shot, const ContentImage& lounge)
 {
-    return ScreenDriver::MatchImage(shot, lounge, Rect(300, 110, 300, 40), 300, 110) >= 0.9;
+    return ScreenDriver::MatchImage(shot, lounge, Rect(340, 45, 380, 40), 340, 45) >= 0.9;
 }
 
 // The note under the certificate: its box's corner at its place, the best
