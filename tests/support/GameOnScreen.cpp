@@ -39,6 +39,22 @@ bool ButtonShown(const Screenshot& shot, const ContentImage& button, const Rect&
                                     place.y) >= 0.9;
 }
 
+bool PlayThroughStageTipAndCharacterChoice(ScreenDriver& game, Screenshot& shot, std::chrono::seconds timeOut)
+{
+    const ContentImage play = ScreenDriver::LoadContentImage("images/dialog/dlg_playbutton1.png");
+    const Rect playNow(200 + 217, 60 + 520 - 61, play.width, play.height / 2);
+    const bool choice = ScreenDriver::WaitUntil([&] {
+        shot = game.Capture();
+        if (ButtonShown(shot, play, playNow, false) || ButtonShown(shot, play, playNow, true))
+            return true;
+        game.Click(400, 274);
+        return false;
+    }, timeOut);
+    if (choice)
+        game.Click(playNow.x + playNow.width / 2, playNow.y + playNow.height / 2);
+    return choice;
+}
+
 double HotSpotShown(const Screenshot& shot, const ContentImage& hotSpot, const Point& at)
 {
     return ScreenDriver::MatchImage(shot, hotSpot, Rect(0, 0, hotSpot.width, hotSpot.height / 2), at.x, at.y);

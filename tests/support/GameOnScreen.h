@@ -8,6 +8,7 @@
 #include "framework/core/Vector.h"
 #include "tests/support/ScreenDriver.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ namespace Kova::Test {
 bool PlayNowShown(const Screenshot& shot, const ContentImage& playNow);
 // Whether a two-cel button shows its upper (normal) or lower (pointed at) cel at the place.
 bool ButtonShown(const Screenshot& shot, const ContentImage& button, const Rect& place, bool pointedAt);
+// A level that opens with its stage tip and then the character choice: "Ok"
+// (in the tip's button row) until "Play Now!" stands in the 400-wide choice,
+// then "Play Now!". False when the choice never showed within the time-out.
+bool PlayThroughStageTipAndCharacterChoice(ScreenDriver& game, Screenshot& shot, std::chrono::seconds timeOut);
 // Whether the main menu is up: the top edge of its "Quit" button ("images/dialog/dlg_purplebutton.png"),
 // which the label leaves clear.
 bool MainMenuShown(const Screenshot& shot, const ContentImage& purpleButton);

@@ -176,20 +176,9 @@ void PlayFromTheLoadingScreenToABoard()
     // A right click on Quick Play starts a level the profile has unlocked.
     const Point quickPlay = MainMenu::ButtonPosition(MainMenu::QuickPlayId);
     game.Click(quickPlay.x + solo.width / 2, quickPlay.y + solo.height / 4, 3);
-    // A level may open with its stage tip and then the character choice:
-    // "Ok" (in the tip's button row) until "Play Now!" stands in its place.
-    const ContentImage play = ScreenDriver::LoadContentImage("images/dialog/dlg_playbutton1.png");
-    const Rect playNowButton(200 + 217, 60 + 520 - 61, play.width, play.height / 2);
-    const bool choice = ScreenDriver::WaitUntil([&] {
-        shot = game.Capture();
-        if (ButtonShown(shot, play, playNowButton, false) || ButtonShown(shot, play, playNowButton, true))
-            return true;
-        game.Click(400, 274);
-        return false;
-    }, std::chrono::seconds(90));
+    const bool choice = PlayThroughStageTipAndCharacterChoice(game, shot, std::chrono::seconds(90));
     game.KeepOnFailure(shot, "character-choice", choice);
     ASSERT_TRUE(choice) << game.LogText();
-    game.ClickCentre(playNowButton);
     // Aim straight down, away from the launcher.
     game.MovePointer(400, 560);
     double pegShare = 0.0;

@@ -138,6 +138,9 @@ void OpenTheMenuAndLeafThroughTheHelp()
     // A right click on Quick Play starts the first unlocked level.
     const Point quickPlay = MainMenu::ButtonPosition(MainMenu::QuickPlayId);
     game.Click(quickPlay.x + solo.width / 2, quickPlay.y + solo.height / 4, 3);
+    const bool choice = PlayThroughStageTipAndCharacterChoice(game, shot, std::chrono::seconds(90));
+    game.KeepOnFailure(shot, "menu-help-choice", choice);
+    ASSERT_TRUE(choice) << game.LogText();
     game.MovePointer(400, 560);
     const bool board = ScreenDriver::WaitUntil([&] {
         shot = game.Capture();
