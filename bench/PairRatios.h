@@ -136,8 +136,10 @@ inline bool RunPairChecks(const std::vector<PairCheck>& checks)
     return allSame;
 }
 
+// `after`, when given, reads the runs' times once the ratios are printed (goals, extra lines).
 inline int RunWithRatios(int argc, char** argv, const std::vector<PairPrefix>& pairs,
-                         const std::vector<PairCheck>& checks)
+                         const std::vector<PairCheck>& checks,
+                         const std::function<void(const PairRatioReporter&)>& after = {})
 {
     // Defaults the command line may override: repetitions, interleaved, shown as aggregates.
     std::vector<char*> args(argv, argv + argc);
@@ -166,6 +168,8 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<PairPrefix>& p
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     reporter.PrintRatios(pairs);
+    if (after)
+        after(reporter);
     return 0;
 }
 
