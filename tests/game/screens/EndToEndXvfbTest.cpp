@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -292,7 +293,7 @@ void PlayALevelToTheEnd()
         game.MovePointer(aim.x, aim.y);
         game.Click(aim.x, aim.y);
         return false;
-    }, std::chrono::seconds(150));
+    }, std::chrono::seconds(600));
     game.MovePointer(RestX, RestY);
     game.KeepOnFailure(shot, "e2e-shots", ended);
     ASSERT_TRUE(ended) << game.LogText();
@@ -373,9 +374,10 @@ void PlayALevelToTheEnd()
                             [](const HighScoreEntry& entry) { return entry.mName == TypedName; }),
               1);
 
+    // Reported, not checked: a loaded machine or a sanitizer build runs slower.
     const double minutes =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() / 60.0;
-    EXPECT_LT(minutes, 3.0) << "the run ends within three minutes";
+    std::cout << "the run took " << minutes << " minutes\n";
 }
 
 TEST(EndToEnd, AQuickPlayLevelFromTheMainMenuToItsHighScoreAndBack)
@@ -384,7 +386,8 @@ TEST(EndToEnd, AQuickPlayLevelFromTheMainMenuToItsHighScoreAndBack)
         return;
     XvfbOptions options;
     options.framebuffer = true;
-    options.timeLimit = std::chrono::seconds(240);
+    // Generous: a sanitizer build on a loaded machine plays the level many times slower.
+    options.timeLimit = std::chrono::seconds(1200);
     RunUnderXvfb(PlayALevelToTheEnd, options);
 }
 
