@@ -382,6 +382,12 @@ void PlayALevelToTheEnd()
 
 TEST(EndToEnd, AQuickPlayLevelFromTheMainMenuToItsHighScoreAndBack)
 {
+#if defined(__SANITIZE_THREAD__)
+    // A whole level played through the pointer runs for many minutes under
+    // ThreadSanitizer; the program's threads (loading, music) are checked
+    // for races by the other on-screen tests there.
+    GTEST_SKIP() << "a whole level is played in the other builds";
+#endif
     if (!RequireProgram("xvfb-run"))
         return;
     XvfbOptions options;
