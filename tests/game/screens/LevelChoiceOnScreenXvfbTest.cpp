@@ -108,7 +108,7 @@ struct DialogBox {
     int width = 0;
 };
 
-std::vector<DialogBox> FindDialogBoxes(const Screenshot& shot, const ContentImage& box)
+std::vector<DialogBox> FindChoiceDialogBoxes(const Screenshot& shot, const ContentImage& box)
 {
     const int cw = box.width / 3;
     const int ch = box.height / 3;
@@ -127,7 +127,7 @@ std::vector<DialogBox> FindDialogBoxes(const Screenshot& shot, const ContentImag
 // A box of the width, give or take the corners' soft edges (any box for -1).
 std::optional<DialogBox> DialogOfWidth(const Screenshot& shot, const ContentImage& box, int width)
 {
-    for (const DialogBox& found : FindDialogBoxes(shot, box))
+    for (const DialogBox& found : FindChoiceDialogBoxes(shot, box))
         if (width < 0 || std::abs(found.width - width) <= 4)
             return found;
     return std::nullopt;
@@ -190,7 +190,7 @@ public:
                    (top < 0 || now->top == top);
         }, step);
         if (!now)
-            for (const DialogBox& shown : FindDialogBoxes(mShot, box))
+            for (const DialogBox& shown : FindChoiceDialogBoxes(mShot, box))
                 ADD_FAILURE() << "a box at " << shown.left << ", " << shown.top << ", " << shown.width << " wide";
         return now;
     }
