@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 namespace Kova::Test {
@@ -97,75 +96,6 @@ double PegsDrawn(const Screenshot& shot, const ContentImage& strip, const std::v
             ++drawn;
     }
     return pegs.empty() ? 0.0 : static_cast<double>(drawn) / static_cast<double>(pegs.size());
-}
-
-namespace {
-
-bool NearPixel(std::uint32_t screen, std::uint32_t picture, int tolerance)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        if (std::abs(static_cast<int>((screen >> shift) & 0xFF) - static_cast<int>((picture >> shift) & 0xFF)) >
-            tolerance)
-            return false;
-    }
-    return true;
-}
-
-// The skinned box's content insets: its buttons sit inside these.
-constexpr int BoxSideInset = 35;
-constexpr int BoxBottomInset = 26;
-constexpr int ButtonGap = 8;
-
-} // namespace
-
-std::vector<Point> FindImagePart(const Screenshot& shot, const ContentImage& image, const Rect& source,
-                                 const Rect& area)
-{
-    // A few opaque pixels sift the places before the whole part is compared.
-    std::vector<Point> probes;
-    for (int y = source.y + 2; y < source.y + source.height - 2 && probes.size() < 6; y += source.height / 5)
-        for (int x = source.x + 2; x < source.x + source.width - 2 && probes.size() < 6; x += source.width / 4)
-            if ((image.Pixel(x, y) >> 24) == 0xFF)
-                probes.emplace_back(x - source.x, y - source.y);
-    std::vector<Point> found;
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            const bool candidate = std::all_of(probes.begin(), probes.end(), [&](const Point& probe) {
-                return NearPixel(shot.Pixel(x + probe.x, y + probe.y),
-                                 image.Pixel(source.x + probe.x, source.y + probe.y), 24);
-            });
-            if (candidate && ScreenDriver::MatchImage(shot, image, source, x, y, 24, 0) >= 0.9)
-                found.emplace_back(x, y);
-        }
-    }
-    return found;
-}
-
-Rect DialogBoxOnScreen::StandardButton(int index, int buttonHeight) const
-{
-    const int row = width - 2 * BoxSideInset;
-    const int y = bottom - BoxBottomInset - buttonHeight;
-    if (index < 0)
-        return Rect(left + BoxSideInset, y, row, buttonHeight);
-    const int buttonWidth = (row - ButtonGap) / 2;
-    return Rect(left + BoxSideInset + index * (buttonWidth + ButtonGap), y, buttonWidth, buttonHeight);
-}
-
-std::vector<DialogBoxOnScreen> FindDialogBoxes(const Screenshot& shot, const ContentImage& box)
-{
-    // The box's nine parts are a third of its picture each way.
-    const int cw = box.width / 3;
-    const int ch = box.height / 3;
-    const Rect bottomLeft(0, box.height - ch, cw, ch);
-    const Rect bottomRight(box.width - cw, box.height - ch, cw, ch);
-    std::vector<DialogBoxOnScreen> boxes;
-    for (const Point& left : FindImagePart(shot, box, bottomLeft, Rect(0, 0, shot.width - cw, shot.height - ch))) {
-        const std::vector<Point> rights =
-            FindImagePart(shot, box, bottomRight, Rect(left.x + cw, left.y, shot.width - cw - left.x - cw, 1));
-        if (!rights.empty())
-            boxes.push_back({left.x, left.y + ch, rights.front().x + cw - left.x});
-    }
-    return boxes;
 }
 
 } // namespace Kova::Test

@@ -40,19 +40,4 @@ std::vector<RefPtr<Ball>> LevelPegs(const std::string& content, int stage, int l
 // kinds of the strip ("images/game/ballpeg.png"), the board at its place.
 double PegsDrawn(const Screenshot& shot, const ContentImage& strip, const std::vector<RefPtr<Ball>>& pegs);
 
-// The corners at which the screen shows the source part of the picture, searched over the area (corners).
-std::vector<Point> FindImagePart(const Screenshot& shot, const ContentImage& image, const Rect& source,
-                                 const Rect& area);
-
-// A skinned dialog box ("images/dialog/dlg_dialogbox.png") on the screen, found by its bottom corners.
-struct DialogBoxOnScreen {
-    int left = 0;
-    int bottom = 0;
-    int width = 0;
-
-    // A button of the standard row (0 the first, 1 the second; -1 the one across the row), buttons this high.
-    Rect StandardButton(int index, int buttonHeight) const;
-};
-std::vector<DialogBoxOnScreen> FindDialogBoxes(const Screenshot& shot, const ContentImage& box);
-
 } // namespace Kova::Test
