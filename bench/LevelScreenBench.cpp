@@ -4,6 +4,7 @@
 // first makes sure both sides hold the same five pictures (their sizes), and
 // that the screen's are brighter than the files.
 
+#include "bench/BenchAppFolders.h"
 #include "bench/PairRatios.h"
 #include "framework/core/PathUtils.h"
 #include "framework/graphics/DDImage.h"
@@ -42,26 +43,7 @@ void SetUp()
 {
     if (gApp)
         return;
-    std::string pattern = (fs::temp_directory_path() / "kova-levelscreenbench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    gFolder = pattern;
-    setenv("XDG_CONFIG_HOME", (gFolder / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (gFolder / "share").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", gFolder.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    fs::copy(fs::path(KOVA_SOURCE_DIR) / "data", gFolder / "content", fs::copy_options::recursive);
-    fs::current_path(gFolder / "content");
-    static const std::string commandLine = "level-screen-bench";
-    Platform::SetCommandLineForTesting(&commandLine);
-    Platform::SetLibraryFolder(Platform::ProgramFolder() + "/../modules");
-    SetAppDataFolder((gFolder / "share/Quorin Games/BriskoVelmar/").string());
-    {
-        ProfileMgr profiles;
-        profiles.AddProfile("Bench")->Save();
-        profiles.Save();
-    }
+    gFolder = Bench::PrepareAppFolders("level-screen-bench");
     gApp = std::make_unique<OrbwrightApp>(std::make_unique<GameScreenSet>());
     gApp->Init();
     gApp->LoadingThreadBody();

@@ -15,6 +15,8 @@
 #include "platform/Library.h"
 #include "platform/Process.h"
 
+#include "bench/BenchAppFolders.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -69,26 +71,7 @@ void SetUp()
 {
     if (gApp != nullptr)
         return;
-    std::string pattern = (fs::temp_directory_path() / "kova-loadingbench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    gFolder = pattern;
-    setenv("XDG_CONFIG_HOME", (gFolder / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (gFolder / "share").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", gFolder.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    fs::copy(fs::path(KOVA_SOURCE_DIR) / "data", gFolder / "content", fs::copy_options::recursive);
-    fs::current_path(gFolder / "content");
-    static const std::string commandLine = "loading-screen-bench";
-    Platform::SetCommandLineForTesting(&commandLine);
-    Platform::SetLibraryFolder(Platform::ProgramFolder() + "/../modules");
-    SetAppDataFolder((gFolder / "share/Quorin Games/BriskoVelmar/").string());
-    {
-        ProfileMgr profiles;
-        profiles.AddProfile("Bench")->Save();
-        profiles.Save();
-    }
+    gFolder = Bench::PrepareAppFolders("loading-screen-bench");
     gApp = new OrbwrightApp(std::make_unique<GameScreenSet>());
     gApp->Init();
     gApp->LoadingThreadBody();

@@ -14,6 +14,7 @@
 // and the buttons) against the least such a frame must do, blitting the room's
 // picture alone; its goal is 2 ms.
 
+#include "bench/BenchAppFolders.h"
 #include "bench/PairRatios.h"
 #include "framework/core/PathUtils.h"
 #include "framework/graphics/Graphics.h"
@@ -124,28 +125,7 @@ void SetUp()
 {
     if (gApp)
         return;
-    std::string pattern = (fs::temp_directory_path() / "kova-screenbench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    gFolder = pattern;
-    setenv("XDG_CONFIG_HOME", (gFolder / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (gFolder / "share").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", gFolder.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The application may write beside its content: a copy of it.
-    fs::copy(fs::path(KOVA_SOURCE_DIR) / "data", gFolder / "content", fs::copy_options::recursive);
-    fs::current_path(gFolder / "content");
-    static const std::string commandLine = "screen-switch-bench";
-    Platform::SetCommandLineForTesting(&commandLine);
-    Platform::SetLibraryFolder(Platform::ProgramFolder() + "/../modules");
-    // A player, so that the menu asks for no name.
-    SetAppDataFolder((gFolder / "share/Quorin Games/BriskoVelmar/").string());
-    {
-        ProfileMgr profiles;
-        profiles.AddProfile("Bench")->Save();
-        profiles.Save();
-    }
+    gFolder = Bench::PrepareAppFolders("screen-switch-bench");
     gApp = std::make_unique<OrbwrightApp>(std::make_unique<GameScreenSet>());
     gApp->Init();
     gApp->LoadingThreadBody();
