@@ -336,6 +336,9 @@ public:
     // ---- Presentation ------------------------------------------------------
     std::unique_ptr<MemoryImage> mTitleCardImage;
     float mTitleCardAlpha = 1.0f;
+    // The open character dialog's fade: the title card fades with it, so that
+    // a dialog dragged aside shows the level under it.
+    float mDialogAlpha = 1.0f;
     std::array<CurveValue, TitleCurveCount> mTitleCurves;
     CurveValue mFadeCurveA;
     CurveValue mFadeCurveB;

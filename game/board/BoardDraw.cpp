@@ -389,7 +389,7 @@ void Board::DrawTitleCard(Graphics& g, Graphics& field)
     int count = static_cast<int>(GetCurveValue(trailCurve));
     if (!IsDrawing3D(g) || DialogCount() > 0)
         count = 1;
-    mTitleCardAlpha = 1.0f;
+    mTitleCardAlpha = mDialogAlpha;
     const double tx = GetCurveTime(xCurve);
     const double ty = GetCurveTime(yCurve);
     const double ts = GetCurveTime(scaleCurve);

@@ -340,6 +340,7 @@ void CharacterDialog::ButtonClicked(int id)
     }
     GlimoraDialog::ButtonClicked(id);
     mBoard.mMatch.dialogs.boardDialogUp = false;
+    mBoard.mDialogAlpha = 1.0f;
     if (mBoard.mWidgetManager != nullptr)
         mBoard.mWidgetManager->SetFocus(&mBoard);
 }
@@ -443,7 +444,7 @@ void CharacterDialog::Update()
         mFadeAlpha = std::max(mFadeAlpha - FadeStep, FadeFloor);
     else
         mFadeAlpha = std::min(mFadeAlpha + FadeStep, 1.0f);
-    // todo: the board draws under the dialog's fade alpha once it keeps one
+    mBoard.mDialogAlpha = mFadeAlpha;
     if (mDuel)
         for (int p = 0; p < 2; ++p)
             UpdateCover(p);

@@ -1,11 +1,18 @@
 // The character choice on fakes: locks, a challenge's fixed character, the
-// duel's radio boxes, the reveal of a random pick and the second name.
+// duel's radio boxes, the reveal of a random pick, the second name and the
+// fade while dragged.
 
 #include "BoardTestSupport.h"
 
 #include "game/board/CharacterDialog.h"
 #include "game/content/GameHelpers.h"
+#include "game/catalogue/TrophyMgr.h"
+#include "game/content/ResourceIds.h"
 #include "game/controls/GlimoraCheckbox.h"
+#include "framework/graphics/DDInterface.h"
+#include "framework/graphics/Graphics.h"
+#include "tests/game/physics/ShapeDrawTestSupport.h"
+#include "tests/support/RecordingImage.h"
 
 namespace Kova::Test {
 namespace {
@@ -161,6 +168,61 @@ TEST_F(CharacterDialogTest, AnEmptySecondNameIsStoredAsPlayer2AndShownAsPlayer2)
     dialog->DialogButtonClicked(CharacterDialog::NameDialogId, Dialog::YesButtonId);
     dialog->Commit();
     EXPECT_EQ(host.characterChoice.secondName, "Cleo");
+}
+
+TEST_F(CharacterDialogTest, DraggedOnAnAcceleratedDisplayItFadesWithTheBoardsTitleCard)
+{
+    RecordingFont font;
+    ScopedResource<Font> fontRef{Res::FONT_LEVEL_TITLE, &font};
+    board->Resize(0, 0, 800, 600);
+    board->mBoardUpdateCount = 100;
+    RefPtr<TrophyInfo> challenge(new TrophyInfo);
+    challenge->mName = "Peg Party";
+    board->mTrophy = challenge;
+    board->mGameMode = GameModeChallenge;
+    board->RenderTitleCard();
+    ASSERT_TRUE(board->mTitleCardImage);
+    // The card settled at full size and full alpha, one copy.
+    for (std::size_t i = 0; i < board->mTitleCurves.size(); ++i) {
+        CurveValue& curve = board->mTitleCurves[i];
+        curve = CurveValue{};
+        curve.type = CurveLinear;
+        curve.startValue = curve.endValue = (i == 2 || i == 3 || i == 4) ? 1.0 : 0.0;
+        curve.time = 0.5;
+    }
+    const Image* card = board->mTitleCardImage.get();
+    RecordingImage screen;
+    const auto cardAlpha = [&] {
+        screen.calls.clear();
+        Graphics g(&screen);
+        board->Draw(g);
+        const std::vector<DrawCall> blits = screen.BlitsOf(card);
+        return blits.empty() ? -1 : blits.back().Alpha();
+    };
+    const struct {
+        bool accelerated;
+        bool dragged;
+        float alpha;
+    } cases[] = {{true, true, 0.25f}, {true, false, 1.0f}, {false, true, 1.0f}};
+    for (const auto& c : cases) {
+        app.display = std::make_unique<DDInterface>(&app);
+        app.display->is3D = c.accelerated;
+        auto dialog = Make(GameModeQuickPlay, false);
+        dialog->mDragging = c.dragged;
+        // 0.05 an update: fifteen reach the floor.
+        for (int i = 0; i < 20; ++i)
+            dialog->Update();
+        EXPECT_FLOAT_EQ(board->mDialogAlpha, c.alpha) << c.accelerated << c.dragged;
+        EXPECT_EQ(cardAlpha(), static_cast<int>(c.alpha * 255)) << c.accelerated << c.dragged;
+
+        // Let go, it comes back to full and so does the card.
+        dialog->mDragging = false;
+        for (int i = 0; i < 20; ++i)
+            dialog->Update();
+        EXPECT_FLOAT_EQ(board->mDialogAlpha, 1.0f);
+        EXPECT_EQ(cardAlpha(), 255);
+    }
+    app.display.reset();
 }
 
 } // namespace
