@@ -4,13 +4,18 @@
 #include "game/physics/Ball.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/PegInfo.h"
+#include "game/players/PlayerInfo.h"
+#include "game/players/ProfileMgr.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
+#include "platform/Registry.h"
 #include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 namespace Kova::Test {
@@ -47,7 +52,7 @@ bool PlayThroughStageTipAndCharacterChoice(ScreenDriver& game, Screenshot& shot,
         shot = game.Capture();
         if (ButtonShown(shot, play, playNow, false) || ButtonShown(shot, play, playNow, true))
             return true;
-        game.Click(400, 274);
+        ClickStageTipOk(game, shot);
         return false;
     }, timeOut);
     if (choice)
@@ -96,6 +101,226 @@ double PegsDrawn(const Screenshot& shot, const ContentImage& strip, const std::v
             ++drawn;
     }
     return pegs.empty() ? 0.0 : static_cast<double>(drawn) / static_cast<double>(pegs.size());
+}
+
+// ---- Shared by the tests that play through menus and dialogs ----------------
+
+void UseSoftwareDrawing()
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Quorin\\BriskoVelmar", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD software = 0;
+    RegSetValueExA(key, "Is3D", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&software), sizeof software);
+    RegCloseKey(key);
+}
+
+void WriteProfile(const std::string& name, int furthestStage, int furthestLevel)
+{
+    ProfileMgr profiles;
+    PlayerInfo* profile = profiles.AddProfile(name);
+    ASSERT_NE(profile, nullptr);
+    profile->mAdventureStage = furthestStage;
+    profile->mAdventureLevel = furthestLevel;
+    profile->mFurthestStage = furthestStage;
+    profile->mFurthestLevel = furthestLevel;
+    profile->mStoryPending = false;
+    profile->mNoticeHandled = true;
+    ASSERT_TRUE(profile->Save());
+    ASSERT_TRUE(profiles.Save());
+}
+
+bool LevelScreenShown(const Screenshot& shot, const ContentImage& frame)
+{
+    return ScreenDriver::MatchImage(shot, frame, Rect(0, 0, frame.width, frame.height), 0, 0, 16, 0) >= 0.9;
+}
+
+bool DialogButtonAt(const Screenshot& shot, const ContentImage& button, int x, int y, int width)
+{
+    // A long label reaches to 14 from the ends.
+    constexpr int End = 12;
+    const int cel = button.height / 3;
+    for (int row = 0; row < 2; ++row) {
+        const double left = ScreenDriver::MatchImage(shot, button, Rect(0, row * cel, End, cel), x, y, 16, 0);
+        const double right = ScreenDriver::MatchImage(shot, button, Rect(button.width - End, row * cel, End, cel),
+                                                      x + width - End, y, 16, 0);
+        if (std::min(left, right) >= 0.9)
+            return true;
+    }
+    return false;
+}
+
+std::vector<Point> AimPoints(const std::vector<RefPtr<Ball>>& pegs)
+{
+    constexpr int PivotX = 400;
+    constexpr int PivotY = 70;
+    constexpr int ColumnLeft = 165;
+    constexpr int ColumnRight = 635;
+    std::vector<Point> points;
+    for (const RefPtr<Ball>& peg : pegs) {
+        const int x = 75 + static_cast<int>(peg->mPos.x);
+        const int y = 40 + static_cast<int>(peg->mPos.y);
+        if (x < ColumnLeft || x > ColumnRight) {
+            points.push_back(Point{x, y});
+            continue;
+        }
+        if (x == PivotX || y <= PivotY)
+            continue;
+        const int edge = x < PivotX ? ColumnLeft : ColumnRight;
+        const double t = static_cast<double>(edge - PivotX) / static_cast<double>(x - PivotX);
+        const int along = PivotY + static_cast<int>(std::lround(t * (y - PivotY)));
+        if (along < 590)
+            points.push_back(Point{edge, along});
+    }
+    return points;
+}
+
+bool ChannelsNear(std::uint32_t screen, std::uint32_t picture, int tolerance)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = static_cast<int>((screen >> shift) & 0xFF);
+        const int b = static_cast<int>((picture >> shift) & 0xFF);
+        if (std::abs(a - b) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+std::vector<Point> FindPicturePart(const Screenshot& shot, const ContentImage& image, const Rect& source,
+                                   const Rect& area)
+{
+    // A few of the part's opaque pixels sift the places first.
+    std::vector<Point> probes;
+    for (int y = source.y + 2; y < source.y + source.height - 2 && probes.size() < 6; y += source.height / 5)
+        for (int x = source.x + 2; x < source.x + source.width - 2 && probes.size() < 6;
+             x += std::max(1, source.width / 4))
+            if ((image.Pixel(x, y) >> 24) == 0xFF)
+                probes.emplace_back(x - source.x, y - source.y);
+    std::vector<Point> found;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            bool candidate = true;
+            for (const Point& probe : probes)
+                if (!ChannelsNear(shot.Pixel(x + probe.x, y + probe.y),
+                                  image.Pixel(source.x + probe.x, source.y + probe.y), 24)) {
+                    candidate = false;
+                    break;
+                }
+            if (candidate && ScreenDriver::MatchImage(shot, image, source, x, y, 24, 0) >= 0.9)
+                found.emplace_back(x, y);
+        }
+    }
+    return found;
+}
+
+std::vector<DialogBox> FindDialogBoxes(const Screenshot& shot, const ContentImage& box)
+{
+    const int cw = box.width / 3;
+    const int ch = box.height / 3;
+    const Rect topLeft(0, 0, cw, ch);
+    const Rect topRight(box.width - cw, 0, cw, ch);
+    std::vector<DialogBox> boxes;
+    for (const Point& left : FindPicturePart(shot, box, topLeft, Rect(0, 0, shot.width - cw, shot.height - ch))) {
+        const std::vector<Point> rights =
+            FindPicturePart(shot, box, topRight, Rect(left.x + cw, left.y, shot.width - cw - left.x - cw, 1));
+        if (!rights.empty())
+            boxes.push_back({left.x, left.y, rights.front().x + cw - left.x});
+    }
+    return boxes;
+}
+
+std::optional<DialogBox> DialogOfWidth(const Screenshot& shot, const ContentImage& box, int width)
+{
+    for (const DialogBox& found : FindDialogBoxes(shot, box))
+        if (width < 0 || std::abs(found.width - width) <= 4)
+            return found;
+    return std::nullopt;
+}
+
+std::optional<Rect> FooterOf(const Screenshot& shot, const ContentImage& box, const DialogBox& dialog)
+{
+    const int cw = box.width / 3;
+    const int ch = box.height / 3;
+    const std::vector<Point> bottoms =
+        FindPicturePart(shot, box, Rect(0, box.height - ch, cw, ch),
+                        Rect(dialog.left, dialog.top + ch, 1, shot.height - dialog.top - 2 * ch));
+    if (bottoms.empty())
+        return std::nullopt;
+    const int bottom = bottoms.front().y + ch;
+    return Rect(dialog.left + DialogBoxInset, bottom - DialogBoxFooter - 40, dialog.width - 2 * DialogBoxInset, 40);
+}
+
+bool ClickStageTipOk(const ScreenDriver& game, const Screenshot& shot)
+{
+    static const ContentImage box = ScreenDriver::LoadContentImage("images/dialog/dlg_dialogbox.png");
+    const std::optional<DialogBox> tip = DialogOfWidth(shot, box, 400);
+    // The character choice is 400 wide at 200 too, but hangs from 60.
+    if (!tip || std::abs(tip->left - 200) > 3 || std::abs(tip->top - 100) > 3)
+        return false;
+    const std::optional<Rect> ok = FooterOf(shot, box, *tip);
+    return ok && game.ClickCentre(*ok);
+}
+
+GameSession::GameSession(const std::string& name, std::chrono::seconds stepLimit)
+    : mGame(name), mName(name), mStepLimit(stepLimit)
+{
+}
+
+bool GameSession::WaitFor(const std::function<bool()>& done, const std::string& step)
+{
+    const bool passed = ScreenDriver::WaitUntil([&] {
+        mShot = mGame.Capture();
+        return mShot.Valid() && done();
+    }, mStepLimit);
+    mGame.KeepOnFailure(mShot, mName + "-" + step, passed);
+    EXPECT_TRUE(passed) << step << "\n" << mGame.LogText();
+    return passed;
+}
+
+std::optional<DialogBox> GameSession::Settle(const ContentImage& box, int width, int top, const std::string& step)
+{
+    mGame.MovePointer(790, 590);
+    std::optional<DialogBox> last;
+    std::optional<DialogBox> now;
+    WaitFor([&] {
+        last = now;
+        now = DialogOfWidth(mShot, box, width);
+        return now && last && now->top == last->top && now->left == last->left && now->width == last->width &&
+               (top < 0 || now->top == top);
+    }, step);
+    if (!now)
+        for (const DialogBox& shown : FindDialogBoxes(mShot, box))
+            ADD_FAILURE() << "a box at " << shown.left << ", " << shown.top << ", " << shown.width << " wide";
+    return now;
+}
+
+bool GameSession::ReachMainMenu()
+{
+    const ContentImage playNow = ScreenDriver::LoadContentImage("images/load/load_playnow.png");
+    const ContentImage purple = ScreenDriver::LoadContentImage("images/dialog/dlg_purplebutton.png");
+    if (!playNow.Valid() || !purple.Valid() || !mGame.Start())
+        return false;
+    mGame.MovePointer(790, 590);
+    if (!WaitFor([&] { return PlayNowShown(mShot, playNow); }, "loading"))
+        return false;
+    mGame.Click(LoadingScreen::PlayNowX + playNow.width / 2, LoadingScreen::PlayNowY + playNow.height / 4);
+    mGame.MovePointer(790, 590);
+    return WaitFor([&] { return MainMenuShown(mShot, purple); }, "menu");
+}
+
+void GameSession::ClickMode(int id, const std::string& picture)
+{
+    const ContentImage spot = ScreenDriver::LoadContentImage(picture);
+    const Point at = MainMenu::ButtonPosition(id);
+    mGame.Click(at.x + spot.width / 2, at.y + spot.height / 4);
+    mGame.MovePointer(790, 590);
+}
+
+void GameSession::Quit()
+{
+    ASSERT_TRUE(mGame.Close());
+    EXPECT_EQ(mGame.WaitForExit(std::chrono::seconds(120)), 0) << mGame.LogText();
 }
 
 } // namespace Kova::Test

@@ -9,6 +9,9 @@
 #include "tests/support/ScreenDriver.h"
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,5 +42,73 @@ std::vector<RefPtr<Ball>> LevelPegs(const std::string& content, int stage, int l
 // The share of the pegs that the screen shows as one of the four unlit peg
 // kinds of the strip ("images/game/ballpeg.png"), the board at its place.
 double PegsDrawn(const Screenshot& shot, const ContentImage& strip, const std::vector<RefPtr<Ball>>& pegs);
+
+// ---- Shared by the tests that play through menus and dialogs ----------------
+
+// Draws in software from the first start, so that the screen holds the content's pixels exactly.
+void UseSoftwareDrawing();
+// A profile, written by the game's own profile code, at and through the adventure's stage and level
+// (counted from 0), past its story and notices; it becomes the profile list's only one.
+void WriteProfile(const std::string& name, int furthestStage, int furthestLevel);
+// Whether the level screen's frame ("images/levelselect/ls_levelscreen.png") covers the screen.
+bool LevelScreenShown(const Screenshot& shot, const ContentImage& frame);
+// Whether a button of the three-cel dialog picture stands at (x, y), `width` wide, in its normal or
+// pointed-at cel: its two ends, which the stretched middle leaves as they are.
+bool DialogButtonAt(const Screenshot& shot, const ContentImage& button, int x, int y, int width);
+// Where to click to shoot at the pegs: outside the middle column where the dialogs come (a click
+// there could press a button); a peg in that column is aimed at along the line from the launcher's
+// pivot through it, at the column's edge.
+std::vector<Point> AimPoints(const std::vector<RefPtr<Ball>>& pegs);
+
+// Whether each colour channel of the two 0xRRGGBB pixels lies within the tolerance.
+bool ChannelsNear(std::uint32_t screen, std::uint32_t picture, int tolerance);
+// Where the screen shows the source part of the picture within the area (corners).
+std::vector<Point> FindPicturePart(const Screenshot& shot, const ContentImage& image, const Rect& source,
+                                   const Rect& area);
+
+// The skinned box's nine parts are a third of its picture each way; its footer button sits inside these.
+inline constexpr int DialogBoxInset = 35;
+inline constexpr int DialogBoxFooter = 26;
+// A skinned dialog box ("images/dialog/dlg_dialogbox.png") found by its top corners.
+struct DialogBox {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+};
+std::vector<DialogBox> FindDialogBoxes(const Screenshot& shot, const ContentImage& box);
+// A box of the width, give or take the corners' soft edges (any box for -1).
+std::optional<DialogBox> DialogOfWidth(const Screenshot& shot, const ContentImage& box, int width);
+// The footer button's row of a box whose bottom the screen shows.
+std::optional<Rect> FooterOf(const Screenshot& shot, const ContentImage& box, const DialogBox& dialog);
+
+// Clicks the footer ("Ok") of the stage tip, a box 400 wide at (200, 100), when the screen shows
+// it whole; false when it does not.
+bool ClickStageTipOk(const ScreenDriver& game, const Screenshot& shot);
+
+// One run of the program: waits for what the screen shows (each step within the limit), keeping
+// the screenshot of a step that did not pass.
+class GameSession {
+public:
+    explicit GameSession(const std::string& name, std::chrono::seconds stepLimit = std::chrono::seconds(180));
+
+    ScreenDriver& Game() { return mGame; }
+    const Screenshot& Shot() const { return mShot; }
+
+    bool WaitFor(const std::function<bool()>& done, const std::string& step);
+    // A dialog of the width once it has come to rest at its top (two captures alike; -1: any width
+    // or top), the pointer out of its way.
+    std::optional<DialogBox> Settle(const ContentImage& box, int width, int top, const std::string& step);
+    // From the loading screen's "Play Now" to the main menu.
+    bool ReachMainMenu();
+    // A left click on a mode's hot spot of the main menu.
+    void ClickMode(int id, const std::string& picture);
+    void Quit();
+
+private:
+    ScreenDriver mGame;
+    std::string mName;
+    std::chrono::seconds mStepLimit;
+    Screenshot mShot;
+};
 
 } // namespace Kova::Test

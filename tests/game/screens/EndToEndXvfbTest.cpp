@@ -17,7 +17,6 @@
 #include "game/screens/LevelScreen.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
-#include "platform/Registry.h"
 #include "tests/support/GameOnScreen.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScreenDriver.h"
@@ -28,7 +27,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -38,7 +36,6 @@ namespace Kova::Test {
 // A named namespace: the file is compiled in one batch with the other screen tests.
 namespace EndToEndRun {
 
-constexpr const char* SettingsKey = "SOFTWARE\\Quorin\\BriskoVelmar";
 constexpr const char* TypedName = "zed";
 
 // The results dialog of a quick-play level: 440 wide and centred, its content
@@ -62,16 +59,6 @@ constexpr int NameButtonWidth = (350 - 35 - 35 - 8) / 2;
 constexpr int RestX = 30;
 constexpr int RestY = 300;
 
-void SetSoftwareDrawing()
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD software = 0;
-    RegSetValueExA(key, "Is3D", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&software), sizeof software);
-    RegCloseKey(key);
-}
-
 // The level's file name (its high-score table's name), stage and level counted from 0.
 std::string LevelFile(const std::string& content, int stage, int level)
 {
@@ -85,23 +72,6 @@ std::string LevelFile(const std::string& content, int stage, int level)
             file = levelInfo->mFile;
     std::filesystem::current_path(previous);
     return file;
-}
-
-// Whether a button of the three-cel dialog picture stands at (x, y), `width`
-// wide, in its normal or pointed-at cel: its two ends, which the stretched
-// middle leaves as they are (a long label reaches to 14 from them).
-bool DialogButtonAt(const Screenshot& shot, const ContentImage& button, int x, int y, int width)
-{
-    constexpr int End = 12;
-    const int cel = button.height / 3;
-    for (int row = 0; row < 2; ++row) {
-        const double left = ScreenDriver::MatchImage(shot, button, Rect(0, row * cel, End, cel), x, y, 16, 0);
-        const double right = ScreenDriver::MatchImage(shot, button, Rect(button.width - End, row * cel, End, cel),
-                                                      x + width - End, y, 16, 0);
-        if (std::min(left, right) >= 0.9)
-            return true;
-    }
-    return false;
 }
 
 // The top of the results dialog's lowest button row (the "Play New Level"
@@ -151,45 +121,11 @@ int FindNameButtons(const Screenshot& shot, const ContentImage& button)
     return -1;
 }
 
-bool LevelScreenShown(const Screenshot& shot, const ContentImage& frame)
-{
-    return ScreenDriver::MatchImage(shot, frame, Rect(0, 0, frame.width, frame.height), 0, 0, 16, 0) >= 0.9;
-}
-
-// Where to click to shoot at the pegs: on the screen, outside the middle
-// column where the results dialog and the name dialog come (a click there
-// could press a button). A peg in that column is aimed at along the line from
-// the launcher's pivot through it, at the column's edge.
-std::vector<Point> AimPoints(const std::vector<RefPtr<Ball>>& pegs)
-{
-    constexpr int PivotX = 400;
-    constexpr int PivotY = 70;
-    constexpr int ColumnLeft = 165;
-    constexpr int ColumnRight = 635;
-    std::vector<Point> points;
-    for (const RefPtr<Ball>& peg : pegs) {
-        const int x = 75 + static_cast<int>(peg->mPos.x);
-        const int y = 40 + static_cast<int>(peg->mPos.y);
-        if (x < ColumnLeft || x > ColumnRight) {
-            points.push_back(Point{x, y});
-            continue;
-        }
-        if (x == PivotX || y <= PivotY)
-            continue;
-        const int edge = x < PivotX ? ColumnLeft : ColumnRight;
-        const double t = static_cast<double>(edge - PivotX) / static_cast<double>(x - PivotX);
-        const int along = PivotY + static_cast<int>(std::lround(t * (y - PivotY)));
-        if (along < 590)
-            points.push_back(Point{edge, along});
-    }
-    return points;
-}
-
 void PlayALevelToTheEnd()
 {
     const auto started = std::chrono::steady_clock::now();
     ScreenDriver game("end-to-end");
-    SetSoftwareDrawing();
+    UseSoftwareDrawing();
     SetAppDataFolder(game.UserDataFolder());
     const std::string level = LevelFile(game.ContentFolder(), 0, 0);
     ASSERT_FALSE(level.empty());
@@ -263,7 +199,7 @@ void PlayALevelToTheEnd()
         if (LevelScreenShown(shot, frame))
             game.ClickCentre(LevelSlots::SlotRect(0));
         else
-            game.Click(400, 274);
+            ClickStageTipOk(game, shot);
         return false;
     }, std::chrono::seconds(90));
     game.KeepOnFailure(shot, "e2e-character-choice", choice);
