@@ -92,7 +92,8 @@ const StageFile& AdventureStages()
                  .levels = {{.file = "first_light",
                              .displayName = "First Light",
                              .refScore = 52000,
-                             .dialog = "Every ball starts at the launcher. Click to shoot.",
+                             // Four empty lines: the instruction picture stands over them.
+                             .dialog = "\n\n\n\nEvery ball starts at the launcher. Click to shoot.",
                              .dialogTitle = "Welcome",
                              .dialogNumber = 1,
                              .excludedFromRandom = true},
@@ -227,7 +228,7 @@ const StageFile& PackStages()
                                 .displayName = "Harvest Gate",
                                 .refScore = 60000,
                                 .packValue = 1,
-                                .dialog = "The gate opens for the harvest.",
+                                .dialog = "\n\n\n\nThe gate opens for the harvest.",
                                 .dialogTitle = "Bonus",
                                 .dialogNumber = 2},
                                {.file = "harvest_barn", .displayName = "Harvest Barn", .refScore = 70000, .packValue = 2},
