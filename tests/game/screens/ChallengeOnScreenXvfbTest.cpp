@@ -1,0 +1,276 @@
+// Challenges of BriskoVelmar on a virtual X display, driven as a player does,
+// with the profile written beforehand by the game's own profile code: the
+// challenge screen shows no badge; a challenge played to its end is won, and
+// its "Trophy Menu" leads back to the challenge screen, where the badge is
+// stamped on that challenge's slot alone; the next challenge's in-game menu
+// offers "New Challenge", whose question ("New Challenge?") leads back to the
+// challenge screen, the badge now drawn from the start. None of the
+// catalogue's challenges can be won by shots at random, so the test writes
+// its own two into its copy of the content: the first is won by any play to
+// the level's end. Where the in-game controls stand is taken from the game's
+// own code run in this process with the same content. Drawn in software.
+
+#include "game/app/AppDialogs.h"
+#include "game/app/OptionsDialog.h"
+#include "game/board/Board.h"
+#include "game/controls/GlimoraButton.h"
+#include "game/physics/Ball.h"
+#include "game/players/PlayerInfo.h"
+#include "game/players/ProfileMgr.h"
+#include "game/screens/LevelScreen.h"
+#include "game/screens/MainMenu.h"
+#include "tests/game/app/AppScreensSupport.h"
+#include "tests/support/GameOnScreen.h"
+#include "tests/support/Programs.h"
+#include "tests/support/ScreenDriver.h"
+#include "tests/support/Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Kova::Test::ChallengeOnScreen {
+namespace {
+
+// The page this test plays: the first challenge is won by playing its level
+// to the last ball, whatever the score; the second stays unwon.
+constexpr const char* Challenges = R"(// The on-screen test's challenges.
+
+Page "Warm-Up" {
+  Desc: "Challenges for a first afternoon."
+
+  Trophy "To the Last Ball" {
+    Id: 101
+    Desc: "Play the level to its last ball."
+    Levels: lantern_row
+    Balls: 3
+    NoForceWin: true
+    NoEndOnWin: true
+  }
+
+  Trophy "Copper Run" {
+    Id: 102
+    Desc: "Clear the orange pegs."
+    Levels: copper_falls
+  }
+}
+)";
+
+// The results of a challenge: 440 wide, its first button 35 in from the left, half the content wide.
+constexpr int ResultsWidth = 440;
+constexpr int ResultsLeft = (800 - ResultsWidth) / 2;
+constexpr int ResultsButtonWidth = (ResultsWidth - 2 * DialogBoxInset - 8) / 2;
+// The "New Challenge?" question.
+constexpr int QuestionWidth = 400;
+
+// Where the board's menu button and the in-game menu's "New Challenge" stand.
+struct ChallengePlaces {
+    Rect menuButton;
+    Rect newChallenge;
+};
+
+ChallengePlaces FindChallengePlaces()
+{
+    ChallengePlaces places;
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    EXPECT_TRUE(app.StartFirstChallenge());
+    loaded.Steps(40);
+    const Board* board = app.GetBoard();
+    EXPECT_NE(board, nullptr);
+    if (board == nullptr)
+        return places;
+    const GlimoraButton& menu = *board->mMenuButton;
+    places.menuButton = Rect(board->mX + menu.mX, board->mY + menu.mY, menu.mWidth, menu.mHeight);
+    app.ShowOptionsDialog();
+    loaded.Steps(60);
+    const auto* options = dynamic_cast<const OptionsDialog*>(app.GetDialog(OptionsDialogId));
+    EXPECT_NE(options, nullptr);
+    if (options == nullptr)
+        return places;
+    const Widget* newChallenge = options->GetControl(OptionsDialog::NewChallengeButton);
+    places.newChallenge = Rect(newChallenge->mX, newChallenge->mY, newChallenge->mWidth, newChallenge->mHeight);
+    return places;
+}
+
+void WinAChallengeAndChooseANewOne()
+{
+    const ChallengePlaces places = FindChallengePlaces();
+    ASSERT_GT(places.menuButton.width, 0);
+    ASSERT_GT(places.newChallenge.width, 0);
+
+    GameSession session("challenge", std::chrono::seconds(240));
+    ScreenDriver& game = session.Game();
+    UseSoftwareDrawing();
+    SetAppDataFolder(game.UserDataFolder());
+    // Through the adventure's third stage: the challenges are open.
+    WriteProfile("Alpha", 3, 0);
+    {
+        std::ofstream file(game.ContentFolder() + "/levels/trophy.cfg", std::ios::binary | std::ios::trunc);
+        file << Challenges;
+        ASSERT_TRUE(file.good());
+    }
+    const ContentImage frame = ScreenDriver::LoadContentImage("images/levelselect/ls_levelscreen.png");
+    const ContentImage badge = ScreenDriver::LoadContentImage("images/levelselect/ls_challengebadge.png");
+    const ContentImage strip = ScreenDriver::LoadContentImage("images/game/ballpeg.png");
+    const ContentImage box = ScreenDriver::LoadContentImage("images/dialog/dlg_dialogbox.png");
+    const ContentImage button = ScreenDriver::LoadContentImage("images/dialog/dlg_button3.png");
+    ASSERT_TRUE(frame.Valid() && badge.Valid() && strip.Valid() && box.Valid() && button.Valid());
+    const std::vector<RefPtr<Ball>> firstPegs = LevelPegs(game.ContentFolder(), 0, 1);
+    const std::vector<RefPtr<Ball>> secondPegs = LevelPegs(game.ContentFolder(), 0, 3);
+    const std::vector<Point> aims = AimPoints(firstPegs);
+    ASSERT_FALSE(aims.empty());
+
+    // The badge centred 10 below the slot's middle.
+    const auto badgeShown = [&](int slot) {
+        const Rect r = LevelSlots::SlotRect(slot);
+        return ScreenDriver::MatchImage(session.Shot(), badge, Rect(0, 0, badge.width, badge.height),
+                                        r.x + r.width / 2 - badge.width / 2,
+                                        r.y + r.height / 2 + 10 - badge.height / 2, 16, 0) >= 0.9;
+    };
+    const auto challengeScreen = [&] { return LevelScreenShown(session.Shot(), frame); };
+    // A slot takes clicks once the screen has come in: clicked until the screen goes.
+    const auto startChallenge = [&](int slot, const std::vector<RefPtr<Ball>>& pegs, const std::string& step) {
+        if (!session.WaitFor([&] {
+                if (!challengeScreen())
+                    return true;
+                game.ClickCentre(LevelSlots::SlotRect(slot));
+                return false;
+            }, step + "-slot"))
+            return false;
+        Screenshot shot;
+        const bool choice = PlayThroughStageTipAndCharacterChoice(game, shot, std::chrono::seconds(240));
+        game.KeepOnFailure(shot, "challenge-" + step + "-choice", choice);
+        game.MovePointer(30, 300);
+        return choice && session.WaitFor([&] { return PegsDrawn(session.Shot(), strip, pegs) >= 0.9; }, step);
+    };
+
+    ASSERT_TRUE(session.ReachMainMenu());
+    session.ClickMode(MainMenu::ChallengeId, "images/mainmenu/mm_challenge.png");
+    ASSERT_TRUE(session.WaitFor(challengeScreen, "challenges"));
+    EXPECT_FALSE(badgeShown(0));
+    EXPECT_FALSE(badgeShown(1));
+
+    // The first challenge, played to its end with shots at the pegs.
+    ASSERT_TRUE(startChallenge(0, firstPegs, "first-board"));
+    std::size_t next = 0;
+    Screenshot shot;
+    const bool ended = ScreenDriver::WaitUntil([&] {
+        shot = game.Capture();
+        if (DialogOfWidth(shot, box, ResultsWidth))
+            return true;
+        const Point aim = aims[next++ % aims.size()];
+        game.MovePointer(aim.x, aim.y);
+        game.Click(aim.x, aim.y);
+        return false;
+    }, std::chrono::seconds(900));
+    game.KeepOnFailure(shot, "challenge-shots", ended);
+    ASSERT_TRUE(ended) << game.LogText();
+
+    // Won: "Trophy Menu" in the left half of the results' last row leads back to the challenges.
+    const std::optional<DialogBox> results = session.Settle(box, ResultsWidth, -1, "results");
+    ASSERT_TRUE(results.has_value());
+    int row = -1;
+    ASSERT_TRUE(session.WaitFor([&] {
+        for (int y = 600 - button.height / 3; y > results->top && row < 0; --y)
+            if (DialogButtonAt(session.Shot(), button, ResultsLeft + DialogBoxInset, y, ResultsButtonWidth))
+                row = y;
+        return row >= 0;
+    }, "trophy-menu"));
+    const Rect trophyMenu(ResultsLeft + DialogBoxInset, row, ResultsButtonWidth, button.height / 3);
+    // The badge is stamped on the won challenge's slot, and on no other.
+    ASSERT_TRUE(session.WaitFor([&] {
+        if (DialogButtonAt(session.Shot(), button, trophyMenu.x, trophyMenu.y, trophyMenu.width)) {
+            game.ClickCentre(trophyMenu);
+            game.MovePointer(790, 590);
+        }
+        return challengeScreen() && badgeShown(0);
+    }, "badge-stamped"));
+    EXPECT_FALSE(badgeShown(1));
+
+    // The second challenge's in-game menu offers a new challenge. The menu
+    // button takes clicks once the board has come in: a click that found it
+    // asleep is repeated.
+    ASSERT_TRUE(startChallenge(1, secondPegs, "second-board"));
+    bool menu = false;
+    for (int attempt = 0; attempt < 6 && !menu; ++attempt) {
+        game.ClickCentre(places.menuButton);
+        game.MovePointer(790, 590);
+        menu = ScreenDriver::WaitUntil([&] {
+            shot = game.Capture();
+            return DialogButtonAt(shot, button, places.newChallenge.x, places.newChallenge.y,
+                                  places.newChallenge.width);
+        }, std::chrono::seconds(20));
+    }
+    game.KeepOnFailure(shot, "challenge-menu", menu);
+    ASSERT_TRUE(menu) << game.LogText();
+    // A sliding dialog takes no clicks: each button is clicked until what it leads to shows.
+    ASSERT_TRUE(session.WaitFor([&] {
+        if (DialogOfWidth(session.Shot(), box, QuestionWidth))
+            return true;
+        if (DialogButtonAt(session.Shot(), button, places.newChallenge.x, places.newChallenge.y,
+                           places.newChallenge.width)) {
+            game.ClickCentre(places.newChallenge);
+            game.MovePointer(790, 590);
+        }
+        return false;
+    }, "new-challenge-question"));
+    // The question's two buttons across its content, "New Challenge" on the left: their row is
+    // found by the right one, whose short label leaves its ends clear.
+    const std::optional<DialogBox> question = session.Settle(box, QuestionWidth, -1, "new-challenge-question-settled");
+    ASSERT_TRUE(question.has_value());
+    const int half = (QuestionWidth - 2 * DialogBoxInset - 8) / 2;
+    const int left = question->left + DialogBoxInset;
+    int answers = -1;
+    for (int y = question->top; y + button.height / 3 <= 600 && answers < 0; ++y)
+        if (DialogButtonAt(session.Shot(), button, left + half + 8, y, half))
+            answers = y;
+    game.KeepOnFailure(session.Shot(), "challenge-new-challenge-answers", answers >= 0);
+    ASSERT_GE(answers, 0);
+    const Rect yes(left, answers, half, button.height / 3);
+    ASSERT_TRUE(session.WaitFor([&] {
+        if (challengeScreen())
+            return true;
+        if (DialogButtonAt(session.Shot(), button, yes.x + half + 8, yes.y, yes.width)) {
+            game.ClickCentre(yes);
+            game.MovePointer(790, 590);
+        }
+        return false;
+    }, "challenges-again"));
+    // Back on the challenges, the badge stands from the first picture on: no second stamp.
+    EXPECT_TRUE(badgeShown(0));
+    EXPECT_FALSE(badgeShown(1));
+    session.Quit();
+
+    // The won challenge is the profile's.
+    ProfileMgr profiles;
+    profiles.Load();
+    const PlayerInfo* profile = profiles.FindByName("Alpha");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->GetCompletedTrophies().count(101), 1u);
+    EXPECT_EQ(profile->GetCompletedTrophies().count(102), 0u);
+}
+
+TEST(ChallengeOnScreen, AWonChallengeIsStampedAndTheInGameMenuOffersANewChallenge)
+{
+#if defined(__SANITIZE_THREAD__)
+    // A whole level played through the pointer runs for many minutes under
+    // ThreadSanitizer; the program's threads are checked for races by the
+    // shorter on-screen tests there.
+    GTEST_SKIP() << "a whole challenge is played in the other builds";
+#endif
+    if (!RequireProgram("xvfb-run"))
+        return;
+    XvfbOptions options;
+    options.framebuffer = true;
+    // Generous: a sanitizer build on a loaded machine plays many times slower.
+    options.timeLimit = std::chrono::seconds(1800);
+    RunUnderXvfb(WinAChallengeAndChooseANewOne, options);
+}
+
+} // namespace
+} // namespace Kova::Test::ChallengeOnScreen
