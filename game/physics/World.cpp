@@ -105,7 +105,9 @@ bool World::Contains(const PhysObj* object) const
 
 void World::AssignBallId(Ball& ball) const
 {
-    for (int id = 0; id < 2; ++id) {
+    // Found from the balls held alone, never from a process-wide count, so a
+    // game resumed from its stream hands out the ids the unbroken game does.
+    for (int id = 0;; ++id) {
         const bool used =
             std::any_of(mBalls.begin(), mBalls.end(), [id](const RefPtr<Ball>& other) { return other->mBallId == id; });
         if (!used) {

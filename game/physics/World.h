@@ -86,8 +86,7 @@ public:
     // One of the world's objects (the launcher is none); found by address,
     // so a pointer to an object already gone is simply not found.
     bool Contains(const PhysObj* object) const;
-    // The first ball id of 0 and 1 that no ball of the world holds; the ball
-    // keeps its id when both are taken.
+    // The lowest ball id that no ball of the world holds.
     void AssignBallId(Ball& ball) const;
 
     // The board's launcher (the search's copy has none).

@@ -181,8 +181,7 @@ TEST_F(BoardLevelTest, MovingBallsTakeTheFirstFreeIndex)
     board->AddPhysObj(balls[2].Get());
     EXPECT_EQ(balls[0]->mBallId, 0);
     EXPECT_EQ(balls[1]->mBallId, 1);
-    // Both indices in use: the third keeps its own.
-    EXPECT_EQ(balls[2]->mBallId, 52);
+    EXPECT_EQ(balls[2]->mBallId, 2);
     board->RemovePhysObj(balls[0].Get());
     board->AddPhysObj(balls[3].Get());
     EXPECT_EQ(balls[3]->mBallId, 0);

@@ -8,6 +8,7 @@
 #include "framework/app/KovaAppBase.h"
 #include "framework/resources/Buffer.h"
 #include "framework/resources/DataSync.h"
+#include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +33,12 @@ public:
     }
 };
 
-Board::RulesFactory MakeRules(ResumableRules** made)
+Board::RulesFactory MakeRules(ResumableRules** made, const std::vector<ScriptedShot>& shots = Shots)
 {
-    return [made](Board& board) {
+    return [made, shots](Board& board) {
         auto rules = std::make_unique<ResumableRules>(board);
         *made = rules.get();
-        rules->shots = Shots;
+        rules->shots = shots;
         return rules;
     };
 }
@@ -81,6 +82,65 @@ TEST(BoardSaveDeterminism, ResumedGameReachesTheSameState)
     const std::string resumedHash = HashPhysicsState(resumed.mMatch.world.mPhysObjs, *resumed.mMatch.world.mGun);
     EXPECT_EQ(resumedHash, continuedHash);
     CheckDeterminismGolden("board.resumed_save.state", resumedHash);
+}
+
+std::vector<int> BallIds(const Board& board)
+{
+    std::vector<int> ids;
+    for (const RefPtr<Ball>& ball : board.mMatch.world.mBalls)
+        ids.push_back(ball->mBallId);
+    return ids;
+}
+
+// Balls made after the resume (the third and fourth in play at once) take
+// the ids the unbroken game gives them, whatever else was made in between.
+TEST(BoardSaveDeterminism, BallsMadeAfterResumingTakeTheUnbrokenRunsIds)
+{
+    BoardTestEnvironment environment;
+    BoardTestApp app;
+    FakeBoardHost host;
+    host.profile = true;
+    host.gameMode = GameModeQuickPlay;
+    environment.WriteBytes("levels/_pegs.dat", MakePegFixtureLevel());
+    const std::vector<ScriptedShot> shots = {{0, -1.75f}, {5, -1.55f}, {10, -1.3f}, {40, -2.0f}, {45, -1.2f}};
+    constexpr int SaveAt = 20;
+    constexpr int Steps = 200;
+
+    std::vector<std::vector<int>> continuedIds;
+    std::string continuedHash;
+    {
+        ResumableRules* rules = nullptr;
+        Board board(host, MakeRules(&rules, shots));
+        ASSERT_TRUE(board.LoadLevel("levels/_pegs.dat"));
+        board.mGameMode = GameModeQuickPlay;
+        rules->mState = RulesBallInPlay;
+        board.AdvanceFadeCurves();
+        for (int i = 0; i < SaveAt; ++i)
+            board.Update();
+        ASSERT_EQ(BallIds(board), (std::vector<int>{0, 1, 2}));
+        board.SaveGame();
+        for (int i = 0; i < Steps; ++i) {
+            board.Update();
+            continuedIds.push_back(BallIds(board));
+        }
+        continuedHash = HashPhysicsState(board.mMatch.world.mPhysObjs, *board.mMatch.world.mGun);
+    }
+    ASSERT_EQ(continuedIds[40 - SaveAt], (std::vector<int>{0, 1, 2, 3}));
+
+    Buffer saved;
+    ASSERT_TRUE(AppInstance->ReadBufferFromFile(SaveGamePathFor(GameModeQuickPlay, 1), saved));
+    // Objects made in between move every process-wide count on.
+    for (int i = 0; i < 37; ++i)
+        RefPtr<Ball> spare(new Ball(false));
+    ResumableRules* rules = nullptr;
+    Board resumed(host, MakeRules(&rules, shots));
+    ASSERT_TRUE(resumed.LoadGameFromBuffer(saved));
+    ASSERT_EQ(BallIds(resumed), (std::vector<int>{0, 1, 2}));
+    for (int i = 0; i < Steps; ++i) {
+        resumed.Update();
+        ASSERT_EQ(BallIds(resumed), continuedIds[static_cast<std::size_t>(i)]) << "update " << i;
+    }
+    EXPECT_EQ(HashPhysicsState(resumed.mMatch.world.mPhysObjs, *resumed.mMatch.world.mGun), continuedHash);
 }
 
 } // namespace
