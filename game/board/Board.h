@@ -165,9 +165,15 @@ public:
     bool IsPointOnHelpBubble(int x, int y) const;
 
     // ---- Services for the rules -------------------------------------------
-    // The pre-level stage and character dialogs; false when none can show.
+    // The pre-level stage and character dialogs, asked for the same way with
+    // or without a window (the match records the request); false when the
+    // flow skips them (no tip, a replay).
     bool ShowStageDialog(bool slideIn);
     bool ShowCharacterDialog(bool slideIn);
+    // The answers that close them, as their buttons give them: the stage
+    // tip's OK, then the character choice's start with the choice stored.
+    void AnswerStageDialog(bool characterFollows);
+    void AnswerCharacterDialog();
     // The name entry for the results' new high-score line (dialog 16).
     void ShowEnterNameDialog(const std::string& name);
     // The name the entry dialog returned, for the results' new lines.

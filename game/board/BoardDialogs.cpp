@@ -23,21 +23,24 @@ constexpr int StageY = 100;
 constexpr int NameEntryId = 16;
 constexpr int NameEntryX = 225;
 constexpr int NameEntryWidth = 350;
+// Updates after the stage tip's OK in which the board only redraws, so the
+// click that closed it never reaches the board as a shot.
+constexpr int AfterStageDelay = 20;
 
 } // namespace BoardDialogPlaces
 
 namespace {
 
-// Headless boards (a rules harness, a replay without a window) have no dialogs: the rules go on without.
-bool CanShowDialogs()
+// Only a window shows the dialogs; without one the request waits for a driver's answer.
+bool HasWindow()
 {
     return AppInstance != nullptr && AppInstance->widgetManager != nullptr;
 }
 
 // A replay plays what was recorded: nothing waits for the viewer's choice.
-bool CanShowDialogs(const BoardRules& rules, bool playingReplayFile)
+bool SkipsStartDialogs(const BoardRules& rules, bool playingReplayFile)
 {
-    return CanShowDialogs() && !rules.mReplay && !playingReplayFile;
+    return rules.mReplay || playingReplayFile;
 }
 
 } // namespace
@@ -45,9 +48,12 @@ bool CanShowDialogs(const BoardRules& rules, bool playingReplayFile)
 bool Board::ShowCharacterDialog(bool slideIn)
 {
     using namespace BoardDialogPlaces;
-    if (!CanShowDialogs(*mMatch.rules, mPlayingReplayFile))
+    if (SkipsStartDialogs(*mMatch.rules, mPlayingReplayFile))
         return false;
     mMatch.dialogs.boardDialogUp = true;
+    mMatch.dialogs.openRequest = MatchDialogs::Request::Character;
+    if (!HasWindow())
+        return true;
     auto dialog = std::make_unique<CharacterDialog>(*this);
     const int width = dialog->mWidth;
     const int y = dialog->mDuel ? DuelCharacterY : CharacterY;
@@ -64,7 +70,7 @@ bool Board::ShowStageDialog(bool slideIn)
 {
     using namespace BoardDialogPlaces;
     const StageTipText tip = mHost.GetStageTipText();
-    if (!tip.hasLevel || tip.text.empty() || !CanShowDialogs(*mMatch.rules, mPlayingReplayFile))
+    if (!tip.hasLevel || tip.text.empty() || SkipsStartDialogs(*mMatch.rules, mPlayingReplayFile))
         return false;
     if (mLevelsSinceResume > 1)
         return false;
@@ -72,6 +78,10 @@ bool Board::ShowStageDialog(bool slideIn)
     if (mHost.GetAdventureStage() < 10 && mMatch.rules->mCharacters[0] != GetCharacterOrder(mHost.GetCurrentStage()))
         ChoosePlayers(true);
     const bool characterFollows = mGameMode != GameModeAdventure;
+    mMatch.dialogs.openRequest = MatchDialogs::Request::Stage;
+    mMatch.dialogs.characterFollowsStage = characterFollows;
+    if (!HasWindow())
+        return true;
     auto dialog = std::make_unique<StageDialog>(*this, -1, characterFollows);
     const int width = dialog->mWidth;
     dialog->Resize((800 - width) / 2, StageY, width, dialog->GetPreferredHeight(width));
@@ -82,6 +92,26 @@ bool Board::ShowStageDialog(bool slideIn)
     if (WidgetManager* manager = GetManager())
         manager->SetFocus(shown);
     return true;
+}
+
+void Board::AnswerStageDialog(bool characterFollows)
+{
+    using namespace BoardDialogPlaces;
+    mMatch.dialogs.boardDialogUp = false;
+    mMatch.dialogs.openRequest = MatchDialogs::Request::None;
+    mStartDelay = AfterStageDelay;
+    if (mWidgetManager != nullptr)
+        mWidgetManager->SetFocus(this);
+    if (characterFollows)
+        ShowCharacterDialog(true);
+}
+
+void Board::AnswerCharacterDialog()
+{
+    mMatch.dialogs.boardDialogUp = false;
+    mMatch.dialogs.openRequest = MatchDialogs::Request::None;
+    if (mWidgetManager != nullptr)
+        mWidgetManager->SetFocus(this);
 }
 
 void Board::ShowEnterNameDialog(const std::string& name)

@@ -205,6 +205,7 @@ void Board::StartLevel(bool countRetry)
     mTitleCardImage.reset();
     SetUpCurves();
     mMatch.dialogs.boardDialogUp = false;
+    mMatch.dialogs.openRequest = MatchDialogs::Request::None;
     mLevelBeatenBefore = false;
     mLevelTargetReachedBefore = false;
     mStatsCommitted = false;

@@ -339,10 +339,8 @@ void CharacterDialog::ButtonClicked(int id)
         }
     }
     GlimoraDialog::ButtonClicked(id);
-    mBoard.mMatch.dialogs.boardDialogUp = false;
     mBoard.mDialogAlpha = 1.0f;
-    if (mBoard.mWidgetManager != nullptr)
-        mBoard.mWidgetManager->SetFocus(&mBoard);
+    mBoard.AnswerCharacterDialog();
 }
 
 void CharacterDialog::DialogButtonClicked(int dialogId, int buttonId)

@@ -29,6 +29,14 @@ class DataWriter;
 // sets it as it opens or puts away a dialog, whether or not a widget manager
 // shows the dialog, so that a match plays the same with or without a window.
 struct MatchDialogs {
+    // The pre-level dialogs the game flow asks for; a window shows them, a
+    // driver without one answers them through the board's answer routes.
+    enum class Request { None, Stage, Character };
+
+    // The one asked for and not yet answered.
+    Request openRequest = Request::None;
+    // Answering the stage tip opens the character choice.
+    bool characterFollowsStage = false;
     // The lucky spin's wheel is up: the sub-steps wait for it.
     bool slotMachineShown = false;
     // The level-end dialog was asked for since its result was set.

@@ -24,7 +24,6 @@ constexpr int FrameOutset = 8;
 // Below this text height the dialog keeps its minimum height.
 constexpr int TallText = 60;
 constexpr int TextAllowance = 160;
-constexpr int AfterOkDelay = 20;
 
 Image* InstructionPicture(int picture)
 {
@@ -105,13 +104,7 @@ void StageDialog::ButtonClicked(int id)
     GlimoraDialog::ButtonClicked(id);
     if (id != YesButtonId)
         return;
-    mBoard.mMatch.dialogs.boardDialogUp = false;
-    // The click that closed it must not reach the board as a shot.
-    mBoard.mStartDelay = AfterOkDelay;
-    if (mBoard.mWidgetManager != nullptr)
-        mBoard.mWidgetManager->SetFocus(&mBoard);
-    if (mCharacterFollows)
-        mBoard.ShowCharacterDialog(true);
+    mBoard.AnswerStageDialog(mCharacterFollows);
 }
 
 } // namespace Kova

@@ -50,6 +50,8 @@ public:
 private:
     void Observe()
     {
+        if (mHarness.answersStartDialogs)
+            mHarness.AnswerStartDialogs();
         ++mHarness.rulesUpdates;
         if (mHarness.afterRulesUpdate)
             mHarness.afterRulesUpdate();
@@ -227,6 +229,20 @@ Ball* RulesHarness::PlaceBall(float x, float y, float vx, float vy)
     ball->SetVelocity(vx, vy);
     board->AddPhysObj(ball.Get());
     return ball.Get();
+}
+
+void RulesHarness::AnswerStartDialogs()
+{
+    // In a window the dialogs show, and the test clicks them itself.
+    if (app.widgetManager)
+        return;
+    MatchDialogs& dialogs = board->mMatch.dialogs;
+    while (dialogs.openRequest != MatchDialogs::Request::None) {
+        if (dialogs.openRequest == MatchDialogs::Request::Stage)
+            board->AnswerStageDialog(dialogs.characterFollowsStage);
+        else
+            board->AnswerCharacterDialog();
+    }
 }
 
 WidgetManager& RulesHarness::WindowManager()

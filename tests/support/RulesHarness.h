@@ -65,6 +65,12 @@ public:
     // Starts a shot: the rules enter state 2 and a ball is put on the board.
     Ball* PlaceBall(float x, float y, float vx = 0, float vy = 0);
 
+    // Answers the pre-level dialogs the flow asked for, as their buttons do,
+    // keeping the stored character choice (nothing in a window, where the
+    // dialogs show). Runs right after every rules update while
+    // `answersStartDialogs` is on.
+    void AnswerStartDialogs();
+
     // The application's widget manager, made on first use: the harness plays
     // without one, a test of the board in a window asks for it.
     WidgetManager& WindowManager();
@@ -88,6 +94,7 @@ public:
     // right after each of them, inside the board's sub-step.
     int rulesUpdates = 0;
     std::function<void()> afterRulesUpdate;
+    bool answersStartDialogs = true;
 
 private:
     // Copies the level and the base level of data/ below the working folder; the level's path there.
