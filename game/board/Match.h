@@ -6,12 +6,15 @@
 // todo: the level's state and load, saving and loading games, and taking and
 // playing the snapshots still run in Board's methods (SyncState, SaveGame,
 // LoadGameFromBuffer, CaptureReplaySnapshot, RestoreReplaySnapshot,
-// PlayReplaySnapshot, StopReplay, LoadNamedLevel), because the state stream also
-// carries the presentation managers, the characters and the dialogs that the
-// widget owns; they move here with those once the stream is split by owner. The
-// level's end (BoardFlow's ShowLevelResult, ShowEndLevelDialog,
-// PositionEndLevelDialog and EndLevelDialog) stays in the board while its
-// dialog is rebuilt, and moves after it.
+// PlayReplaySnapshot, StopReplay, LoadNamedLevel). The stream interleaves the
+// simulation state the board still holds (the level's counters, game mode and
+// challenge, slow motion, zoom) with what only the widget owns (characters,
+// effects, floating texts, sounds, the interface, the result and wheel
+// dialogs): those fields become the match's first, then the stream moves here
+// and reaches the widget's parts through one narrow interface at the same
+// points, so its bytes stay. The level's end (BoardFlow's ShowLevelResult,
+// ShowEndLevelDialog, PositionEndLevelDialog and EndLevelDialog) stays in the
+// board while its dialog is rebuilt, and moves after it.
 
 #include "game/board/MatchInput.h"
 #include "game/physics/World.h"
