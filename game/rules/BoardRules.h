@@ -50,33 +50,47 @@ struct LevelEndFacts {
 
 class BoardRules {
 public:
+    // The players of the level: the board's game flow sets them up, the rules
+    // keep them through the turns (the current player, balls and scores).
+    struct Players {
+        // Two players take turns: a duel, or a challenge level against the computer.
+        bool mDuel = false;
+        std::array<std::string, 2> mPlayerNames;
+        std::array<bool, 2> mComputer{};
+        std::array<int, 2> mSkill{};
+        // The characters the rules hold for each player (-1 none).
+        std::array<int, 2> mCharacters{-1, -1};
+        std::array<int, 2> mPlayerPowers{};
+        std::array<int, 2> mBallsLeft{};
+        std::array<int, 2> mScores{};
+        int mCurPlayer = 0;
+    };
+
+    // What the board's game flow sets up for the level: a replay shown, the
+    // challenge's clear mode, its orange count and the style shots it requires.
+    struct Setup {
+        bool mReplay = false;
+        bool mClearMode = false;
+        int mNumOrange = 0;
+        std::array<int, RulesStyleShotCount> mStyleShotsLeft{};
+    };
+
+    // The rules' state machine and the modes the board reads; only the rules write them.
+    struct Flow {
+        int mState = RulesIdle;
+        // Sub-steps spent in the current state (the launcher's after-shot guide).
+        int mStateSteps = 0;
+        int mIntroDelay = 0;
+        bool mSlowMotionAllowed = false;
+        bool mFever = false;
+        bool mMagicHat = false;
+    };
+
     virtual ~BoardRules() = default;
 
-    // ---- Read by the board ----------------------------------------------
-    int mState = RulesIdle;
-    // Sub-steps spent in the current state (the launcher's after-shot guide).
-    int mStateSteps = 0;
-    bool mReplay = false;
-    bool mSlowMotionAllowed = false;
-    bool mMagicHat = false;
-    bool mFever = false;
-    bool mClearMode = false;
-    int mIntroDelay = 0;
-    int mCurPlayer = 0;
-    std::array<int, 2> mPlayerPowers{};
-
-    // ---- Set by the board's game flow ------------------------------------
-    // Two players take turns: a duel, or a challenge level against the computer.
-    bool mDuel = false;
-    std::array<std::string, 2> mPlayerNames;
-    std::array<bool, 2> mComputer{};
-    std::array<int, 2> mSkill{};
-    // The characters the rules hold for each player (-1 none).
-    std::array<int, 2> mCharacters{-1, -1};
-    int mNumOrange = 0;
-    std::array<int, 2> mBallsLeft{};
-    std::array<int, 2> mScores{};
-    std::array<int, RulesStyleShotCount> mStyleShotsLeft{};
+    Players mPlayers;
+    Setup mSetup;
+    const Flow& GetFlow() const { return mFlow; }
 
     // ---- Targets of the slow-motion look-ahead ----------------------------
     virtual int GetTargetPegsLeft() const = 0;
@@ -166,6 +180,13 @@ public:
     // The power the player keeps for the whole level (0 none).
     virtual int GetPermanentPower(int player) const = 0;
     virtual LevelEndFacts GetLevelEndFacts() const = 0;
+
+protected:
+    Flow mFlow;
+
+private:
+    // Tests set up a flow state the rules would take many steps to reach.
+    friend struct RulesTestSeam;
 };
 
 } // namespace Kova

@@ -77,8 +77,8 @@ public:
 
     // ---- BoardRules ------------------------------------------------------
     int GetTargetPegsLeft() const override;
-    int GetOrangePegsLeft() const override { return static_cast<int>(mOrangePegs.size()); }
-    int GetShotScore() const override { return mShotScore; }
+    int GetOrangePegsLeft() const override { return static_cast<int>(mLevel.mOrangePegs.size()); }
+    int GetShotScore() const override { return mShot.mShotScore; }
     PhysObj* GetLastTargetPeg() const override;
     std::vector<PhysObj*> GetUnhitGreenPegs() const override;
     std::vector<PhysObj*> GetOpenTargetPegs() const override;
@@ -86,7 +86,7 @@ public:
     void StartLevel(TrophyInfo* challenge) override;
     void StartTurn() override { StartTurn(true); }
     void Update() override;
-    bool IsStepHeldAtShotStart() const override { return mHeldStep != HeldStep::None; }
+    bool IsStepHeldAtShotStart() const override { return mAim.mHeldStep != HeldStep::None; }
     void FinishStep() override;
     void HandleCollisions(std::vector<BallContact>& contacts) override;
     void StartSlowMotion() override;
@@ -98,19 +98,19 @@ public:
     void DescribeForCharacter(CharacterScene& scene) const override;
 
     // ---- ShotSearchRules -----------------------------------------------------
-    int GetCurPlayer() const final { return mCurPlayer; }
-    int GetSkill(int player) const final { return mSkill[static_cast<std::size_t>(player)]; }
-    int GetPlayerPower(int player) const final { return mPlayerPowers[static_cast<std::size_t>(player)]; }
+    int GetCurPlayer() const final { return mPlayers.mCurPlayer; }
+    int GetSkill(int player) const final { return mPlayers.mSkill[static_cast<std::size_t>(player)]; }
+    int GetPlayerPower(int player) const final { return mPlayers.mPlayerPowers[static_cast<std::size_t>(player)]; }
     int GetPowerTurns(int type, int player) const final { return PowerTurns(type, player); }
-    int GetShotBonusLevel(int player) const final { return mShotBonusLevel[static_cast<std::size_t>(player)]; }
-    int GetScore(int player) const final { return mScores[static_cast<std::size_t>(player)]; }
-    bool IsClearMode() const final { return mClearMode; }
-    bool WasOrangeHitThisShot() const final { return mOrangeHitThisShot; }
-    float GetAimAngle() const final { return mAimAngle; }
-    int GetBucketMoverTarget() const final { return mBucketMoverTarget; }
-    const PegList& GetLevelPegs() const final { return mLevelPegs; }
-    const PegSet& GetOrangePegs() const final { return mOrangePegs; }
-    const PegSet& GetOtherPegs() const final { return mOtherPegs; }
+    int GetShotBonusLevel(int player) const final { return mPowers.mShotBonusLevel[static_cast<std::size_t>(player)]; }
+    int GetScore(int player) const final { return mPlayers.mScores[static_cast<std::size_t>(player)]; }
+    bool IsClearMode() const final { return mSetup.mClearMode; }
+    bool WasOrangeHitThisShot() const final { return mShot.mOrangeHitThisShot; }
+    float GetAimAngle() const final { return mAim.mAimAngle; }
+    int GetBucketMoverTarget() const final { return mLevel.mBucketMoverTarget; }
+    const PegList& GetLevelPegs() const final { return mLevel.mLevelPegs; }
+    const PegSet& GetOrangePegs() const final { return mLevel.mOrangePegs; }
+    const PegSet& GetOtherPegs() const final { return mLevel.mOtherPegs; }
     Vector2 GetLightningRodTip() const final;
 
     // ---- Level start and turns ----------------------------------------------
@@ -131,35 +131,35 @@ public:
     static void ResetFirstPlayerMemory();
 
     // ---- Queries ---------------------------------------------------------------
-    int GetOtherPegsLeft() const { return static_cast<int>(mOtherPegs.size()); }
+    int GetOtherPegsLeft() const { return static_cast<int>(mLevel.mOtherPegs.size()); }
     bool HasPlayerWon() const override;
     bool IsLevelDone(bool honourNoForceWin) override;
     int GetScoreMultiplier(int orangesLeft) const final;
     int CountStyleShotsStillRequired() const;
     int CountStyleShotKinds() const override;
-    int GetLevelStylePoints() const override { return mLevelStylePoints; }
-    const ScoreStats& GetLevelStats(int player) const override { return mPlayerStats[player == 1 ? 1 : 0]; }
-    int GetPermanentPower(int player) const override { return mPermanentPower[player == 1 ? 1 : 0]; }
+    int GetLevelStylePoints() const override { return mLevel.mLevelStylePoints; }
+    const ScoreStats& GetLevelStats(int player) const override { return mLevel.mPlayerStats[player == 1 ? 1 : 0]; }
+    int GetPermanentPower(int player) const override { return mPowers.mPermanentPower[player == 1 ? 1 : 0]; }
     LevelEndFacts GetLevelEndFacts() const override
     {
-        return {mLevelStartScores[0], static_cast<int>(mPegsHitInLevel), static_cast<int>(mLevelPegs.size()),
-                mLevelRetries};
+        return {mLevel.mLevelStartScores[0], static_cast<int>(mLevel.mPegsHitInLevel), static_cast<int>(mLevel.mLevelPegs.size()),
+                mLevel.mLevelRetries};
     }
-    bool IsZenThisShot() const override { return mZenThisShot; }
-    bool AreShotPegSetsEmpty() const override { return mOrangePegs.empty() && mOtherPegs.empty(); }
+    bool IsZenThisShot() const override { return mShot.mZenThisShot; }
+    bool AreShotPegSetsEmpty() const override { return mLevel.mOrangePegs.empty() && mLevel.mOtherPegs.empty(); }
     bool GetLightningRodPosition(Vector2& tip) const override;
     bool IsComputerTurn() const override
     {
-        return mCurPlayer >= 0 && mCurPlayer < PlayerCount && mComputer[static_cast<std::size_t>(mCurPlayer)];
+        return mPlayers.mCurPlayer >= 0 && mPlayers.mCurPlayer < PlayerCount && mPlayers.mComputer[static_cast<std::size_t>(mPlayers.mCurPlayer)];
     }
     // The launcher's load delay doubles as the guide's reveal: 0 once the ball sits in the launcher.
-    int GetGuideRevealCounter() const override { return mLoadDelay; }
+    int GetGuideRevealCounter() const override { return mAim.mLoadDelay; }
     static int GetSongSection(int orangesLeft);
     // Oranges a shot needs for Orange Attack when n stood at its start; 0 = never.
     static int GetOrangeAttackRequirement(int orangesAtShotStart);
     LogicBoard& GetBoard() { return *mBoard; }
     // Two players take turns: duel play, or a challenge against the computer.
-    bool IsDuel() const final { return mDuel; }
+    bool IsDuel() const final { return mPlayers.mDuel; }
 
     // ---- Peg hits and points ------------------------------------------------------
     void HitPeg(Ball& ball, PhysObj& peg, bool secondary);
@@ -195,7 +195,7 @@ public:
     void AimAtMouse(bool turnNow);
     // The angle whose parabola from the barrel passes through (targetX, targetY).
     float ComputeAimAngle(float targetX, float targetY) const;
-    // Wraps into [0, 2 pi) and keeps the aim out of the upward cone; stores mAimAngle.
+    // Wraps into [0, 2 pi) and keeps the aim out of the upward cone; stores mAim.mAimAngle.
     void ClampAimAngle(float angle);
     void SwingFlippers(bool up);
     void UpdateGun();
@@ -244,8 +244,6 @@ public:
     void UpdateCoinFlip();
     // The result shown for the board's result kind: 0 badge, 1 ribbon 1, 2 ribbon 0, 3 ribbon 2; -1 none.
     static int ChooseLevelResult(int resultKind, int gameMode, bool beaten, bool allClear);
-    // The result kind shown last (-1 none).
-    int mShownResult = -1;
 
     // ---- Level over, results, tips, status text and drawing ---------------------------
     static constexpr int RibbonType = 7;
@@ -340,153 +338,177 @@ public:
     // The shared placement of the last award (every board's).
     static void ResetStylePlacement();
 
-    // ---- State and timers (mState, mStateSteps in BoardRules) -----------------------
-    int mClearStepTimer = 0;
-    int mClearStepsExtra = 0;
-    int mClearStepsDone = 0;
-
-    // ---- Shot flags ---------------------------------------------------------------------
-    bool mLongShotArmed = false;
-    bool mOrangeHitThisShot = false;
-    bool mCaughtThisShot = false;
-    bool mScoreFreeBallThisShot = false;
-    bool mCoinFlipped = false;
-    bool mGreenHitThisShot = false;
-    bool mFlipperPressed = false;
-    bool mButtonHeld = false;
-    bool mAimFromMouse = false;
-    bool mFlipperHint = false;
-    bool mDuelRulesShown = false;
-
-    // ---- Counters and ids -------------------------------------------------------------------
-    int mDuelGreenRefills = 0;
-    int mShotRandomA = 0;
-    int mShotRandomB = 0;
-    int mBannerTextId = 0;
-    int mBallInPlayTicks = 0;
-    int mSummaryTextId = 0;
-    int mBonusTextId = 0;
-    int mFreeBallTextId = 0;
-    int mFlipperHitStreak = 0;
-    int mOrangesHitThisShot = 0;
-    int mGreensHitThisShot = 0;
-    bool mZenThisShot = false;
-
-    // ---- Per-player shot prizes -----------------------------------------------------------
-    std::array<int, PlayerCount> mShotBonusLevel{};
-    std::array<int, PlayerCount> mTripleScoreTurns{};
-    std::array<int, PlayerCount> mMagicHatTurns{};
-    // Active this shot (mMagicHat in BoardRules).
-    bool mTripleScore = false;
-    bool mSuperShot = false;
-    bool mUltraShot = false;
-
-    // ---- Owned objects and presentation ------------------------------------------------------
-    std::unique_ptr<LightningRod> mLightningRod;
-    int mLastStyleTick = NoStyleTick;
-    float mKeyAimStep = 0.1f;
-    // (mSkill in BoardRules: each player's computer skill)
-    std::string mStatusText;
-    int mLastMouseX = 0;
-    int mLastMouseY = 0;
-    int mFireMouseX = 0;
-    int mFireMouseY = 0;
-    bool mHadContact = false;
-    bool mHitBeyondGuide = false;
-    bool mHitFarFromAim = false;
-    SoundInstance* mSighSound = nullptr;
-
-    // ---- Containers ---------------------------------------------------------------------------
-    std::vector<ShotHit> mShotHits;
-    std::list<InputEvent> mInputEvents;
-    std::vector<BallTrackRecord> mBallTrack;
-
-    // ---- Style-shot requirements (mStyleShotsLeft in BoardRules) and counts --------------------
-    std::vector<int> mStyleShotCounts;
-
-    // ---- Aim and fire ---------------------------------------------------------------------------
-    float mAimAngle = 0;
-    float mAssistAngle = 0;
-    int mAimLockTicks = 0;
-    bool mFireCocked = false;
-    bool mFireRequested = false;
-    bool mAssistFired = false;
-    int mCockTicks = 0;
-    bool mFireSoundPending = false;
     // Where a step held at its shot start goes on: after the launcher fired
     // (the ball kept for the shot's sound and blast), or at its end (a zen shot).
     enum class HeldStep { None, AfterGunShot, AtEnd };
-    HeldStep mHeldStep = HeldStep::None;
-    RefPtr<Ball> mHeldShotBall;
 
-    // ---- Level flags (mReplay, mFever, mSlowMotionAllowed, mClearMode in BoardRules) -----------
-    bool mBallStuck = false;
-    bool mShotExtenderPending = false;
-    bool mSlowMotionDone = false;
-    bool mAllClear = false;
-    bool mResultShown = false;
-    bool mCheerDone = false;
-    bool mFlippersAdded = false;
-    bool mIntroSkipped = false;
-    bool mGreenHitThisLevel = false;
+    // The shot in play: its points, hits and flags, and what it recorded.
+    struct Shot {
+        int mShotScore = 0;
+        int mShotPegPoints = 0;
+        int mShotStylePoints = 0;
+        int mPegsHitThisShot = 0;
+        int mOrangesHitThisShot = 0;
+        int mGreensHitThisShot = 0;
+        bool mOrangeHitThisShot = false;
+        bool mGreenHitThisShot = false;
+        bool mCaughtThisShot = false;
+        bool mScoreFreeBallThisShot = false;
+        bool mCoinFlipped = false;
+        bool mLongShotArmed = false;
+        bool mZenThisShot = false;
+        int mShotRandomA = 0;
+        int mShotRandomB = 0;
+        int mBallInPlayTicks = 0;
+        int mFlipperHitStreak = 0;
+        bool mHadContact = false;
+        bool mHitBeyondGuide = false;
+        bool mHitFarFromAim = false;
+        bool mBallStuck = false;
+        bool mShotExtenderPending = false;
+        int mNudgeTicks = 0;
+        int mStuckHelpTicks = 0;
+        // The last ball's place.
+        float mBallX = 0;
+        float mBallY = 0;
+        // The lucky spin's prize slot of each player's shot (-1 none).
+        std::array<int, PlayerCount> mSpinPrize{-1, -1};
+        std::vector<ShotHit> mShotHits;
+        std::list<InputEvent> mInputEvents;
+        std::vector<BallTrackRecord> mBallTrack;
+    };
 
-    // ---- Shot totals and level values (mDuel, mCurPlayer, mNumOrange in BoardRules) ----------------
-    int mShotScore = 0;
-    int mShotPegPoints = 0;
-    int mShotStylePoints = 0;
-    int mLevelStylePoints = 0;
-    int mMultiplier = 0;
-    int mSongSection = 0;
-    int mScoreTextId = 0;
-    unsigned int mPegsHitInLevel = 0;
-    int mPegsHitThisShot = 0;
-    int mBucketMoverTarget = 0;
-    int mLoadDelay = 0;
-    int mAiLastFlipTick = 0;
-    int mAiNextFlipTick = 0;
-    int mAiFlipAt = 0;
-    int mNudgeTicks = 0;
-    std::array<int, PlayerCount> mSpinPrize{-1, -1};
-    int mStuckHelpTicks = 0;
-    int mTripleAnimTicks = 0;
-    int mShotBonusAnimTicks = 0;
-    int mProgress = 0;
-    int mLevelRetries = 0;
-    int mShownScore = 0;
-    int mTallyPause = 0;
-    int mFeverStartTick = 0;
-    RefPtr<PhysObj> mPurplePeg;
+    // The launcher's aim, cocking and firing, the flippers and the launcher's load.
+    struct Aim {
+        float mAimAngle = 0;
+        float mAssistAngle = 0;
+        int mAimLockTicks = 0;
+        bool mFireCocked = false;
+        bool mFireRequested = false;
+        bool mAssistFired = false;
+        int mCockTicks = 0;
+        bool mFireSoundPending = false;
+        bool mAimFromMouse = false;
+        float mKeyAimStep = 0.1f;
+        int mLastMouseX = 0;
+        int mLastMouseY = 0;
+        int mFireMouseX = 0;
+        int mFireMouseY = 0;
+        bool mFlipperPressed = false;
+        bool mButtonHeld = false;
+        int mAiLastFlipTick = 0;
+        int mAiNextFlipTick = 0;
+        int mAiFlipAt = 0;
+        int mLoadDelay = 0;
+        HeldStep mHeldStep = HeldStep::None;
+        RefPtr<Ball> mHeldShotBall;
+    };
 
-    // ---- Per-player records (mScores, mBallsLeft, mCharacters, mPlayerNames, mPlayerPowers,
-    //      mComputer in BoardRules) ----------------------------------------------------------------
-    std::array<int, PlayerCount> mPermanentPower{};
-    // Turns left per power type, the two players of one type side by side.
-    std::array<int, PowerTypeCount * PlayerCount> mPowerTurns{};
-    std::array<ScoreStats, PlayerCount> mPlayerStats;
+    // The level in play: its pegs, multiplier, bookkeeping and players' tallies.
+    struct Level {
+        PegList mLevelPegs;
+        PegList mHitPegs;
+        PegSet mOrangePegs;
+        PegSet mOtherPegs;
+        RefPtr<PhysObj> mPurplePeg;
+        RefPtr<PhysObj> mChainTarget;
+        unsigned int mPegsHitInLevel = 0;
+        int mLevelStylePoints = 0;
+        std::vector<int> mStyleShotCounts;
+        int mLastStyleTick = NoStyleTick;
+        int mMultiplier = 0;
+        int mSongSection = 0;
+        int mProgress = 0;
+        int mLevelRetries = 0;
+        std::array<int, PlayerCount> mLevelStartScores{};
+        std::array<ScoreStats, PlayerCount> mPlayerStats;
+        PlayStatRecord mLevelRecord;
+        int mBucketStreak = 0;
+        int mBucketBonusCount = 0;
+        int mBucketMoverTarget = 0;
+        int mDuelGreenRefills = 0;
+        float mLastClearX = 0;
+        float mLastClearY = 0;
+        bool mGreenHitThisLevel = false;
+        bool mFlippersAdded = false;
+        bool mIntroSkipped = false;
+        bool mDuelRulesShown = false;
+        bool mSlowMotionDone = false;
+        bool mAllClear = false;
+        bool mCheerDone = false;
+    };
 
-    // ---- Level bookkeeping ---------------------------------------------------------------------
-    int mBucketStreak = 0;
-    int mBucketBonusCount = 0;
-    std::array<int, PlayerCount> mLevelStartScores{};
-    float mLastClearX = 0;
-    float mLastClearY = 0;
-    float mBallX = 0;
-    float mBallY = 0;
-    PegList mLevelPegs;
-    PegList mHitPegs;
-    PegSet mOrangePegs;
-    PegSet mOtherPegs;
-    PlayStatRecord mLevelRecord;
-    RefPtr<PhysObj> mChainTarget;
+    // The shot end's clearing of lit pegs and the fever finale's count-up.
+    struct Tally {
+        int mClearStepTimer = 0;
+        int mClearStepsExtra = 0;
+        int mClearStepsDone = 0;
+        int mShownScore = 0;
+        int mTallyPause = 0;
+        int mFeverStartTick = 0;
+    };
 
-    int& PowerTurns(int type, int player) { return mPowerTurns[static_cast<std::size_t>(type * PlayerCount + player)]; }
+    // The characters' powers and the shot prizes of each player.
+    struct Powers {
+        std::array<int, PlayerCount> mPermanentPower{};
+        // Turns left per power type, the two players of one type side by side.
+        std::array<int, PowerTypeCount * PlayerCount> mPowerTurns{};
+        std::array<int, PlayerCount> mShotBonusLevel{};
+        std::array<int, PlayerCount> mTripleScoreTurns{};
+        std::array<int, PlayerCount> mMagicHatTurns{};
+        // Active this shot (the magic hat is in the flow the board reads).
+        bool mTripleScore = false;
+        bool mSuperShot = false;
+        bool mUltraShot = false;
+        int mTripleAnimTicks = 0;
+        int mShotBonusAnimTicks = 0;
+    };
+
+    // What the rules show: their texts' ids, the status line, the hint, the result and the held sigh.
+    struct Presentation {
+        int mBannerTextId = 0;
+        int mSummaryTextId = 0;
+        int mBonusTextId = 0;
+        int mFreeBallTextId = 0;
+        int mScoreTextId = 0;
+        std::string mStatusText;
+        bool mFlipperHint = false;
+        // The result kind shown last (-1 none).
+        int mShownResult = -1;
+        bool mResultShown = false;
+        SoundInstance* mSighSound = nullptr;
+    };
+
+    const Shot& GetShot() const { return mShot; }
+    const Aim& GetAim() const { return mAim; }
+    const Level& GetLevel() const { return mLevel; }
+    const Tally& GetTally() const { return mTally; }
+    const Powers& GetPowers() const { return mPowers; }
+    const Presentation& GetPresentation() const { return mPresentation; }
+    LightningRod* GetLightningRod() const { return mLightningRod.get(); }
+
+    int& PowerTurns(int type, int player)
+    {
+        return mPowers.mPowerTurns[static_cast<std::size_t>(type * PlayerCount + player)];
+    }
     int PowerTurns(int type, int player) const
     {
-        return mPowerTurns[static_cast<std::size_t>(type * PlayerCount + player)];
+        return mPowers.mPowerTurns[static_cast<std::size_t>(type * PlayerCount + player)];
     }
-    bool CurrentHasPower(int type) const { return PowerTurns(type, mCurPlayer) > 0; }
+    bool CurrentHasPower(int type) const { return PowerTurns(type, mPlayers.mCurPlayer) > 0; }
 
 private:
+    // Tests set up states the rules would take many shots to reach.
+    friend struct RulesTestSeam;
+
+    Shot mShot;
+    Aim mAim;
+    Level mLevel;
+    Tally mTally;
+    Powers mPowers;
+    Presentation mPresentation;
+    std::unique_ptr<LightningRod> mLightningRod;
+
     void UpdateIntro();
     void UpdateWaitForDialogs();
     void UpdateExtraBall();
@@ -502,7 +524,7 @@ private:
     // Up to three look-ahead tries for a return that touches an unhit peg.
     void FindSpookyEntry(Ball& ball, CollisionMgr& collisions);
     int CountBallsInPlay() const;
-    bool IsTargetLeft() const { return !mOrangePegs.empty() || !mOtherPegs.empty(); }
+    bool IsTargetLeft() const { return !mLevel.mOrangePegs.empty() || !mLevel.mOtherPegs.empty(); }
 
     std::unique_ptr<LogicBoard> mBoard;
 };
