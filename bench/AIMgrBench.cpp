@@ -123,11 +123,11 @@ struct Scene {
         board->Resize(0, 0, 800, 600);
         SetCurrentBoard(board.get());
         board->StartLevel(false);
-        for (int i = 0; i < 3000 && board->GetRules().mState != RulesAiming; ++i)
+        for (int i = 0; i < 3000 && board->GetRules().GetFlow().mState != RulesAiming; ++i)
             board->Update();
-        if (board->GetRules().mState != RulesAiming)
+        if (board->GetRules().GetFlow().mState != RulesAiming)
             return 0;
-        return Logic().mLevelPegs.size();
+        return Logic().GetLevel().mLevelPegs.size();
     }
 
     LogicMgr& Logic() { return static_cast<LogicMgr&>(board->GetRules()); }
@@ -137,10 +137,10 @@ struct Scene {
     {
         LogicMgr& logic = Logic();
         for (int type = 0; type < PowerTypeCount; ++type)
-            logic.PowerTurns(type, logic.mCurPlayer) = 0;
-        logic.mPlayerPowers[static_cast<std::size_t>(logic.mCurPlayer)] = power;
+            logic.PowerTurns(type, logic.mPlayers.mCurPlayer) = 0;
+        logic.mPlayers.mPlayerPowers[static_cast<std::size_t>(logic.mPlayers.mCurPlayer)] = power;
         if (power != PowerNone)
-            logic.PowerTurns(power, logic.mCurPlayer) = 2;
+            logic.PowerTurns(power, logic.mPlayers.mCurPlayer) = 2;
     }
 
     // One whole turn up to the evaluation; the ball-steps it simulated.
@@ -151,7 +151,7 @@ struct Scene {
         SeedRandomNumbers(1);
         ai.mStepsPerTick = mode == 0 ? 10 : 10000;
         ai.mFireLead = mode == 0 ? 100 : 0;
-        ai.StartShotSearch(Logic(), mode == 0 ? 0.0f : Logic().mAimAngle, mode, -1);
+        ai.StartShotSearch(Logic(), mode == 0 ? 0.0f : Logic().GetAim().mAimAngle, mode, -1);
         long long ballSteps = 0;
         while (ai.mStepsDone < ai.mStepLimit) {
             for (const RefPtr<AIBall>& ball : ai.mBalls)

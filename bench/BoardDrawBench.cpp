@@ -22,6 +22,7 @@
 #include "bench/FrameRecorder.h"
 #include "bench/PairRatios.h"
 #include "tests/support/PlainBoardHost.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,7 +98,7 @@ struct Scene {
         board->LoadBallIntoGun(false);
         board->mMatch.world.mGun->SetAimAngle(-1.2f, true);
         board->mMatch.world.mGun->ComputeAimGuide();
-        board->GetRules().mState = RulesAiming;
+        RulesTestSeam::FlowOf(board->GetRules()).mState = RulesAiming;
         board->mMouseInPlayArea = true;
         board->mBoardUpdateCount = 100;
         for (const float x : {200.0f, 420.0f}) {

@@ -15,6 +15,7 @@
 
 #include "bench/PairRatios.h"
 #include "tests/support/PlainBoardHost.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +55,7 @@ struct Scene {
             RefPtr<Ball> ball = board->mMatch.world.mGun->FireBall();
             board->AddPhysObj(ball.Get());
         }
-        board->GetRules().mState = RulesBallInPlay;
+        RulesTestSeam::FlowOf(board->GetRules()).mState = RulesBallInPlay;
         for (int i = 0; i < 60; ++i)
             board->StepPhysics(false);
     }

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LogicMgr& rules = static_cast<LogicMgr&>(*board.mMatch.rules);
     if (!Fuzz::ReadPass(data, size, version, [&](DataSync& s) { rules.SyncBallTrack(s); }))
         return 0;
-    const std::vector<BallTrackRecord>& track = rules.mBallTrack;
+    const std::vector<BallTrackRecord>& track = rules.GetShot().mBallTrack;
     for (std::size_t i = 0; i < track.size(); ++i) {
         const BallTrackRecord& r = track[i];
         if (!r.written || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.vx) || !std::isfinite(r.vy))
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     snapshot.OpenMemory(32);
     rules.SaveBallTrack(snapshot);
     // Events (count, 5 bytes each), two prizes and the closing count: no group.
-    if (snapshot.GetDataLength() != 4 + 5 * rules.mInputEvents.size() + 8 + 4)
+    if (snapshot.GetDataLength() != 4 + 5 * rules.GetShot().mInputEvents.size() + 8 + 4)
         std::abort();
     return 0;
 }

@@ -98,7 +98,7 @@ OptionsDialog::OptionsDialog(OrbwrightApp& app, bool inGame)
     if (inGame && mode == GameModeChallenge)
         restartLabel = "Restart Challenge";
     else if (mode == GameModeAdventure)
-        restartLabel = board != nullptr && board->GetRules().mState == RulesLevelOver &&
+        restartLabel = board != nullptr && board->GetRules().GetFlow().mState == RulesLevelOver &&
                                board->GetRules().HasPlayerWon()
                            ? "Next Level"
                            : "Restart Level";
@@ -172,7 +172,7 @@ bool OptionsDialog::IsRestartIdle() const
     if (board == nullptr || board->mMatch.dialogs.endLevelShown)
         return true;
     const BoardRules& rules = board->GetRules();
-    return rules.mState == RulesLevelOver && rules.HasPlayerWon();
+    return rules.GetFlow().mState == RulesLevelOver && rules.HasPlayerWon();
 }
 
 // ---- Listeners ----------------------------------------------------------------------------------

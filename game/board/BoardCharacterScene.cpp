@@ -15,12 +15,12 @@ CharacterScene SceneOf(Board& board)
 {
     CharacterScene scene;
     const BoardRules& rules = board.GetRules();
-    scene.rulesState = rules.mState;
-    scene.stateSteps = rules.mStateSteps;
-    scene.replay = rules.mReplay;
+    scene.rulesState = rules.GetFlow().mState;
+    scene.stateSteps = rules.GetFlow().mStateSteps;
+    scene.replay = rules.mSetup.mReplay;
     scene.gameMode = board.mGameMode;
-    scene.curPlayer = std::clamp(rules.mCurPlayer, 0, 1);
-    scene.computerTurn = rules.mComputer[static_cast<std::size_t>(scene.curPlayer)];
+    scene.curPlayer = std::clamp(rules.mPlayers.mCurPlayer, 0, 1);
+    scene.computerTurn = rules.mPlayers.mComputer[static_cast<std::size_t>(scene.curPlayer)];
     scene.mouseX = board.GetMouseX() - Board::FieldX;
     scene.mouseY = board.GetMouseY() - Board::FieldY;
     if (!board.mMatch.world.mBalls.empty() && board.mMatch.world.mBalls.front()) {
@@ -34,7 +34,7 @@ CharacterScene SceneOf(Board& board)
     scene.currentStage = board.mHost.GetCurrentStage();
     scene.levelsSinceResume = board.mLevelsSinceResume;
     scene.frameCounter = board.mBoardUpdateCount;
-    scene.powerType = rules.mPlayerPowers[static_cast<std::size_t>(scene.curPlayer)];
+    scene.powerType = rules.mPlayers.mPlayerPowers[static_cast<std::size_t>(scene.curPlayer)];
     scene.replayCatchUp = board.mReplayCatchUp;
     scene.panelSkin = std::max(board.mInterfaceMgr->GetPanelSkin(), 0);
     scene.gun = board.mMatch.world.mGun.Get();

@@ -40,7 +40,7 @@ bool HasWindow()
 // A replay plays what was recorded: nothing waits for the viewer's choice.
 bool SkipsStartDialogs(const BoardRules& rules, bool playingReplayFile)
 {
-    return rules.mReplay || playingReplayFile;
+    return rules.mSetup.mReplay || playingReplayFile;
 }
 
 } // namespace
@@ -75,7 +75,7 @@ bool Board::ShowStageDialog(bool slideIn)
     if (mLevelsSinceResume > 1)
         return false;
     mMatch.dialogs.boardDialogUp = true;
-    if (mHost.GetAdventureStage() < 10 && mMatch.rules->mCharacters[0] != GetCharacterOrder(mHost.GetCurrentStage()))
+    if (mHost.GetAdventureStage() < 10 && mMatch.rules->mPlayers.mCharacters[0] != GetCharacterOrder(mHost.GetCurrentStage()))
         ChoosePlayers(true);
     const bool characterFollows = mGameMode != GameModeAdventure;
     mMatch.dialogs.openRequest = MatchDialogs::Request::Stage;

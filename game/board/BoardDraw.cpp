@@ -197,7 +197,7 @@ void Board::Draw(Graphics& g)
     for (PhysObj* object : mDrawLayers[2])
         object->Draw(field);
 
-    if (!rules.mReplay && mBoardUpdateCount < FadeEndUpdate) {
+    if (!rules.mSetup.mReplay && mBoardUpdateCount < FadeEndUpdate) {
         const int a = std::max(0, mBoardUpdateCount - FadeStartUpdate);
         g.SetColor({0, 0, 0, 255 - a * 255 / FadeLength});
         g.FillRect(FieldX, FieldY, FieldWidth, FieldHeight);
@@ -211,7 +211,7 @@ void Board::Draw(Graphics& g)
 
     // A guide that ends along the field's sides goes under the HUD.
     const bool guideWanted = mMouseInPlayArea || rules.IsComputerTurn();
-    const bool showGuide = rules.mState == RulesAiming || rules.mState == RulesZenSearch;
+    const bool showGuide = rules.GetFlow().mState == RulesAiming || rules.GetFlow().mState == RulesZenSearch;
     const bool guideEarly = guideWanted && (mMatch.world.mGun->mFirstHitX < 20 || mMatch.world.mGun->mFirstHitX > 630);
     if (guideEarly)
         mMatch.world.mGun->DrawGuide(effects, showGuide);

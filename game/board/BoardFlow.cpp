@@ -219,7 +219,7 @@ void Board::StartLevel(bool countRetry)
 
     ChooseLevel();
     mHost.StopMusicTrack(0);
-    if (!mMatch.rules->mReplay)
+    if (!mMatch.rules->mSetup.mReplay)
         StartLevelMusic();
 
     if (!mLevelPath.empty()) {
@@ -237,7 +237,7 @@ void Board::ChooseLevel()
     switch (mGameMode) {
     case GameModeReplayBrowsing:
         mPlayingReplayFile = true;
-        rules.mReplay = true;
+        rules.mSetup.mReplay = true;
         mReplayDialog->EnterBrowsingForm();
         mLevelPath.clear();
         break;
@@ -255,7 +255,7 @@ void Board::ChooseLevel()
             mGameMode = GameModeNone;
             break;
         }
-        rules.mDuel = false;
+        rules.mPlayers.mDuel = false;
         const std::string entry = mTrophy->mLevels[static_cast<std::size_t>(mChallengeLevel)];
         const std::string lowered = Lowered(entry);
         std::string name;
@@ -285,7 +285,7 @@ void Board::ChooseLevel()
             break;
         if (!mKeepLevelPath)
             mLevelPath = CatalogueLevelPath(name);
-        rules.mDuel = mGameMode == GameModeDuel;
+        rules.mPlayers.mDuel = mGameMode == GameModeDuel;
         ChoosePlayers(mGameMode != GameModeAdventure);
         break;
     }
@@ -313,13 +313,13 @@ void Board::ChoosePlayers(bool newGame)
         if (mGameMode == GameModeChallenge && p == 1 && mTrophy) {
             const TrophyOpponent* opponent = mTrophy->GetLevelEntry(mChallengeLevel);
             if (opponent != nullptr && opponent->mCharacter >= 0) {
-                rules.mDuel = true;
-                rules.mComputer[1] = true;
+                rules.mPlayers.mDuel = true;
+                rules.mPlayers.mComputer[1] = true;
                 secondName = "Computer";
                 character = opponent->mCharacter;
-                rules.mSkill[1] = SkillOfDifficulty(opponent->mDifficulty);
+                rules.mPlayers.mSkill[1] = SkillOfDifficulty(opponent->mDifficulty);
             } else {
-                rules.mDuel = false;
+                rules.mPlayers.mDuel = false;
             }
         }
         int rangeStage = mHost.GetAdventureStage();
@@ -327,12 +327,12 @@ void Board::ChoosePlayers(bool newGame)
             if (mHost.IsScreensaver())
                 rangeStage = mHost.GetCurrentStage();
             character = RandomCharacter;
-            rules.mDuel = false;
-            rules.mComputer[0] = true;
-            rules.mSkill[0] = 10;
+            rules.mPlayers.mDuel = false;
+            rules.mPlayers.mComputer[0] = true;
+            rules.mPlayers.mSkill[0] = 10;
         }
         if (character == RandomCharacter) {
-            const int held = rules.mCharacters[slot];
+            const int held = rules.mPlayers.mCharacters[slot];
             if (!newGame && held >= 0 && held <= 9) {
                 character = held;
             } else {
@@ -363,20 +363,20 @@ void Board::ChoosePlayers(bool newGame)
     }
     rules.SetPlayerCharacters(characters[0], characters[1],
                               !(firstDrawnAtRandom && mGameMode != GameModeDemonstration));
-    rules.mPlayerNames[0] = mHost.GetProfileName();
-    rules.mPlayerNames[1] = secondName;
+    rules.mPlayers.mPlayerNames[0] = mHost.GetProfileName();
+    rules.mPlayers.mPlayerNames[1] = secondName;
     if (mGameMode == GameModeDuel) {
         const std::string opponent = mHost.GetLastOpponentName();
         if (!opponent.empty())
-            rules.mPlayerNames[1] = opponent;
-        rules.mComputer[1] = mHost.IsOpponentComputer();
-        if (rules.mComputer[1])
-            rules.mSkill[1] = SkillOfDifficulty(mHost.GetOpponentDifficulty());
+            rules.mPlayers.mPlayerNames[1] = opponent;
+        rules.mPlayers.mComputer[1] = mHost.IsOpponentComputer();
+        if (rules.mPlayers.mComputer[1])
+            rules.mPlayers.mSkill[1] = SkillOfDifficulty(mHost.GetOpponentDifficulty());
     }
     if (mCharacterMgr != nullptr)
         for (std::size_t p = 0; p < 2; ++p)
             if (const CharacterInfo* info = mCharacterMgr->GetCharacter(characters[p]))
-                rules.mPlayerPowers[p] = info->mPowerType;
+                rules.mPlayers.mPlayerPowers[p] = info->mPowerType;
 }
 
 void Board::AfterLevelLoaded()
@@ -387,22 +387,22 @@ void Board::AfterLevelLoaded()
         const TrophyInfo& challenge = *mTrophy;
         const bool firstLevel = mLevelsStarted == 1;
         if (firstLevel) {
-            rules.mNumOrange = challenge.mNumOrange > 0 ? challenge.mNumOrange : 25;
+            rules.mSetup.mNumOrange = challenge.mNumOrange > 0 ? challenge.mNumOrange : 25;
             mLivesLeft = challenge.mLives > 0 ? challenge.mLives : 1;
         }
-        for (int& balls : rules.mBallsLeft) {
+        for (int& balls : rules.mPlayers.mBallsLeft) {
             if (challenge.mBalls <= 0)
-                balls = rules.mDuel ? 6 : 10;
+                balls = rules.mPlayers.mDuel ? 6 : 10;
             else if (firstLevel)
                 balls = challenge.mBalls;
             else
                 balls = std::max(balls, 1);
         }
         if (firstLevel || challenge.mScoreReset)
-            rules.mScores = {};
-        rules.mClearMode = challenge.mClearLevel;
+            rules.mPlayers.mScores = {};
+        rules.mSetup.mClearMode = challenge.mClearLevel;
         std::copy_n(challenge.mStyleShots.begin(), std::min<std::size_t>(challenge.mStyleShots.size(), RulesStyleShotCount),
-                    rules.mStyleShotsLeft.begin());
+                    rules.mSetup.mStyleShotsLeft.begin());
     }
 
     rules.StartLevel(mTrophy.Get());
@@ -414,7 +414,7 @@ void Board::AfterLevelLoaded()
         mCharacterMgr->ResetPose();
     mInterfaceMgr->UpdatePanelSkin();
 
-    if (mHost.HasProfile() && !rules.mDuel) {
+    if (mHost.HasProfile() && !rules.mPlayers.mDuel) {
         const std::string name = LevelNameOf(mLevelPath);
         mLevelBeatenBefore = mHost.IsLevelBeaten(name);
         mLevelTargetReachedBefore = mHost.IsLevelTargetReached(name);
@@ -490,7 +490,7 @@ void Board::ShowLevelResult(int kind)
 
 void Board::ShowEndLevelDialog()
 {
-    if (mMatch.rules->mDuel)
+    if (mMatch.rules->mPlayers.mDuel)
         mHost.ClearDuelRulesNote();
     mEndLevelDialog->SetVisible(true);
     mEndLevelDialog->mMouseVisible = true;
@@ -501,7 +501,7 @@ void Board::ShowEndLevelDialog()
 
 void Board::ShowReplayDialog()
 {
-    mMatch.rules->mReplay = true;
+    mMatch.rules->mSetup.mReplay = true;
     // todo: the replay dialog prepares its controls
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mReplayDialog.get())) {
         PositionReplayDialog();

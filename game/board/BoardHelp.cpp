@@ -139,7 +139,7 @@ void Board::UpdateObjectiveText()
     const BoardRules& rules = *mMatch.rules;
     bool leftHovered = false;
     bool rightHovered = false;
-    if (rules.mFever || rules.mReplay || rules.mState == RulesLevelIntro || rules.mState == RulesWaitForDialogs) {
+    if (rules.GetFlow().mFever || rules.mSetup.mReplay || rules.GetFlow().mState == RulesLevelIntro || rules.GetFlow().mState == RulesWaitForDialogs) {
         DismissHelpBubbles(false);
     } else {
         const int mouseX = GetMouseX();
@@ -178,7 +178,7 @@ std::string Board::BuildObjectiveText() const
         return {};
     const TrophyInfo& challenge = *mTrophy;
     const BoardRules& rules = *mMatch.rules;
-    const int score = rules.mScores[0];
+    const int score = rules.mPlayers.mScores[0];
     std::string text;
     const auto line = [&text](const std::string& next) {
         if (!text.empty())
@@ -235,14 +235,14 @@ std::string Board::BuildObjectiveText() const
         else
             line(Format("^880000^You have at least %s unique style shots.", Grouped(challenge.mUniqueStyleShotsReq)));
     }
-    const int power = rules.mPlayerPowers[static_cast<std::size_t>(rules.mCurPlayer == 1 ? 1 : 0)];
+    const int power = rules.mPlayers.mPlayerPowers[static_cast<std::size_t>(rules.mPlayers.mCurPlayer == 1 ? 1 : 0)];
     const int ids = std::min(static_cast<int>(challenge.mStyleShots.size()), RulesStyleShotCount);
     for (int id = 0; id < ids; ++id) {
         const int required = challenge.mStyleShots[static_cast<std::size_t>(id)];
         if (required <= 0)
             continue;
         const std::string name = GetStyleShotName(id, power);
-        const int left = rules.mStyleShotsLeft[static_cast<std::size_t>(id)];
+        const int left = rules.mSetup.mStyleShotsLeft[static_cast<std::size_t>(id)];
         if (left > 0)
             line(Format("^880000^You still need %s %s%s.", Grouped(left), name, PluralOf(left, name)));
         else

@@ -61,7 +61,7 @@ void Board::MouseUp(int /*x*/, int /*y*/, int clickCount)
     CaptureInput();
     if (mDebugMgr->MouseUp())
         return;
-    if (mMatch.dialogs.pauseCount > 0 || mMatch.rules->mReplay)
+    if (mMatch.dialogs.pauseCount > 0 || mMatch.rules->mSetup.mReplay)
         return;
     if (IsMouseOnBubble())
         return;
@@ -203,7 +203,7 @@ void Board::ButtonClicked(int id)
     if (id == MenuButtonId) {
         mHost.ShowOptionsDialog();
     } else if (id == ReplayButtonId) {
-        const int state = mMatch.rules->mState;
+        const int state = mMatch.rules->GetFlow().mState;
         if ((state != RulesAiming && state != RulesLevelOver) || mMatch.replay.snapshots.empty() ||
             IsInManager(mReplayDialog.get()))
             return;

@@ -32,7 +32,7 @@ int SumOf(const auto& counts)
 
 bool IsTwoPlayer(const BoardRules& rules)
 {
-    return rules.mDuel;
+    return rules.mPlayers.mDuel;
 }
 
 } // namespace
@@ -51,7 +51,7 @@ void Board::OnLevelEnd()
     if (mHost.HasProfile()) {
         CommitLevelStats();
         if (mGameMode == GameModeAdventure && mMatch.rules->HasPlayerWon()) {
-            mHost.AddAdventureScore(mMatch.rules->mScores[0] + mMatch.rules->GetClearBonus());
+            mHost.AddAdventureScore(mMatch.rules->mPlayers.mScores[0] + mMatch.rules->GetClearBonus());
             mHost.AdvanceAdventure();
             if (mHost.IsAdventureFinished()) {
                 mHost.AddAdventureScore(mHost.GetEfficiencyBonus());
@@ -101,7 +101,7 @@ bool Board::ChallengeMet(bool atLevelEnd)
     const TrophyInfo& challenge = *mTrophy;
     bool ok = mMatch.rules->HasPlayerWon() || (challenge.mNoForceWin && (!atLevelEnd || challenge.mNoEndOnWin));
     const bool lastLevel = mChallengeLevel >= ChallengeLevelCount(challenge) - 1;
-    const int score = mMatch.rules->mScores[0];
+    const int score = mMatch.rules->mPlayers.mScores[0];
     if (challenge.mScoreCeil > 0 && lastLevel)
         ok = ok && score < challenge.mScoreCeil;
     if (challenge.mScoreReq > 0 && lastLevel && !(ok && score > challenge.mScoreReq))
@@ -115,7 +115,7 @@ bool Board::StyleRequirementsMet() const
         return true;
     const auto above0 = [](int count) { return count > 0; };
     if (std::any_of(mTrophy->mStyleShots.begin(), mTrophy->mStyleShots.end(), above0) &&
-        std::any_of(mMatch.rules->mStyleShotsLeft.begin(), mMatch.rules->mStyleShotsLeft.end(), above0))
+        std::any_of(mMatch.rules->mSetup.mStyleShotsLeft.begin(), mMatch.rules->mSetup.mStyleShotsLeft.end(), above0))
         return false;
     return mMatch.rules->CountStyleShotKinds() >= mTrophy->mUniqueStyleShotsReq &&
            mMatch.rules->GetLevelStylePoints() >= mTrophy->mStyleScoreReq;
@@ -143,8 +143,8 @@ void Board::RecordDuelResult()
     if (record == nullptr)
         return;
     const BoardRules& rules = *mMatch.rules;
-    const int first = rules.mScores[0];
-    const int second = rules.mScores[1];
+    const int first = rules.mPlayers.mScores[0];
+    const int second = rules.mPlayers.mScores[1];
     const int winner = first > second ? 0 : (second > first ? 1 : -1);
     if (winner >= 0)
         ++record->wins[static_cast<std::size_t>(winner)];
@@ -165,8 +165,8 @@ void Board::RecordDuelResult()
 bool Board::QualifiesForRecords() const
 {
     const BoardRules& rules = *mMatch.rules;
-    return !mHost.IsDebugUsed() && !IsTwoPlayer(rules) && !rules.mClearMode &&
-           (rules.mNumOrange == StandardOrangeCount || rules.mNumOrange == 0) && rules.GetPermanentPower(0) == 0 &&
+    return !mHost.IsDebugUsed() && !IsTwoPlayer(rules) && !rules.mSetup.mClearMode &&
+           (rules.mSetup.mNumOrange == StandardOrangeCount || rules.mSetup.mNumOrange == 0) && rules.GetPermanentPower(0) == 0 &&
            mGameMode != GameModeDemonstration;
 }
 
@@ -195,13 +195,13 @@ void Board::RecordLevelScores()
         // A best value of two kinds at once would compare nothing sensible.
         if (int{scoreBound} + int{styleScore} + int{uniqueStyle} + int{styleCount} > 1)
             return;
-        int value = rules.mScores[0];
+        int value = rules.mPlayers.mScores[0];
         if (styleScore)
             value = rules.GetLevelStylePoints();
         else if (uniqueStyle)
             value = rules.CountStyleShotKinds();
         else if (styleCount)
-            value = required - SumOf(rules.mStyleShotsLeft);
+            value = required - SumOf(rules.mSetup.mStyleShotsLeft);
         const bool lowerIsBetter = scoreBound && challenge.mScoreCeil > 0;
         if (value <= 0)
             return;
@@ -216,12 +216,12 @@ void Board::RecordLevelScores()
     bool isNew = true;
     for (int player = 0; player < players; ++player) {
         const auto index = static_cast<std::size_t>(player);
-        if (rules.mComputer[index])
+        if (rules.mPlayers.mComputer[index])
             continue;
-        std::string playerName = rules.mPlayerNames[index];
+        std::string playerName = rules.mPlayers.mPlayerNames[index];
         if (playerName.empty() && player == 0)
             playerName = mHost.GetProfileName();
-        if (mHost.SubmitHighScore(name, playerName, rules.mScores[index], isNew, reference))
+        if (mHost.SubmitHighScore(name, playerName, rules.mPlayers.mScores[index], isNew, reference))
             isNew = false;
     }
 }
@@ -250,7 +250,7 @@ void Board::RecordLevelTarget()
     if (name.empty())
         return;
     const int reference = mHost.FindLevelReferenceScore(name);
-    if (reference < 0 || mMatch.rules->mScores[0] < reference || !mHost.HasProfile())
+    if (reference < 0 || mMatch.rules->mPlayers.mScores[0] < reference || !mHost.HasProfile())
         return;
     bool changed = false;
     if (mHost.IsCatalogueLevel(name))

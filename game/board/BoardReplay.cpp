@@ -97,7 +97,7 @@ void Board::PlayReplaySnapshot(int index)
 
     if (!mMatch.replay.liveState) {
         mMatch.replay.liveState = CaptureReplaySnapshot();
-        if (mMatch.rules->mState == RulesBallInPlay && mMatch.replay.snapshots.back())
+        if (mMatch.rules->GetFlow().mState == RulesBallInPlay && mMatch.replay.snapshots.back())
             mMatch.rules->SaveBallTrack(*mMatch.replay.snapshots.back());
     }
 
@@ -122,10 +122,10 @@ void Board::StopReplay()
         const std::unique_ptr<DataWriter> live = std::move(mMatch.replay.liveState);
         RestoreReplaySnapshot(live.get(), false);
         if (!mPlayingReplayFile)
-            rules.mReplay = false;
-    } else if (rules.mReplay) {
-        rules.mReplay = false;
-        if (rules.mState == RulesIdle)
+            rules.mSetup.mReplay = false;
+    } else if (rules.mSetup.mReplay) {
+        rules.mSetup.mReplay = false;
+        if (rules.GetFlow().mState == RulesIdle)
             rules.StartTurn();
     }
     if (mPlayingReplayFile)

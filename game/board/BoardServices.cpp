@@ -16,7 +16,7 @@ namespace Kova {
 
 LauncherHost::ShotPhase Board::GetShotPhase() const
 {
-    switch (mMatch.rules->mState) {
+    switch (mMatch.rules->GetFlow().mState) {
     case RulesAiming:
         return ShotPhase::Aiming;
     case RulesBallInPlay:
@@ -30,7 +30,7 @@ LauncherHost::ShotPhase Board::GetShotPhase() const
 
 int Board::GetShotPhaseSteps() const
 {
-    return mMatch.rules->mStateSteps;
+    return mMatch.rules->GetFlow().mStateSteps;
 }
 
 int Board::GetGuideRevealCounter() const
@@ -186,11 +186,11 @@ void Board::InstallDrawQueries()
     };
     gGameDrawQueries.inFeverFinale = [] {
         const Board* board = GetCurrentBoard();
-        return board != nullptr && board->GetRules().mFever;
+        return board != nullptr && board->GetRules().GetFlow().mFever;
     };
     gGameDrawQueries.isDuel = [] {
         const Board* board = GetCurrentBoard();
-        return board != nullptr && board->GetRules().mDuel;
+        return board != nullptr && board->GetRules().mPlayers.mDuel;
     };
 }
 

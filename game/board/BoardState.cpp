@@ -92,8 +92,8 @@ void Board::SyncState(DataSync& sync)
     if (version >= 21) {
         int level = mChallengeLevel;
         int shots = rules.GetLevelStats(0).mShots;
-        int score = rules.mScores[0];
-        int balls = rules.mBallsLeft[0];
+        int score = rules.mPlayers.mScores[0];
+        int balls = rules.mPlayers.mBallsLeft[0];
         int challenge = mTrophy ? mTrophy->mId : 0;
         std::string name = LevelFileStem(mLevelPath);
         sync.SyncInt32(level);
@@ -106,12 +106,12 @@ void Board::SyncState(DataSync& sync)
             mLevelPath = "levels/" + name + ".dat";
     }
     if (version >= 52) {
-        const bool duel = SyncPresence(sync, rules.mDuel);
+        const bool duel = SyncPresence(sync, rules.mPlayers.mDuel);
         sync.ResetBitPacking();
         if (duel) {
-            int secondScore = rules.mScores[1];
-            std::string firstName = rules.mPlayerNames[0];
-            std::string secondName = rules.mPlayerNames[1];
+            int secondScore = rules.mPlayers.mScores[1];
+            std::string firstName = rules.mPlayers.mPlayerNames[0];
+            std::string secondName = rules.mPlayers.mPlayerNames[1];
             sync.SyncInt32(secondScore);
             sync.SyncString(firstName);
             sync.SyncString(secondName);
@@ -177,7 +177,7 @@ void Board::SyncState(DataSync& sync)
         }
         if (mCharacterMgr != nullptr)
             mCharacterMgr->ResetPose();
-        if (rules.mState == RulesAiming)
+        if (rules.GetFlow().mState == RulesAiming)
             mMatch.world.mGun->ComputeAimGuide();
         mZoom = 0;
         mZoomFrames = 0;
@@ -233,7 +233,7 @@ void Board::SyncState(DataSync& sync)
         }
     }
 
-    if (version >= 21 && rules.mState == RulesLevelOver) {
+    if (version >= 21 && rules.GetFlow().mState == RulesLevelOver) {
         int kind = mEndLevelDialog->mResultKind;
         sync.SyncInt32(kind);
         bool shown = true;
@@ -275,7 +275,7 @@ void Board::SyncState(DataSync& sync)
         PrepareBackground();
         if (IsInManager(mReplayDialog.get()))
             PositionReplayDialog();
-        if (rules.mState != RulesLevelIntro)
+        if (rules.GetFlow().mState != RulesLevelIntro)
             AdvanceFadeCurves();
     }
     // A long pass must not make the next frames catch up.
@@ -285,7 +285,7 @@ void Board::SyncState(DataSync& sync)
 
 void Board::SaveGame()
 {
-    if (mMatch.replay.liveState || mMatch.rules->mReplay)
+    if (mMatch.replay.liveState || mMatch.rules->mSetup.mReplay)
         StopReplay();
     mLevelCompletePending = false;
     if (!mHost.HasProfile())
@@ -326,7 +326,7 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
         mSoundMgr->StopAll();
         mMatch.rules->StartResumedLevel();
         SetUpCurves();
-    } else if (mMatch.rules->mState == RulesWaitForDialogs) {
+    } else if (mMatch.rules->GetFlow().mState == RulesWaitForDialogs) {
         ShowCharacterDialog(true);
     }
     mInterfaceMgr->UpdateTopScore();
@@ -338,10 +338,10 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
 
 bool Board::HasGameInProgress()
 {
-    if (mMatch.replay.liveState || mMatch.rules->mReplay)
+    if (mMatch.replay.liveState || mMatch.rules->mSetup.mReplay)
         StopReplay();
     const BoardRules& rules = *mMatch.rules;
-    if (rules.mState == RulesLevelOver) {
+    if (rules.GetFlow().mState == RulesLevelOver) {
         const int kind = mEndLevelDialog->mResultKind;
         return mGameMode == GameModeChallenge && mTrophy &&
                (kind == 0 || kind == 3 || kind == 4 || kind == 5);
@@ -352,11 +352,11 @@ bool Board::HasGameInProgress()
     case GameModeAdventure:
         return true;
     case GameModeQuickPlay:
-        return rules.mScores[0] > 0;
+        return rules.mPlayers.mScores[0] > 0;
     case GameModeChallenge:
-        return mChallengeLevel > 0 || rules.mScores[0] > 0;
+        return mChallengeLevel > 0 || rules.mPlayers.mScores[0] > 0;
     case GameModeDuel:
-        return rules.mScores[0] > 0 || rules.mScores[1] > 0;
+        return rules.mPlayers.mScores[0] > 0 || rules.mPlayers.mScores[1] > 0;
     default:
         return false;
     }
@@ -374,7 +374,7 @@ bool Board::IsDebugUsed() const
 
 void Board::CommitLevelStats()
 {
-    if (mStatsCommitted || mMatch.rules->mDuel || !HasTakenShots() || mGameMode == GameModeDemonstration)
+    if (mStatsCommitted || mMatch.rules->mPlayers.mDuel || !HasTakenShots() || mGameMode == GameModeDemonstration)
         return;
     mStatsCommitted = true;
     mHost.AddLevelStats(mHost.GetGameMode(), mMatch.rules->GetLevelStats(0));

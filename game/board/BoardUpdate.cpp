@@ -163,7 +163,7 @@ int Board::CountSubSteps()
     const int x = GetMouseX();
     const int y = GetMouseY();
     int count = 1;
-    if (mMatch.rules->mReplay && rightHeld && mReplayDialog->IsOverFastForward(x, y)) {
+    if (mMatch.rules->mSetup.mReplay && rightHeld && mReplayDialog->IsOverFastForward(x, y)) {
         count = 4;
         SetSlowMotion(false, DefaultSlowSpeed);
         mReplayCatchUp = 0;
@@ -171,7 +171,7 @@ int Board::CountSubSteps()
         count = 1;
     } else if (mReplayButton->Contains(x, y)) {
         count = 1;
-    } else if (mMatch.rules->mState != RulesBallInPlay) {
+    } else if (mMatch.rules->GetFlow().mState != RulesBallInPlay) {
         count = 8;
         SetSlowMotion(false, DefaultSlowSpeed);
     }
@@ -195,7 +195,7 @@ void Board::RunSubSteps(int count)
         if (mMatch.input.IsKeyDown(KeyRight))
             mMatch.rules->RotateAim(5);
         if (mReplayCatchUp > 0) {
-            if (mMatch.rules->mReplay) {
+            if (mMatch.rules->mSetup.mReplay) {
                 if (mCharacterMgr != nullptr && mCharacterMgr->SnapTurnFrame())
                     MarkDirty();
                 --mReplayCatchUp;
@@ -209,7 +209,7 @@ void Board::RunSubSteps(int count)
         if (mShakeTicks > 0)
             --mShakeTicks;
         UpdateManagers();
-        if (mMatch.rules->mState != RulesZenSearch)
+        if (mMatch.rules->GetFlow().mState != RulesZenSearch)
             StepPhysics(i != count - 1);
         UpdateZoom();
         MarkDirty();
@@ -218,7 +218,7 @@ void Board::RunSubSteps(int count)
 
 void Board::UpdateReplayButton()
 {
-    const bool usable = (mMatch.rules->mState == RulesAiming || mMatch.rules->mState == RulesLevelOver) &&
+    const bool usable = (mMatch.rules->GetFlow().mState == RulesAiming || mMatch.rules->GetFlow().mState == RulesLevelOver) &&
                         !mMatch.replay.snapshots.empty();
     if (usable == mReplayButton->mMouseVisible || mMatch.dialogs.pauseCount > 0)
         return;
@@ -241,7 +241,7 @@ void Board::UpdateSlowMotion()
 
     if (mSlowRampBack) {
         mSlowSpeed += SlowRampStep;
-        if (mSlowSpeed >= 900 && mSlowSpeed < 920 && mMatch.rules->mSlowMotionAllowed)
+        if (mSlowSpeed >= 900 && mSlowSpeed < 920 && mMatch.rules->GetFlow().mSlowMotionAllowed)
             mMatch.rules->PlaySigh();
         if (mSlowSpeed >= FullSpeed) {
             SetSlowMotion(false, DefaultSlowSpeed);
@@ -274,7 +274,7 @@ void Board::UpdateSlowMotion()
 
 void Board::UpdateManagers()
 {
-    if (!mMatch.rules->mReplay) {
+    if (!mMatch.rules->mSetup.mReplay) {
         mAIMgr->Update();
         mMatch.rules->ApplyShotSearch(mAIMgr->TakeChoice());
     }
@@ -310,18 +310,18 @@ void Board::StepPhysics(bool notLast)
     if (!mSkipPhysics) {
         // Outside ball play only the last sub-step of an update runs the
         // launcher, the collisions and the balls.
-        const bool objectsOnly = notLast && rules.mState != RulesBallInPlay;
+        const bool objectsOnly = notLast && rules.GetFlow().mState != RulesBallInPlay;
         const World::StepResult step = mMatch.world.Step({.objectsOnly = objectsOnly, .slowMotion = mSlowMotion});
         if (objectsOnly)
             return;
 
         bool armed = false;
-        if (rules.mSlowMotionAllowed) {
-            const int power = rules.mPlayerPowers[static_cast<std::size_t>(rules.mCurPlayer & 1)];
+        if (rules.GetFlow().mSlowMotionAllowed) {
+            const int power = rules.mPlayers.mPlayerPowers[static_cast<std::size_t>(rules.mPlayers.mCurPlayer & 1)];
             if (rules.GetTargetPegsLeft() == 1)
                 armed = true;
             else if (power == PowerFlowerPower)
-                armed = rules.mClearMode ? rules.GetTargetPegsLeft() <= 3 : rules.GetOrangePegsLeft() <= 2;
+                armed = rules.mSetup.mClearMode ? rules.GetTargetPegsLeft() <= 3 : rules.GetOrangePegsLeft() <= 2;
             else if (power == PowerSpaceBlast)
                 armed = rules.GetTargetPegsLeft() <= 5;
         }
@@ -348,7 +348,7 @@ void Board::StepPhysics(bool notLast)
 bool Board::WillBallHitTarget(Ball& ball)
 {
     const BoardRules& rules = *mMatch.rules;
-    const int power = rules.mPlayerPowers[static_cast<std::size_t>(rules.mCurPlayer & 1)];
+    const int power = rules.mPlayers.mPlayerPowers[static_cast<std::size_t>(rules.mPlayers.mCurPlayer & 1)];
     PhysObj* lastTarget = rules.GetTargetPegsLeft() == 1 ? rules.GetLastTargetPeg() : nullptr;
     std::array<PhysObj*, 2> greens{};
     if (power == PowerSpaceBlast || power == PowerFlowerPower) {
@@ -410,7 +410,7 @@ bool Board::AreTargetsNearPeg(const PhysObj& peg) const
 bool Board::IsFlowerPowerFinish() const
 {
     const BoardRules& rules = *mMatch.rules;
-    if (rules.mClearMode)
+    if (rules.mSetup.mClearMode)
         return rules.GetTargetPegsLeft() == rules.GetOrangePegsLeft() + 1;
     return rules.GetOrangePegsLeft() <= 2;
 }
@@ -445,7 +445,7 @@ void Board::UpdateZoom()
         } else if (mZoomHold >= 0) {
             --mZoomHold;
         } else {
-            mZoom -= mMatch.rules->mFever ? 0.003f : 0.01f;
+            mZoom -= mMatch.rules->GetFlow().mFever ? 0.003f : 0.01f;
         }
     }
     if (mZoom < 0)
@@ -489,7 +489,7 @@ bool Board::IsTitleEntryRunning()
 
 bool Board::CanPlayTitleExit() const
 {
-    return mTitleCardExit && mMatch.rules->mIntroDelay == 0;
+    return mTitleCardExit && mMatch.rules->GetFlow().mIntroDelay == 0;
 }
 
 bool Board::AnyBallInSpecialState() const

@@ -95,7 +95,7 @@ CharacterDialog::CharacterDialog(Board& board)
     BoardHost& host = board.GetHost();
     const BoardRules& rules = board.GetRules();
     mChainsShown = true;
-    mDuel = rules.mDuel;
+    mDuel = rules.mPlayers.mDuel;
     mChallengeDuel = mDuel && board.mGameMode == GameModeChallenge;
     if (mDuel && !mChallengeDuel)
         mDialogHeader = "Two Player Selection";
@@ -329,11 +329,11 @@ void CharacterDialog::ButtonClicked(int id)
     if (mRevealCounter == 0) {
         Commit();
         const BoardRules& rules = mBoard.GetRules();
-        if (mDuel && rules.mState == RulesWaitForDialogs && (IsRandomChosen(0) || IsRandomChosen(1))) {
+        if (mDuel && rules.GetFlow().mState == RulesWaitForDialogs && (IsRandomChosen(0) || IsRandomChosen(1))) {
             // Show what the rules drew, then blink it before the start.
             for (int p = 0; p < 2; ++p)
                 if (IsRandomChosen(p))
-                    mTicked[static_cast<std::size_t>(p)] = SlotOfCharacter(rules.mCharacters[static_cast<std::size_t>(p)]);
+                    mTicked[static_cast<std::size_t>(p)] = SlotOfCharacter(rules.mPlayers.mCharacters[static_cast<std::size_t>(p)]);
             mRevealCounter = 1;
             return;
         }
@@ -457,7 +457,7 @@ void CharacterDialog::Update()
             const auto slot = static_cast<std::size_t>(p);
             if (choice.characters[slot] != RandomSlot)
                 continue;
-            mTicked[slot] = hide ? -1 : SlotOfCharacter(rules.mCharacters[slot]);
+            mTicked[slot] = hide ? -1 : SlotOfCharacter(rules.mPlayers.mCharacters[slot]);
         }
         MarkDirty();
     }

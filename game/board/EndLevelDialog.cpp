@@ -147,7 +147,7 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, int kind)
     }
 
     const bool challenge = mode == GameModeChallenge && mBoard.mTrophy;
-    mDuelResults = rules.mDuel && !(challenge && !mBoard.mTrophy->mScoreReset);
+    mDuelResults = rules.mPlayers.mDuel && !(challenge && !mBoard.mTrophy->mScoreReset);
     mPlayerBoxes = mDuelResults && mode != GameModeChallenge;
     if (mPlayerBoxes)
         mContentWidth = DuelBoxWidth;
@@ -202,7 +202,7 @@ void EndLevelDialog::ChooseTipText()
         return;
     const AdviceTally tally = host.GetAdviceTally();
     if (tally.total > 0 && tally.total % 5 == 0 && host.GetMaxAdventureLevelIndex() >= 2) {
-        const int character = std::max(mBoard.GetRules().mCharacters[0], 0) % 10;
+        const int character = std::max(mBoard.GetRules().mPlayers.mCharacters[0], 0) % 10;
         if (CharacterMgr* characters = host.GetCharacterMgr()) {
             mTipText = characters->GetQuote(character, tally.counts[static_cast<std::size_t>(character)]);
             mResultIndex = character;
@@ -231,7 +231,7 @@ void EndLevelDialog::ComputeScores()
         mRetries = host.GetAdventureRetries();
     }
     mRetriesAtStart = facts.retries;
-    mTarget.levelScore = rules.mScores[0] - facts.startScore;
+    mTarget.levelScore = rules.mPlayers.mScores[0] - facts.startScore;
     mTarget.clearBonus = rules.GetClearBonus();
     mTarget.feverPoints = stats.mFeverScore;
     mShots = stats.mShots;
@@ -252,7 +252,7 @@ void EndLevelDialog::ComputeScores()
 std::string EndLevelDialog::ChallengeFailureReason() const
 {
     const TrophyInfo& challenge = *mBoard.mTrophy;
-    const int score = mBoard.GetRules().mScores[0];
+    const int score = mBoard.GetRules().mPlayers.mScores[0];
     if (challenge.mScoreReq > 0 && score < challenge.mScoreReq)
         return "You didn't get " + FormatNumberGrouped(challenge.mScoreReq) + " points.\n\n";
     if (challenge.mScoreCeil > 0 && challenge.mScoreCeil < score)
@@ -263,7 +263,7 @@ std::string EndLevelDialog::ChallengeFailureReason() const
         return "You ran out of lives.\n\n";
     if (challenge.mStyleScoreReq > 0 && mBoard.GetRules().GetLevelStylePoints() < challenge.mStyleScoreReq)
         return "You didn't get " + FormatNumberGrouped(challenge.mStyleScoreReq) + " style points.\n\n";
-    if (!challenge.mNoForceWin && !mBoard.GetRules().mFever)
+    if (!challenge.mNoForceWin && !mBoard.GetRules().GetFlow().mFever)
         return "You didn't clear all of the orange pegs on the level.\n\n";
     return {};
 }
@@ -623,8 +623,8 @@ int EndLevelDialog::DrawStageSummary(Graphics& g, int y)
 int EndLevelDialog::DrawDuelResults(Graphics& g, int y)
 {
     const BoardRules& rules = mBoard.GetRules();
-    const int first = rules.mScores[0];
-    const int second = rules.mScores[1];
+    const int first = rules.mPlayers.mScores[0];
+    const int second = rules.mPlayers.mScores[1];
     const int higher = std::max(first, second);
     const int countUp = mUpdateCounter < DuelCountUpdates
                             ? static_cast<int>(static_cast<long long>(higher) * mUpdateCounter / DuelCountUpdates)
@@ -634,7 +634,7 @@ int EndLevelDialog::DrawDuelResults(Graphics& g, int y)
     g.SetFont(Res::FONT_OVERLOAD24OUTLINE);
     g.SetColor(BoxValueColor);
     std::string result = first == second ? "It's a Tie!"
-                                          : rules.mPlayerNames[first < second ? 1 : 0] + " Wins!";
+                                          : rules.mPlayers.mPlayerNames[first < second ? 1 : 0] + " Wins!";
     if (mPlayerBoxes && !reached)
         result.clear();
     DrawCentred(g, result, mWidth / 2, line);
@@ -646,11 +646,11 @@ int EndLevelDialog::DrawDuelResults(Graphics& g, int y)
         const int centre = p == 0 ? mWidth / 4 + 20 : mWidth * 3 / 4;
         const int colLeft = p == 0 ? 40 : mWidth / 2 + 20;
         const int colRight = p == 0 ? mWidth / 2 - 10 : mWidth - 30;
-        const int score = rules.mScores[static_cast<std::size_t>(p)];
+        const int score = rules.mPlayers.mScores[static_cast<std::size_t>(p)];
         g.SetFont(Res::FONT_OVERLOAD16OUTLINE);
         g.SetColor(BoxLabelColor);
         int row = line + (g.GetFont() != nullptr ? g.GetFont()->GetAscent() : 0) + 10;
-        DrawCentred(g, rules.mPlayerNames[static_cast<std::size_t>(p)], centre, row);
+        DrawCentred(g, rules.mPlayers.mPlayerNames[static_cast<std::size_t>(p)], centre, row);
         row += 32;
         g.SetFont(Res::FONT_OVERLOAD24OUTLINE);
         DrawCentred(g, FormatNumberGrouped(countUp < score ? countUp : score), centre, row);

@@ -337,10 +337,10 @@ void InterfaceMgr::UpdateScoreRollup()
         return;
     }
     const BoardRules& rules = mBoard.GetRules();
-    const bool fast = rules.mState == RulesLevelOver;
-    mShownScores[0] = RollScore(mShownScores[0], rules.mScores[0], fast);
+    const bool fast = rules.GetFlow().mState == RulesLevelOver;
+    mShownScores[0] = RollScore(mShownScores[0], rules.mPlayers.mScores[0], fast);
     UpdateTopScoreFromPlayer();
-    mShownScores[1] = RollScore(mShownScores[1], rules.mScores[1], fast);
+    mShownScores[1] = RollScore(mShownScores[1], rules.mPlayers.mScores[1], fast);
 }
 
 void InterfaceMgr::UpdateTopScoreFromPlayer()
@@ -354,14 +354,14 @@ void InterfaceMgr::UpdateTopScoreFromPlayer()
 bool InterfaceMgr::IsScoreRollupDone() const
 {
     const BoardRules& rules = mBoard.GetRules();
-    return mShownScores[0] == rules.mScores[0] && mShownScores[1] == rules.mScores[1];
+    return mShownScores[0] == rules.mPlayers.mScores[0] && mShownScores[1] == rules.mPlayers.mScores[1];
 }
 
 void InterfaceMgr::FinishScoreRollup()
 {
     const BoardRules& rules = mBoard.GetRules();
-    mShownScores[0] = rules.mScores[0];
-    mShownScores[1] = rules.mScores[1];
+    mShownScores[0] = rules.mPlayers.mScores[0];
+    mShownScores[1] = rules.mPlayers.mScores[1];
     UpdateTopScoreFromPlayer();
 }
 
@@ -376,7 +376,7 @@ void InterfaceMgr::HoldScoreRollup(int ticks)
 void InterfaceMgr::UpdateShotMeter()
 {
     const BoardRules& rules = mBoard.GetRules();
-    if (rules.mState == RulesBallInPlay && !rules.mFever) {
+    if (rules.GetFlow().mState == RulesBallInPlay && !rules.GetFlow().mFever) {
         const int score = rules.GetShotScore();
         const auto reached = std::find_if(MeterThresholds.begin(), MeterThresholds.end(), [&](int threshold) {
             return score >= threshold && mShownShotScore < threshold;
@@ -475,7 +475,7 @@ void InterfaceMgr::UpdateReplayCover()
     if (closed) {
         mReplayCover = std::min(mReplayCover + 1, ReplayCoverClosed);
     } else if (mReplayCover > 0 && --mReplayCover == 0) {
-        button->StartBlinking(mBoard.GetRules().mFever ? FeverCoverBlinks : CoverBlinks, true);
+        button->StartBlinking(mBoard.GetRules().GetFlow().mFever ? FeverCoverBlinks : CoverBlinks, true);
     }
 }
 

@@ -311,7 +311,7 @@ void InterfaceMgr::DrawShotLabel(Graphics& g)
         Font* font = Res::FONT_BALLSLEFT;
         if (hidden || font == nullptr)
             return;
-        const std::string text = std::to_string(rules.mBallsLeft[static_cast<std::size_t>(rules.mCurPlayer == 1)]);
+        const std::string text = std::to_string(rules.mPlayers.mBallsLeft[static_cast<std::size_t>(rules.mPlayers.mCurPlayer == 1)]);
         g.SetFont(font);
         g.SetColor(White);
         g.DrawString(text, LabelCentreX - font->StringWidth(text) / 2, 140);
@@ -320,7 +320,7 @@ void InterfaceMgr::DrawShotLabel(Graphics& g)
 
     const bool noFreeBalls = mBoard.mGameMode == GameModeChallenge && mBoard.mTrophy && mBoard.mTrophy->mNoFreeballs;
     Image* label = Res::IMAGE_INT_FBPOINTS;
-    if (!noFreeBalls && !rules.mDuel && (t >= LabelSettled || (t / 60) % 2 == 0))
+    if (!noFreeBalls && !rules.mPlayers.mDuel && (t >= LabelSettled || (t / 60) % 2 == 0))
         label = Res::IMAGE_INT_FBFREEBALL;
     const int column = t >= LabelSettled && !noFreeBalls ? 1 : (t / 15) % 2;
     int row = 0;
@@ -369,7 +369,7 @@ void InterfaceMgr::DrawShotLabel(Graphics& g)
 void InterfaceMgr::DrawScorePanel(Graphics& g)
 {
     g.SetColor(White);
-    if (mBoard.GetRules().mDuel)
+    if (mBoard.GetRules().mPlayers.mDuel)
         DrawDuelPanel(g);
     else if (mBoard.mGameMode == GameModeAdventure)
         DrawStagePanel(g);
@@ -456,7 +456,7 @@ void InterfaceMgr::DrawChallengePanel(Graphics& g)
         std::string progress;
         if (const int total = challenge->CountRequiredStyleShots(); total > 0) {
             int stillRequired = 0;
-            for (const int left : rules.mStyleShotsLeft)
+            for (const int left : rules.mSetup.mStyleShotsLeft)
                 stillRequired += std::max(left, 0);
             progress = Format("Chal. %d/%d", total - stillRequired, total);
         } else if (challenge->mUniqueStyleShotsReq > 0) {
@@ -480,33 +480,33 @@ void InterfaceMgr::DrawChallengePanel(Graphics& g)
 std::string InterfaceMgr::BallLabel(int player) const
 {
     const BoardRules& rules = mBoard.GetRules();
-    const int balls = rules.mBallsLeft[static_cast<std::size_t>(player)];
-    if (player == rules.mCurPlayer) {
-        const bool last = (rules.mState == RulesAiming && balls == 1) || (rules.mState == RulesBallInPlay && balls == 0);
+    const int balls = rules.mPlayers.mBallsLeft[static_cast<std::size_t>(player)];
+    if (player == rules.mPlayers.mCurPlayer) {
+        const bool last = (rules.GetFlow().mState == RulesAiming && balls == 1) || (rules.GetFlow().mState == RulesBallInPlay && balls == 0);
         return last ? std::string("Last Ball") : Format("Balls %d", balls, 0);
     }
     if (rules.GetLevelStats(player).mShots > 0)
         return Format("Balls %d", balls, 0);
     const CharacterMgr* characters = mBoard.mCharacterMgr;
-    return characters != nullptr ? characters->GetCharacterName(rules.mCharacters[static_cast<std::size_t>(player)])
+    return characters != nullptr ? characters->GetCharacterName(rules.mPlayers.mCharacters[static_cast<std::size_t>(player)])
                                  : std::string();
 }
 
 void InterfaceMgr::DrawDuelPanel(Graphics& g)
 {
     const BoardRules& rules = mBoard.GetRules();
-    const bool aiming = rules.mState == RulesAiming;
+    const bool aiming = rules.GetFlow().mState == RulesAiming;
     if (!aiming)
         DrawHighlights(g);
     if (Image* highlight = Res::IMAGE_INT_SCOREHILIGHT) {
         // The player on turn; early in the aim it blinks.
-        const bool early = aiming && rules.mStateSteps < 80;
-        if (!early || (rules.mStateSteps / 15) % 2 == 1)
-            g.DrawImage(highlight, rules.mCurPlayer == 1 ? RightHighlightX : LeftHighlightX, HighlightY);
+        const bool early = aiming && rules.GetFlow().mStateSteps < 80;
+        if (!early || (rules.GetFlow().mStateSteps / 15) % 2 == 1)
+            g.DrawImage(highlight, rules.mPlayers.mCurPlayer == 1 ? RightHighlightX : LeftHighlightX, HighlightY);
     }
     const bool duelChallenge = mBoard.mGameMode == GameModeChallenge && mBoard.mTrophy;
-    DrawLabel(g, duelChallenge ? ChallengeLevelProgress() : rules.mPlayerNames[0], LeftLabelX, UpperLabelY);
-    DrawLabel(g, rules.mPlayerNames[1], RightLabelX, UpperLabelY);
+    DrawLabel(g, duelChallenge ? ChallengeLevelProgress() : rules.mPlayers.mPlayerNames[0], LeftLabelX, UpperLabelY);
+    DrawLabel(g, rules.mPlayers.mPlayerNames[1], RightLabelX, UpperLabelY);
     DrawLabel(g, duelChallenge && mBoard.mTrophy->mLives > 1 ? LivesLabel() : BallLabel(0), LeftLabelX, LowerLabelY);
     DrawLabel(g, BallLabel(1), RightLabelX, LowerLabelY);
     DrawNumber(g, mShownScores[0], LeftNumberRight);

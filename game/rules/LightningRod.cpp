@@ -216,13 +216,13 @@ void LightningRod::Update()
         AddZapSparks();
         if (mStateTicks > ZapTicks) {
             mStateTicks = 1;
-            mState = mLogic.mFever ? FadingOut : AfterZap;
+            mState = mLogic.GetFlow().mFever ? FadingOut : AfterZap;
         } else {
             ++mStateTicks;
         }
         break;
     case AfterZap: {
-        if (mLogic.mFever) {
+        if (mLogic.GetFlow().mFever) {
             mStateTicks = 1;
             mState = FadingOut;
             break;
@@ -240,7 +240,7 @@ void LightningRod::Update()
         break;
     }
     case Falling:
-        if (mLogic.mFever) {
+        if (mLogic.GetFlow().mFever) {
             mStateTicks = 1;
             mState = FadingOut;
             break;

@@ -45,13 +45,13 @@ LogicMgr::LogicMgr(std::unique_ptr<LogicBoard> board) : mBoard(std::move(board))
 LogicMgr::~LogicMgr()
 {
     mLightningRod.reset();
-    if (mSighSound != nullptr) {
-        mSighSound->Stop();
-        mSighSound->Release();
-        mSighSound = nullptr;
+    if (mPresentation.mSighSound != nullptr) {
+        mPresentation.mSighSound->Stop();
+        mPresentation.mSighSound->Release();
+        mPresentation.mSighSound = nullptr;
     }
-    mChainTarget = nullptr;
-    mPurplePeg = nullptr;
+    mLevel.mChainTarget = nullptr;
+    mLevel.mPurplePeg = nullptr;
 }
 
 void LogicMgr::ResetFirstPlayerMemory()
@@ -65,99 +65,99 @@ void LogicMgr::SetState(int state)
 {
     if (state == RulesLevelIntro)
         mBoard->RenderTitleCard();
-    mStateSteps = 0;
-    mState = state;
+    mFlow.mStateSteps = 0;
+    mFlow.mState = state;
 }
 
 void LogicMgr::Reset(bool fullReset, bool keepPegs)
 {
-    mHeldStep = HeldStep::None;
-    mHeldShotBall = nullptr;
+    mAim.mHeldStep = HeldStep::None;
+    mAim.mHeldShotBall = nullptr;
     SetState(RulesIdle);
     mLightningRod->Reset();
-    mChainTarget = nullptr;
-    mStyleShotCounts.assign(StyleShotCount, 0);
+    mLevel.mChainTarget = nullptr;
+    mLevel.mStyleShotCounts.assign(StyleShotCount, 0);
     mBoard->SetGravity(DefaultBallGravity);
 
-    mClearStepTimer = mClearStepsExtra = mClearStepsDone = 0;
-    mLongShotArmed = mOrangeHitThisShot = mCaughtThisShot = mScoreFreeBallThisShot = false;
-    mCoinFlipped = mGreenHitThisShot = mFlipperPressed = mButtonHeld = false;
-    mAimFromMouse = mFlipperHint = mDuelRulesShown = false;
-    mTripleScore = mMagicHat = mSuperShot = mUltraShot = false;
-    mDuelGreenRefills = 0;
-    mIntroDelay = 0;
-    mShotRandomA = mShotRandomB = 0;
-    mBannerTextId = mBallInPlayTicks = mSummaryTextId = mBonusTextId = mFreeBallTextId = 0;
-    mFlipperHitStreak = mOrangesHitThisShot = mGreensHitThisShot = 0;
-    mZenThisShot = false;
-    mStatusText.clear();
-    mFireMouseX = mFireMouseY = 0;
-    mHadContact = mHitBeyondGuide = mHitFarFromAim = false;
-    mAimAngle = mAssistAngle = 0;
-    mAimLockTicks = 0;
-    mFireCocked = mFireRequested = mAssistFired = false;
-    mCockTicks = 0;
-    mFireSoundPending = false;
+    mTally.mClearStepTimer = mTally.mClearStepsExtra = mTally.mClearStepsDone = 0;
+    mShot.mLongShotArmed = mShot.mOrangeHitThisShot = mShot.mCaughtThisShot = mShot.mScoreFreeBallThisShot = false;
+    mShot.mCoinFlipped = mShot.mGreenHitThisShot = mAim.mFlipperPressed = mAim.mButtonHeld = false;
+    mAim.mAimFromMouse = mPresentation.mFlipperHint = mLevel.mDuelRulesShown = false;
+    mPowers.mTripleScore = mFlow.mMagicHat = mPowers.mSuperShot = mPowers.mUltraShot = false;
+    mLevel.mDuelGreenRefills = 0;
+    mFlow.mIntroDelay = 0;
+    mShot.mShotRandomA = mShot.mShotRandomB = 0;
+    mPresentation.mBannerTextId = mShot.mBallInPlayTicks = mPresentation.mSummaryTextId = mPresentation.mBonusTextId = mPresentation.mFreeBallTextId = 0;
+    mShot.mFlipperHitStreak = mShot.mOrangesHitThisShot = mShot.mGreensHitThisShot = 0;
+    mShot.mZenThisShot = false;
+    mPresentation.mStatusText.clear();
+    mAim.mFireMouseX = mAim.mFireMouseY = 0;
+    mShot.mHadContact = mShot.mHitBeyondGuide = mShot.mHitFarFromAim = false;
+    mAim.mAimAngle = mAim.mAssistAngle = 0;
+    mAim.mAimLockTicks = 0;
+    mAim.mFireCocked = mAim.mFireRequested = mAim.mAssistFired = false;
+    mAim.mCockTicks = 0;
+    mAim.mFireSoundPending = false;
     // The replay and clear-mode flags are the board's settings for the level:
     // only a full reset clears them.
-    mFever = mBallStuck = mShotExtenderPending = mSlowMotionAllowed = false;
-    mSlowMotionDone = mAllClear = mResultShown = mCheerDone = false;
-    mFlippersAdded = mIntroSkipped = mGreenHitThisLevel = false;
-    mShotScore = mShotPegPoints = mShotStylePoints = mLevelStylePoints = 0;
-    mMultiplier = mSongSection = mScoreTextId = 0;
-    mPegsHitInLevel = 0;
-    mCurPlayer = 0;
-    mPegsHitThisShot = 0;
-    mBucketMoverTarget = 0;
-    mLoadDelay = 0;
-    mShownScore = mTallyPause = mFeverStartTick = 0;
-    mTripleAnimTicks = mShotBonusAnimTicks = 0;
-    mProgress = mLevelRetries = 0;
-    mBucketStreak = mBucketBonusCount = 0;
-    mLastClearX = mLastClearY = mBallX = mBallY = 0;
-    mAiLastFlipTick = mAiNextFlipTick = mAiFlipAt = 0;
-    mNudgeTicks = mStuckHelpTicks = 0;
-    mKeyAimStep = 0.1f;
-    mSpinPrize = {-1, -1};
+    mFlow.mFever = mShot.mBallStuck = mShot.mShotExtenderPending = mFlow.mSlowMotionAllowed = false;
+    mLevel.mSlowMotionDone = mLevel.mAllClear = mPresentation.mResultShown = mLevel.mCheerDone = false;
+    mLevel.mFlippersAdded = mLevel.mIntroSkipped = mLevel.mGreenHitThisLevel = false;
+    mShot.mShotScore = mShot.mShotPegPoints = mShot.mShotStylePoints = mLevel.mLevelStylePoints = 0;
+    mLevel.mMultiplier = mLevel.mSongSection = mPresentation.mScoreTextId = 0;
+    mLevel.mPegsHitInLevel = 0;
+    mPlayers.mCurPlayer = 0;
+    mShot.mPegsHitThisShot = 0;
+    mLevel.mBucketMoverTarget = 0;
+    mAim.mLoadDelay = 0;
+    mTally.mShownScore = mTally.mTallyPause = mTally.mFeverStartTick = 0;
+    mPowers.mTripleAnimTicks = mPowers.mShotBonusAnimTicks = 0;
+    mLevel.mProgress = mLevel.mLevelRetries = 0;
+    mLevel.mBucketStreak = mLevel.mBucketBonusCount = 0;
+    mLevel.mLastClearX = mLevel.mLastClearY = mShot.mBallX = mShot.mBallY = 0;
+    mAim.mAiLastFlipTick = mAim.mAiNextFlipTick = mAim.mAiFlipAt = 0;
+    mShot.mNudgeTicks = mShot.mStuckHelpTicks = 0;
+    mAim.mKeyAimStep = 0.1f;
+    mShot.mSpinPrize = {-1, -1};
 
     StopSighSound();
 
     if (!keepPegs) {
-        mPurplePeg = nullptr;
-        mLevelPegs.clear();
-        mOrangePegs.clear();
-        mOtherPegs.clear();
+        mLevel.mPurplePeg = nullptr;
+        mLevel.mLevelPegs.clear();
+        mLevel.mOrangePegs.clear();
+        mLevel.mOtherPegs.clear();
     }
-    mHitPegs.clear();
-    mLevelRecord.Clear();
-    mInputEvents.clear();
-    mBallTrack.clear();
-    mBallTrack.reserve(BallTrackCapacity);
-    mShotHits.clear();
+    mLevel.mHitPegs.clear();
+    mLevel.mLevelRecord.Clear();
+    mShot.mInputEvents.clear();
+    mShot.mBallTrack.clear();
+    mShot.mBallTrack.reserve(BallTrackCapacity);
+    mShot.mShotHits.clear();
 
-    mPowerTurns.fill(0);
-    mShotBonusLevel.fill(0);
-    mTripleScoreTurns.fill(0);
-    mMagicHatTurns.fill(0);
-    for (ScoreStats& stats : mPlayerStats)
+    mPowers.mPowerTurns.fill(0);
+    mPowers.mShotBonusLevel.fill(0);
+    mPowers.mTripleScoreTurns.fill(0);
+    mPowers.mMagicHatTurns.fill(0);
+    for (ScoreStats& stats : mLevel.mPlayerStats)
         stats.Clear();
 
     if (fullReset) {
-        mStyleShotsLeft.fill(0);
-        mClearMode = false;
-        mReplay = false;
-        mDuel = false;
-        mScores = {0, 0};
-        mBallsLeft = {0, 0};
-        mCharacters = {0, 0};
-        mLevelStartScores = {0, 0};
-        mPlayerNames = {"Player1", "Player2"};
-        mPlayerPowers = {PowerGuide, PowerGuide};
-        mComputer = {false, false};
-        mSkill = {0, 0};
-        mNumOrange = 0;
+        mSetup.mStyleShotsLeft.fill(0);
+        mSetup.mClearMode = false;
+        mSetup.mReplay = false;
+        mPlayers.mDuel = false;
+        mPlayers.mScores = {0, 0};
+        mPlayers.mBallsLeft = {0, 0};
+        mPlayers.mCharacters = {0, 0};
+        mLevel.mLevelStartScores = {0, 0};
+        mPlayers.mPlayerNames = {"Player1", "Player2"};
+        mPlayers.mPlayerPowers = {PowerGuide, PowerGuide};
+        mPlayers.mComputer = {false, false};
+        mPlayers.mSkill = {0, 0};
+        mSetup.mNumOrange = 0;
     } else {
-        mLevelStartScores = mScores;
+        mLevel.mLevelStartScores = mPlayers.mScores;
     }
 }
 
@@ -170,25 +170,25 @@ void LogicMgr::StartLevel(TrophyInfo* challenge)
 
 void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPegs)
 {
-    const int previousPlayer = mCurPlayer == 1 ? 1 : 0;
+    const int previousPlayer = mPlayers.mCurPlayer == 1 ? 1 : 0;
     mBoard->ResetSearch();
     Reset(false, keepPegs);
 
     if (mBoard->HasProfile()) {
-        mProgress = mBoard->GetProfileProgress();
-        mLevelRetries = mBoard->GetProfileRetries();
+        mLevel.mProgress = mBoard->GetProfileProgress();
+        mLevel.mLevelRetries = mBoard->GetProfileRetries();
     }
     if (resetPlayers) {
         for (int p = 0; p < PlayerCount; ++p) {
-            mScores[p] = 0;
-            mLevelStartScores[p] = 0;
-            mBallsLeft[p] = IsDuel() ? 6 : 10;
+            mPlayers.mScores[p] = 0;
+            mLevel.mLevelStartScores[p] = 0;
+            mPlayers.mBallsLeft[p] = IsDuel() ? 6 : 10;
         }
     }
-    mBucketMoverTarget = 0;
+    mLevel.mBucketMoverTarget = 0;
 
     if (keepPegs) {
-        for (const RefPtr<PhysObj>& peg : mLevelPegs)
+        for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs)
             peg->mPegInfo->ResetTimers();
     } else {
         // Flippers are drawn and updated after everything else.
@@ -205,22 +205,22 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
         AssignGreenPegs();
     }
 
-    mMultiplier = GetScoreMultiplier(GetOrangePegsLeft());
-    mSongSection = GetSongSection(GetOrangePegsLeft());
-    mFever = false;
-    mBallStuck = false;
-    mDuelGreenRefills = IsDuel() ? 1 : 0;
+    mLevel.mMultiplier = GetScoreMultiplier(GetOrangePegsLeft());
+    mLevel.mSongSection = GetSongSection(GetOrangePegsLeft());
+    mFlow.mFever = false;
+    mShot.mBallStuck = false;
+    mLevel.mDuelGreenRefills = IsDuel() ? 1 : 0;
 
     if (!IsDuel()) {
-        mCurPlayer = 0;
+        mPlayers.mCurPlayer = 0;
     } else if (randomFirstPlayer) {
         int first = RandomNumber() % 2;
         if (first == gLastRandomFirstPlayer)
             first = 1 - first;
         gLastRandomFirstPlayer = first;
-        mCurPlayer = first;
+        mPlayers.mCurPlayer = first;
     } else {
-        mCurPlayer = previousPlayer;
+        mPlayers.mCurPlayer = previousPlayer;
     }
 
     ApplyBucketCover();
@@ -229,15 +229,15 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
     const int mode = mBoard->GetGameMode();
     if (mode == GameModeDemonstration ||
         (mode == GameModeAdventure && (mBoard->IsAdventureFinished() || mBoard->GetMaxAdventureLevelIndex() > 10)) ||
-        mReplay)
-        mBoard->SelectCharacter(mCharacters[mCurPlayer], true);
+        mSetup.mReplay)
+        mBoard->SelectCharacter(mPlayers.mCharacters[mPlayers.mCurPlayer], true);
 
-    if (!mLevelPegs.empty()) {
+    if (!mLevel.mLevelPegs.empty()) {
         if (resetPlayers || mBoard->GetLevelsStarted() == 1) {
             mBoard->SetBallCount(0);
-            mBoard->AddBallsToCounter(mBallsLeft[mCurPlayer], false);
+            mBoard->AddBallsToCounter(mPlayers.mBallsLeft[mPlayers.mCurPlayer], false);
         } else {
-            mBoard->SetBallCount(mBallsLeft[mCurPlayer]);
+            mBoard->SetBallCount(mPlayers.mBallsLeft[mPlayers.mCurPlayer]);
         }
     }
 
@@ -248,7 +248,7 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
     }
 
     TrophyInfo* challenge = mBoard->GetChallenge();
-    if (challenge != nullptr && !mReplay) {
+    if (challenge != nullptr && !mSetup.mReplay) {
         for (int type = 0; type < PowerTypeCount; ++type)
             for (int p = 0; p < PlayerCount; ++p)
                 PowerTurns(type, p) += challenge->mPowerups[static_cast<std::size_t>(type)];
@@ -258,10 +258,10 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
             if (Gun* gun = mBoard->GetGun())
                 gun->mShotSpeed *= challenge->mProjSpeedMod;
         }
-        mMagicHatTurns[mCurPlayer] += challenge->mMagicHat;
-        mTripleScoreTurns[mCurPlayer] += challenge->mTripleScore;
+        mPowers.mMagicHatTurns[mPlayers.mCurPlayer] += challenge->mMagicHat;
+        mPowers.mTripleScoreTurns[mPlayers.mCurPlayer] += challenge->mTripleScore;
         if (challenge->mNoGreens) {
-            for (const RefPtr<PhysObj>& peg : mLevelPegs)
+            for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs)
                 if (IsPegType(*peg, PegTypeGreen))
                     peg->SetPegType(PegTypeBlue);
         }
@@ -272,9 +272,9 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
 
 void LogicMgr::SetPlayerCharacters(int first, int second, bool select)
 {
-    mCharacters = {first, second};
+    mPlayers.mCharacters = {first, second};
     if (select)
-        mBoard->SelectCharacter(mCharacters[mCurPlayer], false);
+        mBoard->SelectCharacter(mPlayers.mCharacters[mPlayers.mCurPlayer], false);
 }
 
 // ---- Peg colouring -----------------------------------------------------------
@@ -301,31 +301,31 @@ void LogicMgr::AssignOrangePegs()
         object->mPegInfo->mHighlightSteps = 0;
         object->mPegInfo->SetHitState(false);
         object->SetCollidableAndVisible(true);
-        mLevelPegs.push_back(object);
+        mLevel.mLevelPegs.push_back(object);
         if (!object->mPegInfo->mVariable) {
             if (IsPegType(*object, PegTypeOrange))
-                mOrangePegs.insert(object);
+                mLevel.mOrangePegs.insert(object);
             else
-                mOtherPegs.insert(object);
+                mLevel.mOtherPegs.insert(object);
         } else {
             object->SetPegType(PegTypeBlue);
             candidates.push_back(object);
         }
     }
     Shuffle(candidates);
-    const std::size_t target = static_cast<std::size_t>(mNumOrange != 0 ? mNumOrange : 25);
-    while (mOrangePegs.size() < target && !candidates.empty()) {
-        mOrangePegs.insert(candidates.back());
+    const std::size_t target = static_cast<std::size_t>(mSetup.mNumOrange != 0 ? mSetup.mNumOrange : 25);
+    while (mLevel.mOrangePegs.size() < target && !candidates.empty()) {
+        mLevel.mOrangePegs.insert(candidates.back());
         candidates.pop_back();
     }
     for (const RefPtr<PhysObj>& peg : candidates)
-        mOtherPegs.insert(peg);
+        mLevel.mOtherPegs.insert(peg);
 
     const bool keepAuthorColours = mBoard->IsPlayingFurthestLevel();
-    for (const RefPtr<PhysObj>& peg : mOtherPegs)
+    for (const RefPtr<PhysObj>& peg : mLevel.mOtherPegs)
         if (!IsPegType(*peg, PegTypeBlue) && !keepAuthorColours)
             peg->SetPegType(PegTypeBlue);
-    for (const RefPtr<PhysObj>& peg : mOrangePegs)
+    for (const RefPtr<PhysObj>& peg : mLevel.mOrangePegs)
         peg->SetPegType(PegTypeOrange);
 }
 
@@ -336,7 +336,7 @@ void LogicMgr::AssignGreenPegs()
     int wanted = IsDuel() ? 1 : 2;
     float lastX = -1000;
     float lastY = -1000;
-    for (const RefPtr<PhysObj>& peg : mOtherPegs) {
+    for (const RefPtr<PhysObj>& peg : mLevel.mOtherPegs) {
         if (IsPegType(*peg, PegTypeGreen)) {
             --wanted;
             lastX = peg->GetCenterX();
@@ -345,11 +345,11 @@ void LogicMgr::AssignGreenPegs()
     }
 
     std::vector<RefPtr<PhysObj>> candidates;
-    for (const RefPtr<PhysObj>& peg : mOtherPegs)
+    for (const RefPtr<PhysObj>& peg : mLevel.mOtherPegs)
         if (IsPegType(*peg, PegTypeBlue) && peg->GetCenterY() < GreenCandidateMaxY)
             candidates.push_back(peg);
     if (candidates.empty()) {
-        for (const RefPtr<PhysObj>& peg : mOtherPegs)
+        for (const RefPtr<PhysObj>& peg : mLevel.mOtherPegs)
             if (IsPegType(*peg, PegTypeBlue) && peg->mPegInfo->mVariable)
                 candidates.push_back(peg);
     }
@@ -370,7 +370,7 @@ void LogicMgr::AssignGreenPegs()
                 lastY = peg->GetCenterY();
             }
             peg->SetPegType(PegTypeGreen);
-            if (mState != RulesIdle)
+            if (mFlow.mState != RulesIdle)
                 peg->mPegInfo->StartHighlight(PegHighlightDealt);
             --wanted;
         }
@@ -382,10 +382,10 @@ void LogicMgr::AssignPurplePeg()
     if (mBoard->GetMaxAdventureLevelIndex() < 2)
         return;
     std::vector<RefPtr<PhysObj>> candidates;
-    for (const RefPtr<PhysObj>& peg : mOtherPegs) {
-        if (IsPegType(*peg, PegTypePurple) && peg != mPurplePeg) {
+    for (const RefPtr<PhysObj>& peg : mLevel.mOtherPegs) {
+        if (IsPegType(*peg, PegTypePurple) && peg != mLevel.mPurplePeg) {
             // One placed by the level's author.
-            mPurplePeg = peg;
+            mLevel.mPurplePeg = peg;
             return;
         }
         if (IsPegType(*peg, PegTypeBlue))
@@ -393,35 +393,35 @@ void LogicMgr::AssignPurplePeg()
     }
     if (candidates.empty())
         return;
-    if (mPurplePeg && !IsPegType(*mPurplePeg, PegTypeOrange) && !mPurplePeg->mPegInfo->mHit)
-        mPurplePeg->SetPegType(PegTypeBlue);
-    mPurplePeg = nullptr;
-    mPurplePeg = candidates[static_cast<std::size_t>(RandomNumber() % static_cast<int>(candidates.size()))];
-    mPurplePeg->SetPegType(PegTypePurple);
-    if (mState != RulesIdle)
-        mPurplePeg->mPegInfo->StartHighlight(PegHighlightDealt);
+    if (mLevel.mPurplePeg && !IsPegType(*mLevel.mPurplePeg, PegTypeOrange) && !mLevel.mPurplePeg->mPegInfo->mHit)
+        mLevel.mPurplePeg->SetPegType(PegTypeBlue);
+    mLevel.mPurplePeg = nullptr;
+    mLevel.mPurplePeg = candidates[static_cast<std::size_t>(RandomNumber() % static_cast<int>(candidates.size()))];
+    mLevel.mPurplePeg->SetPegType(PegTypePurple);
+    if (mFlow.mState != RulesIdle)
+        mLevel.mPurplePeg->mPegInfo->StartHighlight(PegHighlightDealt);
 }
 
 // ---- Queries ---------------------------------------------------------------------
 
 int LogicMgr::GetTargetPegsLeft() const
 {
-    return GetOrangePegsLeft() + (mClearMode ? GetOtherPegsLeft() : 0);
+    return GetOrangePegsLeft() + (mSetup.mClearMode ? GetOtherPegsLeft() : 0);
 }
 
 PhysObj* LogicMgr::GetLastTargetPeg() const
 {
-    if (!mOrangePegs.empty())
-        return mOrangePegs.begin()->Get();
-    if (!mOtherPegs.empty())
-        return mOtherPegs.begin()->Get();
+    if (!mLevel.mOrangePegs.empty())
+        return mLevel.mOrangePegs.begin()->Get();
+    if (!mLevel.mOtherPegs.empty())
+        return mLevel.mOtherPegs.begin()->Get();
     return nullptr;
 }
 
 std::vector<PhysObj*> LogicMgr::GetUnhitGreenPegs() const
 {
     std::vector<PhysObj*> pegs;
-    for (const RefPtr<PhysObj>& peg : mOtherPegs)
+    for (const RefPtr<PhysObj>& peg : mLevel.mOtherPegs)
         if (IsPegType(*peg, PegTypeGreen))
             pegs.push_back(peg.Get());
     return pegs;
@@ -435,19 +435,19 @@ std::vector<PhysObj*> LogicMgr::GetOpenTargetPegs() const
             if (peg->mVisible && !peg->mPegInfo->mHit)
                 pegs.push_back(peg.Get());
     };
-    take(mOrangePegs);
-    if (mClearMode)
-        take(mOtherPegs);
+    take(mLevel.mOrangePegs);
+    if (mSetup.mClearMode)
+        take(mLevel.mOtherPegs);
     return pegs;
 }
 
 bool LogicMgr::HasPlayerWon() const
 {
     if (IsDuel())
-        return mScores[0] > mScores[1];
-    if (mClearMode)
-        return mOrangePegs.empty() && mOtherPegs.empty();
-    return mOrangePegs.empty();
+        return mPlayers.mScores[0] > mPlayers.mScores[1];
+    if (mSetup.mClearMode)
+        return mLevel.mOrangePegs.empty() && mLevel.mOtherPegs.empty();
+    return mLevel.mOrangePegs.empty();
 }
 
 bool LogicMgr::IsLevelDone(bool honourNoForceWin)
@@ -456,22 +456,22 @@ bool LogicMgr::IsLevelDone(bool honourNoForceWin)
     if (mBoard->GetGameMode() == GameModeChallenge && !IsDuel() && challenge != nullptr &&
         mBoard->IsChallengeGoalMet() && !(honourNoForceWin && challenge->mNoForceWin))
         return true;
-    if (mClearMode)
-        return mOrangePegs.empty() && mOtherPegs.empty();
-    return mOrangePegs.empty();
+    if (mSetup.mClearMode)
+        return mLevel.mOrangePegs.empty() && mLevel.mOtherPegs.empty();
+    return mLevel.mOrangePegs.empty();
 }
 
 int LogicMgr::CountStyleShotsStillRequired() const
 {
     int count = 0;
-    for (const int left : mStyleShotsLeft)
+    for (const int left : mSetup.mStyleShotsLeft)
         count += std::max(left, 0);
     return count;
 }
 
 int LogicMgr::CountStyleShotKinds() const
 {
-    return static_cast<int>(std::count_if(mStyleShotCounts.begin(), mStyleShotCounts.end(),
+    return static_cast<int>(std::count_if(mLevel.mStyleShotCounts.begin(), mLevel.mStyleShotCounts.end(),
                                           [](int count) { return count > 0; }));
 }
 
@@ -479,33 +479,33 @@ int LogicMgr::CountStyleShotKinds() const
 
 void LogicMgr::Update()
 {
-    if (mReplay && mState == RulesBallInPlay) {
-        while (!mInputEvents.empty() && mInputEvents.front().tick <= mStateSteps) {
-            const InputEvent event = mInputEvents.front();
-            mInputEvents.pop_front();
+    if (mSetup.mReplay && mFlow.mState == RulesBallInPlay) {
+        while (!mShot.mInputEvents.empty() && mShot.mInputEvents.front().tick <= mFlow.mStateSteps) {
+            const InputEvent event = mShot.mInputEvents.front();
+            mShot.mInputEvents.pop_front();
             if (event.released)
                 MouseUp(event.rightButton ? -1 : 1, true);
             else
-                MouseDown(mLastMouseX, mLastMouseY, event.rightButton ? -1 : 1, true, true);
+                MouseDown(mAim.mLastMouseX, mAim.mLastMouseY, event.rightButton ? -1 : 1, true, true);
         }
     }
-    assert(mHeldStep == HeldStep::None && "a held step is finished before the next one");
-    if (mAimLockTicks > 0)
-        --mAimLockTicks;
+    assert(mAim.mHeldStep == HeldStep::None && "a held step is finished before the next one");
+    if (mAim.mAimLockTicks > 0)
+        --mAim.mAimLockTicks;
     UpdateGun();
-    if (mHeldStep == HeldStep::None)
+    if (mAim.mHeldStep == HeldStep::None)
         UpdateAfterGun();
 }
 
 void LogicMgr::FinishStep()
 {
-    const HeldStep held = mHeldStep;
+    const HeldStep held = mAim.mHeldStep;
     assert(held != HeldStep::None && "only a held step is finished");
-    mHeldStep = HeldStep::None;
+    mAim.mHeldStep = HeldStep::None;
     if (held != HeldStep::AfterGunShot)
         return;
-    const RefPtr<Ball> ball = std::move(mHeldShotBall);
-    mHeldShotBall = nullptr;
+    const RefPtr<Ball> ball = std::move(mAim.mHeldShotBall);
+    mAim.mHeldShotBall = nullptr;
     FinishGunShot(*ball);
     UpdateAfterGun();
 }
@@ -515,15 +515,15 @@ void LogicMgr::UpdateAfterGun()
     mLightningRod->Update();
     if (mBoard->SkipsPhysics())
         return;
-    ++mStateSteps;
-    if (mBucketMoverTarget != 0)
+    ++mFlow.mStateSteps;
+    if (mLevel.mBucketMoverTarget != 0)
         MoveBucketMovers();
-    if (mClearStepTimer != 0) {
-        if (--mClearStepTimer == 0)
+    if (mTally.mClearStepTimer != 0) {
+        if (--mTally.mClearStepTimer == 0)
             ClearNextPeg();
     }
 
-    switch (mState) {
+    switch (mFlow.mState) {
     case RulesExtraBall:
         UpdateExtraBall();
         break;
@@ -567,22 +567,22 @@ void LogicMgr::UpdateExtraBall()
 
 void LogicMgr::HideAllPegs()
 {
-    if (mLevelPegs.empty())
+    if (mLevel.mLevelPegs.empty())
         return;
     SetState(RulesLevelIntro);
-    for (const RefPtr<PhysObj>& peg : mLevelPegs)
+    for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs)
         peg->mVisible = false;
-    mBannerTextId = mSummaryTextId = mBonusTextId = mFreeBallTextId = 0;
+    mPresentation.mBannerTextId = mPresentation.mSummaryTextId = mPresentation.mBonusTextId = mPresentation.mFreeBallTextId = 0;
     mBoard->CollectEmitters();
 }
 
 void LogicMgr::UpdateIntro()
 {
-    if (mBoard->HasLargeBackground() && mStateSteps < IntroLargeBackgroundWait)
+    if (mBoard->HasLargeBackground() && mFlow.mStateSteps < IntroLargeBackgroundWait)
         return;
 
     bool revealed = false;
-    for (const RefPtr<PhysObj>& peg : mLevelPegs) {
+    for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs) {
         if (peg->mCollidable && !peg->mVisible) {
             peg->mVisible = true;
             if (!IsPegType(*peg, PegTypeBlue))
@@ -592,29 +592,29 @@ void LogicMgr::UpdateIntro()
         }
     }
     if (revealed || mBoard->IsTitleEntryRunning()) {
-        mIntroDelay = 1;
+        mFlow.mIntroDelay = 1;
         return;
     }
 
-    if (IsDuel() && !mDuelRulesShown && mBoard->AreTipsOn()) {
-        mDuelRulesShown = true;
+    if (IsDuel() && !mLevel.mDuelRulesShown && mBoard->AreTipsOn()) {
+        mLevel.mDuelRulesShown = true;
         mBoard->SetBoardDialogUp(true);
-        const bool slideIn = !mIntroSkipped;
+        const bool slideIn = !mLevel.mIntroSkipped;
         mBoard->ShowMessageDialog(
             "Duel Rules", "Continue",
             {"Players ^00FF00^take turns^oldclr^ shooting the ball.\n\n",
              "The goal is to ^00FF00^score more points^oldclr^ than your opponent.\n\n",
              "You are ^FF4444^penalized^oldclr^ if you ^00FF00^fail to hit an orange peg^oldclr^ on a shot!"},
             340, slideIn);
-        mIntroDelay = DuelRulesIntroDelay;
-        if (mIntroSkipped)
-            mIntroSkipped = false;
+        mFlow.mIntroDelay = DuelRulesIntroDelay;
+        if (mLevel.mIntroSkipped)
+            mLevel.mIntroSkipped = false;
         return;
     }
     if (mBoard->IsAnyDialogOpen())
         return;
-    if (mIntroDelay > 0) {
-        --mIntroDelay;
+    if (mFlow.mIntroDelay > 0) {
+        --mFlow.mIntroDelay;
     } else {
         FinishIntro();
         mBoard->StartTitleCardExit();
@@ -623,8 +623,8 @@ void LogicMgr::UpdateIntro()
 
 void LogicMgr::FinishIntro()
 {
-    const bool slideIn = !mIntroSkipped;
-    mIntroSkipped = false;
+    const bool slideIn = !mLevel.mIntroSkipped;
+    mLevel.mIntroSkipped = false;
     if (mBoard->IsCharacterForced()) {
         StartFirstTurn();
         return;
@@ -635,7 +635,7 @@ void LogicMgr::FinishIntro()
             if (!mBoard->ShowStartDialog(StartDialog::Stage, slideIn))
                 mBoard->ShowStartDialog(StartDialog::Character, slideIn);
         } else if (mode == GameModeAdventure) {
-            mBoard->ShowStartDialog(mProgress < 11 ? StartDialog::Stage : StartDialog::Character, slideIn);
+            mBoard->ShowStartDialog(mLevel.mProgress < 11 ? StartDialog::Stage : StartDialog::Character, slideIn);
         } else if (mode == GameModeQuickPlay || mode == GameModeDuel || mode == GameModeChallenge) {
             mBoard->ShowStartDialog(StartDialog::Character, slideIn);
         }
@@ -645,21 +645,21 @@ void LogicMgr::FinishIntro()
 
 void LogicMgr::UpdateWaitForDialogs()
 {
-    if (mStateSteps <= DialogWaitTicks || !mBoard->IsBallCounterIdle())
+    if (mFlow.mStateSteps <= DialogWaitTicks || !mBoard->IsBallCounterIdle())
         return;
     if (!mBoard->IsBoardDialogUp()) {
         StartFirstTurn();
-    } else if (mStateSteps >= BannerRemoveTick && mBannerTextId != 0) {
-        mBoard->GetTexts().RemoveText(mBannerTextId);
-        mBannerTextId = 0;
+    } else if (mFlow.mStateSteps >= BannerRemoveTick && mPresentation.mBannerTextId != 0) {
+        mBoard->GetTexts().RemoveText(mPresentation.mBannerTextId);
+        mPresentation.mBannerTextId = 0;
     }
 }
 
 void LogicMgr::ClearIntroTexts()
 {
-    mBoard->GetTexts().RemoveText(mBannerTextId);
-    mBoard->GetTexts().RemoveText(mSummaryTextId);
-    mBannerTextId = mSummaryTextId = 0;
+    mBoard->GetTexts().RemoveText(mPresentation.mBannerTextId);
+    mBoard->GetTexts().RemoveText(mPresentation.mSummaryTextId);
+    mPresentation.mBannerTextId = mPresentation.mSummaryTextId = 0;
 }
 
 void LogicMgr::StartFirstTurn()
@@ -670,10 +670,10 @@ void LogicMgr::StartFirstTurn()
 
 void LogicMgr::SkipIntro()
 {
-    if (mState != RulesLevelIntro)
+    if (mFlow.mState != RulesLevelIntro)
         return;
-    mIntroSkipped = true;
-    for (const RefPtr<PhysObj>& peg : mLevelPegs) {
+    mLevel.mIntroSkipped = true;
+    for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs) {
         if (peg->mCollidable) {
             peg->mVisible = true;
             peg->mPegInfo->mHighlightSteps = 0;
@@ -681,12 +681,12 @@ void LogicMgr::SkipIntro()
     }
     mBoard->FinishTitleCurves();
     FloatingTextMgr& texts = mBoard->GetTexts();
-    for (int* id : {&mBannerTextId, &mSummaryTextId, &mBonusTextId, &mScoreTextId}) {
+    for (int* id : {&mPresentation.mBannerTextId, &mPresentation.mSummaryTextId, &mPresentation.mBonusTextId, &mPresentation.mScoreTextId}) {
         texts.RemoveText(*id);
         *id = 0;
     }
     mBoard->FinishScoreRollup();
-    mBoard->SetBallCount(mBallsLeft[mCurPlayer]);
+    mBoard->SetBallCount(mPlayers.mBallsLeft[mPlayers.mCurPlayer]);
 }
 
 // ---- Turns ---------------------------------------------------------------------------
@@ -694,71 +694,71 @@ void LogicMgr::SkipIntro()
 void LogicMgr::StartTurn(bool switchPlayer)
 {
     mBoard->SetZenGlow(false);
-    if (mReplay) {
+    if (mSetup.mReplay) {
         SetState(RulesLevelOver);
         return;
     }
-    const bool outOfBalls = IsDuel() ? (mBallsLeft[0] <= 0 && mBallsLeft[1] <= 0) : mBallsLeft[0] <= 0;
+    const bool outOfBalls = IsDuel() ? (mPlayers.mBallsLeft[0] <= 0 && mPlayers.mBallsLeft[1] <= 0) : mPlayers.mBallsLeft[0] <= 0;
     if (outOfBalls) {
         EndLevel();
         return;
     }
-    if (mButtonHeld) {
+    if (mAim.mButtonHeld) {
         if (CurrentHasPower(PowerFlippers))
             SwingFlippers(false);
-        mButtonHeld = false;
+        mAim.mButtonHeld = false;
     }
     if (IsDuel()) {
-        const bool wasComputer = mComputer[mCurPlayer];
-        if (switchPlayer && mBallsLeft[1 - mCurPlayer] > 0)
-            mCurPlayer = 1 - mCurPlayer;
-        if (wasComputer && !mComputer[mCurPlayer])
+        const bool wasComputer = mPlayers.mComputer[mPlayers.mCurPlayer];
+        if (switchPlayer && mPlayers.mBallsLeft[1 - mPlayers.mCurPlayer] > 0)
+            mPlayers.mCurPlayer = 1 - mPlayers.mCurPlayer;
+        if (wasComputer && !mPlayers.mComputer[mPlayers.mCurPlayer])
             AimAtMouse(true);
-        mBoard->SetBallCount(mBallsLeft[mCurPlayer]);
+        mBoard->SetBallCount(mPlayers.mBallsLeft[mPlayers.mCurPlayer]);
     }
-    mBoard->SelectCharacter(mCharacters[mCurPlayer], false);
+    mBoard->SelectCharacter(mPlayers.mCharacters[mPlayers.mCurPlayer], false);
     ShowTurnBanner();
     ShowTip();
 
-    if (IsDuel() || mBucketStreak < 0)
-        mBucketStreak = 0;
+    if (IsDuel() || mLevel.mBucketStreak < 0)
+        mLevel.mBucketStreak = 0;
     else
-        mBucketStreak = -mBucketStreak;
+        mLevel.mBucketStreak = -mLevel.mBucketStreak;
 
-    mLoadDelay = 0;
-    mShotScore = mShotPegPoints = mShotStylePoints = mScoreTextId = 0;
-    mClearStepTimer = mClearStepsExtra = mClearStepsDone = 0;
-    mGreensHitThisShot = 0;
-    mLongShotArmed = mOrangeHitThisShot = mCaughtThisShot = mScoreFreeBallThisShot = false;
-    mShotExtenderPending = mFlipperHint = false;
-    mTripleScore = mMagicHat = mSuperShot = mUltraShot = false;
-    mSlowMotionDone = mZenThisShot = false;
+    mAim.mLoadDelay = 0;
+    mShot.mShotScore = mShot.mShotPegPoints = mShot.mShotStylePoints = mPresentation.mScoreTextId = 0;
+    mTally.mClearStepTimer = mTally.mClearStepsExtra = mTally.mClearStepsDone = 0;
+    mShot.mGreensHitThisShot = 0;
+    mShot.mLongShotArmed = mShot.mOrangeHitThisShot = mShot.mCaughtThisShot = mShot.mScoreFreeBallThisShot = false;
+    mShot.mShotExtenderPending = mPresentation.mFlipperHint = false;
+    mPowers.mTripleScore = mFlow.mMagicHat = mPowers.mSuperShot = mPowers.mUltraShot = false;
+    mLevel.mSlowMotionDone = mShot.mZenThisShot = false;
     if (Gun* gun = mBoard->GetGun())
         gun->SetSuperGuide(false);
-    mLastClearX = mBallX = TurnCentreX;
-    mLastClearY = mBallY = TurnCentreY;
+    mLevel.mLastClearX = mShot.mBallX = TurnCentreX;
+    mLevel.mLastClearY = mShot.mBallY = TurnCentreY;
 
     CountDownPowers();
-    if (mPegsHitThisShot > 0) {
-        mPegsHitThisShot = 0;
+    if (mShot.mPegsHitThisShot > 0) {
+        mShot.mPegsHitThisShot = 0;
         AssignPurplePeg();
     }
-    if (mGreenHitThisShot) {
-        mGreenHitThisShot = false;
-        if (mDuelGreenRefills > 0) {
-            --mDuelGreenRefills;
+    if (mShot.mGreenHitThisShot) {
+        mShot.mGreenHitThisShot = false;
+        if (mLevel.mDuelGreenRefills > 0) {
+            --mLevel.mDuelGreenRefills;
             AssignGreenPegs();
         }
     }
     if (CurrentHasPower(PowerZenBall))
-        mZenThisShot = true;
+        mShot.mZenThisShot = true;
     RefreshStatusText();
     ReadyShot();
 }
 
 void LogicMgr::ReadyShot()
 {
-    if (mReplay) {
+    if (mSetup.mReplay) {
         SetState(RulesIdle);
         return;
     }
@@ -767,15 +767,15 @@ void LogicMgr::ReadyShot()
     if (!mBoard->KeepsBumperHolesOff())
         SetBumperHoles(true);
 
-    mLoadDelay = 1;
-    mTripleAnimTicks = mShotBonusAnimTicks = mStuckHelpTicks = mBallInPlayTicks = 0;
-    mSummaryTextId = mBonusTextId = mFreeBallTextId = 0;
-    mFlipperHitStreak = mOrangesHitThisShot = 0;
-    mAiFlipAt = -1;
-    mBallStuck = mFlipperPressed = mButtonHeld = false;
-    mSlowMotionAllowed = true;
+    mAim.mLoadDelay = 1;
+    mPowers.mTripleAnimTicks = mPowers.mShotBonusAnimTicks = mShot.mStuckHelpTicks = mShot.mBallInPlayTicks = 0;
+    mPresentation.mSummaryTextId = mPresentation.mBonusTextId = mPresentation.mFreeBallTextId = 0;
+    mShot.mFlipperHitStreak = mShot.mOrangesHitThisShot = 0;
+    mAim.mAiFlipAt = -1;
+    mShot.mBallStuck = mAim.mFlipperPressed = mAim.mButtonHeld = false;
+    mFlow.mSlowMotionAllowed = true;
 
-    mBoard->LoadBallIntoGun(mMagicHat);
+    mBoard->LoadBallIntoGun(mFlow.mMagicHat);
     mBoard->DropNextBall();
     Gun* gun = mBoard->GetGun();
     if (gun == nullptr || !gun->HasLoadedBall())
@@ -784,8 +784,8 @@ void LogicMgr::ReadyShot()
         gun->ChargeLoadedBall();
     if (CurrentHasPower(PowerFireball))
         gun->MakeLoadedFireball();
-    if (mSuperShot)
-        gun->mLoadedBall->SetBounceMode(mUltraShot ? BounceModeUltra : BounceModeSuper);
+    if (mPowers.mSuperShot)
+        gun->mLoadedBall->SetBounceMode(mPowers.mUltraShot ? BounceModeUltra : BounceModeSuper);
 }
 
 // ---- Neighbours of later rules -----------------------------------------------------------

@@ -63,37 +63,37 @@ constexpr int ZenSearchBudget = 10000;
 
 void LogicMgr::MouseMove()
 {
-    if (mAimLockTicks > 0 || IsComputerTurn())
+    if (mAim.mAimLockTicks > 0 || IsComputerTurn())
         return;
-    mKeyAimStep = DefaultAimStep;
+    mAim.mKeyAimStep = DefaultAimStep;
     if (Gun* gun = mBoard->GetGun())
         gun->mBounceChange = Gun::NoBounceMeasure;
-    mAimFromMouse = true;
+    mAim.mAimFromMouse = true;
 }
 
 void LogicMgr::MouseDrag(int x, int y)
 {
-    if (x != mLastMouseX || y != mLastMouseY) {
+    if (x != mAim.mLastMouseX || y != mAim.mLastMouseY) {
         MouseMove();
-        mLastMouseX = mLastMouseY = -10000;
+        mAim.mLastMouseX = mAim.mLastMouseY = -10000;
     }
 }
 
 void LogicMgr::AimAtMouse(bool turnNow)
 {
-    if (mState == RulesZenSearch || mFireCocked)
+    if (mFlow.mState == RulesZenSearch || mAim.mFireCocked)
         return;
-    mAimFromMouse = false;
+    mAim.mAimFromMouse = false;
     Gun* gun = mBoard->GetGun();
     if (gun == nullptr) {
-        mAimAngle = 0;
+        mAim.mAimAngle = 0;
         return;
     }
     // The mouse is in window coordinates, the aim in the board's.
     ClampAimAngle(ComputeAimAngle(static_cast<float>(mBoard->GetMouseX() - PlayField::X),
                                   static_cast<float>(mBoard->GetMouseY() - PlayField::Y)));
     if (turnNow)
-        gun->SetAimAngle(mAimAngle, true);
+        gun->SetAimAngle(mAim.mAimAngle, true);
 }
 
 float LogicMgr::ComputeAimAngle(float targetX, float targetY) const
@@ -151,23 +151,23 @@ void LogicMgr::ClampAimAngle(float angle)
     angle = WrapRadians(angle);
     if (angle > MinForbiddenAim && angle < MaxForbiddenAim)
         angle = angle <= MiddleAim ? MinForbiddenAim : MaxForbiddenAim;
-    mAimAngle = angle;
+    mAim.mAimAngle = angle;
 }
 
 void LogicMgr::RotateAim(int steps)
 {
-    if (IsComputerTurn() || mState != RulesAiming)
+    if (IsComputerTurn() || mFlow.mState != RulesAiming)
         return;
     Gun* gun = mBoard->GetGun();
     float step = DefaultAimStep;
     if (gun != nullptr && gun->mSuperGuide && gun->mBounceChange <= 1 && steps >= -1 && steps <= 1) {
         // A sharp bounce wants finer steps; a change of 0 or less counts as the sharpest.
-        step = gun->mBounceChange > 0 ? 0.02f / gun->mBounceChange * mKeyAimStep : FineAimStepMax;
+        step = gun->mBounceChange > 0 ? 0.02f / gun->mBounceChange * mAim.mKeyAimStep : FineAimStepMax;
         step = std::clamp(step, FineAimStepMin, FineAimStepMax);
     }
-    mKeyAimStep = step;
-    ClampAimAngle(mAimAngle + Radians(step) * static_cast<float>(steps));
-    mAimLockTicks = AimLockTicks;
+    mAim.mKeyAimStep = step;
+    ClampAimAngle(mAim.mAimAngle + Radians(step) * static_cast<float>(steps));
+    mAim.mAimLockTicks = AimLockTicks;
     if (gun != nullptr)
         gun->mMeasureBounce = true;
 }
@@ -176,77 +176,77 @@ void LogicMgr::RotateAim(int steps)
 
 void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool forced)
 {
-    mLastMouseX = x;
-    mLastMouseY = y;
+    mAim.mLastMouseX = x;
+    mAim.mLastMouseY = y;
     const bool right = clickCount < 0;
-    if (right && mState != RulesLevelIntro) {
+    if (right && mFlow.mState != RulesLevelIntro) {
         RefreshStatusText();
         return;
     }
-    if (mReplay) {
+    if (mSetup.mReplay) {
         if (!fromReplay)
             return;
         forced = true;
     }
-    if (mState == RulesLevelOver && mResultShown && mStateSteps < 100) {
+    if (mFlow.mState == RulesLevelOver && mPresentation.mResultShown && mFlow.mStateSteps < 100) {
         SkipResultDisplay();
         return;
     }
     bool recorded = false;
-    if (!mReplay && mState == RulesBallInPlay) {
-        mInputEvents.push_back({forced ? mStateSteps - 1 : mStateSteps, false, right});
+    if (!mSetup.mReplay && mFlow.mState == RulesBallInPlay) {
+        mShot.mInputEvents.push_back({forced ? mFlow.mStateSteps - 1 : mFlow.mStateSteps, false, right});
         recorded = true;
     }
     auto takeBack = [&] {
         if (recorded)
-            mInputEvents.pop_back();
+            mShot.mInputEvents.pop_back();
     };
 
     if (!right) {
-        if (mState == RulesAiming && !IsComputerTurn()) {
-            if (mLoadDelay == 0)
-                mFireRequested = true;
+        if (mFlow.mState == RulesAiming && !IsComputerTurn()) {
+            if (mAim.mLoadDelay == 0)
+                mAim.mFireRequested = true;
             return;
         }
-        if (mState == RulesBallInPlay && mFlipperPressed) {
-            mBallStuck = true;
-            mFlipperPressed = mBallInPlayTicks > 1500;
+        if (mFlow.mState == RulesBallInPlay && mAim.mFlipperPressed) {
+            mShot.mBallStuck = true;
+            mAim.mFlipperPressed = mShot.mBallInPlayTicks > 1500;
             return;
         }
-        if (mState != RulesBallInPlay) {
+        if (mFlow.mState != RulesBallInPlay) {
             takeBack();
             SkipIntro();
             return;
         }
-        if (mBoard->IsSlowMotion() && !mReplay) {
-            mSlowMotionAllowed = false;
+        if (mBoard->IsSlowMotion() && !mSetup.mReplay) {
+            mFlow.mSlowMotionAllowed = false;
             mBoard->CutSlowMotionDelay();
         }
         if (IsComputerTurn() && !forced) {
             takeBack();
             return;
         }
-        if (mFlipperHint) {
-            mFlipperHint = false;
-            if (!mReplay)
+        if (mPresentation.mFlipperHint) {
+            mPresentation.mFlipperHint = false;
+            if (!mSetup.mReplay)
                 mBoard->CountFlipperHint();
         }
-        mButtonHeld = true;
+        mAim.mButtonHeld = true;
     }
 
     Gun* gun = mBoard->GetGun();
-    if (CurrentHasPower(PowerFlippers) && mState != RulesLevelIntro && (gun == nullptr || !gun->HasLoadedBall())) {
+    if (CurrentHasPower(PowerFlippers) && mFlow.mState != RulesLevelIntro && (gun == nullptr || !gun->HasLoadedBall())) {
         SwingFlippers(true);
         return;
     }
-    if (mState != RulesBallInPlay)
+    if (mFlow.mState != RulesBallInPlay)
         return;
     if (CurrentHasPower(PowerTimeBomb)) {
         DetonateTimeBomb();
         return;
     }
-    if (mBoard->GetMaxAdventureLevelIndex() == 0 && !right && !mFever && !mBoard->IsSlowMotion()) {
-        if (mBannerTextId == 0 || mBoard->GetTexts().FindText(mBannerTextId) == nullptr) {
+    if (mBoard->GetMaxAdventureLevelIndex() == 0 && !right && !mFlow.mFever && !mBoard->IsSlowMotion()) {
+        if (mPresentation.mBannerTextId == 0 || mBoard->GetTexts().FindText(mPresentation.mBannerTextId) == nullptr) {
             const float x = gun != nullptr ? gun->mCenterX : TurnCentreX;
             const float y = (gun != nullptr ? gun->mCenterY : 0.0f) + 110;
             FloatingText* text = AddFloatingText(TextFont, "You can only fire ^00FF00^one ball^oldclr^ at a time!^oldclr^", x, y);
@@ -255,7 +255,7 @@ void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool for
             text->life = 200;
             text->fadeIn = 10;
             text->fadeOut = 30;
-            mBannerTextId = text->id;
+            mPresentation.mBannerTextId = text->id;
         }
         mBoard->PlaySound(SOUND_COINSPIN_NO, 0, 5, 0, 1);
     }
@@ -263,20 +263,20 @@ void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool for
 
 void LogicMgr::MouseUp(int clickCount, bool forced)
 {
-    if (mReplay)
+    if (mSetup.mReplay)
         forced = true;
     const bool right = clickCount < 0;
     bool recorded = false;
-    if (!mReplay && mState == RulesBallInPlay) {
-        mInputEvents.push_back({mStateSteps, true, right});
+    if (!mSetup.mReplay && mFlow.mState == RulesBallInPlay) {
+        mShot.mInputEvents.push_back({mFlow.mStateSteps, true, right});
         recorded = true;
     }
-    const bool held = mButtonHeld;
+    const bool held = mAim.mButtonHeld;
     if (!right)
-        mButtonHeld = false;
+        mAim.mButtonHeld = false;
     if (IsComputerTurn() && !forced) {
         if (recorded)
-            mInputEvents.pop_back();
+            mShot.mInputEvents.pop_back();
         return;
     }
     if (CurrentHasPower(PowerFlippers) && !right && held)
@@ -313,17 +313,17 @@ void LogicMgr::UpdateGun()
     Gun* gun = mBoard->GetGun();
     if (gun == nullptr)
         return;
-    if (mAimFromMouse && !mReplay) {
-        mAimFromMouse = false;
+    if (mAim.mAimFromMouse && !mSetup.mReplay) {
+        mAim.mAimFromMouse = false;
         if (!mBoard->IsBoardDialogUp() && !mBoard->IsEndLevelDialogShowing())
             AimAtMouse(false);
     }
-    const float turn = std::abs(AngleDelta(gun->mBarrelAngle, mAimAngle));
-    if (gun->SetAimAngle(mAimAngle, false) && gun->HasLoadedBall() && CurrentHasPower(PowerFireball) &&
-        mState == RulesAiming) {
+    const float turn = std::abs(AngleDelta(gun->mBarrelAngle, mAim.mAimAngle));
+    if (gun->SetAimAngle(mAim.mAimAngle, false) && gun->HasLoadedBall() && CurrentHasPower(PowerFireball) &&
+        mFlow.mState == RulesAiming) {
         // A turning fireball sheds embers, faster on a quick turn.
         const int every = turn > 0.0523599f ? 5 : 10;
-        if (mStateSteps % every == 0) {
+        if (mFlow.mStateSteps % every == 0) {
             const Ball& loaded = *gun->mLoadedBall;
             Effect* ember =
                 mBoard->GetEffects().AddEffect(EffectMgr::FireEmberType, loaded.mPos.x, loaded.mPos.y, 0, false);
@@ -333,90 +333,90 @@ void LogicMgr::UpdateGun()
     }
 
     if (gun->mLoadedBall && gun->mLoadedBall->mElectrified)
-        mChainTarget = gun->FindFirstUnlitPeg();
+        mLevel.mChainTarget = gun->FindFirstUnlitPeg();
     else
-        mChainTarget = nullptr;
+        mLevel.mChainTarget = nullptr;
 
-    if (mCockTicks > 0) {
-        --mCockTicks;
-        mFireRequested = false;
-    } else if (mFireRequested) {
-        mFireRequested = false;
-        mFireCocked = true;
-        mFireMouseX = mBoard->GetMouseX();
-        mFireMouseY = mBoard->GetMouseY();
+    if (mAim.mCockTicks > 0) {
+        --mAim.mCockTicks;
+        mAim.mFireRequested = false;
+    } else if (mAim.mFireRequested) {
+        mAim.mFireRequested = false;
+        mAim.mFireCocked = true;
+        mAim.mFireMouseX = mBoard->GetMouseX();
+        mAim.mFireMouseY = mBoard->GetMouseY();
         mBoard->PlaySound(SOUND_CANNONCOCK, 0, 1, 0, 1);
         if (!CurrentHasPower(PowerZenBall)) {
-            mCockTicks = CockTicks;
-            mAssistFired = NeedsAimAssist();
+            mAim.mCockTicks = CockTicks;
+            mAim.mAssistFired = NeedsAimAssist();
         }
         return;
     }
 
-    if (mCockTicks != 0 || !mFireCocked || !gun->HasLoadedBall() || mBoard->SkipsPhysics() ||
-        mState == RulesZenSearch)
+    if (mAim.mCockTicks != 0 || !mAim.mFireCocked || !gun->HasLoadedBall() || mBoard->SkipsPhysics() ||
+        mFlow.mState == RulesZenSearch)
         return;
-    mHitBeyondGuide = gun->FirstHitBeyondGuide();
+    mShot.mHitBeyondGuide = gun->FirstHitBeyondGuide();
     if (CurrentHasPower(PowerZenBall)) {
         SetState(RulesZenSearch);
         gun->SetSuperGuide(true);
         // The zen search shows the whole guide at once, not grown in.
-        mLoadDelay = 0;
-        gun->SetAimAngle(mAimAngle, true);
+        mAim.mLoadDelay = 0;
+        gun->SetAimAngle(mAim.mAimAngle, true);
         gun->ComputeAimGuide();
         return;
     }
-    mFireCocked = mFireRequested = false;
-    mCockTicks = 0;
+    mAim.mFireCocked = mAim.mFireRequested = false;
+    mAim.mCockTicks = 0;
     RefPtr<Ball> ball = gun->FireBall();
     if (!ball)
         return;
     mBoard->AddFiredBall(*ball);
     BeginShot();
-    mHeldStep = HeldStep::AfterGunShot;
-    mHeldShotBall = ball;
+    mAim.mHeldStep = HeldStep::AfterGunShot;
+    mAim.mHeldShotBall = ball;
 }
 
 void LogicMgr::FinishGunShot(const Ball& ball)
 {
-    if (mAssistFired)
+    if (mAim.mAssistFired)
         if (Gun* gun = mBoard->GetGun())
-            gun->SetAimAngle(mAimAngle, true);
-    mAssistAngle = 0;
+            gun->SetAimAngle(mAim.mAimAngle, true);
+    mAim.mAssistAngle = 0;
     const bool hot = ball.mFireball || ball.mElectrified;
     mBoard->PlaySound(hot ? SOUND_FIREBALLSHOT : SOUND_CANNONSHOT, 0, 1, 0, 1);
-    mBoard->GetEffects().AddCannonBlast(ball.mPos.x, ball.mPos.y, mAimAngle);
-    mFireSoundPending = false;
+    mBoard->GetEffects().AddCannonBlast(ball.mPos.x, ball.mPos.y, mAim.mAimAngle);
+    mAim.mFireSoundPending = false;
 }
 
 void LogicMgr::BeginShot()
 {
-    mHadContact = mHitFarFromAim = mCheerDone = mBallStuck = false;
-    mLastStyleTick = NoStyleTick;
+    mShot.mHadContact = mShot.mHitFarFromAim = mLevel.mCheerDone = mShot.mBallStuck = false;
+    mLevel.mLastStyleTick = NoStyleTick;
     SetState(RulesBallInPlay);
-    mShotHits.clear();
-    ++mPlayerStats[mCurPlayer == 1 ? 1 : 0].mShots;
-    for (const RefPtr<PhysObj>& peg : mOrangePegs) {
+    mShot.mShotHits.clear();
+    ++mLevel.mPlayerStats[mPlayers.mCurPlayer == 1 ? 1 : 0].mShots;
+    for (const RefPtr<PhysObj>& peg : mLevel.mOrangePegs) {
         if (peg->mPegInfo && peg->mPegInfo->mHighlightKind == PegHighlightAim) {
             peg->mPegInfo->mHighlightSteps = 0;
             peg->mPegInfo->mHighlightKind = PegHighlightHit;
         }
     }
-    mBoard->GetTexts().RemoveText(mBannerTextId);
-    mBannerTextId = 0;
+    mBoard->GetTexts().RemoveText(mPresentation.mBannerTextId);
+    mPresentation.mBannerTextId = 0;
     AddBalls(-1, true);
-    mAiLastFlipTick = -1000;
-    mAiNextFlipTick = -1;
-    mSpinPrize = {-1, -1};
-    mShotRandomA = RandomNumber();
-    mShotRandomB = RandomNumber();
-    mInputEvents.clear();
-    mBallTrack.clear();
+    mAim.mAiLastFlipTick = -1000;
+    mAim.mAiNextFlipTick = -1;
+    mShot.mSpinPrize = {-1, -1};
+    mShot.mShotRandomA = RandomNumber();
+    mShot.mShotRandomB = RandomNumber();
+    mShot.mInputEvents.clear();
+    mShot.mBallTrack.clear();
     // Once, so that recording never allocates during a shot.
-    if (mBallTrack.capacity() < BallTrackCapacity)
-        mBallTrack.reserve(BallTrackCapacity);
+    if (mShot.mBallTrack.capacity() < BallTrackCapacity)
+        mShot.mBallTrack.reserve(BallTrackCapacity);
     // The step stops here (see IsStepHeldAtShotStart): the shot's snapshot is of this moment.
-    mHeldStep = HeldStep::AtEnd;
+    mAim.mHeldStep = HeldStep::AtEnd;
     mBoard->OnShotStarted();
 }
 
@@ -424,8 +424,8 @@ void LogicMgr::BeginShot()
 
 void LogicMgr::UpdateAiming()
 {
-    const bool firstShot = mPlayerStats[0].mShots == 0;
-    if (mStateSteps == (firstShot ? 50 : 140)) {
+    const bool firstShot = mLevel.mPlayerStats[0].mShots == 0;
+    if (mFlow.mStateSteps == (firstShot ? 50 : 140)) {
         int kind = PegTypeOrange;
         int value = 2;
         const int furthest = mBoard->GetMaxAdventureLevelIndex();
@@ -445,29 +445,29 @@ void LogicMgr::UpdateAiming()
         }
         const bool show = kind != PegTypeOrange || GetOrangePegsLeft() <= 10 || (early && furthest <= 1);
         if (show) {
-            for (const RefPtr<PhysObj>& peg : mLevelPegs)
+            for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs)
                 if (peg->mVisible && peg->mPegInfo && peg->mPegInfo->mPegType == kind)
                     peg->mPegInfo->StartAimHighlight(value);
         }
     }
-    if (mStateSteps == 75 && GetOrangePegsLeft() <= 6) {
-        for (const RefPtr<PhysObj>& peg : mOrangePegs)
+    if (mFlow.mStateSteps == 75 && GetOrangePegsLeft() <= 6) {
+        for (const RefPtr<PhysObj>& peg : mLevel.mOrangePegs)
             if (peg->mPegInfo && !peg->mPegInfo->mHit)
                 peg->mPegInfo->StartAimHighlight(1);
     }
 
     // The interface's ball reached the launcher: a short settle, then it may fire.
-    if (mLoadDelay == 1 && !mBoard->IsBallDropping())
-        mLoadDelay = 2;
-    if (mLoadDelay > 1 && ++mLoadDelay >= LoadDelayDone)
-        mLoadDelay = 0;
+    if (mAim.mLoadDelay == 1 && !mBoard->IsBallDropping())
+        mAim.mLoadDelay = 2;
+    if (mAim.mLoadDelay > 1 && ++mAim.mLoadDelay >= LoadDelayDone)
+        mAim.mLoadDelay = 0;
 
     // The computer's turn: its search aims, turns the gun and cocks the cannon by itself (no
     // fire request, no cocking sound). Later once the board keeps replay snapshots.
     const int searchFrom = mBoard->GetNewestReplaySnapshot() != nullptr ? ComputerSearchFromSnapshots
                                                                          : ComputerSearchFrom;
-    if (IsComputerTurn() && !mFireCocked && mStateSteps >= searchFrom && !mBoard->IsShotSearchRunning())
-        mBoard->StartShotSearch(*this, 0, SearchModeComputer, -1, mSkill[static_cast<std::size_t>(mCurPlayer)],
+    if (IsComputerTurn() && !mAim.mFireCocked && mFlow.mStateSteps >= searchFrom && !mBoard->IsShotSearchRunning())
+        mBoard->StartShotSearch(*this, 0, SearchModeComputer, -1, mPlayers.mSkill[static_cast<std::size_t>(mPlayers.mCurPlayer)],
                                 ComputerSearchStepsPerTick, ComputerSearchFireLead);
 }
 
@@ -502,33 +502,33 @@ void LogicMgr::UpdateZenSearch()
         if (life > 0)
             text->life = life;
     };
-    if (mStateSteps == 1) {
+    if (mFlow.mStateSteps == 1) {
         mBoard->PlaySound(SOUND_GONG, 0, 5, 5, 1);
         say("Divining Best Shot...", 120);
-    } else if (mStateSteps == ZenMessageTick) {
+    } else if (mFlow.mStateSteps == ZenMessageTick) {
         std::string message = "Zen Achieved!";
-        if (!mReplay) {
+        if (!mSetup.mReplay) {
             RunAimAssist(false);
-            mAimAngle = mBoard->GetSearchAngle();
+            mAim.mAimAngle = mBoard->GetSearchAngle();
             ZenResult aimed;
             ZenResult best;
             const bool hasAimed = mBoard->GetSearchResult(false, aimed.orangesLeft, aimed.shotScore, aimed.pegPoints);
             const bool hasBest = mBoard->GetSearchResult(true, best.orangesLeft, best.shotScore, best.pegPoints);
-            message = ZenMessage(hasAimed ? &aimed : nullptr, hasBest ? &best : nullptr, mClearMode);
+            message = ZenMessage(hasAimed ? &aimed : nullptr, hasBest ? &best : nullptr, mSetup.mClearMode);
         }
         say(message, 0);
         mBoard->PlaySound(SOUND_GONG, 0, 1, 0, 1);
         if (gun != nullptr) {
-            gun->SetAimAngle(mAimAngle, true);
+            gun->SetAimAngle(mAim.mAimAngle, true);
             gun->ComputeAimGuide();
             if (gun->mLoadedBall) {
                 // 24 units ahead of the ball along the aim.
-                const float along = mAimAngle + Pi / 2.0f;
+                const float along = mAim.mAimAngle + Pi / 2.0f;
                 mBoard->GetEffects().AddZenSparkles(gun->mLoadedBall->mPos.x + 24.0f * std::sin(along),
                                                     gun->mLoadedBall->mPos.y + 24.0f * std::cos(along));
             }
         }
-    } else if (mStateSteps == ZenFireTick) {
+    } else if (mFlow.mStateSteps == ZenFireTick) {
         mBoard->SetZenGlow(false);
         RefPtr<Ball> ball = gun != nullptr ? gun->FireBall() : RefPtr<Ball>();
         mBoard->PlaySound(SOUND_CANNONSHOT, 0, 1, 0, 1);
@@ -536,7 +536,7 @@ void LogicMgr::UpdateZenSearch()
             mBoard->GetEffects().AddCannonBlast(ball->mPos.x, ball->mPos.y, gun->mBarrelAngle);
             mBoard->AddFiredBall(*ball);
         }
-        mFireCocked = mFireRequested = false;
+        mAim.mFireCocked = mAim.mFireRequested = false;
         BeginShot();
     }
 }
@@ -545,17 +545,17 @@ void LogicMgr::UpdateZenSearch()
 
 void LogicMgr::AiFlipperControl()
 {
-    if (mAiNextFlipTick >= 0) {
-        if (mStateSteps >= mAiNextFlipTick) {
+    if (mAim.mAiNextFlipTick >= 0) {
+        if (mFlow.mStateSteps >= mAim.mAiNextFlipTick) {
             MouseUp(1, true);
-            mAiNextFlipTick = -1;
-            mAiLastFlipTick = mStateSteps;
+            mAim.mAiNextFlipTick = -1;
+            mAim.mAiLastFlipTick = mFlow.mStateSteps;
         }
         return;
     }
-    if (mStateSteps - mAiLastFlipTick < 50)
+    if (mFlow.mStateSteps - mAim.mAiLastFlipTick < 50)
         return;
-    const bool firstFlip = mAiLastFlipTick < 0;
+    const bool firstFlip = mAim.mAiLastFlipTick < 0;
     const Ball* chosen = nullptr;
     // The flipper zones are watched in window coordinates.
     constexpr float OriginX = static_cast<float>(PlayField::X);
@@ -586,34 +586,34 @@ void LogicMgr::AiFlipperControl()
         holdLonger = chosenX > 680 || chosen->mVel.x >= -0.2f;
     else
         holdLonger = chosenX < 130 || chosen->mVel.x <= 0.2f;
-    mAiLastFlipTick = mStateSteps;
-    MouseDown(mLastMouseX, mLastMouseY, 1, false, true);
-    mAiNextFlipTick = mStateSteps + 5;
+    mAim.mAiLastFlipTick = mFlow.mStateSteps;
+    MouseDown(mAim.mLastMouseX, mAim.mLastMouseY, 1, false, true);
+    mAim.mAiNextFlipTick = mFlow.mStateSteps + 5;
     if (holdLonger) {
         const int r = RandomNumber() % 100;
         if (r < 10)
-            mAiNextFlipTick += 100;
+            mAim.mAiNextFlipTick += 100;
         else if (r < 40)
-            mAiNextFlipTick += 50;
+            mAim.mAiNextFlipTick += 50;
     }
 }
 
 bool LogicMgr::NeedsAimAssist()
 {
-    if (mSuperShot || mUltraShot)
+    if (mPowers.mSuperShot || mPowers.mUltraShot)
         return RunAimAssist(true);
     if (mBoard->GetGameMode() != GameModeAdventure || !mBoard->HasProfile() || mBoard->IsAdventureFinished())
         return false;
-    const int stage = mProgress / 5;
-    const int retries = stage == 0 ? mLevelRetries : mLevelRetries - 1;
-    int balls = mProgress == 0 ? 6 : 0;
+    const int stage = mLevel.mProgress / 5;
+    const int retries = stage == 0 ? mLevel.mLevelRetries : mLevel.mLevelRetries - 1;
+    int balls = mLevel.mProgress == 0 ? 6 : 0;
     if (retries >= 4 && balls < 3)
         balls = 3;
     else if (retries >= 3 && balls < 2)
         balls = 2;
     else if (retries >= 2 && balls < 1)
         balls = 1;
-    if (mBallsLeft[mCurPlayer == 1 ? 1 : 0] <= balls)
+    if (mPlayers.mBallsLeft[mPlayers.mCurPlayer == 1 ? 1 : 0] <= balls)
         return RunAimAssist(true);
     return false;
 }
@@ -621,11 +621,11 @@ bool LogicMgr::NeedsAimAssist()
 void LogicMgr::ApplyShotSearch(const ShotSearchChoice& choice)
 {
     if (choice.turned)
-        mAimAngle = choice.aimAngle;
-    if (choice.done && mState != RulesZenSearch)
-        mFireCocked = true;
+        mAim.mAimAngle = choice.aimAngle;
+    if (choice.done && mFlow.mState != RulesZenSearch)
+        mAim.mFireCocked = true;
     if (choice.flipAt >= 0)
-        mAiFlipAt = choice.flipAt;
+        mAim.mAiFlipAt = choice.flipAt;
 }
 
 bool LogicMgr::RunAimAssist(bool assist)
@@ -633,19 +633,19 @@ bool LogicMgr::RunAimAssist(bool assist)
     Gun* gun = mBoard->GetGun();
     if (assist && gun != nullptr && gun->mSuperGuide)
         return false;
-    mAssistAngle = mAimAngle;
+    mAim.mAssistAngle = mAim.mAimAngle;
     if (assist) {
         // Finishes within the cannon's cocking sub-steps.
-        const int ticks = std::max(mCockTicks, 1);
-        mBoard->StartShotSearch(*this, mAimAngle, SearchModeAssist, mCockTicks, SearchSkillAssist,
+        const int ticks = std::max(mAim.mCockTicks, 1);
+        mBoard->StartShotSearch(*this, mAim.mAimAngle, SearchModeAssist, mAim.mCockTicks, SearchSkillAssist,
                                 AssistSearchBudget / ticks, 0);
     } else {
-        mBoard->StartShotSearch(*this, mAimAngle, SearchModeZen, -1, SearchSkillAssist, ZenSearchBudget, 0);
+        mBoard->StartShotSearch(*this, mAim.mAimAngle, SearchModeZen, -1, SearchSkillAssist, ZenSearchBudget, 0);
         ApplyShotSearch(mBoard->UpdateShotSearch());
     }
     // A long search must not make the main loop catch up.
     mBoard->ResetFrameTimer();
-    std::swap(mAimAngle, mAssistAngle);
+    std::swap(mAim.mAimAngle, mAim.mAssistAngle);
     return true;
 }
 

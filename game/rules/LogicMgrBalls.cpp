@@ -103,19 +103,19 @@ bool LogicMgr::UpdateBalls()
     std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
     if (balls.empty())
         return false;
-    const int zen = mZenThisShot ? 1 : 0;
-    if (mReplay) {
-        while (!mBallTrack.empty() && mBallTrack.back().tick + zen < mStateSteps)
-            mBallTrack.pop_back();
-    } else if (mBallTrack.capacity() < static_cast<std::size_t>(BallTrackCapacity)) {
+    const int zen = mShot.mZenThisShot ? 1 : 0;
+    if (mSetup.mReplay) {
+        while (!mShot.mBallTrack.empty() && mShot.mBallTrack.back().tick + zen < mFlow.mStateSteps)
+            mShot.mBallTrack.pop_back();
+    } else if (mShot.mBallTrack.capacity() < static_cast<std::size_t>(BallTrackCapacity)) {
         // Once: recording then never allocates in a sub-step.
-        mBallTrack.reserve(BallTrackCapacity);
+        mShot.mBallTrack.reserve(BallTrackCapacity);
     }
     EffectMgr& effects = mBoard->GetEffects();
     const bool accelerated = mBoard->HasAcceleration();
     for (const RefPtr<Ball>& ball : balls) {
-        if (mReplay) {
-            for (auto it = mBallTrack.rbegin(); it != mBallTrack.rend() && it->tick + zen <= mStateSteps; ++it) {
+        if (mSetup.mReplay) {
+            for (auto it = mShot.mBallTrack.rbegin(); it != mShot.mBallTrack.rend() && it->tick + zen <= mFlow.mStateSteps; ++it) {
                 if (it->ballId == ball->mBallId) {
                     ball->SetPos(it->x, it->y);
                     ball->SetVelocity(it->vx, it->vy);
@@ -123,8 +123,8 @@ bool LogicMgr::UpdateBalls()
                     break;
                 }
             }
-        } else if (mBallTrack.size() < BallTrackCapacity) {
-            mBallTrack.push_back({mStateSteps, ball->mBallId, ball->mPos.x, ball->mPos.y, ball->mVel.x, ball->mVel.y,
+        } else if (mShot.mBallTrack.size() < BallTrackCapacity) {
+            mShot.mBallTrack.push_back({mFlow.mStateSteps, ball->mBallId, ball->mPos.x, ball->mPos.y, ball->mVel.x, ball->mVel.y,
                                   false});
         }
         if (ball->mHoldSteps > 0)
@@ -132,17 +132,17 @@ bool LogicMgr::UpdateBalls()
         if (ball->mRimFirstTick > 0)
             ball->mRimPeakY = std::min(ball->mRimPeakY, static_cast<int>(ball->mPos.y));
         if (ball->mFireball) {
-            AddFireballEmbers(effects, *ball, mStateSteps, accelerated);
+            AddFireballEmbers(effects, *ball, mFlow.mStateSteps, accelerated);
             continue;
         }
-        if (mFever || mSlowMotionDone) {
+        if (mFlow.mFever || mLevel.mSlowMotionDone) {
             UpdateBallTrail(*ball, TrailKind::Rainbow);
             continue;
         }
-        if (mZenThisShot) {
+        if (mShot.mZenThisShot) {
             UpdateBallTrail(*ball, TrailKind::Zen);
         } else if (ball->mBounceMode == BounceModeNormal) {
-            AddSlideStreak(effects, *ball, mStateSteps);
+            AddSlideStreak(effects, *ball, mFlow.mStateSteps);
             continue;
         }
         if (ball->mBounceMode == BounceModeUltra)
@@ -153,8 +153,8 @@ bool LogicMgr::UpdateBalls()
     CheckSpookyBalls();
     const Ball& first = *balls.front();
     if (first.mPos.x > 0 && first.mPos.x < 640 && first.mPos.y > 0 && first.mPos.y < 520) {
-        mBallX = first.mPos.x;
-        mBallY = first.mPos.y;
+        mShot.mBallX = first.mPos.x;
+        mShot.mBallY = first.mPos.y;
     }
     CheckStuckBalls();
     return true;
@@ -177,7 +177,7 @@ void LogicMgr::UpdateBallTrail(Ball& ball, TrailKind kind)
         Effect* dot = effects.AddEffect(EffectMgr::TrailDotType, at.x, at.y, layer, false);
         dot->life = dotLife;
         if (kind == TrailKind::Rainbow) {
-            dot->color = Rainbow(mStateSteps % 255);
+            dot->color = Rainbow(mFlow.mStateSteps % 255);
             dot->variant |= EffectMgr::ColourFlag;
         }
 
@@ -221,7 +221,7 @@ void LogicMgr::UpdateBallTrail(Ball& ball, TrailKind kind)
             sparkle->life = shotPower ? life / 3 : life;
         }
 
-        if (!mFever)
+        if (!mFlow.mFever)
             continue;
         for (int i = 0; i < FeverSmokePerDot; ++i) {
             const Vector2 ahead = at + ball.mVel * 3.0f;

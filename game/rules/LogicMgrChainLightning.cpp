@@ -39,7 +39,7 @@ void LogicMgr::PreviewChainLightning(PhysObj& target, std::vector<PhysObj*>& peg
     const BoltGeometry bolt({target.GetCenterX(), target.GetCenterY()}, {static_cast<float>(rod.mX), rod.mY});
     if (!bolt.HasLines())
         return;
-    for (const RefPtr<PhysObj>& peg : mLevelPegs) {
+    for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs) {
         if (!IsChainable(*peg) || !PassesBand(bolt, *peg))
             continue;
         const float reach = CatchRadius(*peg) + PreviewReach;
@@ -69,7 +69,7 @@ void LogicMgr::StrikeChainLightning(Ball& ball, PhysObj& peg)
     LightningRod& rod = *mLightningRod;
     const Vector2 origin{peg.GetCenterX(), peg.GetCenterY()};
     const Vector2 tip{static_cast<float>(rod.mX), rod.mY};
-    const std::vector<PhysObj*> selected = SelectChainLightningPegs(mLevelPegs, origin, tip, StrikeReach);
+    const std::vector<PhysObj*> selected = SelectChainLightningPegs(mLevel.mLevelPegs, origin, tip, StrikeReach);
 
     mBoard->ShakeAtLeast(ChainShake);
     if (selected.empty())
@@ -82,7 +82,7 @@ void LogicMgr::StrikeChainLightning(Ball& ball, PhysObj& peg)
     for (int i = 0; i < n; ++i) {
         PhysObj& next = *held[static_cast<std::size_t>(i)];
         const int delay = BoltSpan * i / n;
-        mBoard->PlaySound(SOUND_PEGSPARK, delay, 1, static_cast<float>(mPegsHitThisShot - 12), -1);
+        mBoard->PlaySound(SOUND_PEGSPARK, delay, 1, static_cast<float>(mShot.mPegsHitThisShot - 12), -1);
         HitPeg(ball, next, true);
         mBoard->AddLightningBolt(*from, &next, delay, ball.mFireball);
         from = &next;

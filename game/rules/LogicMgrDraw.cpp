@@ -27,14 +27,14 @@ constexpr Color Yellow(255, 255, 0);
 
 void LogicMgr::Draw(Graphics& g)
 {
-    if (!mReplay && mStatusText.empty())
+    if (!mSetup.mReplay && mPresentation.mStatusText.empty())
         return;
     Font* font = mBoard->GetSystemFont(LabelPointSize);
     if (font == nullptr)
         return;
     // The right-hand labels share one left edge, set by the wider of them.
-    int width = font->StringWidth(mStatusText);
-    if (mReplay)
+    int width = font->StringWidth(mPresentation.mStatusText);
+    if (mSetup.mReplay)
         width = std::max(width, font->StringWidth("Replay"));
     const int left = PlayField::X + LabelInset;
     const int right = PlayField::X + PlayField::Width - LabelInset - width;
@@ -42,21 +42,21 @@ void LogicMgr::Draw(Graphics& g)
     g.PushState();
     g.SetFont(font);
     g.SetColor(Yellow);
-    if (mReplay) {
+    if (mSetup.mReplay) {
         g.DrawString("Replay", left, y);
         g.DrawString("Replay", right, y);
         y += font->GetHeight();
     }
-    if (!mStatusText.empty()) {
-        g.DrawString(mStatusText, left, y);
-        g.DrawString(mStatusText, right, y);
+    if (!mPresentation.mStatusText.empty()) {
+        g.DrawString(mPresentation.mStatusText, left, y);
+        g.DrawString(mPresentation.mStatusText, right, y);
     }
     g.PopState();
 }
 
 void LogicMgr::DrawHints(Graphics& g)
 {
-    if (mFlipperHint && mState == RulesBallInPlay && !mReplay) {
+    if (mPresentation.mFlipperHint && mFlow.mState == RulesBallInPlay && !mSetup.mReplay) {
         if (Font* font = mBoard->GetSystemFont(HintPointSize)) {
             g.PushState();
             g.SetFont(font);
@@ -66,18 +66,18 @@ void LogicMgr::DrawHints(Graphics& g)
             g.PopState();
         }
     }
-    for (const RefPtr<PhysObj>& peg : mLevelPegs)
+    for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs)
         if (peg->mPegInfo)
             peg->mPegInfo->mGlowTarget = 0;
-    if (!mChainTarget || LightningRod::FindFreeBallBucket(*mBoard) == nullptr)
+    if (!mLevel.mChainTarget || LightningRod::FindFreeBallBucket(*mBoard) == nullptr)
         return;
     std::vector<PhysObj*> pegs;
     std::vector<float> weights;
-    PreviewChainLightning(*mChainTarget, pegs, weights);
+    PreviewChainLightning(*mLevel.mChainTarget, pegs, weights);
     for (std::size_t i = 0; i < pegs.size(); ++i)
         pegs[i]->mPegInfo->mGlowTarget = weights[i];
-    if (mChainTarget->mPegInfo)
-        mChainTarget->mPegInfo->mGlowTarget = PegInfo::SparkGlow;
+    if (mLevel.mChainTarget->mPegInfo)
+        mLevel.mChainTarget->mPegInfo->mGlowTarget = PegInfo::SparkGlow;
 }
 
 void LogicMgr::DrawLightningRod(Graphics& g)
@@ -95,15 +95,15 @@ bool LogicMgr::GetLightningRodPosition(Vector2& tip) const
 
 void LogicMgr::DescribeForCharacter(CharacterScene& scene) const
 {
-    scene.lastBallX = mBallX;
-    scene.lastBallY = mBallY;
+    scene.lastBallX = mShot.mBallX;
+    scene.lastBallY = mShot.mBallY;
     if (scene.powerType >= 0 && scene.powerType < PowerTypeCount)
         scene.powerTurns = PowerTurns(scene.powerType, scene.curPlayer);
-    scene.greenHitThisShot = mGreenHitThisShot;
-    scene.statusTextShown = !mStatusText.empty();
-    scene.fireCocked = mFireCocked;
-    scene.fireRequested = mFireRequested;
-    scene.loadDelay = mLoadDelay;
+    scene.greenHitThisShot = mShot.mGreenHitThisShot;
+    scene.statusTextShown = !mPresentation.mStatusText.empty();
+    scene.fireCocked = mAim.mFireCocked;
+    scene.fireRequested = mAim.mFireRequested;
+    scene.loadDelay = mAim.mLoadDelay;
 }
 
 } // namespace Kova

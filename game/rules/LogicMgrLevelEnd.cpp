@@ -86,9 +86,9 @@ int StringWidthIn(int fontId, const std::string& text)
 
 void LogicMgr::ShowStylePointsText(int x, int y)
 {
-    if ((!mOrangeHitThisShot && IsDuel()) || mShotStylePoints <= 0)
+    if ((!mShot.mOrangeHitThisShot && IsDuel()) || mShot.mShotStylePoints <= 0)
         return;
-    FloatingText* text = AddFloatingText(TextFont, "+" + FormatNumberGrouped(mShotStylePoints) + " Style Points",
+    FloatingText* text = AddFloatingText(TextFont, "+" + FormatNumberGrouped(mShot.mShotStylePoints) + " Style Points",
                                          static_cast<float>(x), static_cast<float>(y + 30));
     text->vy = 0;
     text->alignY = 1;
@@ -96,13 +96,13 @@ void LogicMgr::ShowStylePointsText(int x, int y)
     text->fadeIn = 20;
     text->age = -HiddenAge;
     text->color = StyleColor;
-    mBonusTextId = text->id;
+    mPresentation.mBonusTextId = text->id;
 }
 
 void LogicMgr::SendSummaryToScore(FloatingText& lower, FloatingText* upper, FloatingText* style)
 {
     const int hold = style != nullptr ? 130 : 100;
-    const float targetX = ScoreTargetX[mCurPlayer == 1 ? 1 : 0];
+    const float targetX = ScoreTargetX[mPlayers.mCurPlayer == 1 ? 1 : 0];
     const int lowerAge = std::max(lower.age, 0);
     lower.AddHoldKey(hold);
     lower.AddMoveKey(static_cast<int>(targetX), static_cast<int>(ScoreTargetY), 10);
@@ -128,45 +128,45 @@ bool LogicMgr::UpdateFeverTally()
 {
     const bool accelerated = mBoard->HasAcceleration();
     const int tallyStart = accelerated ? 120 : 100;
-    if (mStateSteps <= 1) {
-        if (!mHitPegs.empty()) {
-            mStateSteps = 0;
+    if (mFlow.mStateSteps <= 1) {
+        if (!mLevel.mHitPegs.empty()) {
+            mFlow.mStateSteps = 0;
             return true;
         }
         // An open-ended star would hold the tally for ever: only a dying one is waited for.
         const Effect* star = mBoard->GetEffects().FindEffect(FeverStarType);
         if (star != nullptr && star->life > 0 && star->life - star->age > 30) {
-            mStateSteps = 0;
+            mFlow.mStateSteps = 0;
             return true;
         }
-        mStateSteps = 2;
+        mFlow.mStateSteps = 2;
         if (accelerated) {
             mBoard->AddFeverRainbow();
             mBoard->PlaySound(SOUND_RAINBOW, 0, 1, 0, 1);
         }
         return true;
     }
-    if (mStateSteps == tallyStart - TallyLead) {
+    if (mFlow.mStateSteps == tallyStart - TallyLead) {
         ShowFeverTallyTexts();
         return true;
     }
-    if (mStateSteps <= tallyStart)
+    if (mFlow.mStateSteps <= tallyStart)
         return true;
-    if (mTallyPause >= 1) {
-        --mTallyPause;
+    if (mTally.mTallyPause >= 1) {
+        --mTally.mTallyPause;
         return true;
     }
-    if (mShownScore >= mShotScore)
+    if (mTally.mShownScore >= mShot.mShotScore)
         return AddBallBonus(false);
-    mShownScore += TallyStep(mShotScore - mShownScore);
+    mTally.mShownScore += TallyStep(mShot.mShotScore - mTally.mShownScore);
     mBoard->PlaySound(SOUND_SCORECOUNTER, 0, 10, 0, 1);
-    FloatingText* lower = mBoard->GetTexts().FindText(mSummaryTextId);
+    FloatingText* lower = mBoard->GetTexts().FindText(mPresentation.mSummaryTextId);
     if (lower == nullptr)
         return false;
     lower->fontId = TallyScoreFont;
-    lower->SetText(FormatNumberGrouped(mShownScore));
-    if (mShownScore >= mShotScore && AddBallBonus(true))
-        mTallyPause = 20;
+    lower->SetText(FormatNumberGrouped(mTally.mShownScore));
+    if (mTally.mShownScore >= mShot.mShotScore && AddBallBonus(true))
+        mTally.mTallyPause = 20;
     return true;
 }
 
@@ -183,8 +183,8 @@ void LogicMgr::ShowFeverTallyTexts()
     FloatingText* upper = line(175);
     upper->AddScaleKey(0, 5);
     upper->AddScaleKey(30, 1);
-    mScoreTextId = upper->id;
-    mSummaryTextId = line(205)->id;
+    mPresentation.mScoreTextId = upper->id;
+    mPresentation.mSummaryTextId = line(205)->id;
     ShowStylePointsText(325, 260);
 }
 
@@ -197,7 +197,7 @@ bool LogicMgr::AddBallBonus(bool probe)
     const TrophyInfo* challenge = mBoard->GetChallenge();
     if (challenge != nullptr && challenge->mLevels.size() > 1 && challenge->mBalls > 0)
         return false;
-    FloatingText* lower = mBoard->GetTexts().FindText(mSummaryTextId);
+    FloatingText* lower = mBoard->GetTexts().FindText(mPresentation.mSummaryTextId);
     if (lower == nullptr)
         return false;
     if (probe)
@@ -215,11 +215,11 @@ bool LogicMgr::AddBallBonus(bool probe)
         rise->fadeOut = 10;
     }
     mBoard->SetBallCount(counted - 1);
-    mShotScore += bonus;
-    mShownScore = mShotScore;
-    lower->SetText(FormatNumberGrouped(mShotScore));
-    mTallyPause = 10;
-    const int pitch = mBallsLeft[mCurPlayer == 1 ? 1 : 0] - (counted - 1);
+    mShot.mShotScore += bonus;
+    mTally.mShownScore = mShot.mShotScore;
+    lower->SetText(FormatNumberGrouped(mShot.mShotScore));
+    mTally.mTallyPause = 10;
+    const int pitch = mPlayers.mBallsLeft[mPlayers.mCurPlayer == 1 ? 1 : 0] - (counted - 1);
     mBoard->PlaySound(SOUND_SCORECOUNTER, 0, 1, static_cast<float>(pitch), 1);
     return true;
 }
@@ -240,18 +240,18 @@ Effect* LogicMgr::ShowLevelResult(int kind, bool late)
     } else {
         return nullptr;
     }
-    mResultShown = true;
-    if (mReplay)
+    mPresentation.mResultShown = true;
+    if (mSetup.mReplay)
         return shown;
     // A chained ribbon keeps the prompt that is already waiting.
-    if (!late || mBoard->GetTexts().FindText(mBannerTextId) == nullptr) {
+    if (!late || mBoard->GetTexts().FindText(mPresentation.mBannerTextId) == nullptr) {
         FloatingText* prompt = AddFloatingText(TextFont, "Click to Continue", 325, 440);
         prompt->vx = prompt->vy = 0;
         prompt->layer = 2;
         prompt->fadeIn = 30;
         prompt->age = -300;
         prompt->life = 0;
-        mBannerTextId = prompt->id;
+        mPresentation.mBannerTextId = prompt->id;
     }
     mBoard->PlaySound(SOUND_TING, late ? 0 : ResultDelay, late ? -20 : 1, 0, 1);
     mBoard->PlaySound(SOUND_APPLAUSE, late ? 0 : ApplauseDelay, 1, 0, 1);
@@ -270,16 +270,16 @@ void LogicMgr::SkipResultDisplay()
         badge->age += ResultSkipTicks;
         // todo: the application's progress screen (page 4) with the dialog's master flag, else its trophy screen
     }
-    mStateSteps = LevelOverWait;
-    mBoard->GetTexts().RemoveText(mBannerTextId);
-    mBannerTextId = 0;
+    mFlow.mStateSteps = LevelOverWait;
+    mBoard->GetTexts().RemoveText(mPresentation.mBannerTextId);
+    mPresentation.mBannerTextId = 0;
 }
 
 void LogicMgr::UpdateLevelOver()
 {
-    if (mReplay) {
+    if (mSetup.mReplay) {
         if (!mBoard->IsPlayingReplayFile()) {
-            if (mStateSteps == ReplayMessageTick) {
+            if (mFlow.mStateSteps == ReplayMessageTick) {
                 FloatingText* text = AddFloatingText(
                     TextFont,
                     "Instant Replay Finished!\nHit ^FF44FF^Done Button^oldclr^ to Return to Game.\nHit "
@@ -292,13 +292,13 @@ void LogicMgr::UpdateLevelOver()
                 text->layer = 2;
                 mBoard->ShowReplayFinished();
             }
-        } else if (mBoard->CountReplaySnapshots() < 2 && mStateSteps == LevelOverWait) {
+        } else if (mBoard->CountReplaySnapshots() < 2 && mFlow.mStateSteps == LevelOverWait) {
             std::vector<Effect*> ribbons;
             mBoard->GetEffects().CollectRibbons(ribbons);
             const bool arriving = std::any_of(ribbons.begin(), ribbons.end(),
                                               [](const Effect* ribbon) { return ribbon->age < LevelOverWait; });
             if (!mBoard->IsScoreRollupDone() || arriving)
-                mStateSteps = LevelOverWait - 1;
+                mFlow.mStateSteps = LevelOverWait - 1;
             else
                 mBoard->ShowReplayFileDialog();
         }
@@ -306,15 +306,15 @@ void LogicMgr::UpdateLevelOver()
     }
     if (mBoard->GetGameMode() == GameModeDemonstration) {
         if (!mBoard->IsScoreRollupDone())
-            mStateSteps = 0;
-        else if (mStateSteps > LevelOverWait)
+            mFlow.mStateSteps = 0;
+        else if (mFlow.mStateSteps > LevelOverWait)
             mBoard->StartNextLevel();
         return;
     }
     // A shown result waits for the click (which moves the tick on to 100).
-    if (mResultShown && mStateSteps < LevelOverWait)
-        mStateSteps = 0;
-    if (mStateSteps <= LevelOverWait || mBoard->IsEndLevelDialogShowing() || !mBoard->IsScoreRollupDone())
+    if (mPresentation.mResultShown && mFlow.mStateSteps < LevelOverWait)
+        mFlow.mStateSteps = 0;
+    if (mFlow.mStateSteps <= LevelOverWait || mBoard->IsEndLevelDialogShowing() || !mBoard->IsScoreRollupDone())
         return;
     mBoard->ShowEndLevelDialog();
     int sound = SOUND_LEVELDONE;
@@ -331,20 +331,20 @@ void LogicMgr::UpdateLevelOver()
 
 int LogicMgr::ShowTipForTurn()
 {
-    if (!mBoard->HasProfile() || IsDuel() || mComputer[0])
+    if (!mBoard->HasProfile() || IsDuel() || mPlayers.mComputer[0])
         return -1;
     const int furthest = mBoard->GetMaxAdventureLevelIndex();
     const int oranges = GetOrangePegsLeft();
     const bool due[TipCount] = {
-        mCaughtThisShot,
-        mScoreFreeBallThisShot,
-        mCoinFlipped,
-        mBallsLeft[0] == 4,
+        mShot.mCaughtThisShot,
+        mShot.mScoreFreeBallThisShot,
+        mShot.mCoinFlipped,
+        mPlayers.mBallsLeft[0] == 4,
         mBoard->GetGameMode() == GameModeAdventure && furthest == 0 && oranges <= 10,
         PowerTurns(PowerGuide, 0) > 1,
         false,
-        furthest < 10 && mCoinFlipped,
-        furthest < 10 && mHitFarFromAim,
+        furthest < 10 && mShot.mCoinFlipped,
+        furthest < 10 && mShot.mHitFarFromAim,
     };
     int tip = 0;
     while (tip < TipCount && !(due[tip] && mBoard->MarkTipShown(tip)))
@@ -360,7 +360,7 @@ int LogicMgr::ShowTipForTurn()
     } else {
         text = shape.text;
     }
-    mBoard->GetTexts().RemoveText(mBannerTextId);
+    mBoard->GetTexts().RemoveText(mPresentation.mBannerTextId);
     FloatingText* floating = AddFloatingText(TextFont, text, 0, 0);
     floating->color = White;
     floating->vy = 0;
@@ -386,20 +386,20 @@ int LogicMgr::ShowTipForTurn()
         floating->markerToX = floating->markerFromX + StringWidthIn(TextFont, "mouse cursor");
         floating->markerY = (font != nullptr ? font->GetHeight() : 0) - 6;
     }
-    mBannerTextId = floating->id;
+    mPresentation.mBannerTextId = floating->id;
     return tip;
 }
 
 const std::string& LogicMgr::GetStatusText()
 {
     const char* text = "";
-    if (mBoard->IsFastForwardHeld() && mState != RulesBallInPlay)
+    if (mBoard->IsFastForwardHeld() && mFlow.mState != RulesBallInPlay)
         text = "Fast Forward";
-    else if (mTripleScore)
+    else if (mPowers.mTripleScore)
         text = "Triple Score";
-    else if (mUltraShot)
+    else if (mPowers.mUltraShot)
         text = "Ultra shot";
-    else if (mSuperShot)
+    else if (mPowers.mSuperShot)
         text = "Super shot";
     else if (CurrentHasPower(PowerChainLightning))
         text = "Electrobolt";
@@ -407,12 +407,12 @@ const std::string& LogicMgr::GetStatusText()
         text = "ZenBall";
     else if (CurrentHasPower(PowerFireball))
         text = "Fireball";
-    else if (mMagicHat)
+    else if (mFlow.mMagicHat)
         text = "Magic Hat";
-    else if (mBoard->GetGameMode() == GameModeQuickPlay && mClearMode)
+    else if (mBoard->GetGameMode() == GameModeQuickPlay && mSetup.mClearMode)
         text = "Clear Mode";
-    mStatusText = text;
-    return mStatusText;
+    mPresentation.mStatusText = text;
+    return mPresentation.mStatusText;
 }
 
 } // namespace Kova

@@ -89,7 +89,7 @@ std::string LogicMgr::FormatPowerTurns(int count, const std::string& name, bool 
 void LogicMgr::ActivatePower(Ball& ball, PhysObj& peg, int type, bool fromSpin)
 {
     if (type == PowerNone)
-        type = mPlayerPowers[mCurPlayer];
+        type = mPlayers.mPlayerPowers[mPlayers.mCurPlayer];
     // A stored or configured type outside the table grants nothing.
     if (type < 0 || type >= PowerTypeCount)
         return;
@@ -101,7 +101,7 @@ void LogicMgr::ActivatePower(Ball& ball, PhysObj& peg, int type, bool fromSpin)
     bool addTurns = true;
     int sound = -1;
     int duck = 0;
-    const int before = PowerTurns(type, mCurPlayer);
+    const int before = PowerTurns(type, mPlayers.mCurPlayer);
     const int fresh = before == 0 ? 1 : 0;
 
     mBoard->FlashPowerCounter(type == PowerMultiball || type == PowerSpookyBall ? 4 : 2);
@@ -124,7 +124,7 @@ void LogicMgr::ActivatePower(Ball& ball, PhysObj& peg, int type, bool fromSpin)
     case PowerPyramid:
         turns = 5;
         text = FormatPowerTurns(before + 5, "Pyramid", false);
-        if (!mFever)
+        if (!mFlow.mFever)
             mBoard->AddPyramidRay(x, y);
         sound = SOUND_POWERUP_PYRAMID;
         duck = 70;
@@ -152,7 +152,7 @@ void LogicMgr::ActivatePower(Ball& ball, PhysObj& peg, int type, bool fromSpin)
         break;
     case PowerShotExtender:
         mBoard->PlaySound(SOUND_POWERUP, 0, 1, 0, -1);
-        mShotExtenderPending = true;
+        mShot.mShotExtenderPending = true;
         addTurns = false;
         break;
     case PowerFlowerPower:
@@ -182,11 +182,11 @@ void LogicMgr::ActivatePower(Ball& ball, PhysObj& peg, int type, bool fromSpin)
         break;
     }
 
-    if (mGreensHitThisShot == 2 && !fromSpin) {
+    if (mShot.mGreensHitThisShot == 2 && !fromSpin) {
         AwardStyleShotAtBall(ball, 10);
         y -= 40; // clear of the style shot's text
     }
-    if (!text.empty() && (!mFever || fromSpin)) {
+    if (!text.empty() && (!mFlow.mFever || fromSpin)) {
         FloatingText* floating = AddFloatingText(-1, text, x, y);
         floating->vy = -0.5f;
         floating->color = 0x88FF88;
@@ -200,7 +200,7 @@ void LogicMgr::ActivatePower(Ball& ball, PhysObj& peg, int type, bool fromSpin)
             mBoard->GetSounds().DuckMusic(duck);
     }
     if (addTurns) {
-        PowerTurns(type, mCurPlayer) += turns;
+        PowerTurns(type, mPlayers.mCurPlayer) += turns;
         SetPowerActive(type, true);
     }
 }
@@ -211,7 +211,7 @@ void LogicMgr::SetPowerActive(int type, bool on)
 {
     switch (type) {
     case PowerGuide:
-        if (mState != RulesBallInPlay) {
+        if (mFlow.mState != RulesBallInPlay) {
             if (Gun* gun = mBoard->GetGun())
                 gun->SetSuperGuide(on);
         }
@@ -219,8 +219,8 @@ void LogicMgr::SetPowerActive(int type, bool on)
     case PowerFlippers:
         if (on) {
             ClearFlipperZones();
-            if (!IsComputerTurn() && !mReplay && mBoard->WantsFlipperHint())
-                mFlipperHint = true;
+            if (!IsComputerTurn() && !mSetup.mReplay && mBoard->WantsFlipperHint())
+                mPresentation.mFlipperHint = true;
         } else {
             SwingFlippers(false);
         }
@@ -228,7 +228,7 @@ void LogicMgr::SetPowerActive(int type, bool on)
             if (object->mId != "flipper")
                 continue;
             object->SetActive(on);
-            if (on && mState == RulesBallInPlay && object->mShapeKind == ShapeKindPolygon)
+            if (on && mFlow.mState == RulesBallInPlay && object->mShapeKind == ShapeKindPolygon)
                 static_cast<Poly&>(*object).mFlashCounter = FlipperBlinkTicks;
             // Only the moving parts collide; the rest is drawn.
             if (!object->mMover)
@@ -237,7 +237,7 @@ void LogicMgr::SetPowerActive(int type, bool on)
         break;
     case PowerPyramid:
         if (on) {
-            if (mState == RulesBallInPlay)
+            if (mFlow.mState == RulesBallInPlay)
                 SetBumperHoles(true);
         } else {
             mBoard->GetEffects().RemoveEffects(PyramidEffectType);
@@ -245,14 +245,14 @@ void LogicMgr::SetPowerActive(int type, bool on)
         break;
     case PowerZenBall:
         // The glow goes off at the next turn start.
-        if (on && mState != RulesBallInPlay)
+        if (on && mFlow.mState != RulesBallInPlay)
             mBoard->SetZenGlow(true);
         break;
     case PowerNudge:
-        mNudgeTicks = on ? 100 : 0;
+        mShot.mNudgeTicks = on ? 100 : 0;
         break;
     case PowerFireball:
-        if (mState != RulesBallInPlay) {
+        if (mFlow.mState != RulesBallInPlay) {
             TrophyInfo* challenge = mBoard->GetChallenge();
             SetBucketCover(on || (challenge != nullptr && challenge->mFreeballCovered));
         }
@@ -261,13 +261,13 @@ void LogicMgr::SetPowerActive(int type, bool on)
         break;
     }
     if (type == PowerFlippers || type == PowerPyramid)
-        mBucketMoverTarget = CurrentHasPower(PowerFlippers) ? 130 : CurrentHasPower(PowerPyramid) ? 200 : 260;
+        mLevel.mBucketMoverTarget = CurrentHasPower(PowerFlippers) ? 130 : CurrentHasPower(PowerPyramid) ? 200 : 260;
 }
 
 void LogicMgr::CountDownPowers()
 {
-    const int p = mCurPlayer == 1 ? 1 : 0;
-    const int permanent = mPermanentPower[p];
+    const int p = mPlayers.mCurPlayer == 1 ? 1 : 0;
+    const int permanent = mPowers.mPermanentPower[p];
     if (permanent > 0 && permanent < PowerTypeCount)
         PowerTurns(permanent, p) = PermanentTurns;
     for (int type = 0; type < PowerTypeCount; ++type) {
@@ -276,19 +276,19 @@ void LogicMgr::CountDownPowers()
             --turns;
         SetPowerActive(type, turns != 0);
     }
-    if (mTripleScoreTurns[p] != 0) {
-        mTripleScore = true;
-        --mTripleScoreTurns[p];
+    if (mPowers.mTripleScoreTurns[p] != 0) {
+        mPowers.mTripleScore = true;
+        --mPowers.mTripleScoreTurns[p];
     }
-    if (mShotBonusLevel[p] > 0) {
-        mSuperShot = true;
-        if (mShotBonusLevel[p] > 1)
-            mUltraShot = true;
-        mShotBonusLevel[p] = 0;
+    if (mPowers.mShotBonusLevel[p] > 0) {
+        mPowers.mSuperShot = true;
+        if (mPowers.mShotBonusLevel[p] > 1)
+            mPowers.mUltraShot = true;
+        mPowers.mShotBonusLevel[p] = 0;
     }
-    if (mMagicHatTurns[p] != 0) {
-        mMagicHat = true;
-        --mMagicHatTurns[p];
+    if (mPowers.mMagicHatTurns[p] != 0) {
+        mFlow.mMagicHat = true;
+        --mPowers.mMagicHatTurns[p];
     }
 }
 
@@ -296,7 +296,7 @@ void LogicMgr::CountDownPowers()
 
 void LogicMgr::SetBucketCover(bool on)
 {
-    if (mFever && on)
+    if (mFlow.mFever && on)
         return;
     for (const RefPtr<PhysObj>& object : mBoard->GetObjects())
         if (object->mId == "freeballcover")
@@ -305,13 +305,13 @@ void LogicMgr::SetBucketCover(bool on)
 
 void LogicMgr::SetBumperHoles(bool on)
 {
-    if (mFever && on)
+    if (mFlow.mFever && on)
         return;
     const bool shown = on && CurrentHasPower(PowerPyramid);
     for (const RefPtr<PhysObj>& object : mBoard->GetObjects()) {
         if (object->mId == "bumperhole") {
             object->SetActive(shown);
-            if (object->mShapeKind == ShapeKindPolygon && object->mSubId == 1 && mState == RulesBallInPlay)
+            if (object->mShapeKind == ShapeKindPolygon && object->mSubId == 1 && mFlow.mState == RulesBallInPlay)
                 static_cast<Poly&>(*object).mFlashCounter = BumperHoleBlinkTicks;
             if (object->mSubId == 1)
                 object->mCollidable = false; // only drawn
@@ -339,13 +339,13 @@ void LogicMgr::MoveBucketMovers()
         if (object->mId != "freeballcover" && object->mId != "freeball" && object->mId != "bumperhole")
             continue;
         Mover* mover = object->mMover.Get();
-        if (mover == nullptr || mover->mPeriod <= 0 || mover->mRadius == mBucketMoverTarget)
+        if (mover == nullptr || mover->mPeriod <= 0 || mover->mRadius == mLevel.mBucketMoverTarget)
             continue;
-        mover->mRadius += mover->mRadius < mBucketMoverTarget ? 1 : -1;
+        mover->mRadius += mover->mRadius < mLevel.mBucketMoverTarget ? 1 : -1;
         moved = true;
     }
     if (!moved)
-        mBucketMoverTarget = 0;
+        mLevel.mBucketMoverTarget = 0;
 }
 
 // ---- Flippers ------------------------------------------------------------------------------------
@@ -369,44 +369,44 @@ bool LogicMgr::IsInFlipperZone(const PhysObj& peg, Poly& leftZone, Poly& rightZo
 
 void LogicMgr::ClearFlipperZones()
 {
-    if (mFlippersAdded)
+    if (mLevel.mFlippersAdded)
         return;
-    if (mState != RulesLevelIntro)
-        mFlippersAdded = true;
+    if (mFlow.mState != RulesLevelIntro)
+        mLevel.mFlippersAdded = true;
     const RefPtr<Poly> left = BuildZone(LeftFlipperZone);
     const RefPtr<Poly> right = BuildZone(RightFlipperZone);
 
     std::size_t removed = 0;
-    for (const RefPtr<PhysObj>& peg : mLevelPegs) {
+    for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs) {
         if (!peg->mVisible || !IsInFlipperZone(*peg, *left, *right))
             continue;
         peg->SetCollidableAndVisible(false);
-        mOtherPegs.erase(peg);
-        removed += mOrangePegs.erase(peg);
+        mLevel.mOtherPegs.erase(peg);
+        removed += mLevel.mOrangePegs.erase(peg);
     }
 
     // Cleared variable pegs outside the zones come back as blue ones, until
     // there are enough to take the removed oranges; one walk, so that a level
     // with too few simply gets fewer.
-    for (const RefPtr<PhysObj>& peg : mLevelPegs) {
-        if (mOtherPegs.size() >= removed)
+    for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs) {
+        if (mLevel.mOtherPegs.size() >= removed)
             break;
         if (peg->mVisible || !peg->mPegInfo->mVariable || IsInFlipperZone(*peg, *left, *right))
             continue;
         peg->SetPegType(PegTypeBlue);
         peg->mPegInfo->SetHitState(false);
         peg->SetCollidableAndVisible(true);
-        mOtherPegs.insert(peg);
+        mLevel.mOtherPegs.insert(peg);
     }
 
-    std::vector<RefPtr<PhysObj>> candidates(mOtherPegs.begin(), mOtherPegs.end());
+    std::vector<RefPtr<PhysObj>> candidates(mLevel.mOtherPegs.begin(), mLevel.mOtherPegs.end());
     Shuffle(candidates);
     const std::size_t n = std::min(removed, candidates.size());
     for (std::size_t i = 0; i < n; ++i) {
         const RefPtr<PhysObj>& peg = candidates[i];
         peg->SetPegType(PegTypeOrange);
-        mOtherPegs.erase(peg);
-        mOrangePegs.insert(peg);
+        mLevel.mOtherPegs.erase(peg);
+        mLevel.mOrangePegs.insert(peg);
     }
     mBoard->ResetFrameTimer();
 }
@@ -420,7 +420,7 @@ void LogicMgr::SpawnMultiball(Ball& ball, PhysObj& peg)
     // Away from the side the hitting ball came from.
     const float side = x - ball.GetCenterX();
     float vx = MultiballSpeedX;
-    if (side < 0 || (side == 0 && mShotRandomA % 2 == 0))
+    if (side < 0 || (side == 0 && mShot.mShotRandomA % 2 == 0))
         vx = -MultiballSpeedX;
 
     RefPtr<Ball> extra(new Ball(false));
@@ -436,7 +436,7 @@ void LogicMgr::SpawnMultiball(Ball& ball, PhysObj& peg)
             mBoard->AddHat(*hat);
     peg.SetCollidableAndVisible(false);
 
-    if (mFever && CountBallsInPlay() == 2)
+    if (mFlow.mFever && CountBallsInPlay() == 2)
         AwardStyleShotAtBall(ball, 5);
     else
         mBoard->PlaySound(SOUND_POWERUP_MULTIBALL, 0, 1, 0, -1);
@@ -451,7 +451,7 @@ void LogicMgr::DoSpaceBlast(PhysObj& peg, Ball& ball)
         peg.mPegInfo->mHighlightSteps = 0;
     mBoard->GetEffects().AddSpaceBlast(x, y, std::clamp(30 * depth - 30, 0, 50));
 
-    for (const RefPtr<PhysObj>& other : mLevelPegs)
+    for (const RefPtr<PhysObj>& other : mLevel.mLevelPegs)
         if (IsOpenPeg(*other) && DistanceSquaredTo(*other, x, y) <= SpaceBlastRangeSquared)
             HitPeg(ball, *other, true);
 
@@ -471,12 +471,12 @@ void LogicMgr::ApplyFlowerPower(PhysObj& peg, Ball& ball)
     const float y = peg.GetCenterY();
     // Nearest first; equal distances keep the level's order.
     std::multimap<float, PhysObj*> byDistance;
-    for (const RefPtr<PhysObj>& other : mLevelPegs)
+    for (const RefPtr<PhysObj>& other : mLevel.mLevelPegs)
         if (IsOpenPeg(*other) && other->mPegInfo->mPegType == PegTypeOrange)
             byDistance.emplace(DistanceSquaredTo(*other, x, y), other.Get());
 
     // A fifth of the oranges left, rounded up; at least two while two are left.
-    const std::size_t oranges = mOrangePegs.size();
+    const std::size_t oranges = mLevel.mOrangePegs.size();
     std::size_t n = (oranges + 4) / 5;
     if (n < 2 && oranges > 1)
         n = 2;
@@ -484,7 +484,7 @@ void LogicMgr::ApplyFlowerPower(PhysObj& peg, Ball& ball)
     int k = 0;
     for (auto it = byDistance.begin(); it != byDistance.end() && static_cast<std::size_t>(k) < n; ++it, ++k) {
         PhysObj& target = *it->second;
-        mBoard->PlaySound(SOUND_PEGHIT, 2 * (k + 1), 1, static_cast<float>(mPegsHitThisShot - 12), -1);
+        mBoard->PlaySound(SOUND_PEGHIT, 2 * (k + 1), 1, static_cast<float>(mShot.mPegsHitThisShot - 12), -1);
         HitPeg(ball, target, true);
         target.mPegInfo->mFlower = true;
         mBoard->GetEffects().AddFlowerBurst(target.GetCenterX(), target.GetCenterY());
@@ -503,10 +503,10 @@ void LogicMgr::DetonateTimeBomb()
     Effect* ring = mBoard->GetEffects().AddEffect(EffectMgr::RedRingType, x, y, 2, false);
     ring->param = TimeBombRingRadius;
 
-    for (const RefPtr<PhysObj>& peg : mLevelPegs) {
+    for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs) {
         if (!IsOpenPeg(*peg) || DistanceSquaredTo(*peg, x, y) > TimeBombRangeSquared)
             continue;
-        mBoard->PlaySound(SOUND_PEGHIT, 2, 1, static_cast<float>(mPegsHitThisShot - 12), -1);
+        mBoard->PlaySound(SOUND_PEGHIT, 2, 1, static_cast<float>(mShot.mPegsHitThisShot - 12), -1);
         HitPeg(*ball, *peg, true);
     }
     mBoard->RemoveBall(*ball);
@@ -517,7 +517,7 @@ void LogicMgr::DetonateTimeBomb()
 
 int LogicMgr::PickRandomPower() const
 {
-    const int reached = std::min(mProgress + 1, 11);
+    const int reached = std::min(mLevel.mProgress + 1, 11);
     std::vector<int> pool;
     for (int i = 0; i < reached; ++i) {
         const int power = mBoard->GetCharacterPower(i);
@@ -526,7 +526,7 @@ int LogicMgr::PickRandomPower() const
     }
     if (pool.empty())
         return PowerGuide;
-    const int r = mGreensHitThisShot == 1 ? mShotRandomB : mShotRandomA;
+    const int r = mShot.mGreensHitThisShot == 1 ? mShot.mShotRandomB : mShot.mShotRandomA;
     const int size = static_cast<int>(pool.size());
     return pool[static_cast<std::size_t>(((r % size) + size) % size)];
 }

@@ -85,7 +85,7 @@ int LogicMgr::GetScoreMultiplier(int orangesLeft) const
         return 5;
     if (orangesLeft >= 1)
         return 10;
-    return mClearMode ? 10 : 100;
+    return mSetup.mClearMode ? 10 : 100;
 }
 
 int LogicMgr::GetSongSection(int orangesLeft)
@@ -143,7 +143,7 @@ FloatingText* LogicMgr::AddFloatingText(int font, const std::string& text, float
 
 void LogicMgr::HandleCollisions(std::vector<BallContact>& contacts)
 {
-    if (mFever && mBoard->IsSlowMotion() && mBoard->GetSlowTargetSpeed() == 0) {
+    if (mFlow.mFever && mBoard->IsSlowMotion() && mBoard->GetSlowTargetSpeed() == 0) {
         bool settled = true;
         for (const RefPtr<Ball>& ball : mBoard->GetBalls())
             if (ball->mPos.y < 400 || SquaredSpeed(*ball) > 9)
@@ -165,11 +165,11 @@ void LogicMgr::HandleCollisions(std::vector<BallContact>& contacts)
 
         if (object.mId == "flipper") {
             ball.mTouchedFlipper = true;
-            mBallInPlayTicks = std::min(mBallInPlayTicks, 500);
+            mShot.mBallInPlayTicks = std::min(mShot.mBallInPlayTicks, 500);
         } else if (object.mId == "wall") {
             if (ball.mWallFirstTick <= 0)
-                ball.mWallFirstTick = mStateSteps;
-            else if (mStateSteps - ball.mWallFirstTick >= 10)
+                ball.mWallFirstTick = mFlow.mStateSteps;
+            else if (mFlow.mStateSteps - ball.mWallFirstTick >= 10)
                 ++ball.mWallCount;
         } else if (object.mId == "freeballcover") {
             if (ball.mFireball) {
@@ -195,15 +195,15 @@ void LogicMgr::HandleCollisions(std::vector<BallContact>& contacts)
                 mBoard->PlaySound(SOUND_FIREBALLBOUNCE, 0, 80, 0, -1);
             if (ball.mPos.x > 15 && ball.mPos.x < FieldWidth - 15) {
                 if (ball.mRimFirstTick <= 0)
-                    ball.mRimFirstTick = mStateSteps;
-                else if (mStateSteps - ball.mRimFirstTick >= 10)
+                    ball.mRimFirstTick = mFlow.mStateSteps;
+                else if (mFlow.mStateSteps - ball.mRimFirstTick >= 10)
                     ++ball.mRimCount;
             }
         }
 
         if (object.mSound == 4 && (ball.mStepsSinceRoll >= 5 || isHole))
             mBoard->PlaySound(ball.mFireball ? SOUND_FIREBALLBOUNCE : SOUND_RICHOCHET, 0, 1, 0, -1);
-        mHadContact = true;
+        mShot.mHadContact = true;
     }
     contacts.clear();
 }
@@ -215,11 +215,11 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
     PegInfo& info = *peg.mPegInfo;
 
     if (!secondary && ball.mStepsSinceCircle == 0 && peg.mShapeKind == ShapeKindPolygon) {
-        if (mStateSteps - ball.mLastBrickHitTick < 20) {
+        if (mFlow.mStateSteps - ball.mLastBrickHitTick < 20) {
             const float speed = std::min(std::sqrt(SquaredSpeed(ball)), 10.0f);
             ball.mSlideStrength = 7 + static_cast<int>((10.0f - speed) / 2.0f);
         }
-        ball.mLastBrickHitTick = mStateSteps;
+        ball.mLastBrickHitTick = mFlow.mStateSteps;
     }
 
     info.AddTouch();
@@ -234,21 +234,21 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
     ball.mImpactSpeed = 0;
     if (ball.mFireball && !ball.mWearsHat && !ball.mIsHat)
         peg.SetCollidableAndVisible(false);
-    ++mPegsHitInLevel;
+    ++mLevel.mPegsHitInLevel;
 
     if (!secondary) {
         if (ball.mBallId == 0) {
-            if (!mHadContact && mHitBeyondGuide) {
-                const float dx = peg.GetCenterX() - static_cast<float>(mFireMouseX - PlayField::X);
-                const float dy = peg.GetCenterY() - static_cast<float>(mFireMouseY - PlayField::Y);
+            if (!mShot.mHadContact && mShot.mHitBeyondGuide) {
+                const float dx = peg.GetCenterX() - static_cast<float>(mAim.mFireMouseX - PlayField::X);
+                const float dy = peg.GetCenterY() - static_cast<float>(mAim.mFireMouseY - PlayField::Y);
                 if (dx * dx + dy * dy > 60.0f * 60.0f)
-                    mHitFarFromAim = true;
+                    mShot.mHitFarFromAim = true;
             }
             CheckLongShot(ball, peg);
         }
         if (ball.mTouchedFlipper) {
             ball.mTouchedFlipper = false;
-            if (++mFlipperHitStreak == 4)
+            if (++mShot.mFlipperHitStreak == 4)
                 AwardStyleShotAtBall(ball, 1);
         }
     }
@@ -257,14 +257,14 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
         ++ball.mSlideHits;
         if (ball.mSlideHits == 12)
             AwardStyleShotAtBall(ball, 2);
-        else if (ball.mSlideHits == 16 && mShotRandomA % 100 < 20)
+        else if (ball.mSlideHits == 16 && mShot.mShotRandomA % 100 < 20)
             TryCheer();
         else if (ball.mSlideHits == 20)
             TryCheer();
     }
 
-    mBallInPlayTicks = std::min(mBallInPlayTicks, 1000);
-    mMultiplier = GetScoreMultiplier(GetOrangePegsLeft());
+    mShot.mBallInPlayTicks = std::min(mShot.mBallInPlayTicks, 1000);
+    mLevel.mMultiplier = GetScoreMultiplier(GetOrangePegsLeft());
 
     info.SetHitState(true);
     info.StartHighlight(PegHighlightHit);
@@ -281,55 +281,55 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
     const RefPtr<PhysObj> pegRef(&peg);
     const bool orange = info.mPegType == PegTypeOrange;
     if (orange) {
-        mOrangeHitThisShot = true;
-        mOrangePegs.erase(pegRef);
+        mShot.mOrangeHitThisShot = true;
+        mLevel.mOrangePegs.erase(pegRef);
         const int left = GetOrangePegsLeft();
         const int newMultiplier = GetScoreMultiplier(left);
-        if (newMultiplier != mMultiplier && newMultiplier < 100)
+        if (newMultiplier != mLevel.mMultiplier && newMultiplier < 100)
             mBoard->FlashMultiplier();
-        ++mOrangesHitThisShot;
-        const int required = GetOrangeAttackRequirement(left + mOrangesHitThisShot);
-        if (required > 0 && mOrangesHitThisShot == required)
+        ++mShot.mOrangesHitThisShot;
+        const int required = GetOrangeAttackRequirement(left + mShot.mOrangesHitThisShot);
+        if (required > 0 && mShot.mOrangesHitThisShot == required)
             AwardStyleShotAtBall(ball, 3);
         if (left == 15 || left == 5)
             mBoard->SetSongPitch(0);
         const int section = GetSongSection(left);
-        const bool grew = section > mSongSection;
-        mSongSection = section;
+        const bool grew = section > mLevel.mSongSection;
+        mLevel.mSongSection = section;
         if (grew)
             mBoard->SetSongSection(section);
     }
     // A peg is in at most one set; erasing from both keeps that so.
-    mOtherPegs.erase(pegRef);
+    mLevel.mOtherPegs.erase(pegRef);
     if (!orange)
-        mOrangePegs.erase(pegRef);
+        mLevel.mOrangePegs.erase(pegRef);
 
     if (!IsTargetLeft() && !IsDuel()) {
-        mAllClear = true;
-        if (!(mFever && mShotHits.size() < 2)) {
+        mLevel.mAllClear = true;
+        if (!(mFlow.mFever && mShot.mShotHits.size() < 2)) {
             int value = 10;
-            const bool orangeInHits = std::any_of(mShotHits.begin(), mShotHits.end(),
+            const bool orangeInHits = std::any_of(mShot.mShotHits.begin(), mShot.mShotHits.end(),
                                                   [](const ShotHit& hit) { return hit.kind == PegTypeOrange; });
-            if (mShotHits.size() >= 2 && orangeInHits) {
+            if (mShot.mShotHits.size() >= 2 && orangeInHits) {
                 AwardStyleShotAtBall(ball, 4);
                 value = 30;
             }
-            if (mFever)
+            if (mFlow.mFever)
                 mBoard->ShowFeverBanner(value, true);
         }
     }
 
-    const int points = BasePoints(info.mPegType, mMultiplier) * mMultiplier;
-    mShotPegPoints += points;
-    AddShotScore(points * mPegsHitThisShot + mShotPegPoints);
+    const int points = BasePoints(info.mPegType, mLevel.mMultiplier) * mLevel.mMultiplier;
+    mShot.mShotPegPoints += points;
+    AddShotScore(points * mShot.mPegsHitThisShot + mShot.mShotPegPoints);
 
-    mHitPegs.push_back(pegRef);
-    ++mPegsHitThisShot;
+    mLevel.mHitPegs.push_back(pegRef);
+    ++mShot.mPegsHitThisShot;
 
     if (orange) {
         const int targetsLeft = GetTargetPegsLeft();
         if (targetsLeft >= 0 && targetsLeft <= 3)
-            mLevelRecord.counters[static_cast<std::size_t>(4 + targetsLeft)] = mBallsLeft[0];
+            mLevel.mLevelRecord.counters[static_cast<std::size_t>(4 + targetsLeft)] = mPlayers.mBallsLeft[0];
     }
     ShowScoreText(peg, points);
 
@@ -343,14 +343,14 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
     }
 
     if (!secondary) {
-        if (mShotScore >= 75000)
+        if (mShot.mShotScore >= 75000)
             mBoard->PlaySound(SOUND_PEGHIT3, 0, 1, 0, -1);
         else
-            mBoard->PlaySound(mShotScore < 25000 ? SOUND_PEGHIT : SOUND_PEGHIT2, 0, 1,
-                              static_cast<float>(mPegsHitThisShot - 12), -1);
+            mBoard->PlaySound(mShot.mShotScore < 25000 ? SOUND_PEGHIT : SOUND_PEGHIT2, 0, 1,
+                              static_cast<float>(mShot.mPegsHitThisShot - 12), -1);
     }
 
-    if (IsLevelDone(true) && !mFever) {
+    if (IsLevelDone(true) && !mFlow.mFever) {
         const float x = peg.GetCenterX();
         const float y = peg.GetCenterY();
         mBoard->AddStreakBurst(x, y);
@@ -379,9 +379,9 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
     }
 
     if (info.mPegType == PegTypeGreen) {
-        ++mGreensHitThisShot;
-        mGreenHitThisLevel = true;
-        mGreenHitThisShot = true;
+        ++mShot.mGreensHitThisShot;
+        mLevel.mGreenHitThisLevel = true;
+        mShot.mGreenHitThisShot = true;
         ActivatePower(ball, peg, 0, false);
     }
 
@@ -397,8 +397,8 @@ void LogicMgr::ShowScoreText(PhysObj& peg, int points)
     if (peg.mShapeKind == ShapeKindStaticCircle)
         y += static_cast<Ball&>(peg).mRadius;
     const float x = peg.GetCenterX();
-    FloatingText* text = AddFloatingText(mFever ? ScoreFontFever : DefaultFont, std::to_string(points), x, y);
-    if (mFever) {
+    FloatingText* text = AddFloatingText(mFlow.mFever ? ScoreFontFever : DefaultFont, std::to_string(points), x, y);
+    if (mFlow.mFever) {
         text->AddScaleKey(0, 0.2f);
         text->AddScaleKey(10, 1.6f);
         text->AddScaleKey(12, 1.3f);
@@ -408,50 +408,50 @@ void LogicMgr::ShowScoreText(PhysObj& peg, int points)
     text->life = 50;
     text->alignY = 1;
     text->fadeOut = 10;
-    mScoreTextId = text->id;
+    mPresentation.mScoreTextId = text->id;
 }
 
 // ---- Points and balls ------------------------------------------------------------------
 
 void LogicMgr::AddShotScore(int points)
 {
-    const int old = mShotScore;
-    mShotScore += points;
+    const int old = mShot.mShotScore;
+    mShot.mShotScore += points;
     if (IsLevelDone(false))
         return;
     TrophyInfo* challenge = mBoard->GetChallenge();
     const bool allowed = challenge == nullptr || !challenge->mNoFreeballs;
     for (int i = 0; i < 3; ++i) {
-        if (old >= FreeBallThresholds[i] || mShotScore < FreeBallThresholds[i])
+        if (old >= FreeBallThresholds[i] || mShot.mShotScore < FreeBallThresholds[i])
             continue;
-        mBoard->StartShotMeter(mShotScore);
+        mBoard->StartShotMeter(mShot.mShotScore);
         if (IsDuel())
             AwardStyleShot(100, 88, 19);
         else if (allowed)
             AddBalls(1, false);
         if (allowed) {
             mBoard->PlaySound(FreeBallSounds[i], 0, 1, 0, -1);
-            ++mPlayerStats[mCurPlayer].mScoreFreeBalls[i];
-            mScoreFreeBallThisShot = true;
+            ++mLevel.mPlayerStats[mPlayers.mCurPlayer].mScoreFreeBalls[i];
+            mShot.mScoreFreeBallThisShot = true;
         }
     }
 }
 
 void LogicMgr::AddScore(int points)
 {
-    int& score = mScores[mCurPlayer];
+    int& score = mPlayers.mScores[mPlayers.mCurPlayer];
     const int old = score;
     score += points;
     if (points < 0 && score < 0)
         score = 0;
     // The game total follows what the score really moved by.
-    if (mCurPlayer == 0)
+    if (mPlayers.mCurPlayer == 0)
         mBoard->AddToGameTotal(score - old);
 }
 
 void LogicMgr::AddBalls(int n, bool instant)
 {
-    int& balls = mBallsLeft[mCurPlayer];
+    int& balls = mPlayers.mBallsLeft[mPlayers.mCurPlayer];
     balls += n;
     if (n > 0)
         mBoard->AddBallsToCounter(n, instant);
@@ -506,20 +506,20 @@ void LogicMgr::CatchFreeBall(Hole& hole, Ball& ball)
     FloatingText* text = nullptr;
     bool attach = true;
 
-    if (!noFreeballs && IsDuel() && mPegsHitThisShot == 0) {
+    if (!noFreeballs && IsDuel() && mShot.mPegsHitThisShot == 0) {
         text = AddFloatingText(-1, "Total Miss\nNo Free Ball", x, y - 20);
         text->life = 200;
     } else {
         const bool glowRunning = mBoard->IsBucketGlowRunning();
         attach = !glowRunning;
         mBoard->AddBucketCatchGlow(glowRunning ? 0 : 10, ball.mTouchedBumperHole || CurrentHasPower(PowerPyramid));
-        mBoard->GetTexts().RemoveText(mFreeBallTextId);
+        mBoard->GetTexts().RemoveText(mPresentation.mFreeBallTextId);
 
         const bool mainBall = ball.mBallId == 0;
-        const bool pegsHit = mPegsHitThisShot > 0;
-        bool skill = pegsHit && mPegsHitThisShot == 1 && mainBall;
-        if (!skill && mainBall && mShotHits.size() == 2)
-            skill = mShotHits[1].tick - mShotHits[0].tick < 20 && mStateSteps - mShotHits[1].tick < 50;
+        const bool pegsHit = mShot.mPegsHitThisShot > 0;
+        bool skill = pegsHit && mShot.mPegsHitThisShot == 1 && mainBall;
+        if (!skill && mainBall && mShot.mShotHits.size() == 2)
+            skill = mShot.mShotHits[1].tick - mShot.mShotHits[0].tick < 20 && mFlow.mStateSteps - mShot.mShotHits[1].tick < 50;
 
         bool awarded = false;
         auto award = [&](int id) {
@@ -529,8 +529,8 @@ void LogicMgr::CatchFreeBall(Hole& hole, Ball& ball)
         const bool counted = skill || (mainBall && pegsHit);
         bool crazy = false;
         if (counted) {
-            mBucketStreak = std::abs(mBucketStreak) + 1;
-            if (mBucketStreak % 10 == 0) {
+            mLevel.mBucketStreak = std::abs(mLevel.mBucketStreak) + 1;
+            if (mLevel.mBucketStreak % 10 == 0) {
                 award(14);
                 crazy = true;
             }
@@ -540,11 +540,11 @@ void LogicMgr::CatchFreeBall(Hole& hole, Ball& ball)
                 award(6);
             else if (ball.mBurnedCover && CurrentHasPower(PowerFireball))
                 award(7);
-            else if (mCaughtThisShot)
+            else if (mShot.mCaughtThisShot)
                 award(8);
-            else if (ball.mRimFirstTick > 0 && pegsHit && mStateSteps - ball.mRimFirstTick > window)
+            else if (ball.mRimFirstTick > 0 && pegsHit && mFlow.mStateSteps - ball.mRimFirstTick > window)
                 award(12);
-            else if (counted && mBucketStreak == 5)
+            else if (counted && mLevel.mBucketStreak == 5)
                 award(13);
             else if (skill)
                 award(9);
@@ -562,10 +562,10 @@ void LogicMgr::CatchFreeBall(Hole& hole, Ball& ball)
             if (!skill)
                 mBoard->PlaySound(SOUND_FREEBALL, 0, 1, 0, -1);
             text = AddFloatingText(ScoreFontFever, "Free Ball!", x, y);
-            mFreeBallTextId = text->id;
+            mPresentation.mFreeBallTextId = text->id;
         }
-        mCaughtThisShot = true;
-        ++mPlayerStats[mCurPlayer].mBucketFreeBalls;
+        mShot.mCaughtThisShot = true;
+        ++mLevel.mPlayerStats[mPlayers.mCurPlayer].mBucketFreeBalls;
         if (!IsDuel())
             AddBalls(1, false);
     }
@@ -581,26 +581,26 @@ void LogicMgr::CatchFreeBall(Hole& hole, Ball& ball)
         if (attach)
             text->AttachTo(&hole);
     }
-    mBallX = x;
-    mBallY = y - 40;
+    mShot.mBallX = x;
+    mShot.mBallY = y - 40;
 }
 
 // ---- Fever, cheer, slow motion, sigh ------------------------------------------------------
 
 void LogicMgr::StartFever()
 {
-    if (mFever)
+    if (mFlow.mFever)
         return;
     StopSighSound();
-    if (IsDuel() && !mReplay)
-        mBoard->CountDuelFever(mCurPlayer);
+    if (IsDuel() && !mSetup.mReplay)
+        mBoard->CountDuelFever(mPlayers.mCurPlayer);
     mBoard->GetEffects().RemoveEffects(FeverEffectType);
-    mShownScore = mTallyPause = 0;
-    mFeverStartTick = mStateSteps;
+    mTally.mShownScore = mTally.mTallyPause = 0;
+    mTally.mFeverStartTick = mFlow.mStateSteps;
     mBoard->StartFeverMeterChase();
-    mFever = true;
+    mFlow.mFever = true;
     mBoard->ShowFeverBanner(10, !IsTargetLeft());
-    if (mSlowMotionAllowed) {
+    if (mFlow.mSlowMotionAllowed) {
         mBoard->StartSlowMotion(100, 10000, 500, 1);
         mBoard->RequestZoom();
     }
@@ -632,7 +632,7 @@ void LogicMgr::StartFever()
 
 void LogicMgr::TryCheer()
 {
-    if (mFever || CurrentHasPower(PowerFlippers) || mCheerDone || mBoard->IsZoomed())
+    if (mFlow.mFever || CurrentHasPower(PowerFlippers) || mLevel.mCheerDone || mBoard->IsZoomed())
         return;
     const std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
     if (balls.empty())
@@ -647,8 +647,8 @@ void LogicMgr::TryCheer()
         return;
     if (mBoard->GetEffects().FindEffect(CheerEffectType) != nullptr)
         return;
-    mBoard->AddCheer(mShotRandomB, left < FieldWidth / 2);
-    mCheerDone = true;
+    mBoard->AddCheer(mShot.mShotRandomB, left < FieldWidth / 2);
+    mLevel.mCheerDone = true;
 }
 
 void LogicMgr::StartSlowMotion()
@@ -659,37 +659,37 @@ void LogicMgr::StartSlowMotion()
     StopSighSound();
     mBoard->PlaySound(SOUND_SLOWMO, 0, 30, 0, -1);
     const std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
-    if (balls.size() == 1 && !mSlowMotionDone && SquaredSpeed(*balls.front()) >= 1)
-        mSlowMotionDone = true;
+    if (balls.size() == 1 && !mLevel.mSlowMotionDone && SquaredSpeed(*balls.front()) >= 1)
+        mLevel.mSlowMotionDone = true;
 }
 
 void LogicMgr::PlaySigh()
 {
-    if (mSighSound == nullptr)
-        mSighSound = mBoard->MakeSoundInstance(SOUND_SIGH);
-    if (mSighSound != nullptr)
-        mSighSound->Play(false, false);
+    if (mPresentation.mSighSound == nullptr)
+        mPresentation.mSighSound = mBoard->MakeSoundInstance(SOUND_SIGH);
+    if (mPresentation.mSighSound != nullptr)
+        mPresentation.mSighSound->Play(false, false);
 }
 
 void LogicMgr::StopSighSound()
 {
-    if (mSighSound == nullptr)
+    if (mPresentation.mSighSound == nullptr)
         return;
-    mBoard->GetSounds().FadeOutSound(mSighSound);
-    mSighSound = nullptr;
+    mBoard->GetSounds().FadeOutSound(mPresentation.mSighSound);
+    mPresentation.mSighSound = nullptr;
 }
 
 void LogicMgr::OnSlowMotionOff()
 {
     StopSighSound();
-    mSlowMotionDone = false;
+    mLevel.mSlowMotionDone = false;
 }
 
 // ---- Spooky Ball ----------------------------------------------------------------------------
 
 void LogicMgr::SpookyTeleport(Ball& ball)
 {
-    int& turns = PowerTurns(PowerSpookyBall, mCurPlayer);
+    int& turns = PowerTurns(PowerSpookyBall, mPlayers.mCurPlayer);
     const int sound = ball.mSpookyReturned ? SOUND_SPOOKYBALL4 : turns == 2 ? SOUND_SPOOKYBALL3 : SOUND_SPOOKYBALL2;
     mBoard->PlaySound(sound, 0, 1, 0, -1);
     ball.mSpookyReturned = true;

@@ -34,36 +34,36 @@ constexpr int BonusAnimShow = 75;
 
 void LogicMgr::UpdateBallInPlay()
 {
-    ++mBallInPlayTicks;
-    if (!mReplay && IsComputerTurn()) {
+    ++mShot.mBallInPlayTicks;
+    if (!mSetup.mReplay && IsComputerTurn()) {
         if (CurrentHasPower(PowerFlippers))
             AiFlipperControl();
-        else if (mStateSteps == mAiFlipAt)
-            MouseDown(mLastMouseX, mLastMouseY, 1, false, true);
+        else if (mFlow.mStateSteps == mAim.mAiFlipAt)
+            MouseDown(mAim.mLastMouseX, mAim.mLastMouseY, 1, false, true);
     }
-    if (mButtonHeld && mNudgeTicks > 0) {
-        --mNudgeTicks;
+    if (mAim.mButtonHeld && mShot.mNudgeTicks > 0) {
+        --mShot.mNudgeTicks;
         for (const RefPtr<Ball>& ball : mBoard->GetBalls())
             ball->mVel.y -= 2 * mBoard->GetGravity();
     }
     // Every 1,000 sub-steps after the first 1,500 the ball counts as stuck.
-    if (mBallInPlayTicks >= StuckFirstTick && (mBallInPlayTicks - StuckFirstTick) % StuckRepeatTicks == 0) {
-        mBallStuck = true;
-        mBallInPlayTicks = StuckResetTick;
+    if (mShot.mBallInPlayTicks >= StuckFirstTick && (mShot.mBallInPlayTicks - StuckFirstTick) % StuckRepeatTicks == 0) {
+        mShot.mBallStuck = true;
+        mShot.mBallInPlayTicks = StuckResetTick;
     }
-    if (mStuckHelpTicks > 0)
-        --mStuckHelpTicks;
-    if (!UpdateBalls() && mClearStepTimer == 0)
+    if (mShot.mStuckHelpTicks > 0)
+        --mShot.mStuckHelpTicks;
+    if (!UpdateBalls() && mTally.mClearStepTimer == 0)
         EndShot();
 }
 
 void LogicMgr::CheckStuckBalls()
 {
-    if (mClearStepTimer != 0)
+    if (mTally.mClearStepTimer != 0)
         return;
     std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
-    if (mBallStuck) {
-        mBallStuck = false;
+    if (mShot.mBallStuck) {
+        mShot.mBallStuck = false;
     } else if (!std::all_of(balls.begin(), balls.end(), [](const RefPtr<Ball>& ball) {
                    return ball->mStatic || ball->mStuckCounter >= 50;
                })) {
@@ -71,47 +71,47 @@ void LogicMgr::CheckStuckBalls()
     }
     for (const RefPtr<Ball>& ball : balls)
         ball->mStuckCounter = 0;
-    if (mHitPegs.empty()) {
+    if (mLevel.mHitPegs.empty()) {
         mBoard->RemoveBallsInPlay();
         return;
     }
-    mClearStepsDone = mPegsHitThisShot - static_cast<int>(mHitPegs.size());
-    mClearStepsExtra = 0;
+    mTally.mClearStepsDone = mShot.mPegsHitThisShot - static_cast<int>(mLevel.mHitPegs.size());
+    mTally.mClearStepsExtra = 0;
     ClearNextPeg();
 }
 
 void LogicMgr::EndShot()
 {
     mBoard->SetZenGlow(false);
-    if (IsComputerTurn() && CurrentHasPower(PowerFlippers) && mAiNextFlipTick >= 0)
+    if (IsComputerTurn() && CurrentHasPower(PowerFlippers) && mAim.mAiNextFlipTick >= 0)
         SwingFlippers(false);
     mBoard->StopSlowMotion(250);
     OnSlowMotionOff();
     SaveBallTrack();
     FloatingTextMgr& texts = mBoard->GetTexts();
-    if (mShotExtenderPending && !mFever) {
-        texts.RemoveText(mScoreTextId);
+    if (mShot.mShotExtenderPending && !mFlow.mFever) {
+        texts.RemoveText(mPresentation.mScoreTextId);
         const Gun* gun = mBoard->GetGun();
         FloatingText* text = AddFloatingText(-1, "Shot Extender!", gun != nullptr ? gun->mCenterX : TurnCentreX,
                                              (gun != nullptr ? gun->mCenterY : 0.0f) + 60);
         text->life = 200;
         text->vy = 0;
         text->blink = 120;
-        mShotExtenderPending = false;
-        if (mBallsLeft[mCurPlayer == 1 ? 1 : 0] <= 0 || (!IsDuel() && mShotScore > 24999))
+        mShot.mShotExtenderPending = false;
+        if (mPlayers.mBallsLeft[mPlayers.mCurPlayer == 1 ? 1 : 0] <= 0 || (!IsDuel() && mShot.mShotScore > 24999))
             AddBalls(1, false);
-        mStatusText = "ShotExtender";
+        mPresentation.mStatusText = "ShotExtender";
         SetState(RulesExtraBall);
         return;
     }
     mBoard->StartFeverMeterFlash();
     SetState(RulesShotEnd);
-    texts.RemoveText(mScoreTextId);
-    texts.RemoveText(mBannerTextId);
-    mScoreTextId = mBannerTextId = 0;
+    texts.RemoveText(mPresentation.mScoreTextId);
+    texts.RemoveText(mPresentation.mBannerTextId);
+    mPresentation.mScoreTextId = mPresentation.mBannerTextId = 0;
 
     const bool penalty = ShouldPenalizeNoOrange();
-    if ((mShotPegPoints != 0 || IsDuel()) && !mFever) {
+    if ((mShot.mShotPegPoints != 0 || IsDuel()) && !mFlow.mFever) {
         std::string upperText;
         std::string lowerText;
         int delay = 0;
@@ -122,7 +122,7 @@ void LogicMgr::EndShot()
             lowerText = percent != 0 ? std::to_string(percent) + "%" : "-25%";
             delay = 1000;
         } else {
-            upperText = FormatNumberGrouped(mShotPegPoints) + " x Pegs\n";
+            upperText = FormatNumberGrouped(mShot.mShotPegPoints) + " x Pegs\n";
         }
         auto line = [&](int font, const std::string& text, float y) {
             FloatingText* floating = AddFloatingText(font, text, 330, y);
@@ -133,83 +133,83 @@ void LogicMgr::EndShot()
             floating->age = -delay;
             return floating->id;
         };
-        mScoreTextId = line(14, upperText, 150);
-        mSummaryTextId = line(60, lowerText, 170);
+        mPresentation.mScoreTextId = line(14, upperText, 150);
+        mPresentation.mSummaryTextId = line(60, lowerText, 170);
         ShowStylePointsText(330, 170);
     }
 
-    mPegsHitInLevel = static_cast<unsigned int>(std::count_if(mLevelPegs.begin(), mLevelPegs.end(), [](const RefPtr<PhysObj>& peg) {
+    mLevel.mPegsHitInLevel = static_cast<unsigned int>(std::count_if(mLevel.mLevelPegs.begin(), mLevel.mLevelPegs.end(), [](const RefPtr<PhysObj>& peg) {
         return (peg->mPegInfo && peg->mPegInfo->mHit) || !peg->mVisible;
     }));
     if (IsLevelDone(false)) {
-        for (const RefPtr<PhysObj>& peg : mOtherPegs)
-            mHitPegs.push_back(peg);
-        mOtherPegs.clear();
+        for (const RefPtr<PhysObj>& peg : mLevel.mOtherPegs)
+            mLevel.mHitPegs.push_back(peg);
+        mLevel.mOtherPegs.clear();
     }
-    if (mPegsHitThisShot > 0) {
-        mClearStepsDone = 0;
-        const int waiting = static_cast<int>(mHitPegs.size());
+    if (mShot.mPegsHitThisShot > 0) {
+        mTally.mClearStepsDone = 0;
+        const int waiting = static_cast<int>(mLevel.mHitPegs.size());
         if (penalty) {
-            mClearStepTimer = 25;
-            mClearStepsDone = mPegsHitThisShot - waiting;
+            mTally.mClearStepTimer = 25;
+            mTally.mClearStepsDone = mShot.mPegsHitThisShot - waiting;
         } else {
-            mClearStepsExtra = std::max(0, mPegsHitThisShot - waiting);
-            mClearStepTimer = 50;
+            mTally.mClearStepsExtra = std::max(0, mShot.mPegsHitThisShot - waiting);
+            mTally.mClearStepTimer = 50;
         }
     }
 }
 
 void LogicMgr::ClearNextPeg()
 {
-    if (mHitPegs.empty() && mClearStepsExtra <= 0)
+    if (mLevel.mHitPegs.empty() && mTally.mClearStepsExtra <= 0)
         return;
     int waiting = 0;
-    if (mClearStepsExtra > 0) {
-        waiting = static_cast<int>(mHitPegs.size()) + mClearStepsExtra;
-        --mClearStepsExtra;
+    if (mTally.mClearStepsExtra > 0) {
+        waiting = static_cast<int>(mLevel.mHitPegs.size()) + mTally.mClearStepsExtra;
+        --mTally.mClearStepsExtra;
     } else {
-        const RefPtr<PhysObj> peg = mHitPegs.front();
-        mHitPegs.pop_front();
-        mLastClearX = peg->GetCenterX();
-        mLastClearY = peg->GetCenterY();
+        const RefPtr<PhysObj> peg = mLevel.mHitPegs.front();
+        mLevel.mHitPegs.pop_front();
+        mLevel.mLastClearX = peg->GetCenterX();
+        mLevel.mLastClearY = peg->GetCenterY();
         if (peg->mVisible) {
             if (peg->mPegInfo)
                 peg->mPegInfo->StartHighlight(PegHighlightCleared);
             peg->mVanishCountdown = 4;
         }
-        waiting = static_cast<int>(mHitPegs.size());
+        waiting = static_cast<int>(mLevel.mHitPegs.size());
     }
     // Many waiting pegs clear one a sub-step, the last few every five.
     if (waiting > 0)
-        mClearStepTimer = std::clamp(8 - waiting / 10, 1, 5);
+        mTally.mClearStepTimer = std::clamp(8 - waiting / 10, 1, 5);
     mBoard->PlaySound(SOUND_PEGPOP, 0, 10, 0, 1);
-    ++mClearStepsDone;
-    if (FloatingText* lower = mBoard->GetTexts().FindText(mSummaryTextId)) {
-        const int n = mPegsHitThisShot;
-        int m = mOrangeHitThisShot ? std::min(mClearStepsDone, n)
-                                   : n - static_cast<int>(mHitPegs.size()) - mClearStepsExtra;
+    ++mTally.mClearStepsDone;
+    if (FloatingText* lower = mBoard->GetTexts().FindText(mPresentation.mSummaryTextId)) {
+        const int n = mShot.mPegsHitThisShot;
+        int m = mShot.mOrangeHitThisShot ? std::min(mTally.mClearStepsDone, n)
+                                   : n - static_cast<int>(mLevel.mHitPegs.size()) - mTally.mClearStepsExtra;
         m = std::max(m, 1);
-        if (IsDuel() && !mOrangeHitThisShot) {
+        if (IsDuel() && !mShot.mOrangeHitThisShot) {
             lower->age = -1000;
-            if (FloatingText* upper = mBoard->GetTexts().FindText(mScoreTextId))
+            if (FloatingText* upper = mBoard->GetTexts().FindText(mPresentation.mScoreTextId))
                 upper->age = -1000;
-            if (FloatingText* style = mBoard->GetTexts().FindText(mBonusTextId))
+            if (FloatingText* style = mBoard->GetTexts().FindText(mPresentation.mBonusTextId))
                 style->age = -1000;
-        } else if (!mFever) {
-            lower->SetText(FormatNumberGrouped(std::max(0, mShotScore - n * mShotPegPoints) + m * mShotPegPoints));
-            if (FloatingText* upper = mBoard->GetTexts().FindText(mScoreTextId))
-                upper->SetText(FormatNumberGrouped(mShotPegPoints) + " x " + std::to_string(m) +
+        } else if (!mFlow.mFever) {
+            lower->SetText(FormatNumberGrouped(std::max(0, mShot.mShotScore - n * mShot.mShotPegPoints) + m * mShot.mShotPegPoints));
+            if (FloatingText* upper = mBoard->GetTexts().FindText(mPresentation.mScoreTextId))
+                upper->SetText(FormatNumberGrouped(mShot.mShotPegPoints) + " x " + std::to_string(m) +
                                (m == 1 ? " Peg" : " Pegs"));
         }
     }
-    mBallInPlayTicks = std::min(mBallInPlayTicks, 500);
+    mShot.mBallInPlayTicks = std::min(mShot.mBallInPlayTicks, 500);
     for (const RefPtr<Ball>& ball : mBoard->GetBalls())
         ball->mStuckCounter = 0;
 }
 
 bool LogicMgr::ShouldPenalizeNoOrange() const
 {
-    if (mOrangeHitThisShot)
+    if (mShot.mOrangeHitThisShot)
         return false;
     if (IsDuel())
         return true;
@@ -219,15 +219,15 @@ bool LogicMgr::ShouldPenalizeNoOrange() const
 
 bool LogicMgr::CoinFlipWins() const
 {
-    if (!IsDuel() && !mComputer[0] && mBoard->HasProfile() && mBoard->IsFirstCoinFlip())
+    if (!IsDuel() && !mPlayers.mComputer[0] && mBoard->HasProfile() && mBoard->IsFirstCoinFlip())
         return true;
-    const int limit = mBallsLeft[mCurPlayer == 1 ? 1 : 0] <= 0 ? 80 : 60;
-    return mShotRandomB % 100 <= limit;
+    const int limit = mPlayers.mBallsLeft[mPlayers.mCurPlayer == 1 ? 1 : 0] <= 0 ? 80 : 60;
+    return mShot.mShotRandomB % 100 <= limit;
 }
 
 int LogicMgr::GetClearBonus() const
 {
-    switch (mLevelRetries) {
+    switch (mLevel.mLevelRetries) {
     case 0:
         return 100000;
     case 1:
@@ -261,7 +261,7 @@ int LogicMgr::ApplyNoOrangePenalty()
     const double p = challenge != nullptr && challenge->mScorePenaltyForNoOrange != 0
                          ? challenge->mScorePenaltyForNoOrange / 100.0
                          : -0.25;
-    const int score = mScores[mCurPlayer == 1 ? 1 : 0];
+    const int score = mPlayers.mScores[mPlayers.mCurPlayer == 1 ? 1 : 0];
     int points = static_cast<int>(std::floor(std::fabs(p) * score / 5)) * 5;
     if (p < 0)
         points = -points;
@@ -272,48 +272,48 @@ int LogicMgr::ApplyNoOrangePenalty()
 
 void LogicMgr::UpdateShotEnd()
 {
-    if (mFever && UpdateFeverTally())
+    if (mFlow.mFever && UpdateFeverTally())
         return;
-    if (mClearStepTimer != 0)
+    if (mTally.mClearStepTimer != 0)
         return;
     FloatingTextMgr& texts = mBoard->GetTexts();
-    FloatingText* upper = texts.FindText(mScoreTextId);
-    FloatingText* lower = texts.FindText(mSummaryTextId);
+    FloatingText* upper = texts.FindText(mPresentation.mScoreTextId);
+    FloatingText* lower = texts.FindText(mPresentation.mSummaryTextId);
 
-    const bool earned = !IsDuel() || mOrangeHitThisShot;
-    if (mSuperShot && mShotBonusAnimTicks == 0 && earned)
-        mShotBonusAnimTicks = 1;
-    if (mTripleScore && mTripleAnimTicks == 0 && earned)
-        mTripleAnimTicks = 1;
+    const bool earned = !IsDuel() || mShot.mOrangeHitThisShot;
+    if (mPowers.mSuperShot && mPowers.mShotBonusAnimTicks == 0 && earned)
+        mPowers.mShotBonusAnimTicks = 1;
+    if (mPowers.mTripleScore && mPowers.mTripleAnimTicks == 0 && earned)
+        mPowers.mTripleAnimTicks = 1;
 
     // The Super/Ultra bonus first, the tripling on its result.
     int* anim = nullptr;
-    if (mShotBonusAnimTicks >= 1 && mShotBonusAnimTicks < BonusAnimEnd)
-        anim = &mShotBonusAnimTicks;
-    else if (mTripleAnimTicks >= 1 && mTripleAnimTicks < BonusAnimEnd)
-        anim = &mTripleAnimTicks;
+    if (mPowers.mShotBonusAnimTicks >= 1 && mPowers.mShotBonusAnimTicks < BonusAnimEnd)
+        anim = &mPowers.mShotBonusAnimTicks;
+    else if (mPowers.mTripleAnimTicks >= 1 && mPowers.mTripleAnimTicks < BonusAnimEnd)
+        anim = &mPowers.mTripleAnimTicks;
     if (anim != nullptr) {
         if (++*anim == BonusAnimShow && upper != nullptr) {
             mBoard->PlaySound(SOUND_AAH, 0, 1, 0, 1);
-            if (anim == &mTripleAnimTicks) {
-                AddShotScore(mShotScore * 2);
+            if (anim == &mPowers.mTripleAnimTicks) {
+                AddShotScore(mShot.mShotScore * 2);
                 upper->SetText("Score Tripled!");
-            } else if (mUltraShot) {
-                AddShotScore(mShotScore / 2);
+            } else if (mPowers.mUltraShot) {
+                AddShotScore(mShot.mShotScore / 2);
                 upper->SetText("Ultra shot! +50%");
             } else {
-                AddShotScore(mShotScore / 20 * 5);
+                AddShotScore(mShot.mShotScore / 20 * 5);
                 upper->SetText("Super shot! +25%");
             }
-            mShownScore = mShotScore;
+            mTally.mShownScore = mShot.mShotScore;
             if (lower != nullptr)
-                lower->SetText(FormatNumberGrouped(mShotScore));
+                lower->SetText(FormatNumberGrouped(mShot.mShotScore));
         }
         return;
     }
 
     if (ShouldPenalizeNoOrange()) {
-        const int delay = mPegsHitThisShot > 0 ? 30 : 0;
+        const int delay = mShot.mPegsHitThisShot > 0 ? 30 : 0;
         if (upper != nullptr) {
             upper->age = -delay;
             if (lower != nullptr)
@@ -322,28 +322,28 @@ void LogicMgr::UpdateShotEnd()
         const TrophyInfo* challenge = mBoard->GetChallenge();
         const bool reward = challenge != nullptr && challenge->mScorePenaltyForNoOrange > 0;
         mBoard->PlaySound(reward ? SOUND_RAINBOW : SOUND_PENALTY, delay, 1, 0, 1);
-        mShotScore = mShotStylePoints = 0;
+        mShot.mShotScore = mShot.mShotStylePoints = 0;
         // The style points are forfeit: their line would show points never given.
-        texts.RemoveText(mBonusTextId);
-        mBonusTextId = 0;
+        texts.RemoveText(mPresentation.mBonusTextId);
+        mPresentation.mBonusTextId = 0;
         ApplyNoOrangePenalty();
     } else if (ShouldFlipCoin()) {
         StartCoinFlip();
         return;
     } else {
-        ScoreStats& stats = mPlayerStats[mCurPlayer == 1 ? 1 : 0];
-        if (mFever)
-            stats.mFeverScore = mShotScore;
+        ScoreStats& stats = mLevel.mPlayerStats[mPlayers.mCurPlayer == 1 ? 1 : 0];
+        if (mFlow.mFever)
+            stats.mFeverScore = mShot.mShotScore;
         else
-            stats.RaiseBestShot(mShotScore);
-        mBoard->SetLastShotScore(mShotScore + mShotStylePoints);
-        mLevelStylePoints += mShotStylePoints;
-        AddScore(mShotScore + mShotStylePoints);
-        if (mFever)
+            stats.RaiseBestShot(mShot.mShotScore);
+        mBoard->SetLastShotScore(mShot.mShotScore + mShot.mShotStylePoints);
+        mLevel.mLevelStylePoints += mShot.mShotStylePoints;
+        AddScore(mShot.mShotScore + mShot.mShotStylePoints);
+        if (mFlow.mFever)
             mBoard->EndFeverEffects();
     }
     if (lower != nullptr)
-        SendSummaryToScore(*lower, upper, texts.FindText(mBonusTextId));
+        SendSummaryToScore(*lower, upper, texts.FindText(mPresentation.mBonusTextId));
     mBoard->StopFeverMeter();
     SetState(RulesTurnEnd);
 }
@@ -353,7 +353,7 @@ void LogicMgr::UpdateShotEnd()
 bool LogicMgr::ShouldFlipCoin() const
 {
     const TrophyInfo* challenge = mBoard->GetChallenge();
-    return mShotScore <= 0 && mPegsHitThisShot == 0 && !IsDuel() && !mCaughtThisShot &&
+    return mShot.mShotScore <= 0 && mShot.mPegsHitThisShot == 0 && !IsDuel() && !mShot.mCaughtThisShot &&
            (challenge == nullptr || !challenge->mNoFreeballs);
 }
 
@@ -362,7 +362,7 @@ void LogicMgr::StartCoinFlip()
     mBoard->PlaySound(SOUND_COINSPIN, 0, 1, 0, 1);
     mBoard->StopFeverMeter();
     mBoard->AddCoinFlip(325, 280, CoinFlipWins());
-    mCoinFlipped = true;
+    mShot.mCoinFlipped = true;
     SetState(RulesCoinFlip);
 }
 
@@ -384,7 +384,7 @@ void LogicMgr::UpdateCoinFlip()
 
 void LogicMgr::UpdateTurnEnd()
 {
-    if (IsDuel() && mStateSteps < DuelTurnEndTicks)
+    if (IsDuel() && mFlow.mStateSteps < DuelTurnEndTicks)
         return;
     if (!mBoard->IsBallCounterIdle())
         return;
@@ -411,26 +411,26 @@ void LogicMgr::EndLevel()
 {
     const int reference = mBoard->GetReferenceScore();
     const bool beaten =
-        mBoard->GetGameMode() != GameModeDuel && reference >= 0 && HasPlayerWon() && mScores[0] >= reference;
+        mBoard->GetGameMode() != GameModeDuel && reference >= 0 && HasPlayerWon() && mPlayers.mScores[0] >= reference;
     SetState(RulesLevelOver);
-    if (mReplay)
+    if (mSetup.mReplay)
         return;
     RecordLevelStats();
     const int kind = mBoard->EndLevelOnBoard();
-    mShownResult = ChooseLevelResult(kind, mBoard->GetGameMode(), beaten, mAllClear);
-    if (mShownResult >= 0)
-        ShowLevelResult(mShownResult, false);
+    mPresentation.mShownResult = ChooseLevelResult(kind, mBoard->GetGameMode(), beaten, mLevel.mAllClear);
+    if (mPresentation.mShownResult >= 0)
+        ShowLevelResult(mPresentation.mShownResult, false);
 }
 
 void LogicMgr::ShowTurnBanner()
 {
-    const int player = mCurPlayer == 1 ? 1 : 0;
-    const int balls = mBallsLeft[player];
+    const int player = mPlayers.mCurPlayer == 1 ? 1 : 0;
+    const int balls = mPlayers.mBallsLeft[player];
     if (!IsDuel() && balls >= 4)
         return;
     std::string text;
     if (IsDuel())
-        text = mPlayerNames[player] + (balls == 1 ? "'s Last Ball!" : "'s Turn");
+        text = mPlayers.mPlayerNames[player] + (balls == 1 ? "'s Last Ball!" : "'s Turn");
     else if (balls == 3)
         text = "3 Balls Left";
     else if (balls == 2)
@@ -447,7 +447,7 @@ void LogicMgr::ShowTurnBanner()
     banner->life = 360;
     banner->fadeOut = 30;
     banner->AddScaleKey(0, 5);
-    if (!IsDuel() && mPlayerStats[0].mShots > 0)
+    if (!IsDuel() && mLevel.mPlayerStats[0].mShots > 0)
         banner->age = -80;
     if (IsDuel()) {
         banner->vy = 0;
@@ -461,7 +461,7 @@ void LogicMgr::ShowTurnBanner()
         banner->AddScaleKey(50, 1);
         banner->vy = -0.1f;
     }
-    mBannerTextId = banner->id;
+    mPresentation.mBannerTextId = banner->id;
 }
 
 } // namespace Kova

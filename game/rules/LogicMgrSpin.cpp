@@ -38,17 +38,17 @@ bool IsMagicHatPrize(int prize)
 
 int LogicMgr::GetSpinPrize() const
 {
-    return mSpinPrize[mGreensHitThisShot == 1 ? 0 : 1];
+    return mShot.mSpinPrize[mShot.mGreensHitThisShot == 1 ? 0 : 1];
 }
 
 void LogicMgr::SetSpinPrize(int prize)
 {
-    mSpinPrize[mGreensHitThisShot == 1 ? 0 : 1] = prize;
+    mShot.mSpinPrize[mShot.mGreensHitThisShot == 1 ? 0 : 1] = prize;
 }
 
 void LogicMgr::StartLuckySpin(Ball& ball, PhysObj& peg)
 {
-    if (!mReplay && peg.mPegInfo)
+    if (!mSetup.mReplay && peg.mPegInfo)
         peg.mPegInfo->mHighlightSteps = 0;
 
     // The prize belongs to the ball that wears the hat.
@@ -64,9 +64,9 @@ void LogicMgr::StartLuckySpin(Ball& ball, PhysObj& peg)
 
     const bool paused = mBoard->IsPaused();
     // A replay keeps the prize its track stored, paused or not.
-    if (paused && !mReplay)
+    if (paused && !mSetup.mReplay)
         SetSpinPrize(RandomNumber() % 4);
-    if (!paused && !mReplay) {
+    if (!paused && !mSetup.mReplay) {
         mBoard->PlaySound(SOUND_POWERUP_LUCKYSPIN, 0, 1, 0, -1);
         mBoard->ShowSlotMachine(*winner, peg);
         return;
@@ -80,23 +80,23 @@ void LogicMgr::StartLuckySpin(Ball& ball, PhysObj& peg)
 
 void LogicMgr::GrantSpinBonus(int prize)
 {
-    const auto player = static_cast<std::size_t>(mCurPlayer);
+    const auto player = static_cast<std::size_t>(mPlayers.mCurPlayer);
     switch (prize) {
     case SpinRandomPower:
-        if (!mReplay)
+        if (!mSetup.mReplay)
             mBoard->PlaySound(SOUND_TING, 0, 1, 0, -1);
         break;
     case SpinMagicHat:
     case SpinMagicHat2:
         // The current shot gets the hat now when it had none; the prize always reaches one more shot.
-        mMagicHatTurns[player] += mMagicHat ? 2 : 1;
-        mMagicHat = true;
+        mPowers.mMagicHatTurns[player] += mFlow.mMagicHat ? 2 : 1;
+        mFlow.mMagicHat = true;
         RefreshStatusText();
         mBoard->PlaySound(SOUND_FREEBALL, 0, 1, 0, -1);
         break;
     case SpinScoreTripler:
-        mTripleScoreTurns[player] += mTripleScore ? 2 : 1;
-        mTripleScore = true;
+        mPowers.mTripleScoreTurns[player] += mPowers.mTripleScore ? 2 : 1;
+        mPowers.mTripleScore = true;
         RefreshStatusText();
         mBoard->PlaySound(SOUND_AAH, 0, 1, 0, -1);
         break;
@@ -108,13 +108,13 @@ void LogicMgr::GrantSpinBonus(int prize)
 
 void LogicMgr::AwardLuckySpinPrize(Ball& ball, PhysObj& peg)
 {
-    const auto player = static_cast<std::size_t>(mCurPlayer);
+    const auto player = static_cast<std::size_t>(mPlayers.mCurPlayer);
     const int prize = GetSpinPrize();
     if (IsMagicHatPrize(prize) && !ball.mHat)
         if (Ball* hat = ball.AttachHelperBall(true))
             mBoard->AddHat(*hat);
     if (prize >= SpinMagicHat && prize <= SpinMagicHat2) {
-        const int turns = prize == SpinScoreTripler ? mTripleScoreTurns[player] : mMagicHatTurns[player];
+        const int turns = prize == SpinScoreTripler ? mPowers.mTripleScoreTurns[player] : mPowers.mMagicHatTurns[player];
         const std::string text = FormatPowerTurns(turns + 1, SpinPrizeName(prize), false);
         if (!text.empty())
             AddFloatingText(-1, text, peg.GetCenterX(), peg.GetCenterY());

@@ -12,7 +12,7 @@ namespace Kova {
 void LogicMgr::RecordLevelStats()
 {
     const int mode = mBoard->GetGameMode();
-    if (mReplay || (mode != GameModeAdventure && mode != GameModeQuickPlay))
+    if (mSetup.mReplay || (mode != GameModeAdventure && mode != GameModeQuickPlay))
         return;
     const std::string level = mBoard->GetLevelFileName();
     if (level.empty())
@@ -31,13 +31,13 @@ void LogicMgr::RecordLevelStats()
     if (furthestStage > 0 && (mode != GameModeAdventure || furthestStage > 10))
         stats->CountCharacterLevel(mBoard->GetProfileCounterIndex());
 
-    const int score = mScores[0];
-    const int power = mPlayerPowers[0];
+    const int score = mPlayers.mScores[0];
+    const int power = mPlayers.mPlayerPowers[0];
     if (IsLevelDone(false)) {
-        mLevelRecord.counters[PlayStatRecord::LevelsWon] += 1;
-        mLevelRecord.counters[PlayStatRecord::PointsWon] += score / 1000;
-        mLevelRecord.maximum = score;
-        mLevelRecord.context = power;
+        mLevel.mLevelRecord.counters[PlayStatRecord::LevelsWon] += 1;
+        mLevel.mLevelRecord.counters[PlayStatRecord::PointsWon] += score / 1000;
+        mLevel.mLevelRecord.maximum = score;
+        mLevel.mLevelRecord.context = power;
         if (firstRun)
             stats->CountFirstRunPowerWin(power);
         else
@@ -47,14 +47,14 @@ void LogicMgr::RecordLevelStats()
             stats->CountFirstRunPowerLoss(power);
         else
             stats->CountPowerLoss(power);
-        mLevelRecord.counters[PlayStatRecord::LevelsLost] += 1;
-        mLevelRecord.counters[PlayStatRecord::PointsLost] += score / 1000;
+        mLevel.mLevelRecord.counters[PlayStatRecord::LevelsLost] += 1;
+        mLevel.mLevelRecord.counters[PlayStatRecord::PointsLost] += score / 1000;
         for (int n = 0; n < 4; ++n)
-            mLevelRecord.counters[static_cast<std::size_t>(PlayStatRecord::BallsAtTargets + n)] = 0;
-        mLevelRecord.total = GetTargetPegsLeft();
+            mLevel.mLevelRecord.counters[static_cast<std::size_t>(PlayStatRecord::BallsAtTargets + n)] = 0;
+        mLevel.mLevelRecord.total = GetTargetPegsLeft();
     }
 
-    record.Add(mLevelRecord);
+    record.Add(mLevel.mLevelRecord);
     stats->mLevelsRecorded = WrappingAdd(stats->mLevelsRecorded, 1);
     // A store that cannot be written keeps its counts for this run.
     stats->Save(developer ? PlayerStats::GetDeveloperPath() : std::string());

@@ -77,17 +77,17 @@ void LogicMgr::AwardStyleShot(float x, float y, int id)
 {
     const bool known = id >= 0 && id < StyleShotCount;
     if (known) {
-        int& left = mStyleShotsLeft[static_cast<std::size_t>(id)];
+        int& left = mSetup.mStyleShotsLeft[static_cast<std::size_t>(id)];
         --left;
         // A Super or Double Long Shot also pays for a required Long Shot.
-        if (left < 0 && (id == 15 || id == 21) && mStyleShotsLeft[0] > 0) {
+        if (left < 0 && (id == 15 || id == 21) && mSetup.mStyleShotsLeft[0] > 0) {
             ++left;
-            --mStyleShotsLeft[0];
+            --mSetup.mStyleShotsLeft[0];
         }
-        ++mStyleShotCounts[static_cast<std::size_t>(id)];
+        ++mLevel.mStyleShotCounts[static_cast<std::size_t>(id)];
     }
 
-    if (mStateSteps - mLastStyleTick < StackTicks && std::abs(x - gLastStyleX) <= StackReach &&
+    if (mFlow.mStateSteps - mLevel.mLastStyleTick < StackTicks && std::abs(x - gLastStyleX) <= StackReach &&
         std::abs(y - gLastStyleY) <= StackReach) {
         const float offset = StackStep * static_cast<float>(gStyleStack + 1);
         ++gStyleStack;
@@ -98,28 +98,28 @@ void LogicMgr::AwardStyleShot(float x, float y, int id)
         gLastStyleY = y;
         gStyleStack = 0;
     }
-    mLastStyleTick = mStateSteps;
+    mLevel.mLastStyleTick = mFlow.mStateSteps;
 
     int points = GetStyleShotPoints(id, IsDuel());
-    ScoreStats& stats = mPlayerStats[mCurPlayer];
+    ScoreStats& stats = mLevel.mPlayerStats[mPlayers.mCurPlayer];
     if (IsDuel() && id == BucketBonusId) {
-        const int earlier = mBucketBonusCount;
+        const int earlier = mLevel.mBucketBonusCount;
         stats.mStyleCounts[BucketBonusStepId] += earlier;
-        ++mBucketBonusCount;
+        ++mLevel.mBucketBonusCount;
         points += earlier * GetStyleShotPoints(BucketBonusStepId, true);
     }
     if (!known || id == BucketBonusStepId)
         return;
 
-    const std::string text = GetStyleShotText(id, mPlayerPowers[mCurPlayer]);
-    if (ShouldCheer(id, mShotRandomA))
+    const std::string text = GetStyleShotText(id, mPlayers.mPlayerPowers[mPlayers.mCurPlayer]);
+    if (ShouldCheer(id, mShot.mShotRandomA))
         TryCheer();
 
     std::string pointsLine;
     if (points > 0) {
         pointsLine = FormatStylePoints(points);
         mBoard->HoldScoreRollup(0);
-        mShotStylePoints += points;
+        mShot.mShotStylePoints += points;
     }
     ++stats.mStyleCounts[id];
 
@@ -158,28 +158,28 @@ void LogicMgr::AwardStyleShot(float x, float y, int id)
 void LogicMgr::CheckLongShot(Ball& ball, PhysObj& peg)
 {
     const int kind = peg.mPegInfo ? peg.mPegInfo->mPegType : PegTypeNone;
-    mShotHits.push_back({mStateSteps, kind, ball.mPos.x, ball.mPos.y});
-    mLongShotArmed = false;
+    mShot.mShotHits.push_back({mFlow.mStateSteps, kind, ball.mPos.x, ball.mPos.y});
+    mShot.mLongShotArmed = false;
 
-    if (mFever && kind == PegTypeGreen && mPlayerPowers[mCurPlayer] == PowerMultiball)
+    if (mFlow.mFever && kind == PegTypeGreen && mPlayers.mPlayerPowers[mPlayers.mCurPlayer] == PowerMultiball)
         return;
 
     // The two-hit distances between hits a and b.
     auto testPair = [&](const ShotHit& a, const ShotHit& b) {
-        mLongShotArmed = true;
+        mShot.mLongShotArmed = true;
         const float d = SquaredDistance(a, b);
         if (d > SuperLongShotSquared)
             AwardStyleShotAtBall(ball, 15);
         else if (d > LongShotSquared)
             AwardStyleShotAtBall(ball, 0);
         else
-            mLongShotArmed = false;
+            mShot.mLongShotArmed = false;
     };
 
-    const std::vector<ShotHit>& hits = mShotHits;
+    const std::vector<ShotHit>& hits = mShot.mShotHits;
     switch (hits.size()) {
     case 1:
-        if (!IsBlue(hits[0]) && ball.mWallFirstTick >= 1 && mStateSteps - ball.mWallFirstTick > 40)
+        if (!IsBlue(hits[0]) && ball.mWallFirstTick >= 1 && mFlow.mStateSteps - ball.mWallFirstTick > 40)
             AwardStyleShotAtBall(ball, 22);
         break;
     case 2:
@@ -196,7 +196,7 @@ void LogicMgr::CheckLongShot(Ball& ball, PhysObj& peg)
         } else if (!IsBlue(hits[1]) && !IsBlue(hits[2]) && SquaredDistance(hits[0], hits[1]) > LongShotSquared &&
                    SquaredDistance(hits[2], hits[1]) > LongShotSquared) {
             AwardStyleShotAtBall(ball, 21);
-            mLongShotArmed = true;
+            mShot.mLongShotArmed = true;
         }
         break;
     default:

@@ -137,51 +137,51 @@ void LogicMgr::Sync(DataSync& sync)
         mBoard->SetGravity(DefaultBallGravity);
     }
 
-    SyncRawInt32(sync, mState);
+    SyncRawInt32(sync, mFlow.mState);
     if (reading)
-        Refuse(mState < RulesIdle || mState > RulesZenSearch, "Bad rules state.");
-    sync.SyncInt32(mStateSteps);
-    sync.SyncInt32(mClearStepTimer);
+        Refuse(mFlow.mState < RulesIdle || mFlow.mState > RulesZenSearch, "Bad rules state.");
+    sync.SyncInt32(mFlow.mStateSteps);
+    sync.SyncInt32(mTally.mClearStepTimer);
 
-    sync.SyncBool(mOrangeHitThisShot);
-    sync.SyncBool(mCaughtThisShot);
-    sync.SyncBool(mGreenHitThisShot);
-    sync.SyncBool(mDuel);
-    sync.SyncBool(mFireCocked);
-    sync.SyncBool(mFever);
-    sync.SyncBool(mComputer[0]);
-    sync.SyncBool(mComputer[1]);
+    sync.SyncBool(mShot.mOrangeHitThisShot);
+    sync.SyncBool(mShot.mCaughtThisShot);
+    sync.SyncBool(mShot.mGreenHitThisShot);
+    sync.SyncBool(mPlayers.mDuel);
+    sync.SyncBool(mAim.mFireCocked);
+    sync.SyncBool(mFlow.mFever);
+    sync.SyncBool(mPlayers.mComputer[0]);
+    sync.SyncBool(mPlayers.mComputer[1]);
     sync.ResetBitPacking();
 
-    sync.SyncBool(mFireSoundPending);
-    sync.SyncBool(mFlipperPressed);
-    sync.SyncBool(mButtonHeld);
-    sync.SyncBool(mShotExtenderPending);
-    sync.SyncBool(mSlowMotionAllowed);
-    sync.SyncBool(mClearMode);
-    sync.SyncBool(mFlipperHint);
-    sync.SyncBool(mFlippersAdded);
+    sync.SyncBool(mAim.mFireSoundPending);
+    sync.SyncBool(mAim.mFlipperPressed);
+    sync.SyncBool(mAim.mButtonHeld);
+    sync.SyncBool(mShot.mShotExtenderPending);
+    sync.SyncBool(mFlow.mSlowMotionAllowed);
+    sync.SyncBool(mSetup.mClearMode);
+    sync.SyncBool(mPresentation.mFlipperHint);
+    sync.SyncBool(mLevel.mFlippersAdded);
     sync.ResetBitPacking();
 
     if (v >= 38) {
         // Counters stored only when set; one not stored keeps its value.
-        sync.SyncBool(mAllClear);
-        const bool hasShownScore = SyncPresence(sync, mShownScore > 0);
-        const bool hasTallyPause = SyncPresence(sync, mTallyPause > 0);
-        const bool hasFeverStart = SyncPresence(sync, mFeverStartTick > 0);
-        sync.SyncBool(mScoreFreeBallThisShot);
-        sync.SyncBool(mCoinFlipped);
-        sync.SyncBool(mTripleScore);
-        sync.SyncBool(mMagicHat);
+        sync.SyncBool(mLevel.mAllClear);
+        const bool hasShownScore = SyncPresence(sync, mTally.mShownScore > 0);
+        const bool hasTallyPause = SyncPresence(sync, mTally.mTallyPause > 0);
+        const bool hasFeverStart = SyncPresence(sync, mTally.mFeverStartTick > 0);
+        sync.SyncBool(mShot.mScoreFreeBallThisShot);
+        sync.SyncBool(mShot.mCoinFlipped);
+        sync.SyncBool(mPowers.mTripleScore);
+        sync.SyncBool(mFlow.mMagicHat);
         sync.ResetBitPacking();
         if (hasShownScore)
-            sync.SyncInt32(mShownScore);
+            sync.SyncInt32(mTally.mShownScore);
         if (hasTallyPause)
-            sync.SyncInt32(mTallyPause);
+            sync.SyncInt32(mTally.mTallyPause);
         if (hasFeverStart)
-            sync.SyncInt32(mFeverStartTick);
+            sync.SyncInt32(mTally.mFeverStartTick);
     } else if (reading) {
-        mShownScore = mTallyPause = mFeverStartTick = 0;
+        mTally.mShownScore = mTally.mTallyPause = mTally.mFeverStartTick = 0;
     }
 
     if (v >= 81) {
@@ -192,92 +192,92 @@ void LogicMgr::Sync(DataSync& sync)
             mBoard->SetGravity(static_cast<float>(gravity));
         }
     }
-    sync.SyncInt32(mDuelGreenRefills);
-    SyncFiniteFloat(sync, mAimAngle, "Bad aim angle.");
+    sync.SyncInt32(mLevel.mDuelGreenRefills);
+    SyncFiniteFloat(sync, mAim.mAimAngle, "Bad aim angle.");
 
-    sync.SyncInt32(mShotScore);
-    sync.SyncInt32(mShotPegPoints);
-    sync.SyncInt32(mMultiplier);
-    sync.SyncInt32(mScoreTextId);
-    sync.SyncInt32(mCurPlayer);
+    sync.SyncInt32(mShot.mShotScore);
+    sync.SyncInt32(mShot.mShotPegPoints);
+    sync.SyncInt32(mLevel.mMultiplier);
+    sync.SyncInt32(mPresentation.mScoreTextId);
+    sync.SyncInt32(mPlayers.mCurPlayer);
     if (reading)
-        Refuse(mCurPlayer < 0 || mCurPlayer >= PlayerCount, "Bad player.");
-    sync.SyncInt32(mPegsHitThisShot);
+        Refuse(mPlayers.mCurPlayer < 0 || mPlayers.mCurPlayer >= PlayerCount, "Bad player.");
+    sync.SyncInt32(mShot.mPegsHitThisShot);
     if (v <= 13) {
         int reserved = 0;
         sync.SyncInt32(reserved);
     }
     if (v < 20 && reading)
-        mSlowMotionAllowed = true;
+        mFlow.mSlowMotionAllowed = true;
 
-    sync.SyncInt32(mNumOrange);
-    sync.SyncInt32(mBucketMoverTarget);
+    sync.SyncInt32(mSetup.mNumOrange);
+    sync.SyncInt32(mLevel.mBucketMoverTarget);
     if (v >= 3) {
-        sync.SyncInt32(mShotRandomA);
-        sync.SyncInt32(mShotRandomB);
-        sync.SyncInt32(mBannerTextId);
-        sync.SyncInt32(mBallInPlayTicks);
+        sync.SyncInt32(mShot.mShotRandomA);
+        sync.SyncInt32(mShot.mShotRandomB);
+        sync.SyncInt32(mPresentation.mBannerTextId);
+        sync.SyncInt32(mShot.mBallInPlayTicks);
     }
     if (v >= 5)
-        sync.SyncInt32(mLoadDelay);
+        sync.SyncInt32(mAim.mLoadDelay);
     if (v >= 8) {
-        for (int& character : mCharacters) {
+        for (int& character : mPlayers.mCharacters) {
             sync.SyncInt32(character);
             if (reading)
                 Refuse(character < 0 || character > CharacterMgr::LastCharacterId, "Bad character.");
         }
     }
     if (v >= 9) {
-        sync.SyncInt32(mSummaryTextId);
+        sync.SyncInt32(mPresentation.mSummaryTextId);
         if (v < 13) {
             int reserved = 0;
             sync.SyncInt32(reserved);
         }
     }
     if (v >= 10) {
-        sync.SyncInt32(mSkill[0]);
-        sync.SyncInt32(mSkill[1]);
+        sync.SyncInt32(mPlayers.mSkill[0]);
+        sync.SyncInt32(mPlayers.mSkill[1]);
     }
     if (v >= 11) {
-        sync.SyncInt32(mAiLastFlipTick);
-        sync.SyncInt32(mAiNextFlipTick);
-        sync.SyncInt32(mAiFlipAt);
-        sync.SyncInt32(mNudgeTicks);
-        sync.SyncInt32(mSpinPrize[0]);
+        sync.SyncInt32(mAim.mAiLastFlipTick);
+        sync.SyncInt32(mAim.mAiNextFlipTick);
+        sync.SyncInt32(mAim.mAiFlipAt);
+        sync.SyncInt32(mShot.mNudgeTicks);
+        sync.SyncInt32(mShot.mSpinPrize[0]);
         if (v >= 46)
-            sync.SyncInt32(mSpinPrize[1]);
+            sync.SyncInt32(mShot.mSpinPrize[1]);
     }
     if (v < 46 && reading)
-        mSpinPrize[1] = -1;
+        mShot.mSpinPrize[1] = -1;
     if (v >= 13) {
-        sync.SyncInt32(mClearStepsExtra);
-        sync.SyncInt32(mClearStepsDone);
+        sync.SyncInt32(mTally.mClearStepsExtra);
+        sync.SyncInt32(mTally.mClearStepsDone);
     } else if (reading) {
-        mClearStepsExtra = mClearStepsDone = 0;
+        mTally.mClearStepsExtra = mTally.mClearStepsDone = 0;
     }
     if (v >= 17)
-        sync.SyncInt32(mStuckHelpTicks);
+        sync.SyncInt32(mShot.mStuckHelpTicks);
     else if (reading)
-        mStuckHelpTicks = 0;
+        mShot.mStuckHelpTicks = 0;
     if (v >= 20)
-        sync.SyncInt32(mTripleAnimTicks);
+        sync.SyncInt32(mPowers.mTripleAnimTicks);
     else if (reading)
-        mTripleAnimTicks = 0;
+        mPowers.mTripleAnimTicks = 0;
     if (v >= 67)
-        sync.SyncInt32(mShotBonusAnimTicks);
+        sync.SyncInt32(mPowers.mShotBonusAnimTicks);
     else if (reading)
-        mShotBonusAnimTicks = 0;
+        mPowers.mShotBonusAnimTicks = 0;
     if (v >= 23)
-        sync.SyncString(mStatusText);
+        sync.SyncString(mPresentation.mStatusText);
     else if (reading)
-        mStatusText.clear();
+        mPresentation.mStatusText.clear();
     if (v >= 30) {
-        sync.SyncInt32(mFreeBallTextId);
-        sync.SyncInt32(mFlipperHitStreak);
-        SyncSequence(sync, mShotHits, SyncShotHit, DataSyncCountLimit);
+        sync.SyncInt32(mPresentation.mFreeBallTextId);
+        sync.SyncInt32(mShot.mFlipperHitStreak);
+        SyncSequence(sync, mShot.mShotHits, SyncShotHit, DataSyncCountLimit);
     } else if (reading) {
-        mFreeBallTextId = 0;
-        mShotHits.clear();
+        mPresentation.mFreeBallTextId = 0;
+        mShot.mShotHits.clear();
     }
 
     if (v >= 76) {
@@ -297,99 +297,99 @@ void LogicMgr::Sync(DataSync& sync)
     }
 
     if (v >= 31)
-        sync.SyncInt32(mOrangesHitThisShot);
+        sync.SyncInt32(mShot.mOrangesHitThisShot);
     else if (reading)
-        mOrangesHitThisShot = 0;
+        mShot.mOrangesHitThisShot = 0;
     if (v >= 36)
-        sync.SyncInt32(mProgress);
+        sync.SyncInt32(mLevel.mProgress);
     else if (reading)
-        mProgress = 10;
+        mLevel.mProgress = 10;
     if (v >= 40) {
         for (int p = 0; p < PlayerCount; ++p) {
-            SyncByte(sync, mTripleScoreTurns[p]);
-            SyncByte(sync, mMagicHatTurns[p]);
+            SyncByte(sync, mPowers.mTripleScoreTurns[p]);
+            SyncByte(sync, mPowers.mMagicHatTurns[p]);
         }
     } else if (reading) {
-        mTripleScoreTurns.fill(0);
-        mMagicHatTurns.fill(0);
+        mPowers.mTripleScoreTurns.fill(0);
+        mPowers.mMagicHatTurns.fill(0);
     }
     if (v >= 42) {
-        sync.SyncInt32(mLevelRetries);
-        mPlayerStats[0].Sync(sync);
-        if (mDuel)
-            mPlayerStats[1].Sync(sync);
+        sync.SyncInt32(mLevel.mLevelRetries);
+        mLevel.mPlayerStats[0].Sync(sync);
+        if (mPlayers.mDuel)
+            mLevel.mPlayerStats[1].Sync(sync);
     }
     if (v >= 43) {
-        int pegsHit = static_cast<int>(mPegsHitInLevel);
+        int pegsHit = static_cast<int>(mLevel.mPegsHitInLevel);
         sync.SyncIntAsUInt16(pegsHit);
-        mPegsHitInLevel = static_cast<unsigned int>(pegsHit);
+        mLevel.mPegsHitInLevel = static_cast<unsigned int>(pegsHit);
     } else if (reading) {
-        mPegsHitInLevel = 0;
+        mLevel.mPegsHitInLevel = 0;
     }
     if (v >= 46)
-        SyncByte(sync, mGreensHitThisShot);
+        SyncByte(sync, mShot.mGreensHitThisShot);
     else if (reading)
-        mGreensHitThisShot = mGreenHitThisShot ? 1 : 0;
+        mShot.mGreensHitThisShot = mShot.mGreenHitThisShot ? 1 : 0;
 
     if (v >= 47) {
-        const bool hasAssistAngle = SyncPresence(sync, mAssistAngle != 0);
-        sync.SyncBool(mSlowMotionDone);
-        sync.SyncBool(mZenThisShot);
-        sync.SyncBool(mHadContact);
-        sync.SyncBool(mHitFarFromAim);
-        sync.SyncBool(mHitBeyondGuide);
-        sync.SyncBool(mResultShown);
-        sync.SyncBool(mCheerDone);
+        const bool hasAssistAngle = SyncPresence(sync, mAim.mAssistAngle != 0);
+        sync.SyncBool(mLevel.mSlowMotionDone);
+        sync.SyncBool(mShot.mZenThisShot);
+        sync.SyncBool(mShot.mHadContact);
+        sync.SyncBool(mShot.mHitFarFromAim);
+        sync.SyncBool(mShot.mHitBeyondGuide);
+        sync.SyncBool(mPresentation.mResultShown);
+        sync.SyncBool(mLevel.mCheerDone);
         sync.ResetBitPacking();
         // The assist's angle becomes the aim angle when the assist shoots.
         if (hasAssistAngle)
-            SyncFiniteFloat(sync, mAssistAngle, "Bad aim angle.");
+            SyncFiniteFloat(sync, mAim.mAssistAngle, "Bad aim angle.");
     } else if (reading) {
-        mSlowMotionDone = mZenThisShot = mResultShown = mCheerDone = false;
+        mLevel.mSlowMotionDone = mShot.mZenThisShot = mPresentation.mResultShown = mLevel.mCheerDone = false;
     }
     if (v >= 51) {
-        sync.SyncInt32(mFireMouseX);
-        sync.SyncInt32(mFireMouseY);
+        sync.SyncInt32(mAim.mFireMouseX);
+        sync.SyncInt32(mAim.mFireMouseY);
     }
     if (v >= 55) {
         int reserved = 0;
         sync.SyncInt32(reserved);
-        sync.SyncInt32(mBucketStreak);
+        sync.SyncInt32(mLevel.mBucketStreak);
     }
     if (v >= 56) {
         int reserved = 0;
         sync.SyncInt32(reserved);
     }
     if (v >= 59) {
-        sync.SyncInt32(mLevelStartScores[0]);
-        sync.SyncInt32(mLevelStartScores[1]);
+        sync.SyncInt32(mLevel.mLevelStartScores[0]);
+        sync.SyncInt32(mLevel.mLevelStartScores[1]);
     } else if (reading) {
-        mLevelStartScores = {0, 0};
+        mLevel.mLevelStartScores = {0, 0};
     }
     if (v >= 60) {
-        sync.SyncInt32(mBonusTextId);
-        sync.SyncInt32(mShotStylePoints);
+        sync.SyncInt32(mPresentation.mBonusTextId);
+        sync.SyncInt32(mShot.mShotStylePoints);
     } else if (reading) {
-        mBonusTextId = mShotStylePoints = 0;
+        mPresentation.mBonusTextId = mShot.mShotStylePoints = 0;
     }
     if (v >= 62)
-        sync.SyncInt32(mLastStyleTick);
+        sync.SyncInt32(mLevel.mLastStyleTick);
     else if (reading)
-        mLastStyleTick = NoStyleTick;
+        mLevel.mLastStyleTick = NoStyleTick;
     if (v >= 64) {
-        sync.SyncBool(mGreenHitThisLevel);
-        sync.SyncBool(mLongShotArmed);
-        sync.SyncBool(mSuperShot);
-        sync.SyncBool(mUltraShot);
+        sync.SyncBool(mLevel.mGreenHitThisLevel);
+        sync.SyncBool(mShot.mLongShotArmed);
+        sync.SyncBool(mPowers.mSuperShot);
+        sync.SyncBool(mPowers.mUltraShot);
         sync.ResetBitPacking();
     }
     if (v >= 66)
-        sync.SyncInt32(mBucketBonusCount);
+        sync.SyncInt32(mLevel.mBucketBonusCount);
     if (v >= 67) {
-        SyncByte(sync, mShotBonusLevel[0]);
-        SyncByte(sync, mShotBonusLevel[1]);
+        SyncByte(sync, mPowers.mShotBonusLevel[0]);
+        SyncByte(sync, mPowers.mShotBonusLevel[1]);
     } else if (reading) {
-        mShotBonusLevel.fill(0);
+        mPowers.mShotBonusLevel.fill(0);
     }
 
     if (v >= 71) {
@@ -398,47 +398,47 @@ void LogicMgr::Sync(DataSync& sync)
         if (reading)
             Refuse(count < 0 || count > MaxStyleRequirements, "Bad style-shot requirements.");
         for (int id = 0; id < count; ++id)
-            sync.SyncInt32(mStyleShotsLeft[static_cast<std::size_t>(id)]);
+            sync.SyncInt32(mSetup.mStyleShotsLeft[static_cast<std::size_t>(id)]);
     } else if (v >= 69) {
         for (int id = 0; id < OldStyleRequirements; ++id)
-            sync.SyncInt32(mStyleShotsLeft[static_cast<std::size_t>(id)]);
+            sync.SyncInt32(mSetup.mStyleShotsLeft[static_cast<std::size_t>(id)]);
     }
     if (v >= 78) {
-        SyncIntVector(sync, mStyleShotCounts);
+        SyncIntVector(sync, mLevel.mStyleShotCounts);
         // Style ids index the counts: a short stored list is filled up.
-        if (reading && mStyleShotCounts.size() < static_cast<std::size_t>(StyleShotCount))
-            mStyleShotCounts.resize(StyleShotCount, 0);
-        sync.SyncInt32(mLevelStylePoints);
+        if (reading && mLevel.mStyleShotCounts.size() < static_cast<std::size_t>(StyleShotCount))
+            mLevel.mStyleShotCounts.resize(StyleShotCount, 0);
+        sync.SyncInt32(mLevel.mLevelStylePoints);
     }
 
-    SyncPhysObjRef(sync, mPurplePeg);
+    SyncPhysObjRef(sync, mLevel.mPurplePeg);
     if (reading)
-        Refuse(mPurplePeg && !mPurplePeg->mPegInfo, "Bad peg reference.");
+        Refuse(mLevel.mPurplePeg && !mLevel.mPurplePeg->mPegInfo, "Bad peg reference.");
 
     const int typesStored = PowerTypesStored(v);
     for (int p = 0; p < PlayerCount; ++p) {
-        sync.SyncInt32(mScores[p]);
-        sync.SyncInt32(mBallsLeft[p]);
-        sync.SyncString(mPlayerNames[p]);
-        SyncPowerType(sync, mPlayerPowers[p], typesStored);
-        SyncPowerType(sync, mPermanentPower[p], typesStored);
+        sync.SyncInt32(mPlayers.mScores[p]);
+        sync.SyncInt32(mPlayers.mBallsLeft[p]);
+        sync.SyncString(mPlayers.mPlayerNames[p]);
+        SyncPowerType(sync, mPlayers.mPlayerPowers[p], typesStored);
+        SyncPowerType(sync, mPowers.mPermanentPower[p], typesStored);
         for (int type = 0; type < typesStored; ++type)
             sync.SyncInt32(PowerTurns(type, p));
     }
 
-    sync.SyncFloat(mLastClearX);
-    sync.SyncFloat(mLastClearY);
-    SyncFiniteFloat(sync, mBallX, "Bad ball position.");
-    SyncFiniteFloat(sync, mBallY, "Bad ball position.");
+    sync.SyncFloat(mLevel.mLastClearX);
+    sync.SyncFloat(mLevel.mLastClearY);
+    SyncFiniteFloat(sync, mShot.mBallX, "Bad ball position.");
+    SyncFiniteFloat(sync, mShot.mBallY, "Bad ball position.");
 
-    SyncPegList(sync, mLevelPegs);
-    SyncPegList(sync, mHitPegs);
-    SyncPegSet(sync, mOrangePegs);
-    SyncPegSet(sync, mOtherPegs);
+    SyncPegList(sync, mLevel.mLevelPegs);
+    SyncPegList(sync, mLevel.mHitPegs);
+    SyncPegSet(sync, mLevel.mOrangePegs);
+    SyncPegSet(sync, mLevel.mOtherPegs);
 
     // A replay draws its prizes from the ball track.
-    if (reading && mReplay)
-        mSpinPrize = {-1, -1};
+    if (reading && mSetup.mReplay)
+        mShot.mSpinPrize = {-1, -1};
 }
 
 void LogicMgr::SyncBallTrack(DataSync& sync)
@@ -452,19 +452,19 @@ void LogicMgr::SyncBallTrack(DataSync& sync)
         sync.SyncInt32(count);
         Refuse(count < 0 || !reader->HasBytesLeft(static_cast<std::size_t>(count) * InputEventBytes),
                "Bad input event count.");
-        mInputEvents.clear();
+        mShot.mInputEvents.clear();
         for (int i = 0; i < count; ++i) {
             InputEvent event;
             sync.SyncInt32(event.tick);
             sync.SyncBool(event.released);
             sync.SyncBool(event.rightButton);
             sync.ResetBitPacking();
-            mInputEvents.push_back(event);
+            mShot.mInputEvents.push_back(event);
         }
     } else if (sync.IsWriting()) {
-        int count = static_cast<int>(mInputEvents.size());
+        int count = static_cast<int>(mShot.mInputEvents.size());
         sync.SyncInt32(count);
-        for (InputEvent& event : mInputEvents) {
+        for (InputEvent& event : mShot.mInputEvents) {
             sync.SyncInt32(event.tick);
             sync.SyncBool(event.released);
             sync.SyncBool(event.rightButton);
@@ -476,22 +476,22 @@ void LogicMgr::SyncBallTrack(DataSync& sync)
 
     if (!reading) {
         DataWriter& writer = *sync.GetWriter();
-        sync.SyncInt32(mSpinPrize[0]);
-        sync.SyncInt32(mSpinPrize[1]);
+        sync.SyncInt32(mShot.mSpinPrize[0]);
+        sync.SyncInt32(mShot.mSpinPrize[1]);
         // One group per ball from its first unwritten record: the count is
         // patched in once the ball's records are out.
-        for (std::size_t i = 0; i < mBallTrack.size(); ++i) {
-            if (mBallTrack[i].written)
+        for (std::size_t i = 0; i < mShot.mBallTrack.size(); ++i) {
+            if (mShot.mBallTrack[i].written)
                 continue;
             const std::size_t countAt = writer.GetDataLength();
             int count = 0;
-            int ballId = mBallTrack[i].ballId;
-            int first = mBallTrack[i].tick;
+            int ballId = mShot.mBallTrack[i].ballId;
+            int first = mShot.mBallTrack[i].tick;
             sync.SyncInt32(count);
             sync.SyncInt32(ballId);
             sync.SyncInt32(first);
-            for (std::size_t j = i; j < mBallTrack.size(); ++j) {
-                BallTrackRecord& record = mBallTrack[j];
+            for (std::size_t j = i; j < mShot.mBallTrack.size(); ++j) {
+                BallTrackRecord& record = mShot.mBallTrack[j];
                 if (record.written || record.ballId != ballId)
                     continue;
                 sync.SyncFloat(record.x);
@@ -508,12 +508,12 @@ void LogicMgr::SyncBallTrack(DataSync& sync)
         return;
     }
 
-    mBallTrack.clear();
+    mShot.mBallTrack.clear();
     if (!reader->HasBytesLeft(1))
         return;
-    sync.SyncInt32(mSpinPrize[0]);
+    sync.SyncInt32(mShot.mSpinPrize[0]);
     if (v >= 46)
-        sync.SyncInt32(mSpinPrize[1]);
+        sync.SyncInt32(mShot.mSpinPrize[1]);
     if (v < 24)
         return;
 
@@ -557,7 +557,7 @@ void LogicMgr::SyncBallTrack(DataSync& sync)
     std::stable_sort(taken.begin(), taken.end(), [](const BallTrackRecord& a, const BallTrackRecord& b) {
         return a.tick != b.tick ? a.tick < b.tick : a.ballId < b.ballId;
     });
-    mBallTrack.assign(taken.rbegin(), taken.rend());
+    mShot.mBallTrack.assign(taken.rbegin(), taken.rend());
 }
 
 void LogicMgr::SaveBallTrack(DataWriter& snapshot)

@@ -34,19 +34,19 @@ void ScriptedRules::StartLevel(TrophyInfo* challenge)
 
 Ball* ScriptedRules::Fire(float angle)
 {
-    mBoard.LoadBallIntoGun(mMagicHat);
+    mBoard.LoadBallIntoGun(mFlow.mMagicHat);
     mBoard.mMatch.world.mGun->SetAimAngle(angle, true);
     RefPtr<Ball> ball = mBoard.mMatch.world.mGun->FireBall();
     mBoard.AddPhysObj(ball.Get());
-    mState = RulesBallInPlay;
-    mStateSteps = 0;
+    mFlow.mState = RulesBallInPlay;
+    mFlow.mStateSteps = 0;
     return ball.Get();
 }
 
 void ScriptedRules::Update()
 {
     const int step = updates++;
-    ++mStateSteps;
+    ++mFlow.mStateSteps;
     for (const ScriptedShot& shot : shots)
         if (shot.step == step)
             Fire(shot.angle);
@@ -117,7 +117,7 @@ void ScriptedRules::MouseDrag(int /*x*/, int /*y*/)
 
 void ScriptedRules::SetPlayerCharacters(int first, int second, bool chosen)
 {
-    mCharacters = {first, second};
+    mPlayers.mCharacters = {first, second};
     lastCharactersChosen = chosen;
 }
 

@@ -92,7 +92,7 @@ public:
     int GetGuideRevealCounter() const override { return guideReveal; }
     bool IsComputerTurn() const override
     {
-        return mCurPlayer >= 0 && mCurPlayer < 2 && mComputer[static_cast<std::size_t>(mCurPlayer)];
+        return mPlayers.mCurPlayer >= 0 && mPlayers.mCurPlayer < 2 && mPlayers.mComputer[static_cast<std::size_t>(mPlayers.mCurPlayer)];
     }
     bool IsZenThisShot() const override { return zenThisShot; }
     bool AreShotPegSetsEmpty() const override { return shotPegSetsEmpty; }

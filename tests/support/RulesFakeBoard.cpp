@@ -231,7 +231,7 @@ void RulesOnFake::StartLevel(bool resetPlayers)
 
 void RulesOnFake::RunIntro(int limit)
 {
-    for (int i = 0; i < limit && (logic->mState == RulesLevelIntro || logic->mState == RulesWaitForDialogs); ++i)
+    for (int i = 0; i < limit && (logic->GetFlow().mState == RulesLevelIntro || logic->GetFlow().mState == RulesWaitForDialogs); ++i)
         StepRules(*logic);
 }
 

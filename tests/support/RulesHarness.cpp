@@ -164,7 +164,7 @@ bool RulesHarness::LoadLevelBytes(const std::vector<std::uint8_t>& bytes)
     std::filesystem::create_directories("levels");
     environment.WriteBytes("levels/_harness.dat", bytes);
     const bool loaded = board->LoadNamedLevel("levels/_harness.dat");
-    states.assign(1, logic->mState);
+    states.assign(1, logic->GetFlow().mState);
     return loaded;
 }
 
@@ -181,7 +181,7 @@ std::string RulesHarness::CopyDataLevel(const std::string& relativePath)
 bool RulesHarness::LoadDataLevel(const std::string& relativePath)
 {
     const bool loaded = board->LoadNamedLevel(CopyDataLevel(relativePath));
-    states.assign(1, logic->mState);
+    states.assign(1, logic->GetFlow().mState);
     return loaded;
 }
 
@@ -191,8 +191,8 @@ bool RulesHarness::StartDataLevel(const std::string& relativePath, int gameMode)
     host.gameMode = gameMode;
     host.currentLevel = std::filesystem::path(relativePath).stem().string();
     board->StartLevel(false);
-    states.assign(1, logic->mState);
-    return !logic->mLevelPegs.empty() && logic->mState == RulesLevelIntro;
+    states.assign(1, logic->GetFlow().mState);
+    return !logic->GetLevel().mLevelPegs.empty() && logic->GetFlow().mState == RulesLevelIntro;
 }
 
 void RulesHarness::Step()
@@ -201,11 +201,11 @@ void RulesHarness::Step()
     if (!board->mSkipPhysics)
         ++board->mStepCounter;
     board->UpdateManagers();
-    if (logic->mState != RulesZenSearch)
+    if (logic->GetFlow().mState != RulesZenSearch)
         board->StepPhysics(false);
     board->UpdateZoom();
-    if (states.empty() || states.back() != logic->mState)
-        states.push_back(logic->mState);
+    if (states.empty() || states.back() != logic->GetFlow().mState)
+        states.push_back(logic->GetFlow().mState);
 }
 
 void RulesHarness::Run(int steps)
@@ -216,9 +216,9 @@ void RulesHarness::Run(int steps)
 
 bool RulesHarness::RunUntilState(int state, int limit)
 {
-    for (int i = 0; i < limit && logic->mState != state; ++i)
+    for (int i = 0; i < limit && logic->GetFlow().mState != state; ++i)
         Step();
-    return logic->mState == state;
+    return logic->GetFlow().mState == state;
 }
 
 Ball* RulesHarness::PlaceBall(float x, float y, float vx, float vy)

@@ -83,20 +83,20 @@ ScriptedPlay::~ScriptedPlay()
 void ScriptedPlay::Observe()
 {
     const LogicMgr& logic = mHarness.Logic();
-    const int state = logic.mState;
+    const int state = logic.GetFlow().mState;
     if (!mOutcome.states.empty() && mOutcome.states.back() == state)
         return;
     mOutcome.states.push_back(state);
     if (state == RulesBallInPlay && !mShotOpen) {
         mShotOpen = true;
-        const int player = logic.mCurPlayer == 1 ? 1 : 0;
+        const int player = logic.mPlayers.mCurPlayer == 1 ? 1 : 0;
         ShotOutcome shot;
         shot.subStep = SubStep();
         shot.player = player;
         mOutcome.shots.push_back(shot);
-        mShotScoreBefore = logic.mScores[static_cast<std::size_t>(player)];
-        mShotBallsAfterFiring = logic.mBallsLeft[static_cast<std::size_t>(player)];
-        mShotStyleBefore = logic.mStyleShotCounts;
+        mShotScoreBefore = logic.mPlayers.mScores[static_cast<std::size_t>(player)];
+        mShotBallsAfterFiring = logic.mPlayers.mBallsLeft[static_cast<std::size_t>(player)];
+        mShotStyleBefore = logic.GetLevel().mStyleShotCounts;
     } else if (state == RulesAiming || state == RulesLevelOver) {
         CloseShot();
     }
@@ -112,12 +112,12 @@ void ScriptedPlay::CloseShot()
     const LogicMgr& logic = mHarness.Logic();
     ShotOutcome& shot = mOutcome.shots.back();
     const auto player = static_cast<std::size_t>(shot.player);
-    shot.score = logic.mScores[player] - mShotScoreBefore;
-    shot.ballsLeft = logic.mBallsLeft[player];
+    shot.score = logic.mPlayers.mScores[player] - mShotScoreBefore;
+    shot.ballsLeft = logic.mPlayers.mBallsLeft[player];
     shot.freeBalls = shot.ballsLeft - mShotBallsAfterFiring;
-    for (std::size_t id = 0; id < logic.mStyleShotCounts.size(); ++id) {
+    for (std::size_t id = 0; id < logic.GetLevel().mStyleShotCounts.size(); ++id) {
         const int before = id < mShotStyleBefore.size() ? mShotStyleBefore[id] : 0;
-        for (int n = before; n < logic.mStyleShotCounts[id]; ++n)
+        for (int n = before; n < logic.GetLevel().mStyleShotCounts[id]; ++n)
             shot.styleShots.push_back(static_cast<int>(id));
     }
 }
@@ -129,7 +129,7 @@ void ScriptedPlay::Deliver(const ScriptedInput& input)
     const bool left = input.kind == InputKind::LeftDown || input.kind == InputKind::LeftUp;
     bool MatchInput::*const button = left ? &MatchInput::leftDown : &MatchInput::rightDown;
     const int clickCount = left ? 1 : -1;
-    if (!IsRelease(input.kind) && input.player >= 0 && input.player != mHarness.Logic().mCurPlayer)
+    if (!IsRelease(input.kind) && input.player >= 0 && input.player != mHarness.Logic().mPlayers.mCurPlayer)
         return;
     // A button never pressed on the board is not released to it.
     if ((input.kind == InputKind::LeftUp || input.kind == InputKind::RightUp) && !(held.*button))
@@ -190,7 +190,7 @@ PlayOutcome ScriptedPlay::Play(const InputScript& script, int maxSubSteps, int u
     LogicMgr& logic = mHarness.Logic();
     Board& board = *mHarness.board;
     mOutcome = PlayOutcome{};
-    mOutcome.states.push_back(logic.mState);
+    mOutcome.states.push_back(logic.GetFlow().mState);
     mShotOpen = false;
 
     const auto reached = [&] {
@@ -214,10 +214,10 @@ PlayOutcome ScriptedPlay::Play(const InputScript& script, int maxSubSteps, int u
 
     if (mOutcome.levelOverSubStep >= 0)
         mOutcome.resultKind = board.mLevelResult;
-    mOutcome.shownResult = logic.mShownResult;
-    mOutcome.resultShown = logic.mResultShown;
-    mOutcome.scores = logic.mScores;
-    mOutcome.stats = logic.mPlayerStats;
+    mOutcome.shownResult = logic.GetPresentation().mShownResult;
+    mOutcome.resultShown = logic.GetPresentation().mResultShown;
+    mOutcome.scores = logic.mPlayers.mScores;
+    mOutcome.stats = logic.GetLevel().mPlayerStats;
     return mOutcome;
 }
 

@@ -10,6 +10,7 @@
 #include "game/players/GameMode.h"
 #include "game/rules/LogicMgr.h"
 #include "tests/game/app/AppScreensSupport.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ protected:
         app.GetProfile()->mAdventureCompletions = 1;
         app.StartAdventure();
         ASSERT_NE(app.GetBoard(), nullptr);
-        static_cast<LogicMgr&>(app.GetBoard()->GetRules()).mPlayerStats[0].mShots = 1;
+        RulesTestSeam::LevelOf(static_cast<LogicMgr&>(app.GetBoard()->GetRules())).mPlayerStats[0].mShots = 1;
         app.ShowMainMenu();
         ASSERT_TRUE(std::filesystem::exists(Kova::Test::FsPath(SavePath())));
         app.SetGameMode(GameModeAdventure);

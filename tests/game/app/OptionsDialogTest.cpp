@@ -19,6 +19,7 @@
 #include "game/players/GameMode.h"
 #include "game/rules/LogicMgr.h"
 #include "tests/game/app/AppScreensSupport.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -158,8 +159,8 @@ TEST(OptionsDialog, EachFormShowsItsControls)
         ASSERT_EQ(app.GetBoard() != nullptr, inGame);
         if (c.setup == Setup::AdventureWon) {
             auto& rules = static_cast<LogicMgr&>(app.GetBoard()->GetRules());
-            rules.mOrangePegs.clear();
-            rules.mState = RulesLevelOver;
+            RulesTestSeam::LevelOf(rules).mOrangePegs.clear();
+            RulesTestSeam::FlowOf(rules).mState = RulesLevelOver;
         }
         if (c.setup == Setup::AdventureResults)
             app.GetBoard()->mMatch.dialogs.endLevelShown = true;
@@ -414,7 +415,7 @@ TEST(OptionsDialog, TheInGameButtonsTakeTheirRoutes)
     app.StartAdventure();
     Board* board = app.GetBoard();
     ASSERT_NE(board, nullptr);
-    static_cast<LogicMgr&>(board->GetRules()).mPlayerStats[0].mShots = 1;
+    RulesTestSeam::LevelOf(static_cast<LogicMgr&>(board->GetRules())).mPlayerStats[0].mShots = 1;
 
     // Restart asks with its bottom on the menu's bottom.
     OptionsDialog& options = OpenOptions(loaded);
@@ -440,8 +441,8 @@ TEST(OptionsDialog, TheInGameButtonsTakeTheirRoutes)
 
     // A won level has nothing to restart: the menu just closes.
     auto& rules = static_cast<LogicMgr&>(board->GetRules());
-    rules.mOrangePegs.clear();
-    rules.mState = RulesLevelOver;
+    RulesTestSeam::LevelOf(rules).mOrangePegs.clear();
+    RulesTestSeam::FlowOf(rules).mState = RulesLevelOver;
     options.ButtonClicked(OptionsDialog::RestartButton);
     EXPECT_EQ(app.GetDialog(RestartDialogId), nullptr);
     EXPECT_EQ(app.GetDialog(OptionsDialogId), nullptr);

@@ -22,6 +22,7 @@
 #include "game/rules/LogicMgr.h"
 #include "tests/game/app/AppScreensSupport.h"
 #include "tests/support/FuzzSeeds.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +211,7 @@ TEST(AppDialogs, AfterThreeConfirmedLeavesTheQuestionIsSkipped)
         SCOPED_TRACE(leave);
         app.StartAdventure();
         ASSERT_NE(app.GetBoard(), nullptr);
-        static_cast<LogicMgr&>(app.GetBoard()->GetRules()).mPlayerStats[0].mShots = 1;
+        RulesTestSeam::LevelOf(static_cast<LogicMgr&>(app.GetBoard()->GetRules())).mPlayerStats[0].mShots = 1;
         app.ConfirmLeaveGame();
         if (leave < 3) {
             ASSERT_NE(app.GetDialog(LeaveGameDialogId), nullptr);
@@ -252,7 +253,7 @@ TEST(AppDialogs, RestartInQuickPlayCommitsTheLevelsStatisticsAndGoesToTheLevelSc
     app.StartLevelInMode(GameModeQuickPlay, 0, 0);
     Board* board = app.GetBoard();
     ASSERT_NE(board, nullptr);
-    static_cast<LogicMgr&>(board->GetRules()).mPlayerStats[0].mShots = 2;
+    RulesTestSeam::LevelOf(static_cast<LogicMgr&>(board->GetRules())).mPlayerStats[0].mShots = 2;
     board->mStatsCommitted = true;
     app.ConfirmRestart(0);
     // Without a game worth keeping the restart runs at once, else after the question.
@@ -473,7 +474,7 @@ TEST(SavedGameQuestion, AGameLeftAndContinuedGoesOnAndIsSavedAgain)
     app.GetProfile()->mStoryPending = false;
     app.StartAdventure();
     ASSERT_NE(app.GetBoard(), nullptr);
-    static_cast<LogicMgr&>(app.GetBoard()->GetRules()).mPlayerStats[0].mShots = 1;
+    RulesTestSeam::LevelOf(static_cast<LogicMgr&>(app.GetBoard()->GetRules())).mPlayerStats[0].mShots = 1;
     app.ShowMainMenu();
     const std::string path = app.GetSaveGamePath(GameModeAdventure);
     ASSERT_TRUE(std::filesystem::exists(Kova::Test::FsPath(path)));

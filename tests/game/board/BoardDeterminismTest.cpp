@@ -8,6 +8,7 @@
 
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
     Board board(host, MakeScriptedRules(&rules));
     ASSERT_TRUE(board.LoadLevel("levels/_pegs.dat"));
     ASSERT_EQ(board.mMatch.world.mPhysObjs.size(), 104u);
-    rules->mState = RulesBallInPlay;
+    RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->shots = Shots;
     rules->recordContacts = true;
     board.AdvanceFadeCurves();

@@ -27,6 +27,7 @@
 #include "game/physics/Gun.h"
 #include "game/physics/Hole.h"
 #include "game/physics/PegInfo.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,7 @@ public:
         board->LoadBallIntoGun(false);
         board->mMatch.world.mGun->SetAimAngle(-1.2f, true);
         board->mMatch.world.mGun->ComputeAimGuide();
-        rules->mState = RulesAiming;
+        RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
         board->mMouseInPlayArea = true;
 
         RefPtr<Ball> ball(new Ball);

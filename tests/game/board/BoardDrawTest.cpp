@@ -22,6 +22,7 @@
 #include "tests/support/CatalogueFakes.h"
 #include "tests/game/physics/ShapeDrawTestSupport.h"
 #include "tests/support/RecordingImage.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,7 @@ TEST_P(BoardDrawTest, TheLevelFadesInOverItsFirstSeventyUpdates)
                  {70, false, -1}, {500, false, -1}, {40, true, -1}};
     for (const auto& c : cases) {
         board->mBoardUpdateCount = c.updates;
-        rules->mReplay = c.replay;
+        rules->mSetup.mReplay = c.replay;
         Frame();
         const std::vector<DrawCall> fills = FillsOf(FieldRect);
         if (c.alpha < 0) {
@@ -371,8 +372,8 @@ TEST_P(BoardDrawTest, TheGuideGoesUnderTheHudWhenItEndsAlongTheSides)
     for (const auto& c : cases) {
         board->mMatch.world.mGun->mFirstHitX = c.firstHitX;
         board->mMouseInPlayArea = c.mouseInField;
-        rules->mComputer = {c.computer, false};
-        rules->mState = c.state;
+        rules->mPlayers.mComputer = {c.computer, false};
+        RulesTestSeam::FlowOf(*rules).mState = c.state;
         Frame();
         const int guide = indexOf(dot.get());
         ASSERT_EQ(guide >= 0, c.drawn) << c.firstHitX << " " << c.state;

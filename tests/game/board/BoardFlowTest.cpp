@@ -134,14 +134,14 @@ TEST_F(BoardFlowTest, RandomCharactersNeverRepeatWhenThereIsAChoice)
     for (int round = 0; round < 200; ++round) {
         board->ChoosePlayers(true);
         for (std::size_t p = 0; p < 2; ++p) {
-            const int character = rules->mCharacters[p];
+            const int character = rules->mPlayers.mCharacters[p];
             ASSERT_TRUE(allowed.count(character)) << character;
             ASSERT_NE(character, previous[p]) << "round " << round;
             previous[p] = character;
         }
     }
-    EXPECT_TRUE(rules->mComputer[0]);
-    EXPECT_EQ(rules->mSkill[0], 10);
+    EXPECT_TRUE(rules->mPlayers.mComputer[0]);
+    EXPECT_EQ(rules->mPlayers.mSkill[0], 10);
     EXPECT_TRUE(rules->lastCharactersChosen);
 
     // Stage 0 leaves one character: one draw per player.
@@ -153,8 +153,8 @@ TEST_F(BoardFlowTest, RandomCharactersNeverRepeatWhenThereIsAChoice)
     SeedRandomNumbers(3);
     board->ChoosePlayers(true);
     EXPECT_EQ(RandomNumber(), third);
-    EXPECT_EQ(rules->mCharacters[0], GetCharacterOrder(0));
-    EXPECT_EQ(rules->mCharacters[1], GetCharacterOrder(0));
+    EXPECT_EQ(rules->mPlayers.mCharacters[0], GetCharacterOrder(0));
+    EXPECT_EQ(rules->mPlayers.mCharacters[1], GetCharacterOrder(0));
 }
 
 TEST_F(BoardFlowTest, PlayersByMode)
@@ -167,14 +167,14 @@ TEST_F(BoardFlowTest, PlayersByMode)
     board->ChoosePlayers(true);
     // Drawn at random outside a demonstration: the rules are told.
     EXPECT_FALSE(rules->lastCharactersChosen);
-    EXPECT_EQ(rules->mCharacters[1], 4);
-    EXPECT_EQ(rules->mPlayerNames[0], "Ada");
-    EXPECT_EQ(rules->mPlayerNames[1], "Player2");
+    EXPECT_EQ(rules->mPlayers.mCharacters[1], 4);
+    EXPECT_EQ(rules->mPlayers.mPlayerNames[0], "Ada");
+    EXPECT_EQ(rules->mPlayers.mPlayerNames[1], "Player2");
 
     // Not a new game: the character the rules hold stays.
-    const int held = rules->mCharacters[0];
+    const int held = rules->mPlayers.mCharacters[0];
     board->ChoosePlayers(false);
-    EXPECT_EQ(rules->mCharacters[0], held);
+    EXPECT_EQ(rules->mPlayers.mCharacters[0], held);
     EXPECT_TRUE(rules->lastCharactersChosen);
 
     // Adventure: the stage's character while the adventure runs.
@@ -182,7 +182,7 @@ TEST_F(BoardFlowTest, PlayersByMode)
     host.currentStage = 2;
     board->mGameMode = GameModeAdventure;
     board->ChoosePlayers(true);
-    EXPECT_EQ(rules->mCharacters[0], GetCharacterOrder(2));
+    EXPECT_EQ(rules->mPlayers.mCharacters[0], GetCharacterOrder(2));
 
     // A challenge level with an opponent: two players, the second the computer.
     RefPtr<TrophyInfo> challenge(new TrophyInfo);
@@ -191,20 +191,20 @@ TEST_F(BoardFlowTest, PlayersByMode)
     board->mTrophy = challenge;
     board->mGameMode = GameModeChallenge;
     board->ChoosePlayers(true);
-    EXPECT_TRUE(rules->mDuel);
-    EXPECT_TRUE(rules->mComputer[1]);
-    EXPECT_EQ(rules->mSkill[1], 10);
-    EXPECT_EQ(rules->mCharacters[1], 3);
-    EXPECT_EQ(rules->mPlayerNames[1], "Computer");
+    EXPECT_TRUE(rules->mPlayers.mDuel);
+    EXPECT_TRUE(rules->mPlayers.mComputer[1]);
+    EXPECT_EQ(rules->mPlayers.mSkill[1], 10);
+    EXPECT_EQ(rules->mPlayers.mCharacters[1], 3);
+    EXPECT_EQ(rules->mPlayers.mPlayerNames[1], "Computer");
     EXPECT_FALSE(board->mCharacterForced);
 
     // A listed character without an opponent is forced on the player.
     challenge->mOpponents.clear();
     challenge->mCharacters = {7};
     board->ChoosePlayers(true);
-    EXPECT_FALSE(rules->mDuel);
+    EXPECT_FALSE(rules->mPlayers.mDuel);
     EXPECT_TRUE(board->mCharacterForced);
-    EXPECT_EQ(rules->mCharacters[0], 7);
+    EXPECT_EQ(rules->mPlayers.mCharacters[0], 7);
 }
 
 TEST_F(BoardFlowTest, ChallengeValuesAfterTheLoad)
@@ -231,19 +231,19 @@ TEST_F(BoardFlowTest, ChallengeValuesAfterTheLoad)
         challenge->mNumOrange = c.orange;
         challenge->mBalls = c.balls;
         challenge->mScoreReset = false;
-        rules->mDuel = c.twoPlayer;
-        rules->mBallsLeft = {c.ballsBefore, c.ballsBefore};
-        rules->mScores = {500, 600};
-        rules->mNumOrange = 11;
+        rules->mPlayers.mDuel = c.twoPlayer;
+        rules->mPlayers.mBallsLeft = {c.ballsBefore, c.ballsBefore};
+        rules->mPlayers.mScores = {500, 600};
+        rules->mSetup.mNumOrange = 11;
         board->mLivesLeft = 9;
         board->mLevelsStarted = c.levelsStarted;
         board->AfterLevelLoaded();
         EXPECT_EQ(board->mLivesLeft, c.expectedLives) << c.name;
-        EXPECT_EQ(rules->mNumOrange, c.expectedOrange) << c.name;
-        EXPECT_EQ(rules->mBallsLeft[0], c.expectedBalls) << c.name;
-        EXPECT_EQ(rules->mBallsLeft[1], c.expectedBalls) << c.name;
-        EXPECT_EQ(rules->mScores[0], c.levelsStarted == 1 ? 0 : 500) << c.name;
-        EXPECT_EQ(rules->mStyleShotsLeft[3], 2) << c.name;
+        EXPECT_EQ(rules->mSetup.mNumOrange, c.expectedOrange) << c.name;
+        EXPECT_EQ(rules->mPlayers.mBallsLeft[0], c.expectedBalls) << c.name;
+        EXPECT_EQ(rules->mPlayers.mBallsLeft[1], c.expectedBalls) << c.name;
+        EXPECT_EQ(rules->mPlayers.mScores[0], c.levelsStarted == 1 ? 0 : 500) << c.name;
+        EXPECT_EQ(rules->mSetup.mStyleShotsLeft[3], 2) << c.name;
         EXPECT_EQ(rules->calls.back(), "StartLevel challenge") << c.name;
     }
 }
@@ -275,7 +275,7 @@ TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
     host.currentLevel = "_meadow";
     host.profile = true;
     host.songCount = 2;
-    rules->mReplay = true;
+    rules->mSetup.mReplay = true;
     board->StartLevel(false);
     EXPECT_EQ(board->mLevelsStarted, 1);
     EXPECT_EQ(board->mGameMode, GameModeAdventure);

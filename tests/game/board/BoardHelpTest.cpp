@@ -6,6 +6,7 @@
 #include "game/board/InterfaceMgr.h"
 #include "game/presentation/SpeechBubble.h"
 #include "game/content/StyleShots.h"
+#include "tests/support/RulesTestSeam.h"
 
 namespace Kova::Test {
 namespace {
@@ -60,13 +61,13 @@ TEST_F(BoardHelpTest, ObjectiveLines)
          [this] {
              challenge->mNoForceWin = true;
              challenge->mScoreReq = 250000;
-             rules->mScores[0] = 10000;
+             rules->mPlayers.mScores[0] = 10000;
          },
          {"^880000^You still need 240,000 points.^oldclr^"}},
         {"score reached",
          [this] {
              challenge->mScoreReq = 1000;
-             rules->mScores[0] = 1000;
+             rules->mPlayers.mScores[0] = 1000;
          },
          {orange, "^008800^You have at least 1,000 points.^oldclr^"}},
         {"two levels to go",
@@ -87,25 +88,25 @@ TEST_F(BoardHelpTest, ObjectiveLines)
         {"ceiling, 40,000 under",
          [this] {
              challenge->mScoreCeil = 100000;
-             rules->mScores[0] = 60000;
+             rules->mPlayers.mScores[0] = 60000;
          },
          {orange, "^888800^Watch out! You're only 40,000 points under the max!^oldclr^"}},
         {"ceiling, 60,000 under",
          [this] {
              challenge->mScoreCeil = 100000;
-             rules->mScores[0] = 40000;
+             rules->mPlayers.mScores[0] = 40000;
          },
          {orange, "^008800^You're 60,000 points under the max.^oldclr^"}},
         {"ceiling, at it",
          [this] {
              challenge->mScoreCeil = 100000;
-             rules->mScores[0] = 100000;
+             rules->mPlayers.mScores[0] = 100000;
          },
          {orange, "^888800^Watch out! You're only 0 points under the max!^oldclr^"}},
         {"ceiling, above it",
          [this] {
              challenge->mScoreCeil = 100000;
-             rules->mScores[0] = 101500;
+             rules->mPlayers.mScores[0] = 101500;
          },
          {orange, "^880000^You're 1,500 points above the max.^oldclr^"}},
         {"style points and unique style shots",
@@ -120,7 +121,7 @@ TEST_F(BoardHelpTest, ObjectiveLines)
         SCOPED_TRACE(c.name);
         *challenge = TrophyInfo{};
         challenge->mLevels = {"spiral"};
-        rules->mScores = {0, 0};
+        rules->mPlayers.mScores = {0, 0};
         board->mChallengeLevel = 0;
         c.set();
         EXPECT_EQ(Lines(), c.lines);
@@ -162,8 +163,8 @@ TEST_F(BoardHelpTest, StyleShotLinesAndThePluralRule)
         {0, 0, "^880000^You have at least 3 " + plainName + "s.", "^880000^You have at least 2 " + sName + "."},
     };
     for (const Case& c : cases) {
-        rules->mStyleShotsLeft[static_cast<std::size_t>(plain)] = c.plainLeft;
-        rules->mStyleShotsLeft[static_cast<std::size_t>(endsInS)] = c.sLeft;
+        rules->mSetup.mStyleShotsLeft[static_cast<std::size_t>(plain)] = c.plainLeft;
+        rules->mSetup.mStyleShotsLeft[static_cast<std::size_t>(endsInS)] = c.sLeft;
         const std::vector<std::string> expected =
             plain < endsInS ? std::vector<std::string>{c.plainLine, c.sLine} : std::vector<std::string>{c.sLine, c.plainLine};
         EXPECT_EQ(Lines(), expected);
@@ -174,7 +175,7 @@ TEST_F(BoardHelpTest, HoveringThePanels)
 {
     ShowAndStart();
     host.challengeBests[5] = 123456;
-    rules->mScores[0] = 0;
+    rules->mPlayers.mScores[0] = 0;
     challenge->mScoreReq = 5000;
     SetMouse(LeftX, PanelY);
     board->Update();
@@ -185,7 +186,7 @@ TEST_F(BoardHelpTest, HoveringThePanels)
     EXPECT_NE(shown.find("5,000"), std::string::npos);
 
     // An open bubble keeps its numbers.
-    rules->mScores[0] = 1000;
+    rules->mPlayers.mScores[0] = 1000;
     board->Update();
     EXPECT_EQ(board->mHelpBubble->text, shown);
     EXPECT_TRUE(board->mClosingBubbles.empty());
@@ -218,10 +219,10 @@ TEST_F(BoardHelpTest, NoBubblesInFeverReplayOrIntro)
     ShowAndStart();
     SetMouse(LeftX, PanelY);
     for (const auto& set : std::vector<std::function<void(bool)>>{
-             [this](bool on) { rules->mFever = on; },
-             [this](bool on) { rules->mReplay = on; },
-             [this](bool on) { rules->mState = on ? RulesLevelIntro : RulesIdle; },
-             [this](bool on) { rules->mState = on ? RulesWaitForDialogs : RulesIdle; },
+             [this](bool on) { RulesTestSeam::FlowOf(*rules).mFever = on; },
+             [this](bool on) { rules->mSetup.mReplay = on; },
+             [this](bool on) { RulesTestSeam::FlowOf(*rules).mState = on ? RulesLevelIntro : RulesIdle; },
+             [this](bool on) { RulesTestSeam::FlowOf(*rules).mState = on ? RulesWaitForDialogs : RulesIdle; },
          }) {
         board->DismissHelpBubbles(true);
         board->Update();
@@ -264,7 +265,7 @@ TEST_F(BoardHelpTest, PanelHighlightsOnlyInChallenges)
 TEST_F(BoardHelpTest, ClicksOnABubbleStayWithTheBubble)
 {
     ShowAndStart();
-    rules->mState = RulesAiming;
+    RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     board->ShowHelpBubble("Hello", 3, 2);
     ASSERT_NE(board->mHelpBubble, nullptr);
     const Rect rect = board->mHelpBubble->GetRect();

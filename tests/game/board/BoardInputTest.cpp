@@ -6,6 +6,7 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "game/board/LevelEditor.h"
 #include "game/board/ReplayDialog.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <functional>
 
@@ -88,9 +89,9 @@ TEST_F(BoardInputTest, WhatReachesTheRules)
          true},
         {"release during a replay",
          [](BoardInputTest& t, Board& b) {
-             t.rules->mReplay = true;
+             t.rules->mSetup.mReplay = true;
              b.MouseUp(300, 300, 1);
-             t.rules->mReplay = false;
+             t.rules->mSetup.mReplay = false;
          },
          {},
          false},
@@ -190,7 +191,7 @@ TEST_F(BoardInputTest, ReplayButtonOnlyWhenAReplayCanStart)
     };
     for (const auto& c : cases) {
         manager().RemoveChild(board->mReplayDialog.get());
-        rules->mState = c.state;
+        RulesTestSeam::FlowOf(*rules).mState = c.state;
         board->mMatch.replay.snapshots.clear();
         if (c.snapshot)
             board->mMatch.replay.snapshots.push_back(std::make_unique<DataWriter>());
@@ -201,7 +202,7 @@ TEST_F(BoardInputTest, ReplayButtonOnlyWhenAReplayCanStart)
     }
 
     // Shown already: the click does nothing more.
-    rules->mState = RulesAiming;
+    RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     board->mZoomFrames = 0;
     board->mExitTransition = false;
     board->mMatch.replay.snapshots.push_back(std::make_unique<DataWriter>());

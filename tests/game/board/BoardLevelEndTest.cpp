@@ -39,7 +39,7 @@ public:
             return r;
         });
         board->mLevelPath = "levels/spiral.dat";
-        rules->mNumOrange = 25;
+        rules->mSetup.mNumOrange = 25;
         challenge = new TrophyInfo;
         challenge->mId = 12;
         challenge->mLevels = {"spiral", "tower"};
@@ -130,7 +130,7 @@ TEST_F(BoardLevelEndTest, ChallengeConditions)
     PlayChallenge();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rules->mScores[0] = c.score;
+        rules->mPlayers.mScores[0] = c.score;
         challenge->mScoreReq = c.scoreReq;
         challenge->mScoreCeil = c.scoreCeil;
         challenge->mNoForceWin = c.noForceWin;
@@ -147,9 +147,9 @@ TEST_F(BoardLevelEndTest, StyleRequirements)
 {
     PlayChallenge();
     challenge->mStyleShots[3] = 2;
-    rules->mStyleShotsLeft[3] = 1;
+    rules->mSetup.mStyleShotsLeft[3] = 1;
     EXPECT_FALSE(board->StyleRequirementsMet());
-    rules->mStyleShotsLeft[3] = 0;
+    rules->mSetup.mStyleShotsLeft[3] = 0;
     EXPECT_TRUE(board->StyleRequirementsMet());
     challenge->mUniqueStyleShotsReq = 4;
     challenge->mStyleScoreReq = 5000;
@@ -196,7 +196,7 @@ TEST_F(BoardLevelEndTest, ChallengeBestValues)
         challenge->mScoreReq = c.scoreReq;
         challenge->mScoreCeil = c.scoreCeil;
         challenge->mStyleScoreReq = c.styleScoreReq;
-        rules->mScores[0] = c.score;
+        rules->mPlayers.mScores[0] = c.score;
         board->RecordLevelScores();
         int best = -1;
         host.GetChallengeBest(12, best);
@@ -208,7 +208,7 @@ TEST_F(BoardLevelEndTest, ChallengeBestValues)
     host.challengeBests.clear();
     challenge->mScoreReq = challenge->mScoreCeil = challenge->mStyleScoreReq = 0;
     rules->done = false;
-    rules->mScores[0] = 500;
+    rules->mPlayers.mScores[0] = 500;
     board->RecordLevelScores();
     EXPECT_TRUE(host.challengeBests.empty());
     challenge->mNoForceWin = true;
@@ -220,7 +220,7 @@ TEST_F(BoardLevelEndTest, HighScoresOnlyForQualifyingLevels)
 {
     host.referenceScores["spiral"] = 30000;
     board->mGameMode = GameModeQuickPlay;
-    rules->mScores[0] = 45000;
+    rules->mPlayers.mScores[0] = 45000;
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -228,24 +228,24 @@ TEST_F(BoardLevelEndTest, HighScoresOnlyForQualifyingLevels)
     };
     const std::vector<Case> cases = {
         {"standard level", [] {}, true},
-        {"20 orange pegs", [this] { rules->mNumOrange = 20; }, false},
-        {"no orange pegs", [this] { rules->mNumOrange = 0; }, true},
+        {"20 orange pegs", [this] { rules->mSetup.mNumOrange = 20; }, false},
+        {"no orange pegs", [this] { rules->mSetup.mNumOrange = 0; }, true},
         {"developer tools", [this] { host.debugUsed = true; }, false},
-        {"clear mode", [this] { rules->mClearMode = true; }, false},
+        {"clear mode", [this] { rules->mSetup.mClearMode = true; }, false},
         {"lasting power", [this] { rules->permanentPower = 3; }, false},
         {"demonstration", [this] { board->mGameMode = GameModeDemonstration; }, false},
-        {"computer player", [this] { rules->mComputer[0] = true; }, false},
+        {"computer player", [this] { rules->mPlayers.mComputer[0] = true; }, false},
         {"no level name", [this] { board->mLevelPath.clear(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host.records.clear();
-        rules->mNumOrange = 25;
+        rules->mSetup.mNumOrange = 25;
         host.debugUsed = false;
-        rules->mClearMode = false;
+        rules->mSetup.mClearMode = false;
         rules->permanentPower = 0;
         board->mGameMode = GameModeQuickPlay;
-        rules->mComputer[0] = false;
+        rules->mPlayers.mComputer[0] = false;
         board->mLevelPath = "levels/spiral.dat";
         c.change();
         board->RecordLevelScores();
@@ -257,14 +257,14 @@ TEST_F(BoardLevelEndTest, HighScoresOnlyForQualifyingLevels)
 
 TEST_F(BoardLevelEndTest, DuelRecord)
 {
-    rules->mDuel = true;
+    rules->mPlayers.mDuel = true;
     rules->stats[0].mShots = 4;
     rules->stats[1].mShots = 6;
     host.duel.lastWinner = 0;
     host.duel.streak = 3;
     host.duel.totals = {999999990, 20};
 
-    rules->mScores = {500, 500};
+    rules->mPlayers.mScores = {500, 500};
     board->RecordDuelResult();
     EXPECT_EQ(host.duel.wins, (std::array<int, 2>{0, 0}));
     EXPECT_EQ(host.duel.lastWinner, -1);
@@ -272,7 +272,7 @@ TEST_F(BoardLevelEndTest, DuelRecord)
     EXPECT_EQ(host.duel.totals, (std::array<int, 2>{999999990 + 500, 520}));
     EXPECT_EQ(host.duel.stats[1].mShots, 6);
 
-    rules->mScores = {100, 700};
+    rules->mPlayers.mScores = {100, 700};
     board->RecordDuelResult();
     EXPECT_EQ(host.duel.wins, (std::array<int, 2>{0, 1}));
     EXPECT_EQ(host.duel.lastWinner, 1);
@@ -295,7 +295,7 @@ TEST_F(BoardLevelEndTest, RecordCallsComeInOrder)
     host.gameMode = GameModeAdventure;
     rules->won = true;
     rules->clearBonus = 10000;
-    rules->mScores[0] = 45000;
+    rules->mPlayers.mScores[0] = 45000;
     rules->stats[0].mShots = 9;
     board->OnLevelEnd();
     const std::vector<std::string> adventure = {

@@ -9,6 +9,7 @@
 #include "game/board/EndLevelDialog.h"
 #include "game/board/ReplayDialog.h"
 #include "game/physics/Gun.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,7 @@ public:
     using ScriptedRules::ScriptedRules;
     void Sync(DataSync& sync) override
     {
-        sync.SyncInt32(mState);
+        sync.SyncInt32(mFlow.mState);
         sync.SyncInt32(updates);
     }
     void SyncBallTrack(DataSync& sync) override
@@ -95,7 +96,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
 {
     Shoot(-1.7f, 40);
     Shoot(-1.5f, 25);
-    ASSERT_EQ(rules->mState, RulesBallInPlay);
+    ASSERT_EQ(rules->GetFlow().mState, RulesBallInPlay);
     const std::vector<std::uint8_t> live = Capture();
     SaveFuzzSeed("SavedGame", "ball_in_play", live);
     const std::string liveHash = HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun);
@@ -105,7 +106,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     board->PlayReplaySnapshot(0);
     ASSERT_NE(board->mMatch.replay.liveState, nullptr);
     EXPECT_EQ(BytesOf(*board->mMatch.replay.liveState), live);
-    EXPECT_TRUE(rules->mReplay);
+    EXPECT_TRUE(rules->mSetup.mReplay);
     EXPECT_EQ(board->mReplayCatchUp, 50);
     EXPECT_FALSE(board->mEndLevelDialog->mVisible);
     EXPECT_TRUE(app.widgetManager->HasChild(board->mReplayDialog.get()));
@@ -124,7 +125,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
 
     board->StopReplay();
     EXPECT_EQ(board->mMatch.replay.liveState, nullptr);
-    EXPECT_FALSE(rules->mReplay);
+    EXPECT_FALSE(rules->mSetup.mReplay);
     EXPECT_EQ(board->mStepCounter, liveSteps);
     EXPECT_EQ(HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun), liveHash);
     EXPECT_EQ(Capture(), live);
@@ -138,10 +139,10 @@ TEST_F(BoardReplayTest, StoppingWithoutLiveStateOnlyEndsTheReplayFlag)
 {
     for (const int state : {RulesIdle, RulesAiming}) {
         rules->calls.clear();
-        rules->mState = state;
-        rules->mReplay = true;
+        RulesTestSeam::FlowOf(*rules).mState = state;
+        rules->mSetup.mReplay = true;
         board->StopReplay();
-        EXPECT_FALSE(rules->mReplay);
+        EXPECT_FALSE(rules->mSetup.mReplay);
         EXPECT_EQ(rules->calls, state == RulesIdle ? std::vector<std::string>{"StartTurn"}
                                                    : std::vector<std::string>{});
     }
@@ -261,7 +262,7 @@ TEST_F(BoardReplayTest, ReplayFilesLoadByTheirVersion)
     // A loaded snapshot plays.
     board->PlayReplaySnapshot(0);
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_TRUE(rules->mReplay);
+    EXPECT_TRUE(rules->mSetup.mReplay);
     board->StopReplay();
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/RulesHarness.h"
 #include "tests/support/ScriptedWorld.h"
 #include "tests/support/SilentSoundManager.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,9 @@ void StartAiming(RulesHarness& harness)
     ASSERT_TRUE(harness.LoadLevelBytes(MakePegFixtureLevel()));
     harness.Logic().SkipIntro();
     ASSERT_TRUE(harness.RunUntilState(RulesAiming, 400));
-    for (int i = 0; i < 100 && harness.Logic().mLoadDelay != 0; ++i)
+    for (int i = 0; i < 100 && harness.Logic().GetAim().mLoadDelay != 0; ++i)
         harness.Step();
-    ASSERT_EQ(harness.Logic().mLoadDelay, 0);
+    ASSERT_EQ(harness.Logic().GetAim().mLoadDelay, 0);
 }
 
 // The harness's board shown in the application's widget manager, for the mouse position.
@@ -72,10 +73,10 @@ TEST(BoardRulesAnswers, AWonAdventureLevelIsRecordedAsBeaten)
         ASSERT_TRUE(harness.StartDataLevel("levels/first_light.dat", GameModeAdventure));
         LogicMgr& logic = harness.Logic();
         if (won)
-            logic.mOrangePegs.clear();
-        logic.mBallsLeft = {0, 0};
+            RulesTestSeam::LevelOf(logic).mOrangePegs.clear();
+        logic.mPlayers.mBallsLeft = {0, 0};
         logic.StartTurn(true);
-        ASSERT_EQ(logic.mState, RulesLevelOver);
+        ASSERT_EQ(logic.GetFlow().mState, RulesLevelOver);
         const std::vector<std::string>& records = harness.host.records;
         EXPECT_EQ(std::count(records.begin(), records.end(), "Beaten first_light 0"), won ? 1 : 0);
     }
@@ -119,12 +120,12 @@ TEST(BoardRulesAnswers, AClickWhileAChallengePanelIsLitIsFiltered)
     shown.SetMouse(400, 300); // into the field while the panel fades
     board.mMouseInPlayArea = true;
     board.MouseDown(400, 300, 1);
-    EXPECT_FALSE(logic.mFireRequested);
+    EXPECT_FALSE(logic.GetAim().mFireRequested);
 
     board.UpdateObjectiveText();
     ASSERT_EQ(board.mInterfaceMgr->GetPanelHighlight(0), 0.0f);
     board.MouseDown(400, 300, 1);
-    EXPECT_TRUE(logic.mFireRequested);
+    EXPECT_TRUE(logic.GetAim().mFireRequested);
 }
 
 TEST(BoardRulesAnswers, SlowMotionOffEndsTheSighAndClearsTheFlag)
@@ -137,19 +138,19 @@ TEST(BoardRulesAnswers, SlowMotionOffEndsTheSighAndClearsTheFlag)
     harness.PlaceBall(300, 60, 2, 0);
     logic.StartSlowMotion();
     ASSERT_TRUE(harness.board->mSlowMotion);
-    ASSERT_TRUE(logic.mSlowMotionDone);
+    ASSERT_TRUE(logic.GetLevel().mSlowMotionDone);
 
     // The ramp back plays the sigh near full speed; reaching it ends slow motion.
     const SoundInstance* sigh = nullptr;
     for (int i = 0; i < 400 && harness.board->mSlowMotion; ++i) {
         harness.Step();
-        if (logic.mSighSound != nullptr)
-            sigh = logic.mSighSound;
+        if (logic.GetPresentation().mSighSound != nullptr)
+            sigh = logic.GetPresentation().mSighSound;
     }
     ASSERT_FALSE(harness.board->mSlowMotion);
     ASSERT_NE(sigh, nullptr);
-    EXPECT_FALSE(logic.mSlowMotionDone);
-    EXPECT_EQ(logic.mSighSound, nullptr);
+    EXPECT_FALSE(logic.GetLevel().mSlowMotionDone);
+    EXPECT_EQ(logic.GetPresentation().mSighSound, nullptr);
     harness.Run(200);
     EXPECT_TRUE(static_cast<const RecordingSoundInstance*>(sigh)->released) << "the sigh faded out";
     harness.app.sounds = nullptr;

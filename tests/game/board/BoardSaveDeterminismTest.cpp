@@ -10,6 +10,7 @@
 #include "framework/resources/DataSync.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,9 @@ public:
     void Sync(DataSync& sync) override
     {
         sync.SyncInt32(updates);
-        sync.SyncInt32(mState);
-        sync.SyncInt32(mStateSteps);
-        sync.SyncInt32(mScores[0]);
+        sync.SyncInt32(mFlow.mState);
+        sync.SyncInt32(mFlow.mStateSteps);
+        sync.SyncInt32(mPlayers.mScores[0]);
     }
 };
 
@@ -58,8 +59,8 @@ TEST(BoardSaveDeterminism, ResumedGameReachesTheSameState)
         Board board(host, MakeRules(&rules));
         ASSERT_TRUE(board.LoadLevel("levels/_pegs.dat"));
         board.mGameMode = GameModeQuickPlay;
-        rules->mState = RulesBallInPlay;
-        rules->mScores[0] = 10;
+        RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
+        rules->mPlayers.mScores[0] = 10;
         board.AdvanceFadeCurves();
         for (int i = 0; i < StepsBeforeSave; ++i)
             board.Update();
@@ -113,7 +114,7 @@ TEST(BoardSaveDeterminism, BallsMadeAfterResumingTakeTheUnbrokenRunsIds)
         Board board(host, MakeRules(&rules, shots));
         ASSERT_TRUE(board.LoadLevel("levels/_pegs.dat"));
         board.mGameMode = GameModeQuickPlay;
-        rules->mState = RulesBallInPlay;
+        RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
         board.AdvanceFadeCurves();
         for (int i = 0; i < SaveAt; ++i)
             board.Update();

@@ -13,6 +13,7 @@
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +30,7 @@ public:
     using ScriptedRules::ScriptedRules;
     void Sync(DataSync& sync) override
     {
-        sync.SyncInt32(mState);
+        sync.SyncInt32(mFlow.mState);
         sync.SyncInt32(stats.mShots);
     }
     void StartResumedLevel() override { calls.push_back("StartResumedLevel"); }
@@ -131,7 +132,7 @@ TEST_F(BoardStateTest, SavedStateReadIntoAFreshBoardIsTheSameGame)
     EXPECT_EQ(fresh->mZoomFrames, 12);
     EXPECT_EQ(fresh->mTrophy.Get(), challenge.Get());
     EXPECT_EQ(fresh->mLevelPath, "levels/_pegs.dat");
-    EXPECT_EQ(freshRules->mState, RulesBallInPlay);
+    EXPECT_EQ(freshRules->GetFlow().mState, RulesBallInPlay);
     // Written again, the resumed game is the same stream byte for byte.
     EXPECT_EQ(BytesOf(*fresh->CaptureReplaySnapshot()), saved);
 }
@@ -487,14 +488,14 @@ TEST_F(BoardStateTest, WhatCountsAsAGameInProgress)
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " score " << c.score0 << "/" << c.score1);
         host.profile = c.profile;
         board->mGameMode = c.mode;
-        rules->mScores = {c.score0, c.score1};
+        rules->mPlayers.mScores = {c.score0, c.score1};
         board->mChallengeLevel = c.challengeLevel;
         EXPECT_EQ(board->HasGameInProgress(), c.expected);
     }
 
     // At the level's end only a challenge run that goes on counts.
     RefPtr<TrophyInfo> challenge(new TrophyInfo);
-    rules->mState = RulesLevelOver;
+    RulesTestSeam::FlowOf(*rules).mState = RulesLevelOver;
     host.profile = true;
     for (int kind = 0; kind <= 6; ++kind) {
         SCOPED_TRACE(kind);
@@ -539,7 +540,7 @@ TEST_F(BoardStateTest, AGameSavedWhileChoosingCharactersAsksAgain)
 {
     ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
     board->mGameMode = GameModeQuickPlay;
-    rules->mState = RulesWaitForDialogs;
+    RulesTestSeam::FlowOf(*rules).mState = RulesWaitForDialogs;
     const std::vector<std::uint8_t> saved = BytesOf(*board->CaptureReplaySnapshot());
     StateRules* freshRules = nullptr;
     std::unique_ptr<Board> fresh = MakeBoard(&freshRules);
@@ -567,7 +568,7 @@ TEST_F(BoardStateTest, LevelStatsAreCommittedOncePerLevel)
     for (const Case& c : cases) {
         host.records.clear();
         board->mStatsCommitted = false;
-        rules->mDuel = c.duel;
+        rules->mPlayers.mDuel = c.duel;
         rules->stats.mShots = c.shots;
         board->mGameMode = c.mode;
         host.gameMode = c.mode;

@@ -10,6 +10,7 @@
 #include "game/physics/Gun.h"
 #include "game/rules/CharacterMgr.h"
 #include "game/content/PowerType.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <algorithm>
 
@@ -76,8 +77,8 @@ TEST_F(BoardUpdateTest, SubStepsPerUpdate)
         {"queued extra steps and the speed-up", true, RulesAiming, false, 300, 300, 2, 10, true},
     };
     for (const auto& c : cases) {
-        rules->mState = c.state;
-        rules->mReplay = c.replay;
+        RulesTestSeam::FlowOf(*rules).mState = c.state;
+        rules->mSetup.mReplay = c.replay;
         HoldRightButton(c.rightHeld);
         SetMouse(c.mouseX, c.mouseY);
         board->mExtraSteps = c.extra;
@@ -94,7 +95,7 @@ TEST_F(BoardUpdateTest, OnlyTheLastSubStepRunsTheLauncherCollisionsAndRemoval)
     Ball* gone = AddBall(300, 700);
     std::vector<bool> present;
     rules->onUpdate = [&] { present.push_back(board->FindPhysObj(gone, false) < board->mMatch.world.mPhysObjs.size()); };
-    rules->mState = RulesAiming;
+    RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     HoldRightButton(true);
     const int tick = board->mMatch.world.mGun->mTick;
     EXPECT_EQ(SubStepsOfOneUpdate(), 8);
@@ -103,7 +104,7 @@ TEST_F(BoardUpdateTest, OnlyTheLastSubStepRunsTheLauncherCollisionsAndRemoval)
     EXPECT_EQ(board->mMatch.world.mGun->mTick, tick + 1);
 
     // With the ball in play every sub-step runs them.
-    rules->mState = RulesBallInPlay;
+    RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     HoldRightButton(false);
     board->mExtraSteps = 2;
     EXPECT_EQ(SubStepsOfOneUpdate(), 3);
@@ -137,7 +138,7 @@ TEST_F(BoardUpdateTest, NoSubStepBeforeTheTitleCardIsAFifthIn)
 TEST_F(BoardUpdateTest, BallsLeaveOnlyWhollyOutsideTheGrownField)
 {
     board->mMatch.world.SetGravity(0);
-    rules->mState = RulesBallInPlay;
+    RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     const struct {
         float x, y;
         bool leaves;
@@ -158,7 +159,7 @@ TEST_F(BoardUpdateTest, SlowMotionRunsEveryTenthSubStepThenRampsBack)
 {
     RefPtr<ProbeObj> probe(new ProbeObj);
     board->AddPhysObj(probe.Get());
-    rules->mSlowMotionAllowed = true;
+    RulesTestSeam::FlowOf(*rules).mSlowMotionAllowed = true;
     rules->StartSlowMotion();
     const int counter = board->mStepCounter;
     for (int i = 0; i < 10; ++i)
@@ -193,7 +194,7 @@ TEST_F(BoardUpdateTest, LookAheadStartsSlowMotionForABallAboutToHitTheLastTarget
     peg->SetRadius(10);
     peg->Teleport(300, 300);
     board->AddPhysObj(peg.Get());
-    rules->mState = RulesBallInPlay;
+    RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->targetPegsLeft = 1;
     rules->lastTarget = peg.Get();
 
@@ -203,7 +204,7 @@ TEST_F(BoardUpdateTest, LookAheadStartsSlowMotionForABallAboutToHitTheLastTarget
     EXPECT_FALSE(board->mSlowMotion);
 
     // Heading away: nothing.
-    rules->mSlowMotionAllowed = true;
+    RulesTestSeam::FlowOf(*rules).mSlowMotionAllowed = true;
     ball->Teleport(300, 240);
     ball->SetVelocity(0, -3);
     board->Update();
@@ -236,9 +237,9 @@ TEST_F(BoardUpdateTest, SpaceBlastLooksAheadAtGreenPegsNearTheTargets)
     board->AddPhysObj(green.Get());
     RefPtr<Ball> target(new Ball(true));
     target->Teleport(360, 300);
-    rules->mState = RulesBallInPlay;
-    rules->mSlowMotionAllowed = true;
-    rules->mPlayerPowers = {PowerSpaceBlast, PowerNone};
+    RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
+    RulesTestSeam::FlowOf(*rules).mSlowMotionAllowed = true;
+    rules->mPlayers.mPlayerPowers = {PowerSpaceBlast, PowerNone};
     rules->targetPegsLeft = 4;
     rules->orangePegsLeft = 4;
     rules->greens = {green.Get()};
@@ -259,7 +260,7 @@ TEST_F(BoardUpdateTest, SpaceBlastLooksAheadAtGreenPegsNearTheTargets)
 
     // Another player's power arms nothing.
     board->SetSlowMotion(false, 250);
-    rules->mCurPlayer = 1;
+    rules->mPlayers.mCurPlayer = 1;
     ball->Teleport(300, 265);
     ball->SetVelocity(0, 3);
     board->Update();
@@ -270,7 +271,7 @@ TEST_F(BoardUpdateTest, ZoomGrowsInFiftySubStepsAndHolds)
 {
     board->mMatch.world.SetGravity(0);
     AddBall(300, 450);
-    rules->mState = RulesBallInPlay;
+    RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->StartSlowMotion();
     for (int i = 0; i < 49; ++i)
         board->Update();
@@ -303,7 +304,7 @@ TEST_F(BoardUpdateTest, TwoBallsNeverZoom)
     board->mMatch.world.SetGravity(0);
     AddBall(200, 300);
     AddBall(400, 300);
-    rules->mState = RulesBallInPlay;
+    RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->StartSlowMotion();
     board->Update();
     EXPECT_FALSE(board->mZoomRequested);
@@ -347,7 +348,7 @@ TEST_F(BoardUpdateTest, RunsWithTheApplicationsCharacterManager)
     withCharacters.Resize(0, 0, 800, 600);
     manager().AddChild(&withCharacters);
     withCharacters.AdvanceFadeCurves();
-    rules->mState = RulesBallInPlay;
+    RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->StartSlowMotion();
     for (int i = 0; i < 30; ++i)
         withCharacters.Update();
@@ -361,13 +362,13 @@ TEST_F(BoardUpdateTest, RunsWithTheApplicationsCharacterManager)
 
 TEST_F(BoardUpdateTest, ReplayButtonFollowsTheRulesAndTheSnapshots)
 {
-    rules->mState = RulesAiming;
+    RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     board->Update();
     EXPECT_TRUE(board->mReplayButton->mDisabled);
     board->mMatch.replay.snapshots.push_back(std::make_unique<DataWriter>());
     board->Update();
     EXPECT_FALSE(board->mReplayButton->mDisabled);
-    rules->mState = RulesBallInPlay;
+    RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     board->Update();
     EXPECT_TRUE(board->mReplayButton->mDisabled);
 }
@@ -384,7 +385,7 @@ TEST(BoardMatchInputTest, ABoardInNoManagerPlaysFromTheMatchInput)
     Board board(host, MakeScriptedRules(&rules));
     ASSERT_EQ(board.GetManager(), nullptr);
     board.AdvanceFadeCurves();
-    rules->mState = RulesAiming;
+    RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     rules->calls.clear();
 
     MatchInput& input = board.mMatch.input;

@@ -13,6 +13,7 @@
 #include "framework/graphics/Graphics.h"
 #include "tests/game/physics/ShapeDrawTestSupport.h"
 #include "tests/support/RecordingImage.h"
+#include "tests/support/RulesTestSeam.h"
 
 namespace Kova::Test {
 namespace {
@@ -32,7 +33,7 @@ public:
     std::unique_ptr<CharacterDialog> Make(int mode, bool duel)
     {
         board->mGameMode = mode;
-        rules->mDuel = duel;
+        rules->mPlayers.mDuel = duel;
         return std::make_unique<CharacterDialog>(*board);
     }
 
@@ -122,7 +123,7 @@ TEST_F(CharacterDialogTest, ARandomDuelPickIsRevealedBeforeTheStart)
 {
     host.openCharacterSlots = 11;
     auto dialog = Make(GameModeDuel, true);
-    rules->mState = RulesWaitForDialogs;
+    RulesTestSeam::FlowOf(*rules).mState = RulesWaitForDialogs;
     board->mMatch.dialogs.boardDialogUp = true;
     dialog->SelectSlot(1, CharacterDialog::RandomSlot);
     dialog->ButtonClicked(Dialog::YesButtonId);

@@ -120,7 +120,7 @@ TEST_F(EndLevelDialogTest, HeadersLabelsAndButtonsByResult)
         host.currentLevelIndex = 3;
         host.newUnlocks = c.notice ? 1 : 0;
         rules->won = c.won;
-        rules->mDuel = c.duel;
+        rules->mPlayers.mDuel = c.duel;
         if (c.mode == GameModeChallenge)
             board->mTrophy = challenge;
         Setup(c.mode, c.kind);
@@ -198,7 +198,7 @@ TEST_F(EndLevelDialogTest, TallyStepsInOrderWithItsPausesAndPitch)
     host.currentStage = 3;
     host.currentLevelIndex = 2;
     rules->won = true;
-    rules->mScores[0] = 9000;
+    rules->mPlayers.mScores[0] = 9000;
     rules->levelEndFacts.startScore = 1000;
     rules->stats.mFeverScore = 2000;
     rules->clearBonus = 3100;
@@ -256,7 +256,7 @@ TEST_F(EndLevelDialogTest, PitchRisesEveryTenthUpdateAndNothingPlaysWhenNothingS
 {
     host.profile = true;
     rules->won = true;
-    rules->mScores[0] = 60000;
+    rules->mPlayers.mScores[0] = 60000;
     host.currentStage = 3;
     host.currentLevelIndex = 2;
     Setup(GameModeAdventure, 0);
@@ -268,7 +268,7 @@ TEST_F(EndLevelDialogTest, PitchRisesEveryTenthUpdateAndNothingPlaysWhenNothingS
     EXPECT_EQ(d.mTallyPitch, 3.0f);
 
     // Everything at its target: no step, no rising sound.
-    rules->mScores[0] = 0;
+    rules->mPlayers.mScores[0] = 0;
     Setup(GameModeQuickPlay, 1);
     Dialog().mPause = 0;
     RunTally(30);
@@ -296,7 +296,7 @@ TEST_F(EndLevelDialogTest, ChallengeFailureReportsTheFirstUnmetCondition)
         challenge->mScoreCeil = c.scoreCeil;
         challenge->mClearLevel = c.clearLevel;
         challenge->mLives = c.lives;
-        rules->mScores[0] = c.score;
+        rules->mPlayers.mScores[0] = c.score;
         Setup(GameModeChallenge, 2);
         EXPECT_EQ(Dialog().mAdviceText, std::string(c.reason) + "Would you like to retry the challenge?");
     }

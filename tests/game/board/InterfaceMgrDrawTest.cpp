@@ -18,6 +18,7 @@
 #include "tests/support/Goldens.h"
 #include "tests/support/PictureGolden.h"
 #include "tests/support/RecordingScreen.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -336,12 +337,12 @@ TEST_F(InterfaceDrawTest, AStagePanelWithBallsMidDropAChaseAndAMeterAt80000Match
     ui().RefreshLevelInfo();
     ui().SetBallCount(12);
     rules->orangePegsLeft = 25;
-    rules->mState = RulesBallInPlay;
+    RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     ui().ResetFeverMeter();
     rules->orangePegsLeft = 10;
     rules->shotScore = 80000;
-    rules->mScores[0] = 81230;
-    rules->mBallsLeft[0] = 12;
+    rules->mPlayers.mScores[0] = 81230;
+    rules->mPlayers.mBallsLeft[0] = 12;
     ui().StartShotMeter(80000);
     for (int i = 0; i < 30; ++i)
         ui().Update();
@@ -368,13 +369,13 @@ TEST_F(InterfaceDrawTest, ADuelPanelNamesTheOpponentsCharacterUntilItHasShot)
     board->mCharacterMgr = &characters;
 
     board->mGameMode = GameModeDuel;
-    rules->mDuel = true;
-    rules->mPlayerNames = {"Ada", "Bo"};
-    rules->mCharacters = {0, 1};
-    rules->mBallsLeft = {1, 10};
-    rules->mState = RulesAiming;
-    rules->mStateSteps = 100;
-    rules->mScores = {1500, 98765};
+    rules->mPlayers.mDuel = true;
+    rules->mPlayers.mPlayerNames = {"Ada", "Bo"};
+    rules->mPlayers.mCharacters = {0, 1};
+    rules->mPlayers.mBallsLeft = {1, 10};
+    RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
+    RulesTestSeam::FlowOf(*rules).mStateSteps = 100;
+    rules->mPlayers.mScores = {1500, 98765};
     ui().FinishScoreRollup();
     const std::string log = DrawLog(false);
     EXPECT_NE(log.find("small \"Last Ball\""), std::string::npos);
@@ -400,7 +401,7 @@ TEST_F(InterfaceDrawTest, PanelTextsFollowTheModeAndNumbersAreGroupedAndRightAli
         EXPECT_NE(log.find(std::string("small \"") + c.upperLeft + "\" @128,20"), std::string::npos) << log;
         EXPECT_NE(log.find("small \"Top Score\" @508,20"), std::string::npos);
     }
-    rules->mScores[0] = 1234567;
+    rules->mPlayers.mScores[0] = 1234567;
     ui().FinishScoreRollup();
     // 9 characters of 6 pixels: 54 wide, under 101, so five further left.
     EXPECT_NE(DrawLog(false).find("score \"1,234,567\" @241,28"), std::string::npos);
@@ -420,7 +421,7 @@ TEST_F(InterfaceDrawTest, ChallengeProgressTexts)
     challenge->mStyleScoreReq = 25500;
     EXPECT_NE(DrawLog(false).find("small \"Chal. 0K/25K\""), std::string::npos);
     challenge->mStyleShots[3] = 2;
-    rules->mStyleShotsLeft[3] = 1;
+    rules->mSetup.mStyleShotsLeft[3] = 1;
     EXPECT_NE(DrawLog(false).find("small \"Chal. 1/2\""), std::string::npos);
     challenge->mLives = 3;
     board->mLivesLeft = 1;
@@ -441,7 +442,7 @@ TEST_F(InterfaceDrawTest, TheShotLabelFadesAndTakesItsRowAndTintFromTheBestShot)
         const char* tint;
     };
     for (const Case& c : {Case{74999, 0, "136,255,136"}, Case{75000, 1, "255,68,255"}, Case{125000, 2, "255,255,68"}}) {
-        rules->mState = RulesBallInPlay;
+        RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
         rules->shotScore = c.best;
         ui().StartShotMeter(c.best);
         ui().Update();
@@ -458,7 +459,7 @@ TEST_F(InterfaceDrawTest, TheShotLabelFadesAndTakesItsRowAndTintFromTheBestShot)
         ui().Reset();
     }
 
-    rules->mState = RulesAiming;
+    RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     ui().StartShotMeter(0);
     const auto labelAlpha = [&](int t) {
         while (ui().GetShotMeterTimer() < t && ui().GetShotMeterTimer() != 0)

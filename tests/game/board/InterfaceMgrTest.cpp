@@ -8,6 +8,7 @@
 #include "game/content/ResourceIds.h"
 #include "game/presentation/SoundMgr.h"
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -177,24 +178,24 @@ TEST_F(InterfaceTest, TheScoreRollsByTheBandOfItsGap)
         {0, 100001, 5000}, {500, 0, 400}, {20000, 0, 19000}, {300000, 0, 294000}, {1000, 995, 995},
     };
     for (const Case& c : cases) {
-        rules->mScores = {c.from, c.from};
+        rules->mPlayers.mScores = {c.from, c.from};
         ui().FinishScoreRollup();
-        rules->mScores = {c.to, c.to};
+        rules->mPlayers.mScores = {c.to, c.to};
         ui().Update();
         EXPECT_EQ(ui().GetShownScore(0), c.after) << c.from << " to " << c.to;
         EXPECT_EQ(ui().GetShownScore(1), c.after) << c.from << " to " << c.to;
     }
-    rules->mScores = {0, 0};
+    rules->mPlayers.mScores = {0, 0};
     ui().FinishScoreRollup();
-    rules->mScores = {50000, 0};
-    rules->mState = RulesLevelOver;
+    rules->mPlayers.mScores = {50000, 0};
+    RulesTestSeam::FlowOf(*rules).mState = RulesLevelOver;
     ui().Update();
     EXPECT_EQ(ui().GetShownScore(0), 5000) << "the level's end rolls fast";
 }
 
 TEST_F(InterfaceTest, TheShotMeterJumpsToItsThresholdsAndRollsByItsBands)
 {
-    rules->mState = RulesBallInPlay;
+    RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->shotScore = 100;
     ui().Update();
     EXPECT_EQ(ui().GetShownShotScore(), 10);
@@ -215,7 +216,7 @@ TEST_F(InterfaceTest, TheShotMeterJumpsToItsThresholdsAndRollsByItsBands)
     // Down from above 100,000 by 5000 and 1000 at once.
     ui().SetBallCount(0);
     rules->shotScore = 0;
-    rules->mState = RulesAiming; // only a shot in play moves the target
+    RulesTestSeam::FlowOf(*rules).mState = RulesAiming; // only a shot in play moves the target
     ui().StopFeverMeter();
     for (int i = 0; i < 500 && ui().GetShownShotScore() > 0; ++i)
         ui().Update();
@@ -225,7 +226,7 @@ TEST_F(InterfaceTest, TheShotMeterJumpsToItsThresholdsAndRollsByItsBands)
 
 TEST_F(InterfaceTest, TheShotMetersThousandStepStartsAtAGapOf25001)
 {
-    rules->mState = RulesBallInPlay;
+    RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     for (const auto& [score, after] : {std::pair{50001, 26000}, std::pair{50000, 25200}}) {
         ui().Reset();
         rules->shotScore = 25000;
@@ -241,7 +242,7 @@ TEST_F(InterfaceTest, TheShotMetersThousandStepStartsAtAGapOf25001)
     EXPECT_EQ(ui().GetShownShotScore(), 125000);
     ui().Update();
     EXPECT_EQ(ui().GetShownShotScore(), 130000);
-    rules->mState = RulesAiming;
+    RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     ui().StopFeverMeter();
     ui().Update();
     EXPECT_EQ(ui().GetShownShotScore(), 124000) << "a gap above 100,000 falls by 5000 and 1000";
@@ -324,7 +325,7 @@ TEST_F(InterfaceTest, TheReplayCoverOpensWhileTheButtonIsEnabled)
     Run(15);
     EXPECT_EQ(ui().GetReplayCover(), 10);
 
-    board->GetRules().mFever = true;
+    RulesTestSeam::FlowOf(board->GetRules()).mFever = true;
     board->mReplayButton->SetDisabled(false);
     Run(10);
     EXPECT_EQ(board->mReplayButton->mBlinkCountdown, 8 * 60 - 1) << "eight periods in the fever";
@@ -347,10 +348,10 @@ TEST_F(InterfaceTest, TheLinkFindsTheLastCounterBall)
 
 TEST_F(InterfaceTest, TheSavedFormRoundTripsAtEveryVersion)
 {
-    rules->mState = RulesBallInPlay;
+    RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->shotScore = 30000;
     rules->orangePegsLeft = 15;
-    rules->mScores = {4000, 300};
+    rules->mPlayers.mScores = {4000, 300};
     ui().SetBallCount(6);
     ui().AddBallsToCounter(2, false);
     ui().ResetFeverMeter();
@@ -372,7 +373,7 @@ TEST_F(InterfaceTest, TheSavedFormRoundTripsAtEveryVersion)
         Board other(otherHost, Kova::Test::MakeScriptedRules(nullptr));
         InterfaceMgr& read = *other.mInterfaceMgr;
         read.StartFeverMeterChase();
-        other.GetRules().mState = RulesIdle;
+        RulesTestSeam::FlowOf(other.GetRules()).mState = RulesIdle;
         Load(read, saved, version);
         EXPECT_EQ(Save(read, version), saved) << version;
         EXPECT_EQ(read.GetRowBrightness(1), 0) << "reading clears the rows' brightness";

@@ -15,6 +15,7 @@
 #include "tests/support/CatalogueFakes.h"
 #include "tests/support/BoardFakes.h"
 #include "tests/support/RulesFakeBoard.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +51,9 @@ TEST_F(BoardLinkTest, TheBoardRunsTheGameRulesWithOneTwoPlayerFlag)
 {
     auto* logic = dynamic_cast<LogicMgr*>(&board->GetRules());
     ASSERT_NE(logic, nullptr);
-    logic->mDuel = true;
+    logic->mPlayers.mDuel = true;
     EXPECT_TRUE(logic->IsDuel());
-    logic->mDuel = false;
+    logic->mPlayers.mDuel = false;
     EXPECT_FALSE(logic->IsDuel());
 }
 
@@ -109,7 +110,7 @@ TEST_F(BoardLinkTest, AChallengeWhoseGoalIsNotAWinIsDoneOnceItsRequirementsAreMe
 {
     auto& logic = static_cast<LogicMgr&>(board->GetRules());
     RefPtr<PhysObj> orange(new PhysObj());
-    logic.mOrangePegs.insert(orange);
+    RulesTestSeam::LevelOf(logic).mOrangePegs.insert(orange);
     RefPtr<TrophyInfo> challenge(new TrophyInfo);
     challenge->mNoForceWin = true;
     challenge->mStyleScoreReq = 100;
@@ -117,7 +118,7 @@ TEST_F(BoardLinkTest, AChallengeWhoseGoalIsNotAWinIsDoneOnceItsRequirementsAreMe
     board->mGameMode = GameModeChallenge;
     EXPECT_FALSE(link->IsChallengeGoalMet());
     EXPECT_FALSE(logic.IsLevelDone(false));
-    logic.mLevelStylePoints = 100;
+    RulesTestSeam::LevelOf(logic).mLevelStylePoints = 100;
     EXPECT_TRUE(link->IsChallengeGoalMet());
     EXPECT_TRUE(logic.IsLevelDone(false)) << "done at the turn's end";
     EXPECT_FALSE(logic.IsLevelDone(true)) << "not at once";
@@ -148,7 +149,7 @@ TEST_F(BoardLinkTest, BallCounterRollupAndMeters)
     EXPECT_FALSE(link->IsBallDropping()) << "without balls the launcher loads at once";
 
     BoardRules& rules = board->GetRules();
-    rules.mScores = {50, 0};
+    rules.mPlayers.mScores = {50, 0};
     link->HoldScoreRollup(3);
     link->HoldScoreRollup(1); // the longer wait holds
     for (int i = 0; i < 3; ++i) {
@@ -159,7 +160,7 @@ TEST_F(BoardLinkTest, BallCounterRollupAndMeters)
         Interface().Update();
     EXPECT_TRUE(Interface().IsScoreRollupDone());
     EXPECT_EQ(Interface().GetShownScore(0), 50);
-    rules.mScores[1] = 40;
+    rules.mPlayers.mScores[1] = 40;
     link->FinishScoreRollup();
     EXPECT_EQ(Interface().GetShownScore(1), 40);
 
@@ -193,8 +194,8 @@ TEST_F(BoardLinkTest, ObjectDrawingReadsTheCurrentBoard)
 {
     BoardRules& rules = board->GetRules();
     board->mBoardUpdateCount = 17;
-    rules.mFever = true;
-    rules.mDuel = true;
+    RulesTestSeam::FlowOf(rules).mFever = true;
+    rules.mPlayers.mDuel = true;
     EXPECT_EQ(GetBoardTick(), 0) << "no current board";
     EXPECT_FALSE(BoardInFeverFinale());
     EXPECT_FALSE(BoardIsDuel());
@@ -203,8 +204,8 @@ TEST_F(BoardLinkTest, ObjectDrawingReadsTheCurrentBoard)
     EXPECT_EQ(GetBoardTick(), 17);
     EXPECT_TRUE(BoardInFeverFinale());
     EXPECT_TRUE(BoardIsDuel());
-    rules.mFever = false;
-    rules.mDuel = false;
+    RulesTestSeam::FlowOf(rules).mFever = false;
+    rules.mPlayers.mDuel = false;
     EXPECT_FALSE(BoardInFeverFinale());
     EXPECT_FALSE(BoardIsDuel());
     SetCurrentBoard(nullptr);

@@ -19,12 +19,12 @@ TEST(MatchDialogs, AMatchWithoutAWindowWaitsForTheCharacterChoice)
     ASSERT_TRUE(harness.StartDataLevel("levels/first_light.dat", GameModeQuickPlay));
     ScriptedPlay intro(harness);
     intro.Play({}, 5000, RulesWaitForDialogs);
-    ASSERT_EQ(harness.Logic().mState, RulesWaitForDialogs);
+    ASSERT_EQ(harness.Logic().GetFlow().mState, RulesWaitForDialogs);
     const MatchDialogs& dialogs = harness.GetBoard().mMatch.dialogs;
     EXPECT_EQ(dialogs.openRequest, MatchDialogs::Request::Character);
     EXPECT_TRUE(dialogs.boardDialogUp);
     harness.Run(300);
-    EXPECT_EQ(harness.Logic().mState, RulesWaitForDialogs);
+    EXPECT_EQ(harness.Logic().GetFlow().mState, RulesWaitForDialogs);
 
     harness.AnswerStartDialogs();
     EXPECT_EQ(dialogs.openRequest, MatchDialogs::Request::None);
@@ -41,7 +41,7 @@ TEST(MatchDialogs, TheStageTipsAnswerOpensTheCharacterChoice)
     ASSERT_TRUE(harness.StartDataLevel("levels/first_light.dat", GameModeQuickPlay));
     ScriptedPlay intro(harness);
     intro.Play({}, 5000, RulesWaitForDialogs);
-    ASSERT_EQ(harness.Logic().mState, RulesWaitForDialogs);
+    ASSERT_EQ(harness.Logic().GetFlow().mState, RulesWaitForDialogs);
     Board& board = harness.GetBoard();
     const MatchDialogs& dialogs = board.mMatch.dialogs;
     EXPECT_EQ(dialogs.openRequest, MatchDialogs::Request::Stage);

@@ -12,6 +12,7 @@
 #include "game/presentation/DrawHelpers.h"
 #include "tests/game/physics/ShapeDrawTestSupport.h"
 #include "tests/support/BoardFakes.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ public:
             return made;
         });
         gun = board->mMatch.world.mGun.Get();
-        rules->mState = RulesAiming;
+        RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
         screen.is3D = [] { return IsDrawing3D(); };
     }
 
@@ -134,7 +135,7 @@ TEST_P(GunDrawTest, TheLongGuideAddsGhostBallsAndARibbonOnlyTheAcceleratedPathSt
     }
 
     // Not while the rules wait: the ribbon belongs to aiming and the shot.
-    rules->mState = RulesIdle;
+    RulesTestSeam::FlowOf(*rules).mState = RulesIdle;
     Draw();
     EXPECT_TRUE(screen.BlitsOf(point.get()).empty());
     EXPECT_TRUE(screen.BlitsOf(ribbon.get()).empty());

@@ -12,6 +12,7 @@
 #include "game/physics/PegInfo.h"
 #include "game/physics/World.h"
 #include "tests/support/PlainBoardHost.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -335,7 +336,7 @@ TEST(GunOnBoardTest, RulesStateDrivesTheGuides)
     BoardRules& rules = board.GetRules();
 
     board.LoadBallIntoGun(false);
-    rules.mState = RulesAiming;
+    RulesTestSeam::FlowOf(rules).mState = RulesAiming;
     gun.Update();
     EXPECT_FALSE(gun.mGuidePoints.empty());
 
@@ -349,8 +350,8 @@ TEST(GunOnBoardTest, RulesStateDrivesTheGuides)
                  {RulesShotEnd, 0, true}, {RulesAiming, 0, true}};
     for (const auto& c : cases) {
         gun.mLastShotSpeed = Gun::DefaultShotSpeed;
-        rules.mState = c.state;
-        rules.mStateSteps = c.steps;
+        RulesTestSeam::FlowOf(rules).mState = c.state;
+        RulesTestSeam::FlowOf(rules).mStateSteps = c.steps;
         gun.Update();
         EXPECT_EQ(gun.mLastShotSpeed == 0.0f, c.ends) << c.state << " " << c.steps;
     }

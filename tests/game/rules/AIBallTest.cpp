@@ -24,7 +24,7 @@ namespace {
 struct FakeSearch : AiSearchHost {
     explicit FakeSearch(LogicMgr& logic) : rules(logic) {}
     const ShotSearchRules& GetAiRules() const override { return rules; }
-    const std::list<RefPtr<PhysObj>>& GetAiPegs() const override { return rules.mLevelPegs; }
+    const std::list<RefPtr<PhysObj>>& GetAiPegs() const override { return rules.GetLevel().mLevelPegs; }
     // As the real search: the counter of the board the rules play on.
     int GetAiStepCounter() const override { return rules.GetBoard().GetStepCounter(); }
     CollisionMgr& GetAiCollision() override { return collision; }
@@ -67,8 +67,8 @@ struct AiFixture {
         // The level start deals purple and greens among the blues: keep the pegs as placed.
         for (const auto& [peg, type] : placed)
             peg->SetPegType(type);
-        rules.logic->mDuel = duel;
-        rules.logic->mComputer[static_cast<std::size_t>(rules.logic->mCurPlayer)] = computer;
+        rules.logic->mPlayers.mDuel = duel;
+        rules.logic->mPlayers.mComputer[static_cast<std::size_t>(rules.logic->mPlayers.mCurPlayer)] = computer;
         search = std::make_unique<FakeSearch>(*rules.logic);
         gAiMgr = search.get();
         gAiSkill = skill;

@@ -16,6 +16,7 @@
 #include "platform/DebugOutput.h"
 #include "tests/support/ScriptedWorld.h"
 #include "tests/support/RulesHarness.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -41,34 +42,34 @@ void KeepOranges(LogicMgr& logic, int n)
 {
     std::vector<RefPtr<PhysObj>> extra;
     int kept = 0;
-    for (const RefPtr<PhysObj>& peg : logic.mOrangePegs)
+    for (const RefPtr<PhysObj>& peg : logic.GetLevel().mOrangePegs)
         if (kept++ >= n)
             extra.push_back(peg);
     for (const RefPtr<PhysObj>& peg : extra) {
-        logic.mOrangePegs.erase(peg);
+        RulesTestSeam::LevelOf(logic).mOrangePegs.erase(peg);
         peg->SetPegType(PegTypeBlue);
-        logic.mOtherPegs.insert(peg);
+        RulesTestSeam::LevelOf(logic).mOtherPegs.insert(peg);
     }
 }
 
 int CountGreens(const LogicMgr& logic)
 {
     int n = 0;
-    for (const RefPtr<PhysObj>& peg : logic.mOtherPegs)
+    for (const RefPtr<PhysObj>& peg : logic.GetLevel().mOtherPegs)
         n += peg->mPegInfo && peg->mPegInfo->mPegType == PegTypeGreen ? 1 : 0;
     return n;
 }
 
 void GivePower(LogicMgr& logic, int power)
 {
-    const int player = logic.mCurPlayer & 1;
-    logic.mPlayerPowers[static_cast<std::size_t>(player)] = power;
+    const int player = logic.mPlayers.mCurPlayer & 1;
+    logic.mPlayers.mPlayerPowers[static_cast<std::size_t>(player)] = power;
     logic.PowerTurns(power, player) = 1;
 }
 
 void SetSkill(LogicMgr& logic, int skill)
 {
-    logic.mSkill[static_cast<std::size_t>(logic.mCurPlayer & 1)] = skill;
+    logic.mPlayers.mSkill[static_cast<std::size_t>(logic.mPlayers.mCurPlayer & 1)] = skill;
 }
 
 // Simulates the whole search and evaluates it, without the sub-step pacing.
@@ -138,7 +139,7 @@ TEST(AIMgr, ComputerCandidatesByOrangesAndSkill)
             << c.oranges << " oranges, skill " << c.skill;
         EXPECT_EQ(ai.mBalls.size(), ai.mAngles.size());
         int aimed = 0;
-        for (const RefPtr<PhysObj>& orange : logic.mOrangePegs)
+        for (const RefPtr<PhysObj>& orange : logic.GetLevel().mOrangePegs)
             aimed += std::count(ai.mAngles.begin(), ai.mAngles.end(), ai.AimAngleAt(*orange)) > 0 ? 1 : 0;
         EXPECT_EQ(aimed, c.perOrange > 0 ? c.oranges : 0);
         for (float a : ai.mAngles)
@@ -175,7 +176,7 @@ TEST(AIMgr, EvaluationRules)
         RulesHarness harness;
         StartLevel(harness, MakePegFixtureLevel());
         LogicMgr& logic = harness.Logic();
-        logic.mDuel = true;
+        logic.mPlayers.mDuel = true;
         SetSkill(logic, 1);
         AIMgr& ai = *harness.GetBoard().mAIMgr;
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
@@ -217,7 +218,7 @@ TEST(AIMgr, TimeBombSearchPlansTheDetonation)
     LogicMgr& logic = harness.Logic();
     GivePower(logic, PowerTimeBomb);
     SetSkill(logic, 1);
-    logic.mAiFlipAt = -5;
+    RulesTestSeam::AimOf(logic).mAiFlipAt = -5;
     AIMgr& ai = *harness.GetBoard().mAIMgr;
     ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
     EXPECT_EQ(ai.mStepLimit, AIMgr::TimeBombStepLimit);
@@ -226,12 +227,12 @@ TEST(AIMgr, TimeBombSearchPlansTheDetonation)
     RunSearch(ai);
     EXPECT_EQ(ai.mStepsDone, 1000);
     ASSERT_TRUE(ai.mBest);
-    EXPECT_EQ(logic.mAiFlipAt, -5) << "the search only reads the rules";
+    EXPECT_EQ(logic.GetAim().mAiFlipAt, -5) << "the search only reads the rules";
     logic.ApplyShotSearch(ai.TakeChoice());
     if (ai.mBest->mBombTick > 0)
-        EXPECT_EQ(logic.mAiFlipAt, ai.mBest->mBombTick);
+        EXPECT_EQ(logic.GetAim().mAiFlipAt, ai.mBest->mBombTick);
     else
-        EXPECT_EQ(logic.mAiFlipAt, -5);
+        EXPECT_EQ(logic.GetAim().mAiFlipAt, -5);
 }
 
 TEST(AIMgr, ChainLightningDelaysAndPruning)
@@ -315,9 +316,9 @@ TEST(AIMgr, CopyIsFaithfulToTheRealShot)
         Gun& gun = *board.mMatch.world.mGun;
         gun.SetAimAngle(centre.mAngle, true);
         gun.mSteadyAim = centre.mAngle;
-        logic.mAimAngle = centre.mAngle;
-        logic.mFireCocked = true;
-        logic.mCockTicks = 0;
+        RulesTestSeam::AimOf(logic).mAimAngle = centre.mAngle;
+        RulesTestSeam::AimOf(logic).mFireCocked = true;
+        RulesTestSeam::AimOf(logic).mCockTicks = 0;
         RefPtr<Ball> real;
         std::vector<Point> actualPath;
         std::vector<Point> actualPegs;
@@ -332,7 +333,7 @@ TEST(AIMgr, CopyIsFaithfulToTheRealShot)
                 actualPath.size() == static_cast<std::size_t>(AIBall::LifeSteps))
                 break; // left the field, or the simulated ball's life is over
             actualPath.push_back({real->mPos.x, real->mPos.y});
-            for (const RefPtr<PhysObj>& peg : logic.mHitPegs)
+            for (const RefPtr<PhysObj>& peg : logic.GetLevel().mHitPegs)
                 AddOnce(actualPegs, *peg);
         }
         ASSERT_TRUE(real) << degrees;
@@ -341,7 +342,7 @@ TEST(AIMgr, CopyIsFaithfulToTheRealShot)
         simulatedPath.resize(actualPath.size());
         EXPECT_EQ(simulatedPath, actualPath) << degrees;
         EXPECT_EQ(simulatedPegs, actualPegs) << degrees;
-        EXPECT_EQ(centre.mPegPoints, logic.mShotPegPoints) << degrees;
+        EXPECT_EQ(centre.mPegPoints, logic.GetShot().mShotPegPoints) << degrees;
     }
 }
 
@@ -383,11 +384,11 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
         }
     }
     EXPECT_EQ(ai.mStepsDone, limit + ai.mFireLead);
-    EXPECT_FALSE(logic.mFireCocked) << "the search only reads the rules";
+    EXPECT_FALSE(logic.GetAim().mFireCocked) << "the search only reads the rules";
     logic.ApplyShotSearch(ai.TakeChoice());
-    EXPECT_EQ(logic.mAimAngle, chosen);
+    EXPECT_EQ(logic.GetAim().mAimAngle, chosen);
     EXPECT_EQ(board.mMatch.world.mGun->mBarrelAngle, chosen);
-    EXPECT_TRUE(logic.mFireCocked);
+    EXPECT_TRUE(logic.GetAim().mFireCocked);
 }
 
 TEST(AIMgr, ShownPointSweepsWhileSimulating)
@@ -429,9 +430,9 @@ TEST(AIMgr, FallbackAimsAtTheDensestOrange)
     // oranges within 100 units wins.
     const PhysObj* densest = nullptr;
     int most = 0;
-    for (const RefPtr<PhysObj>& a : logic.mOrangePegs) {
+    for (const RefPtr<PhysObj>& a : logic.GetLevel().mOrangePegs) {
         int n = 0;
-        for (const RefPtr<PhysObj>& b : logic.mOrangePegs) {
+        for (const RefPtr<PhysObj>& b : logic.GetLevel().mOrangePegs) {
             const float dx = a->GetCenterX() - b->GetCenterX();
             const float dy = a->GetCenterY() - b->GetCenterY();
             n += dx * dx + dy * dy < 10000 ? 1 : 0;
@@ -448,7 +449,7 @@ TEST(AIMgr, FallbackAimsAtTheDensestOrange)
     ai.FallbackAim();
     EXPECT_EQ(ai.mChosenAngle, ai.AimAngleAt(*densest));
 
-    logic.mAimAngle = 4.5f;
+    RulesTestSeam::AimOf(logic).mAimAngle = 4.5f;
     ai.mMode = AIMgr::ModeAssist;
     ai.FallbackAim();
     EXPECT_EQ(ai.mChosenAngle, 4.5f);

@@ -9,6 +9,7 @@
 #include "game/physics/Brick.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RulesFakeBoard.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,8 @@ struct ChainFixture {
     }
 
     static bool IsHit(const PhysObj* peg) { return peg->mPegInfo->mHit; }
-    LightningRod& rod() { return *rules.logic->mLightningRod; }
-    int StyleCount(int id) const { return rules.logic->mPlayerStats[0].mStyleCounts[static_cast<std::size_t>(id)]; }
+    LightningRod& rod() { return *rules.logic->GetLightningRod(); }
+    int StyleCount(int id) const { return rules.logic->GetLevel().mPlayerStats[0].mStyleCounts[static_cast<std::size_t>(id)]; }
 
     RulesOnFake rules;
     RulesFakeBoard& board = *rules.board;
@@ -226,7 +227,7 @@ TEST(ChainLightning, PreviewGlowsThePegsAStrikeWouldTake)
     PhysObj* aside = chain.Peg(415, 220);  // 14.548 from the right-hand line
     PhysObj* far = chain.Peg(430, 220);
     chain.Start();
-    chain.rules.logic->mChainTarget = chain.struck;
+    RulesTestSeam::LevelOf(*chain.rules.logic).mChainTarget = chain.struck;
     Kova::Test::RecordingImage image;
     Graphics g(&image);
     chain.rules.logic->DrawHints(g);

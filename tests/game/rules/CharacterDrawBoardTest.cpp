@@ -10,6 +10,7 @@
 #include "game/physics/Gun.h"
 #include "game/rules/LogicMgr.h"
 #include "tests/support/BoardFakes.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -54,21 +55,21 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
     ball->Teleport(50, 60);
     board->mMatch.world.mBalls.push_back(ball);
 
-    logic->mState = RulesBallInPlay;
-    logic->mStateSteps = 3;
-    logic->mReplay = true;
-    logic->mCurPlayer = 1;
-    logic->mComputer = {false, true};
-    logic->mPlayerPowers = {PowerGuide, PowerZenBall};
+    RulesTestSeam::FlowOf(*logic).mState = RulesBallInPlay;
+    RulesTestSeam::FlowOf(*logic).mStateSteps = 3;
+    logic->mSetup.mReplay = true;
+    logic->mPlayers.mCurPlayer = 1;
+    logic->mPlayers.mComputer = {false, true};
+    logic->mPlayers.mPlayerPowers = {PowerGuide, PowerZenBall};
     logic->PowerTurns(PowerZenBall, 1) = 2;
     logic->PowerTurns(PowerGuide, 1) = 9;
-    logic->mBallX = 11;
-    logic->mBallY = 22;
-    logic->mGreenHitThisShot = true;
-    logic->mStatusText = "ZenShot!";
-    logic->mFireCocked = true;
-    logic->mFireRequested = true;
-    logic->mLoadDelay = 30;
+    RulesTestSeam::ShotOf(*logic).mBallX = 11;
+    RulesTestSeam::ShotOf(*logic).mBallY = 22;
+    RulesTestSeam::ShotOf(*logic).mGreenHitThisShot = true;
+    RulesTestSeam::PresentationOf(*logic).mStatusText = "ZenShot!";
+    RulesTestSeam::AimOf(*logic).mFireCocked = true;
+    RulesTestSeam::AimOf(*logic).mFireRequested = true;
+    RulesTestSeam::AimOf(*logic).mLoadDelay = 30;
 
     const CharacterScene scene = SceneOf(*board);
     EXPECT_EQ(scene.rulesState, RulesBallInPlay);

@@ -18,6 +18,7 @@
 #include "game/rules/LogicMgr.h"
 #include "game/content/PowerType.h"
 #include "framework/resources/DataSync.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +96,8 @@ void Watch(TurnWatch& w, Board& board, LogicMgr& logic)
 {
     const AIMgr& ai = *board.mAIMgr;
     const Gun* gun = board.mMatch.world.mGun.Get();
-    if (logic.mCurPlayer != Computer) {
-        w.lastState = logic.mState;
+    if (logic.mPlayers.mCurPlayer != Computer) {
+        w.lastState = logic.GetFlow().mState;
         return;
     }
 
@@ -149,32 +150,32 @@ void Watch(TurnWatch& w, Board& board, LogicMgr& logic)
             if (w.firstTurnAt >= 0)
                 ++w.turnsChecked;
             // The rules' gun fires in the same sub-step when it holds its ball.
-            if (!logic.mFireCocked && logic.mState != RulesBallInPlay)
+            if (!logic.GetAim().mFireCocked && logic.GetFlow().mState != RulesBallInPlay)
                 Fail(w, "the cannon was not cocked");
             if (gun != nullptr && gun->mBarrelAngle != ai.mChosenAngle)
                 Fail(w, "the gun does not point at the chosen angle");
             w.log += "search: angle " + FloatBits(ai.mChosenAngle) + ", delay " + std::to_string(ai.mChosenDelay) +
                      ", limit " + std::to_string(ai.mStepLimit) + ", best " +
                      std::to_string(ai.mBest ? ai.mBest->mScore : -1) + ", flip at " +
-                     std::to_string(logic.mAiFlipAt) + "\n";
+                     std::to_string(logic.GetAim().mAiFlipAt) + "\n";
         }
     }
 
-    if (logic.mState == RulesBallInPlay) {
-        if (logic.mAiNextFlipTick >= 0 && w.lastNextFlip < 0) {
+    if (logic.GetFlow().mState == RulesBallInPlay) {
+        if (logic.GetAim().mAiNextFlipTick >= 0 && w.lastNextFlip < 0) {
             ++w.flips;
-            const int hold = logic.mAiNextFlipTick - logic.mStateSteps;
+            const int hold = logic.GetAim().mAiNextFlipTick - logic.GetFlow().mStateSteps;
             if (hold != 5 && hold != 55 && hold != 105)
                 Fail(w, "flipper held " + std::to_string(hold) + " sub-steps");
         }
-    } else if (w.lastState == RulesBallInPlay && logic.mAiFlipAt > 0) {
+    } else if (w.lastState == RulesBallInPlay && logic.GetAim().mAiFlipAt > 0) {
         // The forced press is kept one sub-step before the tick it was made at.
-        for (const InputEvent& event : logic.mInputEvents)
-            if (!event.released && event.tick == logic.mAiFlipAt - 1)
+        for (const InputEvent& event : logic.GetShot().mInputEvents)
+            if (!event.released && event.tick == logic.GetAim().mAiFlipAt - 1)
                 ++w.bombClicks;
     }
-    w.lastNextFlip = logic.mAiNextFlipTick;
-    w.lastState = logic.mState;
+    w.lastNextFlip = logic.GetAim().mAiNextFlipTick;
+    w.lastState = logic.GetFlow().mState;
 }
 
 struct DuelRun {
@@ -188,10 +189,10 @@ DuelRun PlayDuel(int skill, int power)
     RulesHarness harness;
     EXPECT_TRUE(harness.StartDataLevel("levels/lantern_row.dat", GameModeDuel));
     LogicMgr& logic = harness.Logic();
-    logic.mComputer[Computer] = true;
-    logic.mSkill[Computer] = skill;
+    logic.mPlayers.mComputer[Computer] = true;
+    logic.mPlayers.mSkill[Computer] = skill;
     if (power != PowerNone) {
-        logic.mPlayerPowers[Computer] = power;
+        logic.mPlayers.mPlayerPowers[Computer] = power;
         logic.PowerTurns(power, Computer) = 100;
     }
     ScriptedPlay play(harness);
@@ -269,26 +270,26 @@ TEST(ComputerSearchCalls, TheComputersTurnStartsOneSearchAfterItsWait)
     for (const auto& c : cases) {
         RulesOnFake rules;
         rules.board->AddGun();
-        rules.logic->mComputer = {false, true};
-        rules.logic->mSkill = {0, -1};
-        rules.logic->mCurPlayer = 1;
+        rules.logic->mPlayers.mComputer = {false, true};
+        rules.logic->mPlayers.mSkill = {0, -1};
+        rules.logic->mPlayers.mCurPlayer = 1;
         DataWriter snapshot;
         if (c.snapshots)
             rules.board->newestSnapshot = &snapshot;
         rules.logic->SetState(RulesAiming);
         const std::string start = "search 0 -1 -1 10 100";
         for (int step = 1; step < c.from; ++step) {
-            rules.logic->mStateSteps = step;
+            RulesTestSeam::FlowOf(*rules.logic).mStateSteps = step;
             rules.logic->UpdateAiming();
         }
         EXPECT_EQ(CountCall(*rules.board, start), 0) << c.from;
-        rules.logic->mStateSteps = c.from;
+        RulesTestSeam::FlowOf(*rules.logic).mStateSteps = c.from;
         rules.logic->UpdateAiming();
         EXPECT_EQ(CountCall(*rules.board, start), 1) << c.from;
         rules.logic->UpdateAiming();
         EXPECT_EQ(CountCall(*rules.board, start), 1) << "a running search is not started again";
         rules.board->searchRunning = false;
-        rules.logic->mFireCocked = true;
+        RulesTestSeam::AimOf(*rules.logic).mFireCocked = true;
         rules.logic->UpdateAiming();
         EXPECT_EQ(CountCall(*rules.board, start), 1) << "a search that cocked the cannon is not started again";
     }
@@ -298,18 +299,18 @@ TEST(ComputerSearchCalls, TheAssistAndTheZenBallSearchAroundTheAimAndSwapTheAngl
 {
     RulesOnFake rules;
     rules.board->AddGun();
-    rules.logic->mAimAngle = 4.0f;
-    rules.logic->mCockTicks = 8;
+    RulesTestSeam::AimOf(*rules.logic).mAimAngle = 4.0f;
+    RulesTestSeam::AimOf(*rules.logic).mCockTicks = 8;
     rules.board->searchAngle = 4.2f;
     EXPECT_TRUE(rules.logic->RunAimAssist(true));
     EXPECT_EQ(CountCall(*rules.board, "search 2 8 10 75 0"), 1) << "mode 2, the cock ticks as its lead, 600 / 8 steps";
     EXPECT_EQ(CountCall(*rules.board, "search update"), 0);
     EXPECT_EQ(rules.board->searchStartAngle, 4.0f);
-    EXPECT_EQ(rules.logic->mAimAngle, 4.0f);
-    EXPECT_EQ(rules.logic->mAssistAngle, 4.0f);
+    EXPECT_EQ(rules.logic->GetAim().mAimAngle, 4.0f);
+    EXPECT_EQ(rules.logic->GetAim().mAssistAngle, 4.0f);
 
     rules.board->calls.clear();
-    rules.logic->mCockTicks = 0;
+    RulesTestSeam::AimOf(*rules.logic).mCockTicks = 0;
     EXPECT_TRUE(rules.logic->RunAimAssist(false));
     EXPECT_EQ(CountCall(*rules.board, "search 1 -1 10 10000 0"), 1);
     EXPECT_EQ(CountCall(*rules.board, "search update"), 1) << "the zen search runs at once";
@@ -330,11 +331,11 @@ TEST(ComputerSearchCalls, TheAssistAndTheZenBallSearchAroundTheAimAndSwapTheAngl
         zen.board->searchAimed = c.aimed;
         zen.board->searchBest = c.best;
         zen.board->searchAngle = 4.5f;
-        zen.logic->mAimAngle = 4.0f;
+        RulesTestSeam::AimOf(*zen.logic).mAimAngle = 4.0f;
         zen.logic->SetState(RulesZenSearch);
-        zen.logic->mStateSteps = 130;
+        RulesTestSeam::FlowOf(*zen.logic).mStateSteps = 130;
         zen.logic->UpdateZenSearch();
-        EXPECT_EQ(zen.logic->mAimAngle, 4.5f) << "the aim becomes the search's angle";
+        EXPECT_EQ(zen.logic->GetAim().mAimAngle, 4.5f) << "the aim becomes the search's angle";
         const std::vector<std::string> texts = zen.board->TextLines();
         EXPECT_NE(std::find(texts.begin(), texts.end(), c.message), texts.end()) << c.message;
     }
@@ -365,18 +366,18 @@ std::string RunSearchCase(const SearchCase& c)
     EXPECT_TRUE(harness.StartDataLevel(c.level, GameModeQuickPlay)) << c.level;
     ScriptedPlay(harness).Play({}, 2000, RulesAiming);
     LogicMgr& logic = harness.Logic();
-    EXPECT_EQ(logic.mState, RulesAiming) << c.level << " seed " << c.seed;
-    const auto player = static_cast<std::size_t>(logic.mCurPlayer);
-    logic.mSkill[player] = c.skill;
+    EXPECT_EQ(logic.GetFlow().mState, RulesAiming) << c.level << " seed " << c.seed;
+    const auto player = static_cast<std::size_t>(logic.mPlayers.mCurPlayer);
+    logic.mPlayers.mSkill[player] = c.skill;
     if (c.power != PowerNone) {
-        logic.mPlayerPowers[player] = c.power;
-        logic.PowerTurns(c.power, logic.mCurPlayer) = 2;
+        logic.mPlayers.mPlayerPowers[player] = c.power;
+        logic.PowerTurns(c.power, logic.mPlayers.mCurPlayer) = 2;
     }
     Board& board = harness.GetBoard();
     AIMgr& ai = *board.mAIMgr;
     const int lead = c.mode == 2 ? 8 : -1;
     const int budget = c.mode == 0 ? 10 : c.mode == 1 ? 10000 : 600 / 8;
-    harness.Link().StartShotSearch(logic, c.mode == 0 ? 0.0f : logic.mAimAngle, c.mode, lead, c.skill, budget,
+    harness.Link().StartShotSearch(logic, c.mode == 0 ? 0.0f : logic.GetAim().mAimAngle, c.mode, lead, c.skill, budget,
                                    c.mode == 0 ? 100 : 0);
     for (int i = 0; i < 5000 && ai.mSearching; ++i) {
         ai.Update();
@@ -387,7 +388,7 @@ std::string RunSearchCase(const SearchCase& c)
     out << c.level << " seed " << c.seed << " mode " << c.mode << " skill " << c.skill << " power " << c.power
         << ": angle " << FloatBits(ai.mChosenAngle) << ", delay " << ai.mChosenDelay << ", balls " << ai.mBalls.size()
         << ", best " << (ai.mBest ? ai.mBest->mScore : -1) << ", centre "
-        << (ai.mCentreBall ? ai.mCentreBall->mScore : -1) << ", flip at " << logic.mAiFlipAt << "\n";
+        << (ai.mCentreBall ? ai.mCentreBall->mScore : -1) << ", flip at " << logic.GetAim().mAiFlipAt << "\n";
     return out.str();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/DebugOutput.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RulesFakeBoard.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ constexpr float BucketX = 400;
 
 class LightningRodTest : public ::testing::Test {
 protected:
-    LightningRodTest() : board(*rules.board), rod(*rules.logic->mLightningRod)
+    LightningRodTest() : board(*rules.board), rod(*rules.logic->GetLightningRod())
     {
         bucket = board.AddHole("freeball", BucketX, 560, 0);
         bucket->mBaseObj = true;
@@ -222,7 +223,7 @@ TEST_F(LightningRodTest, AfterAZapTheBucketMustStayAway50StepsAhead)
 
 TEST_F(LightningRodTest, InTheFeverAZapFadesOutOver100Steps)
 {
-    rules.logic->mFever = true;
+    RulesTestSeam::FlowOf(*rules.logic).mFever = true;
     StartZap();
     Step(52);
     EXPECT_EQ(rod.mState, LightningRod::FadingOut);

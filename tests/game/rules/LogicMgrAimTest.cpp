@@ -8,6 +8,7 @@
 #include "game/board/BoardHost.h"
 #include "game/physics/Mover.h"
 #include "tests/support/RulesFakeBoard.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ struct AimRules : RulesOnFake {
         board->gun->mCenterX = 320;
         board->gun->mCenterY = 40;
         board->gun->UpdateShape();
-        logic->mBallsLeft = {10, 10};
+        logic->mPlayers.mBallsLeft = {10, 10};
     }
 };
 
@@ -45,7 +46,7 @@ TEST(LogicMgrAim, ClampKeepsTheAimOutOfTheUpwardCone)
     AimRules rules;
     for (const auto& c : cases) {
         rules.logic->ClampAimAngle(Deg(c.in));
-        EXPECT_NEAR(rules.logic->mAimAngle, Deg(c.out), 1e-5f) << c.in;
+        EXPECT_NEAR(rules.logic->GetAim().mAimAngle, Deg(c.out), 1e-5f) << c.in;
     }
 }
 
@@ -77,11 +78,11 @@ TEST(LogicMgrAim, DegenerateLauncherValuesStayFinite)
     rules.board->gun->SetSuperGuide(true);
     for (const float change : {0.0f, -1.0f}) {
         rules.board->gun->mBounceChange = change;
-        rules.logic->mAimAngle = Deg(270);
+        RulesTestSeam::AimOf(*rules.logic).mAimAngle = Deg(270);
         rules.logic->RotateAim(1);
-        EXPECT_TRUE(std::isfinite(rules.logic->mAimAngle));
-        EXPECT_GE(rules.logic->mKeyAimStep, 0.01f);
-        EXPECT_LE(rules.logic->mKeyAimStep, 0.1f);
+        EXPECT_TRUE(std::isfinite(rules.logic->GetAim().mAimAngle));
+        EXPECT_GE(rules.logic->GetAim().mKeyAimStep, 0.01f);
+        EXPECT_LE(rules.logic->GetAim().mKeyAimStep, 0.1f);
     }
 }
 
@@ -90,21 +91,21 @@ TEST(LogicMgrAim, WheelAfterMouseMoveTurnsATenthAndLocksTheMouse)
     AimRules rules;
     rules.logic->SetState(RulesAiming);
     rules.board->gun->SetSuperGuide(true);
-    rules.logic->mAimAngle = Deg(270);
+    RulesTestSeam::AimOf(*rules.logic).mAimAngle = Deg(270);
     rules.logic->MouseMove();
-    EXPECT_TRUE(rules.logic->mAimFromMouse);
-    rules.logic->mAimFromMouse = false;
+    EXPECT_TRUE(rules.logic->GetAim().mAimFromMouse);
+    RulesTestSeam::AimOf(*rules.logic).mAimFromMouse = false;
     rules.logic->RotateAim(1);
-    EXPECT_NEAR(rules.logic->mAimAngle, Deg(270.1f), 1e-5f);
-    EXPECT_EQ(rules.logic->mAimLockTicks, 30);
+    EXPECT_NEAR(rules.logic->GetAim().mAimAngle, Deg(270.1f), 1e-5f);
+    EXPECT_EQ(rules.logic->GetAim().mAimLockTicks, 30);
     EXPECT_TRUE(rules.board->gun->mMeasureBounce);
     for (int i = 0; i < 29; ++i)
         StepRules(*rules.logic);
     rules.logic->MouseMove();
-    EXPECT_FALSE(rules.logic->mAimFromMouse);
+    EXPECT_FALSE(rules.logic->GetAim().mAimFromMouse);
     StepRules(*rules.logic);
     rules.logic->MouseMove();
-    EXPECT_TRUE(rules.logic->mAimFromMouse);
+    EXPECT_TRUE(rules.logic->GetAim().mAimFromMouse);
 }
 
 TEST(LogicMgrAim, SuperGuideStepFollowsTheBounceChange)
@@ -118,16 +119,16 @@ TEST(LogicMgrAim, SuperGuideStepFollowsTheBounceChange)
         rules.logic->SetState(RulesAiming);
         rules.board->gun->SetSuperGuide(true);
         rules.board->gun->mBounceChange = c.change;
-        rules.logic->mAimAngle = Deg(270);
+        RulesTestSeam::AimOf(*rules.logic).mAimAngle = Deg(270);
         rules.logic->RotateAim(-1);
-        EXPECT_NEAR(rules.logic->mKeyAimStep, c.step, 1e-6f) << c.change;
-        EXPECT_NEAR(rules.logic->mAimAngle, Deg(270 - c.step), 1e-5f) << c.change;
+        EXPECT_NEAR(rules.logic->GetAim().mKeyAimStep, c.step, 1e-6f) << c.change;
+        EXPECT_NEAR(rules.logic->GetAim().mAimAngle, Deg(270 - c.step), 1e-5f) << c.change;
     }
     // Not while the computer plays, nor outside aiming.
     AimRules rules;
-    rules.logic->mAimAngle = Deg(270);
+    RulesTestSeam::AimOf(*rules.logic).mAimAngle = Deg(270);
     rules.logic->RotateAim(1);
-    EXPECT_EQ(rules.logic->mAimAngle, Deg(270));
+    EXPECT_EQ(rules.logic->GetAim().mAimAngle, Deg(270));
 }
 
 TEST(LogicMgrAim, ClickCocksAndFiresEightSubStepsLater)
@@ -135,34 +136,34 @@ TEST(LogicMgrAim, ClickCocksAndFiresEightSubStepsLater)
     AimRules rules;
     rules.logic->SetState(RulesAiming);
     rules.board->LoadBallIntoGun(false);
-    rules.logic->mLoadDelay = 3;
+    RulesTestSeam::AimOf(*rules.logic).mLoadDelay = 3;
     rules.logic->MouseDown(400, 300, 1, false, false);
-    EXPECT_FALSE(rules.logic->mFireRequested) << "still loading";
-    rules.logic->mLoadDelay = 0;
+    EXPECT_FALSE(rules.logic->GetAim().mFireRequested) << "still loading";
+    RulesTestSeam::AimOf(*rules.logic).mLoadDelay = 0;
     rules.logic->MouseDown(400, 300, 1, false, false);
-    EXPECT_TRUE(rules.logic->mFireRequested);
+    EXPECT_TRUE(rules.logic->GetAim().mFireRequested);
     StepRules(*rules.logic);
     EXPECT_EQ(rules.board->CountSounds(SOUND_CANNONCOCK), 1);
-    EXPECT_TRUE(rules.logic->mFireCocked);
+    EXPECT_TRUE(rules.logic->GetAim().mFireCocked);
     for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(rules.logic->mState, RulesAiming) << i;
+        EXPECT_EQ(rules.logic->GetFlow().mState, RulesAiming) << i;
         StepRules(*rules.logic);
     }
     // The firing step stops where the shot starts, before its sound and the rest of the step.
     rules.logic->Update();
     EXPECT_TRUE(rules.logic->IsStepHeldAtShotStart());
-    EXPECT_EQ(rules.logic->mState, RulesBallInPlay);
-    EXPECT_EQ(rules.logic->mStateSteps, 0);
+    EXPECT_EQ(rules.logic->GetFlow().mState, RulesBallInPlay);
+    EXPECT_EQ(rules.logic->GetFlow().mStateSteps, 0);
     EXPECT_EQ(rules.board->CountSounds(SOUND_CANNONSHOT), 0);
     rules.logic->FinishStep();
     EXPECT_FALSE(rules.logic->IsStepHeldAtShotStart());
-    EXPECT_EQ(rules.logic->mStateSteps, 1);
+    EXPECT_EQ(rules.logic->GetFlow().mStateSteps, 1);
     EXPECT_EQ(rules.board->CountSounds(SOUND_CANNONSHOT), 1);
     ASSERT_EQ(rules.board->balls.size(), 1u);
     EXPECT_FALSE(rules.board->gun->HasLoadedBall());
-    EXPECT_EQ(rules.logic->mPlayerStats[0].mShots, 1);
+    EXPECT_EQ(rules.logic->GetLevel().mPlayerStats[0].mShots, 1);
     EXPECT_EQ(rules.board->CountCalls("shotstarted"), 1);
-    EXPECT_FALSE(rules.logic->mFireCocked);
+    EXPECT_FALSE(rules.logic->GetAim().mFireCocked);
 }
 
 TEST(LogicMgrAim, FlipperClickAndReleaseSwingAndRecord)
@@ -175,19 +176,19 @@ TEST(LogicMgrAim, FlipperClickAndReleaseSwingAndRecord)
     rules.board->objects.push_back(flipper);
     rules.logic->PowerTurns(PowerFlippers, 0) = 1;
     rules.logic->SetState(RulesBallInPlay);
-    rules.logic->mStateSteps = 12;
+    RulesTestSeam::FlowOf(*rules.logic).mStateSteps = 12;
     rules.logic->MouseDown(100, 100, 1, false, false);
     EXPECT_EQ(rules.board->CountSounds(SOUND_FLIPPERUP), 1);
-    EXPECT_TRUE(rules.logic->mButtonHeld);
+    EXPECT_TRUE(rules.logic->GetAim().mButtonHeld);
     flipper->SetMoverTime(20); // travelled up
-    rules.logic->mStateSteps = 30;
+    RulesTestSeam::FlowOf(*rules.logic).mStateSteps = 30;
     rules.logic->MouseUp(1, false);
     EXPECT_EQ(rules.board->CountSounds(SOUND_FLIPPERDOWN), 1);
-    ASSERT_EQ(rules.logic->mInputEvents.size(), 2u);
-    EXPECT_EQ(rules.logic->mInputEvents.front().tick, 12);
-    EXPECT_FALSE(rules.logic->mInputEvents.front().released);
-    EXPECT_EQ(rules.logic->mInputEvents.back().tick, 30);
-    EXPECT_TRUE(rules.logic->mInputEvents.back().released);
+    ASSERT_EQ(rules.logic->GetShot().mInputEvents.size(), 2u);
+    EXPECT_EQ(rules.logic->GetShot().mInputEvents.front().tick, 12);
+    EXPECT_FALSE(rules.logic->GetShot().mInputEvents.front().released);
+    EXPECT_EQ(rules.logic->GetShot().mInputEvents.back().tick, 30);
+    EXPECT_TRUE(rules.logic->GetShot().mInputEvents.back().released);
 }
 
 TEST(LogicMgrAim, AClickInSlowMotionEndsItEarlyOutsideAReplay)
@@ -195,11 +196,11 @@ TEST(LogicMgrAim, AClickInSlowMotionEndsItEarlyOutsideAReplay)
     for (const bool replay : {false, true}) {
         AimRules rules;
         rules.logic->SetState(RulesBallInPlay);
-        rules.logic->mReplay = replay;
+        rules.logic->mSetup.mReplay = replay;
         rules.board->slowMotion = true;
-        rules.logic->mSlowMotionAllowed = true;
+        RulesTestSeam::FlowOf(*rules.logic).mSlowMotionAllowed = true;
         rules.logic->MouseDown(100, 100, 1, false, false);
-        EXPECT_EQ(rules.logic->mSlowMotionAllowed, replay) << replay;
+        EXPECT_EQ(rules.logic->GetFlow().mSlowMotionAllowed, replay) << replay;
         EXPECT_EQ(rules.board->CountCalls("cutslowmotion"), replay ? 0 : 1) << replay;
     }
 }
@@ -207,11 +208,11 @@ TEST(LogicMgrAim, AClickInSlowMotionEndsItEarlyOutsideAReplay)
 TEST(LogicMgrAim, HumanClicksDuringTheComputersShotLeaveNoEvent)
 {
     AimRules rules;
-    rules.logic->mComputer = {true, false};
+    rules.logic->mPlayers.mComputer = {true, false};
     rules.logic->SetState(RulesBallInPlay);
     rules.logic->MouseDown(100, 100, 1, false, false);
     rules.logic->MouseUp(1, false);
-    EXPECT_TRUE(rules.logic->mInputEvents.empty());
+    EXPECT_TRUE(rules.logic->GetShot().mInputEvents.empty());
 }
 
 TEST(LogicMgrAim, ComputerFlipperHoldsAreFiveFiftyFiveOrHundredFive)
@@ -220,23 +221,23 @@ TEST(LogicMgrAim, ComputerFlipperHoldsAreFiveFiftyFiveOrHundredFive)
     std::multiset<int> holds;
     for (int trial = 0; trial < 300; ++trial) {
         AimRules rules;
-        rules.logic->mComputer = {true, false};
+        rules.logic->mPlayers.mComputer = {true, false};
         rules.logic->SetState(RulesBallInPlay);
         Ball* ball = rules.board->AddBall(20, 420); // window (95, 460): the left flipper's zone
         ball->SetVelocity(4, 0); // fast, left of window x 130: holds longer
-        rules.logic->mAiLastFlipTick = -1000;
-        rules.logic->mAiNextFlipTick = -1;
-        rules.logic->mStateSteps = 200;
-        for (int i = 0; i < 50 && rules.logic->mAiNextFlipTick < 0; ++i)
+        RulesTestSeam::AimOf(*rules.logic).mAiLastFlipTick = -1000;
+        RulesTestSeam::AimOf(*rules.logic).mAiNextFlipTick = -1;
+        RulesTestSeam::FlowOf(*rules.logic).mStateSteps = 200;
+        for (int i = 0; i < 50 && rules.logic->GetAim().mAiNextFlipTick < 0; ++i)
             rules.logic->AiFlipperControl();
-        ASSERT_GE(rules.logic->mAiNextFlipTick, 0);
-        holds.insert(rules.logic->mAiNextFlipTick - 200);
-        ASSERT_EQ(rules.logic->mInputEvents.size(), 1u);
-        EXPECT_EQ(rules.logic->mInputEvents.front().tick, 199) << "a forced press counts one sub-step earlier";
-        rules.logic->mStateSteps = rules.logic->mAiNextFlipTick;
+        ASSERT_GE(rules.logic->GetAim().mAiNextFlipTick, 0);
+        holds.insert(rules.logic->GetAim().mAiNextFlipTick - 200);
+        ASSERT_EQ(rules.logic->GetShot().mInputEvents.size(), 1u);
+        EXPECT_EQ(rules.logic->GetShot().mInputEvents.front().tick, 199) << "a forced press counts one sub-step earlier";
+        RulesTestSeam::FlowOf(*rules.logic).mStateSteps = rules.logic->GetAim().mAiNextFlipTick;
         rules.logic->AiFlipperControl();
-        EXPECT_EQ(rules.logic->mAiNextFlipTick, -1);
-        EXPECT_EQ(rules.logic->mInputEvents.size(), 2u);
+        EXPECT_EQ(rules.logic->GetAim().mAiNextFlipTick, -1);
+        EXPECT_EQ(rules.logic->GetShot().mInputEvents.size(), 2u);
     }
     EXPECT_GT(holds.count(5), 0u);
     EXPECT_GT(holds.count(55), 0u);
@@ -288,15 +289,15 @@ TEST(LogicMgrAim, AimAssistByRetriesStageAndBalls)
     for (const auto& c : cases) {
         AimRules rules;
         rules.board->gameMode = GameModeAdventure;
-        rules.logic->mProgress = c.progress;
-        rules.logic->mLevelRetries = c.retries;
-        rules.logic->mBallsLeft = {c.balls, 0};
+        RulesTestSeam::LevelOf(*rules.logic).mProgress = c.progress;
+        RulesTestSeam::LevelOf(*rules.logic).mLevelRetries = c.retries;
+        rules.logic->mPlayers.mBallsLeft = {c.balls, 0};
         EXPECT_EQ(rules.logic->NeedsAimAssist(), c.assist) << c.progress << " " << c.retries << " " << c.balls;
     }
     AimRules duel;
-    duel.logic->mBallsLeft = {0, 0};
+    duel.logic->mPlayers.mBallsLeft = {0, 0};
     EXPECT_FALSE(duel.logic->NeedsAimAssist()) << "only in the adventure";
-    duel.logic->mSuperShot = true;
+    RulesTestSeam::PowersOf(*duel.logic).mSuperShot = true;
     EXPECT_TRUE(duel.logic->NeedsAimAssist());
 }
 

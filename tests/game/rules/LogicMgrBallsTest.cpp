@@ -7,6 +7,7 @@
 #include "game/physics/Ball.h"
 #include "game/presentation/EffectMgr.h"
 #include "tests/support/RulesFakeBoard.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ struct BallRules {
     void Step(int steps = 1)
     {
         for (int i = 0; i < steps; ++i) {
-            ++logic->mStateSteps;
+            ++RulesTestSeam::FlowOf(*logic).mStateSteps;
             ball->SetPos(ball->mPos.x + ball->mVel.x, ball->mPos.y + ball->mVel.y);
             ASSERT_TRUE(logic->UpdateBalls());
         }
@@ -94,9 +95,9 @@ TEST(LogicMgrBalls, TrailKindFollowsTheShotsState)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BallRules rules;
-        rules.logic->mFever = c.fever;
-        rules.logic->mSlowMotionDone = c.slowMotionDone;
-        rules.logic->mZenThisShot = c.zen;
+        RulesTestSeam::FlowOf(*rules.logic).mFever = c.fever;
+        RulesTestSeam::LevelOf(*rules.logic).mSlowMotionDone = c.slowMotionDone;
+        RulesTestSeam::ShotOf(*rules.logic).mZenThisShot = c.zen;
         rules.ball->mBounceMode = c.bounceMode;
         rules.Step(Steps);
 
@@ -164,7 +165,7 @@ TEST(LogicMgrBalls, TrailDotsEveryFourUnitsLivingByAcceleration)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vx);
         BallRules rules(c.accelerated, c.vx, 0, c.y);
-        rules.logic->mSlowMotionDone = true;
+        RulesTestSeam::LevelOf(*rules.logic).mSlowMotionDone = true;
         rules.Step(8);
         const std::vector<const Effect*> dots = rules.Effects(EffectMgr::TrailDotType);
         ASSERT_EQ(dots.size(), static_cast<std::size_t>(8 * c.vx / 4));
@@ -210,7 +211,7 @@ TEST(LogicMgrBalls, ShotPowerSparklesLiveAThird)
 TEST(LogicMgrBalls, FeverSmokeAheadOfEachDot)
 {
     BallRules rules(true, 4, 0);
-    rules.logic->mFever = true;
+    RulesTestSeam::FlowOf(*rules.logic).mFever = true;
     rules.Step();
     const std::vector<const Effect*> smoke = rules.Effects(EffectMgr::FireSmokeType);
     ASSERT_EQ(smoke.size(), 8u);
@@ -242,7 +243,7 @@ TEST(LogicMgrBalls, FireballEmbersByAccelerationAndSpeed)
         SCOPED_TRACE(c.vx);
         BallRules rules(c.accelerated, c.vx, 0);
         rules.ball->mFireball = true;
-        rules.logic->mFever = true; // a fireball gets no trail
+        RulesTestSeam::FlowOf(*rules.logic).mFever = true; // a fireball gets no trail
         rules.Step(60);
         const std::vector<const Effect*> embers = rules.Effects(c.type);
         ASSERT_EQ(embers.size(), c.count);
@@ -304,13 +305,13 @@ TEST(LogicMgrBalls, SlideStreakCadenceBySlideCount)
 TEST(LogicMgrBalls, HeldBallGetsNothingAndTheRimPeakFollowsTheFirstTouch)
 {
     BallRules rules(true, 4, 0);
-    rules.logic->mFever = true;
+    RulesTestSeam::FlowOf(*rules.logic).mFever = true;
     rules.ball->mFireball = true;
     rules.ball->mHoldSteps = 50;
     rules.ball->mRimFirstTick = 3;
     rules.Step(10);
     EXPECT_EQ(rules.board->effects.CountEffects(), 0);
-    EXPECT_EQ(rules.logic->mBallTrack.size(), 10u) << "still recorded";
+    EXPECT_EQ(rules.logic->GetShot().mBallTrack.size(), 10u) << "still recorded";
     EXPECT_EQ(rules.ball->mRimPeakY, Ball::NoRimPeak);
 
     rules.ball->mHoldSteps = 0;

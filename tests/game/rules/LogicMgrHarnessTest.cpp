@@ -14,6 +14,7 @@
 #include "tests/support/RecordingImage.h"
 #include "tests/support/ScriptedWorld.h"
 #include "tests/support/RulesHarness.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ namespace {
 int CountVisiblePegs(LogicMgr& logic)
 {
     int count = 0;
-    for (const RefPtr<PhysObj>& peg : logic.mLevelPegs)
+    for (const RefPtr<PhysObj>& peg : logic.GetLevel().mLevelPegs)
         count += peg->mVisible ? 1 : 0;
     return count;
 }
@@ -43,7 +44,7 @@ void StartFixture(RulesHarness& harness)
 std::vector<PhysObj*> PegsOfType(LogicMgr& logic, int type)
 {
     std::vector<PhysObj*> pegs;
-    for (const RefPtr<PhysObj>& peg : logic.mLevelPegs)
+    for (const RefPtr<PhysObj>& peg : logic.GetLevel().mLevelPegs)
         if (peg->mPegInfo->mPegType == type)
             pegs.push_back(peg.Get());
     return pegs;
@@ -58,8 +59,8 @@ void Hit(LogicMgr& logic, Ball& ball, PhysObj& peg)
 std::vector<int> Awarded(const LogicMgr& logic)
 {
     std::vector<int> ids;
-    for (std::size_t id = 0; id < logic.mStyleShotCounts.size(); ++id)
-        for (int n = 0; n < logic.mStyleShotCounts[id]; ++n)
+    for (std::size_t id = 0; id < logic.GetLevel().mStyleShotCounts.size(); ++id)
+        for (int n = 0; n < logic.GetLevel().mStyleShotCounts[id]; ++n)
             ids.push_back(static_cast<int>(id));
     return ids;
 }
@@ -69,8 +70,8 @@ TEST(LogicMgrHarness, FixtureLevelIntroThenAim)
     RulesHarness harness;
     ASSERT_TRUE(harness.LoadLevelBytes(MakePegFixtureLevel()));
     LogicMgr& logic = harness.Logic();
-    ASSERT_EQ(logic.mState, RulesLevelIntro);
-    ASSERT_EQ(logic.mLevelPegs.size(), 100u);
+    ASSERT_EQ(logic.GetFlow().mState, RulesLevelIntro);
+    ASSERT_EQ(logic.GetLevel().mLevelPegs.size(), 100u);
     EXPECT_EQ(logic.GetOrangePegsLeft(), 25);
     EXPECT_EQ(CountVisiblePegs(logic), 0);
 
@@ -83,7 +84,7 @@ TEST(LogicMgrHarness, FixtureLevelIntroThenAim)
     EXPECT_EQ(CountVisiblePegs(logic), 100);
     EXPECT_EQ(harness.states, (std::vector<int>{RulesLevelIntro, RulesWaitForDialogs, RulesAiming}));
     EXPECT_TRUE(harness.board->mMatch.world.mGun->HasLoadedBall());
-    EXPECT_EQ(logic.mBallsLeft[0], 10);
+    EXPECT_EQ(logic.mPlayers.mBallsLeft[0], 10);
 }
 
 TEST(LogicMgrHarness, SkipIntroShowsEveryPeg)
@@ -106,14 +107,14 @@ TEST(LogicMgrHarness, ABallDroppedOnThePegsScores)
     for (int i = 0; i < 3000 && !harness.board->mMatch.world.mBalls.empty(); ++i)
         harness.Step();
     EXPECT_TRUE(harness.board->mMatch.world.mBalls.empty());
-    EXPECT_GT(logic.mPegsHitThisShot, 0);
-    EXPECT_EQ(static_cast<int>(logic.mHitPegs.size()), logic.mPegsHitThisShot);
-    EXPECT_GT(logic.mShotScore, 0);
+    EXPECT_GT(logic.GetShot().mPegsHitThisShot, 0);
+    EXPECT_EQ(static_cast<int>(logic.GetLevel().mHitPegs.size()), logic.GetShot().mPegsHitThisShot);
+    EXPECT_GT(logic.GetShot().mShotScore, 0);
     EXPECT_EQ(harness.Link().CountSounds(SOUND_PEGHIT) + harness.Link().CountSounds(SOUND_PEGHIT2) +
                   harness.Link().CountSounds(SOUND_PEGHIT3),
-              logic.mPegsHitThisShot);
-    EXPECT_EQ(logic.GetOrangePegsLeft() + logic.GetOtherPegsLeft() + logic.mPegsHitThisShot, 100);
-    for (const RefPtr<PhysObj>& peg : logic.mHitPegs)
+              logic.GetShot().mPegsHitThisShot);
+    EXPECT_EQ(logic.GetOrangePegsLeft() + logic.GetOtherPegsLeft() + logic.GetShot().mPegsHitThisShot, 100);
+    for (const RefPtr<PhysObj>& peg : logic.GetLevel().mHitPegs)
         EXPECT_TRUE(peg->mPegInfo->mHit);
 }
 
@@ -125,12 +126,12 @@ TEST(LogicMgrHarness, AChainLightningStrikeShowsItsBolts)
     ASSERT_TRUE(harness.RunUntilState(RulesAiming, 400));
     LogicMgr& logic = harness.Logic();
     // The highest peg, with the rod straight below it: the pegs between are struck.
-    PhysObj* struck = logic.mLevelPegs.front().Get();
-    for (const RefPtr<PhysObj>& peg : logic.mLevelPegs)
+    PhysObj* struck = logic.GetLevel().mLevelPegs.front().Get();
+    for (const RefPtr<PhysObj>& peg : logic.GetLevel().mLevelPegs)
         if (peg->GetCenterY() < struck->GetCenterY())
             struck = peg.Get();
-    logic.mLightningRod->mX = static_cast<int>(struck->GetCenterX());
-    logic.mLightningRod->mY = 540;
+    logic.GetLightningRod()->mX = static_cast<int>(struck->GetCenterX());
+    logic.GetLightningRod()->mY = 540;
     Ball* ball = harness.PlaceBall(struck->GetCenterX(), struck->GetCenterY() - 20);
     logic.StrikeChainLightning(*ball, *struck);
 
@@ -163,10 +164,10 @@ TEST(LogicMgrHarness, ADataLevelColoursItsPegs)
     RulesHarness harness;
     ASSERT_TRUE(harness.LoadDataLevel("levels/first_light.dat"));
     LogicMgr& logic = harness.Logic();
-    ASSERT_GT(logic.mLevelPegs.size(), 25u);
+    ASSERT_GT(logic.GetLevel().mLevelPegs.size(), 25u);
     EXPECT_EQ(logic.GetOrangePegsLeft(), 25);
-    EXPECT_EQ(logic.mState, RulesLevelIntro);
-    EXPECT_NE(logic.mPurplePeg.Get(), nullptr);
+    EXPECT_EQ(logic.GetFlow().mState, RulesLevelIntro);
+    EXPECT_NE(logic.GetLevel().mPurplePeg.Get(), nullptr);
     EXPECT_EQ(logic.GetUnhitGreenPegs().size(), 2u);
 }
 
@@ -177,7 +178,7 @@ TEST(LogicMgrHarness, SpookyBallReturnsOntoThePegs)
     harness.Logic().SkipIntro();
     ASSERT_TRUE(harness.RunUntilState(RulesAiming, 400));
     LogicMgr& logic = harness.Logic();
-    logic.PowerTurns(PowerSpookyBall, logic.mCurPlayer) = 2;
+    logic.PowerTurns(PowerSpookyBall, logic.mPlayers.mCurPlayer) = 2;
     Ball* ball = harness.PlaceBall(300, 600, 0, 9);
     ball->mSpooky = true;
     logic.CheckSpookyBalls();
@@ -186,9 +187,9 @@ TEST(LogicMgrHarness, SpookyBallReturnsOntoThePegs)
     EXPECT_LE(std::hypot(ball->mVel.x, ball->mVel.y), 3.0001f);
     EXPECT_EQ(harness.Link().CountCalls("ghost 300 10"), 1);
     // It falls onto the pegs again.
-    for (int i = 0; i < 1500 && logic.mPegsHitThisShot == 0; ++i)
+    for (int i = 0; i < 1500 && logic.GetShot().mPegsHitThisShot == 0; ++i)
         harness.Step();
-    EXPECT_GT(logic.mPegsHitThisShot, 0);
+    EXPECT_GT(logic.GetShot().mPegsHitThisShot, 0);
 }
 
 TEST(LogicMgrHarness, DataLevelsColourByTheOrangeTarget)
@@ -207,8 +208,8 @@ TEST(LogicMgrHarness, DataLevelsColourByTheOrangeTarget)
         RulesHarness harness;
         ASSERT_TRUE(harness.LoadDataLevel(c.level)) << c.level;
         LogicMgr& logic = harness.Logic();
-        ASSERT_GE(logic.mLevelPegs.size(), 30u) << c.level;
-        logic.mNumOrange = c.target;
+        ASSERT_GE(logic.GetLevel().mLevelPegs.size(), 30u) << c.level;
+        logic.mSetup.mNumOrange = c.target;
         logic.StartLevel(true, false, false);
         EXPECT_EQ(logic.GetOrangePegsLeft(), c.oranges) << c.level << " " << c.target;
         EXPECT_EQ(static_cast<int>(PegsOfType(logic, PegTypeOrange).size()), c.oranges) << c.level;
@@ -224,30 +225,30 @@ TEST(LogicMgrHarness, DuelTurnsOnTheBoard)
     RulesHarness harness;
     StartFixture(harness);
     LogicMgr& logic = harness.Logic();
-    logic.mDuel = true;
+    logic.mPlayers.mDuel = true;
     std::vector<int> first;
     for (int level = 0; level < 3; ++level) {
         logic.StartLevel(true, true, false);
-        first.push_back(logic.mCurPlayer);
-        EXPECT_EQ(logic.mBallsLeft, (std::array<int, 2>{6, 6}));
+        first.push_back(logic.mPlayers.mCurPlayer);
+        EXPECT_EQ(logic.mPlayers.mBallsLeft, (std::array<int, 2>{6, 6}));
     }
     EXPECT_NE(first[1], first[0]);
     EXPECT_NE(first[2], first[1]);
 
-    logic.mBallsLeft = {0, 3};
-    logic.mCurPlayer = 1;
+    logic.mPlayers.mBallsLeft = {0, 3};
+    logic.mPlayers.mCurPlayer = 1;
     logic.StartTurn(true);
-    EXPECT_EQ(logic.mCurPlayer, 1) << "a player without balls is skipped";
-    EXPECT_EQ(logic.mState, RulesAiming);
+    EXPECT_EQ(logic.mPlayers.mCurPlayer, 1) << "a player without balls is skipped";
+    EXPECT_EQ(logic.GetFlow().mState, RulesAiming);
     InterfaceMgr& counter = *harness.board->mInterfaceMgr;
     for (int i = 0; i < 100 && counter.IsBallDropping(); ++i)
         counter.Update();
     EXPECT_EQ(counter.GetBallCount(), 2) << "one ball went to the launcher";
     EXPECT_TRUE(harness.board->mMatch.world.mGun->HasLoadedBall());
 
-    logic.mBallsLeft = {0, 0};
+    logic.mPlayers.mBallsLeft = {0, 0};
     logic.StartTurn(true);
-    EXPECT_EQ(logic.mState, RulesLevelOver);
+    EXPECT_EQ(logic.GetFlow().mState, RulesLevelOver);
     EXPECT_FALSE(logic.HasPlayerWon());
 }
 
@@ -259,10 +260,10 @@ TEST(LogicMgrHarness, PegHitsScoreAndTheLastOrangeBurstsOnTheBoard)
     Ball* ball = harness.PlaceBall(300, 20);
     const std::vector<PhysObj*> blues = PegsOfType(logic, PegTypeBlue);
     ASSERT_GE(blues.size(), 3u);
-    ASSERT_EQ(logic.mMultiplier, 1);
+    ASSERT_EQ(logic.GetLevel().mMultiplier, 1);
     for (int i = 0; i < 3; ++i)
         Hit(logic, *ball, *blues[static_cast<std::size_t>(i)]);
-    EXPECT_EQ(logic.mShotScore, 90);
+    EXPECT_EQ(logic.GetShot().mShotScore, 90);
     EXPECT_EQ(harness.Link().CountSounds(SOUND_PEGHIT), 3);
 
     EffectMgr& effects = *harness.board->mEffectMgr;
@@ -271,7 +272,7 @@ TEST(LogicMgrHarness, PegHitsScoreAndTheLastOrangeBurstsOnTheBoard)
     for (PhysObj* orange : PegsOfType(logic, PegTypeOrange))
         Hit(logic, *ball, *orange);
     EXPECT_EQ(logic.GetOrangePegsLeft(), 0);
-    EXPECT_TRUE(logic.mFever);
+    EXPECT_TRUE(logic.GetFlow().mFever);
     EXPECT_EQ(harness.Link().CountCalls("streak "), 1);
     EXPECT_EQ(harness.board->mShakeTicks, 20) << "the burst shook the board";
     EXPECT_NE(effects.FindEffect(EffectMgr::BurstStarType), nullptr);
@@ -305,7 +306,7 @@ TEST(LogicMgrHarness, LongShotsBetweenTheFixturesPegs)
         Ball* ball = harness.PlaceBall(300, 20);
         harness.board->mEffectMgr->Clear();
         for (PhysObj* peg : pair) {
-            ++logic.mStateSteps;
+            ++RulesTestSeam::FlowOf(logic).mStateSteps;
             ball->SetPos(peg->GetCenterX(), peg->GetCenterY());
             logic.CheckLongShot(*ball, *peg);
         }
@@ -326,9 +327,9 @@ TEST(LogicMgrHarness, ABucketCatchGlowsOnTheBoard)
     Ball* ball = harness.PlaceBall(bucket->GetCenterX(), bucket->GetCenterY());
     const std::vector<PhysObj*> blues = PegsOfType(logic, PegTypeBlue);
     Hit(logic, *ball, *blues.front()); // not a total miss
-    const int ballsBefore = logic.mBallsLeft[0];
+    const int ballsBefore = logic.mPlayers.mBallsLeft[0];
     logic.CatchFreeBall(*bucket, *ball);
-    EXPECT_EQ(logic.mBallsLeft[0], ballsBefore + 1);
+    EXPECT_EQ(logic.mPlayers.mBallsLeft[0], ballsBefore + 1);
     EXPECT_EQ(harness.Link().CountCalls("glow 10"), 1);
     const Effect* glow = harness.board->mEffectMgr->FindEffect(EffectMgr::BucketGlowType);
     ASSERT_NE(glow, nullptr);
@@ -348,23 +349,23 @@ TEST(LogicMgrHarness, TheShotsSnapshotIsTakenAsTheShotStartsWithTheRulesOutsideT
     Board& board = harness.GetBoard();
     const std::size_t snapshots = board.mMatch.replay.snapshots.size();
     bool heldAtSnapshot = false;
-    for (int i = 0; i < 400 && logic.mState == RulesAiming; ++i) {
-        if (!logic.mFireRequested && !logic.mFireCocked)
+    for (int i = 0; i < 400 && logic.GetFlow().mState == RulesAiming; ++i) {
+        if (!logic.GetAim().mFireRequested && !logic.GetAim().mFireCocked)
             logic.MouseDown(400, 300, 1, false, false);
         harness.Step();
         heldAtSnapshot = heldAtSnapshot || logic.IsStepHeldAtShotStart();
     }
-    ASSERT_EQ(logic.mState, RulesBallInPlay);
+    ASSERT_EQ(logic.GetFlow().mState, RulesBallInPlay);
     EXPECT_FALSE(heldAtSnapshot) << "every held step was finished within its sub-step";
     ASSERT_EQ(board.mMatch.replay.snapshots.size(), snapshots + 1);
     EXPECT_EQ(board.mInterfaceMgr->GetFeverStart(), InterfaceMgr::FeverRows - logic.GetOrangePegsLeft());
     EXPECT_EQ(board.mInterfaceMgr->GetShotMeterTimer(), 0);
-    EXPECT_EQ(logic.mStateSteps, 1);
+    EXPECT_EQ(logic.GetFlow().mStateSteps, 1);
 
     // The snapshot holds the moment the shot started: no part of the rest of its step.
     ASSERT_TRUE(board.RestoreReplaySnapshot(board.mMatch.replay.snapshots.back().get(), false));
-    EXPECT_EQ(logic.mState, RulesBallInPlay);
-    EXPECT_EQ(logic.mStateSteps, 0);
+    EXPECT_EQ(logic.GetFlow().mState, RulesBallInPlay);
+    EXPECT_EQ(logic.GetFlow().mStateSteps, 0);
     EXPECT_EQ(board.mMatch.world.mBalls.size(), 1u);
 }
 

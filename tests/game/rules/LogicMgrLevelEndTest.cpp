@@ -16,6 +16,7 @@
 #include "tests/support/BoardFakes.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RulesFakeBoard.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -74,35 +75,35 @@ TEST(LogicMgrLevelEnd, FeverTallyCountsUpAcrossItsGapsThenTurnsBallsIntoPoints)
 {
     RulesOnFake rules;
     LogicMgr& logic = *rules.logic;
-    logic.mFever = true;
-    logic.mShotScore = 12345;
-    logic.mShownScore = 0;
-    logic.mOrangeHitThisShot = true;
-    logic.mBallsLeft = {3, 0};
+    RulesTestSeam::FlowOf(logic).mFever = true;
+    RulesTestSeam::ShotOf(logic).mShotScore = 12345;
+    RulesTestSeam::TallyOf(logic).mShownScore = 0;
+    RulesTestSeam::ShotOf(logic).mOrangeHitThisShot = true;
+    logic.mPlayers.mBallsLeft = {3, 0};
     rules.board->counterBalls = 3;
     logic.SetState(RulesShotEnd);
 
     std::vector<int> steps; // the count-up's step sizes, each run once
     int shown = 0;
     int tallyTextsAt = -1;
-    for (int i = 0; i < 2000 && logic.mState == RulesShotEnd; ++i) {
+    for (int i = 0; i < 2000 && logic.GetFlow().mState == RulesShotEnd; ++i) {
         StepRules(logic);
         if (tallyTextsAt < 0 && rules.board->CountCalls("feverboard") == 1)
-            tallyTextsAt = logic.mStateSteps;
-        if (logic.mShownScore != shown && logic.mShownScore <= 12345) {
-            const int step = logic.mShownScore - shown;
+            tallyTextsAt = logic.GetFlow().mStateSteps;
+        if (logic.GetTally().mShownScore != shown && logic.GetTally().mShownScore <= 12345) {
+            const int step = logic.GetTally().mShownScore - shown;
             if (steps.empty() || steps.back() != step)
                 steps.push_back(step);
         }
-        shown = logic.mShownScore;
+        shown = logic.GetTally().mShownScore;
     }
     EXPECT_EQ(tallyTextsAt, 70) << "the tally's texts come 50 sub-steps before its count (3D: 120)";
     EXPECT_EQ(steps, (std::vector<int>{1000, 200, 100, 10, 5}));
     EXPECT_EQ(rules.board->CountCalls("feverrainbow"), 1);
     EXPECT_EQ(rules.board->CountCalls("feverend"), 1);
-    EXPECT_EQ(logic.mState, RulesTurnEnd);
-    EXPECT_EQ(logic.mScores[0], 12345 + 3 * 10000) << "every ball left in the counter is worth 10,000";
-    EXPECT_EQ(logic.mPlayerStats[0].mFeverScore, 42345);
+    EXPECT_EQ(logic.GetFlow().mState, RulesTurnEnd);
+    EXPECT_EQ(logic.mPlayers.mScores[0], 12345 + 3 * 10000) << "every ball left in the counter is worth 10,000";
+    EXPECT_EQ(logic.GetLevel().mPlayerStats[0].mFeverScore, 42345);
     EXPECT_EQ(rules.board->counterBalls, 0);
     std::vector<float> bonusPitches;
     for (const PlayedSound& sound : rules.board->played)
@@ -116,21 +117,21 @@ TEST(LogicMgrLevelEnd, FeverTallyWaitsForThePegsAndAFadingStar)
 {
     RulesOnFake rules;
     LogicMgr& logic = *rules.logic;
-    logic.mFever = true;
+    RulesTestSeam::FlowOf(logic).mFever = true;
     logic.SetState(RulesShotEnd);
-    logic.mHitPegs.push_back(RefPtr<PhysObj>(rules.board->AddPeg(100, 100)));
-    logic.mStateSteps = 1;
+    RulesTestSeam::LevelOf(logic).mHitPegs.push_back(RefPtr<PhysObj>(rules.board->AddPeg(100, 100)));
+    RulesTestSeam::FlowOf(logic).mStateSteps = 1;
     EXPECT_TRUE(logic.UpdateFeverTally());
-    EXPECT_EQ(logic.mStateSteps, 0);
-    logic.mHitPegs.clear();
+    EXPECT_EQ(logic.GetFlow().mStateSteps, 0);
+    RulesTestSeam::LevelOf(logic).mHitPegs.clear();
     Effect* star = rules.board->effects.AddEffect(LogicMgr::FeverStarType, 0, 0, 0, false);
     star->life = 100;
     star->age = 60;
     EXPECT_TRUE(logic.UpdateFeverTally());
-    EXPECT_EQ(logic.mStateSteps, 0) << "40 sub-steps left to live";
+    EXPECT_EQ(logic.GetFlow().mStateSteps, 0) << "40 sub-steps left to live";
     star->age = 70;
     EXPECT_TRUE(logic.UpdateFeverTally());
-    EXPECT_EQ(logic.mStateSteps, 2);
+    EXPECT_EQ(logic.GetFlow().mStateSteps, 2);
     EXPECT_EQ(rules.board->CountSounds(SOUND_RAINBOW), 1);
 }
 
@@ -148,23 +149,23 @@ TEST(LogicMgrLevelEnd, BallBonusByMode)
     for (const auto& c : cases) {
         RulesOnFake rules;
         LogicMgr& logic = *rules.logic;
-        logic.mDuel = c.duel;
+        logic.mPlayers.mDuel = c.duel;
         if (c.challengeLevels > 0) {
             rules.board->challenge = new TrophyInfo();
             rules.board->challenge->mLevels.assign(static_cast<std::size_t>(c.challengeLevels), "level");
             rules.board->challenge->mBalls = c.challengeBalls;
         }
-        logic.mSummaryTextId = logic.AddFloatingText(60, "0", 325, 205)->id;
+        RulesTestSeam::PresentationOf(logic).mSummaryTextId = logic.AddFloatingText(60, "0", 325, 205)->id;
         rules.board->counterBalls = 2;
-        logic.mShotScore = 500;
+        RulesTestSeam::ShotOf(logic).mShotScore = 500;
         EXPECT_EQ(logic.AddBallBonus(true), c.bonus > 0);
-        EXPECT_EQ(logic.mShotScore, 500) << "a probe adds nothing";
+        EXPECT_EQ(logic.GetShot().mShotScore, 500) << "a probe adds nothing";
         EXPECT_EQ(logic.AddBallBonus(false), c.bonus > 0);
-        EXPECT_EQ(logic.mShotScore, 500 + c.bonus) << c.duel << " " << c.challengeLevels;
+        EXPECT_EQ(logic.GetShot().mShotScore, 500 + c.bonus) << c.duel << " " << c.challengeLevels;
         EXPECT_EQ(rules.board->counterBalls, c.bonus > 0 ? 1 : 2);
     }
     RulesOnFake empty;
-    empty.logic->mSummaryTextId = empty.logic->AddFloatingText(60, "0", 325, 205)->id;
+    RulesTestSeam::PresentationOf(*empty.logic).mSummaryTextId = empty.logic->AddFloatingText(60, "0", 325, 205)->id;
     EXPECT_FALSE(empty.logic->AddBallBonus(false)) << "an empty counter";
 }
 
@@ -193,14 +194,14 @@ TEST(LogicMgrLevelEnd, ResultRibbonsAndBadge)
         rules.board->gameMode = c.mode;
         rules.board->referenceScore = 1000;
         rules.board->levelEndResult = c.resultKind;
-        rules.logic->mScores = {c.score, 0};
-        rules.logic->mAllClear = c.allClear;
-        rules.logic->mBallsLeft = {0, 0};
+        rules.logic->mPlayers.mScores = {c.score, 0};
+        RulesTestSeam::LevelOf(*rules.logic).mAllClear = c.allClear;
+        rules.logic->mPlayers.mBallsLeft = {0, 0};
         rules.logic->StartTurn(true); // no ball left: the level ends
-        ASSERT_EQ(rules.logic->mState, RulesLevelOver);
+        ASSERT_EQ(rules.logic->GetFlow().mState, RulesLevelOver);
         const std::vector<const Effect*> ribbons = EffectsOfType(*rules.board, LogicMgr::RibbonType);
         const std::vector<const Effect*> badges = EffectsOfType(*rules.board, LogicMgr::MasterBadgeType);
-        EXPECT_EQ(rules.logic->mResultShown, c.type != 0) << c.score;
+        EXPECT_EQ(rules.logic->GetPresentation().mResultShown, c.type != 0) << c.score;
         EXPECT_EQ(HasLine(*rules.board, "Click to Continue"), c.type != 0);
         EXPECT_EQ(rules.board->CountSounds(SOUND_APPLAUSE), c.type != 0 ? 1 : 0);
         if (c.type == 0) {
@@ -240,8 +241,8 @@ TEST(LogicMgrLevelEnd, ClickWhileTheResultShowsSkipsAhead)
     rules.logic->SetState(RulesLevelOver);
     rules.logic->ShowLevelResult(1, false);
     rules.logic->MouseDown(100, 100, 1, false, false);
-    EXPECT_EQ(rules.logic->mStateSteps, 100);
-    EXPECT_EQ(rules.logic->mBannerTextId, 0);
+    EXPECT_EQ(rules.logic->GetFlow().mStateSteps, 100);
+    EXPECT_EQ(rules.logic->GetPresentation().mBannerTextId, 0);
     EXPECT_FALSE(HasLine(*rules.board, "Click to Continue"));
     const std::vector<const Effect*> ribbons = EffectsOfType(*rules.board, LogicMgr::RibbonType);
     ASSERT_EQ(ribbons.size(), 1u);
@@ -271,7 +272,7 @@ TEST(LogicMgrLevelEnd, LevelOverPaths)
     for (const auto& c : cases) {
         RulesOnFake rules;
         LogicMgr& logic = *rules.logic;
-        logic.mReplay = c.path == InstantReplay || c.path == ReplayFile;
+        logic.mSetup.mReplay = c.path == InstantReplay || c.path == ReplayFile;
         rules.board->playingReplayFile = c.path == ReplayFile;
         rules.board->replaySnapshots = 1;
         rules.board->gameMode =
@@ -279,7 +280,7 @@ TEST(LogicMgrLevelEnd, LevelOverPaths)
         rules.board->rollupDone = c.path != RollupRunning && c.path != DemonstrationRollup;
         logic.SetState(RulesLevelOver);
         if (c.path == ResultShown)
-            logic.mResultShown = true;
+            RulesTestSeam::PresentationOf(logic).mResultShown = true;
         for (int i = 0; i < c.steps; ++i)
             StepRules(logic);
         const char* calls[] = {"endleveldialog", "nextlevel", "replayfinished", "replayfiledialog"};
@@ -292,7 +293,7 @@ TEST(LogicMgrLevelEnd, LevelOverPaths)
 TEST(LogicMgrLevelEnd, ReplayFileWaitsForTheArrivingRibbon)
 {
     RulesOnFake rules;
-    rules.logic->mReplay = true;
+    rules.logic->mSetup.mReplay = true;
     rules.board->playingReplayFile = true;
     rules.logic->SetState(RulesLevelOver);
     rules.logic->ShowLevelResult(1, false);
@@ -301,7 +302,7 @@ TEST(LogicMgrLevelEnd, ReplayFileWaitsForTheArrivingRibbon)
     ribbon->age = 50;
     for (int i = 0; i < 100; ++i)
         StepRules(*rules.logic);
-    EXPECT_EQ(rules.logic->mStateSteps, 99);
+    EXPECT_EQ(rules.logic->GetFlow().mStateSteps, 99);
     ribbon->age = 100;
     StepRules(*rules.logic);
     EXPECT_EQ(rules.board->CountCalls("replayfiledialog"), 1);
@@ -327,8 +328,8 @@ TEST(LogicMgrLevelEnd, EndOfLevelSoundByOutcome)
             rules.board->AddPeg(100, 100, PegTypeOrange, false);
             rules.StartLevel();
         }
-        rules.logic->mDuel = c.duel;
-        rules.logic->mScores = {c.score, 0};
+        rules.logic->mPlayers.mDuel = c.duel;
+        rules.logic->mPlayers.mScores = {c.score, 0};
         rules.logic->SetState(RulesLevelOver);
         for (int i = 0; i < 110; ++i)
             StepRules(*rules.logic);
@@ -359,24 +360,24 @@ TEST(LogicMgrLevelEnd, TipsByCondition)
         rules.board->maxLevelIndex = c.furthest;
         rules.board->gameMode = GameModeAdventure;
         rules.board->AddGun();
-        logic.mBallsLeft = {c.setup == FourBalls || c.setup == CaughtWithFourBalls ? 4 : 7, 0};
-        logic.mCaughtThisShot = c.setup == Caught || c.setup == CaughtWithFourBalls || c.setup == NoProfile ||
+        logic.mPlayers.mBallsLeft = {c.setup == FourBalls || c.setup == CaughtWithFourBalls ? 4 : 7, 0};
+        RulesTestSeam::ShotOf(logic).mCaughtThisShot = c.setup == Caught || c.setup == CaughtWithFourBalls || c.setup == NoProfile ||
                                 c.setup == Duel || c.setup == Computer;
-        logic.mScoreFreeBallThisShot = c.setup == FreeBallByPoints;
-        logic.mCoinFlipped = c.setup == CoinFlip || c.setup == CoinFlipSeen;
-        logic.mHitFarFromAim = c.setup == FarFromAim;
+        RulesTestSeam::ShotOf(logic).mScoreFreeBallThisShot = c.setup == FreeBallByPoints;
+        RulesTestSeam::ShotOf(logic).mCoinFlipped = c.setup == CoinFlip || c.setup == CoinFlipSeen;
+        RulesTestSeam::ShotOf(logic).mHitFarFromAim = c.setup == FarFromAim;
         logic.PowerTurns(PowerGuide, 0) = c.setup == Guide ? 2 : c.setup == GuideOneTurn ? 1 : 0;
         rules.board->hasProfile = c.setup != NoProfile;
-        logic.mDuel = c.setup == Duel;
-        logic.mComputer[0] = c.setup == Computer;
+        logic.mPlayers.mDuel = c.setup == Duel;
+        logic.mPlayers.mComputer[0] = c.setup == Computer;
         if (c.setup == CoinFlipSeen)
             rules.board->tipsShown.insert(2);
         if (c.setup != FewOranges)
-            logic.mOrangePegs.insert(RefPtr<PhysObj>(rules.board->AddPeg(0, 0)));
+            RulesTestSeam::LevelOf(logic).mOrangePegs.insert(RefPtr<PhysObj>(rules.board->AddPeg(0, 0)));
         for (int i = 0; i < (c.setup == FewOranges ? 1 : 11); ++i)
-            logic.mOrangePegs.insert(RefPtr<PhysObj>(rules.board->AddPeg(10.0f + i, 0)));
+            RulesTestSeam::LevelOf(logic).mOrangePegs.insert(RefPtr<PhysObj>(rules.board->AddPeg(10.0f + i, 0)));
         EXPECT_EQ(logic.ShowTipForTurn(), c.tip) << c.setup << " " << c.furthest;
-        EXPECT_EQ(logic.mBannerTextId != 0, c.tip >= 0);
+        EXPECT_EQ(logic.GetPresentation().mBannerTextId != 0, c.tip >= 0);
         if (c.tip >= 0) {
             EXPECT_NE(logic.ShowTipForTurn(), c.tip) << "each tip shows once";
         }
@@ -390,15 +391,15 @@ TEST(LogicMgrLevelEnd, TipPlacementAndText)
     rules.board->AddGun();
     rules.board->maxLevelIndex = 0;
     rules.board->gameMode = GameModeAdventure;
-    logic.mOrangePegs.insert(RefPtr<PhysObj>(rules.board->AddPeg(10, 0)));
+    RulesTestSeam::LevelOf(logic).mOrangePegs.insert(RefPtr<PhysObj>(rules.board->AddPeg(10, 0)));
     FloatingText* banner = logic.AddFloatingText(-1, "Last Ball!", 0, 0);
-    logic.mBannerTextId = banner->id;
+    RulesTestSeam::PresentationOf(logic).mBannerTextId = banner->id;
     ASSERT_EQ(logic.ShowTipForTurn(), 4);
     EXPECT_EQ(rules.board->TextLines(),
               (std::vector<std::string>{"You have ^FF8800^1 ORANGE PEG^oldclr^ to go!\nClear all of the "
                                         "^FF8800^orange pegs^oldclr^ to win!"}))
         << "the tip takes the banner's place";
-    const FloatingText* tip = rules.board->texts.FindText(logic.mBannerTextId);
+    const FloatingText* tip = rules.board->texts.FindText(logic.GetPresentation().mBannerTextId);
     ASSERT_NE(tip, nullptr);
     const Gun* gun = rules.board->GetGun();
     EXPECT_EQ(tip->y, gun->mCenterY + 110);
@@ -406,18 +407,18 @@ TEST(LogicMgrLevelEnd, TipPlacementAndText)
     EXPECT_EQ(tip->life, 800);
     EXPECT_EQ(tip->color, 0xFFFFFF);
 
-    logic.mBallsLeft = {4, 0};
+    logic.mPlayers.mBallsLeft = {4, 0};
     ASSERT_EQ(logic.ShowTipForTurn(), 3);
-    tip = rules.board->texts.FindText(logic.mBannerTextId);
+    tip = rules.board->texts.FindText(logic.GetPresentation().mBannerTextId);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->x, 20);
     EXPECT_EQ(tip->y, 110);
     EXPECT_EQ(tip->alignY, 1) << "its top-left corner";
     EXPECT_EQ(tip->marker, FloatingText::ArrowAbove);
 
-    logic.mHitFarFromAim = true;
+    RulesTestSeam::ShotOf(logic).mHitFarFromAim = true;
     ASSERT_EQ(logic.ShowTipForTurn(), 8);
-    tip = rules.board->texts.FindText(logic.mBannerTextId);
+    tip = rules.board->texts.FindText(logic.GetPresentation().mBannerTextId);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->life, 1500);
     EXPECT_EQ(tip->marker, FloatingText::SwingingPointer);
@@ -451,18 +452,18 @@ TEST(LogicMgrLevelEnd, StatusTextPrecedence)
         RulesOnFake rules;
         LogicMgr& logic = *rules.logic;
         rules.board->fastForwardHeld = (c.flags & FastForward) != 0;
-        logic.mTripleScore = (c.flags & Triple) != 0;
-        logic.mUltraShot = (c.flags & Ultra) != 0;
-        logic.mSuperShot = (c.flags & Super) != 0;
+        RulesTestSeam::PowersOf(logic).mTripleScore = (c.flags & Triple) != 0;
+        RulesTestSeam::PowersOf(logic).mUltraShot = (c.flags & Ultra) != 0;
+        RulesTestSeam::PowersOf(logic).mSuperShot = (c.flags & Super) != 0;
         logic.PowerTurns(PowerChainLightning, 0) = (c.flags & Chain) != 0 ? 1 : 0;
         logic.PowerTurns(PowerZenBall, 0) = (c.flags & Zen) != 0 ? 1 : 0;
         logic.PowerTurns(PowerFireball, 0) = (c.flags & Fire) != 0 ? 1 : 0;
-        logic.mMagicHat = (c.flags & Hat) != 0;
-        logic.mClearMode = (c.flags & Clear) != 0;
+        RulesTestSeam::FlowOf(logic).mMagicHat = (c.flags & Hat) != 0;
+        logic.mSetup.mClearMode = (c.flags & Clear) != 0;
         rules.board->gameMode = (c.flags & QuickPlay) != 0 ? GameModeQuickPlay : GameModeAdventure;
         logic.SetState((c.flags & InPlay) != 0 ? RulesBallInPlay : RulesAiming);
         EXPECT_EQ(logic.GetStatusText(), c.text) << c.flags;
-        EXPECT_EQ(logic.mStatusText, c.text);
+        EXPECT_EQ(logic.GetPresentation().mStatusText, c.text);
     }
 }
 
@@ -485,8 +486,8 @@ TEST(LogicMgrLevelEnd, DrawPlacesReplayAndStatusOnBothSides)
     for (const auto& c : cases) {
         RulesOnFake rules;
         rules.board->systemFont = &font;
-        rules.logic->mReplay = c.replay;
-        rules.logic->mStatusText = c.status;
+        rules.logic->mSetup.mReplay = c.replay;
+        RulesTestSeam::PresentationOf(*rules.logic).mStatusText = c.status;
         Kova::Test::RecordingImage screen;
         Graphics g(&screen);
         rules.logic->Draw(g);
@@ -506,7 +507,7 @@ TEST(LogicMgrLevelEnd, FlipHintOnlyWhileTheBallIsInPlay)
         rules.StartLevel();
         peg->mPegInfo->mGlowTarget = 0.5f;
         rules.logic->SetState(state);
-        rules.logic->mFlipperHint = true;
+        RulesTestSeam::PresentationOf(*rules.logic).mFlipperHint = true;
         Kova::Test::RecordingImage screen;
         Graphics g(&screen);
         rules.logic->DrawFlipperHint(g);

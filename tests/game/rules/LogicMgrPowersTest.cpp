@@ -9,6 +9,7 @@
 #include "game/physics/Poly.h"
 #include "tests/support/RulesFakeBoard.h"
 #include "tests/support/RulesHarness.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -56,10 +57,10 @@ struct PowerLevel {
 
     void Start(int power, float ballX = 320, float ballY = 50)
     {
-        logic->mPlayerPowers = {power, power};
+        logic->mPlayers.mPlayerPowers = {power, power};
         logic->StartLevel(true, false, false);
         logic->SkipIntro();
-        for (int i = 0; i < 1000 && (logic->mState == RulesLevelIntro || logic->mState == RulesWaitForDialogs); ++i)
+        for (int i = 0; i < 1000 && (logic->GetFlow().mState == RulesLevelIntro || logic->GetFlow().mState == RulesWaitForDialogs); ++i)
             StepRules(*logic);
         logic->SetState(RulesBallInPlay);
         ball = board->AddBall(ballX, ballY, 0);
@@ -147,7 +148,7 @@ TEST(LogicMgrPowers, GreenPegsGrantTurnsWithTheirTexts)
         EXPECT_EQ(text->age, -35);
         EXPECT_EQ(text->life, 150);
         EXPECT_FLOAT_EQ(text->y, 300);
-        EXPECT_EQ(level.logic->mStyleShotCounts[10], 0);
+        EXPECT_EQ(level.logic->GetLevel().mStyleShotCounts[10], 0);
 
         // The shot's second green adds again and earns the power's style shot.
         level.logic->HitPeg(*level.ball, *second, false);
@@ -155,7 +156,7 @@ TEST(LogicMgrPowers, GreenPegsGrantTurnsWithTheirTexts)
         text = level.FindText(c.secondText);
         ASSERT_NE(text, nullptr);
         EXPECT_FLOAT_EQ(text->y, 260);
-        EXPECT_EQ(level.logic->mStyleShotCounts[10], 1);
+        EXPECT_EQ(level.logic->GetLevel().mStyleShotCounts[10], 1);
     }
 }
 
@@ -169,14 +170,14 @@ TEST(LogicMgrPowers, TurnsSwitchLastingEffectsAndPermanentPowersShowNextTurn)
     level.Start(PowerNudge);
     level.logic->HitPeg(*level.ball, *green, false);
     EXPECT_EQ(level.logic->PowerTurns(PowerNudge, 0), 1);
-    EXPECT_EQ(level.logic->mNudgeTicks, 100);
+    EXPECT_EQ(level.logic->GetShot().mNudgeTicks, 100);
     // The turn start spends it: active for this turn, off at the next.
     level.logic->SetState(RulesTurnEnd);
     level.logic->StartTurn(false);
     EXPECT_EQ(level.logic->PowerTurns(PowerNudge, 0), 0);
-    EXPECT_EQ(level.logic->mNudgeTicks, 0);
+    EXPECT_EQ(level.logic->GetShot().mNudgeTicks, 0);
 
-    level.logic->mPermanentPower[0] = PowerGuide;
+    RulesTestSeam::PowersOf(*level.logic).mPermanentPower[0] = PowerGuide;
     level.logic->SetState(RulesTurnEnd);
     level.logic->StartTurn(false);
     EXPECT_EQ(level.logic->PowerTurns(PowerGuide, 0), 999);
@@ -228,19 +229,19 @@ TEST(LogicMgrPowers, FlippersComeOutInTheShotAndClearTheirZonesOnce)
     EXPECT_EQ(level.moving->mFlashCounter, 180);
     EXPECT_FALSE(level.still->mCollidable);
     EXPECT_TRUE(level.still->mVisible);
-    EXPECT_EQ(level.logic->mBucketMoverTarget, 130);
+    EXPECT_EQ(level.logic->GetLevel().mBucketMoverTarget, 130);
 
     for (PhysObj* peg : {leftOrange, rightOrange, zoneBlue})
         EXPECT_FALSE(peg->mVisible || peg->mCollidable);
     EXPECT_EQ(level.logic->GetOrangePegsLeft(), 3);
-    EXPECT_EQ(level.logic->mOrangePegs.count(RefPtr<PhysObj>(leftOrange)), 0u);
-    EXPECT_TRUE(level.logic->mFlippersAdded);
+    EXPECT_EQ(level.logic->GetLevel().mOrangePegs.count(RefPtr<PhysObj>(leftOrange)), 0u);
+    EXPECT_TRUE(level.logic->GetLevel().mFlippersAdded);
     EXPECT_EQ(level.board->CountCalls("frametimer"), 1);
 
     // Later activations in the level leave the pegs alone.
     const auto orangeList = [&level] {
         std::vector<PhysObj*> pegs;
-        for (const RefPtr<PhysObj>& peg : level.logic->mOrangePegs)
+        for (const RefPtr<PhysObj>& peg : level.logic->GetLevel().mOrangePegs)
             pegs.push_back(peg.Get());
         return pegs;
     };
@@ -263,7 +264,7 @@ TEST(LogicMgrPowers, BaseLevelFlippersSwingUpWhileTheButtonIsHeld)
     ASSERT_EQ(flippers.size(), 2u);
 
     harness.PlaceBall(320, 20);
-    logic.PowerTurns(PowerFlippers, logic.mCurPlayer) = 3;
+    logic.PowerTurns(PowerFlippers, logic.mPlayers.mCurPlayer) = 3;
     logic.SetPowerActive(PowerFlippers, true);
     harness.Run(2);
     // At rest the tips hang down: the left bar turned clockwise, the right one counter-clockwise.
@@ -298,18 +299,18 @@ TEST(LogicMgrPowers, BucketTravelStepsToItsTargetOnOddSubSteps)
     still->mMover->mRadius = 5;
 
     LogicMgr& logic = *level.logic;
-    logic.mBucketMoverTarget = 252;
+    RulesTestSeam::LevelOf(logic).mBucketMoverTarget = 252;
     const int radii[] = {251, 251, 252, 252};
     for (int step = 1; step <= 4; ++step) {
         level.board->stepCounter = step;
         StepRules(logic);
         EXPECT_EQ(slide->mRadius, radii[step - 1]) << step;
     }
-    EXPECT_EQ(logic.mBucketMoverTarget, 252);
+    EXPECT_EQ(logic.GetLevel().mBucketMoverTarget, 252);
     level.board->stepCounter = 5;
     StepRules(logic);
     // Nothing left to move: the travel is done; a mover without a period never moves.
-    EXPECT_EQ(logic.mBucketMoverTarget, 0);
+    EXPECT_EQ(logic.GetLevel().mBucketMoverTarget, 0);
     EXPECT_EQ(still->mMover->mRadius, 5);
 }
 
@@ -341,8 +342,8 @@ TEST(LogicMgrPowers, FlipperZonesReviveClearedPegsAndStopWhenTooFew)
         for (PhysObj* peg : cleared) {
             peg->SetPegType(PegTypeBlue);
             peg->SetCollidableAndVisible(false);
-            level.logic->mOtherPegs.erase(RefPtr<PhysObj>(peg));
-            level.logic->mOrangePegs.erase(RefPtr<PhysObj>(peg));
+            RulesTestSeam::LevelOf(*level.logic).mOtherPegs.erase(RefPtr<PhysObj>(peg));
+            RulesTestSeam::LevelOf(*level.logic).mOrangePegs.erase(RefPtr<PhysObj>(peg));
         }
         ASSERT_EQ(level.logic->GetOrangePegsLeft(), c.zoneOranges);
 
@@ -473,7 +474,7 @@ TEST(LogicMgrPowers, MultiballLeavesAwayFromTheHittingBall)
         PhysObj* green = level.Peg(300, 300, PegTypeGreen);
         level.Peg(100, 100, PegTypeOrange);
         level.Start(PowerMultiball, c.ballX, 280);
-        level.logic->mShotRandomA = c.shotRandomA;
+        RulesTestSeam::ShotOf(*level.logic).mShotRandomA = c.shotRandomA;
 
         level.logic->HitPeg(*level.ball, *green, false);
         ASSERT_EQ(level.board->balls.size(), 2u);
@@ -502,8 +503,8 @@ TEST(LogicMgrPowers, TurningFireballShedsEmbersFasterOnAQuickTurn)
         Gun& gun = *level.board->gun;
         ASSERT_TRUE(gun.HasLoadedBall());
         for (int step = 1; step <= 20; ++step) {
-            level.logic->mStateSteps = step;
-            level.logic->mAimAngle = gun.mBarrelAngle + turn;
+            RulesTestSeam::FlowOf(*level.logic).mStateSteps = step;
+            RulesTestSeam::AimOf(*level.logic).mAimAngle = gun.mBarrelAngle + turn;
             level.logic->UpdateGun();
         }
         EXPECT_EQ(level.CountEffects(EffectMgr::FireEmberType), embers);
@@ -537,18 +538,18 @@ TEST(LogicMgrPowers, FeverBannerSpellsItsWordsInTurnAndReplacesTheLastOne)
 TEST(LogicMgrPowers, RandomPowerComesFromTheCharactersReachedOrIsGuide)
 {
     PowerLevel level;
-    level.logic->mShotRandomA = 4;
-    level.logic->mShotRandomB = 3;
+    RulesTestSeam::ShotOf(*level.logic).mShotRandomA = 4;
+    RulesTestSeam::ShotOf(*level.logic).mShotRandomB = 3;
     EXPECT_EQ(level.logic->PickRandomPower(), PowerGuide);
     level.board->characterPowers = {PowerLuckySpin};
     EXPECT_EQ(level.logic->PickRandomPower(), PowerGuide);
 
     // Characters 0-2 reached; the lucky spin leaves the pool [SpookyBall, Fireball].
     level.board->characterPowers = {PowerSpookyBall, PowerLuckySpin, PowerFireball, PowerPyramid};
-    level.logic->mProgress = 2;
-    level.logic->mGreensHitThisShot = 1;
+    RulesTestSeam::LevelOf(*level.logic).mProgress = 2;
+    RulesTestSeam::ShotOf(*level.logic).mGreensHitThisShot = 1;
     EXPECT_EQ(level.logic->PickRandomPower(), PowerFireball);
-    level.logic->mGreensHitThisShot = 2;
+    RulesTestSeam::ShotOf(*level.logic).mGreensHitThisShot = 2;
     EXPECT_EQ(level.logic->PickRandomPower(), PowerSpookyBall);
 }
 

@@ -6,6 +6,7 @@
 #include "framework/core/MersenneTwister.h"
 #include "game/content/ResourceIds.h"
 #include "tests/support/RulesFakeBoard.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,8 @@ struct ShotFixture {
             blue.push_back(rules.board->AddPeg(20.0f + static_cast<float>(i) * 20.0f, 200, PegTypeBlue, false));
         for (int i = 0; i < purples; ++i)
             purple.push_back(rules.board->AddPeg(20.0f + static_cast<float>(i) * 20.0f, 300, PegTypePurple, false));
-        rules.logic->mDuel = duel;
-        rules.logic->mClearMode = clearMode;
+        rules.logic->mPlayers.mDuel = duel;
+        rules.logic->mSetup.mClearMode = clearMode;
         rules.StartLevel();
         rules.logic->SkipIntro();
         rules.RunIntro();
@@ -60,18 +61,18 @@ struct ShotFixture {
 TEST(LogicMgrScoring, ThreeBluesAtTimesOneScoreNinety)
 {
     ShotFixture shot(20, 3);
-    ASSERT_EQ(shot.rules.logic->mMultiplier, 1);
+    ASSERT_EQ(shot.rules.logic->GetLevel().mMultiplier, 1);
     for (PhysObj* peg : shot.blue)
         shot.Hit(peg);
-    EXPECT_EQ(shot.rules.logic->mShotScore, 90);
-    EXPECT_EQ(shot.rules.logic->mShotPegPoints, 30);
-    EXPECT_EQ(shot.rules.logic->mPegsHitThisShot, 3);
-    EXPECT_EQ(shot.rules.logic->mHitPegs.size(), 3u);
+    EXPECT_EQ(shot.rules.logic->GetShot().mShotScore, 90);
+    EXPECT_EQ(shot.rules.logic->GetShot().mShotPegPoints, 30);
+    EXPECT_EQ(shot.rules.logic->GetShot().mPegsHitThisShot, 3);
+    EXPECT_EQ(shot.rules.logic->GetLevel().mHitPegs.size(), 3u);
     EXPECT_EQ(shot.rules.logic->GetOtherPegsLeft(), 0);
-    EXPECT_TRUE(shot.rules.logic->mHadContact);
+    EXPECT_TRUE(shot.rules.logic->GetShot().mHadContact);
     // A peg hit again in the shot scores nothing more.
     shot.Hit(shot.blue[0]);
-    EXPECT_EQ(shot.rules.logic->mShotScore, 90);
+    EXPECT_EQ(shot.rules.logic->GetShot().mShotScore, 90);
     EXPECT_EQ(shot.blue[0]->mPegInfo->mTouches, 2);
     // The rising hit sound: pitch = hits in the shot - 12.
     ASSERT_EQ(shot.rules.board->CountSounds(SOUND_PEGHIT), 3);
@@ -82,17 +83,17 @@ TEST(LogicMgrScoring, PurpleAtTimesHundredScoresHundredTimesHundred)
 {
     ShotFixture shot(1, 0, 1);
     shot.Hit(shot.orange[0]);
-    const int before = shot.rules.logic->mShotPegPoints;
+    const int before = shot.rules.logic->GetShot().mShotPegPoints;
     shot.Hit(shot.purple[0]);
-    EXPECT_EQ(shot.rules.logic->mMultiplier, 100);
-    EXPECT_EQ(shot.rules.logic->mShotPegPoints - before, 100 * 100);
+    EXPECT_EQ(shot.rules.logic->GetLevel().mMultiplier, 100);
+    EXPECT_EQ(shot.rules.logic->GetShot().mShotPegPoints - before, 100 * 100);
     EXPECT_TRUE(shot.HasText("10000"));
     EXPECT_TRUE(shot.HasText("Point Boost!"));
     EXPECT_EQ(shot.rules.board->CountSounds(SOUND_POINTBOOST), 1);
 
     ShotFixture early(20, 0, 1);
     early.Hit(early.purple[0]);
-    EXPECT_EQ(early.rules.logic->mShotScore, 500);
+    EXPECT_EQ(early.rules.logic->GetShot().mShotScore, 500);
 }
 
 TEST(LogicMgrScoring, PegsAfterTheLastOrangeScoreTheTopMultiplier)
@@ -102,9 +103,9 @@ TEST(LogicMgrScoring, PegsAfterTheLastOrangeScoreTheTopMultiplier)
         shot.Hit(shot.orange[0]);
         shot.Hit(shot.blue[0]);
         EXPECT_TRUE(shot.HasText(clearMode ? "100" : "1000")) << clearMode;
-        EXPECT_EQ(shot.rules.logic->mMultiplier, clearMode ? 10 : 100);
+        EXPECT_EQ(shot.rules.logic->GetLevel().mMultiplier, clearMode ? 10 : 100);
         // The goal starts the fever in plain play; clear mode waits for every peg.
-        EXPECT_EQ(shot.rules.logic->mFever, !clearMode);
+        EXPECT_EQ(shot.rules.logic->GetFlow().mFever, !clearMode);
     }
 }
 
@@ -118,10 +119,10 @@ TEST(LogicMgrScoring, MultiplierAndSongSectionByOrangesLeft)
     } cases[] = {{21, 1, 1}, {20, 1, 2}, {16, 1, 2}, {15, 2, 3}, {11, 2, 3}, {10, 3, 4},
                  {7, 3, 4},  {6, 5, 5},  {4, 5, 5},  {3, 10, 6}, {1, 10, 6}, {0, 100, 6}};
     for (const auto& c : cases) {
-        rules.logic->mClearMode = false;
+        rules.logic->mSetup.mClearMode = false;
         EXPECT_EQ(rules.logic->GetScoreMultiplier(c.left), c.multiplier) << c.left;
         EXPECT_EQ(LogicMgr::GetSongSection(c.left), c.section) << c.left;
-        rules.logic->mClearMode = true;
+        rules.logic->mSetup.mClearMode = true;
         EXPECT_EQ(rules.logic->GetScoreMultiplier(c.left), c.left == 0 ? 10 : c.multiplier);
     }
 
@@ -134,7 +135,7 @@ TEST(LogicMgrScoring, MultiplierAndSongSectionByOrangesLeft)
     EXPECT_EQ(board.CountCalls("section 6"), 1);
     EXPECT_EQ(board.CountCalls("pitch 0"), 2);
     EXPECT_EQ(board.CountCalls("flashmultiplier"), 4);
-    EXPECT_EQ(shot.rules.logic->mSongSection, 6);
+    EXPECT_EQ(shot.rules.logic->GetLevel().mSongSection, 6);
 }
 
 TEST(LogicMgrScoring, FreeBallsByPoints)
@@ -160,20 +161,20 @@ TEST(LogicMgrScoring, FreeBallsByPoints)
             shot.rules.board->challenge->mNoFreeballs = true;
         }
         LogicMgr& logic = *shot.rules.logic;
-        const int balls = logic.mBallsLeft[logic.mCurPlayer];
-        logic.mShotScore = 20000;
+        const int balls = logic.mPlayers.mBallsLeft[logic.mPlayers.mCurPlayer];
+        RulesTestSeam::ShotOf(logic).mShotScore = 20000;
         logic.AddShotScore(60000);
-        EXPECT_EQ(logic.mShotScore, 80000) << c.name;
-        EXPECT_EQ(logic.mBallsLeft[logic.mCurPlayer] - balls, c.balls) << c.name;
+        EXPECT_EQ(logic.GetShot().mShotScore, 80000) << c.name;
+        EXPECT_EQ(logic.mPlayers.mBallsLeft[logic.mPlayers.mCurPlayer] - balls, c.balls) << c.name;
         EXPECT_EQ(shot.rules.board->CountSounds(SOUND_EXTRABALL) + shot.rules.board->CountSounds(SOUND_EXTRABALL2),
                   c.sounds)
             << c.name;
-        EXPECT_EQ(logic.mStyleShotCounts[19], c.megaShots) << c.name;
-        EXPECT_EQ(logic.mScoreFreeBallThisShot, c.sounds > 0) << c.name;
+        EXPECT_EQ(logic.GetLevel().mStyleShotCounts[19], c.megaShots) << c.name;
+        EXPECT_EQ(logic.GetShot().mScoreFreeBallThisShot, c.sounds > 0) << c.name;
         if (c.sounds > 0) {
-            EXPECT_EQ(logic.mPlayerStats[logic.mCurPlayer].mScoreFreeBalls[0], 1);
-            EXPECT_EQ(logic.mPlayerStats[logic.mCurPlayer].mScoreFreeBalls[1], 1);
-            EXPECT_EQ(logic.mPlayerStats[logic.mCurPlayer].mScoreFreeBalls[2], 0);
+            EXPECT_EQ(logic.GetLevel().mPlayerStats[logic.mPlayers.mCurPlayer].mScoreFreeBalls[0], 1);
+            EXPECT_EQ(logic.GetLevel().mPlayerStats[logic.mPlayers.mCurPlayer].mScoreFreeBalls[1], 1);
+            EXPECT_EQ(logic.GetLevel().mPlayerStats[logic.mPlayers.mCurPlayer].mScoreFreeBalls[2], 0);
         }
     }
 }
@@ -198,11 +199,11 @@ TEST(LogicMgrScoring, OrangeAttackRequirement)
         int awardedAt = 0;
         for (int i = 0; i < s.hits; ++i) {
             shot.Hit(shot.orange[static_cast<std::size_t>(i)]);
-            if (awardedAt == 0 && shot.rules.logic->mStyleShotCounts[3] > 0)
+            if (awardedAt == 0 && shot.rules.logic->GetLevel().mStyleShotCounts[3] > 0)
                 awardedAt = i + 1;
         }
         EXPECT_EQ(awardedAt, s.awardAfter) << s.oranges;
-        EXPECT_LE(shot.rules.logic->mStyleShotCounts[3], 1);
+        EXPECT_LE(shot.rules.logic->GetLevel().mStyleShotCounts[3], 1);
     }
 }
 
@@ -212,39 +213,39 @@ TEST(LogicMgrScoring, BucketCatches)
     ShotFixture plain(5, 5);
     Hole* bucket = plain.rules.board->AddHole("freeball", 300, 500, 0);
     LogicMgr& logic = *plain.rules.logic;
-    const int balls = logic.mBallsLeft[0];
+    const int balls = logic.mPlayers.mBallsLeft[0];
     plain.Hit(plain.blue[0]);
     plain.Hit(plain.blue[1]);
-    plain.rules.logic->mStateSteps += 100;
+    RulesTestSeam::FlowOf(*plain.rules.logic).mStateSteps += 100;
     plain.Hit(bucket);
-    EXPECT_EQ(logic.mBallsLeft[0], balls + 1);
+    EXPECT_EQ(logic.mPlayers.mBallsLeft[0], balls + 1);
     EXPECT_TRUE(plain.HasText("Free Ball!"));
-    EXPECT_NE(logic.mFreeBallTextId, 0);
-    EXPECT_TRUE(logic.mCaughtThisShot);
-    EXPECT_EQ(logic.mPlayerStats[0].mBucketFreeBalls, 1);
-    EXPECT_EQ(logic.mBucketStreak, 1);
+    EXPECT_NE(logic.GetPresentation().mFreeBallTextId, 0);
+    EXPECT_TRUE(logic.GetShot().mCaughtThisShot);
+    EXPECT_EQ(logic.GetLevel().mPlayerStats[0].mBucketFreeBalls, 1);
+    EXPECT_EQ(logic.GetLevel().mBucketStreak, 1);
     EXPECT_EQ(plain.rules.board->CountSounds(SOUND_FREEBALL), 1);
     EXPECT_EQ(plain.rules.board->CountCalls("glow 10"), 1);
     EXPECT_EQ(plain.rules.board->CountCalls("removeball"), 1);
     EXPECT_TRUE(plain.rules.board->balls.empty());
-    EXPECT_EQ(logic.mBallY, 500 - 40);
+    EXPECT_EQ(logic.GetShot().mBallY, 500 - 40);
 
     // A second catch in the shot is Free Ball Frenzy instead of the plain text.
     Ball* second = plain.rules.board->AddBall(300, 490, 1);
     plain.Hit(bucket, second);
-    EXPECT_EQ(logic.mStyleShotCounts[8], 1);
-    EXPECT_EQ(logic.mBallsLeft[0], balls + 2);
+    EXPECT_EQ(logic.GetLevel().mStyleShotCounts[8], 1);
+    EXPECT_EQ(logic.mPlayers.mBallsLeft[0], balls + 2);
 
     // Duel play: a total miss gives nothing but its text.
     ShotFixture duel(5, 5, 0, true);
     Hole* duelBucket = duel.rules.board->AddHole("freeball", 300, 500, 0);
-    const int duelBalls = duel.rules.logic->mBallsLeft[duel.rules.logic->mCurPlayer];
+    const int duelBalls = duel.rules.logic->mPlayers.mBallsLeft[duel.rules.logic->mPlayers.mCurPlayer];
     duel.Hit(duelBucket);
     EXPECT_TRUE(duel.HasText("Total Miss\nNo Free Ball"));
-    EXPECT_FALSE(duel.rules.logic->mCaughtThisShot);
-    EXPECT_EQ(duel.rules.logic->mBallsLeft[duel.rules.logic->mCurPlayer], duelBalls);
+    EXPECT_FALSE(duel.rules.logic->GetShot().mCaughtThisShot);
+    EXPECT_EQ(duel.rules.logic->mPlayers.mBallsLeft[duel.rules.logic->mPlayers.mCurPlayer], duelBalls);
     EXPECT_EQ(duel.rules.board->CountCalls("glow"), 0);
-    EXPECT_EQ(duel.rules.logic->mStyleShotCounts[17], 0);
+    EXPECT_EQ(duel.rules.logic->GetLevel().mStyleShotCounts[17], 0);
 }
 
 TEST(LogicMgrScoring, FeverBucketsAndTheFeverStart)
@@ -255,7 +256,7 @@ TEST(LogicMgrScoring, FeverBucketsAndTheFeverStart)
     Hole* bucket = shot.rules.board->AddHole("freeball", 300, 520, 0);
     shot.Hit(shot.orange[0]);
     LogicMgr& logic = *shot.rules.logic;
-    EXPECT_TRUE(logic.mFever);
+    EXPECT_TRUE(logic.GetFlow().mFever);
     EXPECT_TRUE(fever->mCollidable);
     EXPECT_FALSE(bucket->mCollidable);
     EXPECT_FALSE(bucket->mVisible); // no mover to carry it away
@@ -305,20 +306,20 @@ TEST(LogicMgrScoring, SpookyBallComesBackAtTheTop)
 TEST(LogicMgrScoring, ScoreNeverBelowZeroAndTheTotalFollows)
 {
     RulesOnFake rules;
-    rules.logic->mScores = {100, 50};
+    rules.logic->mPlayers.mScores = {100, 50};
     rules.logic->AddScore(-300);
-    EXPECT_EQ(rules.logic->mScores[0], 0);
+    EXPECT_EQ(rules.logic->mPlayers.mScores[0], 0);
     EXPECT_EQ(rules.board->gameTotal, -100);
     rules.logic->AddScore(250);
     EXPECT_EQ(rules.board->gameTotal, 150);
-    rules.logic->mCurPlayer = 1;
+    rules.logic->mPlayers.mCurPlayer = 1;
     rules.logic->AddScore(-10);
-    EXPECT_EQ(rules.logic->mScores[1], 40);
+    EXPECT_EQ(rules.logic->mPlayers.mScores[1], 40);
     EXPECT_EQ(rules.board->gameTotal, 150);
 
-    rules.logic->mBallsLeft = {1, 1};
+    rules.logic->mPlayers.mBallsLeft = {1, 1};
     rules.logic->AddBalls(-3, false);
-    EXPECT_EQ(rules.logic->mBallsLeft[1], 0);
+    EXPECT_EQ(rules.logic->mPlayers.mBallsLeft[1], 0);
     rules.logic->AddBalls(2, true);
     EXPECT_EQ(rules.board->CountCalls("addballs 2 instant"), 1);
 }
@@ -329,22 +330,22 @@ TEST(LogicMgrScoring, ContactBookkeeping)
     RefPtr<Ball> wall(new Ball(true));
     wall->mId = "wall";
     LogicMgr& logic = *shot.rules.logic;
-    logic.mStateSteps = 5;
+    RulesTestSeam::FlowOf(logic).mStateSteps = 5;
     shot.Hit(wall.Get());
     EXPECT_EQ(shot.ball->mWallFirstTick, 5);
-    logic.mStateSteps = 10;
+    RulesTestSeam::FlowOf(logic).mStateSteps = 10;
     shot.Hit(wall.Get());
     EXPECT_EQ(shot.ball->mWallCount, 0);
-    logic.mStateSteps = 15;
+    RulesTestSeam::FlowOf(logic).mStateSteps = 15;
     shot.Hit(wall.Get());
     EXPECT_EQ(shot.ball->mWallCount, 1);
 
     RefPtr<Ball> flipper(new Ball(true));
     flipper->mId = "flipper";
-    logic.mBallInPlayTicks = 900;
+    RulesTestSeam::ShotOf(logic).mBallInPlayTicks = 900;
     shot.Hit(flipper.Get());
     EXPECT_TRUE(shot.ball->mTouchedFlipper);
-    EXPECT_EQ(logic.mBallInPlayTicks, 500);
+    EXPECT_EQ(logic.GetShot().mBallInPlayTicks, 500);
 
     RefPtr<Ball> rim(new Ball(true));
     rim->mId = "freeball";

@@ -7,6 +7,7 @@
 #include "game/physics/Ball.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "tests/support/RulesFakeBoard.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,9 @@ TEST(LogicMgrShot, StuckFlagAtFifteenHundredThenEveryThousand)
     rules.logic->SetState(RulesBallInPlay);
     std::vector<int> stuckAt;
     for (int tick = 1; tick <= 3600; ++tick) {
-        rules.logic->mBallStuck = false;
+        RulesTestSeam::ShotOf(*rules.logic).mBallStuck = false;
         rules.logic->UpdateBallInPlay();
-        if (rules.logic->mBallStuck)
+        if (rules.logic->GetShot().mBallStuck)
             stuckAt.push_back(tick);
     }
     EXPECT_EQ(stuckAt, (std::vector<int>{1500, 2500, 3500}));
@@ -37,12 +38,12 @@ TEST(LogicMgrShot, NudgeLiftsTheBallsWhileTheButtonIsHeld)
     rules.logic->SetState(RulesBallInPlay);
     Ball* ball = rules.board->AddBall(300, 300);
     ball->SetVelocity(0, 1);
-    rules.logic->mNudgeTicks = 2;
-    rules.logic->mButtonHeld = true;
+    RulesTestSeam::ShotOf(*rules.logic).mNudgeTicks = 2;
+    RulesTestSeam::AimOf(*rules.logic).mButtonHeld = true;
     for (int i = 0; i < 3; ++i)
         rules.logic->UpdateBallInPlay();
     EXPECT_FLOAT_EQ(ball->mVel.y, 1 - 4 * rules.board->gravity);
-    EXPECT_EQ(rules.logic->mNudgeTicks, 0);
+    EXPECT_EQ(rules.logic->GetShot().mNudgeTicks, 0);
 }
 
 TEST(LogicMgrShot, CoinFlipOutcomes)
@@ -63,15 +64,15 @@ TEST(LogicMgrShot, CoinFlipOutcomes)
     for (const auto& c : cases) {
         RulesOnFake rules;
         rules.board->firstCoinFlip = c.firstFlip;
-        rules.logic->mShotRandomB = c.randomB;
-        rules.logic->mBallsLeft = {c.balls, 0};
+        RulesTestSeam::ShotOf(*rules.logic).mShotRandomB = c.randomB;
+        rules.logic->mPlayers.mBallsLeft = {c.balls, 0};
         EXPECT_EQ(rules.logic->CoinFlipWins(), c.wins) << c.randomB << " " << c.balls;
     }
     RulesOnFake duel;
     duel.board->firstCoinFlip = true;
-    duel.logic->mDuel = true;
-    duel.logic->mShotRandomB = 99;
-    duel.logic->mBallsLeft = {5, 5};
+    duel.logic->mPlayers.mDuel = true;
+    RulesTestSeam::ShotOf(*duel.logic).mShotRandomB = 99;
+    duel.logic->mPlayers.mBallsLeft = {5, 5};
     EXPECT_FALSE(duel.logic->CoinFlipWins()) << "the first-flip gift is not for duels";
 }
 
@@ -82,11 +83,11 @@ TEST(LogicMgrShot, NoOrangePenaltyInDuelsAndPenalisingChallenges)
     rules.board->challenge = new TrophyInfo();
     rules.board->challenge->mScorePenaltyForNoOrange = -50;
     EXPECT_TRUE(rules.logic->ShouldPenalizeNoOrange());
-    rules.logic->mOrangeHitThisShot = true;
+    RulesTestSeam::ShotOf(*rules.logic).mOrangeHitThisShot = true;
     EXPECT_FALSE(rules.logic->ShouldPenalizeNoOrange());
     rules.board->challenge = nullptr;
-    rules.logic->mOrangeHitThisShot = false;
-    rules.logic->mDuel = true;
+    RulesTestSeam::ShotOf(*rules.logic).mOrangeHitThisShot = false;
+    rules.logic->mPlayers.mDuel = true;
     EXPECT_TRUE(rules.logic->ShouldPenalizeNoOrange());
 }
 
@@ -106,7 +107,7 @@ TEST(LogicMgrShot, ClearBonusByRetries)
     RulesOnFake rules;
     const int bonus[] = {100000, 50000, 25000, 0, 0};
     for (int retries = 0; retries < 5; ++retries) {
-        rules.logic->mLevelRetries = retries;
+        RulesTestSeam::LevelOf(*rules.logic).mLevelRetries = retries;
         EXPECT_EQ(rules.logic->GetClearBonus(), bonus[retries]) << retries;
     }
 }
@@ -149,15 +150,15 @@ TEST(LogicMgrShot, TurnBannerTexts)
     for (const auto& c : cases) {
         RulesOnFake rules;
         rules.board->hasProfile = false; // no tip takes the banner's place
-        rules.logic->mDuel = c.duel;
-        rules.logic->mCurPlayer = c.player;
-        rules.logic->mPlayerNames = {"Al", "Bo"};
-        rules.logic->mBallsLeft = {c.balls, c.balls};
+        rules.logic->mPlayers.mDuel = c.duel;
+        rules.logic->mPlayers.mCurPlayer = c.player;
+        rules.logic->mPlayers.mPlayerNames = {"Al", "Bo"};
+        rules.logic->mPlayers.mBallsLeft = {c.balls, c.balls};
         rules.logic->StartTurn(false);
         const std::vector<std::string> lines = rules.board->TextLines();
         const bool shown = std::find(lines.begin(), lines.end(), c.text ? c.text : "") != lines.end();
         EXPECT_EQ(shown, c.text != nullptr) << c.balls;
-        EXPECT_EQ(rules.logic->mBannerTextId != 0, c.text != nullptr) << c.balls;
+        EXPECT_EQ(rules.logic->GetPresentation().mBannerTextId != 0, c.text != nullptr) << c.balls;
     }
 }
 
@@ -166,21 +167,21 @@ TEST(LogicMgrShot, DuelTurnEndWaitsAHundredFiftySubSteps)
     RulesOnFake rules;
     rules.board->AddPeg(100, 100);
     rules.StartLevel();
-    rules.logic->mDuel = true;
-    rules.logic->mBallsLeft = {5, 5};
+    rules.logic->mPlayers.mDuel = true;
+    rules.logic->mPlayers.mBallsLeft = {5, 5};
     rules.logic->SetState(RulesTurnEnd);
-    rules.logic->mStateSteps = 148;
+    RulesTestSeam::FlowOf(*rules.logic).mStateSteps = 148;
     rules.logic->UpdateTurnEnd();
-    rules.logic->mStateSteps = 149;
+    RulesTestSeam::FlowOf(*rules.logic).mStateSteps = 149;
     rules.logic->UpdateTurnEnd();
-    EXPECT_EQ(rules.logic->mState, RulesTurnEnd);
+    EXPECT_EQ(rules.logic->GetFlow().mState, RulesTurnEnd);
     rules.board->ballCounterIdle = false;
-    rules.logic->mStateSteps = 150;
+    RulesTestSeam::FlowOf(*rules.logic).mStateSteps = 150;
     rules.logic->UpdateTurnEnd();
-    EXPECT_EQ(rules.logic->mState, RulesTurnEnd) << "the counter is still moving";
+    EXPECT_EQ(rules.logic->GetFlow().mState, RulesTurnEnd) << "the counter is still moving";
     rules.board->ballCounterIdle = true;
     rules.logic->UpdateTurnEnd();
-    EXPECT_NE(rules.logic->mState, RulesTurnEnd);
+    EXPECT_NE(rules.logic->GetFlow().mState, RulesTurnEnd);
 }
 
 TEST(LogicMgrShot, CoinIsThrownOnlyAfterATotalMissOutsideDuelsAndNoFreeballs)
@@ -192,14 +193,14 @@ TEST(LogicMgrShot, CoinIsThrownOnlyAfterATotalMissOutsideDuelsAndNoFreeballs)
     } cases[] = {{Plain, true}, {Duel, false}, {NoFreeballs, false}, {Scored, false}, {PegHit, false}, {Caught, false}};
     for (const auto& c : cases) {
         RulesOnFake rules;
-        rules.logic->mDuel = c.setup == Duel;
+        rules.logic->mPlayers.mDuel = c.setup == Duel;
         if (c.setup == NoFreeballs) {
             rules.board->challenge = new TrophyInfo();
             rules.board->challenge->mNoFreeballs = true;
         }
-        rules.logic->mShotScore = c.setup == Scored ? 10 : 0;
-        rules.logic->mPegsHitThisShot = c.setup == PegHit ? 1 : 0;
-        rules.logic->mCaughtThisShot = c.setup == Caught;
+        RulesTestSeam::ShotOf(*rules.logic).mShotScore = c.setup == Scored ? 10 : 0;
+        RulesTestSeam::ShotOf(*rules.logic).mPegsHitThisShot = c.setup == PegHit ? 1 : 0;
+        RulesTestSeam::ShotOf(*rules.logic).mCaughtThisShot = c.setup == Caught;
         EXPECT_EQ(rules.logic->ShouldFlipCoin(), c.flips) << c.setup;
     }
 }
@@ -210,25 +211,25 @@ TEST(LogicMgrShot, CoinFlipWaitsForTheCoinThenGivesTheBallOrTheTurn)
         RulesOnFake rules;
         rules.board->AddPeg(100, 100);
         rules.StartLevel();
-        rules.logic->mBallsLeft = {5, 0};
-        rules.logic->mShotRandomB = wins ? 10 : 90;
+        rules.logic->mPlayers.mBallsLeft = {5, 0};
+        RulesTestSeam::ShotOf(*rules.logic).mShotRandomB = wins ? 10 : 90;
         rules.logic->StartCoinFlip();
         EXPECT_EQ(rules.board->CountCalls(wins ? "coin win" : "coin lose"), 1);
-        EXPECT_EQ(rules.logic->mState, RulesCoinFlip);
-        EXPECT_TRUE(rules.logic->mCoinFlipped);
+        EXPECT_EQ(rules.logic->GetFlow().mState, RulesCoinFlip);
+        EXPECT_TRUE(rules.logic->GetShot().mCoinFlipped);
         rules.board->coinSpinning = true;
         rules.logic->UpdateCoinFlip();
-        EXPECT_EQ(rules.logic->mState, RulesCoinFlip);
+        EXPECT_EQ(rules.logic->GetFlow().mState, RulesCoinFlip);
         rules.board->coinSpinning = false;
         rules.logic->UpdateCoinFlip();
         if (wins) {
             EXPECT_EQ(rules.board->CountSounds(SOUND_FREEBALL), 1);
-            EXPECT_EQ(rules.logic->mBallsLeft[0], 6);
-            EXPECT_EQ(rules.logic->mState, RulesTurnEnd);
+            EXPECT_EQ(rules.logic->mPlayers.mBallsLeft[0], 6);
+            EXPECT_EQ(rules.logic->GetFlow().mState, RulesTurnEnd);
         } else {
             EXPECT_EQ(rules.board->CountSounds(SOUND_COINSPIN_NO), 1);
-            EXPECT_EQ(rules.logic->mBallsLeft[0], 5);
-            EXPECT_EQ(rules.logic->mState, RulesAiming);
+            EXPECT_EQ(rules.logic->mPlayers.mBallsLeft[0], 5);
+            EXPECT_EQ(rules.logic->GetFlow().mState, RulesAiming);
         }
     }
 }
@@ -242,22 +243,22 @@ TEST(LogicMgrShot, SuperThenTripleOnTheShotScore)
     FloatingText* upper = rules.logic->AddFloatingText(-1, "upper", 100, 100);
     FloatingText* lower = rules.logic->AddFloatingText(-1, "lower", 100, 120);
     upper->life = lower->life = 0;
-    rules.logic->mScoreTextId = upper->id;
-    rules.logic->mSummaryTextId = lower->id;
-    rules.logic->mShotScore = 40000;
-    rules.logic->mOrangeHitThisShot = true;
-    rules.logic->mSuperShot = rules.logic->mTripleScore = true;
+    RulesTestSeam::PresentationOf(*rules.logic).mScoreTextId = upper->id;
+    RulesTestSeam::PresentationOf(*rules.logic).mSummaryTextId = lower->id;
+    RulesTestSeam::ShotOf(*rules.logic).mShotScore = 40000;
+    RulesTestSeam::ShotOf(*rules.logic).mOrangeHitThisShot = true;
+    RulesTestSeam::PowersOf(*rules.logic).mSuperShot = RulesTestSeam::PowersOf(*rules.logic).mTripleScore = true;
     std::vector<int> seen;
-    for (int i = 0; i < 300 && rules.logic->mState == RulesShotEnd; ++i) {
+    for (int i = 0; i < 300 && rules.logic->GetFlow().mState == RulesShotEnd; ++i) {
         rules.logic->UpdateShotEnd();
-        if (seen.empty() || seen.back() != rules.logic->mShotScore)
-            seen.push_back(rules.logic->mShotScore);
+        if (seen.empty() || seen.back() != rules.logic->GetShot().mShotScore)
+            seen.push_back(rules.logic->GetShot().mShotScore);
     }
     EXPECT_EQ(seen, (std::vector<int>{40000, 50000, 150000}));
-    EXPECT_EQ(rules.logic->mState, RulesTurnEnd);
-    EXPECT_EQ(rules.logic->mScores[0], 150000);
+    EXPECT_EQ(rules.logic->GetFlow().mState, RulesTurnEnd);
+    EXPECT_EQ(rules.logic->mPlayers.mScores[0], 150000);
     EXPECT_EQ(rules.board->lastShotScore, 150000);
-    EXPECT_EQ(rules.logic->mPlayerStats[0].mBestShot, 150000);
+    EXPECT_EQ(rules.logic->GetLevel().mPlayerStats[0].mBestShot, 150000);
     EXPECT_EQ(rules.board->CountSounds(SOUND_AAH), 2);
 }
 
@@ -266,17 +267,17 @@ TEST(LogicMgrShot, DuelShotWithoutAnOrangeLosesAQuarter)
     RulesOnFake rules;
     rules.board->AddPeg(100, 100);
     rules.StartLevel();
-    rules.logic->mDuel = true;
-    rules.logic->mCurPlayer = 0;
-    rules.logic->mScores = {1000003, 0};
-    rules.logic->mShotScore = 5000;
-    rules.logic->mPegsHitThisShot = 3;
+    rules.logic->mPlayers.mDuel = true;
+    rules.logic->mPlayers.mCurPlayer = 0;
+    rules.logic->mPlayers.mScores = {1000003, 0};
+    RulesTestSeam::ShotOf(*rules.logic).mShotScore = 5000;
+    RulesTestSeam::ShotOf(*rules.logic).mPegsHitThisShot = 3;
     rules.logic->SetState(RulesShotEnd);
     rules.logic->UpdateShotEnd();
-    EXPECT_EQ(rules.logic->mScores[0], 1000003 - 250000);
-    EXPECT_EQ(rules.logic->mShotScore, 0);
+    EXPECT_EQ(rules.logic->mPlayers.mScores[0], 1000003 - 250000);
+    EXPECT_EQ(rules.logic->GetShot().mShotScore, 0);
     EXPECT_EQ(rules.board->CountSounds(SOUND_PENALTY), 1);
-    EXPECT_EQ(rules.logic->mState, RulesTurnEnd);
+    EXPECT_EQ(rules.logic->GetFlow().mState, RulesTurnEnd);
 }
 
 TEST(LogicMgrShot, ClearingGapsByWaitingPegs)
@@ -288,10 +289,10 @@ TEST(LogicMgrShot, ClearingGapsByWaitingPegs)
     for (const auto& c : cases) {
         RulesOnFake rules;
         for (int i = 0; i < c.waiting; ++i)
-            rules.logic->mHitPegs.push_back(RefPtr<PhysObj>(rules.board->AddPeg(10.0f + i, 100)));
+            RulesTestSeam::LevelOf(*rules.logic).mHitPegs.push_back(RefPtr<PhysObj>(rules.board->AddPeg(10.0f + i, 100)));
         rules.logic->ClearNextPeg();
-        EXPECT_EQ(rules.logic->mClearStepTimer, c.gap) << c.waiting;
-        EXPECT_EQ(static_cast<int>(rules.logic->mHitPegs.size()), c.waiting - 1);
+        EXPECT_EQ(rules.logic->GetTally().mClearStepTimer, c.gap) << c.waiting;
+        EXPECT_EQ(static_cast<int>(rules.logic->GetLevel().mHitPegs.size()), c.waiting - 1);
         EXPECT_EQ(rules.board->CountSounds(SOUND_PEGPOP), 1);
     }
 }
@@ -303,18 +304,18 @@ TEST(LogicMgrShot, ShotEndWaitsFiftySubStepsOrTwentyFiveWithThePenalty)
         for (int i = 0; i < 4; ++i)
             rules.board->AddPeg(40.0f + 40 * i, 100);
         rules.StartLevel();
-        rules.logic->mDuel = duel;
+        rules.logic->mPlayers.mDuel = duel;
         rules.logic->SetState(RulesBallInPlay);
-        rules.logic->mPegsHitThisShot = 2;
-        rules.logic->mShotPegPoints = 10;
-        rules.logic->mShotScore = 20;
-        ASSERT_GE(rules.logic->mLevelPegs.size(), 2u);
-        auto it = rules.logic->mLevelPegs.begin();
-        rules.logic->mHitPegs.push_back(*it++);
-        rules.logic->mHitPegs.push_back(*it);
+        RulesTestSeam::ShotOf(*rules.logic).mPegsHitThisShot = 2;
+        RulesTestSeam::ShotOf(*rules.logic).mShotPegPoints = 10;
+        RulesTestSeam::ShotOf(*rules.logic).mShotScore = 20;
+        ASSERT_GE(rules.logic->GetLevel().mLevelPegs.size(), 2u);
+        auto it = rules.logic->GetLevel().mLevelPegs.begin();
+        RulesTestSeam::LevelOf(*rules.logic).mHitPegs.push_back(*it++);
+        RulesTestSeam::LevelOf(*rules.logic).mHitPegs.push_back(*it);
         rules.logic->EndShot();
-        EXPECT_EQ(rules.logic->mState, RulesShotEnd);
-        EXPECT_EQ(rules.logic->mClearStepTimer, duel ? 25 : 50);
+        EXPECT_EQ(rules.logic->GetFlow().mState, RulesShotEnd);
+        EXPECT_EQ(rules.logic->GetTally().mClearStepTimer, duel ? 25 : 50);
         const std::vector<std::string> lines = rules.board->TextLines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "No Orange"), duel ? 1 : 0);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "-25%"), duel ? 1 : 0);
@@ -331,7 +332,7 @@ TEST(LogicMgrShot, StuckBallWithNoLitPegIsTakenOff)
     EXPECT_EQ(rules.board->CountCalls("removeballs"), 1);
     EXPECT_TRUE(rules.board->balls.empty());
     StepRules(*rules.logic);
-    EXPECT_EQ(rules.logic->mState, RulesShotEnd) << "no ball left ends the shot";
+    EXPECT_EQ(rules.logic->GetFlow().mState, RulesShotEnd) << "no ball left ends the shot";
 }
 
 TEST(LogicMgrShot, SummaryLinesFlyToTheShootersScore)
@@ -345,19 +346,19 @@ TEST(LogicMgrShot, SummaryLinesFlyToTheShootersScore)
     for (const auto& c : cases) {
         RulesOnFake rules;
         LogicMgr& logic = *rules.logic;
-        logic.mDuel = c.player == 1;
-        logic.mCurPlayer = c.player;
-        logic.mOrangeHitThisShot = true;
-        logic.mShotScore = 2000;
-        logic.mShotStylePoints = c.style ? 500 : 0;
+        logic.mPlayers.mDuel = c.player == 1;
+        logic.mPlayers.mCurPlayer = c.player;
+        RulesTestSeam::ShotOf(logic).mOrangeHitThisShot = true;
+        RulesTestSeam::ShotOf(logic).mShotScore = 2000;
+        RulesTestSeam::ShotOf(logic).mShotStylePoints = c.style ? 500 : 0;
         logic.SetState(RulesShotEnd);
         FloatingText* upper = logic.AddFloatingText(14, "20 x 100 Pegs", 330, 150);
         FloatingText* lower = logic.AddFloatingText(60, "2,000", 330, 170);
-        logic.mScoreTextId = upper->id;
-        logic.mSummaryTextId = lower->id;
+        RulesTestSeam::PresentationOf(logic).mScoreTextId = upper->id;
+        RulesTestSeam::PresentationOf(logic).mSummaryTextId = lower->id;
         logic.ShowStylePointsText(330, 170);
         logic.UpdateShotEnd();
-        ASSERT_EQ(logic.mState, RulesTurnEnd);
+        ASSERT_EQ(logic.GetFlow().mState, RulesTurnEnd);
         ASSERT_FALSE(lower->moveKeys.empty());
         EXPECT_EQ(lower->moveKeys.back().x, c.targetX);
         EXPECT_EQ(lower->moveKeys.back().y, -60);
@@ -366,8 +367,8 @@ TEST(LogicMgrShot, SummaryLinesFlyToTheShootersScore)
         EXPECT_EQ(upper->life, c.hold);
         EXPECT_EQ(rules.board->CountCalls("holdrollup " + std::to_string(c.hold + 10)), 1);
         EXPECT_EQ(rules.board->CountCalls("feverstop"), 1);
-        EXPECT_EQ(logic.mScores[c.player], 2000 + (c.style ? 500 : 0));
-        FloatingText* style = rules.board->texts.FindText(logic.mBonusTextId);
+        EXPECT_EQ(logic.mPlayers.mScores[c.player], 2000 + (c.style ? 500 : 0));
+        FloatingText* style = rules.board->texts.FindText(logic.GetPresentation().mBonusTextId);
         EXPECT_EQ(style != nullptr, c.style);
         if (style != nullptr) {
             EXPECT_EQ(style->age, -20);
@@ -382,13 +383,13 @@ TEST(LogicMgrShot, ShotEndFlashesTheFeverMeterAndHidesTheStyleLine)
     for (const bool duel : {false, true}) {
         RulesOnFake rules;
         LogicMgr& logic = *rules.logic;
-        logic.mDuel = duel;
+        logic.mPlayers.mDuel = duel;
         logic.SetState(RulesBallInPlay);
-        logic.mShotPegPoints = 100;
-        logic.mShotStylePoints = 1500;
+        RulesTestSeam::ShotOf(logic).mShotPegPoints = 100;
+        RulesTestSeam::ShotOf(logic).mShotStylePoints = 1500;
         logic.EndShot();
         EXPECT_EQ(rules.board->CountCalls("feverflash"), 1);
-        const FloatingText* style = rules.board->texts.FindText(logic.mBonusTextId);
+        const FloatingText* style = rules.board->texts.FindText(logic.GetPresentation().mBonusTextId);
         EXPECT_EQ(style != nullptr, !duel) << "a duel shot without an orange shows no style points";
         if (style != nullptr) {
             EXPECT_EQ(rules.board->TextLines().back(), "+1,500 Style Points");
@@ -405,19 +406,19 @@ TEST(LogicMgrShot, PenalisedShotShowsNoStylePoints)
     LogicMgr& logic = *rules.logic;
     rules.board->challenge = new TrophyInfo();
     rules.board->challenge->mScorePenaltyForNoOrange = -50;
-    logic.mScores = {10000, 0};
+    logic.mPlayers.mScores = {10000, 0};
     logic.SetState(RulesBallInPlay);
-    logic.mPegsHitThisShot = 1;
-    logic.mShotPegPoints = 10;
-    logic.mShotScore = 10;
-    logic.mShotStylePoints = 2500;
+    RulesTestSeam::ShotOf(logic).mPegsHitThisShot = 1;
+    RulesTestSeam::ShotOf(logic).mShotPegPoints = 10;
+    RulesTestSeam::ShotOf(logic).mShotScore = 10;
+    RulesTestSeam::ShotOf(logic).mShotStylePoints = 2500;
     logic.EndShot();
-    ASSERT_NE(rules.board->texts.FindText(logic.mBonusTextId), nullptr);
-    logic.mClearStepTimer = 0;
+    ASSERT_NE(rules.board->texts.FindText(logic.GetPresentation().mBonusTextId), nullptr);
+    RulesTestSeam::TallyOf(logic).mClearStepTimer = 0;
     logic.UpdateShotEnd();
-    EXPECT_EQ(logic.mState, RulesTurnEnd);
-    EXPECT_EQ(logic.mScores[0], 5000) << "half the score for no orange";
-    EXPECT_EQ(logic.mBonusTextId, 0);
+    EXPECT_EQ(logic.GetFlow().mState, RulesTurnEnd);
+    EXPECT_EQ(logic.mPlayers.mScores[0], 5000) << "half the score for no orange";
+    EXPECT_EQ(logic.GetPresentation().mBonusTextId, 0);
     const std::vector<std::string> lines = rules.board->TextLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "+2,500 Style Points"), 0);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "-50%"), 1);

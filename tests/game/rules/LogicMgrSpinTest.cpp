@@ -14,6 +14,7 @@
 #include "game/physics/Ball.h"
 #include "tests/support/RulesFakeBoard.h"
 #include "tests/support/RulesHarness.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ struct SpinFixture {
         rules.StartLevel();
         rules.logic->SkipIntro();
         rules.RunIntro();
-        rules.logic->mPlayerPowers = {PowerLuckySpin, PowerLuckySpin};
+        rules.logic->mPlayers.mPlayerPowers = {PowerLuckySpin, PowerLuckySpin};
         rules.logic->SetState(RulesBallInPlay);
         ball = rules.board->AddBall(320, 50, 0);
     }
@@ -97,22 +98,22 @@ TEST(LogicMgrSpin, TheWheelsSegmentsGiveTheirPrizes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.segment);
         SpinFixture spin;
-        spin.Logic().mTripleScore = c.hadTriple;
+        RulesTestSeam::PowersOf(spin.Logic()).mTripleScore = c.hadTriple;
         spin.HitGreen(0);
         EXPECT_EQ(spin.Board().CountSounds(SOUND_POWERUP_LUCKYSPIN), 1);
         EXPECT_EQ(spin.Board().slotBall, spin.ball);
         EXPECT_EQ(spin.Board().slotPeg, spin.green[0]);
-        EXPECT_EQ(spin.Logic().mSpinPrize[0], -1) << "no prize before the wheel stops";
+        EXPECT_EQ(spin.Logic().GetShot().mSpinPrize[0], -1) << "no prize before the wheel stops";
         spin.TurnWheel(c.segment);
-        EXPECT_EQ(spin.Logic().mSpinPrize, (std::array<int, 2>{c.prizeStored, -1}));
-        EXPECT_EQ(spin.Logic().mTripleScoreTurns[0], c.tripleTurns);
-        EXPECT_EQ(spin.Logic().mMagicHatTurns[0], c.hatTurns);
-        EXPECT_EQ(spin.Logic().mTripleScore, c.hadTriple || c.tripleTurns > 0);
-        EXPECT_EQ(spin.Logic().mMagicHat, c.hatTurns > 0);
+        EXPECT_EQ(spin.Logic().GetShot().mSpinPrize, (std::array<int, 2>{c.prizeStored, -1}));
+        EXPECT_EQ(spin.Logic().GetPowers().mTripleScoreTurns[0], c.tripleTurns);
+        EXPECT_EQ(spin.Logic().GetPowers().mMagicHatTurns[0], c.hatTurns);
+        EXPECT_EQ(spin.Logic().GetPowers().mTripleScore, c.hadTriple || c.tripleTurns > 0);
+        EXPECT_EQ(spin.Logic().GetFlow().mMagicHat, c.hatTurns > 0);
         EXPECT_EQ(static_cast<bool>(spin.ball->mHat), c.hatTurns > 0) << "the ball wears its hat at once";
         EXPECT_TRUE(spin.HasText(c.text));
         EXPECT_EQ(spin.Board().CountSounds(c.sound), 1);
-        EXPECT_EQ(spin.Logic().mStatusText, c.tripleTurns > 0 ? "Triple Score" : "Magic Hat");
+        EXPECT_EQ(spin.Logic().GetPresentation().mStatusText, c.tripleTurns > 0 ? "Triple Score" : "Magic Hat");
     }
 }
 
@@ -134,14 +135,14 @@ TEST(LogicMgrSpin, TheRandomPowerupActivatesThePickedPowerWithItsTextEvenInTheFe
         SCOPED_TRACE(c.text);
         SpinFixture spin;
         spin.Board().characterPowers = {c.firstCharacterPower};
-        spin.Logic().mProgress = 0;
-        spin.Logic().mFever = c.fever;
+        RulesTestSeam::LevelOf(spin.Logic()).mProgress = 0;
+        RulesTestSeam::FlowOf(spin.Logic()).mFever = c.fever;
         spin.HitGreen(0);
         ASSERT_EQ(spin.Logic().PickRandomPower(), c.picked);
         spin.TurnWheel(2);
-        EXPECT_EQ(spin.Logic().mSpinPrize[0], LogicMgr::SpinRandomPower);
+        EXPECT_EQ(spin.Logic().GetShot().mSpinPrize[0], LogicMgr::SpinRandomPower);
         EXPECT_EQ(spin.Board().CountSounds(SOUND_TING), 1);
-        EXPECT_EQ(spin.Logic().mTripleScoreTurns[0] + spin.Logic().mMagicHatTurns[0], 0);
+        EXPECT_EQ(spin.Logic().GetPowers().mTripleScoreTurns[0] + spin.Logic().GetPowers().mMagicHatTurns[0], 0);
         EXPECT_GT(spin.Logic().PowerTurns(c.picked, 0), 0);
         EXPECT_TRUE(spin.HasText(c.text));
     }
@@ -159,7 +160,7 @@ TEST(LogicMgrSpin, AHatBallsPrizeGoesToItsWearerWhichGetsNoSecondHat)
     spin.TurnWheel(1);
     EXPECT_EQ(spin.ball->mHat.Get(), hat.Get());
     EXPECT_FALSE(hat->mHat);
-    EXPECT_EQ(spin.Logic().mMagicHatTurns[0], 1);
+    EXPECT_EQ(spin.Logic().GetPowers().mMagicHatTurns[0], 1);
 }
 
 TEST(LogicMgrSpin, TwoGreensOfAShotUseTheTwoSlots)
@@ -169,13 +170,13 @@ TEST(LogicMgrSpin, TwoGreensOfAShotUseTheTwoSlots)
     spin.TurnWheel(0);
     spin.HitGreen(1);
     spin.TurnWheel(1);
-    EXPECT_EQ(spin.Logic().mSpinPrize, (std::array<int, 2>{LogicMgr::SpinScoreTripler, LogicMgr::SpinMagicHat}));
+    EXPECT_EQ(spin.Logic().GetShot().mSpinPrize, (std::array<int, 2>{LogicMgr::SpinScoreTripler, LogicMgr::SpinMagicHat}));
     EXPECT_EQ(spin.Logic().GetSpinPrize(), LogicMgr::SpinMagicHat);
     // A third green shares the second slot.
     spin.HitGreen(2);
     spin.TurnWheel(0);
-    EXPECT_EQ(spin.Logic().mSpinPrize, (std::array<int, 2>{LogicMgr::SpinScoreTripler, LogicMgr::SpinScoreTripler}));
-    EXPECT_EQ(spin.Logic().mTripleScoreTurns[0], 3) << "1, then 2 more while tripled";
+    EXPECT_EQ(spin.Logic().GetShot().mSpinPrize, (std::array<int, 2>{LogicMgr::SpinScoreTripler, LogicMgr::SpinScoreTripler}));
+    EXPECT_EQ(spin.Logic().GetPowers().mTripleScoreTurns[0], 3) << "1, then 2 more while tripled";
 }
 
 TEST(LogicMgrSpin, APausedBoardDrawsThePrizeAndAppliesItWithoutTheWheel)
@@ -191,10 +192,10 @@ TEST(LogicMgrSpin, APausedBoardDrawsThePrizeAndAppliesItWithoutTheWheel)
         spin.HitGreen(0);
         EXPECT_EQ(spin.Board().CountCalls("slotmachine"), 0);
         EXPECT_EQ(spin.Board().CountSounds(SOUND_POWERUP_LUCKYSPIN), 0);
-        EXPECT_EQ(spin.Logic().mSpinPrize[0], drawn == LogicMgr::SpinMagicHat2 ? LogicMgr::SpinMagicHat : drawn);
+        EXPECT_EQ(spin.Logic().GetShot().mSpinPrize[0], drawn == LogicMgr::SpinMagicHat2 ? LogicMgr::SpinMagicHat : drawn);
         const bool hat = drawn == LogicMgr::SpinMagicHat || drawn == LogicMgr::SpinMagicHat2;
-        EXPECT_EQ(spin.Logic().mMagicHatTurns[0], hat ? 1 : 0);
-        EXPECT_EQ(spin.Logic().mTripleScoreTurns[0], drawn == LogicMgr::SpinScoreTripler ? 1 : 0);
+        EXPECT_EQ(spin.Logic().GetPowers().mMagicHatTurns[0], hat ? 1 : 0);
+        EXPECT_EQ(spin.Logic().GetPowers().mTripleScoreTurns[0], drawn == LogicMgr::SpinScoreTripler ? 1 : 0);
         EXPECT_EQ(spin.Board().CountSounds(SOUND_TING), drawn == LogicMgr::SpinRandomPower ? 1 : 0);
         EXPECT_EQ(static_cast<bool>(spin.ball->mHat), hat);
     }
@@ -212,22 +213,22 @@ TEST(LogicMgrSpin, AReplayTakesTheStoredPrizeAndAnEmptySlotGivesNothing)
                          Case{LogicMgr::SpinScoreTripler, true, 1}}) {
         SCOPED_TRACE(testing::Message() << c.stored << (c.paused ? " paused" : ""));
         SpinFixture spin;
-        spin.Logic().mReplay = true;
+        spin.Logic().mSetup.mReplay = true;
         spin.Board().paused = c.paused;
-        spin.Logic().mSpinPrize = {c.stored, -1};
+        RulesTestSeam::ShotOf(spin.Logic()).mSpinPrize = {c.stored, -1};
         const std::size_t textsBefore = spin.Board().TextLines().size();
-        const auto turnsBefore = spin.Logic().mPowerTurns;
+        const auto turnsBefore = spin.Logic().GetPowers().mPowerTurns;
         spin.HitGreen(0);
         EXPECT_EQ(spin.Board().CountCalls("slotmachine"), 0);
-        EXPECT_EQ(spin.Logic().mTripleScoreTurns[0], c.tripleTurns);
-        EXPECT_EQ(spin.Logic().mMagicHatTurns[0], 0);
-        EXPECT_EQ(spin.Logic().mPowerTurns, turnsBefore);
+        EXPECT_EQ(spin.Logic().GetPowers().mTripleScoreTurns[0], c.tripleTurns);
+        EXPECT_EQ(spin.Logic().GetPowers().mMagicHatTurns[0], 0);
+        EXPECT_EQ(spin.Logic().GetPowers().mPowerTurns, turnsBefore);
         if (c.stored == -1) {
             // The green's own score text and nothing of a prize.
             EXPECT_EQ(spin.Board().TextLines().size(), textsBefore + 1);
             for (int sound : {SOUND_POWERUP_LUCKYSPIN, SOUND_TING, SOUND_FREEBALL, SOUND_AAH})
                 EXPECT_EQ(spin.Board().CountSounds(sound), 0) << sound;
-            EXPECT_FALSE(spin.Logic().mTripleScore);
+            EXPECT_FALSE(spin.Logic().GetPowers().mTripleScore);
         } else {
             EXPECT_TRUE(spin.HasText("Score Tripler\n2 Turns"));
         }
@@ -247,36 +248,36 @@ TEST(LogicMgrSpin, TheBoardsWheelHoldsThePlayUntilItStopsAndPaysOnce)
         LogicMgr& logic = harness.Logic();
         logic.SkipIntro();
         ASSERT_TRUE(harness.RunUntilState(RulesAiming, 2000));
-        logic.mPlayerPowers = {PowerLuckySpin, PowerLuckySpin};
+        logic.mPlayers.mPlayerPowers = {PowerLuckySpin, PowerLuckySpin};
         const std::vector<PhysObj*> greens = logic.GetUnhitGreenPegs();
         ASSERT_FALSE(greens.empty());
         const PhysObj& green = *greens.front();
         harness.PlaceBall(green.GetCenterX(), green.GetCenterY() - 25, 0, 1.5f);
-        for (int i = 0; i < 50 && logic.mGreensHitThisShot == 0; ++i)
+        for (int i = 0; i < 50 && logic.GetShot().mGreensHitThisShot == 0; ++i)
             harness.Step();
-        ASSERT_EQ(logic.mGreensHitThisShot, 1);
+        ASSERT_EQ(logic.GetShot().mGreensHitThisShot, 1);
 
         SlotMachineDialog& wheel = *harness.board->mSlotMachineDialog;
         EXPECT_EQ(manager != nullptr && manager->HasChild(&wheel), windowed);
         EXPECT_TRUE(wheel.IsSpinOpen());
-        EXPECT_EQ(logic.mSpinPrize[0], -1);
+        EXPECT_EQ(logic.GetShot().mSpinPrize[0], -1);
         EXPECT_TRUE(harness.board->mMatch.dialogs.slotMachineShown);
 
         // The board turns the wheel once its held update is over.
         SeedRandomNumbers(3);
         const int prize = SlotMachineDialog::PrizeOfSegment(RandomNumber() % SlotMachineDialog::SegmentCount);
         SeedRandomNumbers(3);
-        const int steps = logic.mStateSteps;
+        const int steps = logic.GetFlow().mStateSteps;
         harness.board->Update();
-        EXPECT_EQ(logic.mStateSteps, steps) << "the board waits for the wheel";
+        EXPECT_EQ(logic.GetFlow().mStateSteps, steps) << "the board waits for the wheel";
         EXPECT_FALSE(harness.board->mMatch.dialogs.slotMachineShown);
         EXPECT_FALSE(manager != nullptr && manager->HasChild(&wheel));
         EXPECT_FALSE(wheel.IsSpinOpen());
-        EXPECT_EQ(logic.mSpinPrize[0], prize == LogicMgr::SpinMagicHat2 ? LogicMgr::SpinMagicHat : prize);
-        const auto turns = std::make_tuple(logic.mTripleScoreTurns, logic.mMagicHatTurns, logic.mPowerTurns);
+        EXPECT_EQ(logic.GetShot().mSpinPrize[0], prize == LogicMgr::SpinMagicHat2 ? LogicMgr::SpinMagicHat : prize);
+        const auto turns = std::make_tuple(logic.GetPowers().mTripleScoreTurns, logic.GetPowers().mMagicHatTurns, logic.GetPowers().mPowerTurns);
         harness.board->Update();
         wheel.StopWheel(0);
-        EXPECT_EQ(std::make_tuple(logic.mTripleScoreTurns, logic.mMagicHatTurns, logic.mPowerTurns), turns);
+        EXPECT_EQ(std::make_tuple(logic.GetPowers().mTripleScoreTurns, logic.GetPowers().mMagicHatTurns, logic.GetPowers().mPowerTurns), turns);
         if (manager != nullptr)
             manager->RemoveChild(harness.board.get());
     }
@@ -294,10 +295,10 @@ struct SpinOutcome {
 SpinOutcome OutcomeOf(Kova::Test::RulesHarness& harness)
 {
     const LogicMgr& logic = harness.Logic();
-    SpinOutcome outcome{{logic.mSpinPrize[0], logic.mSpinPrize[1]}, {}, logic.mScores[0], {}};
-    for (const auto* turns : {&logic.mTripleScoreTurns, &logic.mMagicHatTurns})
+    SpinOutcome outcome{{logic.GetShot().mSpinPrize[0], logic.GetShot().mSpinPrize[1]}, {}, logic.mPlayers.mScores[0], {}};
+    for (const auto* turns : {&logic.GetPowers().mTripleScoreTurns, &logic.GetPowers().mMagicHatTurns})
         outcome.turns.insert(outcome.turns.end(), turns->begin(), turns->end());
-    outcome.turns.insert(outcome.turns.end(), logic.mPowerTurns.begin(), logic.mPowerTurns.end());
+    outcome.turns.insert(outcome.turns.end(), logic.GetPowers().mPowerTurns.begin(), logic.GetPowers().mPowerTurns.end());
     return outcome;
 }
 
@@ -306,7 +307,7 @@ std::vector<std::pair<int, int>> PlayUpdates(Kova::Test::RulesHarness& harness, 
     std::vector<std::pair<int, int>> course;
     for (int i = 0; i < updates; ++i) {
         harness.board->Update();
-        course.emplace_back(harness.Logic().mState, static_cast<int>(harness.board->mMatch.world.mBalls.size()));
+        course.emplace_back(harness.Logic().GetFlow().mState, static_cast<int>(harness.board->mMatch.world.mBalls.size()));
     }
     return course;
 }
@@ -323,10 +324,10 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelIsUpResumesItsSpinToTheSameOutcome)
         LogicMgr& logic = harness.Logic();
         logic.SkipIntro();
         ASSERT_TRUE(harness.RunUntilState(RulesAiming, 2000));
-        logic.mPlayerPowers = {PowerLuckySpin, PowerLuckySpin};
+        logic.mPlayers.mPlayerPowers = {PowerLuckySpin, PowerLuckySpin};
         const PhysObj& green = *logic.GetUnhitGreenPegs().front();
         harness.PlaceBall(green.GetCenterX(), green.GetCenterY() - 25, 0, 1.5f);
-        for (int i = 0; i < 50 && logic.mGreensHitThisShot == 0; ++i)
+        for (int i = 0; i < 50 && logic.GetShot().mGreensHitThisShot == 0; ++i)
             harness.Step();
         ASSERT_TRUE(harness.board->mSlotMachineDialog->IsSpinOpen());
         // As a resumed game has them: the title's curves at their end.
@@ -340,7 +341,7 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelIsUpResumesItsSpinToTheSameOutcome)
         saved.assign(writer.GetData(), writer.GetData() + writer.GetDataLength());
         randomAtSave = GlobalRandom();
         const std::vector<std::pair<int, int>> course = PlayUpdates(harness, UpdatesAfterSave);
-        ASSERT_NE(logic.mSpinPrize[0], -1);
+        ASSERT_NE(logic.GetShot().mSpinPrize[0], -1);
         continued = OutcomeOf(harness);
         continued.course = course;
     }
@@ -362,7 +363,7 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelIsUpResumesItsSpinToTheSameOutcome)
     };
     EXPECT_TRUE(inWorld(wheel.GetBall()));
     EXPECT_TRUE(inWorld(wheel.GetHit()));
-    EXPECT_EQ(harness.Logic().mSpinPrize[0], -1);
+    EXPECT_EQ(harness.Logic().GetShot().mSpinPrize[0], -1);
     // The wheel draws its stop from the game's random numbers, which the saved game does not hold.
     GlobalRandom() = randomAtSave;
     const std::vector<std::pair<int, int>> course = PlayUpdates(harness, UpdatesAfterSave);
@@ -398,9 +399,9 @@ TEST(LogicMgrSpin, AWheelShownWithoutASpinIsPutAwayAndTheGameGoesOn)
     EXPECT_TRUE(resumed.board->mMatch.dialogs.slotMachineShown);
     resumed.board->Update();
     EXPECT_FALSE(resumed.board->mMatch.dialogs.slotMachineShown);
-    const int steps = resumed.Logic().mStateSteps;
+    const int steps = resumed.Logic().GetFlow().mStateSteps;
     resumed.board->Update();
-    EXPECT_GT(resumed.Logic().mStateSteps, steps) << "the sub-steps run again";
+    EXPECT_GT(resumed.Logic().GetFlow().mStateSteps, steps) << "the sub-steps run again";
 }
 
 } // namespace

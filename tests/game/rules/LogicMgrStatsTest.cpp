@@ -11,6 +11,7 @@
 #include "tests/support/RulesFakeBoard.h"
 #include "tests/support/RulesHarness.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ public:
     void LeaveOrangePegs(int count)
     {
         for (int i = 0; i < count; ++i)
-            logic->mOrangePegs.insert(RefPtr<PhysObj>(board->AddPeg(100.0f + 30 * i, 100, PegTypeOrange, false)));
+            RulesTestSeam::LevelOf(*logic).mOrangePegs.insert(RefPtr<PhysObj>(board->AddPeg(100.0f + 30 * i, 100, PegTypeOrange, false)));
     }
 
     std::string DataPath(const std::string& relative) const { return folder / ("data/" + relative); }
@@ -95,9 +96,9 @@ TEST_F(LogicMgrStats, WonAndLostLevelsCountIntoTheRecordAndThePowerRows)
     for (const auto& c : cases) {
         Fresh();
         LeaveOrangePegs(c.orangeLeft);
-        logic->mScores[0] = 123456;
-        logic->mPlayerPowers[0] = 5;
-        logic->mLevelRecord.counters = {0, 0, 0, 0, 1, 2, 3, 4};
+        logic->mPlayers.mScores[0] = 123456;
+        logic->mPlayers.mPlayerPowers[0] = 5;
+        RulesTestSeam::LevelOf(*logic).mLevelRecord.counters = {0, 0, 0, 0, 1, 2, 3, 4};
         logic->RecordLevelStats();
 
         EXPECT_EQ(player.mLevels["meadow"], c.expected) << c.orangeLeft;
@@ -126,7 +127,7 @@ TEST_F(LogicMgrStats, TheFirstAdventureRunKeepsItsOwnRecords)
         Fresh();
         board->gameMode = c.mode;
         board->adventureFinished = c.finished;
-        logic->mPlayerPowers[0] = 2;
+        logic->mPlayers.mPlayerPowers[0] = 2;
         logic->RecordLevelStats();
         EXPECT_EQ(player.mFirstRunLevels.count("meadow"), c.firstRun ? 1u : 0u) << c.mode << c.finished;
         EXPECT_EQ(player.mLevels.count("meadow"), c.firstRun ? 0u : 1u);
@@ -163,7 +164,7 @@ TEST_F(LogicMgrStats, PlaysOutsideAdventureAndQuickPlayRecordNothing)
     enum Setup { Replay, Editor, Duel, Challenge, Demonstration, NoFileName, NoStore };
     for (const Setup setup : {Replay, Editor, Duel, Challenge, Demonstration, NoFileName, NoStore}) {
         Fresh();
-        logic->mReplay = setup == Replay;
+        logic->mSetup.mReplay = setup == Replay;
         if (setup == Editor)
             board->gameMode = GameModeNone;
         if (setup == Duel)
@@ -202,10 +203,10 @@ TEST_F(LogicMgrStats, TheLevelsEndRecordsOutsideReplaysOnly)
 {
     for (const bool replay : {false, true}) {
         Fresh();
-        logic->mReplay = replay;
+        logic->mSetup.mReplay = replay;
         logic->SetState(RulesTurnEnd);
         logic->UpdateTurnEnd();
-        EXPECT_EQ(logic->mState, RulesLevelOver);
+        EXPECT_EQ(logic->GetFlow().mState, RulesLevelOver);
         EXPECT_EQ(player.mLevelsRecorded, replay ? 0 : 1) << replay;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "game/content/ResourceIds.h"
 #include "tests/support/RulesFakeBoard.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 struct StyleFixture {
     explicit StyleFixture(bool duel = false)
     {
-        rules.logic->mDuel = duel;
+        rules.logic->mPlayers.mDuel = duel;
         rules.logic->SetState(RulesBallInPlay);
         ball = rules.board->AddBall(100, 100, 0);
     }
@@ -22,7 +23,7 @@ struct StyleFixture {
     // A peg of the type that the ball hits at (x, y) after `ticks` more sub-steps.
     void HitAt(float x, float y, int type, int ticks = 1)
     {
-        rules.logic->mStateSteps += ticks;
+        RulesTestSeam::FlowOf(*rules.logic).mStateSteps += ticks;
         PhysObj* peg = rules.board->AddPeg(x, y, type, false);
         ball->SetPos(x, y);
         rules.logic->CheckLongShot(*ball, *peg);
@@ -32,7 +33,7 @@ struct StyleFixture {
     {
         std::vector<int> ids;
         for (int id = 0; id < StyleShotCount; ++id)
-            for (int n = 0; n < rules.logic->mStyleShotCounts[static_cast<std::size_t>(id)]; ++n)
+            for (int n = 0; n < rules.logic->GetLevel().mStyleShotCounts[static_cast<std::size_t>(id)]; ++n)
                 ids.push_back(id);
         return ids;
     }
@@ -81,7 +82,7 @@ TEST(LogicMgrStyle, LongShotTests)
         for (const Hit& hit : c.hits)
             style.HitAt(hit.x, hit.y, hit.type, hit.ticks);
         EXPECT_EQ(style.Awarded(), c.awarded) << c.name;
-        EXPECT_EQ(style.rules.logic->mShotHits.size(), c.hits.size());
+        EXPECT_EQ(style.rules.logic->GetShot().mShotHits.size(), c.hits.size());
     }
 }
 
@@ -89,22 +90,22 @@ TEST(LogicMgrStyle, OffTheWallAndTheArmedFlag)
 {
     StyleFixture wall;
     wall.ball->mWallFirstTick = 5;
-    wall.rules.logic->mStateSteps = 46;
+    RulesTestSeam::FlowOf(*wall.rules.logic).mStateSteps = 46;
     wall.HitAt(200, 200, PegTypeOrange, 0);
     EXPECT_EQ(wall.Awarded(), std::vector<int>{22});
 
     StyleFixture early;
     early.ball->mWallFirstTick = 5;
-    early.rules.logic->mStateSteps = 45;
+    RulesTestSeam::FlowOf(*early.rules.logic).mStateSteps = 45;
     early.HitAt(200, 200, PegTypeOrange, 0);
     EXPECT_TRUE(early.Awarded().empty());
 
     StyleFixture armed;
     armed.HitAt(0, 0, PegTypeOrange);
     armed.HitAt(300, 0, PegTypeOrange);
-    EXPECT_TRUE(armed.rules.logic->mLongShotArmed);
+    EXPECT_TRUE(armed.rules.logic->GetShot().mLongShotArmed);
     armed.HitAt(310, 0, PegTypeBlue);
-    EXPECT_FALSE(armed.rules.logic->mLongShotArmed);
+    EXPECT_FALSE(armed.rules.logic->GetShot().mLongShotArmed);
 }
 
 TEST(LogicMgrStyle, StackedTextsMoveAwayFromTheirSide)
@@ -122,7 +123,7 @@ TEST(LogicMgrStyle, StackedTextsMoveAwayFromTheirSide)
             EXPECT_FLOAT_EQ(text->y, 300 - offsets[i]) << x << " " << i;
         }
         // Later or elsewhere: a free placement again.
-        style.rules.logic->mStateSteps += 20;
+        RulesTestSeam::FlowOf(*style.rules.logic).mStateSteps += 20;
         style.rules.logic->AwardStyleShot(x, 300, 9);
         EXPECT_FLOAT_EQ(style.FindText("Free Ball Skills!", 3)->x, x);
     }
@@ -133,21 +134,21 @@ TEST(LogicMgrStyle, LongerShotsPayForARequiredLongShot)
     for (const int id : {15, 21}) {
         StyleFixture style;
         LogicMgr& logic = *style.rules.logic;
-        logic.mStyleShotsLeft[0] = 1;
+        logic.mSetup.mStyleShotsLeft[0] = 1;
         logic.AwardStyleShot(100, 100, id);
-        EXPECT_EQ(logic.mStyleShotsLeft[0], 0) << id;
+        EXPECT_EQ(logic.mSetup.mStyleShotsLeft[0], 0) << id;
         EXPECT_EQ(logic.CountStyleShotsStillRequired(), 0) << id;
         EXPECT_EQ(logic.CountStyleShotKinds(), 1);
 
         StyleFixture own;
-        own.rules.logic->mStyleShotsLeft[0] = 1;
-        own.rules.logic->mStyleShotsLeft[static_cast<std::size_t>(id)] = 1;
+        own.rules.logic->mSetup.mStyleShotsLeft[0] = 1;
+        own.rules.logic->mSetup.mStyleShotsLeft[static_cast<std::size_t>(id)] = 1;
         own.rules.logic->AwardStyleShot(100, 100, id);
-        EXPECT_EQ(own.rules.logic->mStyleShotsLeft[0], 1);
+        EXPECT_EQ(own.rules.logic->mSetup.mStyleShotsLeft[0], 1);
         EXPECT_EQ(own.rules.logic->CountStyleShotsStillRequired(), 1);
     }
     StyleFixture other;
-    other.rules.logic->mStyleShotsLeft[0] = 1;
+    other.rules.logic->mSetup.mStyleShotsLeft[0] = 1;
     other.rules.logic->AwardStyleShot(100, 100, 9);
     EXPECT_EQ(other.rules.logic->CountStyleShotsStillRequired(), 1);
 }
@@ -157,14 +158,14 @@ TEST(LogicMgrStyle, DuelBucketBonusGrows)
     StyleFixture style(true);
     LogicMgr& logic = *style.rules.logic;
     for (int n = 1; n <= 3; ++n) {
-        const int before = logic.mShotStylePoints;
-        logic.mStateSteps += 50;
+        const int before = logic.GetShot().mShotStylePoints;
+        RulesTestSeam::FlowOf(logic).mStateSteps += 50;
         logic.AwardStyleShot(100, 100, 17);
-        EXPECT_EQ(logic.mShotStylePoints - before, 2500 * n);
-        EXPECT_EQ(logic.mPlayerStats[0].mStyleCounts[18], n * (n - 1) / 2);
-        EXPECT_EQ(logic.mPlayerStats[0].mStyleCounts[17], n);
+        EXPECT_EQ(logic.GetShot().mShotStylePoints - before, 2500 * n);
+        EXPECT_EQ(logic.GetLevel().mPlayerStats[0].mStyleCounts[18], n * (n - 1) / 2);
+        EXPECT_EQ(logic.GetLevel().mPlayerStats[0].mStyleCounts[17], n);
     }
-    EXPECT_EQ(logic.mBucketBonusCount, 3);
+    EXPECT_EQ(logic.GetLevel().mBucketBonusCount, 3);
     EXPECT_NE(style.FindText("+2500"), nullptr);
     EXPECT_NE(style.FindText("+5000"), nullptr);
     EXPECT_NE(style.FindText("+7500"), nullptr);
@@ -197,8 +198,8 @@ TEST(LogicMgrStyle, PointsLinesAndTallies)
         if (c.points != nullptr) {
             EXPECT_EQ(lines[1], c.points);
         }
-        EXPECT_EQ(logic.mShotStylePoints, c.stylePoints) << c.id;
-        EXPECT_EQ(logic.mPlayerStats[0].mStyleCounts[c.id], 1);
+        EXPECT_EQ(logic.GetShot().mShotStylePoints, c.stylePoints) << c.id;
+        EXPECT_EQ(logic.GetLevel().mPlayerStats[0].mStyleCounts[c.id], 1);
         EXPECT_EQ(style.rules.board->CountCalls("holdrollup"), c.points != nullptr ? 1 : 0);
         EXPECT_EQ(style.rules.board->CountSounds(SOUND_SKILLSHOT), static_cast<int>(lines.size()));
     }
@@ -207,12 +208,12 @@ TEST(LogicMgrStyle, PointsLinesAndTallies)
     StyleFixture silent;
     silent.rules.logic->AwardStyleShot(200, 200, 18);
     EXPECT_TRUE(silent.rules.board->texts.GetTexts().empty());
-    EXPECT_EQ(silent.rules.logic->mStyleShotCounts[18], 1);
-    EXPECT_EQ(silent.rules.logic->mPlayerStats[0].mStyleCounts[18], 0);
+    EXPECT_EQ(silent.rules.logic->GetLevel().mStyleShotCounts[18], 1);
+    EXPECT_EQ(silent.rules.logic->GetLevel().mPlayerStats[0].mStyleCounts[18], 0);
 
     // The power feat takes its name from the current player's power.
     StyleFixture feat;
-    feat.rules.logic->mPlayerPowers[0] = PowerFireball;
+    feat.rules.logic->mPlayers.mPlayerPowers[0] = PowerFireball;
     feat.rules.logic->AwardStyleShot(200, 200, 10);
     EXPECT_EQ(feat.rules.board->TextLines()[0], "Great Balls of Fire!");
 }
@@ -220,7 +221,7 @@ TEST(LogicMgrStyle, PointsLinesAndTallies)
 TEST(LogicMgrStyle, BigAwardsLiveLongerAndMayCheer)
 {
     StyleFixture big;
-    big.rules.logic->mShotRandomA = 119; // 19 modulo 100
+    RulesTestSeam::ShotOf(*big.rules.logic).mShotRandomA = 119; // 19 modulo 100
     big.rules.logic->AwardStyleShot(200, 200, 3);
     const FloatingText* text = big.FindText("Orange Attack!");
     ASSERT_NE(text, nullptr);
@@ -229,7 +230,7 @@ TEST(LogicMgrStyle, BigAwardsLiveLongerAndMayCheer)
     EXPECT_EQ(text->color, 0x80FF80);
     EXPECT_EQ(big.rules.board->CountCalls("ring 200 200"), 1);
     EXPECT_EQ(big.rules.board->CountCalls("cheer"), 1);
-    EXPECT_TRUE(big.rules.logic->mCheerDone);
+    EXPECT_TRUE(big.rules.logic->GetLevel().mCheerDone);
     const FloatingText* points = big.FindText("+50,000");
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->age, -15);
@@ -250,7 +251,7 @@ TEST(LogicMgrStyle, BigAwardsLiveLongerAndMayCheer)
     }
 
     StyleFixture small;
-    small.rules.logic->mShotRandomA = 20;
+    RulesTestSeam::ShotOf(*small.rules.logic).mShotRandomA = 20;
     small.rules.logic->AwardStyleShot(200, 200, 3);
     small.rules.logic->AwardStyleShot(200, 200, 0);
     EXPECT_EQ(small.rules.board->CountCalls("cheer"), 0);

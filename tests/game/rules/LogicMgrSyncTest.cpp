@@ -13,6 +13,7 @@
 #include "tests/support/FuzzSeeds.h"
 #include "tests/support/RulesFakeBoard.h"
 #include "tests/support/SyncBytes.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -268,11 +269,11 @@ TEST_F(LogicMgrSyncTest, EveryVersionReadsItsRowsWhole)
         const auto bytes = RulesStream(version);
         SaveFuzzSeed("RulesStream", "v" + std::to_string(version), version, bytes);
         EXPECT_TRUE(ReadBytes(bytes, version, [&](DataSync& s) { fresh.logic->Sync(s); })) << version;
-        EXPECT_EQ(fresh.logic->mState, RulesTurnEnd) << version;
-        EXPECT_EQ(fresh.logic->mCurPlayer, 1) << version;
-        EXPECT_EQ(fresh.logic->mScores[1], 1001) << version;
-        EXPECT_EQ(fresh.logic->mPlayerNames[1], "Bo") << version;
-        EXPECT_EQ(fresh.logic->mBallX, 100.5f) << version;
+        EXPECT_EQ(fresh.logic->GetFlow().mState, RulesTurnEnd) << version;
+        EXPECT_EQ(fresh.logic->mPlayers.mCurPlayer, 1) << version;
+        EXPECT_EQ(fresh.logic->mPlayers.mScores[1], 1001) << version;
+        EXPECT_EQ(fresh.logic->mPlayers.mPlayerNames[1], "Bo") << version;
+        EXPECT_EQ(fresh.logic->GetShot().mBallX, 100.5f) << version;
     }
 }
 
@@ -287,60 +288,60 @@ TEST_F(LogicMgrSyncTest, OlderStreamsGiveTheirDefaults)
         {81, [](LogicMgr& l) { EXPECT_EQ(l.GetBoard().GetGravity(), 0.07f); }},
         {45,
          [](LogicMgr& l) {
-             EXPECT_EQ(l.mSpinPrize[0], 4);
-             EXPECT_EQ(l.mSpinPrize[1], -1);
-             EXPECT_EQ(l.mGreensHitThisShot, 1) << "from the green hit flag";
+             EXPECT_EQ(l.GetShot().mSpinPrize[0], 4);
+             EXPECT_EQ(l.GetShot().mSpinPrize[1], -1);
+             EXPECT_EQ(l.GetShot().mGreensHitThisShot, 1) << "from the green hit flag";
          }},
-        {46, [](LogicMgr& l) { EXPECT_EQ(l.mSpinPrize[1], 6); }},
+        {46, [](LogicMgr& l) { EXPECT_EQ(l.GetShot().mSpinPrize[1], 6); }},
         {69,
          [](LogicMgr& l) {
-             EXPECT_EQ(l.mStyleShotsLeft[22], 122);
-             EXPECT_EQ(l.mStyleShotsLeft[23], 0);
+             EXPECT_EQ(l.mSetup.mStyleShotsLeft[22], 122);
+             EXPECT_EQ(l.mSetup.mStyleShotsLeft[23], 0);
          }},
-        {71, [](LogicMgr& l) { EXPECT_EQ(l.mStyleShotsLeft[23], 123); }},
+        {71, [](LogicMgr& l) { EXPECT_EQ(l.mSetup.mStyleShotsLeft[23], 123); }},
         {68, [](LogicMgr& l) { EXPECT_EQ(l.PowerTurns(14, 1), 115); }},
         {67,
          [](LogicMgr& l) {
              EXPECT_EQ(l.PowerTurns(13, 1), 114);
              EXPECT_EQ(l.PowerTurns(14, 1), 0);
-             EXPECT_EQ(l.mShotBonusAnimTicks, 0);
+             EXPECT_EQ(l.GetPowers().mShotBonusAnimTicks, 0);
          }},
         {2,
          [](LogicMgr& l) {
              EXPECT_EQ(l.PowerTurns(6, 0), 7);
              EXPECT_EQ(l.PowerTurns(7, 0), 0);
-             EXPECT_EQ(l.mShotRandomA, 0);
+             EXPECT_EQ(l.GetShot().mShotRandomA, 0);
          }},
         {37,
          [](LogicMgr& l) {
-             EXPECT_EQ(l.mShownScore, 0);
-             EXPECT_FALSE(l.mAllClear);
+             EXPECT_EQ(l.GetTally().mShownScore, 0);
+             EXPECT_FALSE(l.GetLevel().mAllClear);
          }},
         {38,
          [](LogicMgr& l) {
-             EXPECT_EQ(l.mShownScore, 77);
-             EXPECT_TRUE(l.mAllClear);
+             EXPECT_EQ(l.GetTally().mShownScore, 77);
+             EXPECT_TRUE(l.GetLevel().mAllClear);
          }},
-        {19, [](LogicMgr& l) { EXPECT_TRUE(l.mSlowMotionAllowed); }},
-        {35, [](LogicMgr& l) { EXPECT_EQ(l.mProgress, 10); }},
-        {61, [](LogicMgr& l) { EXPECT_EQ(l.mLastStyleTick, LogicMgr::NoStyleTick); }},
-        {75, [](LogicMgr& l) { EXPECT_EQ(l.mLightningRod->mY, 586.0f); }},
+        {19, [](LogicMgr& l) { EXPECT_TRUE(l.GetFlow().mSlowMotionAllowed); }},
+        {35, [](LogicMgr& l) { EXPECT_EQ(l.GetLevel().mProgress, 10); }},
+        {61, [](LogicMgr& l) { EXPECT_EQ(l.GetLevel().mLastStyleTick, LogicMgr::NoStyleTick); }},
+        {75, [](LogicMgr& l) { EXPECT_EQ(l.GetLightningRod()->mY, 586.0f); }},
         {76,
          [](LogicMgr& l) {
-             EXPECT_EQ(l.mLightningRod->mState, 2);
-             EXPECT_EQ(l.mLightningRod->mY, 520.0f);
-             EXPECT_EQ(l.mLightningRod->mRings, std::vector<int>{45});
+             EXPECT_EQ(l.GetLightningRod()->mState, 2);
+             EXPECT_EQ(l.GetLightningRod()->mY, 520.0f);
+             EXPECT_EQ(l.GetLightningRod()->mRings, std::vector<int>{45});
          }},
         {82,
          [](LogicMgr& l) {
-             EXPECT_EQ(l.mStatusText, "Fireball");
-             EXPECT_EQ(l.mShotHits.size(), 1u);
-             EXPECT_EQ(l.mStyleShotCounts[5], 2);
-             EXPECT_EQ(l.mPlayerStats[0].mShots, 4);
-             EXPECT_EQ(l.mAssistAngle, 0.5f);
-             EXPECT_EQ(l.mPlayerPowers[0], PowerFireball);
-             EXPECT_EQ(l.mCharacters[0], 3);
-             EXPECT_EQ(l.mPegsHitInLevel, 9u);
+             EXPECT_EQ(l.GetPresentation().mStatusText, "Fireball");
+             EXPECT_EQ(l.GetShot().mShotHits.size(), 1u);
+             EXPECT_EQ(l.GetLevel().mStyleShotCounts[5], 2);
+             EXPECT_EQ(l.GetLevel().mPlayerStats[0].mShots, 4);
+             EXPECT_EQ(l.GetAim().mAssistAngle, 0.5f);
+             EXPECT_EQ(l.mPlayers.mPlayerPowers[0], PowerFireball);
+             EXPECT_EQ(l.mPlayers.mCharacters[0], 3);
+             EXPECT_EQ(l.GetLevel().mPegsHitInLevel, 9u);
          }},
     };
     for (const Case& c : cases) {
@@ -380,7 +381,7 @@ TEST_F(LogicMgrSyncTest, PowerTypesStoredTheOtherWayRoundAreRepaired)
             EXPECT_THROW(read(), DataReaderException) << int(c.bytes[0]) << " " << int(c.bytes[3]);
         } else {
             read();
-            EXPECT_EQ(fresh.logic->mPlayerPowers[0], c.expected) << c.version;
+            EXPECT_EQ(fresh.logic->mPlayers.mPlayerPowers[0], c.expected) << c.version;
         }
     }
 }
@@ -431,15 +432,15 @@ TEST_F(LogicMgrSyncTest, ALiveStateWritesReadsAndWritesTheSameBytes)
     rules.StartLevel();
     rules.RunIntro();
     LogicMgr& logic = *rules.logic;
-    logic.mShownScore = 1234;
-    logic.mFeverStartTick = 9;
-    logic.mAssistAngle = 4.5f;
-    logic.mDuel = true;
-    logic.mPlayerStats[1].mShots = 3;
-    logic.mLightningRod->mRings = {1, 2, 3};
-    logic.mShotHits.push_back({5, 2, 1.5f, 2.5f});
-    logic.mHitPegs.push_back(logic.mLevelPegs.back());
-    logic.mStyleShotsLeft[23] = 2;
+    RulesTestSeam::TallyOf(logic).mShownScore = 1234;
+    RulesTestSeam::TallyOf(logic).mFeverStartTick = 9;
+    RulesTestSeam::AimOf(logic).mAssistAngle = 4.5f;
+    logic.mPlayers.mDuel = true;
+    RulesTestSeam::LevelOf(logic).mPlayerStats[1].mShots = 3;
+    logic.GetLightningRod()->mRings = {1, 2, 3};
+    RulesTestSeam::ShotOf(logic).mShotHits.push_back({5, 2, 1.5f, 2.5f});
+    RulesTestSeam::LevelOf(logic).mHitPegs.push_back(logic.GetLevel().mLevelPegs.back());
+    logic.mSetup.mStyleShotsLeft[23] = 2;
     logic.PowerTurns(PowerChainLightning, 1) = 4;
     board.gravity = 0.06f;
 
@@ -451,23 +452,23 @@ TEST_F(LogicMgrSyncTest, ALiveStateWritesReadsAndWritesTheSameBytes)
     EXPECT_EQ(first, second);
     EXPECT_EQ(copy.board->gravity, 0.06f);
     LogicMgr& read = *copy.logic;
-    EXPECT_EQ(read.mShownScore, 1234);
-    EXPECT_EQ(read.mTallyPause, 0);
-    EXPECT_EQ(read.mFeverStartTick, 9);
-    EXPECT_EQ(read.mAssistAngle, 4.5f);
-    EXPECT_EQ(read.mPlayerStats[1].mShots, 3);
-    EXPECT_EQ(read.mLevelPegs.size(), 6u);
-    EXPECT_EQ(read.mOrangePegs.size(), logic.mOrangePegs.size());
-    ASSERT_EQ(read.mHitPegs.size(), 1u);
-    EXPECT_EQ(read.mHitPegs.front().Get(), read.mLevelPegs.back().Get()) << "one object, referred to twice";
+    EXPECT_EQ(read.GetTally().mShownScore, 1234);
+    EXPECT_EQ(read.GetTally().mTallyPause, 0);
+    EXPECT_EQ(read.GetTally().mFeverStartTick, 9);
+    EXPECT_EQ(read.GetAim().mAssistAngle, 4.5f);
+    EXPECT_EQ(read.GetLevel().mPlayerStats[1].mShots, 3);
+    EXPECT_EQ(read.GetLevel().mLevelPegs.size(), 6u);
+    EXPECT_EQ(read.GetLevel().mOrangePegs.size(), logic.GetLevel().mOrangePegs.size());
+    ASSERT_EQ(read.GetLevel().mHitPegs.size(), 1u);
+    EXPECT_EQ(read.GetLevel().mHitPegs.front().Get(), read.GetLevel().mLevelPegs.back().Get()) << "one object, referred to twice";
     EXPECT_EQ(read.PowerTurns(PowerChainLightning, 1), 4);
 }
 
 TEST_F(LogicMgrSyncTest, AReplayTakesItsSpinPrizesFromTheTrack)
 {
-    rules.logic->mReplay = true;
+    rules.logic->mSetup.mReplay = true;
     ASSERT_TRUE(Read(RulesStream(82), 82));
-    EXPECT_EQ(rules.logic->mSpinPrize, (std::array<int, 2>{-1, -1}));
+    EXPECT_EQ(rules.logic->GetShot().mSpinPrize, (std::array<int, 2>{-1, -1}));
 }
 
 TEST_F(LogicMgrSyncTest, PegsMustBePegs)
@@ -541,7 +542,7 @@ public:
     std::vector<std::array<int, 2>> Order() const
     {
         std::vector<std::array<int, 2>> order;
-        for (const BallTrackRecord& r : rules.logic->mBallTrack)
+        for (const BallTrackRecord& r : rules.logic->GetShot().mBallTrack)
             order.push_back({r.tick, r.ballId});
         return order;
     }
@@ -557,22 +558,22 @@ TEST_F(BallTrackTest, VersionsOfTheTrack)
     ASSERT_TRUE(ReadTrack(TrackStream(82, events, groups), 82));
     LogicMgr& logic = *rules.logic;
     EXPECT_EQ(Order(), (std::vector<std::array<int, 2>>{{11, 7}, {11, 4}, {10, 7}})) << "latest first";
-    const BallTrackRecord& last = logic.mBallTrack.back();
+    const BallTrackRecord& last = logic.GetShot().mBallTrack.back();
     EXPECT_EQ((std::array<float, 4>{last.x, last.y, last.vx, last.vy}), (std::array<float, 4>{1, 2, 3, 4}));
-    ASSERT_EQ(logic.mInputEvents.size(), 2u);
-    EXPECT_EQ(logic.mInputEvents.back().tick, 30);
-    EXPECT_TRUE(logic.mInputEvents.back().released);
-    EXPECT_TRUE(logic.mInputEvents.front().rightButton);
-    EXPECT_EQ(logic.mSpinPrize, (std::array<int, 2>{8, 9}));
+    ASSERT_EQ(logic.GetShot().mInputEvents.size(), 2u);
+    EXPECT_EQ(logic.GetShot().mInputEvents.back().tick, 30);
+    EXPECT_TRUE(logic.GetShot().mInputEvents.back().released);
+    EXPECT_TRUE(logic.GetShot().mInputEvents.front().rightButton);
+    EXPECT_EQ(logic.GetShot().mSpinPrize, (std::array<int, 2>{8, 9}));
 
     ASSERT_TRUE(ReadTrack(TrackStream(79, {}, groups), 79));
-    EXPECT_EQ(logic.mBallTrack.size(), 3u);
+    EXPECT_EQ(logic.GetShot().mBallTrack.size(), 3u);
     ASSERT_TRUE(ReadTrack(TrackStream(78, {}, groups), 78));
-    EXPECT_TRUE(logic.mBallTrack.empty()) << "positions only: nothing to restore";
+    EXPECT_TRUE(logic.GetShot().mBallTrack.empty()) << "positions only: nothing to restore";
 
-    logic.mSpinPrize = {-1, -1};
+    RulesTestSeam::ShotOf(logic).mSpinPrize = {-1, -1};
     ASSERT_TRUE(ReadTrack(TrackStream(45, {}, groups), 45));
-    EXPECT_EQ(logic.mSpinPrize, (std::array<int, 2>{8, -1})) << "one prize";
+    EXPECT_EQ(logic.GetShot().mSpinPrize, (std::array<int, 2>{8, -1})) << "one prize";
 
     ASSERT_TRUE(ReadTrack(TrackStream(23, {}, groups), 23));
     EXPECT_TRUE(ReadTrack(WriteBytes(82, [](DataSync& s) { Ints(s, {0}); }), 82)) << "no prizes, no track";
@@ -600,16 +601,16 @@ TEST_F(BallTrackTest, DamagedTracksAreRefused)
 TEST_F(BallTrackTest, SavingAppendsEachRecordOnce)
 {
     LogicMgr& logic = *rules.logic;
-    logic.mInputEvents = {{3, false, false}};
-    logic.mSpinPrize = {2, 5};
-    logic.mBallTrack = {{1, 7, 1, 1, 0, 1, false}, {1, 8, 5, 5, 0, 2, false}, {2, 7, 1, 2, 0, 1, false}};
+    RulesTestSeam::ShotOf(logic).mInputEvents = {{3, false, false}};
+    RulesTestSeam::ShotOf(logic).mSpinPrize = {2, 5};
+    RulesTestSeam::ShotOf(logic).mBallTrack = {{1, 7, 1, 1, 0, 1, false}, {1, 8, 5, 5, 0, 2, false}, {2, 7, 1, 2, 0, 1, false}};
     DataWriter snapshot;
     snapshot.OpenMemory(32);
     snapshot.WriteInt32(-5); // the state stream before it
     rules.board->newestSnapshot = &snapshot;
     logic.SaveBallTrack();
     const std::size_t firstLength = snapshot.GetDataLength();
-    logic.mBallTrack.push_back({3, 7, 1, 3, 0, 1, false});
+    RulesTestSeam::ShotOf(logic).mBallTrack.push_back({3, 7, 1, 3, 0, 1, false});
     logic.SaveBallTrack();
 
     const std::vector<std::uint8_t> bytes(snapshot.GetData(), snapshot.GetData() + snapshot.GetDataLength());
@@ -630,8 +631,8 @@ TEST_F(BallTrackTest, SavingAppendsEachRecordOnce)
     RulesOnFake replay;
     const std::vector<std::uint8_t> track(bytes.begin() + 4, bytes.end());
     ReadBytes(track, 82, [&](DataSync& s) { replay.logic->SyncBallTrack(s); });
-    EXPECT_EQ(replay.logic->mBallTrack.size(), 3u);
-    EXPECT_EQ(replay.logic->mSpinPrize, (std::array<int, 2>{2, 5}));
+    EXPECT_EQ(replay.logic->GetShot().mBallTrack.size(), 3u);
+    EXPECT_EQ(replay.logic->GetShot().mSpinPrize, (std::array<int, 2>{2, 5}));
     // Records read from a stream are not written again (they are stored latest first).
     DataWriter again;
     again.OpenMemory(32);
@@ -647,16 +648,16 @@ TEST_F(BallTrackTest, AZenBallRecordPlaysOneSubStepLater)
     RulesFakeBoard& board = *rules.board;
     Ball* ball = board.AddBall(50, 50, 7);
     LogicMgr& logic = *rules.logic;
-    logic.mReplay = true;
+    logic.mSetup.mReplay = true;
     logic.SetState(RulesBallInPlay);
     for (const bool zen : {false, true}) {
-        logic.mZenThisShot = zen;
-        logic.mBallTrack = {{6, 7, 300, 310, 1, 2, false}, {5, 7, 200, 210, 3, 4, false}};
+        RulesTestSeam::ShotOf(logic).mZenThisShot = zen;
+        RulesTestSeam::ShotOf(logic).mBallTrack = {{6, 7, 300, 310, 1, 2, false}, {5, 7, 200, 210, 3, 4, false}};
         ball->SetPos(50, 50);
-        logic.mStateSteps = 5;
+        RulesTestSeam::FlowOf(logic).mStateSteps = 5;
         logic.UpdateBalls();
         EXPECT_EQ(ball->mPos.x, zen ? 50.0f : 200.0f) << zen;
-        logic.mStateSteps = 6;
+        RulesTestSeam::FlowOf(logic).mStateSteps = 6;
         logic.UpdateBalls();
         EXPECT_EQ(ball->mPos.x, zen ? 200.0f : 300.0f) << zen;
         EXPECT_EQ(ball->mVel.y, zen ? 4.0f : 2.0f) << zen;

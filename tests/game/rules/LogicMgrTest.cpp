@@ -5,6 +5,7 @@
 #include "framework/core/MersenneTwister.h"
 #include "game/board/BoardHost.h"
 #include "tests/support/RulesFakeBoard.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +51,12 @@ TEST(LogicMgrColouring, OrangeCountByTargetAndCandidates)
         RulesOnFake rules;
         rules.board->maxLevelIndex = 0; // no greens, no purple
         AddPegGrid(*rules.board, c.pegs);
-        rules.logic->mNumOrange = c.orangeCount;
+        rules.logic->mSetup.mNumOrange = c.orangeCount;
         rules.StartLevel();
         EXPECT_EQ(rules.logic->GetOrangePegsLeft(), c.oranges) << c.pegs << " " << c.orangeCount;
         EXPECT_EQ(CountType(*rules.board, PegTypeOrange), c.oranges);
         EXPECT_EQ(rules.logic->GetOtherPegsLeft(), c.pegs - c.oranges);
-        EXPECT_EQ(rules.logic->mLevelPegs.size(), static_cast<std::size_t>(c.pegs));
+        EXPECT_EQ(rules.logic->GetLevel().mLevelPegs.size(), static_cast<std::size_t>(c.pegs));
     }
 }
 
@@ -99,7 +100,7 @@ TEST(LogicMgrColouring, GreensStandApartWhenTheCandidatesAllow)
         // One row of 30 pegs 20 apart: any two greens could stand close.
         for (int i = 0; i < 30; ++i)
             rules.board->AddPeg(20.0f + static_cast<float>(i) * 20.0f, 200);
-        rules.logic->mNumOrange = 10;
+        rules.logic->mSetup.mNumOrange = 10;
         rules.StartLevel();
         const std::vector<PhysObj*> greens = PegsOfType(*rules.board, PegTypeGreen);
         ASSERT_EQ(greens.size(), 2u) << seed;
@@ -109,7 +110,7 @@ TEST(LogicMgrColouring, GreensStandApartWhenTheCandidatesAllow)
     SeedRandomNumbers(1);
     RulesOnFake duel;
     AddPegGrid(*duel.board, 30);
-    duel.logic->mDuel = true;
+    duel.logic->mPlayers.mDuel = true;
     duel.StartLevel();
     EXPECT_EQ(CountType(*duel.board, PegTypeGreen), 1);
     // Candidates only below y 350: then the variable blue ones anywhere.
@@ -117,7 +118,7 @@ TEST(LogicMgrColouring, GreensStandApartWhenTheCandidatesAllow)
     RulesOnFake low;
     for (int i = 0; i < 5; ++i)
         low.board->AddPeg(40.0f + static_cast<float>(i) * 200.0f, 400);
-    low.logic->mNumOrange = 1;
+    low.logic->mSetup.mNumOrange = 1;
     low.board->maxLevelIndex = 1; // greens, no purple
     low.StartLevel();
     EXPECT_EQ(CountType(*low.board, PegTypeGreen), 2);
@@ -130,25 +131,25 @@ TEST(LogicMgrColouring, ThePurpleMovesAfterAShotThatHitPegs)
     AddPegGrid(*rules.board, 40);
     rules.StartLevel();
     rules.RunIntro();
-    ASSERT_EQ(rules.logic->mState, RulesAiming);
-    PhysObj* first = rules.logic->mPurplePeg.Get();
+    ASSERT_EQ(rules.logic->GetFlow().mState, RulesAiming);
+    PhysObj* first = rules.logic->GetLevel().mPurplePeg.Get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->mPegInfo->mPegType, PegTypePurple);
 
     // A shot without hits keeps it.
     rules.logic->StartTurn(false);
-    EXPECT_EQ(rules.logic->mPurplePeg.Get(), first);
+    EXPECT_EQ(rules.logic->GetLevel().mPurplePeg.Get(), first);
 
-    rules.logic->mPegsHitThisShot = 3;
+    RulesTestSeam::ShotOf(*rules.logic).mPegsHitThisShot = 3;
     rules.logic->StartTurn(false);
-    PhysObj* second = rules.logic->mPurplePeg.Get();
+    PhysObj* second = rules.logic->GetLevel().mPurplePeg.Get();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(first->mPegInfo->mPegType, PegTypeBlue);
     EXPECT_EQ(second->mPegInfo->mPegType, PegTypePurple);
     EXPECT_EQ(second->mPegInfo->mHighlightKind, PegHighlightDealt);
     EXPECT_EQ(CountType(*rules.board, PegTypePurple), 1);
-    EXPECT_EQ(rules.logic->mPegsHitThisShot, 0);
+    EXPECT_EQ(rules.logic->GetShot().mPegsHitThisShot, 0);
 }
 
 TEST(LogicMgrColouring, ResumedLevelKeepsTheColours)
@@ -160,7 +161,7 @@ TEST(LogicMgrColouring, ResumedLevelKeepsTheColours)
     std::map<PhysObj*, int> before;
     for (const RefPtr<PhysObj>& object : rules.board->objects)
         before[object.Get()] = object->mPegInfo->mPegType;
-    const PhysObj* purple = rules.logic->mPurplePeg.Get();
+    const PhysObj* purple = rules.logic->GetLevel().mPurplePeg.Get();
 
     for (std::uint32_t seed : {1u, 2u, 3u}) {
         SeedRandomNumbers(seed);
@@ -168,8 +169,8 @@ TEST(LogicMgrColouring, ResumedLevelKeepsTheColours)
         for (const RefPtr<PhysObj>& object : rules.board->objects)
             EXPECT_EQ(object->mPegInfo->mPegType, before[object.Get()]);
         EXPECT_EQ(rules.logic->GetOrangePegsLeft(), 25);
-        EXPECT_EQ(rules.logic->mPurplePeg.Get(), purple);
-        EXPECT_EQ(rules.logic->mState, RulesLevelIntro);
+        EXPECT_EQ(rules.logic->GetLevel().mPurplePeg.Get(), purple);
+        EXPECT_EQ(rules.logic->GetFlow().mState, RulesLevelIntro);
     }
 }
 
@@ -178,8 +179,8 @@ TEST(LogicMgrColouring, DuelGreenIsPlacedAgainOnceAfterAHit)
     SeedRandomNumbers(17);
     RulesOnFake rules;
     AddPegGrid(*rules.board, 40);
-    rules.logic->mDuel = true;
-    rules.logic->mPlayerPowers = {PowerFireball, PowerPyramid};
+    rules.logic->mPlayers.mDuel = true;
+    rules.logic->mPlayers.mPlayerPowers = {PowerFireball, PowerPyramid};
     rules.StartLevel();
     rules.logic->SkipIntro();
     rules.RunIntro();
@@ -189,14 +190,14 @@ TEST(LogicMgrColouring, DuelGreenIsPlacedAgainOnceAfterAHit)
         ASSERT_EQ(greens.size(), 1u);
         rules.logic->SetState(RulesBallInPlay);
         rules.logic->HitPeg(*ball, *greens[0], false);
-        EXPECT_TRUE(rules.logic->mGreenHitThisShot);
-        EXPECT_TRUE(rules.logic->mGreenHitThisLevel);
-        EXPECT_EQ(rules.logic->mGreensHitThisShot, 1);
-        const int player = rules.logic->mCurPlayer;
-        EXPECT_GT(rules.logic->PowerTurns(rules.logic->mPlayerPowers[player], player), 0);
+        EXPECT_TRUE(rules.logic->GetShot().mGreenHitThisShot);
+        EXPECT_TRUE(rules.logic->GetLevel().mGreenHitThisLevel);
+        EXPECT_EQ(rules.logic->GetShot().mGreensHitThisShot, 1);
+        const int player = rules.logic->mPlayers.mCurPlayer;
+        EXPECT_GT(rules.logic->PowerTurns(rules.logic->mPlayers.mPlayerPowers[player], player), 0);
         rules.logic->StartTurn(true);
-        EXPECT_FALSE(rules.logic->mGreenHitThisShot);
-        EXPECT_EQ(rules.logic->mDuelGreenRefills, 0);
+        EXPECT_FALSE(rules.logic->GetShot().mGreenHitThisShot);
+        EXPECT_EQ(rules.logic->GetLevel().mDuelGreenRefills, 0);
         EXPECT_EQ(rules.logic->GetUnhitGreenPegs().size(), refill == 1 ? 1u : 0u);
         if (refill == 1) {
             EXPECT_EQ(rules.logic->GetUnhitGreenPegs()[0]->mPegInfo->mHighlightKind, PegHighlightDealt);
@@ -211,11 +212,11 @@ TEST(LogicMgrTurns, RandomFirstPlayerAlternatesOverDuelLevels)
         LogicMgr::ResetFirstPlayerMemory();
         RulesOnFake rules;
         AddPegGrid(*rules.board, 10);
-        rules.logic->mDuel = true;
+        rules.logic->mPlayers.mDuel = true;
         std::vector<int> first;
         for (int level = 0; level < 3; ++level) {
             rules.logic->StartLevel(true, true, false);
-            first.push_back(rules.logic->mCurPlayer);
+            first.push_back(rules.logic->mPlayers.mCurPlayer);
         }
         EXPECT_NE(first[1], first[0]) << seed;
         EXPECT_NE(first[2], first[1]) << seed;
@@ -226,22 +227,22 @@ TEST(LogicMgrTurns, ADuelPlayerWithoutBallsIsSkipped)
 {
     RulesOnFake rules;
     AddPegGrid(*rules.board, 10);
-    rules.logic->mDuel = true;
+    rules.logic->mPlayers.mDuel = true;
     rules.StartLevel();
-    rules.logic->mBallsLeft = {0, 3};
-    rules.logic->mCurPlayer = 1;
+    rules.logic->mPlayers.mBallsLeft = {0, 3};
+    rules.logic->mPlayers.mCurPlayer = 1;
     rules.logic->StartTurn(true);
-    EXPECT_EQ(rules.logic->mCurPlayer, 1);
-    EXPECT_EQ(rules.logic->mState, RulesAiming);
+    EXPECT_EQ(rules.logic->mPlayers.mCurPlayer, 1);
+    EXPECT_EQ(rules.logic->GetFlow().mState, RulesAiming);
 
-    rules.logic->mBallsLeft = {2, 3};
+    rules.logic->mPlayers.mBallsLeft = {2, 3};
     rules.logic->StartTurn(true);
-    EXPECT_EQ(rules.logic->mCurPlayer, 0);
+    EXPECT_EQ(rules.logic->mPlayers.mCurPlayer, 0);
     EXPECT_EQ(rules.board->calls.back(), "dropball");
 
-    rules.logic->mBallsLeft = {0, 0};
+    rules.logic->mPlayers.mBallsLeft = {0, 0};
     rules.logic->StartTurn(true);
-    EXPECT_EQ(rules.logic->mState, RulesLevelOver);
+    EXPECT_EQ(rules.logic->GetFlow().mState, RulesLevelOver);
 }
 
 TEST(LogicMgrTurns, TurnStartClearsTheShotAndFlipsTheBucketStreak)
@@ -249,30 +250,30 @@ TEST(LogicMgrTurns, TurnStartClearsTheShotAndFlipsTheBucketStreak)
     RulesOnFake rules;
     AddPegGrid(*rules.board, 10);
     rules.StartLevel();
-    rules.logic->mShotScore = 500;
-    rules.logic->mBucketStreak = 4;
-    rules.logic->mBallX = 10;
+    RulesTestSeam::ShotOf(*rules.logic).mShotScore = 500;
+    RulesTestSeam::LevelOf(*rules.logic).mBucketStreak = 4;
+    RulesTestSeam::ShotOf(*rules.logic).mBallX = 10;
     rules.logic->StartTurn(false);
-    EXPECT_EQ(rules.logic->mShotScore, 0);
-    EXPECT_EQ(rules.logic->mBucketStreak, -4);
-    EXPECT_EQ(rules.logic->mBallX, 320);
-    EXPECT_EQ(rules.logic->mLoadDelay, 1);
-    EXPECT_TRUE(rules.logic->mSlowMotionAllowed);
+    EXPECT_EQ(rules.logic->GetShot().mShotScore, 0);
+    EXPECT_EQ(rules.logic->GetLevel().mBucketStreak, -4);
+    EXPECT_EQ(rules.logic->GetShot().mBallX, 320);
+    EXPECT_EQ(rules.logic->GetAim().mLoadDelay, 1);
+    EXPECT_TRUE(rules.logic->GetFlow().mSlowMotionAllowed);
     rules.logic->StartTurn(false);
-    EXPECT_EQ(rules.logic->mBucketStreak, 0);
+    EXPECT_EQ(rules.logic->GetLevel().mBucketStreak, 0);
 }
 
 TEST(LogicMgrQueries, HasPlayerWonAndIsLevelDone)
 {
     RulesOnFake rules;
-    rules.logic->mDuel = true;
+    rules.logic->mPlayers.mDuel = true;
     for (const int player : {0, 1}) {
-        rules.logic->mCurPlayer = player;
-        rules.logic->mScores = {100, 100};
+        rules.logic->mPlayers.mCurPlayer = player;
+        rules.logic->mPlayers.mScores = {100, 100};
         EXPECT_FALSE(rules.logic->HasPlayerWon());
-        rules.logic->mScores = {200, 100};
+        rules.logic->mPlayers.mScores = {200, 100};
         EXPECT_TRUE(rules.logic->HasPlayerWon());
-        rules.logic->mScores = {100, 200};
+        rules.logic->mPlayers.mScores = {100, 200};
         EXPECT_FALSE(rules.logic->HasPlayerWon());
     }
 
@@ -291,7 +292,7 @@ TEST(LogicMgrQueries, HasPlayerWonAndIsLevelDone)
             level.board->AddPeg(100, 100, PegTypeOrange, false);
         if (c.otherLeft)
             level.board->AddPeg(200, 100, PegTypeBlue, false);
-        level.logic->mClearMode = c.clearMode;
+        level.logic->mSetup.mClearMode = c.clearMode;
         level.StartLevel();
         EXPECT_EQ(level.logic->HasPlayerWon(), c.won);
         EXPECT_EQ(level.logic->IsLevelDone(true), c.won);
@@ -318,12 +319,12 @@ TEST(LogicMgrUpdate, SkippedPhysicsLeavesTheStateTicks)
     rules.board->AddBall(300, 300); // a shot without a ball would end at once
     rules.logic->SetState(RulesBallInPlay);
     StepRules(*rules.logic);
-    EXPECT_EQ(rules.logic->mStateSteps, 1);
+    EXPECT_EQ(rules.logic->GetFlow().mStateSteps, 1);
     rules.board->skipPhysics = true;
-    rules.logic->mAimLockTicks = 5;
+    RulesTestSeam::AimOf(*rules.logic).mAimLockTicks = 5;
     StepRules(*rules.logic);
-    EXPECT_EQ(rules.logic->mStateSteps, 1);
-    EXPECT_EQ(rules.logic->mAimLockTicks, 4);
+    EXPECT_EQ(rules.logic->GetFlow().mStateSteps, 1);
+    EXPECT_EQ(rules.logic->GetAim().mAimLockTicks, 4);
 }
 
 TEST(LogicMgrUpdate, IntroRevealsOnePegPerStepThenWaitsAndStarts)
@@ -334,12 +335,12 @@ TEST(LogicMgrUpdate, IntroRevealsOnePegPerStepThenWaitsAndStarts)
     rules.board->AddPeg(300, 100, PegTypeBlue, false);
     rules.board->maxLevelIndex = 0;
     rules.StartLevel();
-    ASSERT_EQ(rules.logic->mState, RulesLevelIntro);
+    ASSERT_EQ(rules.logic->GetFlow().mState, RulesLevelIntro);
     EXPECT_EQ(rules.board->CountCalls("titlecard"), 1);
 
     auto visible = [&rules] {
         int count = 0;
-        for (const RefPtr<PhysObj>& peg : rules.logic->mLevelPegs)
+        for (const RefPtr<PhysObj>& peg : rules.logic->GetLevel().mLevelPegs)
             count += peg->mVisible ? 1 : 0;
         return count;
     };
@@ -349,13 +350,13 @@ TEST(LogicMgrUpdate, IntroRevealsOnePegPerStepThenWaitsAndStarts)
         EXPECT_EQ(visible(), step);
     }
     // The orange one lights as it shows; blue ones do not.
-    EXPECT_EQ(rules.logic->mLevelPegs.front()->mPegInfo->mHighlightKind, PegHighlightCleared);
+    EXPECT_EQ(rules.logic->GetLevel().mLevelPegs.front()->mPegInfo->mHighlightKind, PegHighlightCleared);
 
     std::vector<int> states;
-    for (int i = 0; i < 20 && rules.logic->mState != RulesAiming; ++i) {
+    for (int i = 0; i < 20 && rules.logic->GetFlow().mState != RulesAiming; ++i) {
         StepRules(*rules.logic);
-        if (states.empty() || states.back() != rules.logic->mState)
-            states.push_back(rules.logic->mState);
+        if (states.empty() || states.back() != rules.logic->GetFlow().mState)
+            states.push_back(rules.logic->GetFlow().mState);
     }
     EXPECT_EQ(states, (std::vector<int>{RulesLevelIntro, RulesWaitForDialogs, RulesAiming}));
     EXPECT_EQ(rules.board->CountCalls("titleexit"), 1);
@@ -367,21 +368,21 @@ TEST(LogicMgrUpdate, SkipIntroRevealsEveryPegAtOnce)
     AddPegGrid(*rules.board, 20);
     rules.StartLevel();
     StepRules(*rules.logic);
-    rules.logic->mBannerTextId = rules.board->texts.AddText()->id;
+    RulesTestSeam::PresentationOf(*rules.logic).mBannerTextId = rules.board->texts.AddText()->id;
     rules.logic->SkipIntro();
-    for (const RefPtr<PhysObj>& peg : rules.logic->mLevelPegs) {
+    for (const RefPtr<PhysObj>& peg : rules.logic->GetLevel().mLevelPegs) {
         EXPECT_TRUE(peg->mVisible);
         EXPECT_EQ(peg->mPegInfo->mHighlightSteps, 0);
     }
-    EXPECT_TRUE(rules.logic->mIntroSkipped);
-    EXPECT_EQ(rules.logic->mBannerTextId, 0);
+    EXPECT_TRUE(rules.logic->GetLevel().mIntroSkipped);
+    EXPECT_EQ(rules.logic->GetPresentation().mBannerTextId, 0);
     EXPECT_TRUE(rules.board->texts.GetTexts().empty());
     EXPECT_EQ(rules.board->calls.back(), "ballcount 10");
 
     // Outside the intro a click skips nothing.
     RulesOnFake idle;
     idle.logic->SkipIntro();
-    EXPECT_FALSE(idle.logic->mIntroSkipped);
+    EXPECT_FALSE(idle.logic->GetLevel().mIntroSkipped);
 }
 
 TEST(LogicMgrUpdate, DuelRulesDialogOnceWithTipsOn)
@@ -390,7 +391,7 @@ TEST(LogicMgrUpdate, DuelRulesDialogOnceWithTipsOn)
         RulesOnFake rules;
         rules.board->tipsOn = true;
         rules.board->AddPeg(100, 100, PegTypeOrange, false);
-        rules.logic->mDuel = true;
+        rules.logic->mPlayers.mDuel = true;
         rules.StartLevel();
         if (skipped)
             rules.logic->SkipIntro();
@@ -402,15 +403,15 @@ TEST(LogicMgrUpdate, DuelRulesDialogOnceWithTipsOn)
                                                     "dialog Duel Rules|Continue|3|340|slide"),
                   1);
         EXPECT_TRUE(rules.board->boardDialogUp);
-        EXPECT_EQ(rules.logic->mIntroDelay, 50);
-        EXPECT_FALSE(rules.logic->mIntroSkipped);
+        EXPECT_EQ(rules.logic->GetFlow().mIntroDelay, 50);
+        EXPECT_FALSE(rules.logic->GetLevel().mIntroSkipped);
         // The board's dialog keeps the rules waiting in state 9.
         rules.RunIntro(400);
-        EXPECT_EQ(rules.logic->mState, RulesWaitForDialogs);
+        EXPECT_EQ(rules.logic->GetFlow().mState, RulesWaitForDialogs);
         EXPECT_EQ(rules.board->CountCalls("dialog"), 1);
         rules.board->boardDialogUp = false;
         StepRules(*rules.logic);
-        EXPECT_EQ(rules.logic->mState, RulesAiming);
+        EXPECT_EQ(rules.logic->GetFlow().mState, RulesAiming);
     }
 }
 
@@ -432,50 +433,50 @@ TEST(LogicMgrUpdate, FinishIntroPicksTheDialogByMode)
         rules.board->gameMode = c.mode;
         rules.board->progress = c.progress;
         rules.board->levelStageDialog = c.stageEntry;
-        rules.logic->mProgress = c.progress;
+        RulesTestSeam::LevelOf(*rules.logic).mProgress = c.progress;
         rules.logic->FinishIntro();
         EXPECT_EQ(rules.board->CountCalls("stagedialog") + rules.board->CountCalls("characterdialog"),
                   c.dialog != nullptr ? 1 : 0);
         if (c.dialog != nullptr) {
             EXPECT_EQ(rules.board->CountCalls(c.dialog), 1) << c.mode;
         }
-        EXPECT_EQ(rules.logic->mState, RulesWaitForDialogs);
+        EXPECT_EQ(rules.logic->GetFlow().mState, RulesWaitForDialogs);
     }
 }
 
 TEST(LogicMgrReset, FullAndLevelResets)
 {
     RulesOnFake rules;
-    EXPECT_EQ(rules.logic->mPlayerNames[0], "Player1");
-    EXPECT_EQ(rules.logic->mPlayerNames[1], "Player2");
-    EXPECT_EQ(rules.logic->mPlayerPowers[1], PowerGuide);
-    EXPECT_EQ(rules.logic->mSpinPrize[0], -1);
-    EXPECT_EQ(rules.logic->mBallTrack.capacity(), static_cast<std::size_t>(LogicMgr::BallTrackCapacity));
-    EXPECT_EQ(rules.logic->mStyleShotCounts.size(), static_cast<std::size_t>(StyleShotCount));
+    EXPECT_EQ(rules.logic->mPlayers.mPlayerNames[0], "Player1");
+    EXPECT_EQ(rules.logic->mPlayers.mPlayerNames[1], "Player2");
+    EXPECT_EQ(rules.logic->mPlayers.mPlayerPowers[1], PowerGuide);
+    EXPECT_EQ(rules.logic->GetShot().mSpinPrize[0], -1);
+    EXPECT_EQ(rules.logic->GetShot().mBallTrack.capacity(), static_cast<std::size_t>(LogicMgr::BallTrackCapacity));
+    EXPECT_EQ(rules.logic->GetLevel().mStyleShotCounts.size(), static_cast<std::size_t>(StyleShotCount));
 
-    rules.logic->mScores = {1200, 300};
-    rules.logic->mSkill = {1, 10};
-    rules.logic->mClearMode = true;
-    rules.logic->mReplay = true;
-    rules.logic->mFever = true;
-    rules.logic->mStyleShotCounts[3] = 2;
+    rules.logic->mPlayers.mScores = {1200, 300};
+    rules.logic->mPlayers.mSkill = {1, 10};
+    rules.logic->mSetup.mClearMode = true;
+    rules.logic->mSetup.mReplay = true;
+    RulesTestSeam::FlowOf(*rules.logic).mFever = true;
+    RulesTestSeam::LevelOf(*rules.logic).mStyleShotCounts[3] = 2;
     rules.board->gravity = 1;
     rules.logic->Reset(false, false);
-    EXPECT_EQ(rules.logic->mLevelStartScores[0], 1200);
-    EXPECT_EQ(rules.logic->mScores[0], 1200);
-    EXPECT_EQ(rules.logic->mSkill[1], 10);
-    EXPECT_TRUE(rules.logic->mClearMode);
-    EXPECT_TRUE(rules.logic->mReplay);
-    EXPECT_FALSE(rules.logic->mFever);
+    EXPECT_EQ(rules.logic->GetLevel().mLevelStartScores[0], 1200);
+    EXPECT_EQ(rules.logic->mPlayers.mScores[0], 1200);
+    EXPECT_EQ(rules.logic->mPlayers.mSkill[1], 10);
+    EXPECT_TRUE(rules.logic->mSetup.mClearMode);
+    EXPECT_TRUE(rules.logic->mSetup.mReplay);
+    EXPECT_FALSE(rules.logic->GetFlow().mFever);
     EXPECT_EQ(rules.logic->CountStyleShotKinds(), 0);
     EXPECT_EQ(rules.board->gravity, DefaultBallGravity);
 
     rules.logic->Reset(true, false);
-    EXPECT_EQ(rules.logic->mScores[0], 0);
-    EXPECT_EQ(rules.logic->mLevelStartScores[0], 0);
-    EXPECT_EQ(rules.logic->mSkill[1], 0);
-    EXPECT_FALSE(rules.logic->mClearMode);
-    EXPECT_FALSE(rules.logic->mReplay);
+    EXPECT_EQ(rules.logic->mPlayers.mScores[0], 0);
+    EXPECT_EQ(rules.logic->GetLevel().mLevelStartScores[0], 0);
+    EXPECT_EQ(rules.logic->mPlayers.mSkill[1], 0);
+    EXPECT_FALSE(rules.logic->mSetup.mClearMode);
+    EXPECT_FALSE(rules.logic->mSetup.mReplay);
 }
 
 TEST(LogicMgrLevelStart, PlayersChallengeAndHoles)
@@ -483,21 +484,21 @@ TEST(LogicMgrLevelStart, PlayersChallengeAndHoles)
     RulesOnFake rules;
     AddPegGrid(*rules.board, 10);
     Hole* fever = rules.board->AddHole("fever", 300, 500, 10000);
-    rules.logic->mDuel = true;
+    rules.logic->mPlayers.mDuel = true;
     rules.board->challenge = new TrophyInfo;
     rules.board->challenge->mPowerups[PowerFireball] = 2;
     rules.board->challenge->mGravityMod = 2;
     rules.board->challenge->mMagicHat = 1;
     rules.logic->StartLevel(true, true, false);
-    EXPECT_EQ(rules.logic->mBallsLeft[0], 6);
-    EXPECT_EQ(rules.logic->mBallsLeft[1], 6);
+    EXPECT_EQ(rules.logic->mPlayers.mBallsLeft[0], 6);
+    EXPECT_EQ(rules.logic->mPlayers.mBallsLeft[1], 6);
     EXPECT_EQ(fever->mScore, 5000);
     EXPECT_EQ(rules.logic->PowerTurns(PowerFireball, 0), 2);
     EXPECT_EQ(rules.logic->PowerTurns(PowerFireball, 1), 2);
     EXPECT_FLOAT_EQ(rules.board->gravity, 2 * DefaultBallGravity);
-    EXPECT_EQ(rules.logic->mMagicHatTurns[rules.logic->mCurPlayer], 1);
-    EXPECT_EQ(rules.logic->mDuelGreenRefills, 1);
-    EXPECT_EQ(rules.logic->mMultiplier, 3); // all ten pegs are orange
+    EXPECT_EQ(rules.logic->GetPowers().mMagicHatTurns[rules.logic->mPlayers.mCurPlayer], 1);
+    EXPECT_EQ(rules.logic->GetLevel().mDuelGreenRefills, 1);
+    EXPECT_EQ(rules.logic->GetLevel().mMultiplier, 3); // all ten pegs are orange
     EXPECT_EQ(rules.board->CountCalls("addballs 6"), 1);
 }
 
@@ -531,7 +532,7 @@ TEST(LogicMgrLevelStart, BucketCoverAndBumperHoles)
 TEST(LogicMgrReset, LightningRodRestsAndKeepsItsRings)
 {
     RulesOnFake rules;
-    LightningRod& rod = *rules.logic->mLightningRod;
+    LightningRod& rod = *rules.logic->GetLightningRod();
     EXPECT_FLOAT_EQ(rod.mY, 586);
     EXPECT_FLOAT_EQ(rod.mTopY, 512);
     rod.mState = 4;

@@ -16,6 +16,7 @@
 #include "game/rules/CharacterMgr.h"
 #include "game/content/PowerType.h"
 #include "tests/support/RulesHarness.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -80,10 +81,10 @@ struct ShotOutcome {
     static ShotOutcome Of(RulesHarness& harness)
     {
         const LogicMgr& logic = harness.Logic();
-        return {logic.mShotScore,        harness.board->mMatch.replay.lastShotScore, logic.mScores[0],
-                logic.mBallsLeft[0],     logic.GetOrangePegsLeft(),     logic.mGreensHitThisShot,
-                logic.mPowerTurns,       logic.mTripleScoreTurns,       logic.mMagicHatTurns,
-                logic.mState};
+        return {logic.GetShot().mShotScore,        harness.board->mMatch.replay.lastShotScore, logic.mPlayers.mScores[0],
+                logic.mPlayers.mBallsLeft[0],     logic.GetOrangePegsLeft(),     logic.GetShot().mGreensHitThisShot,
+                logic.GetPowers().mPowerTurns,       logic.GetPowers().mTripleScoreTurns,       logic.GetPowers().mMagicHatTurns,
+                logic.GetFlow().mState};
     }
     auto Tie() const
     {
@@ -126,7 +127,7 @@ public:
         // Turns left from before: the lasting effects act in the shot too (a charged ball, a
         // fireball, the zen search, flippers, ...).
         LogicMgr& logic = mHarness.Logic();
-        logic.mPlayerPowers = {power, power};
+        logic.mPlayers.mPlayerPowers = {power, power};
         logic.PowerTurns(power, 0) = 2;
     }
     ~PowerShot() { mHarness.board->mCharacterMgr = nullptr; }
@@ -139,23 +140,23 @@ public:
     {
         LogicMgr& logic = mHarness.Logic();
         logic.SkipIntro();
-        for (int i = 0; i < 2000 && (logic.mState != RulesAiming || logic.mLoadDelay != 0); ++i)
+        for (int i = 0; i < 2000 && (logic.GetFlow().mState != RulesAiming || logic.GetAim().mLoadDelay != 0); ++i)
             Step();
-        if (logic.mState != RulesAiming)
+        if (logic.GetFlow().mState != RulesAiming)
             return ::testing::AssertionFailure() << "never aiming";
-        logic.mPlayerPowers = {mPower, mPower};
+        logic.mPlayers.mPlayerPowers = {mPower, mPower};
         const std::vector<PhysObj*> greens = logic.GetUnhitGreenPegs();
         if (greens.empty())
             return ::testing::AssertionFailure() << "the level has no green peg";
         PhysObj& green = *greens.front();
         mHarness.afterRulesUpdate = [&] {
-            if (logic.mState == RulesBallInPlay && !mHarness.board->mSkipPhysics)
+            if (logic.GetFlow().mState == RulesBallInPlay && !mHarness.board->mSkipPhysics)
                 for (const RefPtr<Ball>& inPlay : mHarness.board->mMatch.world.mBalls)
-                    live.places[{logic.mStateSteps, inPlay->mBallId}] = PlaceOf(*inPlay);
+                    live.places[{logic.GetFlow().mStateSteps, inPlay->mBallId}] = PlaceOf(*inPlay);
         };
-        logic.mAimAngle = 290 * DegreesToRadians;
+        RulesTestSeam::AimOf(logic).mAimAngle = 290 * DegreesToRadians;
         logic.MouseDown(320, 300, 1, false, false);
-        for (int i = 0; i < 1000 && (logic.mState != RulesBallInPlay || mHarness.board->mMatch.world.mBalls.empty()); ++i)
+        for (int i = 0; i < 1000 && (logic.GetFlow().mState != RulesBallInPlay || mHarness.board->mMatch.world.mBalls.empty()); ++i)
             Step();
         if (mHarness.board->mMatch.world.mBalls.empty())
             return ::testing::AssertionFailure() << "no ball in play";
@@ -166,11 +167,11 @@ public:
         ball.SetVelocity(0, 1.5f);
 
         int stepsAfterGreen = 0;
-        for (int i = 0; i < 8000 && logic.mState == RulesBallInPlay; ++i) {
+        for (int i = 0; i < 8000 && logic.GetFlow().mState == RulesBallInPlay; ++i) {
             Step();
-            if (logic.mState != RulesBallInPlay)
+            if (logic.GetFlow().mState != RulesBallInPlay)
                 break;
-            if (logic.mGreensHitThisShot == 0)
+            if (logic.GetShot().mGreensHitThisShot == 0)
                 continue;
             // The button held for a while: flippers, nudge, the time bomb.
             if (stepsAfterGreen == PressAfterGreen)
@@ -183,15 +184,15 @@ public:
                 if (!RoundTrips(mHarness)) {
                     ++live.mismatches;
                     if (live.firstMismatchTick < 0)
-                        live.firstMismatchTick = logic.mStateSteps;
+                        live.firstMismatchTick = logic.GetFlow().mStateSteps;
                 }
             }
             ++stepsAfterGreen;
         }
         mHarness.afterRulesUpdate = nullptr;
-        live.track = logic.mBallTrack;
+        live.track = logic.GetShot().mBallTrack;
         // The shot's end commits its points.
-        for (int i = 0; i < 3000 && logic.mState == RulesShotEnd; ++i)
+        for (int i = 0; i < 3000 && logic.GetFlow().mState == RulesShotEnd; ++i)
             Step();
         live.outcome = ShotOutcome::Of(mHarness);
         if (live.outcome.greensHit == 0)
@@ -206,16 +207,16 @@ public:
         Board& board = *mHarness.board;
         LogicMgr& logic = mHarness.Logic();
         board.PlayReplaySnapshot(-1);
-        EXPECT_TRUE(logic.mReplay);
+        EXPECT_TRUE(logic.mSetup.mReplay);
         bool inPlay = false;
         for (int i = 0; i < 20000; ++i) {
             board.UpdateSlowMotion();
             if (!board.mSkipPhysics)
                 ++board.mStepCounter;
             board.UpdateManagers();
-            if (logic.mState == RulesBallInPlay && !board.mSkipPhysics) {
+            if (logic.GetFlow().mState == RulesBallInPlay && !board.mSkipPhysics) {
                 // A zen shot's replay runs one sub-step behind its recording.
-                const int tick = logic.mStateSteps - (logic.mZenThisShot ? 1 : 0);
+                const int tick = logic.GetFlow().mStateSteps - (logic.GetShot().mZenThisShot ? 1 : 0);
                 for (const RefPtr<Ball>& ball : board.mMatch.world.mBalls) {
                     const auto found = live.find({tick, ball->mBallId});
                     ++checked;
@@ -223,12 +224,12 @@ public:
                         ++misplaced;
                 }
             }
-            if (logic.mState != RulesZenSearch)
+            if (logic.GetFlow().mState != RulesZenSearch)
                 board.StepPhysics(false);
             board.UpdateZoom();
-            if (logic.mState == RulesBallInPlay)
+            if (logic.GetFlow().mState == RulesBallInPlay)
                 inPlay = true;
-            else if (inPlay && logic.mState != RulesShotEnd)
+            else if (inPlay && logic.GetFlow().mState != RulesShotEnd)
                 break;
         }
         EXPECT_TRUE(inPlay) << "the replay never put a ball in play";

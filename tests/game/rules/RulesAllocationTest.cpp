@@ -9,6 +9,7 @@
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
 #include "tests/support/RulesHarness.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -160,14 +161,14 @@ float Radians(float degrees)
 // Waits for the next ball to sit in the launcher.
 void WaitForLoadedBall(RulesHarness& harness)
 {
-    for (int i = 0; i < 500 && harness.Logic().mLoadDelay != 0; ++i)
+    for (int i = 0; i < 500 && harness.Logic().GetAim().mLoadDelay != 0; ++i)
         harness.Step();
-    ASSERT_EQ(harness.Logic().mLoadDelay, 0);
+    ASSERT_EQ(harness.Logic().GetAim().mLoadDelay, 0);
 }
 
 void Fire(RulesHarness& harness, float degrees)
 {
-    harness.Logic().mAimAngle = Radians(degrees);
+    RulesTestSeam::AimOf(harness.Logic()).mAimAngle = Radians(degrees);
     harness.Logic().MouseDown(320, 300, 1, false, false);
     ASSERT_TRUE(harness.RunUntilState(RulesBallInPlay, 20));
 }
@@ -192,26 +193,26 @@ TEST(RulesAllocation, SubStepsAllocateNothingAfterTheFirstShot)
     WaitForLoadedBall(harness);
 
     for (int i = 0; i < 300; ++i) {
-        logic.mAimAngle = Radians(250 + static_cast<float>(i % 60));
+        RulesTestSeam::AimOf(logic).mAimAngle = Radians(250 + static_cast<float>(i % 60));
         ASSERT_EQ(CountStep(harness), 0) << "aiming sub-step " << i;
-        ASSERT_EQ(logic.mState, RulesAiming);
+        ASSERT_EQ(logic.GetFlow().mState, RulesAiming);
     }
 
     Fire(harness, 265);
     int quiet = 0;
-    while (logic.mState == RulesBallInPlay && logic.mStateSteps < 3000) {
+    while (logic.GetFlow().mState == RulesBallInPlay && logic.GetFlow().mStateSteps < 3000) {
         const int effects = board.mEffectMgr->CountEffects();
         const std::size_t texts = board.mFloatingTextMgr->GetTexts().size();
-        const int hits = logic.mPegsHitThisShot;
+        const int hits = logic.GetShot().mPegsHitThisShot;
         const int allocations = CountStep(harness);
-        const bool spawned = logic.mPegsHitThisShot != hits || board.mEffectMgr->CountEffects() > effects ||
-                             board.mFloatingTextMgr->GetTexts().size() > texts || logic.mState != RulesBallInPlay;
+        const bool spawned = logic.GetShot().mPegsHitThisShot != hits || board.mEffectMgr->CountEffects() > effects ||
+                             board.mFloatingTextMgr->GetTexts().size() > texts || logic.GetFlow().mState != RulesBallInPlay;
         if (spawned)
             continue;
         ++quiet;
-        ASSERT_EQ(allocations, 0) << "ball-in-play sub-step " << logic.mStateSteps;
+        ASSERT_EQ(allocations, 0) << "ball-in-play sub-step " << logic.GetFlow().mStateSteps;
     }
-    EXPECT_GT(logic.mPegsHitThisShot, 0) << "the shot flew among the pegs";
+    EXPECT_GT(logic.GetShot().mPegsHitThisShot, 0) << "the shot flew among the pegs";
     EXPECT_GT(quiet, 100);
 }
 

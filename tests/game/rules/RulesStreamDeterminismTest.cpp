@@ -20,6 +20,7 @@
 #include "tests/support/RulesHarness.h"
 #include "tests/support/ScriptedPlay.h"
 #include "tests/support/SyncBytes.h"
+#include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -93,11 +94,11 @@ struct Level {
     bool Fire(float degrees)
     {
         LogicMgr& logic = harness.Logic();
-        for (int i = 0; i < 400 && (logic.mState != RulesAiming || logic.mLoadDelay != 0); ++i)
+        for (int i = 0; i < 400 && (logic.GetFlow().mState != RulesAiming || logic.GetAim().mLoadDelay != 0); ++i)
             Step();
-        if (logic.mState != RulesAiming)
+        if (logic.GetFlow().mState != RulesAiming)
             return false;
-        logic.mAimAngle = degrees * DegreesToRadians;
+        RulesTestSeam::AimOf(logic).mAimAngle = degrees * DegreesToRadians;
         logic.MouseDown(320, 300, 1, false, false);
         return true;
     }
@@ -119,14 +120,14 @@ struct RoundTripLevel : Level {
     {
         const Bytes written = Capture(*harness.board);
         FreshBoard fresh(harness);
-        ASSERT_TRUE(fresh.Read(written)) << "state " << harness.Logic().mState;
+        ASSERT_TRUE(fresh.Read(written)) << "state " << harness.Logic().GetFlow().mState;
         const Bytes again = Capture(*fresh.board);
         if (again != written)
-            ++mismatches[harness.Logic().mState];
+            ++mismatches[harness.Logic().GetFlow().mState];
         // The rules' own stream of the first sub-step in each state seeds its fuzz target.
-        if (statesSeen.insert(harness.Logic().mState).second) {
+        if (statesSeen.insert(harness.Logic().GetFlow().mState).second) {
             const Bytes rules = WriteBytes(StreamVersion, [&](DataSync& s) { harness.Logic().Sync(s); });
-            SaveFuzzSeed("RulesStream", "level_state" + std::to_string(harness.Logic().mState), StreamVersion, rules);
+            SaveFuzzSeed("RulesStream", "level_state" + std::to_string(harness.Logic().GetFlow().mState), StreamVersion, rules);
         }
     }
     std::map<int, int> mismatches;
@@ -139,24 +140,24 @@ TEST(RulesStream, EverySubStepOfALevelRoundTripsByteExactly)
     ASSERT_TRUE(level.loaded);
     LogicMgr& logic = level.harness.Logic();
     level.harness.board->AdvanceFadeCurves();
-    for (int i = 0; i < 2000 && logic.mState != RulesAiming; ++i)
+    for (int i = 0; i < 2000 && logic.GetFlow().mState != RulesAiming; ++i)
         level.Step();
-    ASSERT_EQ(logic.mState, RulesAiming);
+    ASSERT_EQ(logic.GetFlow().mState, RulesAiming);
     // A ball that touches nothing on its way out: the coin is thrown.
     level.harness.PlaceBall(3, 480, 0, 2);
-    for (int i = 0; i < 3000 && logic.mState != RulesAiming; ++i)
+    for (int i = 0; i < 3000 && logic.GetFlow().mState != RulesAiming; ++i)
         level.Step();
-    ASSERT_EQ(logic.mState, RulesAiming);
+    ASSERT_EQ(logic.GetFlow().mState, RulesAiming);
     // The last ball: the turn's end ends the level (a free ball won on the way is shot too).
-    logic.mBallsLeft[0] = 1;
+    logic.mPlayers.mBallsLeft[0] = 1;
     ASSERT_TRUE(level.Fire(280));
-    for (int i = 0; i < 8000 && logic.mState != RulesLevelOver; ++i) {
-        if (logic.mState == RulesAiming && logic.mLoadDelay == 0) {
+    for (int i = 0; i < 8000 && logic.GetFlow().mState != RulesLevelOver; ++i) {
+        if (logic.GetFlow().mState == RulesAiming && logic.GetAim().mLoadDelay == 0) {
             ASSERT_TRUE(level.Fire(280));
         }
         level.Step();
     }
-    ASSERT_EQ(logic.mState, RulesLevelOver);
+    ASSERT_EQ(logic.GetFlow().mState, RulesLevelOver);
     for (int i = 0; i < 50; ++i)
         level.Step();
 
@@ -186,13 +187,13 @@ TEST(RulesStream, AScriptedDuelRoundTripsBetweenUpdates)
     std::set<int> statesSeen;
     auto roundTrip = [&](int subStep) {
         // Every update of the first shot of each player, then every 25th.
-        if (logic.mPlayerStats[0].mShots + logic.mPlayerStats[1].mShots > 2 && subStep % 25 != 0)
+        if (logic.GetLevel().mPlayerStats[0].mShots + logic.GetLevel().mPlayerStats[1].mShots > 2 && subStep % 25 != 0)
             return;
         const Bytes written = Capture(*harness.board);
         FreshBoard fresh(harness);
         if (!fresh.Read(written) || Capture(*fresh.board) != written)
-            ++mismatches[logic.mState];
-        statesSeen.insert(logic.mState);
+            ++mismatches[logic.GetFlow().mState];
+        statesSeen.insert(logic.GetFlow().mState);
         ++checked;
     };
     play.onUpdate = [&](ScriptedPlay&, int subStep) { roundTrip(subStep); };
@@ -215,50 +216,50 @@ TEST(RulesStream, AMidShotStateReadsBackFieldByField)
     LogicMgr& live = level.harness.Logic();
     live.SkipIntro();
     ASSERT_TRUE(level.Fire(300));
-    for (int i = 0; i < 2000 && (live.mState != RulesBallInPlay || live.mPegsHitThisShot < 3); ++i)
+    for (int i = 0; i < 2000 && (live.GetFlow().mState != RulesBallInPlay || live.GetShot().mPegsHitThisShot < 3); ++i)
         level.Step();
-    ASSERT_GE(live.mPegsHitThisShot, 3);
+    ASSERT_GE(live.GetShot().mPegsHitThisShot, 3);
 
     FreshBoard fresh(level.harness);
     ASSERT_TRUE(fresh.Read(Capture(*level.harness.board)));
     const LogicMgr& read = RulesOf(*fresh.board);
-    EXPECT_EQ(std::tie(read.mState, read.mStateSteps, read.mCurPlayer, read.mMultiplier, read.mShotScore,
-                       read.mShotPegPoints, read.mPegsHitThisShot, read.mShotRandomA, read.mShotRandomB,
-                       read.mBallInPlayTicks, read.mProgress, read.mLastStyleTick, read.mPegsHitInLevel),
-              std::tie(live.mState, live.mStateSteps, live.mCurPlayer, live.mMultiplier, live.mShotScore,
-                       live.mShotPegPoints, live.mPegsHitThisShot, live.mShotRandomA, live.mShotRandomB,
-                       live.mBallInPlayTicks, live.mProgress, live.mLastStyleTick, live.mPegsHitInLevel));
-    EXPECT_EQ(std::tie(read.mOrangeHitThisShot, read.mFireCocked, read.mFever, read.mSlowMotionAllowed,
-                       read.mHadContact, read.mHitFarFromAim, read.mHitBeyondGuide, read.mCheerDone),
-              std::tie(live.mOrangeHitThisShot, live.mFireCocked, live.mFever, live.mSlowMotionAllowed,
-                       live.mHadContact, live.mHitFarFromAim, live.mHitBeyondGuide, live.mCheerDone));
-    EXPECT_EQ(std::tie(read.mAimAngle, read.mAssistAngle, read.mBallX, read.mBallY, read.mLastClearX),
-              std::tie(live.mAimAngle, live.mAssistAngle, live.mBallX, live.mBallY, live.mLastClearX));
-    EXPECT_EQ(read.mScores, live.mScores);
-    EXPECT_EQ(read.mBallsLeft, live.mBallsLeft);
-    EXPECT_EQ(read.mPlayerNames, live.mPlayerNames);
-    EXPECT_EQ(read.mPlayerPowers, live.mPlayerPowers);
-    EXPECT_EQ(read.mPowerTurns, live.mPowerTurns);
-    EXPECT_EQ(read.mStyleShotsLeft, live.mStyleShotsLeft);
-    EXPECT_EQ(read.mStyleShotCounts, live.mStyleShotCounts);
-    EXPECT_EQ(read.mShotHits.size(), live.mShotHits.size());
-    EXPECT_EQ(read.mPlayerStats[0].mShots, live.mPlayerStats[0].mShots);
-    EXPECT_EQ(read.mStatusText, live.mStatusText);
+    EXPECT_EQ(std::tie(read.GetFlow().mState, read.GetFlow().mStateSteps, read.mPlayers.mCurPlayer, read.GetLevel().mMultiplier, read.GetShot().mShotScore,
+                       read.GetShot().mShotPegPoints, read.GetShot().mPegsHitThisShot, read.GetShot().mShotRandomA, read.GetShot().mShotRandomB,
+                       read.GetShot().mBallInPlayTicks, read.GetLevel().mProgress, read.GetLevel().mLastStyleTick, read.GetLevel().mPegsHitInLevel),
+              std::tie(live.GetFlow().mState, live.GetFlow().mStateSteps, live.mPlayers.mCurPlayer, live.GetLevel().mMultiplier, live.GetShot().mShotScore,
+                       live.GetShot().mShotPegPoints, live.GetShot().mPegsHitThisShot, live.GetShot().mShotRandomA, live.GetShot().mShotRandomB,
+                       live.GetShot().mBallInPlayTicks, live.GetLevel().mProgress, live.GetLevel().mLastStyleTick, live.GetLevel().mPegsHitInLevel));
+    EXPECT_EQ(std::tie(read.GetShot().mOrangeHitThisShot, read.GetAim().mFireCocked, read.GetFlow().mFever, read.GetFlow().mSlowMotionAllowed,
+                       read.GetShot().mHadContact, read.GetShot().mHitFarFromAim, read.GetShot().mHitBeyondGuide, read.GetLevel().mCheerDone),
+              std::tie(live.GetShot().mOrangeHitThisShot, live.GetAim().mFireCocked, live.GetFlow().mFever, live.GetFlow().mSlowMotionAllowed,
+                       live.GetShot().mHadContact, live.GetShot().mHitFarFromAim, live.GetShot().mHitBeyondGuide, live.GetLevel().mCheerDone));
+    EXPECT_EQ(std::tie(read.GetAim().mAimAngle, read.GetAim().mAssistAngle, read.GetShot().mBallX, read.GetShot().mBallY, read.GetLevel().mLastClearX),
+              std::tie(live.GetAim().mAimAngle, live.GetAim().mAssistAngle, live.GetShot().mBallX, live.GetShot().mBallY, live.GetLevel().mLastClearX));
+    EXPECT_EQ(read.mPlayers.mScores, live.mPlayers.mScores);
+    EXPECT_EQ(read.mPlayers.mBallsLeft, live.mPlayers.mBallsLeft);
+    EXPECT_EQ(read.mPlayers.mPlayerNames, live.mPlayers.mPlayerNames);
+    EXPECT_EQ(read.mPlayers.mPlayerPowers, live.mPlayers.mPlayerPowers);
+    EXPECT_EQ(read.GetPowers().mPowerTurns, live.GetPowers().mPowerTurns);
+    EXPECT_EQ(read.mSetup.mStyleShotsLeft, live.mSetup.mStyleShotsLeft);
+    EXPECT_EQ(read.GetLevel().mStyleShotCounts, live.GetLevel().mStyleShotCounts);
+    EXPECT_EQ(read.GetShot().mShotHits.size(), live.GetShot().mShotHits.size());
+    EXPECT_EQ(read.GetLevel().mPlayerStats[0].mShots, live.GetLevel().mPlayerStats[0].mShots);
+    EXPECT_EQ(read.GetPresentation().mStatusText, live.GetPresentation().mStatusText);
     // The pegs: the same ones by their place in the level, in the same roles.
-    ASSERT_EQ(read.mLevelPegs.size(), live.mLevelPegs.size());
+    ASSERT_EQ(read.GetLevel().mLevelPegs.size(), live.GetLevel().mLevelPegs.size());
     auto places = [](const auto& pegs) {
         std::vector<std::tuple<float, float, int, bool>> out;
         for (const RefPtr<PhysObj>& peg : pegs)
             out.emplace_back(peg->GetCenterX(), peg->GetCenterY(), peg->mPegInfo->mPegType, peg->mPegInfo->mHit);
         return out;
     };
-    EXPECT_EQ(places(read.mLevelPegs), places(live.mLevelPegs));
-    EXPECT_EQ(places(read.mHitPegs), places(live.mHitPegs));
-    EXPECT_EQ(places(read.mOrangePegs), places(live.mOrangePegs));
-    EXPECT_EQ(places(read.mOtherPegs), places(live.mOtherPegs));
-    ASSERT_EQ(static_cast<bool>(read.mPurplePeg), static_cast<bool>(live.mPurplePeg));
-    if (live.mPurplePeg) {
-        EXPECT_EQ(read.mPurplePeg->GetCenterX(), live.mPurplePeg->GetCenterX());
+    EXPECT_EQ(places(read.GetLevel().mLevelPegs), places(live.GetLevel().mLevelPegs));
+    EXPECT_EQ(places(read.GetLevel().mHitPegs), places(live.GetLevel().mHitPegs));
+    EXPECT_EQ(places(read.GetLevel().mOrangePegs), places(live.GetLevel().mOrangePegs));
+    EXPECT_EQ(places(read.GetLevel().mOtherPegs), places(live.GetLevel().mOtherPegs));
+    ASSERT_EQ(static_cast<bool>(read.GetLevel().mPurplePeg), static_cast<bool>(live.GetLevel().mPurplePeg));
+    if (live.GetLevel().mPurplePeg) {
+        EXPECT_EQ(read.GetLevel().mPurplePeg->GetCenterX(), live.GetLevel().mPurplePeg->GetCenterX());
     }
     ASSERT_EQ(fresh.board->mMatch.world.mBalls.size(), level.harness.board->mMatch.world.mBalls.size());
     EXPECT_EQ(fresh.board->mMatch.world.mBalls.front()->mPos.x, level.harness.board->mMatch.world.mBalls.front()->mPos.x);
@@ -281,10 +282,10 @@ Outcome RunToTheEnd(Level& level, int steps)
     for (int i = 0; i < steps; ++i) {
         level.Step();
         // No ball comes back: the turn's end ends the level.
-        if (logic.mState == RulesTurnEnd)
-            logic.mBallsLeft[0] = 0;
+        if (logic.GetFlow().mState == RulesTurnEnd)
+            logic.mPlayers.mBallsLeft[0] = 0;
     }
-    return {Capture(*level.harness.board), logic.mScores[0], level.harness.board->mMatch.replay.lastShotScore,
+    return {Capture(*level.harness.board), logic.mPlayers.mScores[0], level.harness.board->mMatch.replay.lastShotScore,
             logic.GetOrangePegsLeft()};
 }
 
@@ -301,10 +302,10 @@ TEST(RulesStream, AGameSavedMidShotGoesOnToTheSameEnd)
         ASSERT_TRUE(level.Fire(285));
         ASSERT_TRUE(level.harness.RunUntilState(RulesBallInPlay, 20));
         level.harness.Run(90);
-        ASSERT_EQ(logic.mState, RulesBallInPlay);
+        ASSERT_EQ(logic.GetFlow().mState, RulesBallInPlay);
         saved = Capture(*level.harness.board);
         uninterrupted = RunToTheEnd(level, StepsAfterSave);
-        ASSERT_EQ(logic.mState, RulesLevelOver) << "the run reaches the level's end";
+        ASSERT_EQ(logic.GetFlow().mState, RulesLevelOver) << "the run reaches the level's end";
     }
     Level resumed;
     Buffer buffer;
@@ -333,7 +334,7 @@ Places PlacesOf(const std::vector<BallTrackRecord>& track)
 void Note(Places& places, RulesHarness& harness)
 {
     for (const RefPtr<Ball>& ball : harness.board->mMatch.world.mBalls)
-        places[{harness.Logic().mStateSteps, ball->mBallId}] = {ball->mPos.x, ball->mPos.y, ball->mVel.x,
+        places[{harness.Logic().GetFlow().mStateSteps, ball->mBallId}] = {ball->mPos.x, ball->mPos.y, ball->mVel.x,
                                                                  ball->mVel.y};
 }
 
@@ -349,9 +350,9 @@ std::pair<int, int> ReplayStep(RulesHarness& harness, const Places& track)
     int checked = 0;
     int misplaced = 0;
     // A sub-step that slow motion skips runs neither the rules' ball step nor the physics.
-    if (harness.Logic().mState == RulesBallInPlay && !board.mSkipPhysics) {
+    if (harness.Logic().GetFlow().mState == RulesBallInPlay && !board.mSkipPhysics) {
         for (const RefPtr<Ball>& ball : board.mMatch.world.mBalls) {
-            const auto record = track.find({harness.Logic().mStateSteps, ball->mBallId});
+            const auto record = track.find({harness.Logic().GetFlow().mStateSteps, ball->mBallId});
             if (record != track.end()) {
                 const bool off = record->second != std::array<float, 4>{ball->mPos.x, ball->mPos.y, ball->mVel.x,
                                                                      ball->mVel.y};
@@ -360,7 +361,7 @@ std::pair<int, int> ReplayStep(RulesHarness& harness, const Places& track)
             }
         }
     }
-    if (harness.Logic().mState != RulesZenSearch)
+    if (harness.Logic().GetFlow().mState != RulesZenSearch)
         board.StepPhysics(false);
     board.UpdateZoom();
     return {checked, misplaced};
@@ -380,7 +381,7 @@ ReplayResult Replay(RulesHarness& harness, const std::vector<BallTrackRecord>& t
     ReplayResult result;
     harness.board->PlayReplaySnapshot(-1);
     LogicMgr& logic = harness.Logic();
-    EXPECT_TRUE(logic.mReplay);
+    EXPECT_TRUE(logic.mSetup.mReplay);
     const int lastTick = track.empty() ? 0 : track.back().tick;
     const Places recorded = PlacesOf(track);
     bool inPlay = false;
@@ -388,14 +389,14 @@ ReplayResult Replay(RulesHarness& harness, const std::vector<BallTrackRecord>& t
         const auto [checked, misplaced] = ReplayStep(harness, recorded);
         result.checkedOnTrack += checked;
         result.misplacedOnTrack += misplaced;
-        if (logic.mState == RulesBallInPlay) {
+        if (logic.GetFlow().mState == RulesBallInPlay) {
             inPlay = true;
             for (const RefPtr<Ball>& ball : harness.board->mMatch.world.mBalls) {
-                const auto found = live.find({logic.mStateSteps, ball->mBallId});
+                const auto found = live.find({logic.GetFlow().mStateSteps, ball->mBallId});
                 const std::array<float, 4> now = {ball->mPos.x, ball->mPos.y, ball->mVel.x, ball->mVel.y};
                 if (found == live.end() || found->second != now)
                     ++result.differentAfterStep;
-                else if (logic.mStateSteps > lastTick)
+                else if (logic.GetFlow().mStateSteps > lastTick)
                     ++result.comparedAfterTrack;
             }
         } else if (inPlay) {
@@ -416,14 +417,14 @@ TEST(RulesStream, AShotReplayedFromItsTrackPutsEveryBallWhereItWas)
     logic.SkipIntro();
     ASSERT_TRUE(level.Fire(290));
     Places live;
-    for (int i = 0; i < 8000 && logic.mState != RulesShotEnd; ++i) {
+    for (int i = 0; i < 8000 && logic.GetFlow().mState != RulesShotEnd; ++i) {
         level.Step();
-        if (logic.mState == RulesBallInPlay)
+        if (logic.GetFlow().mState == RulesBallInPlay)
             Note(live, harness);
     }
-    ASSERT_EQ(logic.mState, RulesShotEnd);
+    ASSERT_EQ(logic.GetFlow().mState, RulesShotEnd);
     const int shotScore = harness.board->mMatch.replay.lastShotScore;
-    std::vector<BallTrackRecord> track = logic.mBallTrack;
+    std::vector<BallTrackRecord> track = logic.GetShot().mBallTrack;
     ASSERT_GT(track.size(), 100u);
     const DataWriter& newest = *harness.board->mMatch.replay.snapshots.back();
     const Bytes snapshot(newest.GetData(), newest.GetData() + newest.GetDataLength());
@@ -460,17 +461,17 @@ TEST(RulesStream, ARecordingStopsAtItsCapacityAndTheReplayGoesOnByPhysics)
     constexpr int BallCount = 100;
     for (int i = 0; i < BallCount; ++i)
         harness.PlaceBall(15.0f + (i % 50) * 12.0f, 15.0f + (i / 50) * 25.0f, 0.5f - (i % 5) * 0.25f, 0);
-    logic.mBallTrack.clear();
-    logic.mInputEvents.clear();
+    RulesTestSeam::ShotOf(logic).mBallTrack.clear();
+    RulesTestSeam::ShotOf(logic).mInputEvents.clear();
     harness.board->AddReplaySnapshot();
     Places live;
-    for (int i = 0; i < 8000 && logic.mState == RulesBallInPlay; ++i) {
+    for (int i = 0; i < 8000 && logic.GetFlow().mState == RulesBallInPlay; ++i) {
         level.Step();
-        if (logic.mState == RulesBallInPlay)
+        if (logic.GetFlow().mState == RulesBallInPlay)
             Note(live, harness);
     }
-    ASSERT_NE(logic.mState, RulesBallInPlay);
-    const std::vector<BallTrackRecord> track = logic.mBallTrack;
+    ASSERT_NE(logic.GetFlow().mState, RulesBallInPlay);
+    const std::vector<BallTrackRecord> track = logic.GetShot().mBallTrack;
     ASSERT_EQ(track.size(), static_cast<std::size_t>(LogicMgr::BallTrackCapacity)) << live.rbegin()->first.first;
     ASSERT_GT(live.rbegin()->first.first, track.back().tick + 10) << "the shot outlasts its recording";
 

@@ -223,7 +223,7 @@ TEST(WholeLevelDeterminism, ALevelReplayedFromItsRecordedInputEndsInTheSameState
             board.ApplyInput(input);
             board.Update();
         }
-        EXPECT_EQ(replay.Logic().mState, RulesLevelOver);
+        EXPECT_EQ(replay.Logic().GetFlow().mState, RulesLevelOver);
         EXPECT_EQ(HashBoardState(board), recordedHash);
     }
 }
