@@ -338,6 +338,9 @@ public:
     // The shared placement of the last award (every board's).
     static void ResetStylePlacement();
 
+    // ---- State, grouped by concern ---------------------------------------------------------
+    // The players, their set-up and the flow the board reads are in BoardRules.
+
     // Where a step held at its shot start goes on: after the launcher fired
     // (the ball kept for the shot's sound and blast), or at its end (a zen shot).
     enum class HeldStep { None, AfterGunShot, AtEnd };
