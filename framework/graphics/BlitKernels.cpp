@@ -79,6 +79,12 @@ void TintScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t c
         d[i] = CompositeTinted(d[i], s[i], color);
 }
 
+void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, const AddMode& m)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = AddPixel(d[i], s[i], m);
+}
+
 #if defined(__x86_64__)
 
 // ---- AVX2 ----------------------------------------------------------------------------
@@ -106,18 +112,16 @@ KOVA_AVX2 inline bool OpaqueAvx2(__m256i p)
     return _mm256_testc_si256(p, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-KOVA_AVX2 inline WeightsAvx2 OverWeightsAvx2(__m256i d, __m256i s, bool destOpaque, bool sourceOpaque)
+KOVA_AVX2 inline WeightsAvx2 OverWeightsAvx2(__m256i d, __m256i s, bool destOpaque)
 {
     const __m256i a = _mm256_srli_epi32(s, 24), da = _mm256_srli_epi32(d, 24);
-    // Onto opaque pixels the weight is the source alpha, and an opaque source
-    // weighs 255 over anything: no divide in the common draws.
+    // Onto opaque pixels the weight is the source alpha: no divide in the
+    // common draws (an opaque source never comes here).
     const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     if (destOpaque) {
         const __m256i w = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
         return {alphaBits, w, _mm256_sub_epi16(_mm256_set1_epi16(256), w)};
     }
-    if (sourceOpaque)
-        return {alphaBits, _mm256_set1_epi16(255), _mm256_set1_epi16(1)};
     const __m256i opaque = _mm256_set1_epi32(255);
     const __m256i t = _mm256_mullo_epi16(_mm256_sub_epi32(opaque, da), a);
     const __m256i newA = _mm256_add_epi32(da, _mm256_srli_epi32(_mm256_mulhi_epu16(t, _mm256_set1_epi32(0x8081)), 7));
@@ -130,11 +134,11 @@ KOVA_AVX2 inline WeightsAvx2 OverWeightsAvx2(__m256i d, __m256i s, bool destOpaq
     return {_mm256_slli_epi32(newA, 24), w, _mm256_sub_epi16(_mm256_set1_epi16(256), w)};
 }
 
-// An opaque source over opaque pixels weighs 255 against 1, and
-// (d + 255 s) >> 8 is s less one where d < s; a channel whose products are
-// shifted apart gives (255 s) >> 8, s less one unless 0. `apart` has 0xFF in
-// the bytes of those channels.
-KOVA_AVX2 inline __m256i OpaqueOverOpaqueAvx2(__m256i d, __m256i s, __m256i apart)
+// An opaque source weighs 255 against 1 over any pixel (the new alpha is
+// 255 whatever the old one), and (d + 255 s) >> 8 is s less one where d < s;
+// a channel whose products are shifted apart gives (255 s) >> 8, s less one
+// unless 0. `apart` has 0xFF in the bytes of those channels.
+KOVA_AVX2 inline __m256i OpaqueSourceOverAvx2(__m256i d, __m256i s, __m256i apart)
 {
     const __m256i atLeast = _mm256_cmpeq_epi8(_mm256_max_epu8(d, s), d);  // 0xFF where d >= s
     const __m256i zero = _mm256_cmpeq_epi8(s, _mm256_setzero_si256());
@@ -148,10 +152,9 @@ KOVA_AVX2 inline __m256i OpaqueOverOpaqueAvx2(__m256i d, __m256i s, __m256i apar
 // equal the two separate shifts there.
 KOVA_AVX2 inline __m256i CompositeWhiteAvx2(__m256i d, __m256i s)
 {
-    const bool destOpaque = OpaqueAvx2(d), sourceOpaque = OpaqueAvx2(s);
-    if (destOpaque && sourceOpaque)
-        return OpaqueOverOpaqueAvx2(d, s, _mm256_set1_epi32(0xFF));
-    const WeightsAvx2 o = OverWeightsAvx2(d, s, destOpaque, sourceOpaque);
+    if (OpaqueAvx2(s))
+        return OpaqueSourceOverAvx2(d, s, _mm256_set1_epi32(0xFF));
+    const WeightsAvx2 o = OverWeightsAvx2(d, s, OpaqueAvx2(d));
     const __m256i low = _mm256_set1_epi32(0x00FF00FF);
     const __m256i destRb =
         _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(d, low), o.keep), _mm256_set1_epi32(0xFFFFFF00));
@@ -166,10 +169,9 @@ KOVA_AVX2 inline __m256i CompositeWhiteAvx2(__m256i d, __m256i s)
 // half of the channel (moved to the high byte) times the weight.
 KOVA_AVX2 inline __m256i CompositeSeparateAvx2(__m256i d, __m256i s)
 {
-    const bool destOpaque = OpaqueAvx2(d), sourceOpaque = OpaqueAvx2(s);
-    if (destOpaque && sourceOpaque)
-        return OpaqueOverOpaqueAvx2(d, s, _mm256_set1_epi32(-1));
-    const WeightsAvx2 o = OverWeightsAvx2(d, s, destOpaque, sourceOpaque);
+    if (OpaqueAvx2(s))
+        return OpaqueSourceOverAvx2(d, s, _mm256_set1_epi32(-1));
+    const WeightsAvx2 o = OverWeightsAvx2(d, s, OpaqueAvx2(d));
     const __m256i rb = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_slli_epi16(d, 8), o.keep),
                                         _mm256_mulhi_epu16(_mm256_slli_epi16(s, 8), o.weight));
     const __m256i high = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
@@ -266,8 +268,7 @@ KOVA_AVX512 inline bool OpaqueAvx512(__m512i p, __m512i alphaBits)
     return _mm512_cmpneq_epi32_mask(_mm512_and_si512(p, alphaBits), alphaBits) == 0;
 }
 
-// As OverWeightsAvx2, without its opaque-source shortcut: the general
-// form gives the same weight 255 and alpha 255 there.
+// As OverWeightsAvx2.
 KOVA_AVX512 inline WeightsAvx512 OverWeightsAvx512(__m512i d, __m512i s, bool destOpaque, __m512i alphaBits)
 {
     const __m512i a = Srl32(s, 24);
@@ -286,8 +287,8 @@ KOVA_AVX512 inline WeightsAvx512 OverWeightsAvx512(__m512i d, __m512i s, bool de
     return {Sll32(newA, 24), w, _mm512_sub_epi16(_mm512_set1_epi16(256), w)};
 }
 
-// As OpaqueOverOpaqueAvx2, `apart` a bit per byte.
-KOVA_AVX512 inline __m512i OpaqueOverOpaqueAvx512(__m512i d, __m512i s, __mmask64 apart, __m512i alphaBits)
+// As OpaqueSourceOverAvx2, `apart` a bit per byte.
+KOVA_AVX512 inline __m512i OpaqueSourceOverAvx512(__m512i d, __m512i s, __mmask64 apart, __m512i alphaBits)
 {
     const __mmask64 atLeast = _mm512_cmpge_epu8_mask(d, s);
     const __mmask64 zero = _mm512_cmpeq_epi8_mask(s, _mm512_setzero_si512());
@@ -298,9 +299,9 @@ KOVA_AVX512 inline __m512i OpaqueOverOpaqueAvx512(__m512i d, __m512i s, __mmask6
 
 KOVA_AVX512 inline __m512i CompositeWhiteAvx512(__m512i d, __m512i s, __m512i alphaBits)
 {
+    if (OpaqueAvx512(s, alphaBits))
+        return OpaqueSourceOverAvx512(d, s, 0x1111111111111111ull, alphaBits);
     const bool destOpaque = OpaqueAvx512(d, alphaBits);
-    if (destOpaque && OpaqueAvx512(s, alphaBits))
-        return OpaqueOverOpaqueAvx512(d, s, 0x1111111111111111ull, alphaBits);
     const WeightsAvx512 o = OverWeightsAvx512(d, s, destOpaque, alphaBits);
     const __m512i low = _mm512_set1_epi32(0x00FF00FF);
     const __m512i destRb = _mm512_and_si512(_mm512_mullo_epi16(_mm512_and_si512(d, low), o.keep),
@@ -314,9 +315,9 @@ KOVA_AVX512 inline __m512i CompositeWhiteAvx512(__m512i d, __m512i s, __m512i al
 
 KOVA_AVX512 inline __m512i CompositeSeparateAvx512(__m512i d, __m512i s, __m512i alphaBits)
 {
+    if (OpaqueAvx512(s, alphaBits))
+        return OpaqueSourceOverAvx512(d, s, ~0ull, alphaBits);
     const bool destOpaque = OpaqueAvx512(d, alphaBits);
-    if (destOpaque && OpaqueAvx512(s, alphaBits))
-        return OpaqueOverOpaqueAvx512(d, s, ~0ull, alphaBits);
     const WeightsAvx512 o = OverWeightsAvx512(d, s, destOpaque, alphaBits);
     const __m512i rb = _mm512_add_epi16(_mm512_mulhi_epu16(Sll16(d, 8), o.keep),
                                         _mm512_mulhi_epu16(Sll16(s, 8), o.weight));
@@ -599,6 +600,46 @@ KOVA_AVX2 void RotateAvx2(std::uint32_t* d, const RotateSamples& s, int n, const
     }
 }
 
+// AddPixel's amounts on 16-bit lanes (blue, green, red, alpha in memory
+// order), 0 in the alpha lanes. The products s k stay below 2^16, so their
+// high half against the alpha is (s k sa) >> 16.
+KOVA_AVX2 inline __m256i AddAmountLanesAvx2(__m256i p, __m256i k, const AddMode& m)
+{
+    const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xFF), 0xFF);
+    if (!m.tinted)
+        return _mm256_and_si256(_mm256_srli_epi16(_mm256_mullo_epi16(p, sa), 8),
+                                _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll));
+    const __m256i t = _mm256_mullo_epi16(p, k);
+    if (!m.weighByAlpha)
+        return _mm256_srli_epi16(t, 8);
+    const __m256i redGreen = _mm256_mulhi_epu16(t, sa);
+    const __m256i blue = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(t, 8), sa), 8);
+    return _mm256_blend_epi16(redGreen, blue, 0x11);
+}
+
+KOVA_AVX2 void AddAvx2(std::uint32_t* d, const std::uint32_t* s, int n, const AddMode& m)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k = _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{m.kb} | std::uint64_t{m.kg} << 16 |
+                                                                std::uint64_t{m.kr} << 32));
+    const bool plain = !m.tinted && !m.weighByAlpha;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        __m256i amount;
+        if (plain) {
+            amount = _mm256_and_si256(source, _mm256_set1_epi32(0x00FFFFFF));
+        } else {
+            const __m256i low = AddAmountLanesAvx2(_mm256_unpacklo_epi8(source, zero), k, m);
+            const __m256i high = AddAmountLanesAvx2(_mm256_unpackhi_epi8(source, zero), k, m);
+            amount = _mm256_packus_epi16(low, high);
+        }
+        const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(dest, amount));
+    }
+    AddScalar(d + i, s + i, n - i, m);
+}
+
 #undef KOVA_AVX2
 
 // ---- SSE2 ------------------------------------------------------------------------------
@@ -619,7 +660,7 @@ inline bool OpaqueSse2(__m128i p)
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, alphaBits), alphaBits)) == 0xFFFF;
 }
 
-inline WeightsSse2 OverWeightsSse2(__m128i d, __m128i s, bool destOpaque, bool sourceOpaque)
+inline WeightsSse2 OverWeightsSse2(__m128i d, __m128i s, bool destOpaque)
 {
     const __m128i a = _mm_srli_epi32(s, 24), da = _mm_srli_epi32(d, 24);
     const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -628,8 +669,6 @@ inline WeightsSse2 OverWeightsSse2(__m128i d, __m128i s, bool destOpaque, bool s
         const __m128i w = _mm_or_si128(a, _mm_slli_epi32(a, 16));
         return {alphaBits, w, _mm_sub_epi16(_mm_set1_epi16(256), w)};
     }
-    if (sourceOpaque)
-        return {alphaBits, _mm_set1_epi16(255), _mm_set1_epi16(1)};
     const __m128i opaque = _mm_set1_epi32(255);
     const __m128i t = _mm_mullo_epi16(_mm_sub_epi32(opaque, da), a);
     const __m128i newA = _mm_add_epi32(da, _mm_srli_epi32(_mm_mulhi_epu16(t, _mm_set1_epi32(0x8081)), 7));
@@ -641,8 +680,8 @@ inline WeightsSse2 OverWeightsSse2(__m128i d, __m128i s, bool destOpaque, bool s
     return {_mm_slli_epi32(newA, 24), w2, _mm_sub_epi16(_mm_set1_epi16(256), w2)};
 }
 
-// OpaqueOverOpaqueAvx2 four pixels at a time.
-inline __m128i OpaqueOverOpaqueSse2(__m128i d, __m128i s, __m128i apart)
+// OpaqueSourceOverAvx2 four pixels at a time.
+inline __m128i OpaqueSourceOverSse2(__m128i d, __m128i s, __m128i apart)
 {
     const __m128i atLeast = _mm_cmpeq_epi8(_mm_max_epu8(d, s), d);
     const __m128i zero = _mm_cmpeq_epi8(s, _mm_setzero_si128());
@@ -653,10 +692,9 @@ inline __m128i OpaqueOverOpaqueSse2(__m128i d, __m128i s, __m128i apart)
 
 inline __m128i CompositeWhiteSse2(__m128i d, __m128i s)
 {
-    const bool destOpaque = OpaqueSse2(d), sourceOpaque = OpaqueSse2(s);
-    if (destOpaque && sourceOpaque)
-        return OpaqueOverOpaqueSse2(d, s, _mm_set1_epi32(0xFF));
-    const WeightsSse2 o = OverWeightsSse2(d, s, destOpaque, sourceOpaque);
+    if (OpaqueSse2(s))
+        return OpaqueSourceOverSse2(d, s, _mm_set1_epi32(0xFF));
+    const WeightsSse2 o = OverWeightsSse2(d, s, OpaqueSse2(d));
     const __m128i low = _mm_set1_epi32(0x00FF00FF);
     const __m128i destRb =
         _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(d, low), o.keep), _mm_set1_epi32(static_cast<int>(0xFFFFFF00u)));
@@ -668,10 +706,9 @@ inline __m128i CompositeWhiteSse2(__m128i d, __m128i s)
 
 inline __m128i CompositeSeparateSse2(__m128i d, __m128i s)
 {
-    const bool destOpaque = OpaqueSse2(d), sourceOpaque = OpaqueSse2(s);
-    if (destOpaque && sourceOpaque)
-        return OpaqueOverOpaqueSse2(d, s, _mm_set1_epi32(-1));
-    const WeightsSse2 o = OverWeightsSse2(d, s, destOpaque, sourceOpaque);
+    if (OpaqueSse2(s))
+        return OpaqueSourceOverSse2(d, s, _mm_set1_epi32(-1));
+    const WeightsSse2 o = OverWeightsSse2(d, s, OpaqueSse2(d));
     const __m128i rb =
         _mm_add_epi16(_mm_mulhi_epu16(_mm_slli_epi16(d, 8), o.keep), _mm_mulhi_epu16(_mm_slli_epi16(s, 8), o.weight));
     const __m128i high = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
@@ -810,7 +847,8 @@ const RunKernels ScalarSet{"scalar",
                            FilterRowScalar,
                            FilterColumnScalar,
                            RotateScalar,
-                           TintScalar};
+                           TintScalar,
+                           AddScalar};
 
 } // namespace
 
@@ -818,17 +856,18 @@ std::vector<RunKernels> Available()
 {
     std::vector<RunKernels> sets = {ScalarSet};
 #if defined(__x86_64__)
-    // The rotated and tinted draws need 32-bit lane products: scalar here.
+    // The rotated and tinted draws need 32-bit lane products, the additive
+    // one a blend of words: scalar here.
     sets.push_back({"sse2", BlendRunOntoOpaqueSse2, CompositeRunWhiteSse2, CompositeRunSeparateSse2, GatherWhiteSse2,
-                    FilterRowSse2, FilterColumnSse2, RotateScalar, TintScalar});
+                    FilterRowSse2, FilterColumnSse2, RotateScalar, TintScalar, AddScalar});
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
         sets.push_back({"avx2", BlendRunOntoOpaqueAvx2, CompositeRunWhiteAvx2, CompositeRunSeparateAvx2,
-                        GatherWhiteAvx2, FilterRowAvx2, FilterColumnAvx2, RotateAvx2, TintAvx2});
+                        GatherWhiteAvx2, FilterRowAvx2, FilterColumnAvx2, RotateAvx2, TintAvx2, AddAvx2});
     // The composites sixteen pixels at a time; the other loops as AVX2 runs them.
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
         sets.push_back({"avx512", BlendRunOntoOpaqueAvx2, CompositeRunWhiteAvx512, CompositeRunSeparateAvx512,
-                        GatherWhiteAvx2, FilterRowAvx2, FilterColumnAvx2, RotateAvx2, TintAvx2});
+                        GatherWhiteAvx2, FilterRowAvx2, FilterColumnAvx2, RotateAvx2, TintAvx2, AddAvx2});
 #endif
     return sets;
 }

@@ -193,6 +193,43 @@ using RotateKernel = void (*)(std::uint32_t* dest, const RotateSamples& samples,
 // over weight, channels scaled by the colour as BlitNormal's tinted path.
 using TintKernel = void (*)(std::uint32_t* dest, const std::uint32_t* source, int count, std::uint32_t color);
 
+// What an additive blit adds to each channel of a pixel, the sum saturating
+// and the destination alpha kept: white adds the source channels, weighed by
+// the pixel's alpha when the source image has alpha (`weighByAlpha`); tinted
+// first scales them by the colour's channels k (channel x alpha / 255), red
+// and green weighed as (s k sa) >> 16, blue as (((s k) >> 8) sa) >> 8.
+struct AddMode {
+    bool tinted;
+    bool weighByAlpha;
+    std::uint32_t kr, kg, kb;
+};
+
+inline std::uint32_t AddPixel(std::uint32_t d, std::uint32_t s, const AddMode& m)
+{
+    using namespace PixelMath;
+    std::uint32_t r = Red(s), g = Green(s), b = Blue(s);
+    const std::uint32_t sa = Alpha(s);
+    if (m.tinted && m.weighByAlpha) {
+        r = (r * m.kr * sa) >> 16;
+        g = (g * m.kg * sa) >> 16;
+        b = (((b * m.kb) >> 8) * sa) >> 8;
+    } else if (m.tinted) {
+        r = (r * m.kr) >> 8;
+        g = (g * m.kg) >> 8;
+        b = (b * m.kb) >> 8;
+    } else if (m.weighByAlpha) {
+        r = (r * sa) >> 8;
+        g = (g * sa) >> 8;
+        b = (b * sa) >> 8;
+    }
+    const std::uint8_t* sat = SaturationTable.data();
+    return (d & 0xFF000000) | (std::uint32_t{sat[Red(d) + r]} << 16) | (std::uint32_t{sat[Green(d) + g]} << 8) |
+           sat[Blue(d) + b];
+}
+
+// n pixels of an additive blit, each as AddPixel.
+using AddKernel = void (*)(std::uint32_t* dest, const std::uint32_t* source, int count, const AddMode& mode);
+
 struct RunKernels {
     const char* name;
     RunKernel blendOntoOpaque;    // BlendOntoOpaque over pixels of alpha 1..254
@@ -203,6 +240,7 @@ struct RunKernels {
     FilterColumnKernel filterColumn;
     RotateKernel rotate;
     TintKernel tint;
+    AddKernel add;
 };
 
 // The fastest set this processor runs (chosen once), or the scalar set while

@@ -6,7 +6,6 @@
 #include "framework/graphics/ImageHost.h"
 #include "framework/graphics/NativeDisplay.h"
 #include "framework/graphics/PixelMath.h"
-#include "framework/graphics/SaturationTable.h"
 
 #include <algorithm>
 #include <cassert>
@@ -145,6 +144,24 @@ struct PaletteSource {
     static constexpr bool direct = false;
 };
 
+// A stretch of source words side by side: the source's own row, or, from a
+// palette, its colours written into `scratch` (room for `count` words), so
+// that both kinds of source run through the same row kernels.
+constexpr int ScratchWords = 256;
+
+template <class Source>
+const std::uint32_t* SourceWords(const Source& src, std::size_t at, int count, std::uint32_t* scratch)
+{
+    if constexpr (Source::direct) {
+        return src.bits + at;
+    } else {
+        assert(count <= ScratchWords);
+        for (int k = 0; k < count; ++k)
+            scratch[k] = src.At(at + static_cast<std::size_t>(k));
+        return scratch;
+    }
+}
+
 // A blit rectangle cut to both images, so that nothing reads or writes outside them.
 struct BlitArea {
     int srcX, srcY, dstX, dstY, width, height;
@@ -215,6 +232,8 @@ void BlitRowsOpaqueDest(std::uint32_t* dst, int dstPitch, const Source& src, int
                         const BlitArea& area)
 {
     const BlitKernels::RunKernel blendRun = BlitKernels::Best().blendOntoOpaque;
+    // Runs are at most 255 pixels long.
+    std::uint32_t scratch[ScratchWords];
     for (int row = 0; row < area.height; ++row) {
         const std::size_t srcRow = static_cast<std::size_t>(area.srcY + row) * static_cast<std::size_t>(srcPitch) +
                                    static_cast<std::size_t>(area.srcX);
@@ -234,67 +253,39 @@ void BlitRowsOpaqueDest(std::uint32_t* dst, int dstPitch, const Source& src, int
                         d[i + k] = src.At(at + static_cast<std::size_t>(k));
             } else if (alpha != 0) {
                 // Sprite edges make many short runs, not worth a vector call.
-                bool done = false;
-                if constexpr (Source::direct) {
-                    if (n >= 8) {
-                        blendRun(d + i, src.bits + at, n);
-                        done = true;
-                    }
-                }
-                for (int k = 0; !done && k < n; ++k)
-                    d[i + k] = BlitKernels::BlendOntoOpaque(d[i + k], src.At(at + static_cast<std::size_t>(k)));
+                if (n >= 8)
+                    blendRun(d + i, SourceWords(src, at, n, scratch), n);
+                else
+                    for (int k = 0; k < n; ++k)
+                        d[i + k] = BlitKernels::BlendOntoOpaque(d[i + k], src.At(at + static_cast<std::size_t>(k)));
             }
             i += n;
         }
     }
 }
 
-// Runs `pixel(d, s)` over the area; it answers the new destination word.
-template <class Source, class PixelOp>
-void ForEachBlitPixel(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const BlitArea& area,
-                      PixelOp pixel)
+// White or tinted onto a destination with alpha: the row kernels over the
+// source's words, a palette's taken a stretch at a time.
+template <class Source>
+void BlitRowsNormal(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const BlitArea& area,
+                    std::uint32_t color, bool white)
 {
+    const BlitKernels::RunKernels& kernels = BlitKernels::Best();
+    const int stretch = Source::direct ? area.width : ScratchWords;
+    std::uint32_t scratch[ScratchWords];
     for (int row = 0; row < area.height; ++row) {
         const std::size_t srcRow = static_cast<std::size_t>(area.srcY + row) * static_cast<std::size_t>(srcPitch) +
                                    static_cast<std::size_t>(area.srcX);
         std::uint32_t* d = dst + static_cast<std::size_t>(area.dstY + row) * static_cast<std::size_t>(dstPitch) +
                            static_cast<std::size_t>(area.dstX);
-        for (int i = 0; i < area.width; ++i)
-            d[i] = pixel(d[i], src.At(srcRow + static_cast<std::size_t>(i)));
-    }
-}
-
-template <class Source>
-void BlitRowsNormal(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const BlitArea& area,
-                    std::uint32_t color, bool white)
-{
-    using namespace PixelMath;
-    if (white) {
-        if constexpr (Source::direct) {
-            const BlitKernels::RunKernel compositeRun = BlitKernels::Best().compositeWhite;
-            for (int row = 0; row < area.height; ++row)
-                compositeRun(dst + static_cast<std::size_t>(area.dstY + row) * static_cast<std::size_t>(dstPitch) +
-                                 static_cast<std::size_t>(area.dstX),
-                             src.bits + static_cast<std::size_t>(area.srcY + row) * static_cast<std::size_t>(srcPitch) +
-                                 static_cast<std::size_t>(area.srcX),
-                             area.width);
-        } else {
-            ForEachBlitPixel(dst, dstPitch, src, srcPitch, area, BlitKernels::CompositeWhite);
+        for (int i = 0; i < area.width; i += stretch) {
+            const int n = std::min(stretch, area.width - i);
+            const std::uint32_t* s = SourceWords(src, srcRow + static_cast<std::size_t>(i), n, scratch);
+            if (white)
+                kernels.compositeWhite(d + i, s, n);
+            else
+                kernels.tint(d + i, s, n, color);
         }
-        return;
-    }
-
-    if constexpr (Source::direct) {
-        const BlitKernels::TintKernel tint = BlitKernels::Best().tint;
-        for (int row = 0; row < area.height; ++row)
-            tint(dst + static_cast<std::size_t>(area.dstY + row) * static_cast<std::size_t>(dstPitch) +
-                     static_cast<std::size_t>(area.dstX),
-                 src.bits + static_cast<std::size_t>(area.srcY + row) * static_cast<std::size_t>(srcPitch) +
-                     static_cast<std::size_t>(area.srcX),
-                 area.width, color);
-    } else {
-        ForEachBlitPixel(dst, dstPitch, src, srcPitch, area,
-                         [=](std::uint32_t d, std::uint32_t s) { return BlitKernels::CompositeTinted(d, s, color); });
     }
 }
 
@@ -303,35 +294,22 @@ void BlitRowsAdditive(std::uint32_t* dst, int dstPitch, const Source& src, int s
                       std::uint32_t color, bool white, bool sourceHasAlpha)
 {
     using namespace PixelMath;
-    const std::uint8_t* sat = SaturationTable.data();
-    const auto add = [sat](std::uint32_t d, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-        return (d & 0xFF000000) | (std::uint32_t{sat[Red(d) + r]} << 16) | (std::uint32_t{sat[Green(d) + g]} << 8) |
-               sat[Blue(d) + b];
-    };
-
-    if (white) {
-        if (sourceHasAlpha)
-            ForEachBlitPixel(dst, dstPitch, src, srcPitch, area, [=](std::uint32_t d, std::uint32_t s) {
-                const std::uint32_t sa = Alpha(s);
-                return add(d, (Red(s) * sa) >> 8, (Green(s) * sa) >> 8, (Blue(s) * sa) >> 8);
-            });
-        else
-            ForEachBlitPixel(dst, dstPitch, src, srcPitch, area,
-                             [=](std::uint32_t d, std::uint32_t s) { return add(d, Red(s), Green(s), Blue(s)); });
-        return;
-    }
-
     const std::uint32_t ca = Alpha(color);
-    const std::uint32_t kr = Div255(Red(color) * ca), kg = Div255(Green(color) * ca), kb = Div255(Blue(color) * ca);
-    if (sourceHasAlpha)
-        ForEachBlitPixel(dst, dstPitch, src, srcPitch, area, [=](std::uint32_t d, std::uint32_t s) {
-            const std::uint32_t sa = Alpha(s);
-            return add(d, (Red(s) * kr * sa) >> 16, (Green(s) * kg * sa) >> 16, (((Blue(s) * kb) >> 8) * sa) >> 8);
-        });
-    else
-        ForEachBlitPixel(dst, dstPitch, src, srcPitch, area, [=](std::uint32_t d, std::uint32_t s) {
-            return add(d, (Red(s) * kr) >> 8, (Green(s) * kg) >> 8, (Blue(s) * kb) >> 8);
-        });
+    const BlitKernels::AddMode mode{!white, sourceHasAlpha, Div255(Red(color) * ca), Div255(Green(color) * ca),
+                                    Div255(Blue(color) * ca)};
+    const BlitKernels::AddKernel add = BlitKernels::Best().add;
+    const int stretch = Source::direct ? area.width : ScratchWords;
+    std::uint32_t scratch[ScratchWords];
+    for (int row = 0; row < area.height; ++row) {
+        const std::size_t srcRow = static_cast<std::size_t>(area.srcY + row) * static_cast<std::size_t>(srcPitch) +
+                                   static_cast<std::size_t>(area.srcX);
+        std::uint32_t* d = dst + static_cast<std::size_t>(area.dstY + row) * static_cast<std::size_t>(dstPitch) +
+                           static_cast<std::size_t>(area.dstX);
+        for (int i = 0; i < area.width; i += stretch) {
+            const int n = std::min(stretch, area.width - i);
+            add(d + i, SourceWords(src, srcRow + static_cast<std::size_t>(i), n, scratch), n, mode);
+        }
+    }
 }
 
 } // namespace

@@ -262,6 +262,46 @@ TEST(BlitKernels, TintedOverEveryAlphaPair)
 
 // The rotated composite against the scalar set: random samples, fractions
 // and destinations, in every mode.
+// Additive runs in white and tinted, weighed by alpha or not, against the
+// rules: every source alpha, sums that saturate and ones that do not, and
+// the destination's alpha kept.
+TEST(BlitKernels, AdditiveAtEveryAlpha)
+{
+    std::mt19937 rng(37);
+    std::vector<std::uint32_t> source = RandomColours(rng, 65536);
+    std::vector<std::uint32_t> dest = RandomColours(rng, 65536);
+    for (std::uint32_t i = 0; i < 65536; ++i) {
+        source[i] |= (i & 0xFF) << 24;
+        dest[i] |= (i >> 8) << 24;
+    }
+    const Color colours[] = {Color::White, Color(255, 255, 255, 130), Color(255, 128, 3, 200), Color(0, 90, 255, 255)};
+    for (const BlitKernels::RunKernels& set : BlitKernels::Available())
+        for (const Color& colour : colours)
+            for (const bool hasAlpha : {false, true}) {
+                SCOPED_TRACE(testing::Message() << set.name << std::hex << " colour " << colour.ToInt()
+                                                << (hasAlpha ? " weighed by alpha" : ""));
+                const auto k = [&](int channel) {
+                    return static_cast<std::uint32_t>(channel * colour.alpha / 255);
+                };
+                const BlitKernels::AddMode mode{!colour.IsWhite(), hasAlpha, k(colour.red), k(colour.green),
+                                                k(colour.blue)};
+                for (const int length : {65536, 65533}) {
+                    std::vector<std::uint32_t> out = dest;
+                    set.add(out.data(), source.data(), length, mode);
+                    int wrong = 0;
+                    for (std::size_t i = 0; i < 65536; ++i) {
+                        const std::uint32_t expected = i < static_cast<std::size_t>(length)
+                                                           ? Ref::Additive(dest[i], source[i], colour, hasAlpha)
+                                                           : dest[i];
+                        if (out[i] != expected && ++wrong <= 5)
+                            ADD_FAILURE() << std::hex << "source " << source[i] << " onto " << dest[i] << " gave "
+                                          << out[i] << ", expected " << expected;
+                    }
+                    EXPECT_EQ(wrong, 0);
+                }
+            }
+}
+
 TEST(BlitKernels, RotateMatchesTheScalarSet)
 {
     std::mt19937 rng(41);

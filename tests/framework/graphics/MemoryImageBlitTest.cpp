@@ -1,5 +1,6 @@
 #include "framework/graphics/MemoryImage.h"
 
+#include "framework/graphics/BlitKernels.h"
 #include "tests/framework/graphics/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,106 @@ TEST(MemoryImageBlit, MatchesTheBlendRules)
                     ASSERT_EQ(after[di], expected) << std::hex << "at " << std::dec << dx << "," << dy;
                 }
         }
+    }
+}
+
+// The row-kernel paths against the rules written out pixel by pixel: sources
+// of bits and of a palette, destinations opaque, opaque with alpha flags and
+// of mixed alphas, the alphas at the rules' edges in runs shorter and longer
+// than the vectors (and than a run's 255 pixels), every side clipped, white
+// and tinted, normal and additive, with the scalar kernels and the fastest.
+TEST(MemoryImageBlit, KernelPathsMatchTheRulesAtEdgeAlphas)
+{
+    constexpr std::uint32_t Alphas[] = {0, 1, 127, 254, 255};
+    constexpr int RunLengths[] = {1, 2, 7, 8, 9, 16, 17, 40, 300};
+    constexpr int SW = 300, SH = 6, DW = 290, DH = 8;
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<std::uint32_t> any(0, 0xFFFFFF);
+    // Five alphas of eight colours: few enough to palettize.
+    std::uint32_t colours[8];
+    for (std::uint32_t& c : colours)
+        c = any(rng);
+    Pixels32 sourcePixels(SW * SH);
+    for (int row = 0; row < SH; ++row)
+        for (int i = 0, run = row; i < SW; ++run) {
+            const std::uint32_t a = Alphas[run % 5];
+            for (int n = RunLengths[run % 9]; n > 0 && i < SW; --n, ++i)
+                sourcePixels[static_cast<std::size_t>(row * SW + i)] = a << 24 | colours[(i * 7 + row) % 8];
+        }
+
+    enum class Dest { Opaque, OpaqueWithAlphaFlags, EdgeAlphas };
+    struct Placement {
+        const char* name;
+        int x, y;
+        Rect sourceRect;
+    } placements[] = {
+        {"overhangs left and top", -5, -2, Rect(0, 0, SW, SH)},
+        {"overhangs right and bottom", DW - 100, DH - 3, Rect(0, 0, SW, SH)},
+        {"part of the source", 2, 3, Rect(3, 1, 280, 4)},
+    };
+    const Color colors[] = {Color::White, Color(90, 90, 90, 200), Color(255, 40, 7, 255), Color(255, 255, 255, 127)};
+
+    // The fastest set again however the test ends.
+    struct KernelChoice {
+        explicit KernelChoice(bool scalar) { BlitKernels::ForceScalar(scalar); }
+        ~KernelChoice() { BlitKernels::ForceScalar(false); }
+        KernelChoice(const KernelChoice&) = delete;
+        KernelChoice& operator=(const KernelChoice&) = delete;
+    };
+    for (const bool scalar : {true, false}) {
+        const KernelChoice choice(scalar);
+        for (const bool palettized : {false, true})
+            for (const Dest destKind : {Dest::Opaque, Dest::OpaqueWithAlphaFlags, Dest::EdgeAlphas})
+                for (const Color& color : colors)
+                    for (const DrawMode mode : {Normal, Additive})
+                        for (const Placement& at : placements) {
+                            SCOPED_TRACE(testing::Message()
+                                         << (scalar ? "scalar" : "fastest") << (palettized ? ", palette" : ", bits")
+                                         << (mode == Additive ? ", additive" : "")
+                                         << ", destination " << static_cast<int>(destKind) << ", colour " << std::hex
+                                         << color.ToInt() << std::dec << ", " << at.name);
+                            MemoryImage source = MakeImage(sourcePixels, SW, SH);
+                            if (palettized) {
+                                ASSERT_TRUE(source.Palletize());
+                            }
+                            Pixels32 destPixels = RandomPixels(rng, DW * DH, true);
+                            if (destKind == Dest::EdgeAlphas)
+                                for (std::size_t i = 0; i < destPixels.size(); ++i)
+                                    destPixels[i] = (destPixels[i] & 0xFFFFFF) | Alphas[(i / 3) % 5] << 24;
+                            MemoryImage dest = MakeImage(destPixels, DW, DH);
+                            if (destKind == Dest::OpaqueWithAlphaFlags)
+                                dest.ForceTransAlpha(true, true);
+                            const bool opaqueFlags = !dest.hasAlpha && !dest.hasTrans;
+                            ASSERT_EQ(opaqueFlags, destKind == Dest::Opaque);
+
+                            dest.BlitAt(&source, at.x, at.y, at.sourceRect, color, mode);
+
+                            const Pixels32 after = Pixels(dest);
+                            for (int dy = 0; dy < DH; ++dy)
+                                for (int dx = 0; dx < DW; ++dx) {
+                                    const std::size_t di = static_cast<std::size_t>(dy * DW + dx);
+                                    const int sx = dx - at.x + at.sourceRect.x, sy = dy - at.y + at.sourceRect.y;
+                                    std::uint32_t expected = destPixels[di];
+                                    if (sx >= at.sourceRect.x && sx < at.sourceRect.x + at.sourceRect.width &&
+                                        sy >= at.sourceRect.y && sy < at.sourceRect.y + at.sourceRect.height) {
+                                        const std::uint32_t s = sourcePixels[static_cast<std::size_t>(sy * SW + sx)];
+                                        if (mode == Additive)
+                                            expected = Ref::Additive(expected, s, color, source.hasAlpha);
+                                        else if (color.NotEqual(Color::White))
+                                            expected = Ref::Tinted(expected, s, color);
+                                        else if (opaqueFlags)
+                                            expected = Ref::OpaqueDest(expected, s);
+                                        else
+                                            expected = Ref::White(expected, s);
+                                    }
+                                    ASSERT_EQ(after[di], expected)
+                                        << std::hex << "at " << std::dec << dx << "," << dy << std::hex << ": source "
+                                        << (sx >= 0 && sx < SW && sy >= 0 && sy < SH
+                                                ? sourcePixels[static_cast<std::size_t>(sy * SW + sx)]
+                                                : 0u)
+                                        << " onto " << destPixels[di];
+                                }
+                        }
     }
 }
 
