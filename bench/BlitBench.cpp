@@ -1,7 +1,9 @@
 // The plain alpha-blended blit of a software image against pixman's OVER
-// composite of the same picture onto the same 32-bit destination. Before the
-// timing each pair draws once and the destinations must agree (compared
-// premultiplied, within rounding).
+// composite of the same picture onto the same 32-bit destination, and the
+// additive blit against its ADD. Sources hold their pixels or (as most of the
+// game's pictures do) a palette; destinations are opaque or have alpha, as the
+// frames the screens draw into do. Before the timing each pair draws once and
+// the destinations must agree (compared premultiplied, within rounding).
 
 #include "bench/PairRatios.h"
 #include "bench/PixelCompare.h"
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 using namespace Kova;
@@ -25,8 +28,10 @@ constexpr int BlitX = 271;
 constexpr int BlitY = 173;
 
 enum class Picture {
-    Sprite,      // opaque disc with a soft edge on a transparent square
-    Translucent  // every pixel partly transparent
+    Sprite,         // opaque disc with a soft edge on a transparent square
+    Translucent,    // every pixel partly transparent
+    PaletteSprite,  // the disc in 36 colours and 5 alphas, held as a palette
+    PaletteOpaque   // a wholly opaque picture of 256 colours, held as a palette
 };
 
 std::vector<std::uint32_t> MakeSource(Picture picture)
@@ -37,13 +42,21 @@ std::vector<std::uint32_t> MakeSource(Picture picture)
             const std::uint32_t r = static_cast<std::uint32_t>(x), g = static_cast<std::uint32_t>(y),
                                 b = static_cast<std::uint32_t>((x * y) & 0xFF);
             std::uint32_t a;
-            if (picture == Picture::Sprite) {
+            std::uint32_t colour = r << 16 | g << 8 | b;
+            if (picture == Picture::Sprite || picture == Picture::PaletteSprite) {
                 const double d = std::hypot(x - 127.5, y - 127.5);
                 a = d < 112 ? 255 : d > 124 ? 0 : static_cast<std::uint32_t>((124 - d) * 255 / 12);
+                if (picture == Picture::PaletteSprite) {
+                    a = a == 0 || a == 255 ? a : 64 * (a / 86 + 1);
+                    colour = (r / 43 * 40) << 16 | (g / 43 * 40) << 8 | 0x60;
+                }
+            } else if (picture == Picture::PaletteOpaque) {
+                a = 255;
+                colour = (r & 0xF0) << 16 | (g & 0xF0) << 8 | 0x30;
             } else {
                 a = 1 + static_cast<std::uint32_t>((x * 7 + y * 3) % 254);
             }
-            pixels[static_cast<std::size_t>(y * SourceSize + x)] = a << 24 | r << 16 | g << 8 | b;
+            pixels[static_cast<std::size_t>(y * SourceSize + x)] = a << 24 | colour;
         }
     return pixels;
 }
@@ -63,24 +76,32 @@ void SetRate(benchmark::State& state)
         benchmark::Counter::kIsRate);
 }
 
+bool Palettized(Picture picture)
+{
+    return picture == Picture::PaletteSprite || picture == Picture::PaletteOpaque;
+}
+
 struct KovaScene {
     MemoryImage source{nullptr};
     MemoryImage dest{nullptr};
+    DrawMode mode;
 
-    KovaScene(Picture picture, bool opaqueDest)
+    KovaScene(Picture picture, bool opaqueDest, DrawMode drawMode) : mode(drawMode)
     {
         const std::vector<std::uint32_t> sourcePixels = MakeSource(picture);
         source.CopyBitsFrom(sourcePixels.data(), SourceSize, SourceSize, true);
+        if (Palettized(picture) && !source.Palletize())
+            std::abort();
         const std::vector<std::uint32_t> destPixels = MakeDest(opaqueDest);
         dest.CopyBitsFrom(destPixels.data(), DestWidth, DestHeight, true);
     }
 
-    void Draw() { dest.BlitAt(&source, BlitX, BlitY, Rect(0, 0, SourceSize, SourceSize), Color::White, DrawMode::Normal); }
+    void Draw() { dest.BlitAt(&source, BlitX, BlitY, Rect(0, 0, SourceSize, SourceSize), Color::White, mode); }
 };
 
-void KovaBlit(benchmark::State& state, Picture picture, bool opaqueDest)
+void KovaBlit(benchmark::State& state, Picture picture, bool opaqueDest, DrawMode mode)
 {
-    KovaScene scene(picture, opaqueDest);
+    KovaScene scene(picture, opaqueDest, mode);
     for (auto _ : state) {
         scene.Draw();
         benchmark::DoNotOptimize(scene.dest.bits.get());
@@ -105,11 +126,13 @@ struct PixmanScene {
     std::vector<std::uint32_t> destPixels;
     pixman_image_t* source;
     pixman_image_t* dest;
+    pixman_op_t op;
 
-    PixmanScene(Picture picture, bool opaqueDest)
+    PixmanScene(Picture picture, bool opaqueDest, DrawMode mode)
         : sourcePixels(Premultiply(MakeSource(picture))), destPixels(Premultiply(MakeDest(opaqueDest))),
           source(pixman_image_create_bits(PIXMAN_a8r8g8b8, SourceSize, SourceSize, sourcePixels.data(), SourceSize * 4)),
-          dest(pixman_image_create_bits(PIXMAN_a8r8g8b8, DestWidth, DestHeight, destPixels.data(), DestWidth * 4))
+          dest(pixman_image_create_bits(PIXMAN_a8r8g8b8, DestWidth, DestHeight, destPixels.data(), DestWidth * 4)),
+          op(mode == DrawMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER)
     {
     }
     ~PixmanScene()
@@ -122,14 +145,13 @@ struct PixmanScene {
 
     void Draw()
     {
-        pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, 0, 0, 0, 0, BlitX, BlitY, SourceSize,
-                                 SourceSize);
+        pixman_image_composite32(op, source, nullptr, dest, 0, 0, 0, 0, BlitX, BlitY, SourceSize, SourceSize);
     }
 };
 
-void PixmanOver(benchmark::State& state, Picture picture, bool opaqueDest)
+void PixmanOver(benchmark::State& state, Picture picture, bool opaqueDest, DrawMode mode)
 {
-    PixmanScene scene(picture, opaqueDest);
+    PixmanScene scene(picture, opaqueDest, mode);
     for (auto _ : state) {
         scene.Draw();
         benchmark::DoNotOptimize(scene.destPixels.data());
@@ -138,11 +160,11 @@ void PixmanOver(benchmark::State& state, Picture picture, bool opaqueDest)
     SetRate(state);
 }
 
-Bench::PairCheck SameBlit(const char* name, Picture picture, bool opaqueDest)
+Bench::PairCheck SameBlit(const char* name, Picture picture, bool opaqueDest, DrawMode mode = DrawMode::Normal)
 {
     return {name, [=] {
-                KovaScene ours(picture, opaqueDest);
-                PixmanScene reference(picture, opaqueDest);
+                KovaScene ours(picture, opaqueDest, mode);
+                PixmanScene reference(picture, opaqueDest, mode);
                 ours.Draw();
                 reference.Draw();
                 return Bench::ComparePixels(ours.dest.bits.get(), Bench::Alpha::Straight, reference.destPixels.data(),
@@ -152,17 +174,36 @@ Bench::PairCheck SameBlit(const char* name, Picture picture, bool opaqueDest)
 
 } // namespace
 
-BENCHMARK_CAPTURE(KovaBlit, SpriteOntoOpaque, Picture::Sprite, true);
-BENCHMARK_CAPTURE(PixmanOver, SpriteOntoOpaque, Picture::Sprite, true);
-BENCHMARK_CAPTURE(KovaBlit, TranslucentOntoOpaque, Picture::Translucent, true);
-BENCHMARK_CAPTURE(PixmanOver, TranslucentOntoOpaque, Picture::Translucent, true);
-BENCHMARK_CAPTURE(KovaBlit, TranslucentOntoTranslucent, Picture::Translucent, false);
-BENCHMARK_CAPTURE(PixmanOver, TranslucentOntoTranslucent, Picture::Translucent, false);
+constexpr DrawMode Normal = DrawMode::Normal;
+constexpr DrawMode Additive = DrawMode::Additive;
+
+BENCHMARK_CAPTURE(KovaBlit, SpriteOntoOpaque, Picture::Sprite, true, Normal);
+BENCHMARK_CAPTURE(PixmanOver, SpriteOntoOpaque, Picture::Sprite, true, Normal);
+BENCHMARK_CAPTURE(KovaBlit, TranslucentOntoOpaque, Picture::Translucent, true, Normal);
+BENCHMARK_CAPTURE(PixmanOver, TranslucentOntoOpaque, Picture::Translucent, true, Normal);
+BENCHMARK_CAPTURE(KovaBlit, TranslucentOntoTranslucent, Picture::Translucent, false, Normal);
+BENCHMARK_CAPTURE(PixmanOver, TranslucentOntoTranslucent, Picture::Translucent, false, Normal);
+BENCHMARK_CAPTURE(KovaBlit, SpriteOntoTranslucent, Picture::Sprite, false, Normal);
+BENCHMARK_CAPTURE(PixmanOver, SpriteOntoTranslucent, Picture::Sprite, false, Normal);
+BENCHMARK_CAPTURE(KovaBlit, PaletteSpriteOntoOpaque, Picture::PaletteSprite, true, Normal);
+BENCHMARK_CAPTURE(PixmanOver, PaletteSpriteOntoOpaque, Picture::PaletteSprite, true, Normal);
+BENCHMARK_CAPTURE(KovaBlit, PaletteSpriteOntoTranslucent, Picture::PaletteSprite, false, Normal);
+BENCHMARK_CAPTURE(PixmanOver, PaletteSpriteOntoTranslucent, Picture::PaletteSprite, false, Normal);
+BENCHMARK_CAPTURE(KovaBlit, PaletteOpaqueOntoTranslucent, Picture::PaletteOpaque, false, Normal);
+BENCHMARK_CAPTURE(PixmanOver, PaletteOpaqueOntoTranslucent, Picture::PaletteOpaque, false, Normal);
+BENCHMARK_CAPTURE(KovaBlit, SpriteAddedOntoOpaque, Picture::Sprite, true, Additive);
+BENCHMARK_CAPTURE(PixmanOver, SpriteAddedOntoOpaque, Picture::Sprite, true, Additive);
 
 int main(int argc, char** argv)
 {
-    return Kova::Bench::RunWithRatios(argc, argv, {{"KovaBlit/", "PixmanOver/"}},
-                                      {SameBlit("sprite onto opaque", Picture::Sprite, true),
-                                       SameBlit("translucent onto opaque", Picture::Translucent, true),
-                                       SameBlit("translucent onto translucent", Picture::Translucent, false)});
+    return Kova::Bench::RunWithRatios(
+        argc, argv, {{"KovaBlit/", "PixmanOver/"}},
+        {SameBlit("sprite onto opaque", Picture::Sprite, true),
+         SameBlit("translucent onto opaque", Picture::Translucent, true),
+         SameBlit("translucent onto translucent", Picture::Translucent, false),
+         SameBlit("sprite onto translucent", Picture::Sprite, false),
+         SameBlit("palette sprite onto opaque", Picture::PaletteSprite, true),
+         SameBlit("palette sprite onto translucent", Picture::PaletteSprite, false),
+         SameBlit("palette opaque onto translucent", Picture::PaletteOpaque, false),
+         SameBlit("sprite added onto opaque", Picture::Sprite, true, Additive)});
 }
