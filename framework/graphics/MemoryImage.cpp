@@ -264,13 +264,12 @@ void BlitRowsOpaqueDest(std::uint32_t* dst, int dstPitch, const Source& src, int
     }
 }
 
-// White or tinted onto a destination with alpha: the row kernels over the
-// source's words, a palette's taken a stretch at a time.
-template <class Source>
-void BlitRowsNormal(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const BlitArea& area,
-                    std::uint32_t color, bool white)
+// Runs `kernel(dst, srcWords, count)` over the area's rows, a stretch at a
+// time: a palette's words are taken into a small buffer first.
+template <class Source, class Kernel>
+void ForEachSourceStretch(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const BlitArea& area,
+                          Kernel&& kernel)
 {
-    const BlitKernels::RunKernels& kernels = BlitKernels::Best();
     const int stretch = Source::direct ? area.width : ScratchWords;
     std::uint32_t scratch[ScratchWords];
     for (int row = 0; row < area.height; ++row) {
@@ -280,13 +279,24 @@ void BlitRowsNormal(std::uint32_t* dst, int dstPitch, const Source& src, int src
                            static_cast<std::size_t>(area.dstX);
         for (int i = 0; i < area.width; i += stretch) {
             const int n = std::min(stretch, area.width - i);
-            const std::uint32_t* s = SourceWords(src, srcRow + static_cast<std::size_t>(i), n, scratch);
-            if (white)
-                kernels.compositeWhite(d + i, s, n);
-            else
-                kernels.tint(d + i, s, n, color);
+            kernel(d + i, SourceWords(src, srcRow + static_cast<std::size_t>(i), n, scratch), n);
         }
     }
+}
+
+// White or tinted onto a destination with alpha: the row kernels over the
+// source's words.
+template <class Source>
+void BlitRowsNormal(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const BlitArea& area,
+                    std::uint32_t color, bool white)
+{
+    const BlitKernels::RunKernels& kernels = BlitKernels::Best();
+    ForEachSourceStretch(dst, dstPitch, src, srcPitch, area, [&](std::uint32_t* d, const std::uint32_t* s, int n) {
+        if (white)
+            kernels.compositeWhite(d, s, n);
+        else
+            kernels.tint(d, s, n, color);
+    });
 }
 
 template <class Source>
@@ -298,18 +308,8 @@ void BlitRowsAdditive(std::uint32_t* dst, int dstPitch, const Source& src, int s
     const BlitKernels::AddMode mode{!white, sourceHasAlpha, Div255(Red(color) * ca), Div255(Green(color) * ca),
                                     Div255(Blue(color) * ca)};
     const BlitKernels::AddKernel add = BlitKernels::Best().add;
-    const int stretch = Source::direct ? area.width : ScratchWords;
-    std::uint32_t scratch[ScratchWords];
-    for (int row = 0; row < area.height; ++row) {
-        const std::size_t srcRow = static_cast<std::size_t>(area.srcY + row) * static_cast<std::size_t>(srcPitch) +
-                                   static_cast<std::size_t>(area.srcX);
-        std::uint32_t* d = dst + static_cast<std::size_t>(area.dstY + row) * static_cast<std::size_t>(dstPitch) +
-                           static_cast<std::size_t>(area.dstX);
-        for (int i = 0; i < area.width; i += stretch) {
-            const int n = std::min(stretch, area.width - i);
-            add(d + i, SourceWords(src, srcRow + static_cast<std::size_t>(i), n, scratch), n, mode);
-        }
-    }
+    ForEachSourceStretch(dst, dstPitch, src, srcPitch, area,
+                         [&](std::uint32_t* d, const std::uint32_t* s, int n) { add(d, s, n, mode); });
 }
 
 } // namespace
