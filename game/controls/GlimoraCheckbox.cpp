@@ -22,6 +22,9 @@ constexpr int SchemeOn = 22;
 GlimoraCheckbox::GlimoraCheckbox(Image* image, int id, CheckboxListener* listener, Style style)
     : Checkbox(image, nullptr, id, listener), mStyle(style)
 {
+    // Dialogs lay boxes out by their tick, narrower than a long label: the
+    // label runs on past the box's right edge.
+    mClip = false;
 }
 
 int GlimoraCheckbox::GetLabelScheme() const
