@@ -149,7 +149,10 @@ std::unique_ptr<SimpleButton> CreateSimpleButton(int id, ButtonListener* listene
                                                  int extraHeight)
 {
     auto button = std::make_unique<SimpleButton>(id, listener, image);
-    button->Resize(0, 0, ImageWidth(image) + extraWidth, ImageHeight(image) + extraHeight);
+    // Sized to one cel: a strip of state cels draws one of them at a time.
+    const int celWidth = image != nullptr ? image->GetCelWidth() : 0;
+    const int celHeight = image != nullptr ? image->GetCelHeight() : 0;
+    button->Resize(0, 0, celWidth + extraWidth, celHeight + extraHeight);
     return button;
 }
 

@@ -5,6 +5,8 @@
 #include "framework/graphics/Image.h"
 #include "game/content/ResourceIds.h"
 
+#include <algorithm>
+
 namespace Kova {
 
 SimpleButton::SimpleButton(int id, ButtonListener* listener, Image* image) : ButtonWidget(id, listener), mImage(image)
@@ -17,20 +19,26 @@ void SimpleButton::Draw(Graphics& g)
     if (mImage == nullptr)
         return;
     const bool pressed = IsButtonDown();
-    int x = (mWidth - mImage->GetWidth()) / 2;
-    int y = (mHeight - mImage->GetHeight()) / 2;
+    const int cels = std::max(mImage->celRows, 1) * std::max(mImage->celColumns, 1);
+    int x = (mWidth - mImage->GetCelWidth()) / 2;
+    int y = (mHeight - mImage->GetCelHeight()) / 2;
     Color color = mNormalColor;
+    int cel = 0;
     if (pressed && mIsOver) {
         color = mPressedColor;
+        cel = 2;
         ++x;
         ++y;
     } else if (mIsOver) {
         color = mHoverColor;
+        cel = 1;
     }
+    // A strip of state cels shows one cel; a single picture serves every state.
+    cel = std::min(cel, cels - 1);
     g.PushState();
     g.SetColorizeImages(true);
     g.SetColor(color);
-    g.DrawImage(mImage, x, y);
+    g.DrawImageCel(mImage, x, y, cel);
     g.PopState();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A yellow image button: one image drawn centred and tinted, greener under
-// the mouse, nudged while pressed.
+// A yellow image button: one image (one cel per state of a strip) drawn
+// centred and tinted, greener under the mouse, nudged while pressed.
 
 #include "framework/widgets/ButtonWidget.h"
 

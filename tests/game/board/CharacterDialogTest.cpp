@@ -9,6 +9,7 @@
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/ResourceIds.h"
 #include "game/controls/GlimoraCheckbox.h"
+#include "game/controls/SimpleButton.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/Graphics.h"
 #include "tests/game/physics/ShapeDrawTestSupport.h"
@@ -169,6 +170,29 @@ TEST_F(CharacterDialogTest, AnEmptySecondNameIsStoredAsPlayer2AndShownAsPlayer2)
     dialog->DialogButtonClicked(CharacterDialog::NameDialogId, Dialog::YesButtonId);
     dialog->Commit();
     EXPECT_EQ(host.characterChoice.secondName, "Cleo");
+}
+
+TEST_F(CharacterDialogTest, NameButtonsShowOneCelAtTheNamesEndsAboveTheRadioBoxes)
+{
+    RecordingFont font;
+    ScopedResource<Font> fontRef{Res::FONT_OVERLOAD16OUTLINE, &font};
+    const std::unique_ptr<Image> edit = MakeTestImage(60, 60, 1, 3);
+    ScopedResource<Image> editRef{Res::IMAGE_DLG_EDITBUTTON, edit.get()};
+    auto dialog = Make(GameModeDuel, true);
+    dialog->mNames = {"Somebody Long", "Player 2"};
+    dialog->Resize(0, 0, 520, dialog->GetPreferredHeight(520));
+    const GlimoraCheckbox* friendBox = dialog->GetOption(CharacterDialog::PlayFriend);
+    const Rect friendRect(friendBox->mX, friendBox->mY, friendBox->mWidth, friendBox->mHeight);
+    for (int p = 0; p < 2; ++p) {
+        const SimpleButton* button = dialog->GetNameButton(p);
+        const Rect r(button->mX, button->mY, button->mWidth, button->mHeight);
+        EXPECT_EQ(r.y, 60) << p;
+        EXPECT_EQ(r.height, 20) << p << ": one cel of the strip";
+        const int nameWidth = font.StringWidth(dialog->mNames[static_cast<std::size_t>(p)]);
+        EXPECT_EQ(r.x, std::min((p == 0 ? 90 : 425) - nameWidth / 2 + nameWidth, 520 - 50)) << p;
+        const Rect overlap = r.Intersection(friendRect);
+        EXPECT_TRUE(overlap.width == 0 || overlap.height == 0) << p << ": clear of \"Play a Friend\"";
+    }
 }
 
 TEST_F(CharacterDialogTest, DraggedOnAnAcceleratedDisplayItFadesWithTheBoardsTitleCard)

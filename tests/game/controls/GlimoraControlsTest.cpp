@@ -4,6 +4,7 @@
 
 #include "framework/fonts/FontData.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/widgets/WidgetFlags.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/content/ResourceIds.h"
 #include "game/controls/ButtonFontColors.h"
@@ -11,6 +12,7 @@
 #include "game/controls/GlimoraCheckbox.h"
 #include "game/controls/GlimoraFactories.h"
 #include "game/controls/GlimoraSlider.h"
+#include "game/controls/SimpleButton.h"
 #include "tests/game/controls/ControlsTestSupport.h"
 #include "tests/game/physics/ShapeDrawTestSupport.h"
 
@@ -232,6 +234,58 @@ TEST(GlimoraCheckbox, LabelSchemesByStyleAndState)
     toggle->mIsDown = toggle->mIsOver = false;
     toggle->mChecked = true;
     EXPECT_EQ(toggle->GetLabelScheme(), 22);
+}
+
+TEST(GlimoraCheckbox, ALabelLongerThanItsBoxIsDrawnWhole)
+{
+    RecordingFont font;
+    std::unique_ptr<GlimoraCheckbox> box = CreateGlimoraRadioCheckbox(1, nullptr, 0, "Play Computer");
+    ASSERT_TRUE(box);
+    box->mLabelFont = &font;
+    // Laid out narrower than tick and label together, as the duel's choice does.
+    box->Resize(0, 0, 100, 24);
+    RecordingImage screen;
+    Graphics g(&screen);
+    WidgetFlagState state;
+    box->DrawTree(state, g);
+    ASSERT_EQ(font.texts.size(), 1u);
+    const int labelRight = font.texts[0].x + font.StringWidth("Play Computer");
+    ASSERT_GT(labelRight, box->mWidth);
+    EXPECT_GE(g.clipRect.width, labelRight) << "the label is not cut at the box's edge";
+}
+
+TEST(SimpleButton, AStripOfCelsShowsOneCelPerState)
+{
+    const struct {
+        const char* what;
+        int rows;
+        bool over, down;
+        Rect source;
+        int x;
+        Color color;
+    } cases[] = {
+        {"normal", 3, false, false, {0, 0, 60, 20}, 0, {255, 255, 0}},
+        {"hovered", 3, true, false, {0, 20, 60, 20}, 0, {136, 255, 136}},
+        {"pressed", 3, true, true, {0, 40, 60, 20}, 1, {136, 255, 136}},
+        {"pressed, one picture", 1, true, true, {0, 0, 60, 60}, 1, {136, 255, 136}},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<Image> image = MakeTestImage(60, 60, 1, c.rows);
+        std::unique_ptr<SimpleButton> button = CreateSimpleButton(100, nullptr, image.get(), 0, 0);
+        EXPECT_EQ(button->mWidth, c.source.width) << c.what;
+        EXPECT_EQ(button->mHeight, c.source.height) << c.what;
+        button->mIsOver = c.over;
+        button->mIsDown = c.down;
+        RecordingImage screen;
+        Graphics g(&screen);
+        button->Draw(g);
+        const std::vector<DrawCall> blits = screen.BlitsOf(image.get());
+        ASSERT_EQ(blits.size(), 1u) << c.what;
+        EXPECT_EQ(blits[0].sourceRect, c.source) << c.what;
+        EXPECT_EQ(blits[0].x, c.x) << c.what;
+        EXPECT_EQ(blits[0].color.red, c.color.red) << c.what;
+        EXPECT_EQ(blits[0].color.blue, c.color.blue) << c.what;
+    }
 }
 
 TEST(GlimoraSlider, HighlightRunsFromHalfTheThumbToTheThumbsCentreAtTheEnd)
