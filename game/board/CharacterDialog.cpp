@@ -107,7 +107,6 @@ CharacterDialog::CharacterDialog(Board& board)
         button->mNormalRect = Rect(0, 0, play->width, h);
         button->mOverRect = Rect(0, h, play->width, h);
         button->mDownRect = Rect(0, h, play->width, h);
-        button->mLabel.clear();
         button->Resize(0, 0, play->width, h);
     }
     mOpenSlots = host.GetOpenCharacterSlots();

@@ -565,7 +565,7 @@ std::string ButtonLabel(const std::string& n)
         {"PLAYNOW", "Play Now"}, {"ADVENTURE", "Adventure"}, {"SOLO", "Quick Play"}, {"DUEL", "Duel"},
         {"CHALLENGE", "Challenge"}, {"BACKBUTTON", "Back"}, {"NEXTBUTTON", "Next"}, {"MAINMENUBUTTON", "Main Menu"},
         {"RANDOMBUTTON", "Random"}, {"GREENOK", "OK"}, {"EXIT_BUTTON", "Exit"}, {"MENU", "Menu"},
-        {"INSTANTREPLAY", "Replay"}, {"PLAYBUTTON1", "Play"}, {"PLAYBUTTON2", "Play"}, {"MINIMIZE", "_"},
+        {"INSTANTREPLAY", "Replay"}, {"MINIMIZE", "_"},
         {"UNMAX", "="}, {"CLOSE", "x"}, {"EDITBUTTON", "..."},
     };
     const auto it = labels.find(n);
@@ -584,6 +584,9 @@ bool DrawButton(Picture& p, const Entry& e)
     if (e.Name().rfind("MM_", 0) == 0)
         body = ColorOf(e.id);
     const std::string label = ButtonLabel(n);
+    // The play buttons are stretched over wide footers as nine-part boxes and
+    // carry the dialog's own label: their middle stays plain so that it tiles.
+    const bool plate = Has(n, "PLAYBUTTON");
     ForEachCel(e, [&](const Cel& c) {
         // Cels: normal, over, down, and a greyed fourth.
         std::uint32_t face = body;
@@ -595,7 +598,7 @@ bool DrawButton(Picture& p, const Entry& e)
         else if (c.index >= 3)
             face = 0xFF808080;
         DrawPanel(p, c.x, c.y + shift, c.w, c.h - shift, face, std::min({10, c.w / 3, c.h / 3}));
-        if (c.index == 1)
+        if (c.index == 1 && !plate)
             BlendGlow(p, c.x + c.w / 2.0, c.y + c.h / 2.0, c.w / 2.0, c.h / 2.0, 0x60FFFFFF);
         if (!label.empty())
             DrawTextInBox(p, c.x + 4, c.y + 2 + shift, c.w - 8, c.h - 4, label,

@@ -218,6 +218,35 @@ TEST(ResourceContentTest, PegsAndBricksShowTheirKindAndLitState)
         << "the colour-blind pegs carry marks";
 }
 
+TEST(ResourceContentTest, PlayButtonPlatesTileAcrossAWideFooter)
+{
+    // Dialogs stretch these as nine-part boxes and draw their own label on
+    // them: every column of a cel's middle third must match, or its art repeats.
+    for (const char* id : {"IMAGE_DLG_PLAYBUTTON1", "IMAGE_DLG_PLAYBUTTON2"}) {
+        const Entry& entry = ImageEntry(id);
+        ASSERT_EQ(entry.cols, 1) << id;
+        ASSERT_EQ(entry.rows, 2) << id << ": normal above, lit below";
+        const Picture picture = DrawImage(entry);
+        const int celW = entry.width;
+        const int celH = entry.height / entry.rows;
+        const int third = celW / 3;
+        std::set<std::vector<std::uint32_t>> cels;
+        for (int cel = 0; cel < entry.rows; ++cel) {
+            const std::vector<std::uint32_t> pixels = CelPixels(picture, entry, cel);
+            cels.insert(pixels);
+            int differing = 0;
+            for (int y = 0; y < celH; ++y)
+                for (int x = third + 1; x < celW - third; ++x)
+                    differing += pixels[static_cast<std::size_t>(y * celW + x)] !=
+                                         pixels[static_cast<std::size_t>(y * celW + third)]
+                                     ? 1
+                                     : 0;
+            EXPECT_EQ(differing, 0) << id << " cel " << cel;
+        }
+        EXPECT_EQ(cels.size(), 2u) << id << ": the lit cel differs from the normal one";
+    }
+}
+
 TEST(ResourceContentTest, DrawnImagesHaveTheCelGridsTheirDrawingIndexes)
 {
     const struct {
