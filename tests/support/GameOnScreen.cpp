@@ -39,9 +39,13 @@ bool MainMenuShown(const Screenshot& shot, const ContentImage& purpleButton)
 
 bool ButtonShown(const Screenshot& shot, const ContentImage& button, const Rect& place, bool pointedAt)
 {
+    // The plate's two ends: the label the dialog draws covers its middle.
+    constexpr int End = 8;
     const int half = button.height / 2;
-    return ScreenDriver::MatchImage(shot, button, Rect(0, pointedAt ? half : 0, button.width, half), place.x,
-                                    place.y) >= 0.9;
+    const int top = pointedAt ? half : 0;
+    return ScreenDriver::MatchImage(shot, button, Rect(0, top, End, half), place.x, place.y) >= 0.9 &&
+           ScreenDriver::MatchImage(shot, button, Rect(button.width - End, top, End, half),
+                                    place.x + place.width - End, place.y) >= 0.9;
 }
 
 bool PlayThroughStageTipAndCharacterChoice(ScreenDriver& game, Screenshot& shot, std::chrono::seconds timeOut)

@@ -23,7 +23,8 @@ namespace Kova::Test {
 
 // Whether the loading screen shows its "Play Now" button (either cel).
 bool PlayNowShown(const Screenshot& shot, const ContentImage& playNow);
-// Whether a two-cel button shows its upper (normal) or lower (pointed at) cel at the place.
+// Whether a two-cel plate button shows its upper (normal) or lower (pointed at) cel at the place
+// (its ends: its label covers the middle).
 bool ButtonShown(const Screenshot& shot, const ContentImage& button, const Rect& place, bool pointedAt);
 // A level that opens with its stage tip and then the character choice: "Ok"
 // (in the tip's button row) until "Play Now!" stands in the 400-wide choice,
