@@ -191,7 +191,7 @@ bool ChannelsNear(std::uint32_t screen, std::uint32_t picture, int tolerance)
     return true;
 }
 
-std::vector<Point> FindPicturePart(const Screenshot& shot, const ContentImage& image, const Rect& source,
+std::vector<Point> FindImagePart(const Screenshot& shot, const ContentImage& image, const Rect& source,
                                    const Rect& area)
 {
     // A few of the part's opaque pixels sift the places first.
@@ -218,47 +218,73 @@ std::vector<Point> FindPicturePart(const Screenshot& shot, const ContentImage& i
     return found;
 }
 
-std::vector<DialogBox> FindDialogBoxes(const Screenshot& shot, const ContentImage& box)
+Rect DialogBoxOnScreen::StandardButton(int index, int buttonHeight) const
+{
+    constexpr int ButtonGap = 8;
+    const int row = width - 2 * DialogBoxInset;
+    const int y = bottom - DialogBoxFooter - buttonHeight;
+    if (index < 0)
+        return Rect(left + DialogBoxInset, y, row, buttonHeight);
+    const int buttonWidth = (row - ButtonGap) / 2;
+    return Rect(left + DialogBoxInset + index * (buttonWidth + ButtonGap), y, buttonWidth, buttonHeight);
+}
+
+std::vector<DialogBoxOnScreen> FindDialogBoxes(const Screenshot& shot, const ContentImage& box)
+{
+    const int cw = box.width / 3;
+    const int ch = box.height / 3;
+    const Rect bottomLeft(0, box.height - ch, cw, ch);
+    const Rect bottomRight(box.width - cw, box.height - ch, cw, ch);
+    std::vector<DialogBoxOnScreen> boxes;
+    for (const Point& left : FindImagePart(shot, box, bottomLeft, Rect(0, 0, shot.width - cw, shot.height - ch))) {
+        const std::vector<Point> rights =
+            FindImagePart(shot, box, bottomRight, Rect(left.x + cw, left.y, shot.width - cw - left.x - cw, 1));
+        if (!rights.empty())
+            boxes.push_back({left.x, left.y + ch, rights.front().x + cw - left.x});
+    }
+    return boxes;
+}
+
+std::vector<DialogBoxTop> FindDialogBoxTops(const Screenshot& shot, const ContentImage& box)
 {
     const int cw = box.width / 3;
     const int ch = box.height / 3;
     const Rect topLeft(0, 0, cw, ch);
     const Rect topRight(box.width - cw, 0, cw, ch);
-    std::vector<DialogBox> boxes;
-    for (const Point& left : FindPicturePart(shot, box, topLeft, Rect(0, 0, shot.width - cw, shot.height - ch))) {
+    std::vector<DialogBoxTop> boxes;
+    for (const Point& left : FindImagePart(shot, box, topLeft, Rect(0, 0, shot.width - cw, shot.height - ch))) {
         const std::vector<Point> rights =
-            FindPicturePart(shot, box, topRight, Rect(left.x + cw, left.y, shot.width - cw - left.x - cw, 1));
+            FindImagePart(shot, box, topRight, Rect(left.x + cw, left.y, shot.width - cw - left.x - cw, 1));
         if (!rights.empty())
             boxes.push_back({left.x, left.y, rights.front().x + cw - left.x});
     }
     return boxes;
 }
 
-std::optional<DialogBox> DialogOfWidth(const Screenshot& shot, const ContentImage& box, int width)
+std::optional<DialogBoxTop> DialogOfWidth(const Screenshot& shot, const ContentImage& box, int width)
 {
-    for (const DialogBox& found : FindDialogBoxes(shot, box))
+    for (const DialogBoxTop& found : FindDialogBoxTops(shot, box))
         if (width < 0 || std::abs(found.width - width) <= 4)
             return found;
     return std::nullopt;
 }
 
-std::optional<Rect> FooterOf(const Screenshot& shot, const ContentImage& box, const DialogBox& dialog)
+std::optional<Rect> FooterOf(const Screenshot& shot, const ContentImage& box, const DialogBoxTop& dialog)
 {
     const int cw = box.width / 3;
     const int ch = box.height / 3;
     const std::vector<Point> bottoms =
-        FindPicturePart(shot, box, Rect(0, box.height - ch, cw, ch),
+        FindImagePart(shot, box, Rect(0, box.height - ch, cw, ch),
                         Rect(dialog.left, dialog.top + ch, 1, shot.height - dialog.top - 2 * ch));
     if (bottoms.empty())
         return std::nullopt;
-    const int bottom = bottoms.front().y + ch;
-    return Rect(dialog.left + DialogBoxInset, bottom - DialogBoxFooter - 40, dialog.width - 2 * DialogBoxInset, 40);
+    return DialogBoxOnScreen{dialog.left, bottoms.front().y + ch, dialog.width}.StandardButton(-1);
 }
 
 bool ClickStageTipOk(const ScreenDriver& game, const Screenshot& shot)
 {
     static const ContentImage box = ScreenDriver::LoadContentImage("images/dialog/dlg_dialogbox.png");
-    const std::optional<DialogBox> tip = DialogOfWidth(shot, box, 400);
+    const std::optional<DialogBoxTop> tip = DialogOfWidth(shot, box, 400);
     // The character choice is 400 wide at 200 too, but hangs from 60.
     if (!tip || std::abs(tip->left - 200) > 3 || std::abs(tip->top - 100) > 3)
         return false;
@@ -282,11 +308,11 @@ bool GameSession::WaitFor(const std::function<bool()>& done, const std::string& 
     return passed;
 }
 
-std::optional<DialogBox> GameSession::Settle(const ContentImage& box, int width, int top, const std::string& step)
+std::optional<DialogBoxTop> GameSession::Settle(const ContentImage& box, int width, int top, const std::string& step)
 {
     mGame.MovePointer(790, 590);
-    std::optional<DialogBox> last;
-    std::optional<DialogBox> now;
+    std::optional<DialogBoxTop> last;
+    std::optional<DialogBoxTop> now;
     WaitFor([&] {
         last = now;
         now = DialogOfWidth(mShot, box, width);
@@ -294,7 +320,7 @@ std::optional<DialogBox> GameSession::Settle(const ContentImage& box, int width,
                (top < 0 || now->top == top);
     }, step);
     if (!now)
-        for (const DialogBox& shown : FindDialogBoxes(mShot, box))
+        for (const DialogBoxTop& shown : FindDialogBoxTops(mShot, box))
             ADD_FAILURE() << "a box at " << shown.left << ", " << shown.top << ", " << shown.width << " wide";
     return now;
 }

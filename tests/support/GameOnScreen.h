@@ -64,23 +64,37 @@ std::vector<Point> AimPoints(const std::vector<RefPtr<Ball>>& pegs);
 // Whether each colour channel of the two 0xRRGGBB pixels lies within the tolerance.
 bool ChannelsNear(std::uint32_t screen, std::uint32_t picture, int tolerance);
 // Where the screen shows the source part of the picture within the area (corners).
-std::vector<Point> FindPicturePart(const Screenshot& shot, const ContentImage& image, const Rect& source,
-                                   const Rect& area);
+std::vector<Point> FindImagePart(const Screenshot& shot, const ContentImage& image, const Rect& source,
+                                 const Rect& area);
 
 // The skinned box's nine parts are a third of its picture each way; its footer button sits inside these.
 inline constexpr int DialogBoxInset = 35;
 inline constexpr int DialogBoxFooter = 26;
-// A skinned dialog box ("images/dialog/dlg_dialogbox.png") found by its top corners.
-struct DialogBox {
+// A skinned dialog box ("images/dialog/dlg_dialogbox.png") on the screen, found by its bottom corners.
+struct DialogBoxOnScreen {
+    // The standard buttons' height ("images/dialog/dlg_button3.png", one of three cels).
+    static constexpr int ButtonHeight = 40;
+
+    int left = 0;
+    int bottom = 0;
+    int width = 0;
+
+    // A button of the standard row (0 the first, 1 the second; -1 the one across the row), buttons this high.
+    Rect StandardButton(int index, int buttonHeight = ButtonHeight) const;
+};
+std::vector<DialogBoxOnScreen> FindDialogBoxes(const Screenshot& shot, const ContentImage& box);
+
+// A skinned dialog box found by its top corners instead, for boxes whose bottom may lie below the window.
+struct DialogBoxTop {
     int left = 0;
     int top = 0;
     int width = 0;
 };
-std::vector<DialogBox> FindDialogBoxes(const Screenshot& shot, const ContentImage& box);
+std::vector<DialogBoxTop> FindDialogBoxTops(const Screenshot& shot, const ContentImage& box);
 // A box of the width, give or take the corners' soft edges (any box for -1).
-std::optional<DialogBox> DialogOfWidth(const Screenshot& shot, const ContentImage& box, int width);
+std::optional<DialogBoxTop> DialogOfWidth(const Screenshot& shot, const ContentImage& box, int width);
 // The footer button's row of a box whose bottom the screen shows.
-std::optional<Rect> FooterOf(const Screenshot& shot, const ContentImage& box, const DialogBox& dialog);
+std::optional<Rect> FooterOf(const Screenshot& shot, const ContentImage& box, const DialogBoxTop& dialog);
 
 // Clicks the footer ("Ok") of the stage tip, a box 400 wide at (200, 100), when the screen shows
 // it whole; false when it does not.
@@ -98,7 +112,7 @@ public:
     bool WaitFor(const std::function<bool()>& done, const std::string& step);
     // A dialog of the width once it has come to rest at its top (two captures alike; -1: any width
     // or top), the pointer out of its way.
-    std::optional<DialogBox> Settle(const ContentImage& box, int width, int top, const std::string& step);
+    std::optional<DialogBoxTop> Settle(const ContentImage& box, int width, int top, const std::string& step);
     // From the loading screen's "Play Now" to the main menu.
     bool ReachMainMenu();
     // A left click on a mode's hot spot of the main menu.

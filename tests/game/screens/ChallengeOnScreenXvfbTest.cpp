@@ -172,7 +172,7 @@ void WinAChallengeAndChooseANewOne()
     ASSERT_TRUE(ended) << game.LogText();
 
     // Won: "Trophy Menu" in the left half of the results' last row leads back to the challenges.
-    const std::optional<DialogBox> results = session.Settle(box, ResultsWidth, -1, "results");
+    const std::optional<DialogBoxTop> results = session.Settle(box, ResultsWidth, -1, "results");
     ASSERT_TRUE(results.has_value());
     int row = -1;
     ASSERT_TRUE(session.WaitFor([&] {
@@ -221,7 +221,7 @@ void WinAChallengeAndChooseANewOne()
     }, "new-challenge-question"));
     // The question's two buttons across its content, "New Challenge" on the left: their row is
     // found by the right one, whose short label leaves its ends clear.
-    const std::optional<DialogBox> question = session.Settle(box, QuestionWidth, -1, "new-challenge-question-settled");
+    const std::optional<DialogBoxTop> question = session.Settle(box, QuestionWidth, -1, "new-challenge-question-settled");
     ASSERT_TRUE(question.has_value());
     const int half = (QuestionWidth - 2 * DialogBoxInset - 8) / 2;
     const int left = question->left + DialogBoxInset;

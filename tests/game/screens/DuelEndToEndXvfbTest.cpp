@@ -106,18 +106,18 @@ void PlayADuelAgainstTheComputer()
     // The second slot, clicked while the level screen shows alone (it takes no clicks while it
     // slides in); the duel opens with the rules' note, passed with its one button.
     ASSERT_TRUE(session.WaitFor([&] {
-        if (!FindDialogBoxes(session.Shot(), box).empty())
+        if (!FindDialogBoxTops(session.Shot(), box).empty())
             return true;
         if (LevelScreenShown(session.Shot(), frame))
             game.ClickCentre(LevelSlots::SlotRect(1));
         return false;
     }, "duel-rules"));
-    const std::optional<DialogBox> rules = session.Settle(box, -1, -1, "duel-rules-settled");
+    const std::optional<DialogBoxTop> rules = session.Settle(box, -1, -1, "duel-rules-settled");
     ASSERT_TRUE(rules.has_value());
     const std::optional<Rect> proceed = FooterOf(session.Shot(), box, *rules);
     ASSERT_TRUE(proceed.has_value());
     ASSERT_TRUE(session.WaitFor([&] {
-        const std::optional<DialogBox> shown = DialogOfWidth(session.Shot(), box, rules->width);
+        const std::optional<DialogBoxTop> shown = DialogOfWidth(session.Shot(), box, rules->width);
         if (!shown || shown->top != rules->top)
             return true;
         game.ClickCentre(*proceed);
@@ -126,7 +126,7 @@ void PlayADuelAgainstTheComputer()
     }, "duel-rules-passed"));
 
     // Then the two-player choice.
-    const std::optional<DialogBox> choice = session.Settle(box, ChoiceWidth, -1, "two-player-choice");
+    const std::optional<DialogBoxTop> choice = session.Settle(box, ChoiceWidth, -1, "two-player-choice");
     ASSERT_TRUE(choice.has_value());
     EXPECT_NEAR(choice->left, ChoiceLeft, 3);
     EXPECT_NEAR(choice->top, ChoiceTop, 3);
@@ -162,7 +162,7 @@ void PlayADuelAgainstTheComputer()
     ASSERT_TRUE(session.WaitFor([&] { return ButtonShown(session.Shot(), play, playNow, false); }, "play-now"));
     game.ClickCentre(playNow);
     game.MovePointer(790, 590);
-    ASSERT_TRUE(session.WaitFor([&] { return FindDialogBoxes(session.Shot(), box).empty(); }, "choice-gone"));
+    ASSERT_TRUE(session.WaitFor([&] { return FindDialogBoxTops(session.Shot(), box).empty(); }, "choice-gone"));
 
     // Shots at the pegs, one aim after another; on the computer's turns the clicks change nothing.
     std::size_t next = 0;
@@ -178,7 +178,7 @@ void PlayADuelAgainstTheComputer()
     }, std::chrono::seconds(1200));
     game.KeepOnFailure(shot, "duel-shots", ended);
     ASSERT_TRUE(ended) << game.LogText();
-    const std::optional<DialogBox> results = session.Settle(box, ResultsWidth, -1, "duel-results");
+    const std::optional<DialogBoxTop> results = session.Settle(box, ResultsWidth, -1, "duel-results");
     ASSERT_TRUE(results.has_value());
     EXPECT_NEAR(results->left, (800 - ResultsWidth) / 2, 3);
     session.Quit();

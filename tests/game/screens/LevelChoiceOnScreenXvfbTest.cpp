@@ -121,7 +121,7 @@ void ChooseALevelAlone()
     // The first level opens with its stage tip: the instruction picture at its place, above the "Ok" row.
     const Rect first = LevelSlots::SlotRect(0);
     game.Click(first.x + first.width / 2, first.y + first.height / 2);
-    const std::optional<DialogBox> tip = session.Settle(box, 400, -1, "stage-tip");
+    const std::optional<DialogBoxTop> tip = session.Settle(box, 400, -1, "stage-tip");
     ASSERT_TRUE(tip.has_value());
     EXPECT_EQ(tip->left, 200);
     EXPECT_NEAR(tip->top, 100, 3);
@@ -139,10 +139,10 @@ void ChooseALevelAlone()
     game.ClickCentre(*ok);
     game.MovePointer(790, 590);
     ASSERT_TRUE(session.WaitFor([&] {
-        const std::optional<DialogBox> shown = DialogOfWidth(session.Shot(), box, 400);
+        const std::optional<DialogBoxTop> shown = DialogOfWidth(session.Shot(), box, 400);
         return !shown || shown->top != tip->top;
     }, "stage-tip-gone"));
-    const std::optional<DialogBox> choice = session.Settle(box, 400, -1, "character-dialog");
+    const std::optional<DialogBoxTop> choice = session.Settle(box, 400, -1, "character-dialog");
     ASSERT_TRUE(choice.has_value());
     EXPECT_NEAR(choice->top, 60, 3);
     const int top = choice->top;
