@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -16,14 +17,6 @@ namespace {
 int Channel(std::uint32_t colour, int shift)
 {
     return static_cast<int>((colour >> shift) & 0xFF);
-}
-
-bool Near(std::uint32_t screen, std::uint32_t image, int tolerance)
-{
-    for (const int shift : {0, 8, 16})
-        if (std::abs(Channel(screen, shift) - Channel(image, shift)) > tolerance)
-            return false;
-    return true;
 }
 
 bool Opaque(const ContentImage& image, int x, int y)
@@ -39,6 +32,14 @@ std::filesystem::path FailureFolder()
 }
 
 } // namespace
+
+bool ColoursNear(std::uint32_t a, std::uint32_t b, int tolerance)
+{
+    for (const int shift : {0, 8, 16})
+        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance)
+            return false;
+    return true;
+}
 
 std::uint32_t Screenshot::Pixel(int x, int y) const
 {
@@ -90,9 +91,17 @@ bool ScreenDriver::Start(const std::vector<std::string>& arguments, std::chrono:
     mWindow = 0;
     const bool shown = WaitUntil([&] { return !mRun->Running() || (mWindow = FindWindow()) != 0; }, limit);
     if (!shown || mWindow == 0) {
-        ADD_FAILURE() << "no window showed:\n" << LogText();
+        // What the screen held and how the program fared tell a slow start from one that stopped or waits.
+        std::string windows;
+        for (const std::string& title : mDisplay.ShownWindowTitles())
+            windows += " \"" + title + "\"";
+        const std::string state = mRun->Running() ? "still running"
+                                                  : "ended with code " + std::to_string(mRun->Wait(std::chrono::seconds(0)));
+        ADD_FAILURE() << "no window showed within " << SecondsSinceStart() << " s; the program is " << state
+                      << "; windows shown:" << (windows.empty() ? " none" : windows) << "\n" << LogText();
         return false;
     }
+    std::printf("The window showed %.1f s after the start\n", SecondsSinceStart());
     return mDisplay.ScreenPosition(mWindow, &mLeft, &mTop);
 }
 
@@ -162,15 +171,22 @@ bool ScreenDriver::WaitUntil(const std::function<bool()>& done, std::chrono::sec
 
 Screenshot ScreenDriver::Capture() const
 {
+    return Capture(Rect(0, 0, ClientWidth, ClientHeight));
+}
+
+Screenshot ScreenDriver::Capture(const Rect& area) const
+{
     Screenshot shot;
     const Framebuffer screen;
     if (!screen.Valid())
         return shot;
     shot.width = ClientWidth;
     shot.height = ClientHeight;
-    shot.pixels.resize(static_cast<std::size_t>(ClientWidth * ClientHeight));
-    for (int y = 0; y < ClientHeight; ++y)
-        for (int x = 0; x < ClientWidth; ++x)
+    shot.pixels.assign(static_cast<std::size_t>(ClientWidth * ClientHeight), 0);
+    const int right = std::min(area.x + area.width, ClientWidth);
+    const int bottom = std::min(area.y + area.height, ClientHeight);
+    for (int y = std::max(area.y, 0); y < bottom; ++y)
+        for (int x = std::max(area.x, 0); x < right; ++x)
             shot.pixels[static_cast<std::size_t>(y * ClientWidth + x)] = screen.Pixel(mLeft + x, mTop + y);
     return shot;
 }
@@ -232,7 +248,7 @@ double ScreenDriver::MatchImage(const Screenshot& shot, const ContentImage& imag
         for (int ox = -slack; ox <= slack; ++ox) {
             int matched = 0;
             for (const auto& [sx, sy] : inner)
-                if (Near(shot.Pixel(x + ox + sx - source.x, y + oy + sy - source.y), image.Pixel(sx, sy), tolerance))
+                if (ColoursNear(shot.Pixel(x + ox + sx - source.x, y + oy + sy - source.y), image.Pixel(sx, sy), tolerance))
                     ++matched;
             best = std::max(best, static_cast<double>(matched) / static_cast<double>(inner.size()));
         }

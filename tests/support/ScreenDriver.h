@@ -51,6 +51,9 @@ struct ContentImage {
     std::uint32_t Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
+// Whether two colours' red, green and blue are each within the tolerance (alpha is not compared).
+bool ColoursNear(std::uint32_t a, std::uint32_t b, int tolerance);
+
 class ScreenDriver {
 public:
     static constexpr const char* WindowTitle = "Brisko Velmar Premor 1.0";
@@ -71,9 +74,10 @@ public:
     std::string LogText() const;
 
     // Starts the program and waits for its window; false (with the log in
-    // the test's output) when it ended or no window showed in time.
+    // the test's output) when it ended or no window showed in time. A loaded
+    // machine running the ThreadSanitizer build takes over a minute.
     bool Start(const std::vector<std::string>& arguments = {},
-               std::chrono::seconds limit = std::chrono::seconds(120));
+               std::chrono::seconds limit = std::chrono::seconds(300));
     bool Running();
     // The exit code; -1 when it did not end in time.
     int WaitForExit(std::chrono::seconds limit = std::chrono::seconds(60));
@@ -102,6 +106,8 @@ public:
     static bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit);
 
     Screenshot Capture() const;
+    // Only the area of the window, the rest left black: quicker, for a state that lasts a moment.
+    Screenshot Capture(const Rect& area) const;
     // Writes the screenshot as "<name>.png" into the build's "screen-failures"
     // folder (kept after the test) when the step did not pass or the current
     // test has failed.

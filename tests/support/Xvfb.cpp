@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -53,8 +54,15 @@ std::string SelfPath()
 
 std::string ReadText(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read: the screen file is read for every capture.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return text;
 }
 
 std::string AppendOption(const char* variable, const std::string& option)
@@ -150,6 +158,12 @@ void RunUnderXvfb(const std::function<void()>& body, const XvfbOptions& options)
     std::vector<std::pair<std::string, std::string>> env = {
         {RunVariable, started},
         {"SDL_VIDEODRIVER", "x11"},
+        // No session bus runs here, and without an address D-Bus would start one for the display when SDL
+        // starts its video: it forks a helper from the program, whose threads are running by then, and a
+        // sanitizer lock that another thread held at that moment stays locked in the child, which then
+        // spins for ever while the program waits for it without a window. An address where nothing
+        // listens makes every connection fail at once.
+        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder / "no-session-bus"},
         {"LSAN_OPTIONS", AppendOption("LSAN_OPTIONS", "suppressions=" + suppressions)},
         {"TSAN_OPTIONS", AppendOption("TSAN_OPTIONS", "suppressions=" + threadSuppressions)},
     };
@@ -280,32 +294,45 @@ XDisplay::~XDisplay()
 
 unsigned long XDisplay::FindWindow(const std::string& title) const
 {
+    unsigned long found = 0;
+    ForEachShownWindow([&](unsigned long window, const std::string& shown) {
+        if (found == 0 && shown == title)
+            found = window;
+    });
+    return found;
+}
+
+std::vector<std::string> XDisplay::ShownWindowTitles() const
+{
+    std::vector<std::string> titles;
+    ForEachShownWindow([&](unsigned long, const std::string& title) { titles.push_back(title); });
+    return titles;
+}
+
+void XDisplay::ForEachShownWindow(const std::function<void(unsigned long, const std::string&)>& visit) const
+{
     auto root = Get<Window (*)(Display*)>("XDefaultRootWindow");
     auto query = Get<Status (*)(Display*, Window, Window*, Window*, Window**, unsigned*)>("XQueryTree");
-    auto fetch = Get<Status (*)(Display*, Window, char**)>("XFetchName");
     auto attributes = Get<Status (*)(Display*, Window, XWindowAttributes*)>("XGetWindowAttributes");
     auto release = Get<int (*)(void*)>("XFree");
     auto sync = Get<int (*)(Display*, Bool)>("XSync");
-    if (!Open() || !root || !query || !fetch || !attributes || !release || !sync)
-        return 0;
+    if (!Open() || !root || !query || !attributes || !release || !sync)
+        return;
     Display* display = static_cast<Display*>(mDisplay);
     sync(display, False);
     Window rootReturn = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    Window found = 0;
     if (!query(display, root(display), &rootReturn, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) {
+        return;
+    for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes info;
-        if (WindowTitle(children[i]) == title && attributes(display, children[i], &info) &&
-            info.map_state == IsViewable)
-            found = children[i];
+        if (attributes(display, children[i], &info) && info.map_state == IsViewable)
+            visit(children[i], WindowTitle(children[i]));
     }
     if (children != nullptr)
         release(children);
-    return found;
 }
 
 std::string XDisplay::WindowTitle(unsigned long window) const

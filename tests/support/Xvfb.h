@@ -94,6 +94,8 @@ public:
     bool Open() const { return mDisplay != nullptr; }
     // The viewable top-level window with this title; 0 if none.
     unsigned long FindWindow(const std::string& title) const;
+    // The titles of the viewable top-level windows, for a report of what the screen holds.
+    std::vector<std::string> ShownWindowTitles() const;
     // The screen position of a window's top-left corner, after the server
     // has handled every request so far.
     bool ScreenPosition(unsigned long window, int* left, int* top) const;
@@ -127,6 +129,7 @@ private:
     template <class F>
     F GetTest(const char* name) const;
     std::string WindowTitle(unsigned long window) const;
+    void ForEachShownWindow(const std::function<void(unsigned long, const std::string&)>& visit) const;
 
     void* mLibrary = nullptr;
     void* mTestLibrary = nullptr;
