@@ -15,10 +15,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 namespace Kova::Test {
+
+namespace {
+
+void WriteSettingBytes(const std::string& name, DWORD type, const void* bytes, DWORD size)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Quorin\\BriskoVelmar", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, name.c_str(), 0, type, static_cast<const BYTE*>(bytes), size), ERROR_SUCCESS)
+        << name;
+    RegCloseKey(key);
+}
+
+} // namespace
+
+void WriteGameSetting(const std::string& name, int value)
+{
+    const auto word = static_cast<DWORD>(value);
+    WriteSettingBytes(name, REG_DWORD, &word, sizeof word);
+}
+
+void WriteGameSetting(const std::string& name, const std::string& value)
+{
+    WriteSettingBytes(name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+}
+
+void UseSoftwareDrawing()
+{
+    WriteGameSetting("Is3D", 0);
+}
 
 bool PlayNowShown(const Screenshot& shot, const ContentImage& playNow)
 {
@@ -35,6 +69,59 @@ bool MainMenuShown(const Screenshot& shot, const ContentImage& purpleButton)
     // The first of the three cells, above its label.
     return ScreenDriver::MatchImage(shot, purpleButton, Rect(0, 0, purpleButton.width, purpleButton.height / 12),
                                     quit.x, quit.y) >= 0.9;
+}
+
+bool ReachMainMenu(ScreenDriver& game, Screenshot& shot, const std::string& name, std::chrono::seconds limit)
+{
+    const ContentImage playNow = ScreenDriver::LoadContentImage("images/load/load_playnow.png");
+    const ContentImage quit = ScreenDriver::LoadContentImage("images/dialog/dlg_purplebutton.png");
+    EXPECT_TRUE(playNow.Valid() && quit.Valid());
+    const auto waitFor = [&](const std::function<bool()>& shown, const std::string& step) {
+        game.MovePointer(ScreenDriver::ClientWidth - 10, ScreenDriver::ClientHeight - 10);
+        const bool passed = ScreenDriver::WaitUntil([&] {
+            shot = game.Capture();
+            return shot.Valid() && shown();
+        }, limit);
+        game.KeepOnFailure(shot, name + "-" + step, passed);
+        EXPECT_TRUE(passed) << "no " << step << " within " << limit.count() << " s\n" << game.LogText();
+        return passed;
+    };
+    if (!playNow.Valid() || !quit.Valid() || !waitFor([&] { return PlayNowShown(shot, playNow); }, "loading"))
+        return false;
+    game.Click(LoadingScreen::PlayNowX + playNow.width / 2, LoadingScreen::PlayNowY + playNow.height / 4);
+    return waitFor([&] { return MainMenuShown(shot, quit); }, "menu");
+}
+
+namespace {
+
+// The link's colour (0, 0, 100), give or take its soft edges.
+bool LinkColour(std::uint32_t pixel)
+{
+    return ColoursNear(pixel, 0x000064, 30);
+}
+
+// Where the link may stand, either place, with its underline.
+constexpr int LinkAreaRight = FirstGreetingLinkX + 200;
+constexpr int LinkAreaBottom = GreetingLinkY + 25;
+
+} // namespace
+
+int GreetingLinkPixels(const Screenshot& shot)
+{
+    int count = 0;
+    for (int y = GreetingLinkY; y < LinkAreaBottom; ++y)
+        for (int x = GreetingLinkX; x < LinkAreaRight; ++x)
+            count += LinkColour(shot.Pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
+int GreetingLinkLeft(const Screenshot& shot)
+{
+    for (int x = GreetingLinkX; x < LinkAreaRight; ++x)
+        for (int y = GreetingLinkY; y < LinkAreaBottom; ++y)
+            if (LinkColour(shot.Pixel(x, y)))
+                return x;
+    return -1;
 }
 
 bool ButtonShown(const Screenshot& shot, const ContentImage& button, const Rect& place, bool pointedAt)
@@ -107,19 +194,6 @@ double PegsDrawn(const Screenshot& shot, const ContentImage& strip, const std::v
     return pegs.empty() ? 0.0 : static_cast<double>(drawn) / static_cast<double>(pegs.size());
 }
 
-// ---- Shared by the tests that play through menus and dialogs ----------------
-
-void UseSoftwareDrawing()
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Quorin\\BriskoVelmar", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD software = 0;
-    RegSetValueExA(key, "Is3D", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&software), sizeof software);
-    RegCloseKey(key);
-}
-
 void WriteProfile(const std::string& name, int furthestStage, int furthestLevel)
 {
     ProfileMgr profiles;
@@ -180,23 +254,12 @@ std::vector<Point> AimPoints(const std::vector<RefPtr<Ball>>& pegs)
     return points;
 }
 
-bool ChannelsNear(std::uint32_t screen, std::uint32_t picture, int tolerance)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int a = static_cast<int>((screen >> shift) & 0xFF);
-        const int b = static_cast<int>((picture >> shift) & 0xFF);
-        if (std::abs(a - b) > tolerance)
-            return false;
-    }
-    return true;
-}
-
 std::vector<Point> FindImagePart(const Screenshot& shot, const ContentImage& image, const Rect& source,
-                                   const Rect& area)
+                                 const Rect& area)
 {
-    // A few of the part's opaque pixels sift the places first.
+    // A few opaque pixels sift the places before the whole part is compared.
     std::vector<Point> probes;
-    for (int y = source.y + 2; y < source.y + source.height - 2 && probes.size() < 6; y += source.height / 5)
+    for (int y = source.y + 2; y < source.y + source.height - 2 && probes.size() < 6; y += std::max(1, source.height / 5))
         for (int x = source.x + 2; x < source.x + source.width - 2 && probes.size() < 6;
              x += std::max(1, source.width / 4))
             if ((image.Pixel(x, y) >> 24) == 0xFF)
@@ -204,13 +267,10 @@ std::vector<Point> FindImagePart(const Screenshot& shot, const ContentImage& ima
     std::vector<Point> found;
     for (int y = area.y; y < area.y + area.height; ++y) {
         for (int x = area.x; x < area.x + area.width; ++x) {
-            bool candidate = true;
-            for (const Point& probe : probes)
-                if (!ChannelsNear(shot.Pixel(x + probe.x, y + probe.y),
-                                  image.Pixel(source.x + probe.x, source.y + probe.y), 24)) {
-                    candidate = false;
-                    break;
-                }
+            const bool candidate = std::all_of(probes.begin(), probes.end(), [&](const Point& probe) {
+                return ColoursNear(shot.Pixel(x + probe.x, y + probe.y),
+                                 image.Pixel(source.x + probe.x, source.y + probe.y), 24);
+            });
             if (candidate && ScreenDriver::MatchImage(shot, image, source, x, y, 24, 0) >= 0.9)
                 found.emplace_back(x, y);
         }
@@ -229,36 +289,98 @@ Rect DialogBoxOnScreen::StandardButton(int index, int buttonHeight) const
     return Rect(left + DialogBoxInset + index * (buttonWidth + ButtonGap), y, buttonWidth, buttonHeight);
 }
 
-std::vector<DialogBoxOnScreen> FindDialogBoxes(const Screenshot& shot, const ContentImage& box)
+namespace {
+
+// A box's corners of one row (its top or its bottom) in pairs: the left one, and the width to the right one.
+struct CornerPair {
+    Point left;
+    int width = 0;
+};
+
+std::vector<CornerPair> FindCornerPairs(const Screenshot& shot, const ContentImage& box, bool top)
 {
+    // The box's nine parts are a third of its picture each way.
     const int cw = box.width / 3;
     const int ch = box.height / 3;
-    const Rect bottomLeft(0, box.height - ch, cw, ch);
-    const Rect bottomRight(box.width - cw, box.height - ch, cw, ch);
-    std::vector<DialogBoxOnScreen> boxes;
-    for (const Point& left : FindImagePart(shot, box, bottomLeft, Rect(0, 0, shot.width - cw, shot.height - ch))) {
-        const std::vector<Point> rights =
-            FindImagePart(shot, box, bottomRight, Rect(left.x + cw, left.y, shot.width - cw - left.x - cw, 1));
+    const int row = top ? 0 : box.height - ch;
+    std::vector<CornerPair> pairs;
+    for (const Point& left :
+         FindImagePart(shot, box, Rect(0, row, cw, ch), Rect(0, 0, shot.width - cw, shot.height - ch))) {
+        const std::vector<Point> rights = FindImagePart(shot, box, Rect(box.width - cw, row, cw, ch),
+                                                        Rect(left.x + cw, left.y, shot.width - cw - left.x - cw, 1));
         if (!rights.empty())
-            boxes.push_back({left.x, left.y + ch, rights.front().x + cw - left.x});
+            pairs.push_back({left, rights.front().x + cw - left.x});
     }
+    return pairs;
+}
+
+} // namespace
+
+std::vector<DialogBoxOnScreen> FindDialogBoxes(const Screenshot& shot, const ContentImage& box)
+{
+    std::vector<DialogBoxOnScreen> boxes;
+    for (const CornerPair& pair : FindCornerPairs(shot, box, false))
+        boxes.push_back({pair.left.x, pair.left.y + box.height / 3, pair.width});
     return boxes;
+}
+
+std::optional<DialogBoxOnScreen> FindDialogBoxOfWidth(const Screenshot& shot, const ContentImage& box, int width)
+{
+    for (const DialogBoxOnScreen& found : FindDialogBoxes(shot, box))
+        if (width >= 0 ? found.width == width : found.width != -width)
+            return found;
+    return std::nullopt;
 }
 
 std::vector<DialogBoxTop> FindDialogBoxTops(const Screenshot& shot, const ContentImage& box)
 {
-    const int cw = box.width / 3;
-    const int ch = box.height / 3;
-    const Rect topLeft(0, 0, cw, ch);
-    const Rect topRight(box.width - cw, 0, cw, ch);
     std::vector<DialogBoxTop> boxes;
-    for (const Point& left : FindImagePart(shot, box, topLeft, Rect(0, 0, shot.width - cw, shot.height - ch))) {
-        const std::vector<Point> rights =
-            FindImagePart(shot, box, topRight, Rect(left.x + cw, left.y, shot.width - cw - left.x - cw, 1));
-        if (!rights.empty())
-            boxes.push_back({left.x, left.y, rights.front().x + cw - left.x});
-    }
+    for (const CornerPair& pair : FindCornerPairs(shot, box, true))
+        boxes.push_back({pair.left.x, pair.left.y, pair.width});
     return boxes;
+}
+
+ScreenSteps::ScreenSteps(ScreenDriver& game, std::string name, std::chrono::seconds limit)
+    : mGame(game), mName(std::move(name)), mLimit(limit)
+{
+}
+
+bool ScreenSteps::WaitFor(const std::function<bool()>& shown, const std::string& step)
+{
+    const bool passed = ScreenDriver::WaitUntil([&] {
+        shot = mGame.Capture();
+        return shot.Valid() && shown();
+    }, mLimit);
+    mGame.KeepOnFailure(shot, mName + "-" + step, passed);
+    EXPECT_TRUE(passed) << step << "\n" << mGame.LogText();
+    // Where a slow machine spends its time.
+    std::printf("%s: %.1f s after the start\n", step.c_str(), mGame.SecondsSinceStart());
+    return passed;
+}
+
+std::optional<DialogBoxOnScreen> ScreenSteps::Settle(const ContentImage& box,
+                                                     const std::function<bool(const DialogBoxOnScreen&)>& pick,
+                                                     const std::string& step)
+{
+    mGame.MovePointer(ScreenDriver::ClientWidth - 10, ScreenDriver::ClientHeight - 10);
+    std::optional<DialogBoxOnScreen> last;
+    std::optional<DialogBoxOnScreen> now;
+    WaitFor([&] {
+        last = now;
+        now.reset();
+        for (const DialogBoxOnScreen& found : FindDialogBoxes(shot, box))
+            if (pick(found))
+                now = found;
+        return now && last && now->bottom == last->bottom && now->left == last->left && now->width == last->width;
+    }, step);
+    return now;
+}
+
+std::optional<DialogBoxOnScreen> ScreenSteps::Settle(const ContentImage& box, int width, const std::string& step)
+{
+    return Settle(box, [width](const DialogBoxOnScreen& found) {
+        return width >= 0 ? found.width == width : found.width != -width;
+    }, step);
 }
 
 std::optional<DialogBoxTop> DialogOfWidth(const Screenshot& shot, const ContentImage& box, int width)
@@ -293,50 +415,30 @@ bool ClickStageTipOk(const ScreenDriver& game, const Screenshot& shot)
 }
 
 GameSession::GameSession(const std::string& name, std::chrono::seconds stepLimit)
-    : mGame(name), mName(name), mStepLimit(stepLimit)
+    : mGame(name), mName(name), mSteps(mGame, name, stepLimit)
 {
-}
-
-bool GameSession::WaitFor(const std::function<bool()>& done, const std::string& step)
-{
-    const bool passed = ScreenDriver::WaitUntil([&] {
-        mShot = mGame.Capture();
-        return mShot.Valid() && done();
-    }, mStepLimit);
-    mGame.KeepOnFailure(mShot, mName + "-" + step, passed);
-    EXPECT_TRUE(passed) << step << "\n" << mGame.LogText();
-    return passed;
 }
 
 std::optional<DialogBoxTop> GameSession::Settle(const ContentImage& box, int width, int top, const std::string& step)
 {
-    mGame.MovePointer(790, 590);
+    mGame.MovePointer(ScreenDriver::ClientWidth - 10, ScreenDriver::ClientHeight - 10);
     std::optional<DialogBoxTop> last;
     std::optional<DialogBoxTop> now;
     WaitFor([&] {
         last = now;
-        now = DialogOfWidth(mShot, box, width);
+        now = DialogOfWidth(Shot(), box, width);
         return now && last && now->top == last->top && now->left == last->left && now->width == last->width &&
                (top < 0 || now->top == top);
     }, step);
     if (!now)
-        for (const DialogBoxTop& shown : FindDialogBoxTops(mShot, box))
+        for (const DialogBoxTop& shown : FindDialogBoxTops(Shot(), box))
             ADD_FAILURE() << "a box at " << shown.left << ", " << shown.top << ", " << shown.width << " wide";
     return now;
 }
 
 bool GameSession::ReachMainMenu()
 {
-    const ContentImage playNow = ScreenDriver::LoadContentImage("images/load/load_playnow.png");
-    const ContentImage purple = ScreenDriver::LoadContentImage("images/dialog/dlg_purplebutton.png");
-    if (!playNow.Valid() || !purple.Valid() || !mGame.Start())
-        return false;
-    mGame.MovePointer(790, 590);
-    if (!WaitFor([&] { return PlayNowShown(mShot, playNow); }, "loading"))
-        return false;
-    mGame.Click(LoadingScreen::PlayNowX + playNow.width / 2, LoadingScreen::PlayNowY + playNow.height / 4);
-    mGame.MovePointer(790, 590);
-    return WaitFor([&] { return MainMenuShown(mShot, purple); }, "menu");
+    return mGame.Start() && Kova::Test::ReachMainMenu(mGame, mSteps.shot, mName, mSteps.Limit());
 }
 
 void GameSession::ClickMode(int id, const std::string& picture)

@@ -1,7 +1,9 @@
 #pragma once
 // What the game shows on the virtual display, for the tests that drive the
-// program: the loading screen's "Play Now", a main-menu button, the pegs of a
-// level (read with the game's own readers) and how many of them the screen shows.
+// program: the settings it starts with, the loading screen's "Play Now", a
+// main-menu button, the greeting's link, the pegs of a level (read with the
+// game's own readers) and how many of them the screen shows, and the skinned
+// dialog boxes.
 
 #include "framework/core/Rect.h"
 #include "framework/core/RefCount.h"
@@ -9,7 +11,6 @@
 #include "tests/support/ScreenDriver.h"
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,12 @@ class Ball;
 }
 
 namespace Kova::Test {
+
+// Settings of the program's own, written before it starts as an earlier run would have left them.
+void WriteGameSetting(const std::string& name, int value);
+void WriteGameSetting(const std::string& name, const std::string& value);
+// "Is3D" off: drawn in software, so that the screen holds the content's pixels exactly.
+void UseSoftwareDrawing();
 
 // Whether the loading screen shows its "Play Now" button (either cel).
 bool PlayNowShown(const Screenshot& shot, const ContentImage& playNow);
@@ -33,6 +40,19 @@ bool PlayThroughStageTipAndCharacterChoice(ScreenDriver& game, Screenshot& shot,
 // Whether the main menu is up: the top edge of its "Quit" button ("images/dialog/dlg_purplebutton.png"),
 // which the label leaves clear.
 bool MainMenuShown(const Screenshot& shot, const ContentImage& purpleButton);
+// From the start of the program to the main menu: waits for the loading screen's "Play Now", clicks it and
+// waits for the menu, the pointer out of the way; on a step that did not come the screen is kept as
+// "<name>-loading" or "<name>-menu" and the step fails the test. `shot` holds the last capture.
+bool ReachMainMenu(ScreenDriver& game, Screenshot& shot, const std::string& name,
+                   std::chrono::seconds limit = std::chrono::seconds(240));
+// The greeting's link, "If this is not you, click here." in (0, 0, 100): the pixels of its colour in the
+// area where it may stand, and the left edge of the first of them (-1 when none). It stands at (185, 115)
+// for a player who has not begun the adventure, else at (145, 115).
+int GreetingLinkPixels(const Screenshot& shot);
+int GreetingLinkLeft(const Screenshot& shot);
+constexpr int GreetingLinkX = 145;
+constexpr int FirstGreetingLinkX = 185;
+constexpr int GreetingLinkY = 115;
 // The share of a menu hot spot's picture (its upper cel, drawn only while it is pointed at) that the
 // screen shows with the picture's corner at the point.
 double HotSpotShown(const Screenshot& shot, const ContentImage& hotSpot, const Point& at);
@@ -46,8 +66,6 @@ double PegsDrawn(const Screenshot& shot, const ContentImage& strip, const std::v
 
 // ---- Shared by the tests that play through menus and dialogs ----------------
 
-// Draws in software from the first start, so that the screen holds the content's pixels exactly.
-void UseSoftwareDrawing();
 // A profile, written by the game's own profile code, at and through the adventure's stage and level
 // (counted from 0), past its story and notices; it becomes the profile list's only one.
 void WriteProfile(const std::string& name, int furthestStage, int furthestLevel);
@@ -61,8 +79,6 @@ bool DialogButtonAt(const Screenshot& shot, const ContentImage& button, int x, i
 // pivot through it, at the column's edge.
 std::vector<Point> AimPoints(const std::vector<RefPtr<Ball>>& pegs);
 
-// Whether each colour channel of the two 0xRRGGBB pixels lies within the tolerance.
-bool ChannelsNear(std::uint32_t screen, std::uint32_t picture, int tolerance);
 // Where the screen shows the source part of the picture within the area (corners).
 std::vector<Point> FindImagePart(const Screenshot& shot, const ContentImage& image, const Rect& source,
                                  const Rect& area);
@@ -83,6 +99,8 @@ struct DialogBoxOnScreen {
     Rect StandardButton(int index, int buttonHeight = ButtonHeight) const;
 };
 std::vector<DialogBoxOnScreen> FindDialogBoxes(const Screenshot& shot, const ContentImage& box);
+// The first box of the width, or of any width but `-width` when it is negative.
+std::optional<DialogBoxOnScreen> FindDialogBoxOfWidth(const Screenshot& shot, const ContentImage& box, int width);
 
 // A skinned dialog box found by its top corners instead, for boxes whose bottom may lie below the window.
 struct DialogBoxTop {
@@ -91,6 +109,33 @@ struct DialogBoxTop {
     int width = 0;
 };
 std::vector<DialogBoxTop> FindDialogBoxTops(const Screenshot& shot, const ContentImage& box);
+
+// The steps of one program run: each captures the screen until its state shows; one that does not in time
+// keeps the screen as "<name>-<step>" and fails the test with the program's output.
+class ScreenSteps {
+public:
+    ScreenSteps(ScreenDriver& game, std::string name, std::chrono::seconds limit = std::chrono::seconds(180));
+
+    bool WaitFor(const std::function<bool()>& shown, const std::string& step);
+    // A skinned box that `pick` chooses (the last of them), once it has come to rest: two captures alike. The
+    // pointer is moved out of its way first.
+    std::optional<DialogBoxOnScreen> Settle(const ContentImage& box,
+                                            const std::function<bool(const DialogBoxOnScreen&)>& pick,
+                                            const std::string& step);
+    // A box of the width (of any width but `-width` when it is negative), once it has come to rest.
+    std::optional<DialogBoxOnScreen> Settle(const ContentImage& box, int width, const std::string& step);
+
+    std::chrono::seconds Limit() const { return mLimit; }
+
+    // The last capture.
+    Screenshot shot;
+
+private:
+    ScreenDriver& mGame;
+    std::string mName;
+    std::chrono::seconds mLimit;
+};
+
 // A box of the width, give or take the corners' soft edges (any box for -1).
 std::optional<DialogBoxTop> DialogOfWidth(const Screenshot& shot, const ContentImage& box, int width);
 // The footer button's row of a box whose bottom the screen shows.
@@ -100,20 +145,19 @@ std::optional<Rect> FooterOf(const Screenshot& shot, const ContentImage& box, co
 // it whole; false when it does not.
 bool ClickStageTipOk(const ScreenDriver& game, const Screenshot& shot);
 
-// One run of the program: waits for what the screen shows (each step within the limit), keeping
-// the screenshot of a step that did not pass.
+// One run of the program with its steps (see ScreenSteps), for the tests that play through a mode.
 class GameSession {
 public:
     explicit GameSession(const std::string& name, std::chrono::seconds stepLimit = std::chrono::seconds(180));
 
     ScreenDriver& Game() { return mGame; }
-    const Screenshot& Shot() const { return mShot; }
+    const Screenshot& Shot() const { return mSteps.shot; }
 
-    bool WaitFor(const std::function<bool()>& done, const std::string& step);
+    bool WaitFor(const std::function<bool()>& done, const std::string& step) { return mSteps.WaitFor(done, step); }
     // A dialog of the width once it has come to rest at its top (two captures alike; -1: any width
     // or top), the pointer out of its way.
     std::optional<DialogBoxTop> Settle(const ContentImage& box, int width, int top, const std::string& step);
-    // From the loading screen's "Play Now" to the main menu.
+    // Starts the program and goes from the loading screen's "Play Now" to the main menu.
     bool ReachMainMenu();
     // A left click on a mode's hot spot of the main menu.
     void ClickMode(int id, const std::string& picture);
@@ -122,8 +166,7 @@ public:
 private:
     ScreenDriver mGame;
     std::string mName;
-    std::chrono::seconds mStepLimit;
-    Screenshot mShot;
+    ScreenSteps mSteps;
 };
 
 } // namespace Kova::Test

@@ -8,7 +8,6 @@
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
 #include "game/screens/LoadingScreen.h"
-#include "platform/Registry.h"
 #include "tests/support/GameOnScreen.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/Programs.h"
@@ -29,17 +28,6 @@ namespace {
 
 constexpr int WindowWidth = ScreenDriver::ClientWidth;
 constexpr int WindowHeight = ScreenDriver::ClientHeight;
-
-void DrawInSoftware()
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Quorin\\BriskoVelmar", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD off = 0;
-    RegSetValueExA(key, "Is3D", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
-    RegCloseKey(key);
-}
 
 struct Pictures {
     ContentImage playNow = ScreenDriver::LoadContentImage("images/load/load_playnow.png");
@@ -119,7 +107,7 @@ std::optional<Point> FindNoteButton(const Screenshot& shot, const Pictures& pict
 void MakeTheFirstProfileThenComeBack()
 {
     ScreenDriver game("certificate");
-    DrawInSoftware();
+    UseSoftwareDrawing();
     const Pictures pictures;
     ASSERT_TRUE(pictures.Valid());
     ASSERT_TRUE(game.Start());

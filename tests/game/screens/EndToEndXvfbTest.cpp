@@ -15,7 +15,6 @@
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
 #include "game/screens/LevelScreen.h"
-#include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
 #include "tests/support/GameOnScreen.h"
 #include "tests/support/Programs.h"
@@ -150,32 +149,17 @@ void PlayALevelToTheEnd()
     const std::vector<Point> aims = AimPoints(pegs);
     ASSERT_GT(pegs.size(), 10u);
     ASSERT_FALSE(aims.empty());
-    const ContentImage playNow = ScreenDriver::LoadContentImage("images/load/load_playnow.png");
-    const ContentImage quit = ScreenDriver::LoadContentImage("images/dialog/dlg_purplebutton.png");
     const ContentImage solo = ScreenDriver::LoadContentImage("images/mainmenu/mm_solo.png");
     const ContentImage frame = ScreenDriver::LoadContentImage("images/levelselect/ls_levelscreen.png");
     const ContentImage play = ScreenDriver::LoadContentImage("images/dialog/dlg_playbutton1.png");
     const ContentImage strip = ScreenDriver::LoadContentImage("images/game/ballpeg.png");
     const ContentImage button = ScreenDriver::LoadContentImage("images/dialog/dlg_button3.png");
-    ASSERT_TRUE(playNow.Valid() && quit.Valid() && solo.Valid() && frame.Valid() && play.Valid() && strip.Valid() &&
+    ASSERT_TRUE(solo.Valid() && frame.Valid() && play.Valid() && strip.Valid() &&
                 button.Valid());
 
     ASSERT_TRUE(game.Start());
-    game.MovePointer(790, 590);
     Screenshot shot;
-    const bool loaded = ScreenDriver::WaitUntil([&] {
-        shot = game.Capture();
-        return shot.Valid() && PlayNowShown(shot, playNow);
-    }, std::chrono::seconds(120));
-    game.KeepOnFailure(shot, "e2e-loading", loaded);
-    ASSERT_TRUE(loaded) << game.LogText();
-    game.Click(LoadingScreen::PlayNowX + playNow.width / 2, LoadingScreen::PlayNowY + playNow.height / 4);
-    const bool menu = ScreenDriver::WaitUntil([&] {
-        shot = game.Capture();
-        return MainMenuShown(shot, quit);
-    }, std::chrono::seconds(60));
-    game.KeepOnFailure(shot, "e2e-menu", menu);
-    ASSERT_TRUE(menu) << game.LogText();
+    ASSERT_TRUE(ReachMainMenu(game, shot, "e2e"));
 
     // Quick Play (left click) opens the level screen.
     const Point quickPlay = MainMenu::ButtonPosition(MainMenu::QuickPlayId);

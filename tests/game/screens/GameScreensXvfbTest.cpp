@@ -36,15 +36,6 @@ namespace {
 
 constexpr const char* SettingsKey = "SOFTWARE\\Quorin\\BriskoVelmar";
 
-void WriteSetting(const std::string& name, DWORD type, const void* bytes, DWORD size)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, name.c_str(), 0, type, static_cast<const BYTE*>(bytes), size);
-    RegCloseKey(key);
-}
-
 std::string ReadStringSetting(const std::string& name)
 {
     HKEY key = nullptr;
@@ -106,8 +97,7 @@ void PlayFromTheLoadingScreenToABoard()
 {
     ScreenDriver game("play");
     // Software drawing, and the player files the game's own code writes.
-    const DWORD software = 0;
-    WriteSetting("Is3D", REG_DWORD, &software, 4);
+    UseSoftwareDrawing();
     SetAppDataFolder(game.UserDataFolder());
     {
         ProfileMgr profiles;

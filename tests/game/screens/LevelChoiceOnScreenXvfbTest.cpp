@@ -9,7 +9,6 @@
 // dialogs are told apart by their widths.
 
 #include "game/screens/LevelScreen.h"
-#include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
 #include "tests/support/GameOnScreen.h"
 #include "tests/support/Programs.h"
@@ -34,7 +33,7 @@ int PixelsOfColour(const Screenshot& shot, const Rect& area, std::uint32_t colou
     int count = 0;
     for (int y = area.y; y < area.y + area.height; ++y)
         for (int x = area.x; x < area.x + area.width; ++x)
-            count += ChannelsNear(shot.Pixel(x, y), colour, 30) ? 1 : 0;
+            count += ColoursNear(shot.Pixel(x, y), colour, 30) ? 1 : 0;
     return count;
 }
 

@@ -4,7 +4,7 @@
 // images).
 
 #include "game/screens/LoadingScreen.h"
-#include "platform/Registry.h"
+#include "tests/support/GameOnScreen.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScreenDriver.h"
 #include "tests/support/Xvfb.h"
@@ -15,17 +15,6 @@
 
 namespace Kova::Test {
 namespace {
-
-void SwitchOff3D()
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Quorin\\BriskoVelmar", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD off = 0;
-    RegSetValueExA(key, "Is3D", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
-    RegCloseKey(key);
-}
 
 // Under ThreadSanitizer the program runs many times slower and its fixed-step
 // loop catches up several updates a frame, so the logo's few seconds can pass
@@ -53,7 +42,7 @@ void ShowsTheMakerLogoThenTheScene(const std::string& name, bool software)
 {
     ScreenDriver game(name);
     if (software)
-        SwitchOff3D();
+        UseSoftwareDrawing();
     const ContentImage maker = ScreenDriver::LoadContentImage("images/load/load_quorin.png");
     const ContentImage lights = ScreenDriver::LoadContentImage("images/load/load_lights.png");
     ASSERT_TRUE(maker.Valid() && lights.Valid());

@@ -15,9 +15,7 @@
 #include "game/players/GameMode.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
-#include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
-#include "platform/Registry.h"
 #include "tests/support/GameOnScreen.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScreenDriver.h"
@@ -34,21 +32,6 @@
 
 namespace Kova::Test {
 namespace {
-
-constexpr const char* MenuSettingsKey = "SOFTWARE\\Quorin\\BriskoVelmar";
-// The skinned box's nine parts are a third of its picture each way; its content and buttons sit inside these.
-constexpr int ContentInset = 35;
-constexpr int ContentBottom = 26;
-
-void DrawInSoftware()
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, MenuSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD software = 0;
-    RegSetValueExA(key, "Is3D", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&software), 4);
-    RegCloseKey(key);
-}
 
 // The head of a saved game that names the level, followed by a body no board can read.
 void WriteBrokenSave(const std::string& path, const std::string& level)
@@ -73,94 +56,10 @@ void WriteBrokenSave(const std::string& path, const std::string& level)
     ASSERT_TRUE(file.good()) << path;
 }
 
-bool NearColour(std::uint32_t screen, std::uint32_t picture, int tolerance)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int a = static_cast<int>((screen >> shift) & 0xFF);
-        const int b = static_cast<int>((picture >> shift) & 0xFF);
-        if (std::abs(a - b) > tolerance)
-            return false;
-    }
-    return true;
-}
-
-// Where the screen shows the source part of the picture, searched over the
-// area (corners); a few of its opaque pixels sift the places first.
-std::vector<Point> FindPart(const Screenshot& shot, const ContentImage& image, const Rect& source, const Rect& area)
-{
-    std::vector<Point> probes;
-    for (int y = source.y + 2; y < source.y + source.height - 2 && probes.size() < 6; y += source.height / 5)
-        for (int x = source.x + 2; x < source.x + source.width - 2 && probes.size() < 6; x += source.width / 4)
-            if ((image.Pixel(x, y) >> 24) == 0xFF)
-                probes.emplace_back(x - source.x, y - source.y);
-    std::vector<Point> found;
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            bool candidate = true;
-            for (const Point& probe : probes)
-                if (!NearColour(shot.Pixel(x + probe.x, y + probe.y), image.Pixel(source.x + probe.x, source.y + probe.y),
-                          24)) {
-                    candidate = false;
-                    break;
-                }
-            if (candidate && ScreenDriver::MatchImage(shot, image, source, x, y, 24, 0) >= 0.9)
-                found.emplace_back(x, y);
-        }
-    }
-    return found;
-}
-
-// A skinned dialog box on the screen: its left edge, its bottom and its width.
-struct BoxOnScreen {
-    int left = 0;
-    int bottom = 0;
-    int width = 0;
-
-    Rect Footer() const
-    {
-        return Rect(left + ContentInset, bottom - ContentBottom - 40, width - 2 * ContentInset, 40);
-    }
-};
-
-std::vector<BoxOnScreen> FindBoxes(const Screenshot& shot, const ContentImage& box)
-{
-    const int cw = box.width / 3;
-    const int ch = box.height / 3;
-    const Rect bottomLeft(0, box.height - ch, cw, ch);
-    const Rect bottomRight(box.width - cw, box.height - ch, cw, ch);
-    std::vector<BoxOnScreen> boxes;
-    for (const Point& left : FindPart(shot, box, bottomLeft, Rect(0, 0, shot.width - cw, shot.height - ch))) {
-        const std::vector<Point> rights =
-            FindPart(shot, box, bottomRight, Rect(left.x + cw, left.y, shot.width - cw - left.x - cw, 1));
-        if (!rights.empty())
-            boxes.push_back({left.x, left.y + ch, rights.front().x + cw - left.x});
-    }
-    return boxes;
-}
-
-// A box of the width, or any box other than one of the negated width (-375: not the continue question).
-std::optional<BoxOnScreen> BoxOfWidth(const Screenshot& shot, const ContentImage& box, int width)
-{
-    for (const BoxOnScreen& found : FindBoxes(shot, box))
-        if (width >= 0 ? found.width == width : found.width != -width)
-            return found;
-    return std::nullopt;
-}
-
-// The share of the link's area that shows its colour (0, 0, 100).
-int LinkPixels(const Screenshot& shot)
-{
-    int count = 0;
-    for (int y = 115; y < 140; ++y)
-        for (int x = 145; x < 345; ++x)
-            count += NearColour(shot.Pixel(x, y), 0x000064, 30) ? 1 : 0;
-    return count;
-}
-
 void DriveTheMainMenu()
 {
     ScreenDriver game("menu");
-    DrawInSoftware();
+    UseSoftwareDrawing();
     SetAppDataFolder(game.UserDataFolder());
 
     // A player at the first level of the first stage who has finished the
@@ -191,7 +90,6 @@ void DriveTheMainMenu()
         WriteBrokenSave(profile->GetSaveGamePath(GameModeAdventure), firstLevel);
     }
 
-    const ContentImage playNow = ScreenDriver::LoadContentImage("images/load/load_playnow.png");
     const ContentImage purple = ScreenDriver::LoadContentImage("images/dialog/dlg_purplebutton.png");
     const ContentImage brown = ScreenDriver::LoadContentImage("images/dialog/dlg_brownbutton1.png");
     const ContentImage box = ScreenDriver::LoadContentImage("images/dialog/dlg_dialogbox.png");
@@ -205,40 +103,22 @@ void DriveTheMainMenu()
         {MainMenu::DuelId, ScreenDriver::LoadContentImage("images/mainmenu/mm_duel.png")},
         {MainMenu::ChallengeId, ScreenDriver::LoadContentImage("images/mainmenu/mm_challenge.png")},
     };
-    ASSERT_TRUE(playNow.Valid() && purple.Valid() && brown.Valid() && box.Valid());
+    ASSERT_TRUE(purple.Valid() && brown.Valid() && box.Valid());
     for (const HotSpot& spot : hotSpots)
         ASSERT_TRUE(spot.image.Valid()) << spot.id;
 
     ASSERT_TRUE(game.Start());
     game.MovePointer(790, 590);
-    Screenshot shot;
-    const auto waitFor = [&](const std::function<bool()>& done, const std::string& step) {
-        const bool passed = ScreenDriver::WaitUntil([&] {
-            shot = game.Capture();
-            return shot.Valid() && done();
-        }, std::chrono::seconds(180));
-        game.KeepOnFailure(shot, "menu-" + step, passed);
-        EXPECT_TRUE(passed) << step << "\n" << game.LogText();
-        return passed;
-    };
-    // A dialog of the width once it has come to rest (two captures alike), the pointer out of its way.
-    const auto settle = [&](int width, const std::string& step) {
-        game.MovePointer(790, 590);
-        std::optional<BoxOnScreen> last;
-        std::optional<BoxOnScreen> now;
-        waitFor([&] {
-            last = now;
-            now = BoxOfWidth(shot, box, width);
-            return now && last && now->bottom == last->bottom && now->left == last->left;
-        }, step);
-        return now;
-    };
-    ASSERT_TRUE(waitFor([&] { return PlayNowShown(shot, playNow); }, "loading"));
-    game.Click(LoadingScreen::PlayNowX + playNow.width / 2, LoadingScreen::PlayNowY + playNow.height / 4);
-    game.MovePointer(790, 590);
+    ScreenSteps steps(game, "menu");
+    Screenshot& shot = steps.shot;
+    ASSERT_TRUE(ReachMainMenu(game, shot, "menu"));
 
-    // The small buttons at their places (their top edges, which the labels leave clear), the greeting's link.
-    ASSERT_TRUE(waitFor([&] { return MainMenuShown(shot, purple) && LinkPixels(shot) > 40; }, "greeting"));
+    // The small buttons at their places (their top edges, which the labels leave clear), the greeting's link
+    // at its place for a player who has begun the adventure.
+    ASSERT_TRUE(steps.WaitFor([&] { return GreetingLinkPixels(shot) > 40; }, "greeting"));
+    const int linkLeft = GreetingLinkLeft(shot);
+    EXPECT_GE(linkLeft, GreetingLinkX);
+    EXPECT_LE(linkLeft, GreetingLinkX + 4);
     for (const int id : {MainMenu::ReplaysId, MainMenu::OptionsId, MainMenu::StatsId}) {
         const Point at = MainMenu::ButtonPosition(id);
         // Right of where "Quit" overlaps "Stats".
@@ -254,10 +134,10 @@ void DriveTheMainMenu()
     for (const HotSpot& spot : hotSpots) {
         const Point at = MainMenu::ButtonPosition(spot.id);
         game.MovePointer(at.x + spot.image.width / 2, at.y + spot.image.height / 4);
-        waitFor([&] { return HotSpotShown(shot, spot.image, at) >= 0.9; }, "hot-spot-" + std::to_string(spot.id));
+        steps.WaitFor([&] { return HotSpotShown(shot, spot.image, at) >= 0.9; }, "hot-spot-" + std::to_string(spot.id));
     }
     game.MovePointer(790, 590);
-    waitFor([&] { return HotSpotShown(shot, hotSpots[3].image, MainMenu::ButtonPosition(MainMenu::ChallengeId)) < 0.5; },
+    steps.WaitFor([&] { return HotSpotShown(shot, hotSpots[3].image, MainMenu::ButtonPosition(MainMenu::ChallengeId)) < 0.5; },
             "hot-spot-left");
 
     // "Quit?" rises from below to (235, 280); "No" sends it away.
@@ -266,56 +146,54 @@ void DriveTheMainMenu()
     const int cw = box.width / 3;
     const Rect topLeft(0, 0, cw, box.height / 3);
     std::optional<int> firstTop;
-    ASSERT_TRUE(waitFor([&] {
-        const std::vector<Point> tops = FindPart(shot, box, topLeft, Rect(235, 0, 1, shot.height - cw));
+    ASSERT_TRUE(steps.WaitFor([&] {
+        const std::vector<Point> tops = FindImagePart(shot, box, topLeft, Rect(235, 0, 1, shot.height - cw));
         if (!tops.empty() && !firstTop)
             firstTop = tops.front().y;
         return !tops.empty() && tops.front().y == 280;
     }, "quit"));
     ASSERT_TRUE(firstTop.has_value());
     EXPECT_GE(*firstTop, 280) << "it came up from below";
-    std::optional<BoxOnScreen> question = BoxOfWidth(shot, box, 350);
+    std::optional<DialogBoxOnScreen> question = FindDialogBoxOfWidth(shot, box, 350);
     ASSERT_TRUE(question.has_value());
     EXPECT_EQ(question->left, 235);
-    const Rect no(question->left + ContentInset + (350 - 2 * ContentInset + 8) / 2, question->bottom - ContentBottom - 40,
-                  (350 - 2 * ContentInset - 8) / 2, 40);
-    game.ClickCentre(no);
-    ASSERT_TRUE(waitFor([&] { return FindBoxes(shot, box).empty(); }, "quit-gone"));
+    game.ClickCentre(question->StandardButton(1)); // "No"
+    ASSERT_TRUE(steps.WaitFor([&] { return FindDialogBoxes(shot, box).empty(); }, "quit-gone"));
 
     // Duel is locked for a player who has finished no stage: "Locked" (42), width 350.
     const Point duel = MainMenu::ButtonPosition(MainMenu::DuelId);
     game.Click(duel.x + hotSpots[2].image.width / 2, duel.y + hotSpots[2].image.height / 4);
-    const std::optional<BoxOnScreen> locked = settle(350, "locked");
+    const std::optional<DialogBoxOnScreen> locked = steps.Settle(box, 350, "locked");
     ASSERT_TRUE(locked.has_value());
-    game.ClickCentre(locked->Footer());
-    ASSERT_TRUE(waitFor([&] { return FindBoxes(shot, box).empty(); }, "locked-gone"));
+    game.ClickCentre(locked->StandardButton(-1));
+    ASSERT_TRUE(steps.WaitFor([&] { return FindDialogBoxes(shot, box).empty(); }, "locked-gone"));
 
     // Quick Play with a saved game asks "Continue Game?" (25, width 375); its body is broken:
     // "Save Game Error" (26, width 350) over the main menu.
     const Point quickPlay = MainMenu::ButtonPosition(MainMenu::QuickPlayId);
     game.Click(quickPlay.x + hotSpots[1].image.width / 2, quickPlay.y + hotSpots[1].image.height / 4);
-    std::optional<BoxOnScreen> settled = settle(375, "continue");
+    std::optional<DialogBoxOnScreen> settled = steps.Settle(box, 375, "continue");
     ASSERT_TRUE(settled.has_value());
-    const Rect footer = settled->Footer();
+    const Rect footer = settled->StandardButton(-1);
     const int choiceWidth = (footer.width - 8) / 2;
     game.ClickCentre(Rect(footer.x, footer.y - 40, choiceWidth, 40)); // "Continue"
     // Its header makes this note wider than the usual 350.
-    settled = settle(-375, "save-error");
+    settled = steps.Settle(box, -375, "save-error");
     ASSERT_TRUE(settled.has_value());
     EXPECT_TRUE(MainMenuShown(shot, purple)) << "over the main menu";
-    game.ClickCentre(settled->Footer());
-    ASSERT_TRUE(waitFor([&] { return FindBoxes(shot, box).empty(); }, "save-error-gone"));
+    game.ClickCentre(settled->StandardButton(-1));
+    ASSERT_TRUE(steps.WaitFor([&] { return FindDialogBoxes(shot, box).empty(); }, "save-error-gone"));
 
     // The adventure's question offers "New Game" to a player who finished it once:
     // "Restart Adventure?" (8, width 460).
     const Point adventure = MainMenu::ButtonPosition(MainMenu::AdventureId);
     game.Click(adventure.x + hotSpots[0].image.width / 2, adventure.y + hotSpots[0].image.height / 4);
-    settled = settle(375, "adventure-question");
+    settled = steps.Settle(box, 375, "adventure-question");
     ASSERT_TRUE(settled.has_value());
-    const Rect row = settled->Footer();
+    const Rect row = settled->StandardButton(-1);
     const int half = (row.width - 8) / 2;
     game.ClickCentre(Rect(row.x + half + 8, row.y - 40, half, 40)); // "New Game"
-    ASSERT_TRUE(waitFor([&] { return BoxOfWidth(shot, box, 460).has_value(); }, "restart-adventure"));
+    ASSERT_TRUE(steps.WaitFor([&] { return FindDialogBoxOfWidth(shot, box, 460).has_value(); }, "restart-adventure"));
 
     ASSERT_TRUE(game.Close());
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(120)), 0) << game.LogText();

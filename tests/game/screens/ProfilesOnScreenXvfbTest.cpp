@@ -12,9 +12,7 @@
 #include "game/physics/Ball.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
-#include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
-#include "platform/Registry.h"
 #include "tests/support/GameOnScreen.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedDataFolder.h"
@@ -24,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -49,19 +48,6 @@ constexpr int RosterButtonGap = 5;
 constexpr int AsideX = 790;
 constexpr int AsideY = 300;
 
-void WriteProfileSettings(const std::string& currentProfile)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Quorin\\BriskoVelmar", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD software = 0;
-    RegSetValueExA(key, "Is3D", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&software), sizeof software);
-    RegSetValueExA(key, "CurUser", 0, REG_SZ, reinterpret_cast<const BYTE*>(currentProfile.c_str()),
-                   static_cast<DWORD>(currentProfile.size() + 1));
-    RegCloseKey(key);
-}
-
 void WriteProfiles(const std::string& folder, const std::vector<std::string>& names)
 {
     ScopedDataFolder data(folder);
@@ -86,78 +72,37 @@ std::vector<std::string> ProfileNames(const std::string& folder)
     return names;
 }
 
-// The pixels in the greeting's link area that show its colour (0, 0, 100).
-int GreetingLinkPixels(const Screenshot& shot)
-{
-    int count = 0;
-    for (int y = 115; y < 140; ++y)
-        for (int x = 145; x < 345; ++x) {
-            const std::uint32_t pixel = shot.Pixel(x, y);
-            count += ((pixel >> 16) & 0xFF) < 30 && ((pixel >> 8) & 0xFF) < 30 &&
-                             std::abs(static_cast<int>(pixel & 0xFF) - 100) <= 30
-                         ? 1
-                         : 0;
-        }
-    return count;
-}
-
 struct ProfilePictures {
-    ContentImage playNow = ScreenDriver::LoadContentImage("images/load/load_playnow.png");
-    ContentImage purple = ScreenDriver::LoadContentImage("images/dialog/dlg_purplebutton.png");
     ContentImage box = ScreenDriver::LoadContentImage("images/dialog/dlg_dialogbox.png");
     ContentImage button = ScreenDriver::LoadContentImage("images/dialog/dlg_button3.png");
     ContentImage certificate = ScreenDriver::LoadContentImage("images/mainmenu/mm_certificate.png");
     ContentImage solo = ScreenDriver::LoadContentImage("images/mainmenu/mm_solo.png");
-    ContentImage play = ScreenDriver::LoadContentImage("images/dialog/dlg_playbutton1.png");
     ContentImage menu = ScreenDriver::LoadContentImage("images/dialog/dlg_menu.png");
     ContentImage replay = ScreenDriver::LoadContentImage("images/dialog/dlg_instantreplay.png");
     ContentImage cover = ScreenDriver::LoadContentImage("images/interface/int_buttoncover.png");
 
     bool Valid() const
     {
-        return playNow.Valid() && purple.Valid() && box.Valid() && button.Valid() && certificate.Valid() &&
-               solo.Valid() && play.Valid() && menu.Valid() && replay.Valid() && cover.Valid();
+        return box.Valid() && button.Valid() && certificate.Valid() &&
+               solo.Valid() && menu.Valid() && replay.Valid() && cover.Valid();
     }
     // The standard buttons' cel height.
     int ButtonHeight() const { return button.height / 3; }
 };
 
-// One program run with the steps' waits: every wait captures until the state
-// shows, keeps the screen when it did not and reports the step.
-class ProfilesRun {
+// One program run: its steps, and the boxes it looks for.
+class ProfilesRun : public ScreenSteps {
 public:
     ProfilesRun(ScreenDriver& game, const ProfilePictures& pictures, const std::string& name)
-        : mGame(game), mPictures(pictures), mName(name)
+        : ScreenSteps(game, name), mGame(game), mPictures(pictures), mName(name)
     {
     }
 
-    bool WaitFor(const std::function<bool()>& done, const std::string& step)
-    {
-        const bool passed = ScreenDriver::WaitUntil([&] {
-            shot = mGame.Capture();
-            return shot.Valid() && done();
-        }, std::chrono::seconds(180));
-        mGame.KeepOnFailure(shot, mName + "-" + step, passed);
-        EXPECT_TRUE(passed) << step << "\n" << mGame.LogText();
-        return passed;
-    }
-
-    // A box that the predicate picks, once it has come to rest (two captures alike).
+    // A box that the predicate picks, once it has come to rest.
     std::optional<DialogBoxOnScreen> Settle(const std::function<bool(const DialogBoxOnScreen&)>& pick,
                                            const std::string& step)
     {
-        mGame.MovePointer(AsideX, AsideY);
-        std::optional<DialogBoxOnScreen> last;
-        std::optional<DialogBoxOnScreen> now;
-        WaitFor([&] {
-            last = now;
-            now.reset();
-            for (const DialogBoxOnScreen& found : FindDialogBoxes(shot, mPictures.box))
-                if (pick(found))
-                    now = found;
-            return now && last && now->bottom == last->bottom && now->left == last->left;
-        }, step);
-        return now;
+        return ScreenSteps::Settle(mPictures.box, pick, step);
     }
 
     bool AnyBox(const std::function<bool(const DialogBoxOnScreen&)>& pick) const
@@ -171,17 +116,11 @@ public:
     // From the loading screen's "Play Now" to the main menu with the greeting's link.
     bool ReachTheMenu()
     {
-        mGame.MovePointer(AsideX, AsideY);
-        if (!WaitFor([&] { return PlayNowShown(shot, mPictures.playNow); }, "loading"))
+        if (!ReachMainMenu(mGame, shot, mName))
             return false;
-        mGame.Click(LoadingScreen::PlayNowX + mPictures.playNow.width / 2,
-                    LoadingScreen::PlayNowY + mPictures.playNow.height / 4);
         mGame.MovePointer(AsideX, AsideY);
-        return WaitFor([&] { return MainMenuShown(shot, mPictures.purple) && GreetingLinkPixels(shot) > 40; },
-                       "greeting");
+        return WaitFor([&] { return GreetingLinkPixels(shot) > 40; }, "greeting");
     }
-
-    Screenshot shot;
 
 private:
     ScreenDriver& mGame;
@@ -199,7 +138,8 @@ Rect Above(const Rect& button, int rows)
 void DriveTheRoster()
 {
     ScreenDriver game("profiles");
-    WriteProfileSettings("Alpha");
+    UseSoftwareDrawing();
+    WriteGameSetting("CurUser", "Alpha");
     const std::string folder = game.UserDataFolder();
     SetAppDataFolder(folder);
     WriteProfiles(folder, {"Alpha", "bravo"});
@@ -211,9 +151,12 @@ void DriveTheRoster()
     ProfilesRun run(game, pictures, "profiles");
     ASSERT_TRUE(run.ReachTheMenu());
 
-    // The greeting's link opens "WHO ARE YOU?" at its place.
-    // The link stands at (145, 115), further right on the first visit of a run.
-    game.Click(250, 127);
+    // A player who has not begun the adventure is welcomed on a wider first line, the link further right;
+    // it opens "WHO ARE YOU?" at its place.
+    const int linkLeft = GreetingLinkLeft(run.shot);
+    EXPECT_GE(linkLeft, FirstGreetingLinkX);
+    EXPECT_LE(linkLeft, FirstGreetingLinkX + 4);
+    game.Click(FirstGreetingLinkX + 60, GreetingLinkY + 12);
     const std::optional<DialogBoxOnScreen> roster = run.Settle(IsRoster, "roster");
     ASSERT_TRUE(roster.has_value());
     const Rect ok = roster->StandardButton(0, buttonHeight);
@@ -299,7 +242,8 @@ double CoverShown(const Screenshot& shot, const ContentImage& cover)
 void DriveTheBoardsHud()
 {
     ScreenDriver game("hud");
-    WriteProfileSettings("Alpha");
+    UseSoftwareDrawing();
+    WriteGameSetting("CurUser", "Alpha");
     const std::string folder = game.UserDataFolder();
     SetAppDataFolder(folder);
     WriteProfiles(folder, {"Alpha"});
@@ -313,19 +257,12 @@ void DriveTheBoardsHud()
     ProfilesRun run(game, pictures, "hud");
     ASSERT_TRUE(run.ReachTheMenu());
 
-    // A right click on Quick Play starts a level; "Ok" passes its stage tip until the character choice's
-    // "Play Now!" stands in its place.
+    // A right click on Quick Play starts a level, through its stage tip and the character choice.
     const Point quickPlay = MainMenu::ButtonPosition(MainMenu::QuickPlayId);
     game.Click(quickPlay.x + pictures.solo.width / 2, quickPlay.y + pictures.solo.height / 4, 3);
-    const Rect playNowButton(200 + 217, 60 + 520 - 61, pictures.play.width, pictures.play.height / 2);
-    ASSERT_TRUE(run.WaitFor([&] {
-        if (ButtonShown(run.shot, pictures.play, playNowButton, false) ||
-            ButtonShown(run.shot, pictures.play, playNowButton, true))
-            return true;
-        game.Click(400, 274);
-        return false;
-    }, "character-choice"));
-    game.ClickCentre(playNowButton);
+    const bool choice = PlayThroughStageTipAndCharacterChoice(game, run.shot, std::chrono::seconds(180));
+    game.KeepOnFailure(run.shot, "hud-character-choice", choice);
+    ASSERT_TRUE(choice) << game.LogText();
     game.MovePointer(AimX, AimY);
 
     // The board with the replay button under its closed cover; the menu button shows its skinned lit face
@@ -342,31 +279,51 @@ void DriveTheBoardsHud()
 
     // A shot: once the ball is gone the cover opens and the replay button blinks, its lit cel and then the
     // unlit one (nothing over the interface's own picture of the button, which matches the lit cel only in
-    // part). One blink is short: a slow build may miss it, so a few shots.
+    // part). The blink is short: one that came between two captures is looked for again after the next shot.
     bool opened = false;
     bool lit = false;
     bool unlitAfter = false;
     double lowest = 1.0;
     double highest = 0.0;
-    for (int shot = 0; shot < 4 && !unlitAfter; ++shot) {
+    using Clock = std::chrono::steady_clock;
+    // Only the cover and the button are captured, so that the looks come quickly even on a slow build.
+    const Rect hudCorner(std::min(CoverX, ReplayButtonX), std::min(CoverY, HudButtonY),
+                         std::max(pictures.cover.width, pictures.replay.width) + 2,
+                         std::max(pictures.cover.height, pictures.replay.height / 2) + 4);
+    for (int shot = 0; shot < 6 && !unlitAfter; ++shot) {
         game.Click(AimX, AimY);
+        auto clicked = Clock::now();
+        const auto deadline = clicked + std::chrono::seconds(120);
+        bool closedSeen = false;
+        std::optional<Clock::time_point> openSince;
         lit = false;
-        ScreenDriver::WaitUntil([&] {
-            run.shot = game.Capture();
+        while (!unlitAfter && Clock::now() < deadline) {
+            run.shot = game.Capture(hudCorner);
             if (!run.shot.Valid())
-                return false;
+                continue;
             const double cover = CoverShown(run.shot, pictures.cover);
             const double face = HudButtonLit(run.shot, pictures.replay, ReplayButtonX);
-            if (cover < 0.5)
+            closedSeen = closedSeen || cover >= 0.9;
+            if (cover < 0.5 && closedSeen) {
                 opened = true;
+                if (!openSince)
+                    openSince = Clock::now();
+            }
             lowest = std::min(lowest, face);
             highest = std::max(highest, face);
             if (face >= 0.85)
                 lit = true;
             if (lit && face < 0.7 && cover < 0.5)
                 unlitAfter = true;
-            return unlitAfter;
-        }, std::chrono::seconds(90));
+            // A click before the board takes aim is lost: while the first shot has not ended, aim again.
+            if (!opened && Clock::now() - clicked > std::chrono::seconds(30)) {
+                game.Click(AimX, AimY);
+                clicked = Clock::now();
+            }
+            if (openSince && !lit && Clock::now() - *openSince > std::chrono::seconds(15))
+                break;
+        }
+        std::printf("shot %d: %.1f s after the start\n", shot + 1, game.SecondsSinceStart());
     }
     game.KeepOnFailure(run.shot, "hud-replay-blink", opened && unlitAfter);
     EXPECT_TRUE(opened) << "the cover opened";
@@ -383,17 +340,18 @@ TEST(ProfilesOnScreen, TheGreetingsLinkOpensTheRosterWhoseButtonsCreateRenameAnd
         return;
     XvfbOptions options;
     options.framebuffer = true;
-    options.timeLimit = std::chrono::seconds(900);
+    options.timeLimit = std::chrono::seconds(1200);
     RunUnderXvfb(DriveTheRoster, options);
 }
 
-TEST(ProfilesOnScreen, TheBoardsHudButtonsAreSkinnedAndTheReplayButtonBlinksAfterAShot)
+// A suite of its own, so that it runs beside the roster's.
+TEST(BoardHudOnScreen, TheBoardsHudButtonsAreSkinnedAndTheReplayButtonBlinksAfterAShot)
 {
     if (!RequireProgram("xvfb-run"))
         return;
     XvfbOptions options;
     options.framebuffer = true;
-    options.timeLimit = std::chrono::seconds(900);
+    options.timeLimit = std::chrono::seconds(1200);
     RunUnderXvfb(DriveTheBoardsHud, options);
 }
 
