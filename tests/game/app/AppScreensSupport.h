@@ -4,8 +4,12 @@
 
 #include "framework/core/PathUtils.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/app/AppDialogs.h"
+#include "game/app/OptionsDialog.h"
 #include "game/app/OrbwrightApp.h"
+#include "game/board/Board.h"
 #include "game/board/WidgetMover.h"
+#include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraDialog.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
@@ -93,5 +97,37 @@ private:
     std::string mCommandLine = "BriskoVelmar";
     std::filesystem::path mPrevious = std::filesystem::current_path();
 };
+
+// A widget's place in its parent.
+inline Rect PlaceOf(const Widget& widget)
+{
+    return Rect(widget.mX, widget.mY, widget.mWidth, widget.mHeight);
+}
+
+// The board of a level just started, once its slide-in has run; null (and a failure) when none came.
+inline const Board* StartedBoard(LoadedApp& loaded)
+{
+    loaded.Steps(40);
+    const Board* board = loaded.app->GetBoard();
+    EXPECT_NE(board, nullptr);
+    return board;
+}
+
+// The board's menu button on the screen.
+inline Rect BoardMenuButtonPlace(const Board& board)
+{
+    const GlimoraButton& menu = *board.mMenuButton;
+    return Rect(board.mX + menu.mX, board.mY + menu.mY, menu.mWidth, menu.mHeight);
+}
+
+// The options dialog once it has slid in; null (and a failure) when it did not show.
+inline const OptionsDialog* ShowOptions(LoadedApp& loaded)
+{
+    loaded.app->ShowOptionsDialog();
+    loaded.Steps(60);
+    const auto* options = dynamic_cast<const OptionsDialog*>(loaded.app->GetDialog(OptionsDialogId));
+    EXPECT_NE(options, nullptr);
+    return options;
+}
 
 } // namespace Kova::Test

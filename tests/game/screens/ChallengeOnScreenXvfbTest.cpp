@@ -79,21 +79,14 @@ ChallengePlaces FindChallengePlaces()
     LoadedApp loaded;
     OrbwrightApp& app = *loaded.app;
     EXPECT_TRUE(app.StartFirstChallenge());
-    loaded.Steps(40);
-    const Board* board = app.GetBoard();
-    EXPECT_NE(board, nullptr);
+    const Board* board = StartedBoard(loaded);
     if (board == nullptr)
         return places;
-    const GlimoraButton& menu = *board->mMenuButton;
-    places.menuButton = Rect(board->mX + menu.mX, board->mY + menu.mY, menu.mWidth, menu.mHeight);
-    app.ShowOptionsDialog();
-    loaded.Steps(60);
-    const auto* options = dynamic_cast<const OptionsDialog*>(app.GetDialog(OptionsDialogId));
-    EXPECT_NE(options, nullptr);
+    places.menuButton = BoardMenuButtonPlace(*board);
+    const OptionsDialog* options = ShowOptions(loaded);
     if (options == nullptr)
         return places;
-    const Widget* newChallenge = options->GetControl(OptionsDialog::NewChallengeButton);
-    places.newChallenge = Rect(newChallenge->mX, newChallenge->mY, newChallenge->mWidth, newChallenge->mHeight);
+    places.newChallenge = PlaceOf(*options->GetControl(OptionsDialog::NewChallengeButton));
     return places;
 }
 
