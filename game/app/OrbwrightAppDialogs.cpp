@@ -277,8 +277,8 @@ void OrbwrightApp::RestartChosen(bool yes)
         return;
     }
     if (mAppMode == GameModeChallenge) {
-        mBoard->mChallengeLevel = 0;
-        mBoard->mLevelsStarted = 0;
+        mBoard->mMatch.level.mChallengeLevel = 0;
+        mBoard->mMatch.level.mLevelsStarted = 0;
     }
     if (closing != nullptr) {
         if (closing->mYesButton)

@@ -471,10 +471,10 @@ void OrbwrightApp::PlayReplay(bool closeDialogs, const Buffer* data)
         mAppMode = GameModeReplayBrowsing;
         MakeBoard();
         mBoard->StartLevel(false);
-    } else if (mBoard->mGameMode != GameModeReplayBrowsing) {
+    } else if (mBoard->mMatch.level.mGameMode != GameModeReplayBrowsing) {
         if (mBoard->HasGameInProgress())
             mBoard->SaveGame();
-        mBoard->mLevelPath.clear();
+        mBoard->mMatch.level.mLevelPath.clear();
         mAppMode = GameModeReplayBrowsing;
         mBoard->StartLevel(false);
     }

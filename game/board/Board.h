@@ -72,7 +72,7 @@ public:
     static constexpr int TitleCurveCount = 10;
     static constexpr int DrawLayerCount = 6;
     static constexpr int LoadErrorDialogId = 17;
-    static constexpr int DefaultSlowSpeed = 250;
+    static constexpr int DefaultSlowSpeed = MatchSlowMotion::DefaultSlowSpeed;
     // The level's size of background that gets its own placement.
     static constexpr int FullBackgroundWidth = 646;
     static constexpr int FullBackgroundHeight = 543;
@@ -279,7 +279,6 @@ public:
     // ---- Links -----------------------------------------------------------
     BoardHost& mHost;
     CharacterMgr* mCharacterMgr = nullptr;
-    RefPtr<TrophyInfo> mTrophy;
     Image* mBackgroundImage = nullptr;
     bool mHasLargeBackground = false;
     std::unique_ptr<MemoryImage> mPlayFieldPicture;
@@ -303,41 +302,10 @@ public:
     std::unique_ptr<GlimoraButton> mReplayButton;
 
     // ---- Physics and object lists --------------------------------------------
-    // The world, the rules and this update's input.
+    // The world, the rules, the level, slow motion and zoom, this update's input.
     Match mMatch;
     std::vector<RefPtr<Emitter>> mEmitters;
     std::array<std::vector<PhysObj*>, DrawLayerCount> mDrawLayers;
-
-    // ---- Level and game counters -------------------------------------------
-    int mGameMode = 0;
-    std::string mLevelPath;
-    int mLivesLeft = 1;
-    int mLevelsStarted = 0;
-    int mChallengeLevel = 0;
-    int mLevelsSinceResume = 0;
-    int mStepCounter = 0;
-    int mReservedSaved = 0;
-    bool mLevelBeatenBefore = false;
-    bool mLevelTargetReachedBefore = false;
-
-    // ---- Slow motion -------------------------------------------------------
-    bool mSlowMotion = false;
-    bool mSkipPhysics = false;
-    bool mSlowRampBack = false;
-    int mSlowRampDelay = 0;
-    int mSlowAccumulator = 0;
-    int mSlowSpeed = DefaultSlowSpeed;
-    int mSlowTargetSpeed = 0;
-    int mSlowSpeedStep = 20;
-
-    // ---- Zoom --------------------------------------------------------------
-    bool mZoomRequested = false;
-    bool mZoomEnabled = true;
-    float mZoom = 0;
-    float mZoomCenterX = 0;
-    float mZoomCenterY = 0;
-    int mZoomHold = 0;
-    int mZoomFrames = 0;
 
     // ---- Presentation ------------------------------------------------------
     std::unique_ptr<MemoryImage> mTitleCardImage;

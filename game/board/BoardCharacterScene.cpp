@@ -18,7 +18,7 @@ CharacterScene SceneOf(Board& board)
     scene.rulesState = rules.GetFlow().mState;
     scene.stateSteps = rules.GetFlow().mStateSteps;
     scene.replay = rules.mSetup.mReplay;
-    scene.gameMode = board.mGameMode;
+    scene.gameMode = board.mMatch.level.mGameMode;
     scene.curPlayer = std::clamp(rules.mPlayers.mCurPlayer, 0, 1);
     scene.computerTurn = rules.mPlayers.mComputer[static_cast<std::size_t>(scene.curPlayer)];
     scene.mouseX = board.GetMouseX() - Board::FieldX;
@@ -32,7 +32,7 @@ CharacterScene SceneOf(Board& board)
     scene.boardDialogUp = board.mMatch.dialogs.boardDialogUp;
     scene.characterForced = board.mCharacterForced;
     scene.currentStage = board.mHost.GetCurrentStage();
-    scene.levelsSinceResume = board.mLevelsSinceResume;
+    scene.levelsSinceResume = board.mMatch.level.mLevelsSinceResume;
     scene.frameCounter = board.mBoardUpdateCount;
     scene.powerType = rules.mPlayers.mPlayerPowers[static_cast<std::size_t>(scene.curPlayer)];
     scene.replayCatchUp = board.mReplayCatchUp;

@@ -72,12 +72,12 @@ bool Board::ShowStageDialog(bool slideIn)
     const StageTipText tip = mHost.GetStageTipText();
     if (!tip.hasLevel || tip.text.empty() || SkipsStartDialogs(*mMatch.rules, mPlayingReplayFile))
         return false;
-    if (mLevelsSinceResume > 1)
+    if (mMatch.level.mLevelsSinceResume > 1)
         return false;
     mMatch.dialogs.boardDialogUp = true;
     if (mHost.GetAdventureStage() < 10 && mMatch.rules->mPlayers.mCharacters[0] != GetCharacterOrder(mHost.GetCurrentStage()))
         ChoosePlayers(true);
-    const bool characterFollows = mGameMode != GameModeAdventure;
+    const bool characterFollows = mMatch.level.mGameMode != GameModeAdventure;
     mMatch.dialogs.openRequest = MatchDialogs::Request::Stage;
     mMatch.dialogs.characterFollowsStage = characterFollows;
     if (!HasWindow())

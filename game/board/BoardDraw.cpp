@@ -145,12 +145,12 @@ void Board::SortDrawList()
 
 bool Board::PushZoomTransform(Graphics& g)
 {
-    if (!(mZoom > 0) || !IsDrawing3D(g) || !mZoomEnabled)
+    if (!(mMatch.zoom.mZoom > 0) || !IsDrawing3D(g) || !mMatch.zoom.mZoomEnabled)
         return false;
     Matrix3 matrix;
-    matrix.Translate(-mZoomCenterX, -mZoomCenterY);
-    matrix.Scale(1 + mZoom, 1 + mZoom);
-    matrix.Translate(mZoomCenterX, mZoomCenterY);
+    matrix.Translate(-mMatch.zoom.mZoomCenterX, -mMatch.zoom.mZoomCenterY);
+    matrix.Scale(1 + mMatch.zoom.mZoom, 1 + mMatch.zoom.mZoom);
+    matrix.Translate(mMatch.zoom.mZoomCenterX, mMatch.zoom.mZoomCenterY);
     PushDisplayTransform(matrix);
     return true;
 }
@@ -159,7 +159,7 @@ void Board::Draw(Graphics& g)
 {
     if (IsEditorOpen())
         return;
-    if (mDemoHold != 0 && mGameMode == GameModeDemonstration) {
+    if (mDemoHold != 0 && mMatch.level.mGameMode == GameModeDemonstration) {
         DrawScreensaverCountdown(g);
         return;
     }
@@ -259,10 +259,10 @@ void Board::Draw(Graphics& g)
             effects.SetDrawMode(DrawMode::Normal);
         }
     }
-    if (mGameMode != GameModeChallenge) {
-        if (mLevelBeatenBefore && Res::IMAGE_TINYBLUERIBBON != nullptr)
+    if (mMatch.level.mGameMode != GameModeChallenge) {
+        if (mMatch.level.mLevelBeatenBefore && Res::IMAGE_TINYBLUERIBBON != nullptr)
             g.DrawImage(Res::IMAGE_TINYBLUERIBBON, 740, 4);
-        if (mLevelTargetReachedBefore && Res::IMAGE_TINYACED != nullptr)
+        if (mMatch.level.mLevelTargetReachedBefore && Res::IMAGE_TINYACED != nullptr)
             g.DrawImage(Res::IMAGE_TINYACED, 22, 4);
     }
     if (zoomed)
@@ -314,8 +314,8 @@ void Board::DrawOverlay(Graphics& g)
     mFloatingTextMgr->Draw(board, 3);
 
     // The camera frame enters slightly larger than the screen and settles.
-    if (mZoomFrames > 0 && IsDrawing3D(g)) {
-        const float s = 1 + static_cast<float>(20 - mZoomFrames) * 0.1f / 20;
+    if (mMatch.zoom.mZoomFrames > 0 && IsDrawing3D(g)) {
+        const float s = 1 + static_cast<float>(20 - mMatch.zoom.mZoomFrames) * 0.1f / 20;
         const bool scaled = s > 1;
         if (scaled) {
             const auto cx = static_cast<float>(mWidth / 2);

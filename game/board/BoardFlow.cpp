@@ -147,7 +147,7 @@ void Board::Reset(bool full)
     }
 
     mMatch.world.Clear();
-    mLevelPath.clear();
+    mMatch.level.mLevelPath.clear();
     ResetPhysObjSerialCounter();
     mReplayCatchUp = 0;
     mHasLargeBackground = false;
@@ -172,15 +172,15 @@ void Board::SetSlowMotion(bool on, int speed)
 
 void Board::ApplySlowMotion(bool on, int speed)
 {
-    mSlowMotion = on;
-    mSlowRampBack = false;
-    mSlowRampDelay = 0;
-    mSkipPhysics = false;
-    mSlowAccumulator = 0;
-    mSlowTargetSpeed = 0;
-    mSlowSpeed = speed;
+    mMatch.slowMotion.mSlowMotion = on;
+    mMatch.slowMotion.mSlowRampBack = false;
+    mMatch.slowMotion.mSlowRampDelay = 0;
+    mMatch.slowMotion.mSkipPhysics = false;
+    mMatch.slowMotion.mSlowAccumulator = 0;
+    mMatch.slowMotion.mSlowTargetSpeed = 0;
+    mMatch.slowMotion.mSlowSpeed = speed;
     if (!on)
-        mZoomRequested = false;
+        mMatch.zoom.mZoomRequested = false;
 }
 
 void Board::StartLevel(bool countRetry)
@@ -190,24 +190,24 @@ void Board::StartLevel(bool countRetry)
 
     mTitleCardExit = false;
     mBoardUpdateCount = 0;
-    mZoom = 0;
-    ++mLevelsStarted;
+    mMatch.zoom.mZoom = 0;
+    ++mMatch.level.mLevelsStarted;
     mTitleCardAlpha = 1.0f;
-    ++mLevelsSinceResume;
-    mGameMode = mHost.GetGameMode();
-    mZoomHold = mZoomFrames = mShakeTicks = 0;
-    mZoomRequested = false;
+    ++mMatch.level.mLevelsSinceResume;
+    mMatch.level.mGameMode = mHost.GetGameMode();
+    mMatch.zoom.mZoomHold = mMatch.zoom.mZoomFrames = mShakeTicks = 0;
+    mMatch.zoom.mZoomRequested = false;
     mMouseInPlayArea = false;
 
-    if (countRetry && mGameMode == GameModeAdventure && mHost.HasProfile())
+    if (countRetry && mMatch.level.mGameMode == GameModeAdventure && mHost.HasProfile())
         mHost.AddRetry();
 
     mTitleCardImage.reset();
     SetUpCurves();
     mMatch.dialogs.boardDialogUp = false;
     mMatch.dialogs.openRequest = MatchDialogs::Request::None;
-    mLevelBeatenBefore = false;
-    mLevelTargetReachedBefore = false;
+    mMatch.level.mLevelBeatenBefore = false;
+    mMatch.level.mLevelTargetReachedBefore = false;
     mStatsCommitted = false;
     if (AppInstance != nullptr)
         AppInstance->CloseDialogById(1);
@@ -222,8 +222,8 @@ void Board::StartLevel(bool countRetry)
     if (!mMatch.rules->mSetup.mReplay)
         StartLevelMusic();
 
-    if (!mLevelPath.empty()) {
-        const std::string path = mLevelPath;
+    if (!mMatch.level.mLevelPath.empty()) {
+        const std::string path = mMatch.level.mLevelPath;
         LoadNamedLevel(path);
     } else {
         Reset(false);
@@ -234,33 +234,33 @@ void Board::StartLevel(bool countRetry)
 void Board::ChooseLevel()
 {
     BoardRules& rules = *mMatch.rules;
-    switch (mGameMode) {
+    switch (mMatch.level.mGameMode) {
     case GameModeReplayBrowsing:
         mPlayingReplayFile = true;
         rules.mSetup.mReplay = true;
         mReplayDialog->EnterBrowsingForm();
-        mLevelPath.clear();
+        mMatch.level.mLevelPath.clear();
         break;
     case GameModeDemonstration: {
         const std::string name = mHost.PickDemoLevel();
         if (!name.empty())
-            mLevelPath = CatalogueLevelPath(name);
+            mMatch.level.mLevelPath = CatalogueLevelPath(name);
         ChoosePlayers(true);
         break;
     }
     case GameModeChallenge: {
-        mTrophy = mHost.GetCurrentChallenge();
-        if (!mTrophy || mChallengeLevel < 0 || mChallengeLevel >= static_cast<int>(mTrophy->mLevels.size())) {
+        mMatch.level.mTrophy = mHost.GetCurrentChallenge();
+        if (!mMatch.level.mTrophy || mMatch.level.mChallengeLevel < 0 || mMatch.level.mChallengeLevel >= static_cast<int>(mMatch.level.mTrophy->mLevels.size())) {
             mHost.SetGameMode(GameModeNone);
-            mGameMode = GameModeNone;
+            mMatch.level.mGameMode = GameModeNone;
             break;
         }
         rules.mPlayers.mDuel = false;
-        const std::string entry = mTrophy->mLevels[static_cast<std::size_t>(mChallengeLevel)];
+        const std::string entry = mMatch.level.mTrophy->mLevels[static_cast<std::size_t>(mMatch.level.mChallengeLevel)];
         const std::string lowered = Lowered(entry);
         std::string name;
         if (lowered.rfind("rand", 0) == 0) {
-            if (mChallengeLevel == 0)
+            if (mMatch.level.mChallengeLevel == 0)
                 mHost.ClearPickStamps();
             name = mHost.PickRandomLevel(lowered == "rand2");
         } else if (lowered == "pick") {
@@ -273,7 +273,7 @@ void Board::ChooseLevel()
         // Challenge entries and picks may come from a downloaded pack: only a plain name becomes a path.
         if (!IsSafeLevelName(name))
             break;
-        mLevelPath = CatalogueLevelPath(name);
+        mMatch.level.mLevelPath = CatalogueLevelPath(name);
         ChoosePlayers(true);
         break;
     }
@@ -284,9 +284,9 @@ void Board::ChooseLevel()
         if (name.empty())
             break;
         if (!mKeepLevelPath)
-            mLevelPath = CatalogueLevelPath(name);
-        rules.mPlayers.mDuel = mGameMode == GameModeDuel;
-        ChoosePlayers(mGameMode != GameModeAdventure);
+            mMatch.level.mLevelPath = CatalogueLevelPath(name);
+        rules.mPlayers.mDuel = mMatch.level.mGameMode == GameModeDuel;
+        ChoosePlayers(mMatch.level.mGameMode != GameModeAdventure);
         break;
     }
     default:
@@ -308,10 +308,10 @@ void Board::ChoosePlayers(bool newGame)
     for (int p = 0; p < 2; ++p) {
         const auto slot = static_cast<std::size_t>(p);
         int character = mHost.GetProfileCharacter(p);
-        if (mGameMode == GameModeAdventure && mHost.GetAdventureStage() < 11)
+        if (mMatch.level.mGameMode == GameModeAdventure && mHost.GetAdventureStage() < 11)
             character = GetCharacterOrder(mHost.GetCurrentStage());
-        if (mGameMode == GameModeChallenge && p == 1 && mTrophy) {
-            const TrophyOpponent* opponent = mTrophy->GetLevelEntry(mChallengeLevel);
+        if (mMatch.level.mGameMode == GameModeChallenge && p == 1 && mMatch.level.mTrophy) {
+            const TrophyOpponent* opponent = mMatch.level.mTrophy->GetLevelEntry(mMatch.level.mChallengeLevel);
             if (opponent != nullptr && opponent->mCharacter >= 0) {
                 rules.mPlayers.mDuel = true;
                 rules.mPlayers.mComputer[1] = true;
@@ -323,7 +323,7 @@ void Board::ChoosePlayers(bool newGame)
             }
         }
         int rangeStage = mHost.GetAdventureStage();
-        if (mGameMode == GameModeDemonstration) {
+        if (mMatch.level.mGameMode == GameModeDemonstration) {
             if (mHost.IsScreensaver())
                 rangeStage = mHost.GetCurrentStage();
             character = RandomCharacter;
@@ -352,20 +352,20 @@ void Board::ChoosePlayers(bool newGame)
         characters[slot] = character;
     }
 
-    if (mGameMode == GameModeChallenge && mTrophy) {
-        const auto level = static_cast<std::size_t>(mChallengeLevel);
-        const bool listed = mChallengeLevel >= 0 && level < mTrophy->mCharacters.size() &&
-                            mTrophy->mCharacters[level] >= 0;
-        if (listed && mTrophy->GetLevelEntry(mChallengeLevel) == nullptr) {
+    if (mMatch.level.mGameMode == GameModeChallenge && mMatch.level.mTrophy) {
+        const auto level = static_cast<std::size_t>(mMatch.level.mChallengeLevel);
+        const bool listed = mMatch.level.mChallengeLevel >= 0 && level < mMatch.level.mTrophy->mCharacters.size() &&
+                            mMatch.level.mTrophy->mCharacters[level] >= 0;
+        if (listed && mMatch.level.mTrophy->GetLevelEntry(mMatch.level.mChallengeLevel) == nullptr) {
             mCharacterForced = true;
-            characters[0] = mTrophy->mCharacters[level];
+            characters[0] = mMatch.level.mTrophy->mCharacters[level];
         }
     }
     rules.SetPlayerCharacters(characters[0], characters[1],
-                              !(firstDrawnAtRandom && mGameMode != GameModeDemonstration));
+                              !(firstDrawnAtRandom && mMatch.level.mGameMode != GameModeDemonstration));
     rules.mPlayers.mPlayerNames[0] = mHost.GetProfileName();
     rules.mPlayers.mPlayerNames[1] = secondName;
-    if (mGameMode == GameModeDuel) {
+    if (mMatch.level.mGameMode == GameModeDuel) {
         const std::string opponent = mHost.GetLastOpponentName();
         if (!opponent.empty())
             rules.mPlayers.mPlayerNames[1] = opponent;
@@ -381,14 +381,14 @@ void Board::ChoosePlayers(bool newGame)
 
 void Board::AfterLevelLoaded()
 {
-    mStepCounter = 0;
+    mMatch.level.mStepCounter = 0;
     BoardRules& rules = *mMatch.rules;
-    if (mTrophy) {
-        const TrophyInfo& challenge = *mTrophy;
-        const bool firstLevel = mLevelsStarted == 1;
+    if (mMatch.level.mTrophy) {
+        const TrophyInfo& challenge = *mMatch.level.mTrophy;
+        const bool firstLevel = mMatch.level.mLevelsStarted == 1;
         if (firstLevel) {
             rules.mSetup.mNumOrange = challenge.mNumOrange > 0 ? challenge.mNumOrange : 25;
-            mLivesLeft = challenge.mLives > 0 ? challenge.mLives : 1;
+            mMatch.level.mLivesLeft = challenge.mLives > 0 ? challenge.mLives : 1;
         }
         for (int& balls : rules.mPlayers.mBallsLeft) {
             if (challenge.mBalls <= 0)
@@ -405,7 +405,7 @@ void Board::AfterLevelLoaded()
                     rules.mSetup.mStyleShotsLeft.begin());
     }
 
-    rules.StartLevel(mTrophy.Get());
+    rules.StartLevel(mMatch.level.mTrophy.Get());
     mInterfaceMgr->RefreshLevelInfo();
     mDebugMgr->ResetLevelState();
     if (mMatch.world.mGun->mBarrelAngle != mMatch.world.mGun->mTargetAngle)
@@ -415,9 +415,9 @@ void Board::AfterLevelLoaded()
     mInterfaceMgr->UpdatePanelSkin();
 
     if (mHost.HasProfile() && !rules.mPlayers.mDuel) {
-        const std::string name = LevelNameOf(mLevelPath);
-        mLevelBeatenBefore = mHost.IsLevelBeaten(name);
-        mLevelTargetReachedBefore = mHost.IsLevelTargetReached(name);
+        const std::string name = LevelNameOf(mMatch.level.mLevelPath);
+        mMatch.level.mLevelBeatenBefore = mHost.IsLevelBeaten(name);
+        mMatch.level.mLevelTargetReachedBefore = mHost.IsLevelTargetReached(name);
     }
     mHost.CountLevelLoaded();
     UpdateThumbnailCache();
@@ -480,8 +480,8 @@ void Board::ShowSlotMachine(Ball* ball, PhysObj* hit)
 void Board::ShowLevelResult(int kind)
 {
     HighScoreTable* table = nullptr;
-    if (mGameMode == GameModeQuickPlay || mGameMode == GameModeNone)
-        table = mHost.GetLevelHighScores(LevelNameOf(mLevelPath));
+    if (mMatch.level.mGameMode == GameModeQuickPlay || mMatch.level.mGameMode == GameModeNone)
+        table = mHost.GetLevelHighScores(LevelNameOf(mMatch.level.mLevelPath));
     mEndLevelDialog->SetupForResult(table, kind);
     mMatch.dialogs.endLevelShown = false;
     PositionEndLevelDialog();

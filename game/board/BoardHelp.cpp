@@ -157,16 +157,16 @@ void Board::UpdateObjectiveText()
             rightHovered = true;
             if (mHelpBubble && mHelpBubbleKind != DescriptionPointer)
                 DismissHelpBubbles(false);
-            if (!mHelpBubble && mTrophy) {
-                std::string text = mTrophy->mInGameDesc.empty() ? mTrophy->mDesc : mTrophy->mInGameDesc;
-                text += "\n\nYour Best: " + Grouped(mHost.GetChallengeBestScore(mTrophy->mId));
+            if (!mHelpBubble && mMatch.level.mTrophy) {
+                std::string text = mMatch.level.mTrophy->mInGameDesc.empty() ? mMatch.level.mTrophy->mDesc : mMatch.level.mTrophy->mInGameDesc;
+                text += "\n\nYour Best: " + Grouped(mHost.GetChallengeBestScore(mMatch.level.mTrophy->mId));
                 ShowHelpBubble(text, DescriptionPointer, 0);
             }
         } else {
             DismissHelpBubbles(false);
         }
     }
-    if (!mTrophy)
+    if (!mMatch.level.mTrophy)
         return;
     mInterfaceMgr->FadePanelHighlight(0, leftHovered);
     mInterfaceMgr->FadePanelHighlight(1, rightHovered);
@@ -174,9 +174,9 @@ void Board::UpdateObjectiveText()
 
 std::string Board::BuildObjectiveText() const
 {
-    if (!mTrophy)
+    if (!mMatch.level.mTrophy)
         return {};
-    const TrophyInfo& challenge = *mTrophy;
+    const TrophyInfo& challenge = *mMatch.level.mTrophy;
     const BoardRules& rules = *mMatch.rules;
     const int score = rules.mPlayers.mScores[0];
     std::string text;
@@ -204,7 +204,7 @@ std::string Board::BuildObjectiveText() const
     }
     const int levels = static_cast<int>(challenge.mLevels.size());
     if (levels > 1) {
-        const int remaining = levels - mChallengeLevel - 1;
+        const int remaining = levels - mMatch.level.mChallengeLevel - 1;
         if (remaining > 0)
             line(Format("^cc4400^You have %d more level%s to complete.^oldclr^", std::to_string(remaining),
                         remaining == 1 ? "" : "s"));

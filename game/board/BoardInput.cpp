@@ -198,7 +198,7 @@ void Board::KeyChar(char ch)
 
 void Board::ButtonClicked(int id)
 {
-    if (mZoomFrames != 0 || mExitTransition)
+    if (mMatch.zoom.mZoomFrames != 0 || mExitTransition)
         return;
     if (id == MenuButtonId) {
         mHost.ShowOptionsDialog();

@@ -120,7 +120,7 @@ bool Board::LoadLevel(const std::string& requestedPath)
     if (IsEditorOpen())
         mLevelEditor->SaveAutosave();
     Reset(false);
-    mLevelPath.clear();
+    mMatch.level.mLevelPath.clear();
 
     PhysObjList levelObjects;
     if (!ReadLevelFile(levelObjects, path, false)) {
@@ -146,14 +146,14 @@ bool Board::LoadLevel(const std::string& requestedPath)
         AddPhysObj(object.Get());
     }
 
-    mLevelPath = path;
+    mMatch.level.mLevelPath = path;
     mHost.SetWindowTitle(mHost.GetGameMode() == GameModeNone ? fileName : std::string());
     AfterLevelLoaded();
     if (AppInstance != nullptr)
         AppInstance->ResetFrameTimer();
     if (fromDialog) {
         mHost.SetGameMode(GameModeNone);
-        mGameMode = GameModeNone;
+        mMatch.level.mGameMode = GameModeNone;
     }
     PrepareBackground();
     return true;
@@ -163,8 +163,8 @@ void Board::AddBackground(const std::string& levelPath)
 {
     const std::string stem = WithoutExtension(FileNameOf(levelPath));
     std::string backgroundPath = "levels/" + stem;
-    if (mTrophy && !mTrophy->mBackgroundOverride.empty())
-        backgroundPath = mTrophy->mBackgroundOverride;
+    if (mMatch.level.mTrophy && !mMatch.level.mTrophy->mBackgroundOverride.empty())
+        backgroundPath = mMatch.level.mTrophy->mBackgroundOverride;
 
     ImageMgr* images = mHost.GetImageMgr();
     bool cached = false;

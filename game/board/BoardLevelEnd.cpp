@@ -44,13 +44,13 @@ void Board::OnLevelEnd()
     mLevelResult = ComputeLevelResult();
     RecordLevelScores();
     RecordLevelWon();
-    if (mGameMode == GameModeChallenge)
+    if (mMatch.level.mGameMode == GameModeChallenge)
         RecordChallengeComplete();
     RecordLevelTarget();
 
     if (mHost.HasProfile()) {
         CommitLevelStats();
-        if (mGameMode == GameModeAdventure && mMatch.rules->HasPlayerWon()) {
+        if (mMatch.level.mGameMode == GameModeAdventure && mMatch.rules->HasPlayerWon()) {
             mHost.AddAdventureScore(mMatch.rules->mPlayers.mScores[0] + mMatch.rules->GetClearBonus());
             mHost.AdvanceAdventure();
             if (mHost.IsAdventureFinished()) {
@@ -70,25 +70,25 @@ void Board::OnLevelEnd()
 int Board::ComputeLevelResult()
 {
     bool won = mMatch.rules->HasPlayerWon();
-    if (mTrophy && (won || mTrophy->mNoForceWin))
+    if (mMatch.level.mTrophy && (won || mMatch.level.mTrophy->mNoForceWin))
         won = ChallengeMet(true);
-    if (mGameMode == GameModeAdventure)
+    if (mMatch.level.mGameMode == GameModeAdventure)
         return won ? 0 : 2;
-    if (mGameMode != GameModeChallenge || !mTrophy)
+    if (mMatch.level.mGameMode != GameModeChallenge || !mMatch.level.mTrophy)
         return 1;
-    const int lastLevel = ChallengeLevelCount(*mTrophy) - 1;
+    const int lastLevel = ChallengeLevelCount(*mMatch.level.mTrophy) - 1;
     // Without a score reset the run is judged at its last level only.
-    if (!mTrophy->mScoreReset && mChallengeLevel < lastLevel)
+    if (!mMatch.level.mTrophy->mScoreReset && mMatch.level.mChallengeLevel < lastLevel)
         return 4;
     if (won) {
-        if (mChallengeLevel >= lastLevel) {
+        if (mMatch.level.mChallengeLevel >= lastLevel) {
             RecordChallengeResult(true);
             return 6;
         }
         return 5;
     }
-    --mLivesLeft;
-    if (mLivesLeft > 0)
+    --mMatch.level.mLivesLeft;
+    if (mMatch.level.mLivesLeft > 0)
         return 3;
     RecordChallengeResult(false);
     return 2;
@@ -96,11 +96,11 @@ int Board::ComputeLevelResult()
 
 bool Board::ChallengeMet(bool atLevelEnd)
 {
-    if (!mTrophy)
+    if (!mMatch.level.mTrophy)
         return false;
-    const TrophyInfo& challenge = *mTrophy;
+    const TrophyInfo& challenge = *mMatch.level.mTrophy;
     bool ok = mMatch.rules->HasPlayerWon() || (challenge.mNoForceWin && (!atLevelEnd || challenge.mNoEndOnWin));
-    const bool lastLevel = mChallengeLevel >= ChallengeLevelCount(challenge) - 1;
+    const bool lastLevel = mMatch.level.mChallengeLevel >= ChallengeLevelCount(challenge) - 1;
     const int score = mMatch.rules->mPlayers.mScores[0];
     if (challenge.mScoreCeil > 0 && lastLevel)
         ok = ok && score < challenge.mScoreCeil;
@@ -111,30 +111,30 @@ bool Board::ChallengeMet(bool atLevelEnd)
 
 bool Board::StyleRequirementsMet() const
 {
-    if (!mTrophy)
+    if (!mMatch.level.mTrophy)
         return true;
     const auto above0 = [](int count) { return count > 0; };
-    if (std::any_of(mTrophy->mStyleShots.begin(), mTrophy->mStyleShots.end(), above0) &&
+    if (std::any_of(mMatch.level.mTrophy->mStyleShots.begin(), mMatch.level.mTrophy->mStyleShots.end(), above0) &&
         std::any_of(mMatch.rules->mSetup.mStyleShotsLeft.begin(), mMatch.rules->mSetup.mStyleShotsLeft.end(), above0))
         return false;
-    return mMatch.rules->CountStyleShotKinds() >= mTrophy->mUniqueStyleShotsReq &&
-           mMatch.rules->GetLevelStylePoints() >= mTrophy->mStyleScoreReq;
+    return mMatch.rules->CountStyleShotKinds() >= mMatch.level.mTrophy->mUniqueStyleShotsReq &&
+           mMatch.rules->GetLevelStylePoints() >= mMatch.level.mTrophy->mStyleScoreReq;
 }
 
 void Board::RecordChallengeResult(bool won)
 {
-    if (mGameMode == GameModeChallenge && mTrophy)
-        mHost.CountChallengeRun(mTrophy->mId, won);
+    if (mMatch.level.mGameMode == GameModeChallenge && mMatch.level.mTrophy)
+        mHost.CountChallengeRun(mMatch.level.mTrophy->mId, won);
 }
 
 void Board::RecordChallengeComplete()
 {
-    if (!mHost.HasProfile() || !mTrophy || mGameMode == GameModeDemonstration)
+    if (!mHost.HasProfile() || !mMatch.level.mTrophy || mMatch.level.mGameMode == GameModeDemonstration)
         return;
     if (!StyleRequirementsMet() || mLevelResult != 6)
         return;
-    mHost.AddCompletedChallenge(mTrophy->mId, mTrophy->mFromLevelPack);
-    mTrophy->mJustCompleted = true;
+    mHost.AddCompletedChallenge(mMatch.level.mTrophy->mId, mMatch.level.mTrophy->mFromLevelPack);
+    mMatch.level.mTrophy->mJustCompleted = true;
 }
 
 void Board::RecordDuelResult()
@@ -167,24 +167,24 @@ bool Board::QualifiesForRecords() const
     const BoardRules& rules = *mMatch.rules;
     return !mHost.IsDebugUsed() && !IsTwoPlayer(rules) && !rules.mSetup.mClearMode &&
            (rules.mSetup.mNumOrange == StandardOrangeCount || rules.mSetup.mNumOrange == 0) && rules.GetPermanentPower(0) == 0 &&
-           mGameMode != GameModeDemonstration;
+           mMatch.level.mGameMode != GameModeDemonstration;
 }
 
 void Board::RecordLevelScores()
 {
     if (!QualifiesForRecords())
         return;
-    if (mTrophy && ChallengeLevelCount(*mTrophy) > 1 && !mTrophy->mScoreReset)
+    if (mMatch.level.mTrophy && ChallengeLevelCount(*mMatch.level.mTrophy) > 1 && !mMatch.level.mTrophy->mScoreReset)
         return;
-    const std::string name = LevelFileStem(mLevelPath);
+    const std::string name = LevelFileStem(mMatch.level.mLevelPath);
     if (name.empty())
         return;
     BoardRules& rules = *mMatch.rules;
 
-    if (mGameMode == GameModeChallenge) {
-        if (!mTrophy)
+    if (mMatch.level.mGameMode == GameModeChallenge) {
+        if (!mMatch.level.mTrophy)
             return;
-        const TrophyInfo& challenge = *mTrophy;
+        const TrophyInfo& challenge = *mMatch.level.mTrophy;
         if (!challenge.mNoForceWin && !rules.IsLevelDone(false))
             return;
         const bool scoreBound = challenge.mScoreReq != 0 || challenge.mScoreCeil != 0;
@@ -228,10 +228,10 @@ void Board::RecordLevelScores()
 
 void Board::RecordLevelWon()
 {
-    if (mHost.IsDebugUsed() || IsTwoPlayer(*mMatch.rules) || mGameMode == GameModeChallenge ||
-        mGameMode == GameModeDemonstration || !mMatch.rules->HasPlayerWon())
+    if (mHost.IsDebugUsed() || IsTwoPlayer(*mMatch.rules) || mMatch.level.mGameMode == GameModeChallenge ||
+        mMatch.level.mGameMode == GameModeDemonstration || !mMatch.rules->HasPlayerWon())
         return;
-    const std::string name = LevelFileStem(mLevelPath);
+    const std::string name = LevelFileStem(mMatch.level.mLevelPath);
     if (!mHost.HasProfile() || name.empty())
         return;
     bool changed = false;
@@ -244,9 +244,9 @@ void Board::RecordLevelWon()
 
 void Board::RecordLevelTarget()
 {
-    if (!QualifiesForRecords() || mGameMode == GameModeChallenge || mTrophy || !mMatch.rules->HasPlayerWon())
+    if (!QualifiesForRecords() || mMatch.level.mGameMode == GameModeChallenge || mMatch.level.mTrophy || !mMatch.rules->HasPlayerWon())
         return;
-    const std::string name = LevelFileStem(mLevelPath);
+    const std::string name = LevelFileStem(mMatch.level.mLevelPath);
     if (name.empty())
         return;
     const int reference = mHost.FindLevelReferenceScore(name);

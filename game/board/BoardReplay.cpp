@@ -142,8 +142,8 @@ void Board::PositionReplayDialog()
     const int height = mReplayDialog->GetPreferredHeight(ReplayDialogWidth);
     int x = ReplayDialogX;
     int y = 600 - height;
-    if (mZoomFrames > 10 && AppInstance != nullptr && AppInstance->Is3DAccelerated()) {
-        const int d = ((10 - mZoomFrames) * 16) / 10;
+    if (mMatch.zoom.mZoomFrames > 10 && AppInstance != nullptr && AppInstance->Is3DAccelerated()) {
+        const int d = ((10 - mMatch.zoom.mZoomFrames) * 16) / 10;
         x += d;
         y += d;
     }

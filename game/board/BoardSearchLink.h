@@ -21,8 +21,8 @@ public:
         y = mBoard.mCharacterMgr->mEyePointY;
         return true;
     }
-    int GetStepCounter() const override { return mBoard.mStepCounter; }
-    bool SkipsPhysics() const override { return mBoard.mSkipPhysics; }
+    int GetStepCounter() const override { return mBoard.mMatch.level.mStepCounter; }
+    bool SkipsPhysics() const override { return mBoard.mMatch.slowMotion.mSkipPhysics; }
     int GetCurrentLevelIndex() const override { return mBoard.GetHost().GetCurrentLevelIndex(); }
     int GetCurrentStage() const override { return mBoard.GetHost().GetCurrentStage(); }
 

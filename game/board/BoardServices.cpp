@@ -45,7 +45,7 @@ bool Board::IsZenThisShot() const
 
 float Board::GetZoom() const
 {
-    return mZoom;
+    return mMatch.zoom.mZoom;
 }
 
 void Board::SetShakeTicks(int ticks)
@@ -89,7 +89,7 @@ float Board::GetBallRadiusValue() const
 
 bool Board::IsSkippingPhysics() const
 {
-    return mSkipPhysics;
+    return mMatch.slowMotion.mSkipPhysics;
 }
 
 bool Board::AreShotObjectSetsEmpty() const
@@ -137,9 +137,9 @@ Vector2 Board::BoardToScreen(Vector2 point) const
 {
     Vector2 screen = point + GetScreenOffset();
     // As PushZoomTransform draws it.
-    if (mZoom > 0 && mZoomEnabled && IsDrawing3D()) {
-        screen.x = (screen.x - mZoomCenterX) * (1 + mZoom) + mZoomCenterX;
-        screen.y = (screen.y - mZoomCenterY) * (1 + mZoom) + mZoomCenterY;
+    if (mMatch.zoom.mZoom > 0 && mMatch.zoom.mZoomEnabled && IsDrawing3D()) {
+        screen.x = (screen.x - mMatch.zoom.mZoomCenterX) * (1 + mMatch.zoom.mZoom) + mMatch.zoom.mZoomCenterX;
+        screen.y = (screen.y - mMatch.zoom.mZoomCenterY) * (1 + mMatch.zoom.mZoom) + mMatch.zoom.mZoomCenterY;
     }
     return screen;
 }

@@ -90,12 +90,12 @@ void Board::SyncState(DataSync& sync)
 
     // The summary the application reads on its own; the board keeps only the level's name.
     if (version >= 21) {
-        int level = mChallengeLevel;
+        int level = mMatch.level.mChallengeLevel;
         int shots = rules.GetLevelStats(0).mShots;
         int score = rules.mPlayers.mScores[0];
         int balls = rules.mPlayers.mBallsLeft[0];
-        int challenge = mTrophy ? mTrophy->mId : 0;
-        std::string name = LevelFileStem(mLevelPath);
+        int challenge = mMatch.level.mTrophy ? mMatch.level.mTrophy->mId : 0;
+        std::string name = LevelFileStem(mMatch.level.mLevelPath);
         sync.SyncInt32(level);
         sync.SyncInt32(shots);
         sync.SyncInt32(score);
@@ -103,7 +103,7 @@ void Board::SyncState(DataSync& sync)
         sync.SyncInt32(challenge);
         sync.SyncString(name);
         if (reading)
-            mLevelPath = "levels/" + name + ".dat";
+            mMatch.level.mLevelPath = "levels/" + name + ".dat";
     }
     if (version >= 52) {
         const bool duel = SyncPresence(sync, rules.mPlayers.mDuel);
@@ -125,26 +125,26 @@ void Board::SyncState(DataSync& sync)
 
     if (version >= 4) {
         mMatch.world.mGun->Sync(sync);
-        sync.SyncBoolByte(mSlowMotion);
-        sync.SyncInt32(mSlowAccumulator);
-        sync.SyncInt32(mSlowSpeed);
+        sync.SyncBoolByte(mMatch.slowMotion.mSlowMotion);
+        sync.SyncInt32(mMatch.slowMotion.mSlowAccumulator);
+        sync.SyncInt32(mMatch.slowMotion.mSlowSpeed);
     }
     if (version >= 14) {
-        sync.SyncBoolByte(mSkipPhysics);
-        sync.SyncBoolByte(mSlowRampBack);
+        sync.SyncBoolByte(mMatch.slowMotion.mSkipPhysics);
+        sync.SyncBoolByte(mMatch.slowMotion.mSlowRampBack);
         sync.ResetBitPacking();
-        sync.SyncInt32(mSlowRampDelay);
+        sync.SyncInt32(mMatch.slowMotion.mSlowRampDelay);
     } else if (reading) {
-        mSkipPhysics = false;
-        mSlowRampBack = false;
-        mSlowRampDelay = 0;
-        mSlowAccumulator = 0;
-        mSlowSpeed = DefaultSlowSpeed;
+        mMatch.slowMotion.mSkipPhysics = false;
+        mMatch.slowMotion.mSlowRampBack = false;
+        mMatch.slowMotion.mSlowRampDelay = 0;
+        mMatch.slowMotion.mSlowAccumulator = 0;
+        mMatch.slowMotion.mSlowSpeed = DefaultSlowSpeed;
     }
     // Streams up to 18 end the group before the ramp's target.
     if (version > 18) {
-        sync.SyncInt32(mSlowTargetSpeed);
-        sync.SyncInt32(mSlowSpeedStep);
+        sync.SyncInt32(mMatch.slowMotion.mSlowTargetSpeed);
+        sync.SyncInt32(mMatch.slowMotion.mSlowSpeedStep);
     }
 
     // A board without characters (tests, tools) has no character state to keep.
@@ -179,30 +179,30 @@ void Board::SyncState(DataSync& sync)
             mCharacterMgr->ResetPose();
         if (rules.GetFlow().mState == RulesAiming)
             mMatch.world.mGun->ComputeAimGuide();
-        mZoom = 0;
-        mZoomFrames = 0;
-        mZoomRequested = false;
+        mMatch.zoom.mZoom = 0;
+        mMatch.zoom.mZoomFrames = 0;
+        mMatch.zoom.mZoomRequested = false;
     }
 
     if (version >= 5)
-        sync.SyncInt32(mStepCounter);
+        sync.SyncInt32(mMatch.level.mStepCounter);
     if (version >= 8) {
-        sync.SyncInt32(mLivesLeft);
-        sync.SyncInt32(mReservedSaved);
+        sync.SyncInt32(mMatch.level.mLivesLeft);
+        sync.SyncInt32(mMatch.level.mReservedSaved);
     }
     if (version >= 19) {
-        sync.SyncInt32(mLevelsStarted);
-        sync.SyncInt32(mChallengeLevel);
+        sync.SyncInt32(mMatch.level.mLevelsStarted);
+        sync.SyncInt32(mMatch.level.mChallengeLevel);
         // Four bytes, little-endian, as every other int of the stream.
-        sync.SyncInt32(mGameMode);
-        int challenge = mTrophy ? mTrophy->mId : 0;
+        sync.SyncInt32(mMatch.level.mGameMode);
+        int challenge = mMatch.level.mTrophy ? mMatch.level.mTrophy->mId : 0;
         sync.SyncInt32(challenge);
         if (reading) {
             if (challenge == 0) {
-                mTrophy = nullptr;
+                mMatch.level.mTrophy = nullptr;
             } else {
-                mTrophy = mHost.FindChallenge(challenge);
-                if (!mTrophy) {
+                mMatch.level.mTrophy = mHost.FindChallenge(challenge);
+                if (!mMatch.level.mTrophy) {
                     char text[64];
                     std::snprintf(text, sizeof text, "Trophy not found: %d", challenge);
                     throw DataReaderException(text);
@@ -210,26 +210,26 @@ void Board::SyncState(DataSync& sync)
             }
         }
     } else if (reading) {
-        mGameMode = mHost.GetGameMode();
+        mMatch.level.mGameMode = mHost.GetGameMode();
     }
     if (version >= 25) {
         bool spare = false;
         sync.SyncBool(spare);
         spare = false;
         sync.SyncBool(spare);
-        sync.SyncBool(mLevelBeatenBefore);
-        sync.SyncBool(mLevelTargetReachedBefore);
+        sync.SyncBool(mMatch.level.mLevelBeatenBefore);
+        sync.SyncBool(mMatch.level.mLevelTargetReachedBefore);
         sync.ResetBitPacking();
     }
     if (version >= 45) {
-        sync.SyncBool(mZoomRequested);
-        const bool zoomActive = SyncPresence(sync, mZoom != 0);
+        sync.SyncBool(mMatch.zoom.mZoomRequested);
+        const bool zoomActive = SyncPresence(sync, mMatch.zoom.mZoom != 0);
         sync.ResetBitPacking();
         if (zoomActive) {
-            sync.SyncFloat(mZoom);
-            sync.SyncFloat(mZoomCenterX);
-            sync.SyncFloat(mZoomCenterY);
-            sync.SyncInt32(mZoomFrames);
+            sync.SyncFloat(mMatch.zoom.mZoom);
+            sync.SyncFloat(mMatch.zoom.mZoomCenterX);
+            sync.SyncFloat(mMatch.zoom.mZoomCenterY);
+            sync.SyncInt32(mMatch.zoom.mZoomFrames);
         }
     }
 
@@ -237,7 +237,7 @@ void Board::SyncState(DataSync& sync)
         int kind = mEndLevelDialog->mResultKind;
         sync.SyncInt32(kind);
         bool shown = true;
-        if (version >= 53 && mGameMode != GameModeDemonstration) {
+        if (version >= 53 && mMatch.level.mGameMode != GameModeDemonstration) {
             shown = mMatch.dialogs.endLevelShown && mEndLevelDialog->mVisible;
             sync.SyncBool(shown);
             sync.ResetBitPacking();
@@ -290,7 +290,7 @@ void Board::SaveGame()
     mLevelCompletePending = false;
     if (!mHost.HasProfile())
         return;
-    const std::string path = mHost.GetSaveGamePath(mGameMode);
+    const std::string path = mHost.GetSaveGamePath(mMatch.level.mGameMode);
     if (path.empty())
         return;
     DataSync sync;
@@ -316,9 +316,9 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
         return false;
     }
 
-    if (mGameMode == GameModeAdventure && !HasTakenShots()) {
+    if (mMatch.level.mGameMode == GameModeAdventure && !HasTakenShots()) {
         // Saved at the very start of a level: its opening plays again.
-        mLevelsSinceResume = 1;
+        mMatch.level.mLevelsSinceResume = 1;
         mMatch.world.mGun->Reset();
         mEffectMgr->Clear();
         mFloatingTextMgr->Clear();
@@ -343,18 +343,18 @@ bool Board::HasGameInProgress()
     const BoardRules& rules = *mMatch.rules;
     if (rules.GetFlow().mState == RulesLevelOver) {
         const int kind = mEndLevelDialog->mResultKind;
-        return mGameMode == GameModeChallenge && mTrophy &&
+        return mMatch.level.mGameMode == GameModeChallenge && mMatch.level.mTrophy &&
                (kind == 0 || kind == 3 || kind == 4 || kind == 5);
     }
     if (!mHost.HasProfile())
         return false;
-    switch (mGameMode) {
+    switch (mMatch.level.mGameMode) {
     case GameModeAdventure:
         return true;
     case GameModeQuickPlay:
         return rules.mPlayers.mScores[0] > 0;
     case GameModeChallenge:
-        return mChallengeLevel > 0 || rules.mPlayers.mScores[0] > 0;
+        return mMatch.level.mChallengeLevel > 0 || rules.mPlayers.mScores[0] > 0;
     case GameModeDuel:
         return rules.mPlayers.mScores[0] > 0 || rules.mPlayers.mScores[1] > 0;
     default:
@@ -374,7 +374,7 @@ bool Board::IsDebugUsed() const
 
 void Board::CommitLevelStats()
 {
-    if (mStatsCommitted || mMatch.rules->mPlayers.mDuel || !HasTakenShots() || mGameMode == GameModeDemonstration)
+    if (mStatsCommitted || mMatch.rules->mPlayers.mDuel || !HasTakenShots() || mMatch.level.mGameMode == GameModeDemonstration)
         return;
     mStatsCommitted = true;
     mHost.AddLevelStats(mHost.GetGameMode(), mMatch.rules->GetLevelStats(0));

@@ -85,16 +85,16 @@ void Board::RenderTitleCard()
 {
     mTitleCardImage.reset();
     std::string text;
-    if (mGameMode == GameModeChallenge) {
-        if (mTrophy)
-            text = mTrophy->mName;
+    if (mMatch.level.mGameMode == GameModeChallenge) {
+        if (mMatch.level.mTrophy)
+            text = mMatch.level.mTrophy->mName;
     } else {
         const LevelInfo* level = nullptr;
-        if (mStageMgr != nullptr && mGameMode == GameModeAdventure) {
+        if (mStageMgr != nullptr && mMatch.level.mGameMode == GameModeAdventure) {
             if (const StageInfo* stage = mStageMgr->GetStage(mHost.GetCurrentStage()))
                 level = stage->GetLevel(mHost.GetCurrentLevelIndex());
         } else if (mStageMgr != nullptr) {
-            level = mStageMgr->FindLevel(LevelStem(mLevelPath));
+            level = mStageMgr->FindLevel(LevelStem(mMatch.level.mLevelPath));
         }
         if (level == nullptr)
             return;
@@ -171,7 +171,7 @@ std::unique_ptr<MemoryImage> Board::RenderThumbnail()
 
 void Board::UpdateThumbnailCache()
 {
-    const std::string name = LevelStem(mLevelPath);
+    const std::string name = LevelStem(mMatch.level.mLevelPath);
     if (name.empty())
         return;
     // Thumbnails that came with the game stay where they are; new ones go to

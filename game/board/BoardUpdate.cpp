@@ -112,7 +112,7 @@ void Board::Update()
     if (mHudSlide != slide)
         MarkDirty();
 
-    if (mDemoHold != 0 && mGameMode == GameModeDemonstration) {
+    if (mDemoHold != 0 && mMatch.level.mGameMode == GameModeDemonstration) {
         --mDemoHold;
         MarkDirty();
         return;
@@ -204,8 +204,8 @@ void Board::RunSubSteps(int count)
             mReplayCatchUp = 0;
         }
         UpdateSlowMotion();
-        if (!mSkipPhysics)
-            ++mStepCounter;
+        if (!mMatch.slowMotion.mSkipPhysics)
+            ++mMatch.level.mStepCounter;
         if (mShakeTicks > 0)
             --mShakeTicks;
         UpdateManagers();
@@ -229,44 +229,44 @@ void Board::UpdateReplayButton()
 
 void Board::UpdateSlowMotion()
 {
-    if (!mSlowMotion)
+    if (!mMatch.slowMotion.mSlowMotion)
         return;
-    mSlowAccumulator += mSlowSpeed;
-    if (mSlowAccumulator >= FullSpeed) {
-        mSkipPhysics = false;
-        mSlowAccumulator %= FullSpeed;
+    mMatch.slowMotion.mSlowAccumulator += mMatch.slowMotion.mSlowSpeed;
+    if (mMatch.slowMotion.mSlowAccumulator >= FullSpeed) {
+        mMatch.slowMotion.mSkipPhysics = false;
+        mMatch.slowMotion.mSlowAccumulator %= FullSpeed;
     } else {
-        mSkipPhysics = true;
+        mMatch.slowMotion.mSkipPhysics = true;
     }
 
-    if (mSlowRampBack) {
-        mSlowSpeed += SlowRampStep;
-        if (mSlowSpeed >= 900 && mSlowSpeed < 920 && mMatch.rules->GetFlow().mSlowMotionAllowed)
+    if (mMatch.slowMotion.mSlowRampBack) {
+        mMatch.slowMotion.mSlowSpeed += SlowRampStep;
+        if (mMatch.slowMotion.mSlowSpeed >= 900 && mMatch.slowMotion.mSlowSpeed < 920 && mMatch.rules->GetFlow().mSlowMotionAllowed)
             mMatch.rules->PlaySigh();
-        if (mSlowSpeed >= FullSpeed) {
+        if (mMatch.slowMotion.mSlowSpeed >= FullSpeed) {
             SetSlowMotion(false, DefaultSlowSpeed);
             return;
         }
-    } else if (mSlowRampDelay > 0) {
-        --mSlowRampDelay;
-        if (mSlowRampDelay == 0)
-            mSlowRampBack = true;
+    } else if (mMatch.slowMotion.mSlowRampDelay > 0) {
+        --mMatch.slowMotion.mSlowRampDelay;
+        if (mMatch.slowMotion.mSlowRampDelay == 0)
+            mMatch.slowMotion.mSlowRampBack = true;
     }
 
-    if (mSlowTargetSpeed != 0) {
-        if (mSlowSpeed > mSlowTargetSpeed) {
-            mSlowSpeed -= mSlowSpeedStep;
-            if (mSlowSpeed <= mSlowTargetSpeed) {
-                mSlowSpeed = mSlowTargetSpeed;
-                mSlowTargetSpeed = 0;
+    if (mMatch.slowMotion.mSlowTargetSpeed != 0) {
+        if (mMatch.slowMotion.mSlowSpeed > mMatch.slowMotion.mSlowTargetSpeed) {
+            mMatch.slowMotion.mSlowSpeed -= mMatch.slowMotion.mSlowSpeedStep;
+            if (mMatch.slowMotion.mSlowSpeed <= mMatch.slowMotion.mSlowTargetSpeed) {
+                mMatch.slowMotion.mSlowSpeed = mMatch.slowMotion.mSlowTargetSpeed;
+                mMatch.slowMotion.mSlowTargetSpeed = 0;
             }
         } else {
-            mSlowSpeed += mSlowSpeedStep;
-            if (mSlowSpeed >= mSlowTargetSpeed) {
-                mSlowSpeed = mSlowTargetSpeed;
-                mSlowTargetSpeed = 0;
+            mMatch.slowMotion.mSlowSpeed += mMatch.slowMotion.mSlowSpeedStep;
+            if (mMatch.slowMotion.mSlowSpeed >= mMatch.slowMotion.mSlowTargetSpeed) {
+                mMatch.slowMotion.mSlowSpeed = mMatch.slowMotion.mSlowTargetSpeed;
+                mMatch.slowMotion.mSlowTargetSpeed = 0;
             }
-            if (mSlowSpeed >= FullSpeed)
+            if (mMatch.slowMotion.mSlowSpeed >= FullSpeed)
                 SetSlowMotion(false, DefaultSlowSpeed);
         }
     }
@@ -286,20 +286,20 @@ void Board::UpdateManagers()
         mInterfaceMgr->ResetFeverMeter();
         mMatch.rules->FinishStep();
     }
-    if (!mSkipPhysics) {
+    if (!mMatch.slowMotion.mSkipPhysics) {
         if (mCharacterMgr != nullptr) {
             mCharacterMgr->UpdateEyeTarget(SceneOf(*this), false);
             mCharacterMgr->Update();
         }
-        mEffectMgr->Update(mSlowMotion);
+        mEffectMgr->Update(mMatch.slowMotion.mSlowMotion);
         mSoundMgr->Update();
     } else {
         if (mCharacterMgr != nullptr)
             mCharacterMgr->UpdatePoseTimer();
         mSoundMgr->UpdateFades();
     }
-    if (mSlowMotion)
-        mEffectMgr->UpdateMotion(static_cast<float>(mSlowSpeed) / 1000.0f);
+    if (mMatch.slowMotion.mSlowMotion)
+        mEffectMgr->UpdateMotion(static_cast<float>(mMatch.slowMotion.mSlowSpeed) / 1000.0f);
     mFloatingTextMgr->Update();
     mInterfaceMgr->Update();
 }
@@ -307,11 +307,11 @@ void Board::UpdateManagers()
 void Board::StepPhysics(bool notLast)
 {
     BoardRules& rules = *mMatch.rules;
-    if (!mSkipPhysics) {
+    if (!mMatch.slowMotion.mSkipPhysics) {
         // Outside ball play only the last sub-step of an update runs the
         // launcher, the collisions and the balls.
         const bool objectsOnly = notLast && rules.GetFlow().mState != RulesBallInPlay;
-        const World::StepResult step = mMatch.world.Step({.objectsOnly = objectsOnly, .slowMotion = mSlowMotion});
+        const World::StepResult step = mMatch.world.Step({.objectsOnly = objectsOnly, .slowMotion = mMatch.slowMotion.mSlowMotion});
         if (objectsOnly)
             return;
 
@@ -333,15 +333,15 @@ void Board::StepPhysics(bool notLast)
                 RemovePhysObj(&ball);
             } else if (armed && mMatch.world.mBalls.size() <= 3 && WillBallHitTarget(ball)) {
                 armed = false;
-                if (mSlowMotion)
-                    mZoomHold = std::max(mZoomHold, 20);
+                if (mMatch.slowMotion.mSlowMotion)
+                    mMatch.zoom.mZoomHold = std::max(mMatch.zoom.mZoomHold, 20);
                 else
                     rules.StartSlowMotion();
             }
         }
     }
-    if (mSlowMotion)
-        mMatch.world.Interpolate(static_cast<float>(mSlowAccumulator) / 1000.0f);
+    if (mMatch.slowMotion.mSlowMotion)
+        mMatch.world.Interpolate(static_cast<float>(mMatch.slowMotion.mSlowAccumulator) / 1000.0f);
     rules.HandleCollisions(mMatch.world.mCollisionMgr.mContacts);
 }
 
@@ -419,45 +419,45 @@ void Board::UpdateZoom()
 {
     if (!mMatch.world.mBalls.empty()) {
         const Ball& ball = *mMatch.world.mBalls.front();
-        mZoomCenterX = FieldX + ball.mDrawPos.x;
+        mMatch.zoom.mZoomCenterX = FieldX + ball.mDrawPos.x;
         float y = FieldY + ball.mDrawPos.y;
         if (y > 400)
             y = std::min(y + (y - 400), 610.0f);
-        mZoomCenterY = y;
+        mMatch.zoom.mZoomCenterY = y;
     }
 
-    if (mSlowMotion && mZoomRequested) {
+    if (mMatch.slowMotion.mSlowMotion && mMatch.zoom.mZoomRequested) {
         if (mMatch.world.mBalls.size() > 1) {
-            mZoomRequested = false;
+            mMatch.zoom.mZoomRequested = false;
         } else {
-            mZoom += 0.02f;
+            mMatch.zoom.mZoom += 0.02f;
             // Fifty float steps of 0.02 fall a hair short of 1.
-            if (mZoom >= 1 - ZoomTolerance) {
-                mZoom = 1;
-                mZoomHold = 10;
-                mZoomRequested = false;
+            if (mMatch.zoom.mZoom >= 1 - ZoomTolerance) {
+                mMatch.zoom.mZoom = 1;
+                mMatch.zoom.mZoomHold = 10;
+                mMatch.zoom.mZoomRequested = false;
             }
         }
-    } else if (mZoom > 0) {
-        if (!mSlowMotion) {
-            mZoomHold = 0;
-            mZoom -= 0.01f;
-        } else if (mZoomHold >= 0) {
-            --mZoomHold;
+    } else if (mMatch.zoom.mZoom > 0) {
+        if (!mMatch.slowMotion.mSlowMotion) {
+            mMatch.zoom.mZoomHold = 0;
+            mMatch.zoom.mZoom -= 0.01f;
+        } else if (mMatch.zoom.mZoomHold >= 0) {
+            --mMatch.zoom.mZoomHold;
         } else {
-            mZoom -= mMatch.rules->GetFlow().mFever ? 0.003f : 0.01f;
+            mMatch.zoom.mZoom -= mMatch.rules->GetFlow().mFever ? 0.003f : 0.01f;
         }
     }
-    if (mZoom < 0)
-        mZoom = 0;
+    if (mMatch.zoom.mZoom < 0)
+        mMatch.zoom.mZoom = 0;
 
-    const bool zoomed = mZoomEnabled && (mZoom > 0.1f || (mZoom > 0 && mZoomRequested));
+    const bool zoomed = mMatch.zoom.mZoomEnabled && (mMatch.zoom.mZoom > 0.1f || (mMatch.zoom.mZoom > 0 && mMatch.zoom.mZoomRequested));
     if (zoomed) {
         mMenuButton->mWantsHandCursor = false;
-        mZoomFrames = std::min(mZoomFrames + 1, 20);
-    } else if (mZoomFrames > 0) {
-        --mZoomFrames;
-        if (mZoomFrames == 0)
+        mMatch.zoom.mZoomFrames = std::min(mMatch.zoom.mZoomFrames + 1, 20);
+    } else if (mMatch.zoom.mZoomFrames > 0) {
+        --mMatch.zoom.mZoomFrames;
+        if (mMatch.zoom.mZoomFrames == 0)
             mMenuButton->mWantsHandCursor = true;
     }
     if (IsInManager(mReplayDialog.get()))
@@ -466,9 +466,9 @@ void Board::UpdateZoom()
 
 void Board::ResetZoom()
 {
-    mZoom = 0;
-    mZoomHold = 0;
-    mZoomFrames = 0;
+    mMatch.zoom.mZoom = 0;
+    mMatch.zoom.mZoomHold = 0;
+    mMatch.zoom.mZoomFrames = 0;
     if (IsInManager(mReplayDialog.get()))
         PositionReplayDialog();
 }

@@ -96,7 +96,7 @@ CharacterDialog::CharacterDialog(Board& board)
     const BoardRules& rules = board.GetRules();
     mChainsShown = true;
     mDuel = rules.mPlayers.mDuel;
-    mChallengeDuel = mDuel && board.mGameMode == GameModeChallenge;
+    mChallengeDuel = mDuel && board.mMatch.level.mGameMode == GameModeChallenge;
     if (mDuel && !mChallengeDuel)
         mDialogHeader = "Two Player Selection";
     mYesButton->mListener = this;
@@ -139,11 +139,11 @@ CharacterDialog::CharacterDialog(Board& board)
 
     // Pre-selection.
     const CharacterChoice choice = host.GetCharacterChoice();
-    if (mChallengeDuel && board.mTrophy) {
-        const TrophyOpponent* opponent = board.mTrophy->GetLevelEntry(board.mChallengeLevel);
-        const auto level = static_cast<std::size_t>(board.mChallengeLevel);
-        const bool fixed = level < board.mTrophy->mCharacters.size() && board.mTrophy->mCharacters[level] >= 0;
-        const int first = fixed ? SlotOfCharacter(board.mTrophy->mCharacters[level]) : SlotOfCharacter(choice.characters[0]);
+    if (mChallengeDuel && board.mMatch.level.mTrophy) {
+        const TrophyOpponent* opponent = board.mMatch.level.mTrophy->GetLevelEntry(board.mMatch.level.mChallengeLevel);
+        const auto level = static_cast<std::size_t>(board.mMatch.level.mChallengeLevel);
+        const bool fixed = level < board.mMatch.level.mTrophy->mCharacters.size() && board.mMatch.level.mTrophy->mCharacters[level] >= 0;
+        const int first = fixed ? SlotOfCharacter(board.mMatch.level.mTrophy->mCharacters[level]) : SlotOfCharacter(choice.characters[0]);
         const int second = opponent != nullptr ? SlotOfCharacter(opponent->mCharacter) : 0;
         mNames = {host.GetProfileName(), "Computer"};
         mOptions[PlayComputer]->mChecked = true;
@@ -162,11 +162,11 @@ CharacterDialog::CharacterDialog(Board& board)
     } else if (host.HasProfile()) {
         mOptions[choice.againstComputer ? PlayComputer : PlayFriend]->mChecked = true;
         mOptions[static_cast<std::size_t>(OptionOfDifficulty(choice.difficulty))]->mChecked = true;
-        if (mBoard.mCharacterForced && mBoard.mTrophy) {
+        if (mBoard.mCharacterForced && mBoard.mMatch.level.mTrophy) {
             // A challenge that fixes the character leaves the others shut.
-            const auto level = static_cast<std::size_t>(mBoard.mChallengeLevel);
-            const int fixedSlot = level < mBoard.mTrophy->mCharacters.size()
-                                      ? SlotOfCharacter(mBoard.mTrophy->mCharacters[level])
+            const auto level = static_cast<std::size_t>(mBoard.mMatch.level.mChallengeLevel);
+            const int fixedSlot = level < mBoard.mMatch.level.mTrophy->mCharacters.size()
+                                      ? SlotOfCharacter(mBoard.mMatch.level.mTrophy->mCharacters[level])
                                       : 0;
             for (int slot = 0; slot < SlotCount; ++slot)
                 if (slot != fixedSlot)

@@ -114,7 +114,7 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, int kind)
     assert(kind >= ResultAdventureWon && kind <= ResultChallengeWon);
     BoardHost& host = mBoard.GetHost();
     const BoardRules& rules = mBoard.GetRules();
-    const int mode = mBoard.mGameMode;
+    const int mode = mBoard.mMatch.level.mGameMode;
 
     mResultKind = kind;
     mHighScores = table;
@@ -146,8 +146,8 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, int kind)
             mStageSummary = false;
     }
 
-    const bool challenge = mode == GameModeChallenge && mBoard.mTrophy;
-    mDuelResults = rules.mPlayers.mDuel && !(challenge && !mBoard.mTrophy->mScoreReset);
+    const bool challenge = mode == GameModeChallenge && mBoard.mMatch.level.mTrophy;
+    mDuelResults = rules.mPlayers.mDuel && !(challenge && !mBoard.mMatch.level.mTrophy->mScoreReset);
     mPlayerBoxes = mDuelResults && mode != GameModeChallenge;
     if (mPlayerBoxes)
         mContentWidth = DuelBoxWidth;
@@ -191,7 +191,7 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, int kind)
 void EndLevelDialog::ChooseTipText()
 {
     BoardHost& host = mBoard.GetHost();
-    const int mode = mBoard.mGameMode;
+    const int mode = mBoard.mMatch.level.mGameMode;
     mTipText.clear();
     mResultIndex = -1;
     mCompletePending = false;
@@ -241,7 +241,7 @@ void EndLevelDialog::ComputeScores()
     mTarget.shotPoints = mTarget.levelScore - mTarget.feverPoints - mTarget.stylePoints;
     mTarget.total = profileTotal;
 
-    if (mBoard.mGameMode == GameModeAdventure && mWon) {
+    if (mBoard.mMatch.level.mGameMode == GameModeAdventure && mWon) {
         mShown = {};
         mShown.total = profileTotal - mTarget.levelScore - mTarget.clearBonus - mTarget.efficiencyBonus;
     } else {
@@ -251,7 +251,7 @@ void EndLevelDialog::ComputeScores()
 
 std::string EndLevelDialog::ChallengeFailureReason() const
 {
-    const TrophyInfo& challenge = *mBoard.mTrophy;
+    const TrophyInfo& challenge = *mBoard.mMatch.level.mTrophy;
     const int score = mBoard.GetRules().mPlayers.mScores[0];
     if (challenge.mScoreReq > 0 && score < challenge.mScoreReq)
         return "You didn't get " + FormatNumberGrouped(challenge.mScoreReq) + " points.\n\n";
@@ -276,7 +276,7 @@ void EndLevelDialog::ApplyResultTexts()
     mAdviceText.clear();
     ApplyPlayLook(false);
     mExtraButton->mLabel.clear();
-    const bool challenge = mBoard.mGameMode == GameModeChallenge && mBoard.mTrophy;
+    const bool challenge = mBoard.mMatch.level.mGameMode == GameModeChallenge && mBoard.mMatch.level.mTrophy;
 
     switch (mResultKind) {
     case ResultAdventureWon: {
@@ -314,17 +314,17 @@ void EndLevelDialog::ApplyResultTexts()
     case ResultLifeLost:
         mDialogHeader = "Continue Challenge?";
         mAdviceText = "Don't let this level stop you.  You can do it!";
-        if (mBoard.mLivesLeft == 1)
+        if (mBoard.mMatch.level.mLivesLeft == 1)
             mAdviceText += "\n\nThis is your last life.";
-        else if (challenge && mBoard.mTrophy->mLives > 1)
-            mAdviceText += "\n\nYou have " + std::to_string(mBoard.mLivesLeft) + " lives left.";
+        else if (challenge && mBoard.mMatch.level.mTrophy->mLives > 1)
+            mAdviceText += "\n\nYou have " + std::to_string(mBoard.mMatch.level.mLivesLeft) + " lives left.";
         yes->mLabel = "Restart Challenge";
         no->mLabel = "Continue Challenge";
         break;
     case ResultChallengeGoesOn: {
         mDialogHeader = "Level Done";
         const int left =
-            challenge ? static_cast<int>(mBoard.mTrophy->mLevels.size()) - (mBoard.mChallengeLevel + 1) : 0;
+            challenge ? static_cast<int>(mBoard.mMatch.level.mTrophy->mLevels.size()) - (mBoard.mMatch.level.mChallengeLevel + 1) : 0;
         mAdviceText = left == 1 ? "There is 1 level left in this challenge."
                                 : "There are " + std::to_string(left) + " levels left in this challenge.";
         yes->mLabel = "Restart Challenge";
@@ -839,7 +839,7 @@ void EndLevelDialog::ButtonClicked(int id)
 void EndLevelDialog::LeadOn(int id)
 {
     BoardHost& host = mBoard.GetHost();
-    const int mode = mBoard.mGameMode;
+    const int mode = mBoard.mMatch.level.mGameMode;
     if (id == ExtraButtonId) {
         mClickHandled = true;
         host.ShowRoute(mode == GameModeChallenge ? BoardRoute::TrophyScreen : BoardRoute::LevelScreen, 0);
@@ -856,7 +856,7 @@ void EndLevelDialog::LeadOn(int id)
             mWidgetManager->RemoveChild(this);
         mBoard.mMatch.dialogs.endLevelShown = false;
         if (mResultKind == ResultLevelPassed) {
-            ++mBoard.mChallengeLevel;
+            ++mBoard.mMatch.level.mChallengeLevel;
             mBoard.StartLevel(false);
         } else if (mResultKind == ResultChallengeWon) {
             host.ShowRoute(BoardRoute::TrophyScreen, 0);
@@ -871,9 +871,9 @@ void EndLevelDialog::LeadOn(int id)
     const int progressMode = mNewUnlocks ? 4 : 1;
     if (mode == GameModeChallenge) {
         if (mResultKind == ResultFailed)
-            mBoard.mChallengeLevel = 0;
+            mBoard.mMatch.level.mChallengeLevel = 0;
         else if (mResultKind == ResultChallengeGoesOn)
-            ++mBoard.mChallengeLevel;
+            ++mBoard.mMatch.level.mChallengeLevel;
         if (mTrophyNotice) {
             host.ShowRoute(BoardRoute::ProgressScreen, progressMode);
             SnapToTarget();

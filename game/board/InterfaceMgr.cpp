@@ -210,7 +210,7 @@ void InterfaceMgr::UpdateTopScore()
     mAdventureTotal = host.HasProfile() ? std::max(host.GetAdventureScore(), 0) : 0;
     int score = 0;
     std::string name;
-    if (host.GetLevelTopScore(ExtractFileName(mBoard.mLevelPath, true), score, name)) {
+    if (host.GetLevelTopScore(ExtractFileName(mBoard.mMatch.level.mLevelPath, true), score, name)) {
         mTopScore = std::max(score, 0);
         mTopScoreName = name;
     } else {
@@ -242,7 +242,7 @@ int InterfaceMgr::PickPanelSkin() const
     if (const CharacterMgr* characters = mBoard.mCharacterMgr)
         return std::clamp(GetCharacterSlot(characters->GetSelected()), 0, LastPanelSkin);
     const LevelInfo* level =
-        mBoard.mStageMgr != nullptr ? mBoard.mStageMgr->FindLevel(ExtractFileName(mBoard.mLevelPath, true)) : nullptr;
+        mBoard.mStageMgr != nullptr ? mBoard.mStageMgr->FindLevel(ExtractFileName(mBoard.mMatch.level.mLevelPath, true)) : nullptr;
     return level != nullptr ? PanelSkinOfLevelEntry(level->mPackValue) : 0;
 }
 
@@ -345,7 +345,7 @@ void InterfaceMgr::UpdateScoreRollup()
 
 void InterfaceMgr::UpdateTopScoreFromPlayer()
 {
-    if (mTopScore <= 0 || mShownScores[0] <= mTopScore || mBoard.mGameMode == GameModeDemonstration)
+    if (mTopScore <= 0 || mShownScores[0] <= mTopScore || mBoard.mMatch.level.mGameMode == GameModeDemonstration)
         return;
     mTopScore = mShownScores[0];
     mTopScoreName = mBoard.GetHost().GetProfileName();

@@ -318,7 +318,7 @@ void InterfaceMgr::DrawShotLabel(Graphics& g)
         return;
     }
 
-    const bool noFreeBalls = mBoard.mGameMode == GameModeChallenge && mBoard.mTrophy && mBoard.mTrophy->mNoFreeballs;
+    const bool noFreeBalls = mBoard.mMatch.level.mGameMode == GameModeChallenge && mBoard.mMatch.level.mTrophy && mBoard.mMatch.level.mTrophy->mNoFreeballs;
     Image* label = Res::IMAGE_INT_FBPOINTS;
     if (!noFreeBalls && !rules.mPlayers.mDuel && (t >= LabelSettled || (t / 60) % 2 == 0))
         label = Res::IMAGE_INT_FBFREEBALL;
@@ -371,9 +371,9 @@ void InterfaceMgr::DrawScorePanel(Graphics& g)
     g.SetColor(White);
     if (mBoard.GetRules().mPlayers.mDuel)
         DrawDuelPanel(g);
-    else if (mBoard.mGameMode == GameModeAdventure)
+    else if (mBoard.mMatch.level.mGameMode == GameModeAdventure)
         DrawStagePanel(g);
-    else if (mBoard.mGameMode == GameModeChallenge)
+    else if (mBoard.mMatch.level.mGameMode == GameModeChallenge)
         DrawChallengePanel(g);
     else
         DrawNormalPanel(g);
@@ -401,17 +401,17 @@ void InterfaceMgr::DrawHighlights(Graphics& g)
 void InterfaceMgr::DrawNormalPanel(Graphics& g)
 {
     DrawHighlights(g);
-    const char* mode = mBoard.mGameMode == GameModeQuickPlay       ? "Quick"
-                       : mBoard.mGameMode == GameModeNone           ? "Dev"
-                       : mBoard.mGameMode == GameModeDemonstration ? "Demo"
+    const char* mode = mBoard.mMatch.level.mGameMode == GameModeQuickPlay       ? "Quick"
+                       : mBoard.mMatch.level.mGameMode == GameModeNone           ? "Dev"
+                       : mBoard.mMatch.level.mGameMode == GameModeDemonstration ? "Demo"
                                                                     : "";
     DrawLabel(g, mode, LeftLabelX, UpperLabelY);
     DrawLabel(g, "Score", LeftLabelX, LowerLabelY);
     DrawLabel(g, "Top Score", RightLabelX, UpperLabelY);
     DrawNumber(g, mShownScores[0], LeftNumberRight);
-    if (mBoard.mGameMode == GameModeQuickPlay) {
+    if (mBoard.mMatch.level.mGameMode == GameModeQuickPlay) {
         DrawLabel(g, "Ace Score", RightLabelX, LowerLabelY);
-        const int ace = mBoard.GetHost().FindLevelReferenceScore(ExtractFileName(mBoard.mLevelPath, true));
+        const int ace = mBoard.GetHost().FindLevelReferenceScore(ExtractFileName(mBoard.mMatch.level.mLevelPath, true));
         DrawSmallRightAligned(g, FormatNumberGrouped(mTopScore), 678, UpperLabelY);
         DrawSmallRightAligned(g, FormatNumberGrouped(std::max(ace, 0)), 678, LowerLabelY);
     } else if (mTopScore > 0) {
@@ -435,23 +435,23 @@ void InterfaceMgr::DrawStagePanel(Graphics& g)
 
 std::string InterfaceMgr::ChallengeLevelProgress() const
 {
-    const TrophyInfo& challenge = *mBoard.mTrophy;
+    const TrophyInfo& challenge = *mBoard.mMatch.level.mTrophy;
     const int levels = static_cast<int>(challenge.mLevels.size());
     if (levels == 1)
         return "Challenge";
-    return Format("Chal. %d/%d", mBoard.mChallengeLevel + 1, levels);
+    return Format("Chal. %d/%d", mBoard.mMatch.level.mChallengeLevel + 1, levels);
 }
 
 std::string InterfaceMgr::LivesLabel() const
 {
-    return mBoard.mLivesLeft == 1 ? std::string("Last Life") : Format("Lives: %d", mBoard.mLivesLeft, 0);
+    return mBoard.mMatch.level.mLivesLeft == 1 ? std::string("Last Life") : Format("Lives: %d", mBoard.mMatch.level.mLivesLeft, 0);
 }
 
 void InterfaceMgr::DrawChallengePanel(Graphics& g)
 {
     DrawHighlights(g);
     DrawLabel(g, "Score", LeftLabelX, LowerLabelY);
-    if (const TrophyInfo* challenge = mBoard.mTrophy.Get()) {
+    if (const TrophyInfo* challenge = mBoard.mMatch.level.mTrophy.Get()) {
         const BoardRules& rules = mBoard.GetRules();
         std::string progress;
         if (const int total = challenge->CountRequiredStyleShots(); total > 0) {
@@ -504,10 +504,10 @@ void InterfaceMgr::DrawDuelPanel(Graphics& g)
         if (!early || (rules.GetFlow().mStateSteps / 15) % 2 == 1)
             g.DrawImage(highlight, rules.mPlayers.mCurPlayer == 1 ? RightHighlightX : LeftHighlightX, HighlightY);
     }
-    const bool duelChallenge = mBoard.mGameMode == GameModeChallenge && mBoard.mTrophy;
+    const bool duelChallenge = mBoard.mMatch.level.mGameMode == GameModeChallenge && mBoard.mMatch.level.mTrophy;
     DrawLabel(g, duelChallenge ? ChallengeLevelProgress() : rules.mPlayers.mPlayerNames[0], LeftLabelX, UpperLabelY);
     DrawLabel(g, rules.mPlayers.mPlayerNames[1], RightLabelX, UpperLabelY);
-    DrawLabel(g, duelChallenge && mBoard.mTrophy->mLives > 1 ? LivesLabel() : BallLabel(0), LeftLabelX, LowerLabelY);
+    DrawLabel(g, duelChallenge && mBoard.mMatch.level.mTrophy->mLives > 1 ? LivesLabel() : BallLabel(0), LeftLabelX, LowerLabelY);
     DrawLabel(g, BallLabel(1), RightLabelX, LowerLabelY);
     DrawNumber(g, mShownScores[0], LeftNumberRight);
     DrawNumber(g, mShownScores[1], RightNumberRight);

@@ -49,20 +49,20 @@ public:
     SoundMgr& GetSounds() override { return *mBoard.mSoundMgr; }
     CollisionMgr* GetCollisionMgr() override { return &mBoard.mMatch.world.mCollisionMgr; }
     Gun* GetGun() override { return mBoard.mMatch.world.mGun.Get(); }
-    TrophyInfo* GetChallenge() override { return mBoard.mTrophy.Get(); }
-    int GetGameMode() const override { return mBoard.mGameMode; }
+    TrophyInfo* GetChallenge() override { return mBoard.mMatch.level.mTrophy.Get(); }
+    int GetGameMode() const override { return mBoard.mMatch.level.mGameMode; }
 
     float GetGravity() const override { return mBoard.mMatch.world.GetGravity(); }
     void SetGravity(float gravity) override { mBoard.mMatch.world.SetGravity(gravity); }
-    bool SkipsPhysics() const override { return mBoard.mSkipPhysics; }
-    int GetStepCounter() const override { return mBoard.mStepCounter; }
+    bool SkipsPhysics() const override { return mBoard.mMatch.slowMotion.mSkipPhysics; }
+    int GetStepCounter() const override { return mBoard.mMatch.level.mStepCounter; }
     bool HasLargeBackground() const override { return mBoard.mHasLargeBackground; }
     bool IsBoardDialogUp() const override { return mBoard.mMatch.dialogs.boardDialogUp; }
     void SetBoardDialogUp(bool up) override { mBoard.mMatch.dialogs.boardDialogUp = up; }
     bool IsCharacterForced() const override { return mBoard.mCharacterForced; }
-    int GetLevelsStarted() const override { return mBoard.mLevelsStarted; }
+    int GetLevelsStarted() const override { return mBoard.mMatch.level.mLevelsStarted; }
     bool IsEditorOpen() const override { return mBoard.IsEditorOpen(); }
-    void AddToGameTotal(int points) override { mBoard.mReservedSaved += points; }
+    void AddToGameTotal(int points) override { mBoard.mMatch.level.mReservedSaved += points; }
     bool IsChallengeGoalMet() override { return mBoard.ChallengeMet(false); }
     bool KeepsBumperHolesOff() const override { return mBoard.mDebugMgr->mKeepBumperHolesOff; }
 
@@ -84,27 +84,27 @@ public:
     void FinishTitleCurves() override { mBoard.AdvanceFadeCurves(); }
     void StartTitleCardExit() override { mBoard.mTitleCardExit = true; }
 
-    bool IsSlowMotion() const override { return mBoard.mSlowMotion; }
-    int GetSlowTargetSpeed() const override { return mBoard.mSlowTargetSpeed; }
+    bool IsSlowMotion() const override { return mBoard.mMatch.slowMotion.mSlowMotion; }
+    int GetSlowTargetSpeed() const override { return mBoard.mMatch.slowMotion.mSlowTargetSpeed; }
     void SetSlowTarget(int speed, int step) override
     {
-        mBoard.mSlowTargetSpeed = speed;
-        mBoard.mSlowSpeedStep = step;
+        mBoard.mMatch.slowMotion.mSlowTargetSpeed = speed;
+        mBoard.mMatch.slowMotion.mSlowSpeedStep = step;
     }
     void StartSlowMotion(int speed, int rampDelay, int targetSpeed, int step) override
     {
         mBoard.SetSlowMotion(true, speed);
-        mBoard.mSlowRampDelay = rampDelay;
+        mBoard.mMatch.slowMotion.mSlowRampDelay = rampDelay;
         if (targetSpeed != 0)
             SetSlowTarget(targetSpeed, step);
     }
     void CutSlowMotionDelay() override
     {
-        if (mBoard.mSlowRampDelay > 0)
-            mBoard.mSlowRampDelay = 1;
+        if (mBoard.mMatch.slowMotion.mSlowRampDelay > 0)
+            mBoard.mMatch.slowMotion.mSlowRampDelay = 1;
     }
-    void RequestZoom() override { mBoard.mZoomRequested = true; }
-    bool IsZoomed() const override { return mBoard.mZoom > 0; }
+    void RequestZoom() override { mBoard.mMatch.zoom.mZoomRequested = true; }
+    bool IsZoomed() const override { return mBoard.mMatch.zoom.mZoom > 0; }
     void ResetZoom() override { mBoard.ResetZoom(); }
 
     bool IsAnyDialogOpen() override { return AppInstance != nullptr && AppInstance->GetDialogCount() > 0; }
@@ -196,7 +196,7 @@ public:
         mBoard.mEffectMgr->RemoveEffects(FeverEffectA);
         mBoard.mEffectMgr->RemoveEffects(FeverEffectB);
         // Zoomed 3D play leaves room above the banner.
-        const float y = HasAcceleration() && mBoard.mZoomEnabled ? 50.0f : 100.0f;
+        const float y = HasAcceleration() && mBoard.mMatch.zoom.mZoomEnabled ? 50.0f : 100.0f;
         mBoard.mEffectMgr->AddFeverLetters(325, y, allClear, value);
     }
 
@@ -325,7 +325,7 @@ public:
         return mBoard.mHost.HasProfile() ? mBoard.mHost.GetAdventureStage() : 0;
     }
     int GetProfileCounterIndex() const override { return mBoard.mHost.GetProfileCharacter(0); }
-    std::string GetLevelFileName() const override { return ExtractFileName(mBoard.mLevelPath, true); }
+    std::string GetLevelFileName() const override { return ExtractFileName(mBoard.mMatch.level.mLevelPath, true); }
     // ---- Rules stream and ball track ----------------------------------------------------
     DataWriter* GetNewestReplaySnapshot() override
     {

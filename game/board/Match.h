@@ -1,21 +1,20 @@
 #pragma once
 // The match below the board widget: the level's physics world, the rules
-// that play on it, the input of the current update, the dialog and pause
-// state the game flow reads and the instant replay's snapshots. The board
-// owns one, steps it, draws it and fills its input from widget events.
-// todo: the level's state and load, saving and loading games, and taking and
-// playing the snapshots still run in Board's methods (SyncState, SaveGame,
+// that play on it, the level and its counters, slow motion and zoom, the
+// input of the current update, the dialog and pause state the game flow reads
+// and the instant replay's snapshots. The board owns one, steps it, draws it
+// and fills its input from widget events.
+// todo: saving and loading games, taking and playing the snapshots and the
+// level's load still run in Board's methods (SyncState, SaveGame,
 // LoadGameFromBuffer, CaptureReplaySnapshot, RestoreReplaySnapshot,
 // PlayReplaySnapshot, StopReplay, LoadNamedLevel). The stream interleaves the
-// simulation state the board still holds (the level's counters, game mode and
-// challenge, slow motion, zoom) with what only the widget owns (characters,
-// effects, floating texts, sounds, the interface, the result and wheel
-// dialogs): those fields become the match's first, then the stream moves here
-// and reaches the widget's parts through one narrow interface at the same
-// points, so its bytes stay. The level's end (BoardFlow's ShowLevelResult,
-// ShowEndLevelDialog, PositionEndLevelDialog and EndLevelDialog) stays in the
-// board while its dialog is rebuilt, and moves after it.
+// level, slow-motion and zoom state held here with what only the widget owns
+// (characters, effects, floating texts, sounds, the interface, the result and
+// wheel dialogs): it moves here and reaches the widget's parts through one
+// narrow interface at the same points, so its bytes stay. The level's end
+// (BoardLevelEnd) moves here too; showing its result stays in the board.
 
+#include "framework/core/RefCount.h"
 #include "game/board/MatchInput.h"
 #include "game/physics/World.h"
 #include "game/rules/BoardRules.h"
@@ -23,10 +22,53 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <string>
 
 namespace Kova {
 
 class DataWriter;
+class TrophyInfo;
+
+// The level played and the game's counters around it.
+struct MatchLevel {
+    int mGameMode = 0;
+    std::string mLevelPath;
+    // The challenge played, none outside one.
+    RefPtr<TrophyInfo> mTrophy;
+    int mLivesLeft = 1;
+    int mLevelsStarted = 0;
+    int mChallengeLevel = 0;
+    int mLevelsSinceResume = 0;
+    int mStepCounter = 0;
+    int mReservedSaved = 0;
+    bool mLevelBeatenBefore = false;
+    bool mLevelTargetReachedBefore = false;
+};
+
+// Slow motion: how many physics sub-steps an update runs, and its ramp back.
+struct MatchSlowMotion {
+    static constexpr int DefaultSlowSpeed = 250;
+
+    bool mSlowMotion = false;
+    bool mSkipPhysics = false;
+    bool mSlowRampBack = false;
+    int mSlowRampDelay = 0;
+    int mSlowAccumulator = 0;
+    int mSlowSpeed = DefaultSlowSpeed;
+    int mSlowTargetSpeed = 0;
+    int mSlowSpeedStep = 20;
+};
+
+// The view's zoom toward the action, as the game saves it.
+struct MatchZoom {
+    bool mZoomRequested = false;
+    bool mZoomEnabled = true;
+    float mZoom = 0;
+    float mZoomCenterX = 0;
+    float mZoomCenterY = 0;
+    int mZoomHold = 0;
+    int mZoomFrames = 0;
+};
 
 // What the board's own dialogs show, as the game flow reads it. The board
 // sets it as it opens or puts away a dialog, whether or not a widget manager
@@ -69,6 +111,9 @@ struct Match {
     // The level's objects, the balls in play, the launcher and the collisions.
     World world;
     std::unique_ptr<BoardRules> rules;
+    MatchLevel level;
+    MatchSlowMotion slowMotion;
+    MatchZoom zoom;
     MatchInput input;
     MatchDialogs dialogs;
     MatchReplay replay;

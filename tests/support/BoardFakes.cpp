@@ -72,8 +72,8 @@ void ScriptedRules::StartSlowMotion()
     if (!startsSlowMotion)
         return;
     mBoard.SetSlowMotion(true, 100);
-    mBoard.mSlowRampDelay = 100;
-    mBoard.mZoomRequested = true;
+    mBoard.mMatch.slowMotion.mSlowRampDelay = 100;
+    mBoard.mMatch.zoom.mZoomRequested = true;
 }
 
 void ScriptedRules::PlaySigh()

@@ -198,8 +198,8 @@ bool RulesHarness::StartDataLevel(const std::string& relativePath, int gameMode)
 void RulesHarness::Step()
 {
     board->UpdateSlowMotion();
-    if (!board->mSkipPhysics)
-        ++board->mStepCounter;
+    if (!board->mMatch.slowMotion.mSkipPhysics)
+        ++board->mMatch.level.mStepCounter;
     board->UpdateManagers();
     if (logic->GetFlow().mState != RulesZenSearch)
         board->StepPhysics(false);

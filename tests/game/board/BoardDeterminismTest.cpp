@@ -39,7 +39,7 @@ TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
         board.Update();
     ASSERT_EQ(rules->updates, Steps);
     ASSERT_EQ(rules->contactLog.size(), static_cast<std::size_t>(Steps));
-    EXPECT_EQ(board.mStepCounter, Steps);
+    EXPECT_EQ(board.mMatch.level.mStepCounter, Steps);
     // The harness's contact history (PhysicsWorldDeterminismTest).
     CheckDeterminismGolden("physics.harness.contacts", HashContacts(rules->contactLog));
     const std::string boardHash = HashPhysicsState(board.mMatch.world.mPhysObjs, *board.mMatch.world.mGun);

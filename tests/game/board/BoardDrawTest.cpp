@@ -240,9 +240,9 @@ TEST_P(BoardDrawTest, LevelBadgesShowOutsideChallenges)
     } cases[] = {{GameModeQuickPlay, true, true, 1, 1},  {GameModeQuickPlay, false, true, 0, 1},
                  {GameModeAdventure, true, false, 1, 0}, {GameModeChallenge, true, true, 0, 0}};
     for (const auto& c : cases) {
-        board->mGameMode = c.mode;
-        board->mLevelBeatenBefore = c.beaten;
-        board->mLevelTargetReachedBefore = c.aced;
+        board->mMatch.level.mGameMode = c.mode;
+        board->mMatch.level.mLevelBeatenBefore = c.beaten;
+        board->mMatch.level.mLevelTargetReachedBefore = c.aced;
         Frame();
         const std::vector<DrawCall> ribbons = screen.BlitsOf(ribbon.get());
         const std::vector<DrawCall> aces = screen.BlitsOf(aced.get());
@@ -264,8 +264,8 @@ TEST_P(BoardDrawTest, ZoomAppliesOnlyWhenZoomedOnTheAcceleratedPathAndEnabled)
         bool enabled;
     } cases[] = {{0, true}, {0.5f, true}, {0.5f, false}, {-0.1f, true}, {1, true}};
     for (const auto& c : cases) {
-        board->mZoom = c.zoom;
-        board->mZoomEnabled = c.enabled;
+        board->mMatch.zoom.mZoom = c.zoom;
+        board->mMatch.zoom.mZoomEnabled = c.enabled;
         Graphics g(&screen);
         const bool expected = c.zoom > 0 && c.enabled && GetParam();
         EXPECT_EQ(board->PushZoomTransform(g), expected) << c.zoom << " " << c.enabled;
@@ -408,7 +408,7 @@ TEST_P(BoardDrawTest, TheCameraFrameShowsInSlowMotionOnTheAcceleratedPath)
     const std::unique_ptr<Image> camera = MakeTestImage(800, 600);
     ScopedResource<Image> ref{Res::IMAGE_FEVERCAM, camera.get()};
     for (const int frames : {0, 5, 20}) {
-        board->mZoomFrames = frames;
+        board->mMatch.zoom.mZoomFrames = frames;
         screen.calls.clear();
         Graphics g(&screen);
         board->DrawOverlay(g);
@@ -488,7 +488,7 @@ TEST_P(BoardDrawTest, TheScreensaverCountdownReplacesTheFrame)
     RecordingFont font;
     ScopedResource<Font> fontRef{Res::FONT_OVERLOAD24OUTLINE, &font};
     Add("plain");
-    board->mGameMode = GameModeDemonstration;
+    board->mMatch.level.mGameMode = GameModeDemonstration;
     board->mDemoHold = 250;
     Frame();
     EXPECT_TRUE(log.empty());
@@ -503,8 +503,8 @@ TEST_P(BoardDrawTest, TheTitleCardIsTheNameWithAMarginAndTrailsOnlyOnTheAccelera
     ScopedResource<Font> fontRef{Res::FONT_LEVEL_TITLE, &font};
     RefPtr<TrophyInfo> challenge(new TrophyInfo);
     challenge->mName = "Peg Party";
-    board->mTrophy = challenge;
-    board->mGameMode = GameModeChallenge;
+    board->mMatch.level.mTrophy = challenge;
+    board->mMatch.level.mGameMode = GameModeChallenge;
     board->RenderTitleCard();
     ASSERT_TRUE(board->mTitleCardImage);
     EXPECT_EQ(board->mTitleCardImage->GetWidth(), 6 * 9 + 20);
@@ -548,7 +548,7 @@ TEST_P(BoardDrawTest, AnAdventureTitleCardNamesTheLevelAtTheCurrentStageAndIndex
                                       "  Level: m2, \"Meadow Two\"\n}\nStage {\n  Name: \"Cliffs\"\n  Level: c1\n}\n");
     ASSERT_TRUE(stages.Load());
     board->mStageMgr = &stages;
-    board->mGameMode = GameModeAdventure;
+    board->mMatch.level.mGameMode = GameModeAdventure;
     host.currentStage = 0;
     host.currentLevelIndex = 1;
     board->RenderTitleCard();
@@ -564,8 +564,8 @@ TEST_P(BoardDrawTest, NoTitleCardWithoutACatalogueEntry)
 {
     RecordingFont font;
     ScopedResource<Font> fontRef{Res::FONT_LEVEL_TITLE, &font};
-    board->mGameMode = GameModeQuickPlay;
-    board->mLevelPath = "levels/unknown.dat";
+    board->mMatch.level.mGameMode = GameModeQuickPlay;
+    board->mMatch.level.mLevelPath = "levels/unknown.dat";
     board->RenderTitleCard();
     EXPECT_FALSE(board->mTitleCardImage);
     Frame();
@@ -579,7 +579,7 @@ public:
         BoardFixture::SetUp();
         mOldDataFolder = GetAppDataFolder();
         SetAppDataFolder(userFolder);
-        board->mLevelPath = "levels/thumb.dat";
+        board->mMatch.level.mLevelPath = "levels/thumb.dat";
     }
     void TearDown() override
     {
@@ -654,7 +654,7 @@ TEST_F(BoardThumbnailTest, AnExistingThumbnailOrNoUserFolderMakesNone)
     EXPECT_FALSE(std::filesystem::exists(UserThumbnail()));
     std::filesystem::remove("levels/cached_thumbnails/thumb.jp2");
 
-    board->mLevelPath.clear();
+    board->mMatch.level.mLevelPath.clear();
     board->UpdateThumbnailCache();
     EXPECT_TRUE(log.empty());
 }

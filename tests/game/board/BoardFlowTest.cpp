@@ -46,12 +46,12 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
         EXPECT_TRUE(board->mFloatingTextMgr->GetTexts().empty());
         EXPECT_FALSE(board->mMatch.world.mGun->HasLoadedBall());
         EXPECT_EQ(board->mMatch.world.mPhysObjs.size(), 1u);
-        EXPECT_FALSE(board->mLevelPath.empty());
+        EXPECT_FALSE(board->mMatch.level.mLevelPath.empty());
     };
     board->Reset(false);
     EXPECT_EQ(order, (std::vector<std::string>{"music", "rules"}));
     EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
-    EXPECT_TRUE(board->mLevelPath.empty());
+    EXPECT_TRUE(board->mMatch.level.mLevelPath.empty());
     EXPECT_TRUE(board->mCharacterForced);
     // The object serials start again.
     RefPtr<PhysObj> next(new PhysObj);
@@ -98,34 +98,34 @@ TEST_F(BoardFlowTest, ChallengeLevelEntries)
         host.randomExcludes.clear();
         host.pickedLevel = c.picked;
         host.calls.clear();
-        board->mGameMode = GameModeChallenge;
-        board->mLevelPath.clear();
-        board->mChallengeLevel = c.level;
+        board->mMatch.level.mGameMode = GameModeChallenge;
+        board->mMatch.level.mLevelPath.clear();
+        board->mMatch.level.mChallengeLevel = c.level;
         board->ChooseLevel();
-        EXPECT_EQ(board->mLevelPath, c.path) << c.entry;
+        EXPECT_EQ(board->mMatch.level.mLevelPath, c.path) << c.entry;
         EXPECT_EQ(static_cast<int>(host.randomExcludes.size()), c.randomPicks) << c.entry;
         if (c.randomPicks > 0) {
             EXPECT_EQ(host.randomExcludes.front(), c.exclude) << c.entry;
         }
         EXPECT_EQ(host.calls == std::vector<std::string>{"ClearPickStamps"}, c.clearsStamps) << c.entry;
-        EXPECT_EQ(board->mTrophy.Get(), challenge.Get()) << c.entry;
-        EXPECT_EQ(board->mGameMode, GameModeChallenge) << c.entry;
+        EXPECT_EQ(board->mMatch.level.mTrophy.Get(), challenge.Get()) << c.entry;
+        EXPECT_EQ(board->mMatch.level.mGameMode, GameModeChallenge) << c.entry;
     }
 
     // Past the last level the challenge ends: no level, mode 0.
-    board->mChallengeLevel = 6;
-    board->mLevelPath.clear();
+    board->mMatch.level.mChallengeLevel = 6;
+    board->mMatch.level.mLevelPath.clear();
     board->ChooseLevel();
-    EXPECT_EQ(board->mGameMode, GameModeNone);
+    EXPECT_EQ(board->mMatch.level.mGameMode, GameModeNone);
     EXPECT_EQ(host.gameMode, GameModeNone);
-    EXPECT_TRUE(board->mLevelPath.empty());
+    EXPECT_TRUE(board->mMatch.level.mLevelPath.empty());
 }
 
 TEST_F(BoardFlowTest, RandomCharactersNeverRepeatWhenThereIsAChoice)
 {
     host.profile = true;
     host.adventureStage = 5;
-    board->mGameMode = GameModeDemonstration;
+    board->mMatch.level.mGameMode = GameModeDemonstration;
     SeedRandomNumbers(11);
     std::set<int> allowed;
     for (int slot = 0; slot < 6; ++slot)
@@ -163,7 +163,7 @@ TEST_F(BoardFlowTest, PlayersByMode)
     host.profileName = "Ada";
     host.profileCharacters = {11, 4};
     host.adventureStage = 20;
-    board->mGameMode = GameModeQuickPlay;
+    board->mMatch.level.mGameMode = GameModeQuickPlay;
     board->ChoosePlayers(true);
     // Drawn at random outside a demonstration: the rules are told.
     EXPECT_FALSE(rules->lastCharactersChosen);
@@ -180,7 +180,7 @@ TEST_F(BoardFlowTest, PlayersByMode)
     // Adventure: the stage's character while the adventure runs.
     host.adventureStage = 3;
     host.currentStage = 2;
-    board->mGameMode = GameModeAdventure;
+    board->mMatch.level.mGameMode = GameModeAdventure;
     board->ChoosePlayers(true);
     EXPECT_EQ(rules->mPlayers.mCharacters[0], GetCharacterOrder(2));
 
@@ -188,8 +188,8 @@ TEST_F(BoardFlowTest, PlayersByMode)
     RefPtr<TrophyInfo> challenge(new TrophyInfo);
     challenge->mLevels = {"one"};
     challenge->mOpponents = {TrophyOpponent{3, 2}};
-    board->mTrophy = challenge;
-    board->mGameMode = GameModeChallenge;
+    board->mMatch.level.mTrophy = challenge;
+    board->mMatch.level.mGameMode = GameModeChallenge;
     board->ChoosePlayers(true);
     EXPECT_TRUE(rules->mPlayers.mDuel);
     EXPECT_TRUE(rules->mPlayers.mComputer[1]);
@@ -211,7 +211,7 @@ TEST_F(BoardFlowTest, ChallengeValuesAfterTheLoad)
 {
     RefPtr<TrophyInfo> challenge(new TrophyInfo);
     challenge->mStyleShots[3] = 2;
-    board->mTrophy = challenge;
+    board->mMatch.level.mTrophy = challenge;
     const struct {
         const char* name;
         int lives, orange, balls;
@@ -235,10 +235,10 @@ TEST_F(BoardFlowTest, ChallengeValuesAfterTheLoad)
         rules->mPlayers.mBallsLeft = {c.ballsBefore, c.ballsBefore};
         rules->mPlayers.mScores = {500, 600};
         rules->mSetup.mNumOrange = 11;
-        board->mLivesLeft = 9;
-        board->mLevelsStarted = c.levelsStarted;
+        board->mMatch.level.mLivesLeft = 9;
+        board->mMatch.level.mLevelsStarted = c.levelsStarted;
         board->AfterLevelLoaded();
-        EXPECT_EQ(board->mLivesLeft, c.expectedLives) << c.name;
+        EXPECT_EQ(board->mMatch.level.mLivesLeft, c.expectedLives) << c.name;
         EXPECT_EQ(rules->mSetup.mNumOrange, c.expectedOrange) << c.name;
         EXPECT_EQ(rules->mPlayers.mBallsLeft[0], c.expectedBalls) << c.name;
         EXPECT_EQ(rules->mPlayers.mBallsLeft[1], c.expectedBalls) << c.name;
@@ -277,9 +277,9 @@ TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
     host.songCount = 2;
     rules->mSetup.mReplay = true;
     board->StartLevel(false);
-    EXPECT_EQ(board->mLevelsStarted, 1);
-    EXPECT_EQ(board->mGameMode, GameModeAdventure);
-    EXPECT_EQ(board->mLevelPath, "levels/_meadow.dat");
+    EXPECT_EQ(board->mMatch.level.mLevelsStarted, 1);
+    EXPECT_EQ(board->mMatch.level.mGameMode, GameModeAdventure);
+    EXPECT_EQ(board->mMatch.level.mLevelPath, "levels/_meadow.dat");
     EXPECT_EQ(board->mMatch.world.mPhysObjs.size(), 1u);
     EXPECT_EQ(rules->calls.back(), "StartLevel");
     // A replay plays no level music.
@@ -287,10 +287,10 @@ TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
 
     // Mode 0 without a level path: an empty board.
     host.gameMode = GameModeNone;
-    board->mLevelPath.clear();
+    board->mMatch.level.mLevelPath.clear();
     board->StartLevel(false);
     EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
-    EXPECT_EQ(board->mLevelsStarted, 2);
+    EXPECT_EQ(board->mMatch.level.mLevelsStarted, 2);
     EXPECT_EQ(rules->calls.back(), "StartLevel");
 }
 

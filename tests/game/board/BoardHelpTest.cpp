@@ -20,7 +20,7 @@ public:
         challenge->mId = 5;
         challenge->mDesc = "Clear it fast.";
         challenge->mLevels = {"spiral"};
-        board->mTrophy = challenge;
+        board->mMatch.level.mTrophy = challenge;
     }
 
     std::vector<std::string> Lines()
@@ -76,13 +76,13 @@ TEST_F(BoardHelpTest, ObjectiveLines)
         {"one level to go",
          [this] {
              challenge->mLevels = {"a", "b", "c"};
-             board->mChallengeLevel = 1;
+             board->mMatch.level.mChallengeLevel = 1;
          },
          {orange, "^cc4400^You have 1 more level to complete.^oldclr^"}},
         {"last level",
          [this] {
              challenge->mLevels = {"a", "b", "c"};
-             board->mChallengeLevel = 2;
+             board->mMatch.level.mChallengeLevel = 2;
          },
          {orange, "^008800^You made it to the last of 3 levels!^oldclr^"}},
         {"ceiling, 40,000 under",
@@ -122,11 +122,11 @@ TEST_F(BoardHelpTest, ObjectiveLines)
         *challenge = TrophyInfo{};
         challenge->mLevels = {"spiral"};
         rules->mPlayers.mScores = {0, 0};
-        board->mChallengeLevel = 0;
+        board->mMatch.level.mChallengeLevel = 0;
         c.set();
         EXPECT_EQ(Lines(), c.lines);
     }
-    board->mTrophy = nullptr;
+    board->mMatch.level.mTrophy = nullptr;
     EXPECT_EQ(board->BuildObjectiveText(), "");
 }
 
@@ -252,7 +252,7 @@ TEST_F(BoardHelpTest, PanelHighlightsOnlyInChallenges)
 
     // Outside challenges: no bubble, and the highlights stay where they are.
     board->DismissHelpBubbles(true);
-    board->mTrophy = nullptr;
+    board->mMatch.level.mTrophy = nullptr;
     SetMouse(LeftX, PanelY);
     board->UpdateObjectiveText();
     SetMouse(RightX, PanelY);

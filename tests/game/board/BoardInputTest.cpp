@@ -195,7 +195,7 @@ TEST_F(BoardInputTest, ReplayButtonOnlyWhenAReplayCanStart)
         board->mMatch.replay.snapshots.clear();
         if (c.snapshot)
             board->mMatch.replay.snapshots.push_back(std::make_unique<DataWriter>());
-        board->mZoomFrames = c.zoomFrames;
+        board->mMatch.zoom.mZoomFrames = c.zoomFrames;
         board->mExitTransition = c.exitTransition;
         board->ButtonClicked(Board::ReplayButtonId);
         EXPECT_EQ(manager().HasChild(board->mReplayDialog.get()), c.shows) << c.name;
@@ -203,7 +203,7 @@ TEST_F(BoardInputTest, ReplayButtonOnlyWhenAReplayCanStart)
 
     // Shown already: the click does nothing more.
     RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
-    board->mZoomFrames = 0;
+    board->mMatch.zoom.mZoomFrames = 0;
     board->mExitTransition = false;
     board->mMatch.replay.snapshots.push_back(std::make_unique<DataWriter>());
     manager().AddChild(board->mReplayDialog.get());
@@ -216,11 +216,11 @@ TEST_F(BoardInputTest, ReplayButtonOnlyWhenAReplayCanStart)
     EXPECT_TRUE(board->mReplayDialog->mModeB);
     manager().RemoveChild(board->mReplayDialog.get());
 
-    board->mZoomFrames = 3;
+    board->mMatch.zoom.mZoomFrames = 3;
     board->ButtonClicked(Board::MenuButtonId);
     EXPECT_TRUE(host.calls.empty());
     board->mExitTransition = false;
-    board->mZoomFrames = 0;
+    board->mMatch.zoom.mZoomFrames = 0;
     board->ButtonClicked(Board::MenuButtonId);
     EXPECT_EQ(host.calls, std::vector<std::string>{"ShowOptionsDialog"});
 }

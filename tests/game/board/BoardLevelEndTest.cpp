@@ -38,7 +38,7 @@ public:
             rules = r.get();
             return r;
         });
-        board->mLevelPath = "levels/spiral.dat";
+        board->mMatch.level.mLevelPath = "levels/spiral.dat";
         rules->mSetup.mNumOrange = 25;
         challenge = new TrophyInfo;
         challenge->mId = 12;
@@ -47,8 +47,8 @@ public:
 
     void PlayChallenge()
     {
-        board->mGameMode = GameModeChallenge;
-        board->mTrophy = challenge;
+        board->mMatch.level.mGameMode = GameModeChallenge;
+        board->mMatch.level.mTrophy = challenge;
     }
 
     BoardTestEnvironment environment;
@@ -89,14 +89,14 @@ TEST_F(BoardLevelEndTest, ResultKinds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host.records.clear();
-        board->mGameMode = c.mode;
-        board->mTrophy = c.withChallenge ? challenge : nullptr;
+        board->mMatch.level.mGameMode = c.mode;
+        board->mMatch.level.mTrophy = c.withChallenge ? challenge : nullptr;
         challenge->mScoreReset = c.scoreReset;
-        board->mChallengeLevel = c.level;
-        board->mLivesLeft = c.livesBefore;
+        board->mMatch.level.mChallengeLevel = c.level;
+        board->mMatch.level.mLivesLeft = c.livesBefore;
         rules->won = c.won;
         EXPECT_EQ(board->ComputeLevelResult(), c.kind);
-        EXPECT_EQ(board->mLivesLeft, c.livesAfter);
+        EXPECT_EQ(board->mMatch.level.mLivesLeft, c.livesAfter);
         EXPECT_EQ(host.records, c.records);
     }
 }
@@ -136,10 +136,10 @@ TEST_F(BoardLevelEndTest, ChallengeConditions)
         challenge->mNoForceWin = c.noForceWin;
         challenge->mNoEndOnWin = c.noEndOnWin;
         rules->won = c.won;
-        board->mChallengeLevel = c.level;
+        board->mMatch.level.mChallengeLevel = c.level;
         EXPECT_EQ(board->ChallengeMet(c.atEnd), c.met);
     }
-    board->mTrophy = nullptr;
+    board->mMatch.level.mTrophy = nullptr;
     EXPECT_FALSE(board->ChallengeMet(true));
 }
 
@@ -219,7 +219,7 @@ TEST_F(BoardLevelEndTest, ChallengeBestValues)
 TEST_F(BoardLevelEndTest, HighScoresOnlyForQualifyingLevels)
 {
     host.referenceScores["spiral"] = 30000;
-    board->mGameMode = GameModeQuickPlay;
+    board->mMatch.level.mGameMode = GameModeQuickPlay;
     rules->mPlayers.mScores[0] = 45000;
     struct Case {
         const char* name;
@@ -233,9 +233,9 @@ TEST_F(BoardLevelEndTest, HighScoresOnlyForQualifyingLevels)
         {"developer tools", [this] { host.debugUsed = true; }, false},
         {"clear mode", [this] { rules->mSetup.mClearMode = true; }, false},
         {"lasting power", [this] { rules->permanentPower = 3; }, false},
-        {"demonstration", [this] { board->mGameMode = GameModeDemonstration; }, false},
+        {"demonstration", [this] { board->mMatch.level.mGameMode = GameModeDemonstration; }, false},
         {"computer player", [this] { rules->mPlayers.mComputer[0] = true; }, false},
-        {"no level name", [this] { board->mLevelPath.clear(); }, false},
+        {"no level name", [this] { board->mMatch.level.mLevelPath.clear(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,9 +244,9 @@ TEST_F(BoardLevelEndTest, HighScoresOnlyForQualifyingLevels)
         host.debugUsed = false;
         rules->mSetup.mClearMode = false;
         rules->permanentPower = 0;
-        board->mGameMode = GameModeQuickPlay;
+        board->mMatch.level.mGameMode = GameModeQuickPlay;
         rules->mPlayers.mComputer[0] = false;
-        board->mLevelPath = "levels/spiral.dat";
+        board->mMatch.level.mLevelPath = "levels/spiral.dat";
         c.change();
         board->RecordLevelScores();
         const std::vector<std::string> expected =
@@ -291,7 +291,7 @@ TEST_F(BoardLevelEndTest, RecordCallsComeInOrder)
     host.adventureScore = 100000;
     host.adventureFinished = true;
     host.efficiencyBonus = 2500;
-    board->mGameMode = GameModeAdventure;
+    board->mMatch.level.mGameMode = GameModeAdventure;
     host.gameMode = GameModeAdventure;
     rules->won = true;
     rules->clearBonus = 10000;

@@ -60,7 +60,7 @@ TEST_F(BoardLevelTest, UnderscoreLevelsReadNoBaseAndNoBackground)
     EXPECT_TRUE(board->mBaseless);
     EXPECT_EQ(board->mMatch.world.mPhysObjs.size(), 2u);
     EXPECT_EQ(Background(), nullptr);
-    EXPECT_EQ(board->mLevelPath, "levels/_solo.dat");
+    EXPECT_EQ(board->mMatch.level.mLevelPath, "levels/_solo.dat");
     EXPECT_EQ(host.levelsLoaded, 1);
 }
 
@@ -157,7 +157,7 @@ TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
         else
             EXPECT_TRUE(host.messages.empty()) << c.path;
         EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty()) << c.path;
-        EXPECT_TRUE(board->mLevelPath.empty()) << c.path;
+        EXPECT_TRUE(board->mMatch.level.mLevelPath.empty()) << c.path;
         EXPECT_FALSE(board->mCharacterForced) << c.path;
         EXPECT_EQ(rules->calls.back(), "Reset full") << c.path;
     }

@@ -50,7 +50,7 @@ public:
         });
         board->Resize(0, 0, 800, 600);
         ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
-        board->mGameMode = GameModeQuickPlay;
+        board->mMatch.level.mGameMode = GameModeQuickPlay;
         app.widgetManager->AddChild(board.get());
         board->AdvanceFadeCurves();
     }
@@ -83,7 +83,7 @@ TEST_F(BoardReplayTest, FiftyShotsLeaveFortyNineSnapshots)
 {
     std::vector<std::vector<std::uint8_t>> captured;
     for (int shot = 0; shot < 50; ++shot) {
-        board->mStepCounter = shot;
+        board->mMatch.level.mStepCounter = shot;
         captured.push_back(Capture());
         board->AddReplaySnapshot();
     }
@@ -100,7 +100,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     const std::vector<std::uint8_t> live = Capture();
     SaveFuzzSeed("SavedGame", "ball_in_play", live);
     const std::string liveHash = HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun);
-    const int liveSteps = board->mStepCounter;
+    const int liveSteps = board->mMatch.level.mStepCounter;
     app.widgetManager->AddChild(board->mEndLevelDialog.get());
 
     board->PlayReplaySnapshot(0);
@@ -110,7 +110,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     EXPECT_EQ(board->mReplayCatchUp, 50);
     EXPECT_FALSE(board->mEndLevelDialog->mVisible);
     EXPECT_TRUE(app.widgetManager->HasChild(board->mReplayDialog.get()));
-    EXPECT_EQ(board->mStepCounter, 0);
+    EXPECT_EQ(board->mMatch.level.mStepCounter, 0);
     // The newest snapshot got the live shot's ball track before the replay.
     EXPECT_GT(board->mMatch.replay.snapshots.back()->GetDataLength(), board->mMatch.replay.snapshots.front()->GetDataLength());
     for (int i = 0; i < 10; ++i)
@@ -126,7 +126,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     board->StopReplay();
     EXPECT_EQ(board->mMatch.replay.liveState, nullptr);
     EXPECT_FALSE(rules->mSetup.mReplay);
-    EXPECT_EQ(board->mStepCounter, liveSteps);
+    EXPECT_EQ(board->mMatch.level.mStepCounter, liveSteps);
     EXPECT_EQ(HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun), liveHash);
     EXPECT_EQ(Capture(), live);
     EXPECT_FALSE(app.widgetManager->HasChild(board->mReplayDialog.get()));

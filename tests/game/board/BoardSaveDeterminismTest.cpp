@@ -58,7 +58,7 @@ TEST(BoardSaveDeterminism, ResumedGameReachesTheSameState)
         ResumableRules* rules = nullptr;
         Board board(host, MakeRules(&rules));
         ASSERT_TRUE(board.LoadLevel("levels/_pegs.dat"));
-        board.mGameMode = GameModeQuickPlay;
+        board.mMatch.level.mGameMode = GameModeQuickPlay;
         RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
         rules->mPlayers.mScores[0] = 10;
         board.AdvanceFadeCurves();
@@ -77,7 +77,7 @@ TEST(BoardSaveDeterminism, ResumedGameReachesTheSameState)
     Board resumed(host, MakeRules(&rules));
     ASSERT_TRUE(resumed.LoadGameFromBuffer(saved));
     EXPECT_EQ(rules->updates, StepsBeforeSave);
-    EXPECT_EQ(resumed.mStepCounter, StepsBeforeSave);
+    EXPECT_EQ(resumed.mMatch.level.mStepCounter, StepsBeforeSave);
     for (int i = 0; i < StepsAfterSave; ++i)
         resumed.Update();
     const std::string resumedHash = HashPhysicsState(resumed.mMatch.world.mPhysObjs, *resumed.mMatch.world.mGun);
@@ -113,7 +113,7 @@ TEST(BoardSaveDeterminism, BallsMadeAfterResumingTakeTheUnbrokenRunsIds)
         ResumableRules* rules = nullptr;
         Board board(host, MakeRules(&rules, shots));
         ASSERT_TRUE(board.LoadLevel("levels/_pegs.dat"));
-        board.mGameMode = GameModeQuickPlay;
+        board.mMatch.level.mGameMode = GameModeQuickPlay;
         RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
         board.AdvanceFadeCurves();
         for (int i = 0; i < SaveAt; ++i)

@@ -75,27 +75,27 @@ TEST_F(BoardStateTest, SavedStateReadIntoAFreshBoardIsTheSameGame)
     challenge->mId = 7;
     host.challenges[7] = challenge;
     ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
-    board->mGameMode = GameModeChallenge;
-    board->mTrophy = challenge;
+    board->mMatch.level.mGameMode = GameModeChallenge;
+    board->mMatch.level.mTrophy = challenge;
     rules->Fire(-1.6f);
     for (int i = 0; i < 30; ++i)
         board->Update();
     rules->stats.mShots = 1;
     board->SetSlowMotion(true, 120);
-    board->mSlowAccumulator = 33;
-    board->mSlowRampDelay = 4;
-    board->mSlowTargetSpeed = 180;
-    board->mSlowSpeedStep = 15;
-    board->mLivesLeft = 2;
-    board->mChallengeLevel = 1;
-    board->mLevelsStarted = 3;
-    board->mReservedSaved = 9;
-    board->mLevelBeatenBefore = true;
-    board->mZoomRequested = true;
-    board->mZoom = 0.5f;
-    board->mZoomCenterX = 310.25f;
-    board->mZoomCenterY = 200.5f;
-    board->mZoomFrames = 12;
+    board->mMatch.slowMotion.mSlowAccumulator = 33;
+    board->mMatch.slowMotion.mSlowRampDelay = 4;
+    board->mMatch.slowMotion.mSlowTargetSpeed = 180;
+    board->mMatch.slowMotion.mSlowSpeedStep = 15;
+    board->mMatch.level.mLivesLeft = 2;
+    board->mMatch.level.mChallengeLevel = 1;
+    board->mMatch.level.mLevelsStarted = 3;
+    board->mMatch.level.mReservedSaved = 9;
+    board->mMatch.level.mLevelBeatenBefore = true;
+    board->mMatch.zoom.mZoomRequested = true;
+    board->mMatch.zoom.mZoom = 0.5f;
+    board->mMatch.zoom.mZoomCenterX = 310.25f;
+    board->mMatch.zoom.mZoomCenterY = 200.5f;
+    board->mMatch.zoom.mZoomFrames = 12;
     const std::vector<std::uint8_t> saved = BytesOf(*board->CaptureReplaySnapshot());
     SaveFuzzSeed("SavedGame", "challenge_in_play", saved);
 
@@ -111,27 +111,27 @@ TEST_F(BoardStateTest, SavedStateReadIntoAFreshBoardIsTheSameGame)
     EXPECT_EQ(HashPhysicsState(fresh->mMatch.world.mPhysObjs, *fresh->mMatch.world.mGun), HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun));
     EXPECT_EQ(fresh->mMatch.world.mBalls.size(), 1u);
     EXPECT_EQ(fresh->mMatch.world.mGun->mBarrelAngle, board->mMatch.world.mGun->mBarrelAngle);
-    EXPECT_TRUE(fresh->mSlowMotion);
-    EXPECT_EQ(fresh->mSlowSpeed, 120);
-    EXPECT_EQ(fresh->mSlowAccumulator, 33);
-    EXPECT_EQ(fresh->mSlowRampDelay, 4);
-    EXPECT_EQ(fresh->mSlowTargetSpeed, 180);
-    EXPECT_EQ(fresh->mSlowSpeedStep, 15);
-    EXPECT_EQ(fresh->mStepCounter, board->mStepCounter);
-    EXPECT_EQ(fresh->mLivesLeft, 2);
-    EXPECT_EQ(fresh->mChallengeLevel, 1);
-    EXPECT_EQ(fresh->mLevelsStarted, 3);
-    EXPECT_EQ(fresh->mReservedSaved, 9);
-    EXPECT_EQ(fresh->mGameMode, GameModeChallenge);
-    EXPECT_TRUE(fresh->mLevelBeatenBefore);
-    EXPECT_FALSE(fresh->mLevelTargetReachedBefore);
-    EXPECT_TRUE(fresh->mZoomRequested);
-    EXPECT_EQ(fresh->mZoom, 0.5f);
-    EXPECT_EQ(fresh->mZoomCenterX, 310.25f);
-    EXPECT_EQ(fresh->mZoomCenterY, 200.5f);
-    EXPECT_EQ(fresh->mZoomFrames, 12);
-    EXPECT_EQ(fresh->mTrophy.Get(), challenge.Get());
-    EXPECT_EQ(fresh->mLevelPath, "levels/_pegs.dat");
+    EXPECT_TRUE(fresh->mMatch.slowMotion.mSlowMotion);
+    EXPECT_EQ(fresh->mMatch.slowMotion.mSlowSpeed, 120);
+    EXPECT_EQ(fresh->mMatch.slowMotion.mSlowAccumulator, 33);
+    EXPECT_EQ(fresh->mMatch.slowMotion.mSlowRampDelay, 4);
+    EXPECT_EQ(fresh->mMatch.slowMotion.mSlowTargetSpeed, 180);
+    EXPECT_EQ(fresh->mMatch.slowMotion.mSlowSpeedStep, 15);
+    EXPECT_EQ(fresh->mMatch.level.mStepCounter, board->mMatch.level.mStepCounter);
+    EXPECT_EQ(fresh->mMatch.level.mLivesLeft, 2);
+    EXPECT_EQ(fresh->mMatch.level.mChallengeLevel, 1);
+    EXPECT_EQ(fresh->mMatch.level.mLevelsStarted, 3);
+    EXPECT_EQ(fresh->mMatch.level.mReservedSaved, 9);
+    EXPECT_EQ(fresh->mMatch.level.mGameMode, GameModeChallenge);
+    EXPECT_TRUE(fresh->mMatch.level.mLevelBeatenBefore);
+    EXPECT_FALSE(fresh->mMatch.level.mLevelTargetReachedBefore);
+    EXPECT_TRUE(fresh->mMatch.zoom.mZoomRequested);
+    EXPECT_EQ(fresh->mMatch.zoom.mZoom, 0.5f);
+    EXPECT_EQ(fresh->mMatch.zoom.mZoomCenterX, 310.25f);
+    EXPECT_EQ(fresh->mMatch.zoom.mZoomCenterY, 200.5f);
+    EXPECT_EQ(fresh->mMatch.zoom.mZoomFrames, 12);
+    EXPECT_EQ(fresh->mMatch.level.mTrophy.Get(), challenge.Get());
+    EXPECT_EQ(fresh->mMatch.level.mLevelPath, "levels/_pegs.dat");
     EXPECT_EQ(freshRules->GetFlow().mState, RulesBallInPlay);
     // Written again, the resumed game is the same stream byte for byte.
     EXPECT_EQ(BytesOf(*fresh->CaptureReplaySnapshot()), saved);
@@ -315,41 +315,41 @@ TEST_F(BoardStateTest, VersionGatesOfHandMadeStreams)
     const std::vector<Case> cases = {
         {"13: slow motion group forced", {.version = 13},
          [](Board& b) {
-             EXPECT_EQ(b.mSlowAccumulator, 0);
-             EXPECT_EQ(b.mSlowSpeed, Board::DefaultSlowSpeed);
-             EXPECT_EQ(b.mSlowRampDelay, 0);
-             EXPECT_EQ(b.mStepCounter, 1234);
+             EXPECT_EQ(b.mMatch.slowMotion.mSlowAccumulator, 0);
+             EXPECT_EQ(b.mMatch.slowMotion.mSlowSpeed, Board::DefaultSlowSpeed);
+             EXPECT_EQ(b.mMatch.slowMotion.mSlowRampDelay, 0);
+             EXPECT_EQ(b.mMatch.level.mStepCounter, 1234);
          }},
         {"18: no target speed or step", {.version = 18},
          [](Board& b) {
-             EXPECT_EQ(b.mSlowAccumulator, 77);
-             EXPECT_EQ(b.mSlowSpeed, 99);
-             EXPECT_EQ(b.mSlowRampDelay, 3);
-             EXPECT_EQ(b.mSlowTargetSpeed, 0);
-             EXPECT_EQ(b.mSlowSpeedStep, 20);
-             EXPECT_EQ(b.mGameMode, GameModeDuel); // the application's
+             EXPECT_EQ(b.mMatch.slowMotion.mSlowAccumulator, 77);
+             EXPECT_EQ(b.mMatch.slowMotion.mSlowSpeed, 99);
+             EXPECT_EQ(b.mMatch.slowMotion.mSlowRampDelay, 3);
+             EXPECT_EQ(b.mMatch.slowMotion.mSlowTargetSpeed, 0);
+             EXPECT_EQ(b.mMatch.slowMotion.mSlowSpeedStep, 20);
+             EXPECT_EQ(b.mMatch.level.mGameMode, GameModeDuel); // the application's
          }},
         {"19: mode and target speed from the stream", {.version = 19},
          [](Board& b) {
-             EXPECT_EQ(b.mGameMode, GameModeQuickPlay);
-             EXPECT_EQ(b.mSlowTargetSpeed, 160);
-             EXPECT_EQ(b.mSlowSpeedStep, 11);
-             EXPECT_EQ(b.mLevelsStarted, 4);
+             EXPECT_EQ(b.mMatch.level.mGameMode, GameModeQuickPlay);
+             EXPECT_EQ(b.mMatch.slowMotion.mSlowTargetSpeed, 160);
+             EXPECT_EQ(b.mMatch.slowMotion.mSlowSpeedStep, 11);
+             EXPECT_EQ(b.mMatch.level.mLevelsStarted, 4);
          }},
         {"44: zoom stays off", {.version = 44},
          [](Board& b) {
-             EXPECT_EQ(b.mZoom, 0.0f);
-             EXPECT_FALSE(b.mZoomRequested);
-             EXPECT_TRUE(b.mLevelBeatenBefore);
+             EXPECT_EQ(b.mMatch.zoom.mZoom, 0.0f);
+             EXPECT_FALSE(b.mMatch.zoom.mZoomRequested);
+             EXPECT_TRUE(b.mMatch.level.mLevelBeatenBefore);
          }},
         {"45: zoom read", {.version = 45, .zoomActive = true},
          [](Board& b) {
-             EXPECT_EQ(b.mZoom, 0.75f);
-             EXPECT_EQ(b.mZoomFrames, 20);
-             EXPECT_TRUE(b.mZoomRequested);
+             EXPECT_EQ(b.mMatch.zoom.mZoom, 0.75f);
+             EXPECT_EQ(b.mMatch.zoom.mZoomFrames, 20);
+             EXPECT_TRUE(b.mMatch.zoom.mZoomRequested);
          }},
         {"52: duel block passed over", {.version = 52, .duel = true, .stepCounter = 42},
-         [](Board& b) { EXPECT_EQ(b.mStepCounter, 42); }},
+         [](Board& b) { EXPECT_EQ(b.mMatch.level.mStepCounter, 42); }},
         {"52: result counts as shown", {.version = 52, .rulesState = RulesLevelOver, .resultKind = 3},
          [](Board& b) {
              EXPECT_EQ(b.mEndLevelDialog->mResultKind, 3);
@@ -376,14 +376,14 @@ TEST_F(BoardStateTest, VersionGatesOfHandMadeStreams)
                        std::make_tuple(238, 140, 324, 300));
          }},
         {"82: challenge found", {.challenge = 3},
-         [&challenge](Board& b) { EXPECT_EQ(b.mTrophy.Get(), challenge.Get()); }},
+         [&challenge](Board& b) { EXPECT_EQ(b.mMatch.level.mTrophy.Get(), challenge.Get()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StateRules* caseRules = nullptr;
         std::unique_ptr<Board> fresh = MakeBoard(&caseRules);
-        fresh->mZoom = 0.3f;
-        fresh->mZoomRequested = true;
+        fresh->mMatch.zoom.mZoom = 0.3f;
+        fresh->mMatch.zoom.mZoomRequested = true;
         const std::vector<std::uint8_t> stream = MakeStream(c.fields);
         SaveFuzzSeed("SavedGame", "version_" + std::to_string(c.fields.version) + "_" +
                                       std::to_string(&c - cases.data()), stream);
@@ -420,10 +420,10 @@ TEST_F(BoardStateTest, BadStreamsFailAndResetTheBoard)
     const std::vector<std::uint8_t> shortStream(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
     for (const std::vector<std::uint8_t>* bytes : {&noChallenge, &tooNew, &shortStream}) {
         ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
-        board->mStepCounter = 55;
+        board->mMatch.level.mStepCounter = 55;
         EXPECT_FALSE(board->LoadGameFromBuffer(BufferOf(*bytes)));
         EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
-        EXPECT_TRUE(board->mLevelPath.empty());
+        EXPECT_TRUE(board->mMatch.level.mLevelPath.empty());
         EXPECT_EQ(rules->calls.back(), "Reset full");
     }
 }
@@ -432,7 +432,7 @@ TEST_F(BoardStateTest, SavesGoToTheFileOfTheMode)
 {
     ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
     host.profileId = 4;
-    board->mGameMode = GameModeAdventure;
+    board->mMatch.level.mGameMode = GameModeAdventure;
     board->SaveGame(); // no profile: nothing
     EXPECT_FALSE(std::filesystem::exists("userdata"));
 
@@ -448,7 +448,7 @@ TEST_F(BoardStateTest, SavesGoToTheFileOfTheMode)
     };
     for (const auto& [mode, file] : files) {
         SCOPED_TRACE(mode);
-        board->mGameMode = mode;
+        board->mMatch.level.mGameMode = mode;
         board->mLevelCompletePending = true;
         board->SaveGame();
         EXPECT_FALSE(board->mLevelCompletePending);
@@ -487,9 +487,9 @@ TEST_F(BoardStateTest, WhatCountsAsAGameInProgress)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " score " << c.score0 << "/" << c.score1);
         host.profile = c.profile;
-        board->mGameMode = c.mode;
+        board->mMatch.level.mGameMode = c.mode;
         rules->mPlayers.mScores = {c.score0, c.score1};
-        board->mChallengeLevel = c.challengeLevel;
+        board->mMatch.level.mChallengeLevel = c.challengeLevel;
         EXPECT_EQ(board->HasGameInProgress(), c.expected);
     }
 
@@ -500,12 +500,12 @@ TEST_F(BoardStateTest, WhatCountsAsAGameInProgress)
     for (int kind = 0; kind <= 6; ++kind) {
         SCOPED_TRACE(kind);
         board->mEndLevelDialog->mResultKind = kind;
-        board->mGameMode = GameModeChallenge;
-        board->mTrophy = challenge;
+        board->mMatch.level.mGameMode = GameModeChallenge;
+        board->mMatch.level.mTrophy = challenge;
         EXPECT_EQ(board->HasGameInProgress(), kind == 0 || kind == 3 || kind == 4 || kind == 5);
-        board->mTrophy = nullptr;
+        board->mMatch.level.mTrophy = nullptr;
         EXPECT_FALSE(board->HasGameInProgress());
-        board->mGameMode = GameModeAdventure;
+        board->mMatch.level.mGameMode = GameModeAdventure;
         EXPECT_FALSE(board->HasGameInProgress());
     }
 }
@@ -513,7 +513,7 @@ TEST_F(BoardStateTest, WhatCountsAsAGameInProgress)
 TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
 {
     ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
-    board->mGameMode = GameModeAdventure;
+    board->mMatch.level.mGameMode = GameModeAdventure;
     board->LoadBallIntoGun(false);
     for (int shots : {0, 1}) {
         SCOPED_TRACE(shots);
@@ -522,13 +522,13 @@ TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
         SaveFuzzSeed("SavedGame", "adventure_" + std::to_string(shots), saved);
         StateRules* freshRules = nullptr;
         std::unique_ptr<Board> fresh = MakeBoard(&freshRules);
-        fresh->mLevelsSinceResume = 5;
+        fresh->mMatch.level.mLevelsSinceResume = 5;
         fresh->mTitleCurves[0].time = 0.5;
         ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
         EXPECT_EQ(fresh->mMatch.world.mPhysObjs.size(), board->mMatch.world.mPhysObjs.size());
         const bool restarted = shots == 0;
         EXPECT_EQ(freshRules->calls.back() == "StartResumedLevel", restarted);
-        EXPECT_EQ(fresh->mLevelsSinceResume, restarted ? 1 : 5);
+        EXPECT_EQ(fresh->mMatch.level.mLevelsSinceResume, restarted ? 1 : 5);
         EXPECT_EQ(fresh->mMatch.world.mGun->HasLoadedBall(), !restarted);
         if (restarted) {
             EXPECT_EQ(fresh->mTitleCurves[0].time, 0.0);
@@ -539,7 +539,7 @@ TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
 TEST_F(BoardStateTest, AGameSavedWhileChoosingCharactersAsksAgain)
 {
     ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
-    board->mGameMode = GameModeQuickPlay;
+    board->mMatch.level.mGameMode = GameModeQuickPlay;
     RulesTestSeam::FlowOf(*rules).mState = RulesWaitForDialogs;
     const std::vector<std::uint8_t> saved = BytesOf(*board->CaptureReplaySnapshot());
     StateRules* freshRules = nullptr;
@@ -570,7 +570,7 @@ TEST_F(BoardStateTest, LevelStatsAreCommittedOncePerLevel)
         board->mStatsCommitted = false;
         rules->mPlayers.mDuel = c.duel;
         rules->stats.mShots = c.shots;
-        board->mGameMode = c.mode;
+        board->mMatch.level.mGameMode = c.mode;
         host.gameMode = c.mode;
         board->CommitLevelStats();
         board->CommitLevelStats();

@@ -56,9 +56,9 @@ TEST_F(BoardTest, NewBoardHoldsItsManagersGunAndButtons)
     const auto& calls = static_cast<ScriptedRules&>(fresh.GetRules()).calls;
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "Reset full");
-    EXPECT_EQ(fresh.mSlowSpeed, 250);
-    EXPECT_FALSE(fresh.mSlowMotion);
-    EXPECT_TRUE(fresh.mZoomEnabled);
+    EXPECT_EQ(fresh.mMatch.slowMotion.mSlowSpeed, 250);
+    EXPECT_FALSE(fresh.mMatch.slowMotion.mSlowMotion);
+    EXPECT_TRUE(fresh.mMatch.zoom.mZoomEnabled);
     EXPECT_EQ(fresh.mStepBudget, -1);
 }
 

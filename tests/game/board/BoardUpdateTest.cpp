@@ -82,11 +82,11 @@ TEST_F(BoardUpdateTest, SubStepsPerUpdate)
         HoldRightButton(c.rightHeld);
         SetMouse(c.mouseX, c.mouseY);
         board->mExtraSteps = c.extra;
-        board->mSlowMotion = true;
-        board->mSlowSpeed = 1000;
+        board->mMatch.slowMotion.mSlowMotion = true;
+        board->mMatch.slowMotion.mSlowSpeed = 1000;
         EXPECT_EQ(SubStepsOfOneUpdate(), c.expected) << c.name;
         EXPECT_EQ(board->mExtraSteps, 0) << c.name;
-        EXPECT_EQ(!board->mSlowMotion, c.slowMotionStopped) << c.name;
+        EXPECT_EQ(!board->mMatch.slowMotion.mSlowMotion, c.slowMotionStopped) << c.name;
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(BoardUpdateTest, SlowMotionRunsEveryTenthSubStepThenRampsBack)
     board->AddPhysObj(probe.Get());
     RulesTestSeam::FlowOf(*rules).mSlowMotionAllowed = true;
     rules->StartSlowMotion();
-    const int counter = board->mStepCounter;
+    const int counter = board->mMatch.level.mStepCounter;
     for (int i = 0; i < 10; ++i)
         board->Update();
     EXPECT_EQ(probe->updates, 1);
@@ -172,17 +172,17 @@ TEST_F(BoardUpdateTest, SlowMotionRunsEveryTenthSubStepThenRampsBack)
     for (int i = 10; i < 100; ++i)
         board->Update();
     EXPECT_EQ(probe->updates, 10);
-    EXPECT_EQ(board->mStepCounter, counter + 10);
-    EXPECT_TRUE(board->mSlowRampBack);
+    EXPECT_EQ(board->mMatch.level.mStepCounter, counter + 10);
+    EXPECT_TRUE(board->mMatch.slowMotion.mSlowRampBack);
 
     // 45 sub-steps of ramp, one sigh on the way.
     for (int i = 0; i < 44; ++i)
         board->Update();
-    EXPECT_TRUE(board->mSlowMotion);
-    EXPECT_EQ(board->mSlowSpeed, 980);
+    EXPECT_TRUE(board->mMatch.slowMotion.mSlowMotion);
+    EXPECT_EQ(board->mMatch.slowMotion.mSlowSpeed, 980);
     board->Update();
-    EXPECT_FALSE(board->mSlowMotion);
-    EXPECT_EQ(board->mSlowSpeed, 250);
+    EXPECT_FALSE(board->mMatch.slowMotion.mSlowMotion);
+    EXPECT_EQ(board->mMatch.slowMotion.mSlowSpeed, 250);
     EXPECT_EQ(rules->sighs, 1);
     EXPECT_GE(rules->slowMotionOffs, 1);
 }
@@ -201,31 +201,31 @@ TEST_F(BoardUpdateTest, LookAheadStartsSlowMotionForABallAboutToHitTheLastTarget
     // Not allowed: nothing.
     Ball* ball = AddBall(300, 260, 0, 3);
     board->Update();
-    EXPECT_FALSE(board->mSlowMotion);
+    EXPECT_FALSE(board->mMatch.slowMotion.mSlowMotion);
 
     // Heading away: nothing.
     RulesTestSeam::FlowOf(*rules).mSlowMotionAllowed = true;
     ball->Teleport(300, 240);
     ball->SetVelocity(0, -3);
     board->Update();
-    EXPECT_FALSE(board->mSlowMotion);
+    EXPECT_FALSE(board->mMatch.slowMotion.mSlowMotion);
 
     ball->Teleport(300, 265);
     ball->SetVelocity(0, 3);
     board->Update();
-    EXPECT_TRUE(board->mSlowMotion);
-    EXPECT_TRUE(board->mZoomRequested);
+    EXPECT_TRUE(board->mMatch.slowMotion.mSlowMotion);
+    EXPECT_TRUE(board->mMatch.zoom.mZoomRequested);
     EXPECT_EQ(std::count(rules->calls.begin(), rules->calls.end(), "StartSlowMotion"), 1);
 
     // Already slow: the zoom holds longer instead.
     rules->startsSlowMotion = false;
-    board->mZoomHold = 3;
+    board->mMatch.zoom.mZoomHold = 3;
     ball->Teleport(300, 265);
     ball->SetVelocity(0, 3);
-    board->mSlowAccumulator = 999;
+    board->mMatch.slowMotion.mSlowAccumulator = 999;
     board->Update();
     EXPECT_EQ(std::count(rules->calls.begin(), rules->calls.end(), "StartSlowMotion"), 1);
-    EXPECT_GE(board->mZoomHold, 19);
+    EXPECT_GE(board->mMatch.zoom.mZoomHold, 19);
 }
 
 TEST_F(BoardUpdateTest, SpaceBlastLooksAheadAtGreenPegsNearTheTargets)
@@ -250,13 +250,13 @@ TEST_F(BoardUpdateTest, SpaceBlastLooksAheadAtGreenPegsNearTheTargets)
     rules->openTargets = {target.Get(), far.Get()};
     Ball* ball = AddBall(300, 265, 0, 3);
     board->Update();
-    EXPECT_FALSE(board->mSlowMotion);
+    EXPECT_FALSE(board->mMatch.slowMotion.mSlowMotion);
 
     rules->openTargets = {target.Get()};
     ball->Teleport(300, 265);
     ball->SetVelocity(0, 3);
     board->Update();
-    EXPECT_TRUE(board->mSlowMotion);
+    EXPECT_TRUE(board->mMatch.slowMotion.mSlowMotion);
 
     // Another player's power arms nothing.
     board->SetSlowMotion(false, 250);
@@ -264,7 +264,7 @@ TEST_F(BoardUpdateTest, SpaceBlastLooksAheadAtGreenPegsNearTheTargets)
     ball->Teleport(300, 265);
     ball->SetVelocity(0, 3);
     board->Update();
-    EXPECT_FALSE(board->mSlowMotion);
+    EXPECT_FALSE(board->mMatch.slowMotion.mSlowMotion);
 }
 
 TEST_F(BoardUpdateTest, ZoomGrowsInFiftySubStepsAndHolds)
@@ -275,27 +275,27 @@ TEST_F(BoardUpdateTest, ZoomGrowsInFiftySubStepsAndHolds)
     rules->StartSlowMotion();
     for (int i = 0; i < 49; ++i)
         board->Update();
-    EXPECT_LT(board->mZoom, 1.0f);
+    EXPECT_LT(board->mMatch.zoom.mZoom, 1.0f);
     board->Update();
-    EXPECT_EQ(board->mZoom, 1.0f);
-    EXPECT_FALSE(board->mZoomRequested);
-    EXPECT_EQ(board->mZoomFrames, 20);
+    EXPECT_EQ(board->mMatch.zoom.mZoom, 1.0f);
+    EXPECT_FALSE(board->mMatch.zoom.mZoomRequested);
+    EXPECT_EQ(board->mMatch.zoom.mZoomFrames, 20);
     EXPECT_FALSE(board->mMenuButton->mWantsHandCursor);
     // The view looks ahead of a ball low in the field.
-    EXPECT_FLOAT_EQ(board->mZoomCenterX, 375.0f);
-    EXPECT_FLOAT_EQ(board->mZoomCenterY, 580.0f);
+    EXPECT_FLOAT_EQ(board->mMatch.zoom.mZoomCenterX, 375.0f);
+    EXPECT_FLOAT_EQ(board->mMatch.zoom.mZoomCenterY, 580.0f);
     for (int i = 0; i < 11; ++i)
         board->Update();
-    EXPECT_EQ(board->mZoom, 1.0f);
+    EXPECT_EQ(board->mMatch.zoom.mZoom, 1.0f);
     board->Update();
-    EXPECT_LT(board->mZoom, 1.0f);
+    EXPECT_LT(board->mMatch.zoom.mZoom, 1.0f);
 
     // Slow motion off: the zoom falls by 0.01 a sub-step and the hand cursor comes back.
     board->SetSlowMotion(false, 250);
     for (int i = 0; i < 120; ++i)
         board->Update();
-    EXPECT_EQ(board->mZoom, 0.0f);
-    EXPECT_EQ(board->mZoomFrames, 0);
+    EXPECT_EQ(board->mMatch.zoom.mZoom, 0.0f);
+    EXPECT_EQ(board->mMatch.zoom.mZoomFrames, 0);
     EXPECT_TRUE(board->mMenuButton->mWantsHandCursor);
 }
 
@@ -307,8 +307,8 @@ TEST_F(BoardUpdateTest, TwoBallsNeverZoom)
     RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->StartSlowMotion();
     board->Update();
-    EXPECT_FALSE(board->mZoomRequested);
-    EXPECT_EQ(board->mZoom, 0.0f);
+    EXPECT_FALSE(board->mMatch.zoom.mZoomRequested);
+    EXPECT_EQ(board->mMatch.zoom.mZoom, 0.0f);
 }
 
 TEST_F(BoardUpdateTest, SlotMachineHoldsTheSubStepsAndThePlayArea)

@@ -33,7 +33,7 @@ public:
 
     std::unique_ptr<CharacterDialog> Make(int mode, bool duel)
     {
-        board->mGameMode = mode;
+        board->mMatch.level.mGameMode = mode;
         rules->mPlayers.mDuel = duel;
         return std::make_unique<CharacterDialog>(*board);
     }
@@ -84,7 +84,7 @@ TEST_F(CharacterDialogTest, AChallengeThatFixesTheCharacterShutsTheOthers)
     RefPtr<TrophyInfo> challenge(new TrophyInfo);
     challenge->mLevels = {"spiral"};
     challenge->mCharacters = {GetCharacterOrder(4)};
-    board->mTrophy = challenge;
+    board->mMatch.level.mTrophy = challenge;
     board->mCharacterForced = true;
     auto dialog = Make(GameModeChallenge, false);
     for (int slot = 0; slot < CharacterDialog::SlotCount; ++slot)
@@ -203,8 +203,8 @@ TEST_F(CharacterDialogTest, DraggedOnAnAcceleratedDisplayItFadesWithTheBoardsTit
     board->mBoardUpdateCount = 100;
     RefPtr<TrophyInfo> challenge(new TrophyInfo);
     challenge->mName = "Peg Party";
-    board->mTrophy = challenge;
-    board->mGameMode = GameModeChallenge;
+    board->mMatch.level.mTrophy = challenge;
+    board->mMatch.level.mGameMode = GameModeChallenge;
     board->RenderTitleCard();
     ASSERT_TRUE(board->mTitleCardImage);
     // The card settled at full size and full alpha, one copy.

@@ -35,7 +35,7 @@ public:
             rules = r.get();
             return r;
         });
-        board->mLevelPath = "levels/spiral.dat";
+        board->mMatch.level.mLevelPath = "levels/spiral.dat";
         challenge = new TrophyInfo;
         challenge->mId = 7;
         challenge->mLevels = {"spiral", "tower", "mill"};
@@ -45,7 +45,7 @@ public:
 
     void Setup(int mode, int kind, HighScoreTable* table = nullptr)
     {
-        board->mGameMode = mode;
+        board->mMatch.level.mGameMode = mode;
         Dialog().SetupForResult(table, kind);
     }
 
@@ -122,7 +122,7 @@ TEST_F(EndLevelDialogTest, HeadersLabelsAndButtonsByResult)
         rules->won = c.won;
         rules->mPlayers.mDuel = c.duel;
         if (c.mode == GameModeChallenge)
-            board->mTrophy = challenge;
+            board->mMatch.level.mTrophy = challenge;
         Setup(c.mode, c.kind);
         EndLevelDialog& d = Dialog();
         EXPECT_EQ(d.mDialogHeader, c.header);
@@ -278,7 +278,7 @@ TEST_F(EndLevelDialogTest, PitchRisesEveryTenthUpdateAndNothingPlaysWhenNothingS
 
 TEST_F(EndLevelDialogTest, ChallengeFailureReportsTheFirstUnmetCondition)
 {
-    board->mTrophy = challenge;
+    board->mMatch.level.mTrophy = challenge;
     const struct {
         int scoreReq, scoreCeil, score;
         bool clearLevel;
@@ -304,19 +304,19 @@ TEST_F(EndLevelDialogTest, ChallengeFailureReportsTheFirstUnmetCondition)
 
 TEST_F(EndLevelDialogTest, LevelsLeftAndLivesLeft)
 {
-    board->mTrophy = challenge;
-    board->mChallengeLevel = 1;
+    board->mMatch.level.mTrophy = challenge;
+    board->mMatch.level.mChallengeLevel = 1;
     Setup(GameModeChallenge, 4);
     EXPECT_EQ(Dialog().mAdviceText, "There is 1 level left in this challenge.");
-    board->mChallengeLevel = 0;
+    board->mMatch.level.mChallengeLevel = 0;
     Setup(GameModeChallenge, 4);
     EXPECT_EQ(Dialog().mAdviceText, "There are 2 levels left in this challenge.");
 
     challenge->mLives = 3;
-    board->mLivesLeft = 1;
+    board->mMatch.level.mLivesLeft = 1;
     Setup(GameModeChallenge, 3);
     EXPECT_EQ(Dialog().mAdviceText, "Don't let this level stop you.  You can do it!\n\nThis is your last life.");
-    board->mLivesLeft = 2;
+    board->mMatch.level.mLivesLeft = 2;
     Setup(GameModeChallenge, 3);
     EXPECT_EQ(Dialog().mAdviceText, "Don't let this level stop you.  You can do it!\n\nYou have 2 lives left.");
 }
@@ -361,12 +361,12 @@ TEST_F(EndLevelDialogTest, HighScoreLinesAndTheNewLine)
 TEST_F(EndLevelDialogTest, QuickPlayResultTakesTheLevelsTable)
 {
     host.profile = true;
-    board->mGameMode = GameModeQuickPlay;
+    board->mMatch.level.mGameMode = GameModeQuickPlay;
     board->ShowLevelResult(1);
     EXPECT_EQ(Dialog().mHighScores, &host.highScores["spiral"]);
     EXPECT_TRUE(Dialog().IsSliding());
 
-    board->mGameMode = GameModeAdventure;
+    board->mMatch.level.mGameMode = GameModeAdventure;
     board->ShowLevelResult(2);
     EXPECT_EQ(Dialog().mHighScores, nullptr);
 }
@@ -379,7 +379,7 @@ TEST_F(EndLevelDialogTest, ButtonsLeadOnOnce)
     Dialog().ButtonClicked(EndLevelDialog::ExtraButtonId);
     EXPECT_EQ(host.routes, std::vector<std::string>{"1 0"});
 
-    board->mTrophy = challenge;
+    board->mMatch.level.mTrophy = challenge;
     Setup(GameModeChallenge, 4);
     Dialog().ButtonClicked(Dialog::YesButtonId);
     EXPECT_EQ(host.calls.back(), "ConfirmRestart " + std::to_string(Dialog().mY));

@@ -314,12 +314,12 @@ TEST_F(InterfaceDrawTest, In3DTheOldPanelsFadeOutAndAreFreedOnReadingASavedGame)
 
 TEST_F(InterfaceDrawTest, TheTopScoreComesFromTheLevelsHighScoreTable)
 {
-    board->mLevelPath = "levels/meadow.dat";
+    board->mMatch.level.mLevelPath = "levels/meadow.dat";
     host.topScores["meadow"] = {123456, "Ada"};
     ui().RefreshLevelInfo();
     EXPECT_EQ(ui().GetTopScore(), 123456);
     EXPECT_EQ(ui().GetTopScoreName(), "Ada");
-    board->mLevelPath = "levels/other.dat";
+    board->mMatch.level.mLevelPath = "levels/other.dat";
     ui().UpdateTopScore();
     EXPECT_EQ(ui().GetTopScore(), 0) << "a level without a table has none";
     EXPECT_EQ(ui().GetTopScoreName(), "");
@@ -330,7 +330,7 @@ TEST_F(InterfaceDrawTest, TheTopScoreComesFromTheLevelsHighScoreTable)
 
 TEST_F(InterfaceDrawTest, AStagePanelWithBallsMidDropAChaseAndAMeterAt80000MatchesItsLog)
 {
-    board->mGameMode = GameModeAdventure;
+    board->mMatch.level.mGameMode = GameModeAdventure;
     host.profile = true;
     host.adventureScore = 2500000;
     ui().UpdatePanelSkin(true);
@@ -368,7 +368,7 @@ TEST_F(InterfaceDrawTest, ADuelPanelNamesTheOpponentsCharacterUntilItHasShot)
     ASSERT_TRUE(characters.ReadFile("characters/characters.cfg"));
     board->mCharacterMgr = &characters;
 
-    board->mGameMode = GameModeDuel;
+    board->mMatch.level.mGameMode = GameModeDuel;
     rules->mPlayers.mDuel = true;
     rules->mPlayers.mPlayerNames = {"Ada", "Bo"};
     rules->mPlayers.mCharacters = {0, 1};
@@ -396,7 +396,7 @@ TEST_F(InterfaceDrawTest, PanelTextsFollowTheModeAndNumbersAreGroupedAndRightAli
     };
     for (const Case& c : {Case{GameModeQuickPlay, "Quick"}, Case{GameModeNone, "Dev"},
                           Case{GameModeDemonstration, "Demo"}}) {
-        board->mGameMode = c.mode;
+        board->mMatch.level.mGameMode = c.mode;
         const std::string log = DrawLog(false);
         EXPECT_NE(log.find(std::string("small \"") + c.upperLeft + "\" @128,20"), std::string::npos) << log;
         EXPECT_NE(log.find("small \"Top Score\" @508,20"), std::string::npos);
@@ -411,12 +411,12 @@ TEST_F(InterfaceDrawTest, PanelTextsFollowTheModeAndNumbersAreGroupedAndRightAli
 
 TEST_F(InterfaceDrawTest, ChallengeProgressTexts)
 {
-    board->mGameMode = GameModeChallenge;
+    board->mMatch.level.mGameMode = GameModeChallenge;
     RefPtr<TrophyInfo> challenge(new TrophyInfo);
     challenge->mLevels = {"a", "b", "c"};
     challenge->mSmallDesc = "Short";
-    board->mTrophy = challenge;
-    board->mChallengeLevel = 1;
+    board->mMatch.level.mTrophy = challenge;
+    board->mMatch.level.mChallengeLevel = 1;
     EXPECT_NE(DrawLog(false).find("small \"Chal. 2/3\""), std::string::npos);
     challenge->mStyleScoreReq = 25500;
     EXPECT_NE(DrawLog(false).find("small \"Chal. 0K/25K\""), std::string::npos);
@@ -424,9 +424,9 @@ TEST_F(InterfaceDrawTest, ChallengeProgressTexts)
     rules->mSetup.mStyleShotsLeft[3] = 1;
     EXPECT_NE(DrawLog(false).find("small \"Chal. 1/2\""), std::string::npos);
     challenge->mLives = 3;
-    board->mLivesLeft = 1;
+    board->mMatch.level.mLivesLeft = 1;
     EXPECT_NE(DrawLog(false).find("small \"Last Life\""), std::string::npos);
-    board->mLivesLeft = 2;
+    board->mMatch.level.mLivesLeft = 2;
     EXPECT_NE(DrawLog(false).find("small \"Lives: 2\""), std::string::npos);
     challenge->mLevels = {"a"};
     challenge->mStyleShots = {};

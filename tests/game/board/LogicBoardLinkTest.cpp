@@ -114,15 +114,15 @@ TEST_F(BoardLinkTest, AChallengeWhoseGoalIsNotAWinIsDoneOnceItsRequirementsAreMe
     RefPtr<TrophyInfo> challenge(new TrophyInfo);
     challenge->mNoForceWin = true;
     challenge->mStyleScoreReq = 100;
-    board->mTrophy = challenge;
-    board->mGameMode = GameModeChallenge;
+    board->mMatch.level.mTrophy = challenge;
+    board->mMatch.level.mGameMode = GameModeChallenge;
     EXPECT_FALSE(link->IsChallengeGoalMet());
     EXPECT_FALSE(logic.IsLevelDone(false));
     RulesTestSeam::LevelOf(logic).mLevelStylePoints = 100;
     EXPECT_TRUE(link->IsChallengeGoalMet());
     EXPECT_TRUE(logic.IsLevelDone(false)) << "done at the turn's end";
     EXPECT_FALSE(logic.IsLevelDone(true)) << "not at once";
-    board->mGameMode = GameModeQuickPlay;
+    board->mMatch.level.mGameMode = GameModeQuickPlay;
     EXPECT_FALSE(logic.IsLevelDone(false)) << "outside challenge play the oranges count";
 }
 
@@ -130,10 +130,10 @@ TEST_F(BoardLinkTest, CuttingSlowMotionShortensOnlyARunningRampDelay)
 {
     link->StartSlowMotion(100, 100, 0, 0);
     link->CutSlowMotionDelay();
-    EXPECT_EQ(board->mSlowRampDelay, 1);
-    board->mSlowRampDelay = 0;
+    EXPECT_EQ(board->mMatch.slowMotion.mSlowRampDelay, 1);
+    board->mMatch.slowMotion.mSlowRampDelay = 0;
     link->CutSlowMotionDelay();
-    EXPECT_EQ(board->mSlowRampDelay, 0);
+    EXPECT_EQ(board->mMatch.slowMotion.mSlowRampDelay, 0);
     EXPECT_TRUE(link->IsSlowMotion());
 }
 

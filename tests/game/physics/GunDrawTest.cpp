@@ -151,7 +151,7 @@ TEST_P(GunDrawTest, TheRibbonFadesWithTheZoom)
         int alpha;
     } cases[] = {{0, 255}, {0.2f, 155}, {0.6f, 0}};
     for (const auto& c : cases) {
-        board->mZoom = c.zoom;
+        board->mMatch.zoom.mZoom = c.zoom;
         Draw();
         const std::vector<DrawCall> parts = screen.BlitsOf(strip);
         ASSERT_FALSE(parts.empty());

@@ -355,7 +355,7 @@ TEST(GunOnBoardTest, RulesStateDrivesTheGuides)
         gun.Update();
         EXPECT_EQ(gun.mLastShotSpeed == 0.0f, c.ends) << c.state << " " << c.steps;
     }
-    board.mZoom = 0.5f;
+    board.mMatch.zoom.mZoom = 0.5f;
     EXPECT_EQ(gun.GetBoardZoom(), 0.5f);
 
     // A launcher of its own keeps its last shot.

@@ -360,7 +360,7 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
     const int limit = ai.mStepLimit;
     int calls = 0;
     while (ai.mStepsDone < limit) {
-        board.mSkipPhysics = ai.mStepsDone + ai.mStepsPerTick >= limit;
+        board.mMatch.slowMotion.mSkipPhysics = ai.mStepsDone + ai.mStepsPerTick >= limit;
         ai.Update();
         ++calls;
     }
@@ -368,7 +368,7 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
     EXPECT_FALSE(ai.mEvaluated);
     ai.Update(); // still no physics: nothing
     EXPECT_EQ(ai.mStepsDone, limit);
-    board.mSkipPhysics = false;
+    board.mMatch.slowMotion.mSkipPhysics = false;
     ai.Update();
     EXPECT_TRUE(ai.mEvaluated);
     ASSERT_TRUE(ai.mBest);

@@ -42,10 +42,10 @@ protected:
 TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
 {
     host.currentStage = 4;
-    board->mGameMode = 1;
+    board->mMatch.level.mGameMode = 1;
     board->mMatch.dialogs.boardDialogUp = true;
     board->mCharacterForced = true;
-    board->mLevelsSinceResume = 3;
+    board->mMatch.level.mLevelsSinceResume = 3;
     board->mReplayCatchUp = 7;
     board->mBoardUpdateCount = 12;
     app.widgetManager->mLastMouseX = 175;

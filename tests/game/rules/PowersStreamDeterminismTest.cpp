@@ -150,7 +150,7 @@ public:
             return ::testing::AssertionFailure() << "the level has no green peg";
         PhysObj& green = *greens.front();
         mHarness.afterRulesUpdate = [&] {
-            if (logic.GetFlow().mState == RulesBallInPlay && !mHarness.board->mSkipPhysics)
+            if (logic.GetFlow().mState == RulesBallInPlay && !mHarness.board->mMatch.slowMotion.mSkipPhysics)
                 for (const RefPtr<Ball>& inPlay : mHarness.board->mMatch.world.mBalls)
                     live.places[{logic.GetFlow().mStateSteps, inPlay->mBallId}] = PlaceOf(*inPlay);
         };
@@ -211,10 +211,10 @@ public:
         bool inPlay = false;
         for (int i = 0; i < 20000; ++i) {
             board.UpdateSlowMotion();
-            if (!board.mSkipPhysics)
-                ++board.mStepCounter;
+            if (!board.mMatch.slowMotion.mSkipPhysics)
+                ++board.mMatch.level.mStepCounter;
             board.UpdateManagers();
-            if (logic.GetFlow().mState == RulesBallInPlay && !board.mSkipPhysics) {
+            if (logic.GetFlow().mState == RulesBallInPlay && !board.mMatch.slowMotion.mSkipPhysics) {
                 // A zen shot's replay runs one sub-step behind its recording.
                 const int tick = logic.GetFlow().mStateSteps - (logic.GetShot().mZenThisShot ? 1 : 0);
                 for (const RefPtr<Ball>& ball : board.mMatch.world.mBalls) {

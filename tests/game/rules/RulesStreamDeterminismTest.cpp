@@ -344,13 +344,13 @@ std::pair<int, int> ReplayStep(RulesHarness& harness, const Places& track)
 {
     Board& board = *harness.board;
     board.UpdateSlowMotion();
-    if (!board.mSkipPhysics)
-        ++board.mStepCounter;
+    if (!board.mMatch.slowMotion.mSkipPhysics)
+        ++board.mMatch.level.mStepCounter;
     board.UpdateManagers();
     int checked = 0;
     int misplaced = 0;
     // A sub-step that slow motion skips runs neither the rules' ball step nor the physics.
-    if (harness.Logic().GetFlow().mState == RulesBallInPlay && !board.mSkipPhysics) {
+    if (harness.Logic().GetFlow().mState == RulesBallInPlay && !board.mMatch.slowMotion.mSkipPhysics) {
         for (const RefPtr<Ball>& ball : board.mMatch.world.mBalls) {
             const auto record = track.find({harness.Logic().GetFlow().mStateSteps, ball->mBallId});
             if (record != track.end()) {
