@@ -67,7 +67,7 @@ std::unique_ptr<GlimoraButton> MakeHudButton(int id, ButtonListener* listener, I
 
 } // namespace
 
-Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host)
+Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host), mMatch(host)
 {
     InstallBoardObjectLinks();
     SetCurveFromString(mFadeCurveA, FadeCurveA);

@@ -6,6 +6,8 @@
 
 namespace Kova {
 
+Match::Match(BoardHost& host) : host(host) {}
+
 void MatchReplay::AddSnapshot(std::unique_ptr<DataWriter> snapshot)
 {
     snapshots.push_back(std::move(snapshot));

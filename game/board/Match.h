@@ -26,6 +26,7 @@
 
 namespace Kova {
 
+class BoardHost;
 class DataWriter;
 class TrophyInfo;
 
@@ -108,6 +109,10 @@ struct MatchReplay {
 };
 
 struct Match {
+    explicit Match(BoardHost& host);
+
+    // The application's catalogues and the profile the match records into.
+    BoardHost& host;
     // The level's objects, the balls in play, the launcher and the collisions.
     World world;
     std::unique_ptr<BoardRules> rules;
