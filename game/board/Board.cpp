@@ -67,7 +67,7 @@ std::unique_ptr<GlimoraButton> MakeHudButton(int id, ButtonListener* listener, I
 
 } // namespace
 
-Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host), mMatch(host)
+Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host), mMatch(host, *this)
 {
     InstallBoardObjectLinks();
     SetCurveFromString(mFadeCurveA, FadeCurveA);

@@ -9,6 +9,7 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetListeners.h"
 #include "game/board/Match.h"
+#include "game/board/MatchPresentation.h"
 #include "game/board/TypedWordDetector.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/physics/LauncherHost.h"
@@ -60,7 +61,11 @@ void ResetLevelSongOrderForTesting();
 // Lets effects and floating texts that follow a board object save it (once per process).
 void InstallBoardObjectLinks();
 
-class Board : public Widget, public ButtonListener, private LauncherHost, private EffectBoard {
+class Board : public Widget,
+              public ButtonListener,
+              private LauncherHost,
+              private EffectBoard,
+              private MatchPresentation {
 public:
     static constexpr int FieldX = 75;
     static constexpr int FieldY = 40;
@@ -118,7 +123,8 @@ public:
     bool IsRibbonDone(int flag) const { return mRibbonDone.at(static_cast<std::size_t>(flag)); }
 
     // ---- Saved games, replays and the level's end -------------------------
-    // The whole game state in either direction: saved games, replay snapshots.
+    // The whole game state in either direction: saved games, replay snapshots
+    // (the match's stream; the widget's own parts join it at their places).
     void SyncState(DataSync& sync);
     // Writes the current mode's saved game (nothing without a profile or a file for the mode).
     void SaveGame();
@@ -393,6 +399,19 @@ private:
     Vector2 GetScreenOffset() const override;
     void SetRibbonDone(int flag) override;
     Effect* ShowFurtherRibbon() override;
+    // ---- MatchPresentation: the state stream's stops at the board's own parts --
+    void SyncScene(DataSync& sync) override;
+    void SyncSoundsAndInterface(DataSync& sync) override;
+    void AddReadObject(PhysObj& object) override;
+    void ObjectsRead() override;
+    int GetLevelResultKind() const override;
+    bool IsLevelResultVisible() const override;
+    void ShowReadLevelResult(int kind, bool shown) override;
+    void SyncSlotMachine(DataSync& sync) override;
+    void ShowReadSlotMachine(bool shown) override;
+    void StatePassDone(bool reading) override;
+    void ResetAfterBadRead() override;
+
     // The field as drawn this frame into the picture the lens samples; only in
     // 3D while a lens shows, else the picture is left invalid.
     void DrawPlayFieldPicture(bool in3D);

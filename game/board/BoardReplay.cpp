@@ -1,19 +1,17 @@
-// The instant replay: a snapshot of the game before every shot, playing one
-// of them with the live game put aside, and the replay files.
+// The instant replay on the board: playing a snapshot of the match with the
+// live game put aside, its dialog and messages, and loading replay files.
 
 #include "game/board/Board.h"
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/graphics/Image.h"
 #include "framework/resources/Buffer.h"
-#include "framework/resources/DataSync.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/content/ResourceIds.h"
 #include "game/board/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/ReplayDialog.h"
-#include "game/physics/Ball.h"
 
 namespace Kova {
 
@@ -23,10 +21,6 @@ constexpr int ReplayCatchUpSteps = 50;
 constexpr int ReplayErrorDialogId = 34;
 constexpr int ReplayDialogWidth = 72;
 constexpr int ReplayDialogX = 726;
-
-// Replay files from this version on hold a snapshot list, and a shot score from the next.
-constexpr std::uint32_t SnapshotListVersion = 50;
-constexpr std::uint32_t ShotScoreVersion = 70;
 
 } // namespace
 
@@ -38,15 +32,7 @@ int Board::GetReplayDialogPeekY() const
 
 std::unique_ptr<DataWriter> Board::CaptureReplaySnapshot()
 {
-    auto snapshot = std::make_unique<DataWriter>();
-    snapshot->OpenMemory(32);
-    {
-        DataSync sync(*snapshot);
-        SyncState(sync);
-        sync.ResolvePointerFixups();
-    }
-    snapshot->FlushBits();
-    return snapshot;
+    return mMatch.CaptureSnapshot();
 }
 
 bool Board::RestoreReplaySnapshot(const DataWriter* snapshot, bool withBallTrack)
@@ -54,24 +40,8 @@ bool Board::RestoreReplaySnapshot(const DataWriter* snapshot, bool withBallTrack
     if (snapshot == nullptr)
         return false;
     mHost.StopMusicTrack(0);
-    int version = 0;
-    try {
-        DataSync sync;
-        DataReader& reader = sync.OpenReadMemory(snapshot->GetData(), snapshot->GetDataLength(), false);
-        SyncState(sync);
-        version = sync.GetVersion();
-        if (withBallTrack && version >= 6 && reader.HasBytesLeft(1))
-            mMatch.rules->SyncBallTrack(sync);
-        sync.ResolvePointerFixups();
-    } catch (const DataReaderException&) {
-        // Never leave a half-read game behind; the live game stays put aside.
-        std::unique_ptr<DataWriter> live = std::move(mMatch.replay.liveState);
-        Reset(true);
-        mMatch.replay.liveState = std::move(live);
+    if (!mMatch.RestoreSnapshot(*snapshot, withBallTrack))
         return false;
-    }
-    if (version < 29 && !mMatch.world.mBalls.empty())
-        mMatch.world.mBalls.front()->mBallId = 0;
     MarkDirty();
     if (AppInstance != nullptr)
         AppInstance->ResetFrameTimer();
@@ -80,26 +50,15 @@ bool Board::RestoreReplaySnapshot(const DataWriter* snapshot, bool withBallTrack
 
 void Board::AddReplaySnapshot()
 {
-    mMatch.replay.AddSnapshot(CaptureReplaySnapshot());
+    mMatch.AddSnapshot();
 }
 
 void Board::PlayReplaySnapshot(int index)
 {
-    if (mMatch.replay.snapshots.empty())
-        return;
-    if (index < 0)
-        index = static_cast<int>(mMatch.replay.snapshots.size()) - 1;
-    if (static_cast<std::size_t>(index) >= mMatch.replay.snapshots.size())
-        return;
-    const DataWriter* chosen = mMatch.replay.snapshots[static_cast<std::size_t>(index)].get();
+    const DataWriter* chosen = mMatch.ChooseSnapshot(index);
     if (chosen == nullptr)
         return;
-
-    if (!mMatch.replay.liveState) {
-        mMatch.replay.liveState = CaptureReplaySnapshot();
-        if (mMatch.rules->GetFlow().mState == RulesBallInPlay && mMatch.replay.snapshots.back())
-            mMatch.rules->SaveBallTrack(*mMatch.replay.snapshots.back());
-    }
+    mMatch.PutLiveGameAside();
 
     if (RestoreReplaySnapshot(chosen, true)) {
         mReplayCatchUp = ReplayCatchUpSteps;
@@ -117,17 +76,10 @@ void Board::PlayReplaySnapshot(int index)
 
 void Board::StopReplay()
 {
-    BoardRules& rules = *mMatch.rules;
-    if (mMatch.replay.liveState) {
-        const std::unique_ptr<DataWriter> live = std::move(mMatch.replay.liveState);
+    const std::unique_ptr<DataWriter> live = mMatch.TakeLiveGame();
+    if (live)
         RestoreReplaySnapshot(live.get(), false);
-        if (!mPlayingReplayFile)
-            rules.mSetup.mReplay = false;
-    } else if (rules.mSetup.mReplay) {
-        rules.mSetup.mReplay = false;
-        if (rules.GetFlow().mState == RulesIdle)
-            rules.StartTurn();
-    }
+    mMatch.EndReplay(live != nullptr, mPlayingReplayFile);
     if (mPlayingReplayFile)
         return;
     if (IsInManager(mReplayDialog.get()))
@@ -162,35 +114,7 @@ bool Board::LoadReplayFile(const Platform::Utf8Path& path)
 
 bool Board::ReadReplayBuffer(const Buffer& buffer)
 {
-    ClearReplaySnapshots(true);
-    try {
-        DataReader reader;
-        reader.OpenMemory(buffer.GetData(), buffer.GetDataLength(), false);
-        const auto version = static_cast<std::uint32_t>(reader.ReadInt32());
-        mMatch.replay.lastShotScore = version >= ShotScoreVersion ? reader.ReadInt32() : 0;
-        if (version < SnapshotListVersion) {
-            // An old file is itself one snapshot.
-            auto snapshot = std::make_unique<DataWriter>();
-            snapshot->OpenMemory(buffer.GetDataLength());
-            snapshot->WriteBytes(buffer.GetData(), buffer.GetDataLength());
-            mMatch.replay.snapshots.push_back(std::move(snapshot));
-            return true;
-        }
-        const int count = reader.ReadInt16();
-        for (int i = 0; i < count; ++i) {
-            const std::int32_t length = reader.ReadInt32();
-            if (length < 0 || !reader.HasBytesLeft(static_cast<std::size_t>(length)))
-                return false;
-            const std::uint8_t* bytes = reader.ReadBytesInPlace(static_cast<std::size_t>(length));
-            auto snapshot = std::make_unique<DataWriter>();
-            snapshot->OpenMemory(static_cast<std::size_t>(length));
-            snapshot->WriteBytes(bytes, static_cast<std::size_t>(length));
-            mMatch.replay.snapshots.push_back(std::move(snapshot));
-        }
-        return true;
-    } catch (const DataReaderException&) {
-        return false;
-    }
+    return mMatch.ReadReplayBuffer(buffer);
 }
 
 } // namespace Kova

@@ -6,7 +6,7 @@
 
 namespace Kova {
 
-Match::Match(BoardHost& host) : host(host) {}
+Match::Match(BoardHost& host, MatchPresentation& presentation) : host(host), presentation(presentation) {}
 
 void MatchReplay::AddSnapshot(std::unique_ptr<DataWriter> snapshot)
 {

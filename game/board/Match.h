@@ -2,17 +2,13 @@
 // The match below the board widget: the level's physics world, the rules
 // that play on it, the level and its counters, slow motion and zoom, the
 // input of the current update, the dialog and pause state the game flow reads
-// and the instant replay's snapshots. The board owns one, steps it, draws it
-// and fills its input from widget events.
-// todo: saving and loading games, taking and playing the snapshots and the
-// level's load still run in Board's methods (SyncState, SaveGame,
-// LoadGameFromBuffer, CaptureReplaySnapshot, RestoreReplaySnapshot,
-// PlayReplaySnapshot, StopReplay, LoadNamedLevel). The stream interleaves the
-// level, slow-motion and zoom state held here with what only the widget owns
-// (characters, effects, floating texts, sounds, the interface, the result and
-// wheel dialogs): it moves here and reaches the widget's parts through one
-// narrow interface at the same points, so its bytes stay. The level's end
-// (BoardLevelEnd) moves here too; showing its result stays in the board.
+// and the instant replay's snapshots, and the state stream of saved games and
+// snapshots. The board owns one, steps it, draws it and fills its input from
+// widget events; the stream reaches what only the board owns through
+// `MatchPresentation`.
+// todo: the level's load still runs in Board's methods (LoadNamedLevel). The
+// level's end (BoardLevelEnd) moves here too; showing its result stays in the
+// board.
 
 #include "framework/core/RefCount.h"
 #include "game/board/MatchInput.h"
@@ -27,7 +23,10 @@
 namespace Kova {
 
 class BoardHost;
+class Buffer;
+class DataSync;
 class DataWriter;
+class MatchPresentation;
 class TrophyInfo;
 
 // The level played and the game's counters around it.
@@ -109,7 +108,8 @@ struct MatchReplay {
 };
 
 struct Match {
-    explicit Match(BoardHost& host);
+    // The presentation is the board's: it outlives the match's use of it.
+    Match(BoardHost& host, MatchPresentation& presentation);
 
     // The application's catalogues and the profile the match records into.
     BoardHost& host;
@@ -122,6 +122,34 @@ struct Match {
     MatchInput input;
     MatchDialogs dialogs;
     MatchReplay replay;
+
+    // ---- Saved games and snapshots
+    // The whole game in either direction: saved games and replay snapshots.
+    void SyncState(DataSync& sync);
+    // One writing pass: the bytes of a saved game, or a replay snapshot.
+    std::unique_ptr<DataWriter> CaptureSnapshot();
+    // Reads a saved game's bytes; bad bytes reset the board and answer false.
+    bool ReadSavedGame(const Buffer& buffer);
+    // Reads a snapshot, then the rules' ball track after it when asked and
+    // there; bad bytes reset the board (the live game kept aside) and answer false.
+    bool RestoreSnapshot(const DataWriter& snapshot, bool withBallTrack);
+    void AddSnapshot();
+    // The stored snapshot at `index` (negative: the newest); null when there is none.
+    const DataWriter* ChooseSnapshot(int index) const;
+    // Before a replay plays: the live game is captured, once per replay, and
+    // a shot still in play leaves its ball track on the newest snapshot.
+    void PutLiveGameAside();
+    // The live game put aside, handed back to be read (null without a replay).
+    std::unique_ptr<DataWriter> TakeLiveGame();
+    // The rules leave their replay: with the live game back, or when a
+    // browsed replay file had none (the next turn starts from idle).
+    void EndReplay(bool liveGameBack, bool playingReplayFile);
+    // A replay file's snapshots replace the store (the live game stays aside);
+    // false for a bad file, the snapshots read before the fault kept.
+    bool ReadReplayBuffer(const Buffer& buffer);
+
+private:
+    MatchPresentation& presentation;
 };
 
 } // namespace Kova

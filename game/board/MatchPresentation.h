@@ -1,0 +1,46 @@
+#pragma once
+// What a match's state stream reaches of the widget that shows the match: the
+// parts only the widget owns, called at fixed points of the stream so that
+// its bytes and their order stay those of a saved game.
+
+namespace Kova {
+
+class DataSync;
+class PhysObj;
+
+class MatchPresentation {
+public:
+    virtual ~MatchPresentation() = default;
+
+    // The characters, the effects and the floating texts, in that order (before the rules).
+    virtual void SyncScene(DataSync& sync) = 0;
+    // The sounds, then the in-game interface (after the rules).
+    virtual void SyncSoundsAndInterface(DataSync& sync) = 0;
+    // An object read from a stream joins the board; one flagged as the
+    // background gives the board its background image.
+    virtual void AddReadObject(PhysObj& object) = 0;
+    // Every read object is in: the characters take their pose again.
+    virtual void ObjectsRead() = 0;
+
+    // The result kind the level-end dialog was set up with.
+    virtual int GetLevelResultKind() const = 0;
+    // The level-end dialog is visible.
+    virtual bool IsLevelResultVisible() const = 0;
+    // A read level-over state: the dialog set up for `kind`, and shown when asked.
+    virtual void ShowReadLevelResult(int kind, bool shown) = 0;
+
+    // The lucky spin's wheel, its own stream form.
+    virtual void SyncSlotMachine(DataSync& sync) = 0;
+    // A read stream puts the wheel up or takes it down.
+    virtual void ShowReadSlotMachine(bool shown) = 0;
+
+    // The end of every pass. After a read the shake, the emitters, the
+    // background, the replay dialog's place and the fade curves follow the
+    // state; any long pass leaves no frames to catch up.
+    virtual void StatePassDone(bool reading) = 0;
+    // A stream that failed half-way: the board starts empty again, so that
+    // half-read state is never handed back.
+    virtual void ResetAfterBadRead() = 0;
+};
+
+} // namespace Kova
