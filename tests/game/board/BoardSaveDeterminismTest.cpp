@@ -44,43 +44,65 @@ Board::RulesFactory MakeRules(ResumableRules** made, const std::vector<ScriptedS
     };
 }
 
-TEST(BoardSaveDeterminism, ResumedGameReachesTheSameState)
-{
+// Quick play on the peg fixture with a profile that keeps saved games.
+class BoardSaveDeterminism : public ::testing::Test {
+protected:
+    BoardSaveDeterminism()
+    {
+        host.profile = true;
+        host.gameMode = GameModeQuickPlay;
+        environment.WriteBytes("levels/_pegs.dat", MakePegFixtureLevel());
+    }
+
+    // A board on the level with the scripted shots under way.
+    std::unique_ptr<Board> StartShots(ResumableRules** rules, const std::vector<ScriptedShot>& shots)
+    {
+        auto board = std::make_unique<Board>(host, MakeRules(rules, shots));
+        EXPECT_TRUE(board->LoadLevel("levels/_pegs.dat"));
+        board->mMatch.level.mGameMode = GameModeQuickPlay;
+        RulesTestSeam::FlowOf(**rules).mState = RulesBallInPlay;
+        board->AdvanceFadeCurves();
+        return board;
+    }
+
+    // A fresh board resumed from the quick-play saved game.
+    std::unique_ptr<Board> Resume(ResumableRules** rules, const std::vector<ScriptedShot>& shots)
+    {
+        Buffer saved;
+        EXPECT_TRUE(AppInstance->ReadBufferFromFile(SaveGamePathFor(GameModeQuickPlay, 1), saved));
+        auto board = std::make_unique<Board>(host, MakeRules(rules, shots));
+        EXPECT_TRUE(board->LoadGameFromBuffer(saved));
+        return board;
+    }
+
     BoardTestEnvironment environment;
     BoardTestApp app;
     FakeBoardHost host;
-    host.profile = true;
-    host.gameMode = GameModeQuickPlay;
-    environment.WriteBytes("levels/_pegs.dat", MakePegFixtureLevel());
+};
 
+TEST_F(BoardSaveDeterminism, ResumedGameReachesTheSameState)
+{
     std::string continuedHash;
     {
         ResumableRules* rules = nullptr;
-        Board board(host, MakeRules(&rules));
-        ASSERT_TRUE(board.LoadLevel("levels/_pegs.dat"));
-        board.mMatch.level.mGameMode = GameModeQuickPlay;
-        RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
+        const std::unique_ptr<Board> board = StartShots(&rules, Shots);
         rules->mPlayers.mScores[0] = 10;
-        board.AdvanceFadeCurves();
         for (int i = 0; i < StepsBeforeSave; ++i)
-            board.Update();
-        ASSERT_FALSE(board.mMatch.world.mBalls.empty());
-        board.SaveGame();
+            board->Update();
+        ASSERT_FALSE(board->mMatch.world.mBalls.empty());
+        board->SaveGame();
         for (int i = 0; i < StepsAfterSave; ++i)
-            board.Update();
-        continuedHash = HashPhysicsState(board.mMatch.world.mPhysObjs, *board.mMatch.world.mGun);
+            board->Update();
+        continuedHash = HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun);
     }
 
-    Buffer saved;
-    ASSERT_TRUE(AppInstance->ReadBufferFromFile(SaveGamePathFor(GameModeQuickPlay, 1), saved));
     ResumableRules* rules = nullptr;
-    Board resumed(host, MakeRules(&rules));
-    ASSERT_TRUE(resumed.LoadGameFromBuffer(saved));
+    const std::unique_ptr<Board> resumed = Resume(&rules, Shots);
     EXPECT_EQ(rules->updates, StepsBeforeSave);
-    EXPECT_EQ(resumed.mMatch.level.mStepCounter, StepsBeforeSave);
+    EXPECT_EQ(resumed->mMatch.level.mStepCounter, StepsBeforeSave);
     for (int i = 0; i < StepsAfterSave; ++i)
-        resumed.Update();
-    const std::string resumedHash = HashPhysicsState(resumed.mMatch.world.mPhysObjs, *resumed.mMatch.world.mGun);
+        resumed->Update();
+    const std::string resumedHash = HashPhysicsState(resumed->mMatch.world.mPhysObjs, *resumed->mMatch.world.mGun);
     EXPECT_EQ(resumedHash, continuedHash);
     CheckDeterminismGolden("board.resumed_save.state", resumedHash);
 }
@@ -95,14 +117,8 @@ std::vector<int> BallIds(const Board& board)
 
 // Balls made after the resume (the third and fourth in play at once) take
 // the ids the unbroken game gives them, whatever else was made in between.
-TEST(BoardSaveDeterminism, BallsMadeAfterResumingTakeTheUnbrokenRunsIds)
+TEST_F(BoardSaveDeterminism, BallsMadeAfterResumingTakeTheUnbrokenRunsIds)
 {
-    BoardTestEnvironment environment;
-    BoardTestApp app;
-    FakeBoardHost host;
-    host.profile = true;
-    host.gameMode = GameModeQuickPlay;
-    environment.WriteBytes("levels/_pegs.dat", MakePegFixtureLevel());
     const std::vector<ScriptedShot> shots = {{0, -1.75f}, {5, -1.55f}, {10, -1.3f}, {40, -2.0f}, {45, -1.2f}};
     constexpr int SaveAt = 20;
     constexpr int Steps = 200;
@@ -111,37 +127,30 @@ TEST(BoardSaveDeterminism, BallsMadeAfterResumingTakeTheUnbrokenRunsIds)
     std::string continuedHash;
     {
         ResumableRules* rules = nullptr;
-        Board board(host, MakeRules(&rules, shots));
-        ASSERT_TRUE(board.LoadLevel("levels/_pegs.dat"));
-        board.mMatch.level.mGameMode = GameModeQuickPlay;
-        RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
-        board.AdvanceFadeCurves();
+        const std::unique_ptr<Board> board = StartShots(&rules, shots);
         for (int i = 0; i < SaveAt; ++i)
-            board.Update();
-        ASSERT_EQ(BallIds(board), (std::vector<int>{0, 1, 2}));
-        board.SaveGame();
+            board->Update();
+        ASSERT_EQ(BallIds(*board), (std::vector<int>{0, 1, 2}));
+        board->SaveGame();
         for (int i = 0; i < Steps; ++i) {
-            board.Update();
-            continuedIds.push_back(BallIds(board));
+            board->Update();
+            continuedIds.push_back(BallIds(*board));
         }
-        continuedHash = HashPhysicsState(board.mMatch.world.mPhysObjs, *board.mMatch.world.mGun);
+        continuedHash = HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun);
     }
     ASSERT_EQ(continuedIds[40 - SaveAt], (std::vector<int>{0, 1, 2, 3}));
 
-    Buffer saved;
-    ASSERT_TRUE(AppInstance->ReadBufferFromFile(SaveGamePathFor(GameModeQuickPlay, 1), saved));
     // Objects made in between move every process-wide count on.
     for (int i = 0; i < 37; ++i)
         RefPtr<Ball> spare(new Ball(false));
     ResumableRules* rules = nullptr;
-    Board resumed(host, MakeRules(&rules, shots));
-    ASSERT_TRUE(resumed.LoadGameFromBuffer(saved));
-    ASSERT_EQ(BallIds(resumed), (std::vector<int>{0, 1, 2}));
+    const std::unique_ptr<Board> resumed = Resume(&rules, shots);
+    ASSERT_EQ(BallIds(*resumed), (std::vector<int>{0, 1, 2}));
     for (int i = 0; i < Steps; ++i) {
-        resumed.Update();
-        ASSERT_EQ(BallIds(resumed), continuedIds[static_cast<std::size_t>(i)]) << "update " << i;
+        resumed->Update();
+        ASSERT_EQ(BallIds(*resumed), continuedIds[static_cast<std::size_t>(i)]) << "update " << i;
     }
-    EXPECT_EQ(HashPhysicsState(resumed.mMatch.world.mPhysObjs, *resumed.mMatch.world.mGun), continuedHash);
+    EXPECT_EQ(HashPhysicsState(resumed->mMatch.world.mPhysObjs, *resumed->mMatch.world.mGun), continuedHash);
 }
 
 } // namespace
