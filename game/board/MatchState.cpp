@@ -16,6 +16,7 @@
 #include "game/players/GameMode.h"
 #include "game/presentation/SyncCounts.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -47,6 +48,8 @@ std::unique_ptr<DataWriter> CopyIntoSnapshot(const std::uint8_t* bytes, std::siz
 
 void Match::SyncState(DataSync& sync)
 {
+    // The board makes both before any pass.
+    assert(this->rules != nullptr && world.mGun);
     const bool reading = sync.IsReading();
     BoardRules& rules = *this->rules;
 
