@@ -271,7 +271,7 @@ void OrbwrightApp::RestartChosen(bool yes)
         return;
     OptionsDialogClosed(true);
     if (mAppMode == GameModeQuickPlay || mAppMode == GameModeDuel) {
-        mBoard->mStatsCommitted = false;
+        mBoard->mMatch.level.mStatsCommitted = false;
         mBoard->CommitLevelStats();
         ShowLevelScreen();
         return;
@@ -306,7 +306,7 @@ void OrbwrightApp::NewChallengeChosen(bool yes)
     if (!yes)
         return;
     if (mBoard != nullptr)
-        mBoard->mStatsCommitted = false;
+        mBoard->mMatch.level.mStatsCommitted = false;
     OptionsDialogClosed(true);
     ShowTrophyScreen();
 }

@@ -149,18 +149,8 @@ public:
     bool LoadReplayFile(const Platform::Utf8Path& path);
     bool ReadReplayBuffer(const Buffer& buffer);
 
+    // The match records the level's end; the board shows its result.
     void OnLevelEnd();
-    int ComputeLevelResult();
-    bool ChallengeMet(bool atLevelEnd);
-    bool StyleRequirementsMet() const;
-    void RecordDuelResult();
-    void RecordLevelScores();
-    void RecordLevelWon();
-    void RecordLevelTarget();
-    void RecordChallengeComplete();
-    void RecordChallengeResult(bool won);
-    // The level's records count: no developer tools, one player, standard pegs, no lasting power.
-    bool QualifiesForRecords() const;
 
     void ShowHelpBubble(const std::string& text, int pointerKind, int justification);
     void DismissHelpBubbles(bool atOnce);
@@ -351,7 +341,6 @@ public:
 
     // ---- Game flow flags ---------------------------------------------------
     bool mCharacterForced = false;
-    bool mStatsCommitted = false;
     bool mLevelCompletePending = false;
     bool mPlayingReplayFile = false;
     bool mBaseless = false;
@@ -370,8 +359,6 @@ public:
     using BubblePtr = std::unique_ptr<SpeechBubble, BubbleDeleter>;
     BubblePtr mHelpBubble;
     std::vector<BubblePtr> mClosingBubbles;
-    // The result kind of the level that ended last.
-    int mLevelResult = 0;
     // The pointer kind the shown help bubble was given.
     int mHelpBubbleKind = 0;
 

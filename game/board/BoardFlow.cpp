@@ -208,7 +208,7 @@ void Board::StartLevel(bool countRetry)
     mMatch.dialogs.openRequest = MatchDialogs::Request::None;
     mMatch.level.mLevelBeatenBefore = false;
     mMatch.level.mLevelTargetReachedBefore = false;
-    mStatsCommitted = false;
+    mMatch.level.mStatsCommitted = false;
     if (AppInstance != nullptr)
         AppInstance->CloseDialogById(1);
 

@@ -221,22 +221,9 @@ bool Board::HasGameInProgress()
     }
 }
 
-bool Board::HasTakenShots() const
-{
-    return mMatch.rules->GetLevelStats(0).mShots > 0;
-}
-
 bool Board::IsDebugUsed() const
 {
     return mHost.IsDebugUsed();
-}
-
-void Board::CommitLevelStats()
-{
-    if (mStatsCommitted || mMatch.rules->mPlayers.mDuel || !HasTakenShots() || mMatch.level.mGameMode == GameModeDemonstration)
-        return;
-    mStatsCommitted = true;
-    mHost.AddLevelStats(mHost.GetGameMode(), mMatch.rules->GetLevelStats(0));
 }
 
 } // namespace Kova

@@ -63,7 +63,7 @@ public:
     int GetLevelsStarted() const override { return mBoard.mMatch.level.mLevelsStarted; }
     bool IsEditorOpen() const override { return mBoard.IsEditorOpen(); }
     void AddToGameTotal(int points) override { mBoard.mMatch.level.mReservedSaved += points; }
-    bool IsChallengeGoalMet() override { return mBoard.ChallengeMet(false); }
+    bool IsChallengeGoalMet() override { return mBoard.mMatch.ChallengeMet(false); }
     bool KeepsBumperHolesOff() const override { return mBoard.mDebugMgr->mKeepBumperHolesOff; }
 
     void LoadBallIntoGun(bool withHat) override { mBoard.LoadBallIntoGun(withHat); }

@@ -6,9 +6,7 @@
 // snapshots. The board owns one, steps it, draws it and fills its input from
 // widget events; the stream reaches what only the board owns through
 // `MatchPresentation`.
-// todo: the level's load still runs in Board's methods (LoadNamedLevel). The
-// level's end (BoardLevelEnd) moves here too; showing its result stays in the
-// board.
+// todo: the level's load still runs in Board's methods (LoadNamedLevel).
 
 #include "framework/core/RefCount.h"
 #include "game/board/MatchInput.h"
@@ -43,6 +41,10 @@ struct MatchLevel {
     int mReservedSaved = 0;
     bool mLevelBeatenBefore = false;
     bool mLevelTargetReachedBefore = false;
+    // The level's play statistics went into the store (once a level).
+    bool mStatsCommitted = false;
+    // The result kind of the level that ended last.
+    int mLevelResult = 0;
 };
 
 // Slow motion: how many physics sub-steps an update runs, and its ramp back.
@@ -110,6 +112,29 @@ struct MatchReplay {
 struct Match {
     // The presentation is the board's: it outlives the match's use of it.
     Match(BoardHost& host, MatchPresentation& presentation);
+
+    // ---- The level and its end
+    // Records the ended level (duel record, high scores, beaten levels,
+    // reference scores, completed challenges, the adventure's advance, the
+    // statistics, the profile save) and answers the result kind the results
+    // dialog shows: 0 adventure won, 1 plain end, 2 lost (or the challenge's
+    // last life), 3 a life lost, 4 a challenge level without score reset, 5
+    // a challenge level won, 6 the challenge won.
+    int EndLevel();
+    int ComputeLevelResult();
+    bool ChallengeMet(bool atLevelEnd) const;
+    bool StyleRequirementsMet() const;
+    void RecordDuelResult();
+    void RecordLevelScores();
+    void RecordLevelWon();
+    void RecordLevelTarget();
+    void RecordChallengeComplete();
+    void RecordChallengeResult(bool won);
+    // The level's records count: no developer tools, one player, standard pegs, no lasting power.
+    bool QualifiesForRecords() const;
+    // The level's play statistics into the store, once, for a level that was played.
+    void CommitLevelStats();
+    bool HasTakenShots() const;
 
     // The application's catalogues and the profile the match records into.
     BoardHost& host;

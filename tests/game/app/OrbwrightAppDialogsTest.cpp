@@ -254,14 +254,14 @@ TEST(AppDialogs, RestartInQuickPlayCommitsTheLevelsStatisticsAndGoesToTheLevelSc
     Board* board = app.GetBoard();
     ASSERT_NE(board, nullptr);
     RulesTestSeam::LevelOf(static_cast<LogicMgr&>(board->GetRules())).mPlayerStats[0].mShots = 2;
-    board->mStatsCommitted = true;
+    board->mMatch.level.mStatsCommitted = true;
     app.ConfirmRestart(0);
     // Without a game worth keeping the restart runs at once, else after the question.
     if (Dialog* question = app.GetDialog(RestartDialogId)) {
         EXPECT_EQ(question->mDialogHeader, "New Level?");
         app.DialogButtonClicked(RestartDialogId, Dialog::YesButtonId);
     }
-    EXPECT_TRUE(board->mStatsCommitted);
+    EXPECT_TRUE(board->mMatch.level.mStatsCommitted);
     EXPECT_NE(app.GetLevelScreen(), nullptr);
 }
 

@@ -95,7 +95,7 @@ TEST_F(BoardLevelEndTest, ResultKinds)
         board->mMatch.level.mChallengeLevel = c.level;
         board->mMatch.level.mLivesLeft = c.livesBefore;
         rules->won = c.won;
-        EXPECT_EQ(board->ComputeLevelResult(), c.kind);
+        EXPECT_EQ(board->mMatch.ComputeLevelResult(), c.kind);
         EXPECT_EQ(board->mMatch.level.mLivesLeft, c.livesAfter);
         EXPECT_EQ(host.records, c.records);
     }
@@ -137,10 +137,10 @@ TEST_F(BoardLevelEndTest, ChallengeConditions)
         challenge->mNoEndOnWin = c.noEndOnWin;
         rules->won = c.won;
         board->mMatch.level.mChallengeLevel = c.level;
-        EXPECT_EQ(board->ChallengeMet(c.atEnd), c.met);
+        EXPECT_EQ(board->mMatch.ChallengeMet(c.atEnd), c.met);
     }
     board->mMatch.level.mTrophy = nullptr;
-    EXPECT_FALSE(board->ChallengeMet(true));
+    EXPECT_FALSE(board->mMatch.ChallengeMet(true));
 }
 
 TEST_F(BoardLevelEndTest, StyleRequirements)
@@ -148,18 +148,18 @@ TEST_F(BoardLevelEndTest, StyleRequirements)
     PlayChallenge();
     challenge->mStyleShots[3] = 2;
     rules->mSetup.mStyleShotsLeft[3] = 1;
-    EXPECT_FALSE(board->StyleRequirementsMet());
+    EXPECT_FALSE(board->mMatch.StyleRequirementsMet());
     rules->mSetup.mStyleShotsLeft[3] = 0;
-    EXPECT_TRUE(board->StyleRequirementsMet());
+    EXPECT_TRUE(board->mMatch.StyleRequirementsMet());
     challenge->mUniqueStyleShotsReq = 4;
     challenge->mStyleScoreReq = 5000;
     rules->styleKinds = 3;
     rules->stylePoints = 5000;
-    EXPECT_FALSE(board->StyleRequirementsMet());
+    EXPECT_FALSE(board->mMatch.StyleRequirementsMet());
     rules->styleKinds = 4;
-    EXPECT_TRUE(board->StyleRequirementsMet());
+    EXPECT_TRUE(board->mMatch.StyleRequirementsMet());
     rules->stylePoints = 4999;
-    EXPECT_FALSE(board->StyleRequirementsMet());
+    EXPECT_FALSE(board->mMatch.StyleRequirementsMet());
 }
 
 TEST_F(BoardLevelEndTest, ChallengeBestValues)
@@ -197,7 +197,7 @@ TEST_F(BoardLevelEndTest, ChallengeBestValues)
         challenge->mScoreCeil = c.scoreCeil;
         challenge->mStyleScoreReq = c.styleScoreReq;
         rules->mPlayers.mScores[0] = c.score;
-        board->RecordLevelScores();
+        board->mMatch.RecordLevelScores();
         int best = -1;
         host.GetChallengeBest(12, best);
         EXPECT_EQ(best, c.expected);
@@ -209,10 +209,10 @@ TEST_F(BoardLevelEndTest, ChallengeBestValues)
     challenge->mScoreReq = challenge->mScoreCeil = challenge->mStyleScoreReq = 0;
     rules->done = false;
     rules->mPlayers.mScores[0] = 500;
-    board->RecordLevelScores();
+    board->mMatch.RecordLevelScores();
     EXPECT_TRUE(host.challengeBests.empty());
     challenge->mNoForceWin = true;
-    board->RecordLevelScores();
+    board->mMatch.RecordLevelScores();
     EXPECT_EQ(host.challengeBests[12], 500);
 }
 
@@ -248,7 +248,7 @@ TEST_F(BoardLevelEndTest, HighScoresOnlyForQualifyingLevels)
         rules->mPlayers.mComputer[0] = false;
         board->mMatch.level.mLevelPath = "levels/spiral.dat";
         c.change();
-        board->RecordLevelScores();
+        board->mMatch.RecordLevelScores();
         const std::vector<std::string> expected =
             c.enters ? std::vector<std::string>{"SubmitHighScore spiral Tester 45000 1 30000"} : std::vector<std::string>{};
         EXPECT_EQ(host.records, expected);
@@ -265,7 +265,7 @@ TEST_F(BoardLevelEndTest, DuelRecord)
     host.duel.totals = {999999990, 20};
 
     rules->mPlayers.mScores = {500, 500};
-    board->RecordDuelResult();
+    board->mMatch.RecordDuelResult();
     EXPECT_EQ(host.duel.wins, (std::array<int, 2>{0, 0}));
     EXPECT_EQ(host.duel.lastWinner, -1);
     EXPECT_EQ(host.duel.streak, 1);
@@ -273,13 +273,13 @@ TEST_F(BoardLevelEndTest, DuelRecord)
     EXPECT_EQ(host.duel.stats[1].mShots, 6);
 
     rules->mPlayers.mScores = {100, 700};
-    board->RecordDuelResult();
+    board->mMatch.RecordDuelResult();
     EXPECT_EQ(host.duel.wins, (std::array<int, 2>{0, 1}));
     EXPECT_EQ(host.duel.lastWinner, 1);
     EXPECT_EQ(host.duel.streak, 1);
     // A total past a billion sends both back to 0 first.
     EXPECT_EQ(host.duel.totals, (std::array<int, 2>{100, 700}));
-    board->RecordDuelResult();
+    board->mMatch.RecordDuelResult();
     EXPECT_EQ(host.duel.streak, 2);
     EXPECT_EQ(host.duel.stats[0].mShots, 12);
 }
@@ -319,7 +319,7 @@ TEST_F(BoardLevelEndTest, RecordCallsComeInOrder)
 
     // A challenge completed at its last level.
     host.records.clear();
-    board->mStatsCommitted = false;
+    board->mMatch.level.mStatsCommitted = false;
     host.gameMode = GameModeChallenge;
     PlayChallenge();
     challenge->mLevels = {"spiral"};

@@ -567,7 +567,7 @@ TEST_F(BoardStateTest, LevelStatsAreCommittedOncePerLevel)
     };
     for (const Case& c : cases) {
         host.records.clear();
-        board->mStatsCommitted = false;
+        board->mMatch.level.mStatsCommitted = false;
         rules->mPlayers.mDuel = c.duel;
         rules->stats.mShots = c.shots;
         board->mMatch.level.mGameMode = c.mode;
