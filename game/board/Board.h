@@ -412,8 +412,8 @@ private:
     // that shows on a board in a manager slides out instead.
     void TakeDownEndLevelDialog(bool slideWhenShown);
     bool IsInManager(const Widget* widget) const;
-    // The background object of the level at `path`, when an image is found or made.
-    void AddBackground(const std::string& path);
+    // The background object of the level at `path`, null when no image is found or made.
+    RefPtr<PhysObj> MakeBackground(const std::string& path);
     bool IsMouseOnBubble() const;
 };
 

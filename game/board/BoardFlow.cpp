@@ -10,6 +10,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/rules/AIMgr.h"
 #include "game/board/BoardHost.h"
+#include "game/board/BoardRecords.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/DebugMgr.h"
 #include "game/board/EndLevelDialog.h"
@@ -83,14 +84,6 @@ std::string Lowered(std::string text)
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-std::string LevelNameOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 std::string CatalogueLevelPath(const std::string& name)
@@ -381,44 +374,12 @@ void Board::ChoosePlayers(bool newGame)
 
 void Board::AfterLevelLoaded()
 {
-    mMatch.level.mStepCounter = 0;
-    BoardRules& rules = *mMatch.rules;
-    if (mMatch.level.mTrophy) {
-        const TrophyInfo& challenge = *mMatch.level.mTrophy;
-        const bool firstLevel = mMatch.level.mLevelsStarted == 1;
-        if (firstLevel) {
-            rules.mSetup.mNumOrange = challenge.mNumOrange > 0 ? challenge.mNumOrange : 25;
-            mMatch.level.mLivesLeft = challenge.mLives > 0 ? challenge.mLives : 1;
-        }
-        for (int& balls : rules.mPlayers.mBallsLeft) {
-            if (challenge.mBalls <= 0)
-                balls = rules.mPlayers.mDuel ? 6 : 10;
-            else if (firstLevel)
-                balls = challenge.mBalls;
-            else
-                balls = std::max(balls, 1);
-        }
-        if (firstLevel || challenge.mScoreReset)
-            rules.mPlayers.mScores = {};
-        rules.mSetup.mClearMode = challenge.mClearLevel;
-        std::copy_n(challenge.mStyleShots.begin(), std::min<std::size_t>(challenge.mStyleShots.size(), RulesStyleShotCount),
-                    rules.mSetup.mStyleShotsLeft.begin());
-    }
-
-    rules.StartLevel(mMatch.level.mTrophy.Get());
+    mMatch.StartLoadedLevel();
     mInterfaceMgr->RefreshLevelInfo();
     mDebugMgr->ResetLevelState();
-    if (mMatch.world.mGun->mBarrelAngle != mMatch.world.mGun->mTargetAngle)
-        mMatch.world.mGun->SetAimAngle(mMatch.world.mGun->mTargetAngle, true);
     if (mCharacterMgr != nullptr)
         mCharacterMgr->ResetPose();
     mInterfaceMgr->UpdatePanelSkin();
-
-    if (mHost.HasProfile() && !rules.mPlayers.mDuel) {
-        const std::string name = LevelNameOf(mMatch.level.mLevelPath);
-        mMatch.level.mLevelBeatenBefore = mHost.IsLevelBeaten(name);
-        mMatch.level.mLevelTargetReachedBefore = mHost.IsLevelTargetReached(name);
-    }
     mHost.CountLevelLoaded();
     UpdateThumbnailCache();
 }
@@ -481,7 +442,7 @@ void Board::ShowLevelResult(int kind)
 {
     HighScoreTable* table = nullptr;
     if (mMatch.level.mGameMode == GameModeQuickPlay || mMatch.level.mGameMode == GameModeNone)
-        table = mHost.GetLevelHighScores(LevelNameOf(mMatch.level.mLevelPath));
+        table = mHost.GetLevelHighScores(LevelFileStem(mMatch.level.mLevelPath));
     mEndLevelDialog->SetupForResult(table, kind);
     mMatch.dialogs.endLevelShown = false;
     PositionEndLevelDialog();

@@ -65,13 +65,9 @@ std::unique_ptr<MemoryImage> MakeGradientBackground()
 
 bool Board::ReadLevelFile(PhysObjList& objects, const std::string& path, bool isBase)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadFileThroughApp(path, bytes))
-        return isBase;
     std::string message;
     try {
-        objects = ReadLevelBytes(bytes.data(), bytes.size());
-        return true;
+        return Match::ReadLevelObjects(objects, path) || isBase;
     } catch (const DataReaderException& error) {
         message = error.GetText();
     }
@@ -135,16 +131,8 @@ bool Board::LoadLevel(const std::string& requestedPath)
         Reset(true);
         return false;
     }
-    for (const RefPtr<PhysObj>& object : baseObjects) {
-        object->mBaseObj = true;
-        AddPhysObj(object.Get());
-    }
-    if (!mBaseless)
-        AddBackground(path);
-    for (const RefPtr<PhysObj>& object : levelObjects) {
-        object->mBaseObj = false;
-        AddPhysObj(object.Get());
-    }
+    const RefPtr<PhysObj> background = mBaseless ? RefPtr<PhysObj>() : MakeBackground(path);
+    mMatch.PlaceLevelObjects(baseObjects, background, levelObjects);
 
     mMatch.level.mLevelPath = path;
     mHost.SetWindowTitle(mHost.GetGameMode() == GameModeNone ? fileName : std::string());
@@ -159,7 +147,7 @@ bool Board::LoadLevel(const std::string& requestedPath)
     return true;
 }
 
-void Board::AddBackground(const std::string& levelPath)
+RefPtr<PhysObj> Board::MakeBackground(const std::string& levelPath)
 {
     const std::string stem = WithoutExtension(FileNameOf(levelPath));
     std::string backgroundPath = "levels/" + stem;
@@ -181,7 +169,7 @@ void Board::AddBackground(const std::string& levelPath)
         cached = false;
     }
     if (image == nullptr)
-        return;
+        return {};
 
     RefPtr<Poly> background(new Poly);
     background->mImageName = backgroundPath;
@@ -201,7 +189,7 @@ void Board::AddBackground(const std::string& levelPath)
         background->MoveTo(325, full ? 284.0f : static_cast<float>(300 - FieldY));
     }
     background->mBaseObj = true;
-    AddPhysObj(background.Get());
+    return background;
 }
 
 void Board::PrepareBackground()
@@ -253,10 +241,7 @@ void Board::AddPhysObj(PhysObj* object)
 
 void Board::InsertPhysObj(PhysObj* object, std::size_t position)
 {
-    if (object->mShapeKind == ShapeKindMovingBall && !static_cast<Ball*>(object)->mIsHat)
-        mMatch.world.AssignBallId(static_cast<Ball&>(*object));
-    mMatch.world.InsertObject(object, position);
-    object->SavePrevPosition();
+    mMatch.InsertObject(object, position);
 }
 
 void Board::RemovePhysObj(PhysObj* object)

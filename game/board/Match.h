@@ -5,11 +5,12 @@
 // and the instant replay's snapshots, and the state stream of saved games and
 // snapshots. The board owns one, steps it, draws it and fills its input from
 // widget events; the stream reaches what only the board owns through
-// `MatchPresentation`.
-// todo: the level's load still runs in Board's methods (LoadNamedLevel).
+// `MatchPresentation`. It also reads a level file's objects into its world
+// and records the level's end.
 
 #include "framework/core/RefCount.h"
 #include "game/board/MatchInput.h"
+#include "game/physics/LevelFile.h"
 #include "game/physics/World.h"
 #include "game/rules/BoardRules.h"
 
@@ -114,6 +115,18 @@ struct Match {
     Match(BoardHost& host, MatchPresentation& presentation);
 
     // ---- The level and its end
+    // The objects of the level file at `path`; false when there is no such
+    // file. Bad data throws DataReaderException.
+    static bool ReadLevelObjects(PhysObjList& objects, const std::string& path);
+    // Puts a level's objects into the world in drawing order: the base
+    // level's, the background (may be null), then the level's own.
+    void PlaceLevelObjects(const PhysObjList& baseObjects, const RefPtr<PhysObj>& background,
+                           const PhysObjList& levelObjects);
+    void InsertObject(PhysObj* object, std::size_t position);
+    // A loaded level starts: the challenge's terms, the rules' start, the
+    // launcher at its aim and whether the profile beat the level before.
+    void StartLoadedLevel();
+
     // Records the ended level (duel record, high scores, beaten levels,
     // reference scores, completed challenges, the adventure's advance, the
     // statistics, the profile save) and answers the result kind the results

@@ -4,6 +4,7 @@
 #include "tests/game/board/BoardTestSupport.h"
 
 #include "framework/graphics/MemoryImage.h"
+#include "framework/resources/DataSync.h"
 #include "game/physics/Gun.h"
 #include "game/physics/Line.h"
 #include "game/physics/Poly.h"
@@ -167,6 +168,35 @@ TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
     host.messages.clear();
     EXPECT_FALSE(board->LoadLevel("levels/good.dat"));
     EXPECT_EQ(host.messages, std::vector<std::string>{"17|Load Error|Invalid _base Level|Ok|3"});
+}
+
+TEST_F(BoardLevelTest, TheMatchReadsAndPlacesALevelWithoutAWidget)
+{
+    environment.WriteLevel("levels/solo.dat", TwoPegs());
+    std::vector<std::uint8_t> shortFile = WriteLevelBytes(TwoPegs(), true);
+    shortFile.resize(shortFile.size() / 2);
+    environment.WriteBytes("levels/short.dat", shortFile);
+
+    PhysObjList objects;
+    EXPECT_FALSE(Match::ReadLevelObjects(objects, "levels/missing.dat"));
+    EXPECT_TRUE(objects.empty());
+    EXPECT_THROW(Match::ReadLevelObjects(objects, "levels/short.dat"), DataReaderException);
+    ASSERT_TRUE(Match::ReadLevelObjects(objects, "levels/solo.dat"));
+    ASSERT_EQ(objects.size(), 2u);
+
+    Match match(host);
+    const PhysObjList base = {RefPtr<PhysObj>(new Line(0, 0, 0, 560))};
+    RefPtr<PhysObj> background(new Poly);
+    background->mBaseObj = true;
+    match.PlaceLevelObjects(base, background, objects);
+    const PhysObjList& placed = match.world.mPhysObjs;
+    ASSERT_EQ(placed.size(), 4u);
+    EXPECT_EQ(placed[0], base[0]);
+    EXPECT_EQ(placed[1], background);
+    EXPECT_EQ(placed[2], objects[0]);
+    EXPECT_EQ(placed[3], objects[1]);
+    EXPECT_TRUE(placed[0]->mBaseObj);
+    EXPECT_FALSE(placed[2]->mBaseObj);
 }
 
 TEST_F(BoardLevelTest, MovingBallsTakeTheFirstFreeIndex)
