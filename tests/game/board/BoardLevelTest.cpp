@@ -5,6 +5,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/DataSync.h"
+#include "game/board/MatchPresentation.h"
 #include "game/physics/Gun.h"
 #include "game/physics/Line.h"
 #include "game/physics/Poly.h"
@@ -170,6 +171,22 @@ TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
     EXPECT_EQ(host.messages, std::vector<std::string>{"17|Load Error|Invalid _base Level|Ok|3"});
 }
 
+// Reading and placing a level reaches no widget part: any call is a failure.
+class NoPresentation final : public MatchPresentation {
+public:
+    void SyncScene(DataSync&) override { ADD_FAILURE(); }
+    void SyncSoundsAndInterface(DataSync&) override { ADD_FAILURE(); }
+    void AddReadObject(PhysObj&) override { ADD_FAILURE(); }
+    void ObjectsRead() override { ADD_FAILURE(); }
+    int GetLevelResultKind() const override { ADD_FAILURE(); return 0; }
+    bool IsLevelResultVisible() const override { ADD_FAILURE(); return false; }
+    void ShowReadLevelResult(int, bool) override { ADD_FAILURE(); }
+    void SyncSlotMachine(DataSync&) override { ADD_FAILURE(); }
+    void ShowReadSlotMachine(bool) override { ADD_FAILURE(); }
+    void StatePassDone(bool) override { ADD_FAILURE(); }
+    void ResetAfterBadRead() override { ADD_FAILURE(); }
+};
+
 TEST_F(BoardLevelTest, TheMatchReadsAndPlacesALevelWithoutAWidget)
 {
     environment.WriteLevel("levels/solo.dat", TwoPegs());
@@ -184,7 +201,8 @@ TEST_F(BoardLevelTest, TheMatchReadsAndPlacesALevelWithoutAWidget)
     ASSERT_TRUE(Match::ReadLevelObjects(objects, "levels/solo.dat"));
     ASSERT_EQ(objects.size(), 2u);
 
-    Match match(host);
+    NoPresentation presentation;
+    Match match(host, presentation);
     const PhysObjList base = {RefPtr<PhysObj>(new Line(0, 0, 0, 560))};
     RefPtr<PhysObj> background(new Poly);
     background->mBaseObj = true;
