@@ -120,7 +120,7 @@ public:
     void UpdateThumbnailCache();
     // Renders the thumbnail image (200 wide) of the current objects.
     std::unique_ptr<MemoryImage> RenderThumbnail();
-    bool IsRibbonDone(int flag) const { return mRibbonDone.at(static_cast<std::size_t>(flag)); }
+    bool IsRibbonDone(int flag) const { return mView.mRibbonDone.at(static_cast<std::size_t>(flag)); }
 
     // ---- Saved games, replays and the level's end -------------------------
     // The whole game state in either direction: saved games, replay snapshots
@@ -274,11 +274,6 @@ public:
 
     // ---- Links -----------------------------------------------------------
     BoardHost& mHost;
-    CharacterMgr* mCharacterMgr = nullptr;
-    Image* mBackgroundImage = nullptr;
-    bool mHasLargeBackground = false;
-    std::unique_ptr<MemoryImage> mPlayFieldPicture;
-    bool mPlayFieldPictureValid = false;
 
     // ---- Owned managers and dialogs, in creation order -----------------------
     std::unique_ptr<BoardSearchLink> mSearchLink;
@@ -303,64 +298,122 @@ public:
     std::vector<RefPtr<Emitter>> mEmitters;
     std::array<std::vector<PhysObj*>, DrawLayerCount> mDrawLayers;
 
-    // ---- Presentation ------------------------------------------------------
-    std::unique_ptr<MemoryImage> mTitleCardImage;
-    float mTitleCardAlpha = 1.0f;
-    // The open character dialog's fade: the title card fades with it, so that
-    // a dialog dragged aside shows the level under it.
-    float mDialogAlpha = 1.0f;
-    std::array<CurveValue, TitleCurveCount> mTitleCurves;
-    CurveValue mFadeCurveA;
-    CurveValue mFadeCurveB;
-    int mShakeTicks = 0;
-    int mShakeOffsetX = 0;
-    int mShakeOffsetY = 0;
-    // Set as each result ribbon reaches its end (the second for ribbon 1).
-    std::array<bool, 2> mRibbonDone{};
-    Rect mTopLeftTextRect{115, 5, 195, 35};
-    Rect mTopRightTextRect{495, 5, 190, 35};
-    std::vector<std::unique_ptr<TypedWordDetector>> mTypedWords;
-
-    // ---- Pause, focus and stepping ------------------------------------------
-    bool mResumed = false;
-    int mUpdateCountAtResume = 0;
-    int mHudSlide = 0;
-    int mStepBudget = -1;
-    int mStepsTaken = 0;
-    int mUpdateSkip = 0;
-    // Updates during which the board only redraws (a story still on top of it).
-    int mStartDelay = 0;
-    // Updates since the last reset (the widget's own mUpdateCount counts every update).
-    int mBoardUpdateCount = 0;
-    int mExtraSteps = 0;
-    int mDemoHold = 0;
-    int mHoldTicks = 0;
-    int mReplayCatchUp = 0;
-    bool mMouseInPlayArea = false;
-    bool mExitTransition = false;
-
-    // ---- Game flow flags ---------------------------------------------------
-    bool mCharacterForced = false;
-    bool mLevelCompletePending = false;
-    bool mPlayingReplayFile = false;
-    bool mBaseless = false;
-    bool mKeepLevelPath = false;
-    bool mTitleCardExit = false;
-
-    // ---- Drawing state -------------------------------------------------------
-    // The catalogue the title card takes level names from; null makes no card.
-    StageMgr* mStageMgr = nullptr;
-
-    // ---- Saved state, replays and the level's end ------------------------------
+    // ---- The board's own state, grouped by concern -------------------------------
     // Frees a bubble where its type is known (DeleteSpeechBubble).
     struct BubbleDeleter {
         void operator()(SpeechBubble* bubble) const;
     };
     using BubblePtr = std::unique_ptr<SpeechBubble, BubbleDeleter>;
-    BubblePtr mHelpBubble;
-    std::vector<BubblePtr> mClosingBubbles;
-    // The pointer kind the shown help bubble was given.
-    int mHelpBubbleKind = 0;
+
+    // What the board reads from outside and the level's background.
+    struct Links {
+        CharacterMgr* mCharacterMgr = nullptr;
+        // The catalogue the title card and the interface take level names from; null makes no card.
+        StageMgr* mStageMgr = nullptr;
+        Image* mBackgroundImage = nullptr;
+        bool mHasLargeBackground = false;
+    };
+
+    // How the play field is shown: shake, fades, the HUD's slide, the lens's picture.
+    struct View {
+        std::unique_ptr<MemoryImage> mPlayFieldPicture;
+        bool mPlayFieldPictureValid = false;
+        CurveValue mFadeCurveA;
+        CurveValue mFadeCurveB;
+        int mShakeTicks = 0;
+        int mShakeOffsetX = 0;
+        int mShakeOffsetY = 0;
+        // Set as each result ribbon reaches its end (the second for ribbon 1).
+        std::array<bool, 2> mRibbonDone{};
+        Rect mTopLeftTextRect{115, 5, 195, 35};
+        Rect mTopRightTextRect{495, 5, 190, 35};
+        int mHudSlide = 0;
+        bool mExitTransition = false;
+    };
+
+    // The level's name card, its entry and its exit.
+    struct TitleCard {
+        std::unique_ptr<MemoryImage> mTitleCardImage;
+        // Follows the open character dialog's fade, so that a dialog dragged
+        // aside shows the level under it.
+        float mTitleCardAlpha = 1.0f;
+        std::array<CurveValue, TitleCurveCount> mTitleCurves;
+        bool mTitleCardExit = false;
+    };
+
+    // Pause, debug stepping and the updates that run no play.
+    struct Stepping {
+        bool mResumed = false;
+        int mUpdateCountAtResume = 0;
+        int mStepBudget = -1;
+        int mStepsTaken = 0;
+        int mUpdateSkip = 0;
+        // Updates during which the board only redraws (a story still on top of it).
+        int mStartDelay = 0;
+        // Updates since the last reset (the widget's own mUpdateCount counts every update).
+        int mBoardUpdateCount = 0;
+        int mExtraSteps = 0;
+        int mDemoHold = 0;
+        int mHoldTicks = 0;
+    };
+
+    // The game flow's flags around the level.
+    struct Flow {
+        bool mCharacterForced = false;
+        bool mLevelCompletePending = false;
+        bool mBaseless = false;
+        bool mKeepLevelPath = false;
+    };
+
+    // The board's side of replays.
+    struct Replay {
+        bool mPlayingReplayFile = false;
+        int mReplayCatchUp = 0;
+    };
+
+    // The help bubbles: the one shown and those closing.
+    struct Help {
+        BubblePtr mHelpBubble;
+        std::vector<BubblePtr> mClosingBubbles;
+        // The pointer kind the shown help bubble was given.
+        int mHelpBubbleKind = 0;
+    };
+
+    // What the board filters before input reaches the rules.
+    struct InputFilter {
+        std::vector<std::unique_ptr<TypedWordDetector>> mTypedWords;
+        bool mMouseInPlayArea = false;
+    };
+
+    const Links& GetLinks() const { return mLinks; }
+    const View& GetView() const { return mView; }
+    const TitleCard& GetTitleCard() const { return mTitleCard; }
+    const Stepping& GetStepping() const { return mStepping; }
+    const Flow& GetFlow() const { return mFlow; }
+    const Replay& GetReplay() const { return mReplay; }
+    const Help& GetHelp() const { return mHelp; }
+    const InputFilter& GetInputFilter() const { return mInputFilter; }
+
+    // A story still on top of the board holds its start for this many updates.
+    void SetStartDelay(int updates) { mStepping.mStartDelay = updates; }
+    // The open character dialog's fade, which the title card follows.
+    void SetTitleCardAlpha(float alpha) { mTitleCard.mTitleCardAlpha = alpha; }
+    // The rules end the level's opening: the title card leaves.
+    void StartTitleCardExit() { mTitleCard.mTitleCardExit = true; }
+    // ---- EffectBoard: the powers and the effects shake the view ---------------
+    void SetShakeTicks(int ticks) override;
+
+private:
+    friend struct BoardTestSeam;
+
+    Links mLinks;
+    View mView;
+    TitleCard mTitleCard;
+    Stepping mStepping;
+    Flow mFlow;
+    Replay mReplay;
+    Help mHelp;
+    InputFilter mInputFilter;
 
 private:
     // ---- LauncherHost: the rules' shot for the launcher's guides ------------
@@ -369,8 +422,7 @@ private:
     int GetGuideRevealCounter() const override;
     bool IsZenThisShot() const override;
     float GetZoom() const override;
-    // ---- EffectBoard: what the effects shake, sound and follow ----------------
-    void SetShakeTicks(int ticks) override;
+    // ---- EffectBoard: what the effects sound and follow ------------------------
     SoundMgr& GetSounds() override;
     float GetBallGravity() const override;
     std::vector<EffectTarget> FindObjects(std::string_view id) const override;
