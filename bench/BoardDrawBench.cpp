@@ -23,6 +23,7 @@
 #include "bench/PairRatios.h"
 #include "tests/support/PlainBoardHost.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,8 +100,8 @@ struct Scene {
         board->mMatch.world.mGun->SetAimAngle(-1.2f, true);
         board->mMatch.world.mGun->ComputeAimGuide();
         RulesTestSeam::FlowOf(board->GetRules()).mState = RulesAiming;
-        board->mMouseInPlayArea = true;
-        board->mBoardUpdateCount = 100;
+        BoardTestSeam::InputFilterOf(*board).mMouseInPlayArea = true;
+        BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 100;
         for (const float x : {200.0f, 420.0f}) {
             RefPtr<Ball> ball(new Ball);
             ball->SetPos(x, 300);

@@ -10,6 +10,7 @@
 #include "game/physics/Ball.h"
 #include "game/physics/LevelFile.h"
 #include "tests/support/PlainBoardHost.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Buffer buffer;
     buffer.SetData(data, size);
     Board board(host);
-    board.mPlayingReplayFile = true;
+    BoardTestSeam::ReplayOf(board).mPlayingReplayFile = true;
     board.ReadReplayBuffer(buffer);
     std::size_t total = 0;
     for (const auto& snapshot : board.mMatch.replay.snapshots)

@@ -376,13 +376,13 @@ void OrbwrightApp::ButtonClicked(int id)
 
 void OrbwrightApp::GotFocus()
 {
-    if (mBoard != nullptr && mBoard->mStepBudget == -1)
+    if (mBoard != nullptr && mBoard->GetStepping().mStepBudget == -1)
         mBoard->Pause(false);
 }
 
 void OrbwrightApp::LostFocus()
 {
-    if (mBoard != nullptr && mBoard->mStepBudget == -1)
+    if (mBoard != nullptr && mBoard->GetStepping().mStepBudget == -1)
         mBoard->Pause(true);
 }
 

@@ -364,7 +364,7 @@ void OrbwrightApp::StartBoard(bool startLevel, bool overStory)
         // Above the board again; the mover deletes it after its 100 updates on top.
         if (widgetManager->HasChild(story))
             widgetManager->BringChildToFront(story);
-        mBoard->mStartDelay = static_cast<int>(story->GetTransition() * 100.0f - 50.0f);
+        mBoard->SetStartDelay(static_cast<int>(story->GetTransition() * 100.0f - 50.0f));
     }
 }
 

@@ -70,12 +70,12 @@ std::unique_ptr<GlimoraButton> MakeHudButton(int id, ButtonListener* listener, I
 Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host), mMatch(host, *this)
 {
     InstallBoardObjectLinks();
-    SetCurveFromString(mFadeCurveA, FadeCurveA);
-    SetCurveFromString(mFadeCurveB, FadeCurveB);
+    SetCurveFromString(mView.mFadeCurveA, FadeCurveA);
+    SetCurveFromString(mView.mFadeCurveB, FadeCurveB);
 
     mSearchLink = std::make_unique<BoardSearchLink>(*this);
     mAIMgr = std::make_unique<AIMgr>(*mSearchLink);
-    mCharacterMgr = host.GetCharacterMgr();
+    mLinks.mCharacterMgr = host.GetCharacterMgr();
     mDebugMgr = std::make_unique<DebugMgr>(*this);
     mEffectMgr = std::make_unique<EffectMgr>();
     mFloatingTextMgr = std::make_unique<FloatingTextMgr>();
@@ -109,7 +109,7 @@ Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host), mMat
     AddChild(mReplayButton.get());
 
     for (const char* word : TypedWords)
-        mTypedWords.push_back(std::make_unique<TypedWordDetector>(word));
+        mInputFilter.mTypedWords.push_back(std::make_unique<TypedWordDetector>(word));
 
     Reset(true);
 }
@@ -135,7 +135,7 @@ Board::~Board()
     if (IsInManager(mReplayDialog.get()))
         mReplayDialog->mWidgetManager->RemoveChild(mReplayDialog.get());
     mReplayDialog.reset();
-    mTitleCardImage.reset();
+    mTitleCard.mTitleCardImage.reset();
 
     // No manager may keep a pointer to a deleted dialog.
     if (IsInManager(mEndLevelDialog.get()))
@@ -145,7 +145,7 @@ Board::~Board()
     mEndLevelDialog.reset();
     mSlotMachineDialog.reset();
 
-    mTypedWords.clear();
+    mInputFilter.mTypedWords.clear();
     ClearReplaySnapshots(false);
 
     RemoveChild(mMenuButton.get());
@@ -240,10 +240,10 @@ bool Board::IsEditorOpen() const
 
 void Board::CommitPendingLevelComplete()
 {
-    if (!mLevelCompletePending)
+    if (!mFlow.mLevelCompletePending)
         return;
     mHost.CountFinishedLevel(mEndLevelDialog ? mEndLevelDialog->mResultIndex : 0);
-    mLevelCompletePending = false;
+    mFlow.mLevelCompletePending = false;
 }
 
 void Board::Pause(bool pause)
@@ -265,9 +265,9 @@ void Board::Pause(bool pause)
     if (mMatch.dialogs.pauseCount > 0) {
         --mMatch.dialogs.pauseCount;
         if (mMatch.dialogs.pauseCount == 0) {
-            mResumed = true;
+            mStepping.mResumed = true;
             mSoundMgr->SetPaused(false);
-            mUpdateCountAtResume = mUpdateCount;
+            mStepping.mUpdateCountAtResume = mUpdateCount;
             const WidgetManager* manager = GetManager();
             if (manager != nullptr && manager->mMouseInWindow)
                 MouseMove(manager->mLastMouseX, manager->mLastMouseY);

@@ -30,12 +30,12 @@ CharacterScene SceneOf(Board& board)
     }
     scene.hasAimPoint = board.mAIMgr != nullptr && board.mAIMgr->GetAimPoint(scene.aimX, scene.aimY);
     scene.boardDialogUp = board.mMatch.dialogs.boardDialogUp;
-    scene.characterForced = board.mCharacterForced;
+    scene.characterForced = board.GetFlow().mCharacterForced;
     scene.currentStage = board.mHost.GetCurrentStage();
     scene.levelsSinceResume = board.mMatch.level.mLevelsSinceResume;
-    scene.frameCounter = board.mBoardUpdateCount;
+    scene.frameCounter = board.GetStepping().mBoardUpdateCount;
     scene.powerType = rules.mPlayers.mPlayerPowers[static_cast<std::size_t>(scene.curPlayer)];
-    scene.replayCatchUp = board.mReplayCatchUp;
+    scene.replayCatchUp = board.GetReplay().mReplayCatchUp;
     scene.panelSkin = std::max(board.mInterfaceMgr->GetPanelSkin(), 0);
     scene.gun = board.mMatch.world.mGun.Get();
     rules.DescribeForCharacter(scene);

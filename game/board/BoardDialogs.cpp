@@ -48,7 +48,7 @@ bool SkipsStartDialogs(const BoardRules& rules, bool playingReplayFile)
 bool Board::ShowCharacterDialog(bool slideIn)
 {
     using namespace BoardDialogPlaces;
-    if (SkipsStartDialogs(*mMatch.rules, mPlayingReplayFile))
+    if (SkipsStartDialogs(*mMatch.rules, mReplay.mPlayingReplayFile))
         return false;
     mMatch.dialogs.boardDialogUp = true;
     mMatch.dialogs.openRequest = MatchDialogs::Request::Character;
@@ -70,7 +70,7 @@ bool Board::ShowStageDialog(bool slideIn)
 {
     using namespace BoardDialogPlaces;
     const StageTipText tip = mHost.GetStageTipText();
-    if (!tip.hasLevel || tip.text.empty() || SkipsStartDialogs(*mMatch.rules, mPlayingReplayFile))
+    if (!tip.hasLevel || tip.text.empty() || SkipsStartDialogs(*mMatch.rules, mReplay.mPlayingReplayFile))
         return false;
     if (mMatch.level.mLevelsSinceResume > 1)
         return false;
@@ -99,7 +99,7 @@ void Board::AnswerStageDialog(bool characterFollows)
     using namespace BoardDialogPlaces;
     mMatch.dialogs.boardDialogUp = false;
     mMatch.dialogs.openRequest = MatchDialogs::Request::None;
-    mStartDelay = AfterStageDelay;
+    mStepping.mStartDelay = AfterStageDelay;
     if (mWidgetManager != nullptr)
         mWidgetManager->SetFocus(this);
     if (characterFollows)

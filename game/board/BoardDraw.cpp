@@ -159,17 +159,17 @@ void Board::Draw(Graphics& g)
 {
     if (IsEditorOpen())
         return;
-    if (mDemoHold != 0 && mMatch.level.mGameMode == GameModeDemonstration) {
+    if (mStepping.mDemoHold != 0 && mMatch.level.mGameMode == GameModeDemonstration) {
         DrawScreensaverCountdown(g);
         return;
     }
-    if (mShakeTicks != 0) {
-        mShakeOffsetX = std::rand() % 32768 % 5 - 2;
-        mShakeOffsetY = std::rand() % 32768 % 5 - 2;
+    if (mView.mShakeTicks != 0) {
+        mView.mShakeOffsetX = std::rand() % 32768 % 5 - 2;
+        mView.mShakeOffsetY = std::rand() % 32768 % 5 - 2;
     } else {
-        mShakeOffsetX = mShakeOffsetY = 0;
+        mView.mShakeOffsetX = mView.mShakeOffsetY = 0;
     }
-    g.Translate(mShakeOffsetX, mShakeOffsetY);
+    g.Translate(mView.mShakeOffsetX, mView.mShakeOffsetY);
 
     Graphics field(g);
     field.ClipRect(FieldX, FieldY, FieldWidth, FieldHeight);
@@ -182,7 +182,7 @@ void Board::Draw(Graphics& g)
         field.SetClipRect(-100000, -100000, 200000, 200000);
 
     BoardRules& rules = *mMatch.rules;
-    if (!mHasLargeBackground || gEditorViewMode == ViewModeOutlines) {
+    if (!mLinks.mHasLargeBackground || gEditorViewMode == ViewModeOutlines) {
         g.SetColor(Black);
         g.FillRect(FieldX, FieldY, FieldWidth, FieldHeight);
         g.SetColor(White);
@@ -197,8 +197,8 @@ void Board::Draw(Graphics& g)
     for (PhysObj* object : mDrawLayers[2])
         object->Draw(field);
 
-    if (!rules.mSetup.mReplay && mBoardUpdateCount < FadeEndUpdate) {
-        const int a = std::max(0, mBoardUpdateCount - FadeStartUpdate);
+    if (!rules.mSetup.mReplay && mStepping.mBoardUpdateCount < FadeEndUpdate) {
+        const int a = std::max(0, mStepping.mBoardUpdateCount - FadeStartUpdate);
         g.SetColor({0, 0, 0, 255 - a * 255 / FadeLength});
         g.FillRect(FieldX, FieldY, FieldWidth, FieldHeight);
         g.SetColor(White);
@@ -210,7 +210,7 @@ void Board::Draw(Graphics& g)
             ball->Draw(field);
 
     // A guide that ends along the field's sides goes under the HUD.
-    const bool guideWanted = mMouseInPlayArea || rules.IsComputerTurn();
+    const bool guideWanted = mInputFilter.mMouseInPlayArea || rules.IsComputerTurn();
     const bool showGuide = rules.GetFlow().mState == RulesAiming || rules.GetFlow().mState == RulesZenSearch;
     const bool guideEarly = guideWanted && (mMatch.world.mGun->mFirstHitX < 20 || mMatch.world.mGun->mFirstHitX > 630);
     if (guideEarly)
@@ -224,17 +224,17 @@ void Board::Draw(Graphics& g)
     DrawTitleCard(g, field);
 
     DrawBackShadow(g, 76, 49, false);
-    if (mCharacterMgr != nullptr) {
-        mCharacterMgr->DrawShooter(g, SceneOf(*this));
-        if (mHoldTicks != 0 && mCharacterMgr->IsFlyingIn())
+    if (mLinks.mCharacterMgr != nullptr) {
+        mLinks.mCharacterMgr->DrawShooter(g, SceneOf(*this));
+        if (mStepping.mHoldTicks != 0 && mLinks.mCharacterMgr->IsFlyingIn())
             QueueOverlay(2);
         else
-            mCharacterMgr->DrawPortrait(g, SceneOf(*this));
+            mLinks.mCharacterMgr->DrawPortrait(g, SceneOf(*this));
     }
     mInterfaceMgr->Draw(g);
     mInterfaceMgr->DrawShotMeter(g);
-    if (mCharacterMgr != nullptr)
-        mCharacterMgr->DrawPowerCounter(g, SceneOf(*this));
+    if (mLinks.mCharacterMgr != nullptr)
+        mLinks.mCharacterMgr->DrawPowerCounter(g, SceneOf(*this));
     if (!guideEarly && guideWanted)
         mMatch.world.mGun->DrawGuide(effects, showGuide);
     for (PhysObj* object : mDrawLayers[4])
@@ -267,23 +267,23 @@ void Board::Draw(Graphics& g)
     }
     if (zoomed)
         PopDisplayTransform();
-    g.Translate(-mShakeOffsetX, -mShakeOffsetY);
+    g.Translate(-mView.mShakeOffsetX, -mView.mShakeOffsetY);
     QueueOverlay(0);
-    if (mHelpBubble)
-        mHelpBubble->Draw(g);
-    for (const BubblePtr& bubble : mClosingBubbles)
+    if (mHelp.mHelpBubble)
+        mHelp.mHelpBubble->Draw(g);
+    for (const BubblePtr& bubble : mHelp.mClosingBubbles)
         bubble->Draw(g);
 
-    if (mStepBudget != -1) {
+    if (mStepping.mStepBudget != -1) {
         g.SetFont(Res::FONT_OVERLOAD16OUTLINE);
         g.SetColor({255, 255, 0, 255});
-        g.DrawString("DebugStep: " + std::to_string(mStepBudget), FieldX + 24, FieldY + 525);
-        g.DrawString("TotalStep: " + std::to_string(mStepsTaken), FieldX + 24, FieldY + 540);
+        g.DrawString("DebugStep: " + std::to_string(mStepping.mStepBudget), FieldX + 24, FieldY + 525);
+        g.DrawString("TotalStep: " + std::to_string(mStepping.mStepsTaken), FieldX + 24, FieldY + 540);
         g.SetColor(White);
     }
-    if (mExitTransition) {
-        const double b = GetCurveValue(mFadeCurveB);
-        const double a = GetCurveValue(mFadeCurveA);
+    if (mView.mExitTransition) {
+        const double b = GetCurveValue(mView.mFadeCurveB);
+        const double a = GetCurveValue(mView.mFadeCurveA);
         if (Image* curtain = Res::IMAGE_TROPHY_CURTAIN)
             g.DrawImage(curtain, static_cast<int>(10 - b * 635), 0);
         if (Image* left = Res::IMAGE_TROPHY_CURTAIN_L)
@@ -300,14 +300,14 @@ void Board::Draw(Graphics& g)
 
 void Board::DrawOverlay(Graphics& g)
 {
-    g.Translate(mShakeOffsetX, mShakeOffsetY);
+    g.Translate(mView.mShakeOffsetX, mView.mShakeOffsetY);
     Graphics board(g);
     board.Translate(FieldX, FieldY);
     const bool zoomed = PushZoomTransform(g);
     mEffectMgr->DrawLayer(board, 2);
     mFloatingTextMgr->Draw(board, 2);
-    if (mCharacterMgr != nullptr && mCharacterMgr->IsFlyingIn())
-        mCharacterMgr->DrawPortrait(g, SceneOf(*this));
+    if (mLinks.mCharacterMgr != nullptr && mLinks.mCharacterMgr->IsFlyingIn())
+        mLinks.mCharacterMgr->DrawPortrait(g, SceneOf(*this));
     if (zoomed)
         PopDisplayTransform();
     mEffectMgr->DrawLayer(board, 3);
@@ -336,28 +336,28 @@ void Board::DrawOverlay(Graphics& g)
             PopDisplayTransform();
     }
 
-    if (mHudSlide != 0) {
+    if (mView.mHudSlide != 0) {
         if (SlotMachineDialog* wheel = mSlotMachineDialog.get(); IsInManager(wheel)) {
-            const int slide = mHudSlide;
-            mHudSlide = 0;
+            const int slide = mView.mHudSlide;
+            mView.mHudSlide = 0;
             Graphics copy(g);
             copy.ClipRect(wheel->mX, wheel->mY, wheel->mWidth, wheel->mHeight);
             copy.Translate(wheel->mX, wheel->mY);
             wheel->Draw(copy);
-            mHudSlide = slide;
+            mView.mHudSlide = slide;
         }
         const EndLevelDialog* result = mEndLevelDialog.get();
         const bool resultShown = result != nullptr && result->mVisible && IsInManager(result);
         if (DialogCount() == 0 && !resultShown) {
-            g.SetColor({0, 0, 0, mHudSlide * 100 / 10});
+            g.SetColor({0, 0, 0, mView.mHudSlide * 100 / 10});
             g.FillRect(0, 0, mWidth, mHeight);
             g.SetColor(White);
             if (Image* paused = Res::IMAGE_PAUSED)
                 DrawColorized(g, paused, (mWidth - paused->GetWidth()) / 2, (mHeight - paused->GetHeight()) / 2,
-                              mHudSlide * 255 / 10);
+                              mView.mHudSlide * 255 / 10);
         }
     }
-    g.Translate(-mShakeOffsetX, -mShakeOffsetY);
+    g.Translate(-mView.mShakeOffsetX, -mView.mShakeOffsetY);
 }
 
 void Board::DrawScreensaverCountdown(Graphics& g)
@@ -367,35 +367,34 @@ void Board::DrawScreensaverCountdown(Graphics& g)
     g.SetFont(Res::FONT_OVERLOAD24OUTLINE);
     g.SetColor(White);
     g.DrawWrappedText("Brisko ScreenSaver Will Resume in", Rect(0, 200, mWidth, 0), -1, Graphics::JustifyCentre);
-    g.DrawWrappedText(std::to_string(mDemoHold / 100 + 1), Rect(0, 260, mWidth, 0), -1, Graphics::JustifyCentre);
+    g.DrawWrappedText(std::to_string(mStepping.mDemoHold / 100 + 1), Rect(0, 260, mWidth, 0), -1, Graphics::JustifyCentre);
 }
 
 void Board::DrawTitleCard(Graphics& g, Graphics& field)
 {
-    if (!mTitleCardImage)
+    if (!mTitleCard.mTitleCardImage)
         return;
-    if (IsCurveDone(mTitleCurves[5])) {
-        mTitleCardImage.reset();
+    if (IsCurveDone(mTitleCard.mTitleCurves[5])) {
+        mTitleCard.mTitleCardImage.reset();
         return;
     }
     const std::size_t set = CanPlayTitleExit() ? 5 : 0;
     const bool entry = set == 0;
-    CurveValue& xCurve = mTitleCurves[set];
-    CurveValue& yCurve = mTitleCurves[set + 1];
-    CurveValue& scaleCurve = mTitleCurves[set + 2];
-    CurveValue& trailCurve = mTitleCurves[set + 3];
-    CurveValue& alphaCurve = mTitleCurves[set + 4];
+    CurveValue& xCurve = mTitleCard.mTitleCurves[set];
+    CurveValue& yCurve = mTitleCard.mTitleCurves[set + 1];
+    CurveValue& scaleCurve = mTitleCard.mTitleCurves[set + 2];
+    CurveValue& trailCurve = mTitleCard.mTitleCurves[set + 3];
+    CurveValue& alphaCurve = mTitleCard.mTitleCurves[set + 4];
 
     int count = static_cast<int>(GetCurveValue(trailCurve));
     if (!IsDrawing3D(g) || DialogCount() > 0)
         count = 1;
-    mTitleCardAlpha = mDialogAlpha;
     const double tx = GetCurveTime(xCurve);
     const double ty = GetCurveTime(yCurve);
     const double ts = GetCurveTime(scaleCurve);
     const double ta = GetCurveTime(alphaCurve);
     // The oldest copy first, the card itself last.
-    for (int n = count - 1; n >= 0 && mTitleCardImage; --n) {
+    for (int n = count - 1; n >= 0 && mTitleCard.mTitleCardImage; --n) {
         const double q = n * 0.01;
         if (tx - q < 0)
             continue;
@@ -414,13 +413,13 @@ void Board::DrawTitleCard(Graphics& g, Graphics& field)
         if (s == 0)
             continue;
         const double v = EvaluateCurve(alphaCurve, ta - q) * (1.0 - static_cast<double>(n) / count) *
-                         static_cast<double>(mTitleCardAlpha);
+                         static_cast<double>(mTitleCard.mTitleCardAlpha);
         const bool faded = v < 1;
         if (faded) {
             field.SetColorizeImages(true);
             field.SetColor({255, 255, 255, static_cast<int>(v * 255)});
         }
-        MemoryImage* image = mTitleCardImage.get();
+        MemoryImage* image = mTitleCard.mTitleCardImage.get();
         const int w = image->GetWidth();
         const int h = image->GetHeight();
         if (s >= 0.999 && s <= 1.001) {
@@ -430,8 +429,8 @@ void Board::DrawTitleCard(Graphics& g, Graphics& field)
             const int a = static_cast<int>(h * s);
             field.DrawImageStretched(image, 325 - d / 2 + xoff, 140 + yoff + a / 2, d, a);
         }
-        if (mTitleCardExit && IsCurveDone(xCurve))
-            mTitleCardImage.reset();
+        if (mTitleCard.mTitleCardExit && IsCurveDone(xCurve))
+            mTitleCard.mTitleCardImage.reset();
         if (faded) {
             field.SetColorizeImages(false);
             field.SetColor(White);

@@ -105,46 +105,46 @@ void ResetLevelSongOrderForTesting()
 
 void Board::Reset(bool full)
 {
-    mTitleCardAlpha = 1.0f;
-    mTitleCardExit = false;
-    mBoardUpdateCount = 0;
-    mUpdateSkip = 0;
-    mStepBudget = -1;
-    mStepsTaken = 0;
+    mTitleCard.mTitleCardAlpha = 1.0f;
+    mTitleCard.mTitleCardExit = false;
+    mStepping.mBoardUpdateCount = 0;
+    mStepping.mUpdateSkip = 0;
+    mStepping.mStepBudget = -1;
+    mStepping.mStepsTaken = 0;
     mEmitters.clear();
     DismissHelpBubbles(true);
     if (full)
-        mCharacterForced = false;
+        mFlow.mCharacterForced = false;
 
     SetUpCurves();
     mHost.StopMusicTrack(0);
 
     mAIMgr->Reset();
     // The objects still point into the cache until the list is emptied below.
-    mBackgroundImage = nullptr;
+    mLinks.mBackgroundImage = nullptr;
     if (ImageMgr* images = mHost.GetImageMgr())
         images->FreeAll();
 
     mMatch.world.mCollisionMgr.Clear();
     mDebugMgr->Clear();
     mEffectMgr->Clear();
-    mRibbonDone = {};
+    mView.mRibbonDone = {};
     mFloatingTextMgr->Clear();
     mInterfaceMgr->Reset();
     mSoundMgr->StopAll();
     mMatch.world.mGun->Reset();
     mMatch.rules->Reset(full, false);
-    if (mCharacterMgr != nullptr) {
-        mCharacterMgr->ResetState(false);
-        mCharacterMgr->UpdateEyeTarget(SceneOf(*this), true);
+    if (mLinks.mCharacterMgr != nullptr) {
+        mLinks.mCharacterMgr->ResetState(false);
+        mLinks.mCharacterMgr->UpdateEyeTarget(SceneOf(*this), true);
     }
 
     mMatch.world.Clear();
     mMatch.level.mLevelPath.clear();
     ResetPhysObjSerialCounter();
-    mReplayCatchUp = 0;
-    mHasLargeBackground = false;
-    mBaseless = false;
+    mReplay.mReplayCatchUp = 0;
+    mLinks.mHasLargeBackground = false;
+    mFlow.mBaseless = false;
 
     SetSlowMotion(false, DefaultSlowSpeed);
     ClearReplaySnapshots(false);
@@ -153,7 +153,7 @@ void Board::Reset(bool full)
 void Board::SetUpCurves()
 {
     for (int i = 0; i < TitleCurveCount; ++i)
-        SetCurveFromString(mTitleCurves[static_cast<std::size_t>(i)], TitleCurveStrings[static_cast<std::size_t>(i)]);
+        SetCurveFromString(mTitleCard.mTitleCurves[static_cast<std::size_t>(i)], TitleCurveStrings[static_cast<std::size_t>(i)]);
 }
 
 void Board::SetSlowMotion(bool on, int speed)
@@ -181,21 +181,21 @@ void Board::StartLevel(bool countRetry)
     CommitLevelStats();
     CommitPendingLevelComplete();
 
-    mTitleCardExit = false;
-    mBoardUpdateCount = 0;
+    mTitleCard.mTitleCardExit = false;
+    mStepping.mBoardUpdateCount = 0;
     mMatch.zoom.mZoom = 0;
     ++mMatch.level.mLevelsStarted;
-    mTitleCardAlpha = 1.0f;
+    mTitleCard.mTitleCardAlpha = 1.0f;
     ++mMatch.level.mLevelsSinceResume;
     mMatch.level.mGameMode = mHost.GetGameMode();
-    mMatch.zoom.mZoomHold = mMatch.zoom.mZoomFrames = mShakeTicks = 0;
+    mMatch.zoom.mZoomHold = mMatch.zoom.mZoomFrames = mView.mShakeTicks = 0;
     mMatch.zoom.mZoomRequested = false;
-    mMouseInPlayArea = false;
+    mInputFilter.mMouseInPlayArea = false;
 
     if (countRetry && mMatch.level.mGameMode == GameModeAdventure && mHost.HasProfile())
         mHost.AddRetry();
 
-    mTitleCardImage.reset();
+    mTitleCard.mTitleCardImage.reset();
     SetUpCurves();
     mMatch.dialogs.boardDialogUp = false;
     mMatch.dialogs.openRequest = MatchDialogs::Request::None;
@@ -229,7 +229,7 @@ void Board::ChooseLevel()
     BoardRules& rules = *mMatch.rules;
     switch (mMatch.level.mGameMode) {
     case GameModeReplayBrowsing:
-        mPlayingReplayFile = true;
+        mReplay.mPlayingReplayFile = true;
         rules.mSetup.mReplay = true;
         mReplayDialog->EnterBrowsingForm();
         mMatch.level.mLevelPath.clear();
@@ -276,7 +276,7 @@ void Board::ChooseLevel()
         const std::string name = mHost.GetCurrentLevelName();
         if (name.empty())
             break;
-        if (!mKeepLevelPath)
+        if (!mFlow.mKeepLevelPath)
             mMatch.level.mLevelPath = CatalogueLevelPath(name);
         rules.mPlayers.mDuel = mMatch.level.mGameMode == GameModeDuel;
         ChoosePlayers(mMatch.level.mGameMode != GameModeAdventure);
@@ -350,7 +350,7 @@ void Board::ChoosePlayers(bool newGame)
         const bool listed = mMatch.level.mChallengeLevel >= 0 && level < mMatch.level.mTrophy->mCharacters.size() &&
                             mMatch.level.mTrophy->mCharacters[level] >= 0;
         if (listed && mMatch.level.mTrophy->GetLevelEntry(mMatch.level.mChallengeLevel) == nullptr) {
-            mCharacterForced = true;
+            mFlow.mCharacterForced = true;
             characters[0] = mMatch.level.mTrophy->mCharacters[level];
         }
     }
@@ -366,9 +366,9 @@ void Board::ChoosePlayers(bool newGame)
         if (rules.mPlayers.mComputer[1])
             rules.mPlayers.mSkill[1] = SkillOfDifficulty(mHost.GetOpponentDifficulty());
     }
-    if (mCharacterMgr != nullptr)
+    if (mLinks.mCharacterMgr != nullptr)
         for (std::size_t p = 0; p < 2; ++p)
-            if (const CharacterInfo* info = mCharacterMgr->GetCharacter(characters[p]))
+            if (const CharacterInfo* info = mLinks.mCharacterMgr->GetCharacter(characters[p]))
                 rules.mPlayers.mPlayerPowers[p] = info->mPowerType;
 }
 
@@ -377,8 +377,8 @@ void Board::AfterLevelLoaded()
     mMatch.StartLoadedLevel();
     mInterfaceMgr->RefreshLevelInfo();
     mDebugMgr->ResetLevelState();
-    if (mCharacterMgr != nullptr)
-        mCharacterMgr->ResetPose();
+    if (mLinks.mCharacterMgr != nullptr)
+        mLinks.mCharacterMgr->ResetPose();
     mInterfaceMgr->UpdatePanelSkin();
     mHost.CountLevelLoaded();
     UpdateThumbnailCache();
@@ -422,7 +422,7 @@ void Board::HideSlotMachine()
     if (IsInManager(mSlotMachineDialog.get()))
         mSlotMachineDialog->mWidgetManager->RemoveChild(mSlotMachineDialog.get());
     mSoundMgr->SetPaused(false);
-    mUpdateCountAtResume = 0;
+    mStepping.mUpdateCountAtResume = 0;
     if (WidgetManager* manager = GetManager())
         manager->RecheckMouseOver();
 }
@@ -466,7 +466,7 @@ void Board::ShowReplayDialog()
     // todo: the replay dialog prepares its controls
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mReplayDialog.get())) {
         PositionReplayDialog();
-        if (!mPlayingReplayFile)
+        if (!mReplay.mPlayingReplayFile)
             mReplayDialog->StartSlideIn(GetReplayDialogPeekY());
         manager->AddChild(mReplayDialog.get());
     }

@@ -78,15 +78,15 @@ void Board::BubbleDeleter::operator()(SpeechBubble* bubble) const
 
 bool Board::IsPointOnHelpBubble(int x, int y) const
 {
-    if (mHelpBubble && mHelpBubble->GetRect().Contains(x, y))
+    if (mHelp.mHelpBubble && mHelp.mHelpBubble->GetRect().Contains(x, y))
         return true;
-    return std::any_of(mClosingBubbles.begin(), mClosingBubbles.end(),
+    return std::any_of(mHelp.mClosingBubbles.begin(), mHelp.mClosingBubbles.end(),
                        [x, y](const BubblePtr& bubble) { return bubble->GetRect().Contains(x, y); });
 }
 
 void Board::ShowHelpBubble(const std::string& text, int pointerKind, int justification)
 {
-    if (mHelpBubble && mHelpBubble->text == text)
+    if (mHelp.mHelpBubble && mHelp.mHelpBubble->text == text)
         return;
     DismissHelpBubbles(false);
     if (AppInstance != nullptr)
@@ -104,31 +104,31 @@ void Board::ShowHelpBubble(const std::string& text, int pointerKind, int justifi
     for (int i = 0; i < 6; ++i)
         SetCurveFromString(*curves[i], BubbleCurves[i]);
     bubble->Show(0);
-    mHelpBubble = std::move(bubble);
-    mHelpBubbleKind = pointerKind;
+    mHelp.mHelpBubble = std::move(bubble);
+    mHelp.mHelpBubbleKind = pointerKind;
 }
 
 void Board::DismissHelpBubbles(bool atOnce)
 {
     if (atOnce) {
-        mClosingBubbles.clear();
-        mHelpBubble.reset();
+        mHelp.mClosingBubbles.clear();
+        mHelp.mHelpBubble.reset();
         return;
     }
-    if (mHelpBubble)
-        mClosingBubbles.push_back(std::move(mHelpBubble));
+    if (mHelp.mHelpBubble)
+        mHelp.mClosingBubbles.push_back(std::move(mHelp.mHelpBubble));
 }
 
 void Board::UpdateHelpBubbles()
 {
-    if (mHelpBubble)
-        mHelpBubble->Update();
-    for (std::size_t i = 0; i < mClosingBubbles.size();) {
-        SpeechBubble& bubble = *mClosingBubbles[i];
+    if (mHelp.mHelpBubble)
+        mHelp.mHelpBubble->Update();
+    for (std::size_t i = 0; i < mHelp.mClosingBubbles.size();) {
+        SpeechBubble& bubble = *mHelp.mClosingBubbles[i];
         bubble.Hide();
         bubble.Update();
         if (bubble.state == BubbleState::Hidden)
-            mClosingBubbles.erase(mClosingBubbles.begin() + static_cast<std::ptrdiff_t>(i));
+            mHelp.mClosingBubbles.erase(mHelp.mClosingBubbles.begin() + static_cast<std::ptrdiff_t>(i));
         else
             ++i;
     }
@@ -144,20 +144,20 @@ void Board::UpdateObjectiveText()
     } else {
         const int mouseX = GetMouseX();
         const int mouseY = GetMouseY();
-        if (mTopLeftTextRect.Contains(mouseX, mouseY)) {
+        if (mView.mTopLeftTextRect.Contains(mouseX, mouseY)) {
             leftHovered = true;
-            if (mHelpBubble && mHelpBubbleKind != ObjectivesPointer)
+            if (mHelp.mHelpBubble && mHelp.mHelpBubbleKind != ObjectivesPointer)
                 DismissHelpBubbles(false);
-            if (!mHelpBubble) {
+            if (!mHelp.mHelpBubble) {
                 const std::string text = BuildObjectiveText();
                 if (!text.empty())
                     ShowHelpBubble(text, ObjectivesPointer, 2);
             }
-        } else if (mTopRightTextRect.Contains(mouseX, mouseY)) {
+        } else if (mView.mTopRightTextRect.Contains(mouseX, mouseY)) {
             rightHovered = true;
-            if (mHelpBubble && mHelpBubbleKind != DescriptionPointer)
+            if (mHelp.mHelpBubble && mHelp.mHelpBubbleKind != DescriptionPointer)
                 DismissHelpBubbles(false);
-            if (!mHelpBubble && mMatch.level.mTrophy) {
+            if (!mHelp.mHelpBubble && mMatch.level.mTrophy) {
                 std::string text = mMatch.level.mTrophy->mInGameDesc.empty() ? mMatch.level.mTrophy->mDesc : mMatch.level.mTrophy->mInGameDesc;
                 text += "\n\nYour Best: " + Grouped(mHost.GetChallengeBestScore(mMatch.level.mTrophy->mId));
                 ShowHelpBubble(text, DescriptionPointer, 0);

@@ -39,7 +39,7 @@ bool Board::IsMouseOnBubble() const
 void Board::MouseDown(int x, int y, int clickCount)
 {
     CaptureInput();
-    if (mUpdateCountAtResume == mUpdateCount)
+    if (mStepping.mUpdateCountAtResume == mUpdateCount)
         return;
     if (mDebugMgr->MouseDown(x, y, clickCount))
         return;
@@ -51,7 +51,7 @@ void Board::MouseDown(int x, int y, int clickCount)
         return;
     if (mInterfaceMgr->GetPanelHighlight(0) > 0 || mInterfaceMgr->GetPanelHighlight(1) > 0)
         return;
-    if (clickCount == MiddleClick || !mMouseInPlayArea)
+    if (clickCount == MiddleClick || !mInputFilter.mMouseInPlayArea)
         return;
     mMatch.rules->MouseDown(x, y, clickCount, false, false);
 }
@@ -189,7 +189,7 @@ void Board::KeyChar(char ch)
         return;
     if (mMatch.dialogs.pauseCount > 0 && ch != ' ')
         return;
-    for (const std::unique_ptr<TypedWordDetector>& detector : mTypedWords)
+    for (const std::unique_ptr<TypedWordDetector>& detector : mInputFilter.mTypedWords)
         if (detector->FeedChar(ch))
             TypedWordEntered();
     if (ch == ' ')
@@ -198,7 +198,7 @@ void Board::KeyChar(char ch)
 
 void Board::ButtonClicked(int id)
 {
-    if (mMatch.zoom.mZoomFrames != 0 || mExitTransition)
+    if (mMatch.zoom.mZoomFrames != 0 || mView.mExitTransition)
         return;
     if (id == MenuButtonId) {
         mHost.ShowOptionsDialog();

@@ -126,12 +126,12 @@ bool Board::LoadLevel(const std::string& requestedPath)
     const std::string fileName = FileNameOf(path);
     PhysObjList baseObjects;
     if (!fileName.empty() && fileName[0] == '_') {
-        mBaseless = true;
+        mFlow.mBaseless = true;
     } else if (!ReadLevelFile(baseObjects, BaseLevelPath, true)) {
         Reset(true);
         return false;
     }
-    const RefPtr<PhysObj> background = mBaseless ? RefPtr<PhysObj>() : MakeBackground(path);
+    const RefPtr<PhysObj> background = mFlow.mBaseless ? RefPtr<PhysObj>() : MakeBackground(path);
     mMatch.PlaceLevelObjects(baseObjects, background, levelObjects);
 
     mMatch.level.mLevelPath = path;
@@ -163,7 +163,7 @@ RefPtr<PhysObj> Board::MakeBackground(const std::string& levelPath)
         backgroundPath = folder + stem;
         image = images != nullptr ? images->GetImage(backgroundPath, &cached, true) : nullptr;
     }
-    if (image == nullptr && mKeepLevelPath && images != nullptr) {
+    if (image == nullptr && mFlow.mKeepLevelPath && images != nullptr) {
         images->SetImage(backgroundPath, MakeGradientBackground());
         image = images->GetImage(backgroundPath, nullptr, false);
         cached = false;
@@ -179,7 +179,7 @@ RefPtr<PhysObj> Board::MakeBackground(const std::string& levelPath)
     background->mImageWasCached = cached;
     if (background->mImage != nullptr) {
         Image* loaded = background->mImage;
-        mBackgroundImage = loaded;
+        mLinks.mBackgroundImage = loaded;
         const float width = static_cast<float>(loaded->GetWidth());
         const float height = static_cast<float>(loaded->GetHeight());
         background->SetRect(0, 0, width, height);
@@ -194,7 +194,7 @@ RefPtr<PhysObj> Board::MakeBackground(const std::string& levelPath)
 
 void Board::PrepareBackground()
 {
-    mHasLargeBackground = false;
+    mLinks.mHasLargeBackground = false;
     if (mInterfaceMgr)
         mInterfaceMgr->UpdatePanelSkin();
     for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs) {
@@ -202,7 +202,7 @@ void Board::PrepareBackground()
             continue;
         if (object->mImage->GetWidth() <= LargeBackgroundSide || object->mImage->GetHeight() <= LargeBackgroundSide)
             continue;
-        mHasLargeBackground = true;
+        mLinks.mHasLargeBackground = true;
         object->mVisible = true;
         auto* own = dynamic_cast<MemoryImage*>(object->mImage);
         if (own != nullptr && !object->mImageWasCached && object->mImageName.find("levels/") != std::string::npos) {

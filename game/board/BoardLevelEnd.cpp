@@ -10,7 +10,7 @@ namespace Kova {
 void Board::OnLevelEnd()
 {
     ShowLevelResult(mMatch.EndLevel());
-    mLevelCompletePending = mEndLevelDialog->mCompletePending;
+    mFlow.mLevelCompletePending = mEndLevelDialog->mCompletePending;
 }
 
 void Board::CommitLevelStats()

@@ -61,7 +61,7 @@ void Board::PlayReplaySnapshot(int index)
     mMatch.PutLiveGameAside();
 
     if (RestoreReplaySnapshot(chosen, true)) {
-        mReplayCatchUp = ReplayCatchUpSteps;
+        mReplay.mReplayCatchUp = ReplayCatchUpSteps;
         mEndLevelDialog->SetVisible(false);
         ShowReplayDialog();
         return;
@@ -70,7 +70,7 @@ void Board::PlayReplaySnapshot(int index)
     Pause(true);
     mHost.ShowMessageDialog(ReplayErrorDialogId, "Replay Load Error", "There was an error loading the replay.", "Ok",
                             3);
-    if (mPlayingReplayFile)
+    if (mReplay.mPlayingReplayFile)
         StopReplay();
 }
 
@@ -79,8 +79,8 @@ void Board::StopReplay()
     const std::unique_ptr<DataWriter> live = mMatch.TakeLiveGame();
     if (live)
         RestoreReplaySnapshot(live.get(), false);
-    mMatch.EndReplay(live != nullptr, mPlayingReplayFile);
-    if (mPlayingReplayFile)
+    mMatch.EndReplay(live != nullptr, mReplay.mPlayingReplayFile);
+    if (mReplay.mPlayingReplayFile)
         return;
     if (IsInManager(mReplayDialog.get()))
         mReplayDialog->StartSlideOut(1, GetReplayDialogPeekY());

@@ -15,10 +15,10 @@ public:
     World& GetWorld() override { return mBoard.mMatch.world; }
     bool GetEyePoint(float& x, float& y) const override
     {
-        if (mBoard.mCharacterMgr == nullptr)
+        if (mBoard.GetLinks().mCharacterMgr == nullptr)
             return false;
-        x = mBoard.mCharacterMgr->mEyePointX;
-        y = mBoard.mCharacterMgr->mEyePointY;
+        x = mBoard.GetLinks().mCharacterMgr->mEyePointX;
+        y = mBoard.GetLinks().mCharacterMgr->mEyePointY;
         return true;
     }
     int GetStepCounter() const override { return mBoard.mMatch.level.mStepCounter; }

@@ -50,7 +50,7 @@ float Board::GetZoom() const
 
 void Board::SetShakeTicks(int ticks)
 {
-    mShakeTicks = ticks;
+    mView.mShakeTicks = ticks;
 }
 
 SoundMgr& Board::GetSounds()
@@ -122,10 +122,10 @@ Image* Board::GetObjectImage(const RefCount& object) const
 
 Image* Board::GetPlayFieldPicture(Vector2& offset) const
 {
-    if (!mPlayFieldPictureValid)
+    if (!mView.mPlayFieldPictureValid)
         return nullptr;
     offset = {0, 0};
-    return mPlayFieldPicture.get();
+    return mView.mPlayFieldPicture.get();
 }
 
 Vector2 Board::GetScreenOffset() const
@@ -146,7 +146,7 @@ Vector2 Board::BoardToScreen(Vector2 point) const
 
 void Board::SetRibbonDone(int flag)
 {
-    mRibbonDone.at(static_cast<std::size_t>(flag)) = true;
+    mView.mRibbonDone.at(static_cast<std::size_t>(flag)) = true;
 }
 
 Effect* Board::ShowFurtherRibbon()
@@ -156,16 +156,16 @@ Effect* Board::ShowFurtherRibbon()
 
 void Board::DrawPlayFieldPicture(bool in3D)
 {
-    mPlayFieldPictureValid = false;
+    mView.mPlayFieldPictureValid = false;
     if (!in3D || mEffectMgr->FindEffect(EffectMgr::SpaceLensType) == nullptr)
         return;
-    if (mPlayFieldPicture == nullptr)
-        mPlayFieldPicture = std::make_unique<MemoryImage>();
-    if (mPlayFieldPicture->GetWidth() != FieldWidth || mPlayFieldPicture->GetHeight() != FieldHeight)
-        mPlayFieldPicture->CreateBlank(FieldWidth, FieldHeight);
+    if (mView.mPlayFieldPicture == nullptr)
+        mView.mPlayFieldPicture = std::make_unique<MemoryImage>();
+    if (mView.mPlayFieldPicture->GetWidth() != FieldWidth || mView.mPlayFieldPicture->GetHeight() != FieldHeight)
+        mView.mPlayFieldPicture->CreateBlank(FieldWidth, FieldHeight);
     // Drawn in software: the picture is sampled as a texture, never shown itself.
     const ScopedDrawing3D software(false);
-    Graphics g(mPlayFieldPicture.get());
+    Graphics g(mView.mPlayFieldPicture.get());
     g.SetColor({0, 0, 0, 255});
     g.FillRect(0, 0, FieldWidth, FieldHeight);
     g.SetColor({255, 255, 255, 255});
@@ -175,14 +175,14 @@ void Board::DrawPlayFieldPicture(bool in3D)
         object->DrawShadow(g);
     for (PhysObj* object : mDrawLayers[2])
         object->Draw(g);
-    mPlayFieldPictureValid = true;
+    mView.mPlayFieldPictureValid = true;
 }
 
 void Board::InstallDrawQueries()
 {
     gGameDrawQueries.boardTick = [] {
         const Board* board = GetCurrentBoard();
-        return board != nullptr ? board->mBoardUpdateCount : 0;
+        return board != nullptr ? board->GetStepping().mBoardUpdateCount : 0;
     };
     gGameDrawQueries.inFeverFinale = [] {
         const Board* board = GetCurrentBoard();

@@ -73,7 +73,7 @@ void Board::SaveGame()
 {
     if (mMatch.replay.liveState || mMatch.rules->mSetup.mReplay)
         StopReplay();
-    mLevelCompletePending = false;
+    mFlow.mLevelCompletePending = false;
     if (!mHost.HasProfile())
         return;
     const std::string path = mHost.GetSaveGamePath(mMatch.level.mGameMode);
@@ -115,8 +115,8 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
 void Board::SyncScene(DataSync& sync)
 {
     // A board without characters (tests, tools) has no character state to keep.
-    if (mCharacterMgr != nullptr)
-        mCharacterMgr->Sync(sync);
+    if (mLinks.mCharacterMgr != nullptr)
+        mLinks.mCharacterMgr->Sync(sync);
     mEffectMgr->Sync(sync);
     mFloatingTextMgr->Sync(sync);
 }
@@ -131,13 +131,13 @@ void Board::AddReadObject(PhysObj& object)
 {
     AddPhysObj(&object);
     if (object.mBackground)
-        mBackgroundImage = object.mImage;
+        mLinks.mBackgroundImage = object.mImage;
 }
 
 void Board::ObjectsRead()
 {
-    if (mCharacterMgr != nullptr)
-        mCharacterMgr->ResetPose();
+    if (mLinks.mCharacterMgr != nullptr)
+        mLinks.mCharacterMgr->ResetPose();
 }
 
 int Board::GetLevelResultKind() const
@@ -177,7 +177,7 @@ void Board::ShowReadSlotMachine(bool shown)
 void Board::StatePassDone(bool reading)
 {
     if (reading) {
-        mShakeTicks = 0;
+        mView.mShakeTicks = 0;
         CollectEmitters();
         PrepareBackground();
         if (IsInManager(mReplayDialog.get()))

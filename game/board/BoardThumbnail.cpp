@@ -83,18 +83,18 @@ bool IsLargeImage(const Image* image)
 
 void Board::RenderTitleCard()
 {
-    mTitleCardImage.reset();
+    mTitleCard.mTitleCardImage.reset();
     std::string text;
     if (mMatch.level.mGameMode == GameModeChallenge) {
         if (mMatch.level.mTrophy)
             text = mMatch.level.mTrophy->mName;
     } else {
         const LevelInfo* level = nullptr;
-        if (mStageMgr != nullptr && mMatch.level.mGameMode == GameModeAdventure) {
-            if (const StageInfo* stage = mStageMgr->GetStage(mHost.GetCurrentStage()))
+        if (mLinks.mStageMgr != nullptr && mMatch.level.mGameMode == GameModeAdventure) {
+            if (const StageInfo* stage = mLinks.mStageMgr->GetStage(mHost.GetCurrentStage()))
                 level = stage->GetLevel(mHost.GetCurrentLevelIndex());
-        } else if (mStageMgr != nullptr) {
-            level = mStageMgr->FindLevel(LevelStem(mMatch.level.mLevelPath));
+        } else if (mLinks.mStageMgr != nullptr) {
+            level = mLinks.mStageMgr->FindLevel(LevelStem(mMatch.level.mLevelPath));
         }
         if (level == nullptr)
             return;
@@ -109,7 +109,7 @@ void Board::RenderTitleCard()
     g.SetFont(font);
     g.SetColor({255, 255, 255, 255});
     g.DrawString(text, 10, font->GetHeight() - 16);
-    mTitleCardImage = std::move(image);
+    mTitleCard.mTitleCardImage = std::move(image);
 }
 
 std::unique_ptr<MemoryImage> Board::RenderThumbnail()

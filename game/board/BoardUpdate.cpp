@@ -56,7 +56,7 @@ bool Board::IsSliding() const
 
 void Board::Update()
 {
-    ++mBoardUpdateCount;
+    ++mStepping.mBoardUpdateCount;
     CaptureInput();
     // The wheel steps handed in belong to this update only.
     struct WheelTurnEnd {
@@ -65,22 +65,22 @@ void Board::Update()
     } wheelTurnEnd{mMatch.input};
     const bool sliding = IsSliding();
 
-    if (mStepBudget != -1) {
-        if (mStepBudget == 0)
+    if (mStepping.mStepBudget != -1) {
+        if (mStepping.mStepBudget == 0)
             return;
-        --mStepBudget;
-        ++mStepsTaken;
+        --mStepping.mStepBudget;
+        ++mStepping.mStepsTaken;
     }
     Widget::Update();
     if (IsEditorOpen())
         return;
-    if (mStartDelay > 0) {
-        --mStartDelay;
+    if (mStepping.mStartDelay > 0) {
+        --mStepping.mStartDelay;
         MarkDirty();
         return;
     }
-    if (mUpdateSkip > 0) {
-        --mUpdateSkip;
+    if (mStepping.mUpdateSkip > 0) {
+        --mStepping.mUpdateSkip;
         MarkDirty();
         return;
     }
@@ -89,44 +89,44 @@ void Board::Update()
     if (!sliding) {
         const int speed = mMatch.input.rightDown ? 8 : 1;
         for (std::size_t i = 0; i <= 4; ++i) {
-            CurveValue& curve = mTitleCurves[i];
+            CurveValue& curve = mTitleCard.mTitleCurves[i];
             AdvanceCurveBy(curve, speed * curve.increment);
         }
-        if (mTitleCardExit && dialogCount == 0 && CanPlayTitleExit())
-            for (std::size_t i = 5; i < mTitleCurves.size(); ++i)
+        if (mTitleCard.mTitleCardExit && dialogCount == 0 && CanPlayTitleExit())
+            for (std::size_t i = 5; i < mTitleCard.mTitleCurves.size(); ++i)
                 for (int s = 0; s < speed; ++s)
-                    AdvanceCurve(mTitleCurves[i]);
+                    AdvanceCurve(mTitleCard.mTitleCurves[i]);
     }
-    if (GetCurveProgress(mTitleCurves[0]) < 0.2) {
+    if (GetCurveProgress(mTitleCard.mTitleCurves[0]) < 0.2) {
         MarkDirty();
         return;
     }
 
-    const int slide = mHudSlide;
+    const int slide = mView.mHudSlide;
     if (dialogCount > 0)
-        mHudSlide = 0;
+        mView.mHudSlide = 0;
     else if (mMatch.dialogs.pauseCount > 0)
-        mHudSlide = std::min(mHudSlide + 1, 10);
+        mView.mHudSlide = std::min(mView.mHudSlide + 1, 10);
     else
-        mHudSlide = std::max(mHudSlide - 1, 0);
-    if (mHudSlide != slide)
+        mView.mHudSlide = std::max(mView.mHudSlide - 1, 0);
+    if (mView.mHudSlide != slide)
         MarkDirty();
 
-    if (mDemoHold != 0 && mMatch.level.mGameMode == GameModeDemonstration) {
-        --mDemoHold;
+    if (mStepping.mDemoHold != 0 && mMatch.level.mGameMode == GameModeDemonstration) {
+        --mStepping.mDemoHold;
         MarkDirty();
         return;
     }
-    if (mHoldTicks != 0)
-        --mHoldTicks;
+    if (mStepping.mHoldTicks != 0)
+        --mStepping.mHoldTicks;
 
     UpdateMouseInPlayArea();
     RunSubSteps(CountSubSteps());
     if (mMatch.dialogs.slotMachineShown)
         mSlotMachineDialog->UpdateSpin();
 
-    if (mResumed) {
-        mResumed = false;
+    if (mStepping.mResumed) {
+        mStepping.mResumed = false;
         mMenuButton->mMouseVisible = true;
         mReplayButton->mMouseVisible = true;
         mReplayDialog->SetButtonsMouseVisible(true);
@@ -135,17 +135,17 @@ void Board::Update()
     UpdateHelpBubbles();
     UpdateObjectiveText();
 
-    if (mExitTransition) {
-        AdvanceCurve(mFadeCurveB);
-        AdvanceCurve(mFadeCurveA);
-        if (IsCurveDone(mFadeCurveB) && IsCurveDone(mFadeCurveA))
+    if (mView.mExitTransition) {
+        AdvanceCurve(mView.mFadeCurveB);
+        AdvanceCurve(mView.mFadeCurveA);
+        if (IsCurveDone(mView.mFadeCurveB) && IsCurveDone(mView.mFadeCurveA))
             mHost.ShowCreditsScreen(0, mHost.CountUnlockedFeatures());
     }
 }
 
 void Board::UpdateMouseInPlayArea()
 {
-    mMouseInPlayArea = false;
+    mInputFilter.mMouseInPlayArea = false;
     if (!mIsOver || mMatch.dialogs.pauseCount > 0)
         return;
     const int x = GetMouseX();
@@ -154,7 +154,7 @@ void Board::UpdateMouseInPlayArea()
         return;
     if (x <= mMenuButton->mX + mMenuButton->mWidth && y >= mMenuButton->mY - 10)
         return;
-    mMouseInPlayArea = !mMatch.dialogs.slotMachineShown;
+    mInputFilter.mMouseInPlayArea = !mMatch.dialogs.slotMachineShown;
 }
 
 int Board::CountSubSteps()
@@ -166,7 +166,7 @@ int Board::CountSubSteps()
     if (mMatch.rules->mSetup.mReplay && rightHeld && mReplayDialog->IsOverFastForward(x, y)) {
         count = 4;
         SetSlowMotion(false, DefaultSlowSpeed);
-        mReplayCatchUp = 0;
+        mReplay.mReplayCatchUp = 0;
     } else if (!rightHeld) {
         count = 1;
     } else if (mReplayButton->Contains(x, y)) {
@@ -175,9 +175,9 @@ int Board::CountSubSteps()
         count = 8;
         SetSlowMotion(false, DefaultSlowSpeed);
     }
-    if (mExtraSteps > 0) {
-        count += mExtraSteps;
-        mExtraSteps = 0;
+    if (mStepping.mExtraSteps > 0) {
+        count += mStepping.mExtraSteps;
+        mStepping.mExtraSteps = 0;
     }
     return count;
 }
@@ -186,7 +186,7 @@ void Board::RunSubSteps(int count)
 {
     for (int i = 0; i < count; ++i) {
         if (mMatch.dialogs.pauseCount > 0 || mMatch.dialogs.slotMachineShown) {
-            if (mCharacterMgr != nullptr && mCharacterMgr->SnapTurnFrame())
+            if (mLinks.mCharacterMgr != nullptr && mLinks.mCharacterMgr->SnapTurnFrame())
                 MarkDirty();
             break;
         }
@@ -194,20 +194,20 @@ void Board::RunSubSteps(int count)
             mMatch.rules->RotateAim(-5);
         if (mMatch.input.IsKeyDown(KeyRight))
             mMatch.rules->RotateAim(5);
-        if (mReplayCatchUp > 0) {
+        if (mReplay.mReplayCatchUp > 0) {
             if (mMatch.rules->mSetup.mReplay) {
-                if (mCharacterMgr != nullptr && mCharacterMgr->SnapTurnFrame())
+                if (mLinks.mCharacterMgr != nullptr && mLinks.mCharacterMgr->SnapTurnFrame())
                     MarkDirty();
-                --mReplayCatchUp;
+                --mReplay.mReplayCatchUp;
                 continue;
             }
-            mReplayCatchUp = 0;
+            mReplay.mReplayCatchUp = 0;
         }
         UpdateSlowMotion();
         if (!mMatch.slowMotion.mSkipPhysics)
             ++mMatch.level.mStepCounter;
-        if (mShakeTicks > 0)
-            --mShakeTicks;
+        if (mView.mShakeTicks > 0)
+            --mView.mShakeTicks;
         UpdateManagers();
         if (mMatch.rules->GetFlow().mState != RulesZenSearch)
             StepPhysics(i != count - 1);
@@ -287,15 +287,15 @@ void Board::UpdateManagers()
         mMatch.rules->FinishStep();
     }
     if (!mMatch.slowMotion.mSkipPhysics) {
-        if (mCharacterMgr != nullptr) {
-            mCharacterMgr->UpdateEyeTarget(SceneOf(*this), false);
-            mCharacterMgr->Update();
+        if (mLinks.mCharacterMgr != nullptr) {
+            mLinks.mCharacterMgr->UpdateEyeTarget(SceneOf(*this), false);
+            mLinks.mCharacterMgr->Update();
         }
         mEffectMgr->Update(mMatch.slowMotion.mSlowMotion);
         mSoundMgr->Update();
     } else {
-        if (mCharacterMgr != nullptr)
-            mCharacterMgr->UpdatePoseTimer();
+        if (mLinks.mCharacterMgr != nullptr)
+            mLinks.mCharacterMgr->UpdatePoseTimer();
         mSoundMgr->UpdateFades();
     }
     if (mMatch.slowMotion.mSlowMotion)
@@ -476,20 +476,20 @@ void Board::ResetZoom()
 void Board::AdvanceFadeCurves()
 {
     for (std::size_t i = 0; i < 4; ++i) {
-        CurveValue& curve = mTitleCurves[i];
+        CurveValue& curve = mTitleCard.mTitleCurves[i];
         SetCurveTime(curve, curve.endTime);
     }
-    SetCurveRange(mTitleCurves[3], 0, 0);
+    SetCurveRange(mTitleCard.mTitleCurves[3], 0, 0);
 }
 
 bool Board::IsTitleEntryRunning()
 {
-    return GetCurveTime(mTitleCurves[0]) < mTitleCurves[0].endTime;
+    return GetCurveTime(mTitleCard.mTitleCurves[0]) < mTitleCard.mTitleCurves[0].endTime;
 }
 
 bool Board::CanPlayTitleExit() const
 {
-    return mTitleCardExit && mMatch.rules->GetFlow().mIntroDelay == 0;
+    return mTitleCard.mTitleCardExit && mMatch.rules->GetFlow().mIntroDelay == 0;
 }
 
 bool Board::AnyBallInSpecialState() const
@@ -519,7 +519,7 @@ void Board::BeginExitTransition()
 {
     if (AppInstance != nullptr)
         AppInstance->PlaySound(Res::SOUND_APPLAUSE_LONG);
-    mExitTransition = true;
+    mView.mExitTransition = true;
 }
 
 } // namespace Kova

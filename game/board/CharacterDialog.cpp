@@ -162,7 +162,7 @@ CharacterDialog::CharacterDialog(Board& board)
     } else if (host.HasProfile()) {
         mOptions[choice.againstComputer ? PlayComputer : PlayFriend]->mChecked = true;
         mOptions[static_cast<std::size_t>(OptionOfDifficulty(choice.difficulty))]->mChecked = true;
-        if (mBoard.mCharacterForced && mBoard.mMatch.level.mTrophy) {
+        if (mBoard.GetFlow().mCharacterForced && mBoard.mMatch.level.mTrophy) {
             // A challenge that fixes the character leaves the others shut.
             const auto level = static_cast<std::size_t>(mBoard.mMatch.level.mChallengeLevel);
             const int fixedSlot = level < mBoard.mMatch.level.mTrophy->mCharacters.size()
@@ -338,7 +338,7 @@ void CharacterDialog::ButtonClicked(int id)
         }
     }
     GlimoraDialog::ButtonClicked(id);
-    mBoard.mDialogAlpha = 1.0f;
+    mBoard.SetTitleCardAlpha(1.0f);
     mBoard.AnswerCharacterDialog();
 }
 
@@ -441,7 +441,7 @@ void CharacterDialog::Update()
         mFadeAlpha = std::max(mFadeAlpha - FadeStep, FadeFloor);
     else
         mFadeAlpha = std::min(mFadeAlpha + FadeStep, 1.0f);
-    mBoard.mDialogAlpha = mFadeAlpha;
+    mBoard.SetTitleCardAlpha(mFadeAlpha);
     if (mDuel)
         for (int p = 0; p < 2; ++p)
             UpdateCover(p);

@@ -239,10 +239,10 @@ int InterfaceMgr::PanelSkinOfLevelEntry(int entry)
 
 int InterfaceMgr::PickPanelSkin() const
 {
-    if (const CharacterMgr* characters = mBoard.mCharacterMgr)
+    if (const CharacterMgr* characters = mBoard.GetLinks().mCharacterMgr)
         return std::clamp(GetCharacterSlot(characters->GetSelected()), 0, LastPanelSkin);
     const LevelInfo* level =
-        mBoard.mStageMgr != nullptr ? mBoard.mStageMgr->FindLevel(ExtractFileName(mBoard.mMatch.level.mLevelPath, true)) : nullptr;
+        mBoard.GetLinks().mStageMgr != nullptr ? mBoard.GetLinks().mStageMgr->FindLevel(ExtractFileName(mBoard.mMatch.level.mLevelPath, true)) : nullptr;
     return level != nullptr ? PanelSkinOfLevelEntry(level->mPackValue) : 0;
 }
 
@@ -258,8 +258,8 @@ void InterfaceMgr::UpdatePanelSkin(bool skipFade)
         mPanels = MakePanelSet();
     }
     ComposePanels();
-    if (mBoard.mCharacterMgr != nullptr)
-        mBoard.mCharacterMgr->RenderPanel(skin);
+    if (mBoard.GetLinks().mCharacterMgr != nullptr)
+        mBoard.GetLinks().mCharacterMgr->RenderPanel(skin);
     for (std::size_t i = 0; i < mCornerMasks.size(); ++i) {
         auto* mask = dynamic_cast<MemoryImage*>(*CornerMasks[i].mask);
         if (mask != nullptr)

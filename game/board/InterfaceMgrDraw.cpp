@@ -487,7 +487,7 @@ std::string InterfaceMgr::BallLabel(int player) const
     }
     if (rules.GetLevelStats(player).mShots > 0)
         return Format("Balls %d", balls, 0);
-    const CharacterMgr* characters = mBoard.mCharacterMgr;
+    const CharacterMgr* characters = mBoard.GetLinks().mCharacterMgr;
     return characters != nullptr ? characters->GetCharacterName(rules.mPlayers.mCharacters[static_cast<std::size_t>(player)])
                                  : std::string();
 }

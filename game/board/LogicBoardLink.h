@@ -56,10 +56,10 @@ public:
     void SetGravity(float gravity) override { mBoard.mMatch.world.SetGravity(gravity); }
     bool SkipsPhysics() const override { return mBoard.mMatch.slowMotion.mSkipPhysics; }
     int GetStepCounter() const override { return mBoard.mMatch.level.mStepCounter; }
-    bool HasLargeBackground() const override { return mBoard.mHasLargeBackground; }
+    bool HasLargeBackground() const override { return mBoard.GetLinks().mHasLargeBackground; }
     bool IsBoardDialogUp() const override { return mBoard.mMatch.dialogs.boardDialogUp; }
     void SetBoardDialogUp(bool up) override { mBoard.mMatch.dialogs.boardDialogUp = up; }
-    bool IsCharacterForced() const override { return mBoard.mCharacterForced; }
+    bool IsCharacterForced() const override { return mBoard.GetFlow().mCharacterForced; }
     int GetLevelsStarted() const override { return mBoard.mMatch.level.mLevelsStarted; }
     bool IsEditorOpen() const override { return mBoard.IsEditorOpen(); }
     void AddToGameTotal(int points) override { mBoard.mMatch.level.mReservedSaved += points; }
@@ -72,17 +72,17 @@ public:
     void ResetSearch() override { mBoard.mAIMgr->Reset(); }
     void SelectCharacter(int character, bool snapPose) override
     {
-        if (mBoard.mCharacterMgr == nullptr)
+        if (mBoard.GetLinks().mCharacterMgr == nullptr)
             return;
-        mBoard.mCharacterMgr->SelectCharacter(character, 0);
+        mBoard.GetLinks().mCharacterMgr->SelectCharacter(character, 0);
         if (snapPose)
-            mBoard.mCharacterMgr->ResetPose();
+            mBoard.GetLinks().mCharacterMgr->ResetPose();
         mBoard.mInterfaceMgr->UpdatePanelSkin();
     }
     void RenderTitleCard() override { mBoard.RenderTitleCard(); }
     bool IsTitleEntryRunning() override { return mBoard.IsTitleEntryRunning(); }
     void FinishTitleCurves() override { mBoard.AdvanceFadeCurves(); }
-    void StartTitleCardExit() override { mBoard.mTitleCardExit = true; }
+    void StartTitleCardExit() override { mBoard.StartTitleCardExit(); }
 
     bool IsSlowMotion() const override { return mBoard.mMatch.slowMotion.mSlowMotion; }
     int GetSlowTargetSpeed() const override { return mBoard.mMatch.slowMotion.mSlowTargetSpeed; }
@@ -246,24 +246,24 @@ public:
     // ---- Character powers ----------------------------------------------------------
     void FlashPowerCounter(int n) override
     {
-        if (mBoard.mCharacterMgr != nullptr)
-            mBoard.mCharacterMgr->FlashPowerCounter(n);
+        if (mBoard.GetLinks().mCharacterMgr != nullptr)
+            mBoard.GetLinks().mCharacterMgr->FlashPowerCounter(n);
     }
     void SetZenGlow(bool on) override
     {
-        if (mBoard.mCharacterMgr != nullptr)
-            mBoard.mCharacterMgr->SetGlow(on);
+        if (mBoard.GetLinks().mCharacterMgr != nullptr)
+            mBoard.GetLinks().mCharacterMgr->SetGlow(on);
     }
     int GetCharacterPower(int index) const override
     {
         const CharacterInfo* character =
-            mBoard.mCharacterMgr != nullptr ? mBoard.mCharacterMgr->GetCharacter(index) : nullptr;
+            mBoard.GetLinks().mCharacterMgr != nullptr ? mBoard.GetLinks().mCharacterMgr->GetCharacter(index) : nullptr;
         return character != nullptr ? character->mPowerType : -1;
     }
     void ShakeAtLeast(int ticks) override
     {
-        if (ticks > mBoard.mShakeTicks)
-            mBoard.mShakeTicks = ticks;
+        if (ticks > mBoard.GetView().mShakeTicks)
+            mBoard.SetShakeTicks(ticks);
     }
     void AddPyramidRay(float x, float y) override { mBoard.mEffectMgr->AddPyramidRay(x, y); }
     void ResetFrameTimer() override
@@ -296,7 +296,7 @@ public:
     }
     bool IsScoreRollupDone() override { return mBoard.mInterfaceMgr->IsScoreRollupDone(); }
     bool MarkTipShown(int tip) override { return mBoard.mHost.MarkTipShown(tip); }
-    bool IsPlayingReplayFile() const override { return mBoard.mPlayingReplayFile; }
+    bool IsPlayingReplayFile() const override { return mBoard.GetReplay().mPlayingReplayFile; }
     int CountReplaySnapshots() const override { return static_cast<int>(mBoard.mMatch.replay.snapshots.size()); }
     // todo: the replay dialog's finished state (done and replay-again buttons) once it has one
     void ShowReplayFinished() override {}

@@ -28,6 +28,7 @@
 #include "game/physics/Hole.h"
 #include "game/physics/PegInfo.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -189,19 +190,19 @@ public:
         board->mMatch.world.mGun->SetAimAngle(-1.2f, true);
         board->mMatch.world.mGun->ComputeAimGuide();
         RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
-        board->mMouseInPlayArea = true;
+        BoardTestSeam::InputFilterOf(*board).mMouseInPlayArea = true;
 
         RefPtr<Ball> ball(new Ball);
         ball->SetPos(230, 335);
         ball->mDrawPos = ball->mPos;
         board->AddPhysObj(ball.Get());
-        board->mHasLargeBackground = false;
-        board->mBoardUpdateCount = 100; // past the level's fade-in
+        BoardTestSeam::LinksOf(*board).mHasLargeBackground = false;
+        BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 100; // past the level's fade-in
         // The interface: its panels, a counter of ten balls and a few oranges hit.
         board->mInterfaceMgr->UpdatePanelSkin(true);
         board->mInterfaceMgr->SetBallCount(10);
         rules->orangePegsLeft = 12;
-        board->mHudSlide = 3;
+        BoardTestSeam::ViewOf(*board).mHudSlide = 3;
     }
 
     // A streak burst and a space blast (its lens in 3D) a few ticks on, from
@@ -374,7 +375,7 @@ void DrawTheBoardThroughTheAcceleratedPath(BoardGoldenFixture& fixture, bool wit
             });
             BoardGoldenFixture::CompareWithGolden(frame, name, AcceleratedTolerance, AcceleratedAllowed);
             // Its picture for the lens was made under this display's image host.
-            fixture.board->mPlayFieldPicture.reset();
+            BoardTestSeam::ViewOf(*fixture.board).mPlayFieldPicture.reset();
         }
         display.Cleanup();
     }

@@ -23,6 +23,7 @@
 #include "tests/game/physics/ShapeDrawTestSupport.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ public:
     {
         BoardFixture::SetUp();
         screen.is3D = [] { return IsDrawing3D(); };
-        board->mBoardUpdateCount = 100; // past the fade-in
+        BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 100; // past the fade-in
     }
 
     ProbeObj* Add(const std::string& name)
@@ -159,32 +160,32 @@ TEST_P(BoardDrawTest, DrawSortedObjectsFollowTheirCentreAndTiesKeepListOrder)
 
 TEST_P(BoardDrawTest, ShakeMovesTheFrameByAtMostTwoPixels)
 {
-    board->mShakeTicks = 5;
+    BoardTestSeam::ViewOf(*board).mShakeTicks = 5;
     bool moved = false;
     for (int frame = 0; frame < 60; ++frame) {
         Frame();
-        EXPECT_GE(board->mShakeOffsetX, -2);
-        EXPECT_LE(board->mShakeOffsetX, 2);
-        EXPECT_GE(board->mShakeOffsetY, -2);
-        EXPECT_LE(board->mShakeOffsetY, 2);
+        EXPECT_GE(board->GetView().mShakeOffsetX, -2);
+        EXPECT_LE(board->GetView().mShakeOffsetX, 2);
+        EXPECT_GE(board->GetView().mShakeOffsetY, -2);
+        EXPECT_LE(board->GetView().mShakeOffsetY, 2);
         // The black field moves with the shake (cut at the screen's edges).
         const std::vector<DrawCall> fills = CallsOf(screen, DrawCall::Kind::FillRect);
         ASSERT_EQ(fills.size(), 1u);
-        EXPECT_EQ(fills[0].destRect.x, Board::FieldX + board->mShakeOffsetX);
-        EXPECT_EQ(fills[0].destRect.y, Board::FieldY + board->mShakeOffsetY);
-        moved = moved || board->mShakeOffsetX != 0 || board->mShakeOffsetY != 0;
+        EXPECT_EQ(fills[0].destRect.x, Board::FieldX + board->GetView().mShakeOffsetX);
+        EXPECT_EQ(fills[0].destRect.y, Board::FieldY + board->GetView().mShakeOffsetY);
+        moved = moved || board->GetView().mShakeOffsetX != 0 || board->GetView().mShakeOffsetY != 0;
     }
     EXPECT_TRUE(moved);
 
-    board->mShakeTicks = 0;
+    BoardTestSeam::ViewOf(*board).mShakeTicks = 0;
     Frame();
-    EXPECT_EQ(board->mShakeOffsetX, 0);
-    EXPECT_EQ(board->mShakeOffsetY, 0);
+    EXPECT_EQ(board->GetView().mShakeOffsetX, 0);
+    EXPECT_EQ(board->GetView().mShakeOffsetY, 0);
 }
 
 TEST_P(BoardDrawTest, TheLevelFadesInOverItsFirstSeventyUpdates)
 {
-    board->mHasLargeBackground = true; // no black background fill
+    BoardTestSeam::LinksOf(*board).mHasLargeBackground = true; // no black background fill
     const struct {
         int updates;
         bool replay;
@@ -192,7 +193,7 @@ TEST_P(BoardDrawTest, TheLevelFadesInOverItsFirstSeventyUpdates)
     } cases[] = {{0, false, 255}, {10, false, 255}, {40, false, 128}, {69, false, 5},
                  {70, false, -1}, {500, false, -1}, {40, true, -1}};
     for (const auto& c : cases) {
-        board->mBoardUpdateCount = c.updates;
+        BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = c.updates;
         rules->mSetup.mReplay = c.replay;
         Frame();
         const std::vector<DrawCall> fills = FillsOf(FieldRect);
@@ -213,8 +214,8 @@ TEST_P(BoardDrawTest, DebugStepTextShowsOnlyWithAStepBudget)
     Frame();
     EXPECT_TRUE(font.texts.empty());
 
-    board->mStepBudget = 0;
-    board->mStepsTaken = 12;
+    BoardTestSeam::SteppingOf(*board).mStepBudget = 0;
+    BoardTestSeam::SteppingOf(*board).mStepsTaken = 12;
     Frame();
     ASSERT_EQ(font.texts.size(), 2u);
     EXPECT_EQ(font.texts[0].text, "DebugStep: 0");
@@ -297,10 +298,10 @@ TEST_P(BoardDrawTest, ClosingCurtainsFollowTheFadeCurves)
         float rightX;
         int frameAlpha;
     } cases[] = {{0.25, 0.5, -307, -150, 750, 63}, {1, 1, -625, 0, 600, 255}, {0.5, 0, 10, -100, 700, 127}};
-    board->mExitTransition = true;
+    BoardTestSeam::ViewOf(*board).mExitTransition = true;
     for (const auto& c : cases) {
-        Flat(board->mFadeCurveA, c.a);
-        Flat(board->mFadeCurveB, c.b);
+        Flat(BoardTestSeam::ViewOf(*board).mFadeCurveA, c.a);
+        Flat(BoardTestSeam::ViewOf(*board).mFadeCurveB, c.b);
         Frame();
         ASSERT_EQ(screen.BlitsOf(curtain.get()).size(), 1u);
         EXPECT_EQ(placedX(screen.BlitsOf(curtain.get())[0]), c.curtainX);
@@ -309,7 +310,7 @@ TEST_P(BoardDrawTest, ClosingCurtainsFollowTheFadeCurves)
         ASSERT_EQ(screen.BlitsOf(frame.get()).size(), 2u);
         EXPECT_EQ(screen.BlitsOf(frame.get())[0].Alpha(), c.frameAlpha);
     }
-    board->mExitTransition = false;
+    BoardTestSeam::ViewOf(*board).mExitTransition = false;
     Frame();
     EXPECT_TRUE(screen.BlitsOf(curtain.get()).empty());
 }
@@ -324,7 +325,7 @@ TEST_P(BoardDrawTest, ThePauseScreenDarkensWithTheSlide)
         int alpha;
     } cases[] = {{1, 10, 25}, {5, 50, 127}, {10, 100, 255}};
     for (const auto& c : cases) {
-        board->mHudSlide = c.slide;
+        BoardTestSeam::ViewOf(*board).mHudSlide = c.slide;
         screen.calls.clear();
         Graphics g(&screen);
         board->DrawOverlay(g);
@@ -336,7 +337,7 @@ TEST_P(BoardDrawTest, ThePauseScreenDarkensWithTheSlide)
         EXPECT_EQ(std::pair(signs[0].x, signs[0].y), std::pair(280.0f, 270.0f));
         EXPECT_EQ(signs[0].Alpha(), c.alpha);
     }
-    board->mHudSlide = 0;
+    BoardTestSeam::ViewOf(*board).mHudSlide = 0;
     screen.calls.clear();
     Graphics g(&screen);
     board->DrawOverlay(g);
@@ -371,7 +372,7 @@ TEST_P(BoardDrawTest, TheGuideGoesUnderTheHudWhenItEndsAlongTheSides)
     };
     for (const auto& c : cases) {
         board->mMatch.world.mGun->mFirstHitX = c.firstHitX;
-        board->mMouseInPlayArea = c.mouseInField;
+        BoardTestSeam::InputFilterOf(*board).mMouseInPlayArea = c.mouseInField;
         rules->mPlayers.mComputer = {c.computer, false};
         RulesTestSeam::FlowOf(*rules).mState = c.state;
         Frame();
@@ -489,7 +490,7 @@ TEST_P(BoardDrawTest, TheScreensaverCountdownReplacesTheFrame)
     ScopedResource<Font> fontRef{Res::FONT_OVERLOAD24OUTLINE, &font};
     Add("plain");
     board->mMatch.level.mGameMode = GameModeDemonstration;
-    board->mDemoHold = 250;
+    BoardTestSeam::SteppingOf(*board).mDemoHold = 250;
     Frame();
     EXPECT_TRUE(log.empty());
     ASSERT_EQ(font.texts.size(), 2u);
@@ -506,21 +507,21 @@ TEST_P(BoardDrawTest, TheTitleCardIsTheNameWithAMarginAndTrailsOnlyOnTheAccelera
     board->mMatch.level.mTrophy = challenge;
     board->mMatch.level.mGameMode = GameModeChallenge;
     board->RenderTitleCard();
-    ASSERT_TRUE(board->mTitleCardImage);
-    EXPECT_EQ(board->mTitleCardImage->GetWidth(), 6 * 9 + 20);
-    EXPECT_EQ(board->mTitleCardImage->GetHeight(), 11 + 6);
+    ASSERT_TRUE(board->GetTitleCard().mTitleCardImage);
+    EXPECT_EQ(board->GetTitleCard().mTitleCardImage->GetWidth(), 6 * 9 + 20);
+    EXPECT_EQ(board->GetTitleCard().mTitleCardImage->GetHeight(), 11 + 6);
     ASSERT_EQ(font.texts.size(), 1u);
     EXPECT_EQ(font.texts[0].x, 10);
     EXPECT_EQ(font.texts[0].y, 11 - 16);
 
     // Entry: half size, five trail copies asked for.
-    Flat(board->mTitleCurves[0], 0, 0.5);
-    Flat(board->mTitleCurves[1], 0, 0.5);
-    Flat(board->mTitleCurves[2], 0.5, 0.2);
-    Flat(board->mTitleCurves[3], 5);
-    Flat(board->mTitleCurves[4], 1);
-    Flat(board->mTitleCurves[5], 0);
-    Image* card = board->mTitleCardImage.get();
+    Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[0], 0, 0.5);
+    Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[1], 0, 0.5);
+    Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[2], 0.5, 0.2);
+    Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[3], 5);
+    Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[4], 1);
+    Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[5], 0);
+    Image* card = board->GetTitleCard().mTitleCardImage.get();
     Frame();
     const std::vector<DrawCall> copies = screen.BlitsOf(card);
     ASSERT_EQ(copies.size(), GetParam() ? 5u : 1u);
@@ -529,9 +530,9 @@ TEST_P(BoardDrawTest, TheTitleCardIsTheNameWithAMarginAndTrailsOnlyOnTheAccelera
     EXPECT_EQ(last.destRect, (Rect{75 + 325 - 18, 40 + 140 + 4, 37, 8}));
 
     // The card goes once its exit is over.
-    board->mTitleCurves[5].done = true;
+    BoardTestSeam::TitleCardOf(*board).mTitleCurves[5].done = true;
     Frame();
-    EXPECT_FALSE(board->mTitleCardImage);
+    EXPECT_FALSE(board->GetTitleCard().mTitleCardImage);
 }
 
 TEST_P(BoardDrawTest, AnAdventureTitleCardNamesTheLevelAtTheCurrentStageAndIndex)
@@ -547,7 +548,7 @@ TEST_P(BoardDrawTest, AnAdventureTitleCardNamesTheLevelAtTheCurrentStageAndIndex
     folder.Write("levels/stages.cfg", "Stage {\n  Name: \"Meadow\"\n  Level: m1, \"Meadow One\"\n"
                                       "  Level: m2, \"Meadow Two\"\n}\nStage {\n  Name: \"Cliffs\"\n  Level: c1\n}\n");
     ASSERT_TRUE(stages.Load());
-    board->mStageMgr = &stages;
+    BoardTestSeam::LinksOf(*board).mStageMgr = &stages;
     board->mMatch.level.mGameMode = GameModeAdventure;
     host.currentStage = 0;
     host.currentLevelIndex = 1;
@@ -556,8 +557,8 @@ TEST_P(BoardDrawTest, AnAdventureTitleCardNamesTheLevelAtTheCurrentStageAndIndex
     EXPECT_EQ(font.texts[0].text, "Meadow Two");
     host.currentStage = 1;
     board->RenderTitleCard();
-    EXPECT_FALSE(board->mTitleCardImage) << "the stage has no second level";
-    board->mStageMgr = nullptr;
+    EXPECT_FALSE(board->GetTitleCard().mTitleCardImage) << "the stage has no second level";
+    BoardTestSeam::LinksOf(*board).mStageMgr = nullptr;
 }
 
 TEST_P(BoardDrawTest, NoTitleCardWithoutACatalogueEntry)
@@ -567,7 +568,7 @@ TEST_P(BoardDrawTest, NoTitleCardWithoutACatalogueEntry)
     board->mMatch.level.mGameMode = GameModeQuickPlay;
     board->mMatch.level.mLevelPath = "levels/unknown.dat";
     board->RenderTitleCard();
-    EXPECT_FALSE(board->mTitleCardImage);
+    EXPECT_FALSE(board->GetTitleCard().mTitleCardImage);
     Frame();
 }
 
@@ -678,7 +679,7 @@ TEST_P(BoardDrawTest, TheSpaceBlastsLensSamplesTheFieldDrawnThisFrame)
     Add("plain");
     board->mEffectMgr->AddSpaceBlast(325, 300, 0);
     Frame();
-    Image* picture = board->mPlayFieldPictureValid ? board->mPlayFieldPicture.get() : nullptr;
+    Image* picture = board->GetView().mPlayFieldPictureValid ? board->GetView().mPlayFieldPicture.get() : nullptr;
     int wedges = 0;
     for (const DrawCall& call : screen.calls)
         if (call.kind == DrawCall::Kind::BlitTriangles && call.source == picture)
@@ -703,7 +704,7 @@ TEST_P(BoardDrawTest, TheSpaceBlastsLensSamplesTheFieldDrawnThisFrame)
         board->mEffectMgr->Update(false);
     log.clear();
     Frame();
-    EXPECT_FALSE(board->mPlayFieldPictureValid);
+    EXPECT_FALSE(board->GetView().mPlayFieldPictureValid);
     EXPECT_EQ(log, (std::vector<std::string>{"back", "plain:shadow", "plain"}));
 }
 

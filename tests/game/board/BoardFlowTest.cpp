@@ -11,6 +11,7 @@
 #include "game/physics/Gun.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <set>
 
@@ -34,7 +35,7 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
     board->mEffectMgr->AddEffect(5, 10, 10, 1, false);
     board->mFloatingTextMgr->AddText();
     board->LoadBallIntoGun(false);
-    board->mCharacterForced = true;
+    BoardTestSeam::FlowOf(*board).mCharacterForced = true;
 
     std::vector<std::string> order;
     host.onStopMusic = [&] { order.push_back("music"); };
@@ -52,14 +53,14 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
     EXPECT_EQ(order, (std::vector<std::string>{"music", "rules"}));
     EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
     EXPECT_TRUE(board->mMatch.level.mLevelPath.empty());
-    EXPECT_TRUE(board->mCharacterForced);
+    EXPECT_TRUE(board->GetFlow().mCharacterForced);
     // The object serials start again.
     RefPtr<PhysObj> next(new PhysObj);
     EXPECT_EQ(next->mSerial, 1);
 
     rules->onReset = nullptr;
     board->Reset(true);
-    EXPECT_FALSE(board->mCharacterForced);
+    EXPECT_FALSE(board->GetFlow().mCharacterForced);
 }
 
 TEST_F(BoardFlowTest, ChallengeLevelEntries)
@@ -196,14 +197,14 @@ TEST_F(BoardFlowTest, PlayersByMode)
     EXPECT_EQ(rules->mPlayers.mSkill[1], 10);
     EXPECT_EQ(rules->mPlayers.mCharacters[1], 3);
     EXPECT_EQ(rules->mPlayers.mPlayerNames[1], "Computer");
-    EXPECT_FALSE(board->mCharacterForced);
+    EXPECT_FALSE(board->GetFlow().mCharacterForced);
 
     // A listed character without an opponent is forced on the player.
     challenge->mOpponents.clear();
     challenge->mCharacters = {7};
     board->ChoosePlayers(true);
     EXPECT_FALSE(rules->mPlayers.mDuel);
-    EXPECT_TRUE(board->mCharacterForced);
+    EXPECT_TRUE(board->GetFlow().mCharacterForced);
     EXPECT_EQ(rules->mPlayers.mCharacters[0], 7);
 }
 

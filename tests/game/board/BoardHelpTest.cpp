@@ -7,6 +7,7 @@
 #include "game/presentation/SpeechBubble.h"
 #include "game/content/StyleShots.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 namespace Kova::Test {
 namespace {
@@ -179,39 +180,39 @@ TEST_F(BoardHelpTest, HoveringThePanels)
     challenge->mScoreReq = 5000;
     SetMouse(LeftX, PanelY);
     board->Update();
-    ASSERT_NE(board->mHelpBubble, nullptr);
-    EXPECT_EQ(board->mHelpBubbleKind, 3);
-    EXPECT_EQ(board->mHelpBubble->justification, 2);
-    const std::string shown = board->mHelpBubble->text;
+    ASSERT_NE(board->GetHelp().mHelpBubble, nullptr);
+    EXPECT_EQ(board->GetHelp().mHelpBubbleKind, 3);
+    EXPECT_EQ(board->GetHelp().mHelpBubble->justification, 2);
+    const std::string shown = board->GetHelp().mHelpBubble->text;
     EXPECT_NE(shown.find("5,000"), std::string::npos);
 
     // An open bubble keeps its numbers.
     rules->mPlayers.mScores[0] = 1000;
     board->Update();
-    EXPECT_EQ(board->mHelpBubble->text, shown);
-    EXPECT_TRUE(board->mClosingBubbles.empty());
+    EXPECT_EQ(board->GetHelp().mHelpBubble->text, shown);
+    EXPECT_TRUE(board->GetHelp().mClosingBubbles.empty());
 
     // Straight to the right panel: one update closes one bubble and opens the other.
     SetMouse(RightX, PanelY);
     board->Update();
-    ASSERT_NE(board->mHelpBubble, nullptr);
-    EXPECT_EQ(board->mHelpBubbleKind, 1);
-    EXPECT_EQ(board->mHelpBubble->text, "Clear it fast.\n\nYour Best: 123,456");
-    ASSERT_EQ(board->mClosingBubbles.size(), 1u);
-    EXPECT_EQ(board->mClosingBubbles[0]->text, shown);
+    ASSERT_NE(board->GetHelp().mHelpBubble, nullptr);
+    EXPECT_EQ(board->GetHelp().mHelpBubbleKind, 1);
+    EXPECT_EQ(board->GetHelp().mHelpBubble->text, "Clear it fast.\n\nYour Best: 123,456");
+    ASSERT_EQ(board->GetHelp().mClosingBubbles.size(), 1u);
+    EXPECT_EQ(board->GetHelp().mClosingBubbles[0]->text, shown);
 
     // The in-game description comes first; away from the panels the bubble closes and goes.
     SetMouse(400, 300);
     board->Update();
-    EXPECT_EQ(board->mHelpBubble, nullptr);
-    for (int i = 0; i < 200 && !board->mClosingBubbles.empty(); ++i)
+    EXPECT_EQ(board->GetHelp().mHelpBubble, nullptr);
+    for (int i = 0; i < 200 && !board->GetHelp().mClosingBubbles.empty(); ++i)
         board->Update();
-    EXPECT_TRUE(board->mClosingBubbles.empty());
+    EXPECT_TRUE(board->GetHelp().mClosingBubbles.empty());
     challenge->mInGameDesc = "Short.";
     SetMouse(RightX, PanelY);
     board->Update();
-    ASSERT_NE(board->mHelpBubble, nullptr);
-    EXPECT_EQ(board->mHelpBubble->text, "Short.\n\nYour Best: 123,456");
+    ASSERT_NE(board->GetHelp().mHelpBubble, nullptr);
+    EXPECT_EQ(board->GetHelp().mHelpBubble->text, "Short.\n\nYour Best: 123,456");
 }
 
 TEST_F(BoardHelpTest, NoBubblesInFeverReplayOrIntro)
@@ -226,11 +227,11 @@ TEST_F(BoardHelpTest, NoBubblesInFeverReplayOrIntro)
          }) {
         board->DismissHelpBubbles(true);
         board->Update();
-        ASSERT_NE(board->mHelpBubble, nullptr);
+        ASSERT_NE(board->GetHelp().mHelpBubble, nullptr);
         set(true);
         board->UpdateObjectiveText();
-        EXPECT_EQ(board->mHelpBubble, nullptr);
-        EXPECT_EQ(board->mClosingBubbles.size(), 1u);
+        EXPECT_EQ(board->GetHelp().mHelpBubble, nullptr);
+        EXPECT_EQ(board->GetHelp().mClosingBubbles.size(), 1u);
         set(false);
     }
 }
@@ -257,7 +258,7 @@ TEST_F(BoardHelpTest, PanelHighlightsOnlyInChallenges)
     board->UpdateObjectiveText();
     SetMouse(RightX, PanelY);
     board->UpdateObjectiveText();
-    EXPECT_EQ(board->mHelpBubble, nullptr);
+    EXPECT_EQ(board->GetHelp().mHelpBubble, nullptr);
     EXPECT_NEAR(board->mInterfaceMgr->GetPanelHighlight(0), 0.97f, 1e-5f);
     EXPECT_NEAR(board->mInterfaceMgr->GetPanelHighlight(1), 0.03f, 1e-5f);
 }
@@ -267,12 +268,12 @@ TEST_F(BoardHelpTest, ClicksOnABubbleStayWithTheBubble)
     ShowAndStart();
     RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     board->ShowHelpBubble("Hello", 3, 2);
-    ASSERT_NE(board->mHelpBubble, nullptr);
-    const Rect rect = board->mHelpBubble->GetRect();
+    ASSERT_NE(board->GetHelp().mHelpBubble, nullptr);
+    const Rect rect = board->GetHelp().mHelpBubble->GetRect();
     const int x = rect.x + rect.width / 2;
     const int y = rect.y + rect.height / 2;
     SetMouse(x, y);
-    board->mMouseInPlayArea = true;
+    BoardTestSeam::InputFilterOf(*board).mMouseInPlayArea = true;
     EXPECT_TRUE(board->IsPointOnHelpBubble(x, y));
     board->MouseDown(x, y, 1);
     EXPECT_EQ(rules->mouseDowns, 0);
@@ -285,10 +286,10 @@ TEST_F(BoardHelpTest, ClicksOnABubbleStayWithTheBubble)
 
     // The same text again keeps the shown bubble.
     board->ShowHelpBubble("Hello", 3, 2);
-    SpeechBubble* first = board->mHelpBubble.get();
+    SpeechBubble* first = board->GetHelp().mHelpBubble.get();
     board->ShowHelpBubble("Hello", 3, 2);
-    EXPECT_EQ(board->mHelpBubble.get(), first);
-    EXPECT_TRUE(board->mClosingBubbles.empty());
+    EXPECT_EQ(board->GetHelp().mHelpBubble.get(), first);
+    EXPECT_TRUE(board->GetHelp().mClosingBubbles.empty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/board/LevelEditor.h"
 #include "game/board/ReplayDialog.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <functional>
 
@@ -196,7 +197,7 @@ TEST_F(BoardInputTest, ReplayButtonOnlyWhenAReplayCanStart)
         if (c.snapshot)
             board->mMatch.replay.snapshots.push_back(std::make_unique<DataWriter>());
         board->mMatch.zoom.mZoomFrames = c.zoomFrames;
-        board->mExitTransition = c.exitTransition;
+        BoardTestSeam::ViewOf(*board).mExitTransition = c.exitTransition;
         board->ButtonClicked(Board::ReplayButtonId);
         EXPECT_EQ(manager().HasChild(board->mReplayDialog.get()), c.shows) << c.name;
     }
@@ -204,7 +205,7 @@ TEST_F(BoardInputTest, ReplayButtonOnlyWhenAReplayCanStart)
     // Shown already: the click does nothing more.
     RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     board->mMatch.zoom.mZoomFrames = 0;
-    board->mExitTransition = false;
+    BoardTestSeam::ViewOf(*board).mExitTransition = false;
     board->mMatch.replay.snapshots.push_back(std::make_unique<DataWriter>());
     manager().AddChild(board->mReplayDialog.get());
     const int updates = board->mReplayDialog->mButtonUpdates;
@@ -219,7 +220,7 @@ TEST_F(BoardInputTest, ReplayButtonOnlyWhenAReplayCanStart)
     board->mMatch.zoom.mZoomFrames = 3;
     board->ButtonClicked(Board::MenuButtonId);
     EXPECT_TRUE(host.calls.empty());
-    board->mExitTransition = false;
+    BoardTestSeam::ViewOf(*board).mExitTransition = false;
     board->mMatch.zoom.mZoomFrames = 0;
     board->ButtonClicked(Board::MenuButtonId);
     EXPECT_EQ(host.calls, std::vector<std::string>{"ShowOptionsDialog"});

@@ -315,7 +315,7 @@ TEST_F(BoardLevelEndTest, RecordCallsComeInOrder)
     EXPECT_EQ(host.records, adventure);
     EXPECT_EQ(board->mEndLevelDialog->mResultKind, 0);
     // The stage summary shows no advice line, so the profile's advice tally has nothing to count.
-    EXPECT_FALSE(board->mLevelCompletePending);
+    EXPECT_FALSE(board->GetFlow().mLevelCompletePending);
 
     // A challenge completed at its last level.
     host.records.clear();

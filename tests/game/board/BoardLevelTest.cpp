@@ -11,6 +11,7 @@
 #include "game/physics/Poly.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/ImageMgr.h"
+#include "tests/support/BoardTestSeam.h"
 
 namespace Kova::Test {
 namespace {
@@ -59,7 +60,7 @@ TEST_F(BoardLevelTest, UnderscoreLevelsReadNoBaseAndNoBackground)
     environment.WriteLevel("levels/_solo.dat", TwoPegs());
     environment.WritePng("levels/_solo.png", 646, 543);
     ASSERT_TRUE(board->LoadLevel("levels/_solo.dat"));
-    EXPECT_TRUE(board->mBaseless);
+    EXPECT_TRUE(board->GetFlow().mBaseless);
     EXPECT_EQ(board->mMatch.world.mPhysObjs.size(), 2u);
     EXPECT_EQ(Background(), nullptr);
     EXPECT_EQ(board->mMatch.level.mLevelPath, "levels/_solo.dat");
@@ -85,7 +86,7 @@ TEST_F(BoardLevelTest, BaseObjectsComeFirstThenTheBackgroundThenTheLevel)
     EXPECT_FALSE(board->mMatch.world.mPhysObjs[1]->mCollidable);
     EXPECT_FALSE(board->mMatch.world.mPhysObjs[2]->mBaseObj);
     EXPECT_FALSE(board->mMatch.world.mPhysObjs[3]->mBaseObj);
-    EXPECT_EQ(board->mBackgroundImage, board->mMatch.world.mPhysObjs[1]->mImage);
+    EXPECT_EQ(board->GetLinks().mBackgroundImage, board->mMatch.world.mPhysObjs[1]->mImage);
 }
 
 TEST_F(BoardLevelTest, BackgroundPlacementBySize)
@@ -103,7 +104,7 @@ TEST_F(BoardLevelTest, BackgroundPlacementBySize)
         ASSERT_NE(background, nullptr) << c.width;
         EXPECT_NEAR(background->GetCenterX(), c.x, 0.5f) << c.width;
         EXPECT_NEAR(background->GetCenterY(), c.y, 0.5f) << c.width;
-        EXPECT_EQ(board->mHasLargeBackground, c.large) << c.width;
+        EXPECT_EQ(board->GetLinks().mHasLargeBackground, c.large) << c.width;
     }
 }
 
@@ -113,7 +114,7 @@ TEST_F(BoardLevelTest, MissingBackgroundIsGeneratedOnlyWhenThePathIsKept)
     ASSERT_TRUE(board->LoadLevel("levels/pack.dat"));
     EXPECT_EQ(Background(), nullptr);
 
-    board->mKeepLevelPath = true;
+    BoardTestSeam::FlowOf(*board).mKeepLevelPath = true;
     ASSERT_TRUE(board->LoadLevel("levels/pack.dat"));
     PhysObj* background = Background();
     ASSERT_NE(background, nullptr);
@@ -151,7 +152,7 @@ TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(board->LoadLevel("levels/good.dat"));
-        board->mCharacterForced = true;
+        BoardTestSeam::FlowOf(*board).mCharacterForced = true;
         host.messages.clear();
         EXPECT_FALSE(board->LoadLevel(c.path)) << c.path;
         if (c.message != nullptr)
@@ -160,7 +161,7 @@ TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
             EXPECT_TRUE(host.messages.empty()) << c.path;
         EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty()) << c.path;
         EXPECT_TRUE(board->mMatch.level.mLevelPath.empty()) << c.path;
-        EXPECT_FALSE(board->mCharacterForced) << c.path;
+        EXPECT_FALSE(board->GetFlow().mCharacterForced) << c.path;
         EXPECT_EQ(rules->calls.back(), "Reset full") << c.path;
     }
 

@@ -11,6 +11,7 @@
 #include "tests/support/ScriptedWorld.h"
 #include "tests/support/SilentSoundManager.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -111,14 +112,14 @@ TEST(BoardRulesAnswers, AClickWhileAChallengePanelIsLitIsFiltered)
     ShownBoard shown(harness);
     Board& board = *harness.board;
     board.mMatch.level.mTrophy = new TrophyInfo;
-    board.mUpdateCountAtResume = board.mUpdateCount - 1;
+    BoardTestSeam::SteppingOf(board).mUpdateCountAtResume = board.mUpdateCount - 1;
     LogicMgr& logic = harness.Logic();
 
     shown.SetMouse(150, 20); // over the left panel
     board.UpdateObjectiveText();
     ASSERT_GT(board.mInterfaceMgr->GetPanelHighlight(0), 0.0f);
     shown.SetMouse(400, 300); // into the field while the panel fades
-    board.mMouseInPlayArea = true;
+    BoardTestSeam::InputFilterOf(board).mMouseInPlayArea = true;
     board.MouseDown(400, 300, 1);
     EXPECT_FALSE(logic.GetAim().mFireRequested);
 

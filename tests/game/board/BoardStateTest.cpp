@@ -14,6 +14,7 @@
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -449,9 +450,9 @@ TEST_F(BoardStateTest, SavesGoToTheFileOfTheMode)
     for (const auto& [mode, file] : files) {
         SCOPED_TRACE(mode);
         board->mMatch.level.mGameMode = mode;
-        board->mLevelCompletePending = true;
+        BoardTestSeam::FlowOf(*board).mLevelCompletePending = true;
         board->SaveGame();
-        EXPECT_FALSE(board->mLevelCompletePending);
+        EXPECT_FALSE(board->GetFlow().mLevelCompletePending);
         if (file == nullptr)
             continue;
         Buffer saved;
@@ -523,7 +524,7 @@ TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
         StateRules* freshRules = nullptr;
         std::unique_ptr<Board> fresh = MakeBoard(&freshRules);
         fresh->mMatch.level.mLevelsSinceResume = 5;
-        fresh->mTitleCurves[0].time = 0.5;
+        BoardTestSeam::TitleCardOf(*fresh).mTitleCurves[0].time = 0.5;
         ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
         EXPECT_EQ(fresh->mMatch.world.mPhysObjs.size(), board->mMatch.world.mPhysObjs.size());
         const bool restarted = shots == 0;
@@ -531,7 +532,7 @@ TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
         EXPECT_EQ(fresh->mMatch.level.mLevelsSinceResume, restarted ? 1 : 5);
         EXPECT_EQ(fresh->mMatch.world.mGun->HasLoadedBall(), !restarted);
         if (restarted) {
-            EXPECT_EQ(fresh->mTitleCurves[0].time, 0.0);
+            EXPECT_EQ(fresh->GetTitleCard().mTitleCurves[0].time, 0.0);
         }
     }
 }

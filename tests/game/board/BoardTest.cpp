@@ -16,6 +16,7 @@
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
+#include "tests/support/BoardTestSeam.h"
 
 namespace Kova::Test {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(BoardTest, NewBoardHoldsItsManagersGunAndButtons)
     EXPECT_EQ(fresh.mReplayButton->mY, 540);
     EXPECT_FALSE(fresh.mMenuButton->mDisabled);
     EXPECT_TRUE(fresh.mReplayButton->mDisabled);
-    EXPECT_EQ(fresh.mTypedWords.size(), static_cast<std::size_t>(Board::TypedWordCount));
+    EXPECT_EQ(fresh.GetInputFilter().mTypedWords.size(), static_cast<std::size_t>(Board::TypedWordCount));
     // Reset in full as the last step.
     const auto& calls = static_cast<ScriptedRules&>(fresh.GetRules()).calls;
     ASSERT_FALSE(calls.empty());
@@ -59,7 +60,7 @@ TEST_F(BoardTest, NewBoardHoldsItsManagersGunAndButtons)
     EXPECT_EQ(fresh.mMatch.slowMotion.mSlowSpeed, 250);
     EXPECT_FALSE(fresh.mMatch.slowMotion.mSlowMotion);
     EXPECT_TRUE(fresh.mMatch.zoom.mZoomEnabled);
-    EXPECT_EQ(fresh.mStepBudget, -1);
+    EXPECT_EQ(fresh.GetStepping().mStepBudget, -1);
 }
 
 TEST_F(BoardTest, DestructionDeletesTheManagersInOrder)
@@ -104,13 +105,13 @@ TEST_F(BoardTest, DeletingTheBoardTakesItsDialogsOutOfTheManagerFirst)
 
 TEST_F(BoardTest, PendingLevelIsCountedOnce)
 {
-    board->mLevelCompletePending = true;
+    BoardTestSeam::FlowOf(*board).mLevelCompletePending = true;
     board->mEndLevelDialog->mResultIndex = 4;
     board->CommitPendingLevelComplete();
     board->CommitPendingLevelComplete();
     EXPECT_EQ(host.finishedLevels, std::vector<int>{4});
 
-    board->mLevelCompletePending = true;
+    BoardTestSeam::FlowOf(*board).mLevelCompletePending = true;
     board->mEndLevelDialog->mResultIndex = 12;
     board.reset();
     EXPECT_EQ(host.finishedLevels, (std::vector<int>{4, 12}));
@@ -126,13 +127,13 @@ TEST_F(BoardTest, PauseNestsAndResumeReplaysTheMouse)
     EXPECT_FALSE(board->mReplayButton->mMouseVisible);
     board->Pause(false);
     EXPECT_TRUE(board->IsPaused());
-    EXPECT_FALSE(board->mResumed);
+    EXPECT_FALSE(board->GetStepping().mResumed);
     rules->calls.clear();
 
     board->Pause(false);
     EXPECT_FALSE(board->IsPaused());
-    EXPECT_TRUE(board->mResumed);
-    EXPECT_EQ(board->mUpdateCountAtResume, board->mUpdateCount);
+    EXPECT_TRUE(board->GetStepping().mResumed);
+    EXPECT_EQ(board->GetStepping().mUpdateCountAtResume, board->mUpdateCount);
     EXPECT_EQ(rules->calls, std::vector<std::string>{"MouseMove"});
 
     board->Pause(false);
@@ -140,7 +141,7 @@ TEST_F(BoardTest, PauseNestsAndResumeReplaysTheMouse)
 
     // The next update gives the mouse back to the HUD.
     board->Update();
-    EXPECT_FALSE(board->mResumed);
+    EXPECT_FALSE(board->GetStepping().mResumed);
     EXPECT_TRUE(board->mMenuButton->mMouseVisible);
 }
 
@@ -152,10 +153,10 @@ TEST_F(BoardTest, PausedUpdateRunsNoSubStepAndSlidesTheHud)
     for (int i = 0; i < 12; ++i)
         board->Update();
     EXPECT_EQ(rules->updates, before);
-    EXPECT_EQ(board->mHudSlide, 10);
+    EXPECT_EQ(board->GetView().mHudSlide, 10);
     board->Pause(false);
     board->Update();
-    EXPECT_EQ(board->mHudSlide, 9);
+    EXPECT_EQ(board->GetView().mHudSlide, 9);
     EXPECT_EQ(rules->updates, before + 1);
 }
 

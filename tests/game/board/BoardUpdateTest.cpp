@@ -11,6 +11,7 @@
 #include "game/rules/CharacterMgr.h"
 #include "game/content/PowerType.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <algorithm>
 
@@ -81,11 +82,11 @@ TEST_F(BoardUpdateTest, SubStepsPerUpdate)
         rules->mSetup.mReplay = c.replay;
         HoldRightButton(c.rightHeld);
         SetMouse(c.mouseX, c.mouseY);
-        board->mExtraSteps = c.extra;
+        BoardTestSeam::SteppingOf(*board).mExtraSteps = c.extra;
         board->mMatch.slowMotion.mSlowMotion = true;
         board->mMatch.slowMotion.mSlowSpeed = 1000;
         EXPECT_EQ(SubStepsOfOneUpdate(), c.expected) << c.name;
-        EXPECT_EQ(board->mExtraSteps, 0) << c.name;
+        EXPECT_EQ(board->GetStepping().mExtraSteps, 0) << c.name;
         EXPECT_EQ(!board->mMatch.slowMotion.mSlowMotion, c.slowMotionStopped) << c.name;
     }
 }
@@ -106,7 +107,7 @@ TEST_F(BoardUpdateTest, OnlyTheLastSubStepRunsTheLauncherCollisionsAndRemoval)
     // With the ball in play every sub-step runs them.
     RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     HoldRightButton(false);
-    board->mExtraSteps = 2;
+    BoardTestSeam::SteppingOf(*board).mExtraSteps = 2;
     EXPECT_EQ(SubStepsOfOneUpdate(), 3);
     EXPECT_EQ(board->mMatch.world.mGun->mTick, tick + 4);
 }
@@ -316,16 +317,16 @@ TEST_F(BoardUpdateTest, SlotMachineHoldsTheSubStepsAndThePlayArea)
     board->mIsOver = true;
     SetMouse(300, 300);
     board->Update();
-    EXPECT_TRUE(board->mMouseInPlayArea);
+    EXPECT_TRUE(board->GetInputFilter().mMouseInPlayArea);
     board->ShowSlotMachine(nullptr, nullptr);
     EXPECT_TRUE(manager().HasChild(board->mSlotMachineDialog.get()));
     EXPECT_EQ(SubStepsOfOneUpdate(), 0);
-    EXPECT_FALSE(board->mMouseInPlayArea);
+    EXPECT_FALSE(board->GetInputFilter().mMouseInPlayArea);
     board->HideSlotMachine();
     EXPECT_FALSE(manager().HasChild(board->mSlotMachineDialog.get()));
-    EXPECT_EQ(board->mUpdateCountAtResume, 0);
+    EXPECT_EQ(board->GetStepping().mUpdateCountAtResume, 0);
     EXPECT_EQ(SubStepsOfOneUpdate(), 1);
-    EXPECT_TRUE(board->mMouseInPlayArea);
+    EXPECT_TRUE(board->GetInputFilter().mMouseInPlayArea);
 }
 
 TEST_F(BoardUpdateTest, SpecialStateOfTheLoadedOrAPlayingBall)
@@ -344,7 +345,7 @@ TEST_F(BoardUpdateTest, RunsWithTheApplicationsCharacterManager)
     CharacterMgr characters(nullptr);
     host.characterMgr = &characters;
     Board withCharacters(host, MakeScriptedRules(&rules));
-    EXPECT_EQ(withCharacters.mCharacterMgr, &characters);
+    EXPECT_EQ(withCharacters.GetLinks().mCharacterMgr, &characters);
     withCharacters.Resize(0, 0, 800, 600);
     manager().AddChild(&withCharacters);
     withCharacters.AdvanceFadeCurves();

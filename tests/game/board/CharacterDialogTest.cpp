@@ -15,6 +15,7 @@
 #include "tests/game/physics/ShapeDrawTestSupport.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 namespace Kova::Test {
 namespace {
@@ -85,7 +86,7 @@ TEST_F(CharacterDialogTest, AChallengeThatFixesTheCharacterShutsTheOthers)
     challenge->mLevels = {"spiral"};
     challenge->mCharacters = {GetCharacterOrder(4)};
     board->mMatch.level.mTrophy = challenge;
-    board->mCharacterForced = true;
+    BoardTestSeam::FlowOf(*board).mCharacterForced = true;
     auto dialog = Make(GameModeChallenge, false);
     for (int slot = 0; slot < CharacterDialog::SlotCount; ++slot)
         EXPECT_EQ(dialog->IsSlotAvailable(0, slot), slot == 4) << slot;
@@ -200,22 +201,22 @@ TEST_F(CharacterDialogTest, DraggedOnAnAcceleratedDisplayItFadesWithTheBoardsTit
     RecordingFont font;
     ScopedResource<Font> fontRef{Res::FONT_LEVEL_TITLE, &font};
     board->Resize(0, 0, 800, 600);
-    board->mBoardUpdateCount = 100;
+    BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 100;
     RefPtr<TrophyInfo> challenge(new TrophyInfo);
     challenge->mName = "Peg Party";
     board->mMatch.level.mTrophy = challenge;
     board->mMatch.level.mGameMode = GameModeChallenge;
     board->RenderTitleCard();
-    ASSERT_TRUE(board->mTitleCardImage);
+    ASSERT_TRUE(board->GetTitleCard().mTitleCardImage);
     // The card settled at full size and full alpha, one copy.
-    for (std::size_t i = 0; i < board->mTitleCurves.size(); ++i) {
-        CurveValue& curve = board->mTitleCurves[i];
+    for (std::size_t i = 0; i < board->GetTitleCard().mTitleCurves.size(); ++i) {
+        CurveValue& curve = BoardTestSeam::TitleCardOf(*board).mTitleCurves[i];
         curve = CurveValue{};
         curve.type = CurveLinear;
         curve.startValue = curve.endValue = (i == 2 || i == 3 || i == 4) ? 1.0 : 0.0;
         curve.time = 0.5;
     }
-    const Image* card = board->mTitleCardImage.get();
+    const Image* card = board->GetTitleCard().mTitleCardImage.get();
     RecordingImage screen;
     const auto cardAlpha = [&] {
         screen.calls.clear();
@@ -237,14 +238,14 @@ TEST_F(CharacterDialogTest, DraggedOnAnAcceleratedDisplayItFadesWithTheBoardsTit
         // 0.05 an update: fifteen reach the floor.
         for (int i = 0; i < 20; ++i)
             dialog->Update();
-        EXPECT_FLOAT_EQ(board->mDialogAlpha, c.alpha) << c.accelerated << c.dragged;
+        EXPECT_FLOAT_EQ(board->GetTitleCard().mTitleCardAlpha, c.alpha) << c.accelerated << c.dragged;
         EXPECT_EQ(cardAlpha(), static_cast<int>(c.alpha * 255)) << c.accelerated << c.dragged;
 
         // Let go, it comes back to full and so does the card.
         dialog->mDragging = false;
         for (int i = 0; i < 20; ++i)
             dialog->Update();
-        EXPECT_FLOAT_EQ(board->mDialogAlpha, 1.0f);
+        EXPECT_FLOAT_EQ(board->GetTitleCard().mTitleCardAlpha, 1.0f);
         EXPECT_EQ(cardAlpha(), 255);
     }
     app.display.reset();

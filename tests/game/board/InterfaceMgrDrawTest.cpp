@@ -19,6 +19,7 @@
 #include "tests/support/PictureGolden.h"
 #include "tests/support/RecordingScreen.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -258,7 +259,7 @@ TEST_F(InterfaceDrawTest, ACharactersSkinComesThroughTheSlotTable)
     folder.Write("characters/characters.cfg", file);
     CharacterMgr characters{&catalogue};
     ASSERT_TRUE(characters.ReadFile("characters/characters.cfg"));
-    board->mCharacterMgr = &characters;
+    BoardTestSeam::LinksOf(*board).mCharacterMgr = &characters;
 
     ScopedDrawing3D software(false);
     // Character 5 sits in slot 2, character 2 in slot 3.
@@ -270,7 +271,7 @@ TEST_F(InterfaceDrawTest, ACharactersSkinComesThroughTheSlotTable)
         EXPECT_EQ(CelOf(Pixels(*ui().GetPanelImage(InterfaceMgr::PanelLeft))[0]), skin);
     }
     EXPECT_NE(characters.GetPanelImage(), nullptr) << "the character's panel is rendered in the skin";
-    board->mCharacterMgr = nullptr;
+    BoardTestSeam::LinksOf(*board).mCharacterMgr = nullptr;
 }
 
 TEST_F(InterfaceDrawTest, In3DTheOldPanelsFadeOutAndAreFreedOnReadingASavedGame)
@@ -366,7 +367,7 @@ TEST_F(InterfaceDrawTest, ADuelPanelNamesTheOpponentsCharacterUntilItHasShot)
                                                   "}\nCharacter \"Marrow\" {\n" + CharacterBody + "}\n");
     CharacterMgr characters{&catalogue};
     ASSERT_TRUE(characters.ReadFile("characters/characters.cfg"));
-    board->mCharacterMgr = &characters;
+    BoardTestSeam::LinksOf(*board).mCharacterMgr = &characters;
 
     board->mMatch.level.mGameMode = GameModeDuel;
     rules->mPlayers.mDuel = true;
@@ -385,7 +386,7 @@ TEST_F(InterfaceDrawTest, ADuelPanelNamesTheOpponentsCharacterUntilItHasShot)
 
     rules->levelStats[1].mShots = 1;
     EXPECT_NE(DrawLog(false).find("small \"Balls 10\""), std::string::npos) << "once the opponent has shot";
-    board->mCharacterMgr = nullptr;
+    BoardTestSeam::LinksOf(*board).mCharacterMgr = nullptr;
 }
 
 TEST_F(InterfaceDrawTest, PanelTextsFollowTheModeAndNumbersAreGroupedAndRightAligned)

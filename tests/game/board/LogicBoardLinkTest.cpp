@@ -16,6 +16,7 @@
 #include "tests/support/BoardFakes.h"
 #include "tests/support/RulesFakeBoard.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ TEST_F(BoardLinkTest, SpawnersReachTheCurrentBoardsEffects)
     EffectMgr& effects = *board->mEffectMgr;
     link->AddStreakBurst(100, 100);
     EXPECT_EQ(effects.CountEffects(), 230);
-    EXPECT_EQ(board->mShakeTicks, 20);
+    EXPECT_EQ(board->GetView().mShakeTicks, 20);
     effects.Clear();
     link->AddStyleShotRing(100, 100);
     link->AddSpookyGhost(100, 100);
@@ -193,7 +194,7 @@ TEST_F(BoardLinkTest, SpawnersReachTheCurrentBoardsEffects)
 TEST_F(BoardLinkTest, ObjectDrawingReadsTheCurrentBoard)
 {
     BoardRules& rules = board->GetRules();
-    board->mBoardUpdateCount = 17;
+    BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 17;
     RulesTestSeam::FlowOf(rules).mFever = true;
     rules.mPlayers.mDuel = true;
     EXPECT_EQ(GetBoardTick(), 0) << "no current board";

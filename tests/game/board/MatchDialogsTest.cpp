@@ -6,6 +6,7 @@
 
 #include "game/board/Board.h"
 #include "game/players/GameMode.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(MatchDialogs, TheStageTipsAnswerOpensTheCharacterChoice)
     EXPECT_TRUE(dialogs.characterFollowsStage);
 
     board.AnswerStageDialog(dialogs.characterFollowsStage);
-    EXPECT_EQ(board.mStartDelay, 20);
+    EXPECT_EQ(board.GetStepping().mStartDelay, 20);
     EXPECT_EQ(dialogs.openRequest, MatchDialogs::Request::Character);
     EXPECT_TRUE(dialogs.boardDialogUp);
     board.AnswerCharacterDialog();
@@ -62,7 +63,7 @@ TEST(MatchDialogs, AReplayAsksForNone)
     RulesHarness harness;
     ASSERT_TRUE(harness.StartDataLevel("levels/first_light.dat", GameModeQuickPlay));
     Board& board = harness.GetBoard();
-    board.mPlayingReplayFile = true;
+    BoardTestSeam::ReplayOf(board).mPlayingReplayFile = true;
     EXPECT_FALSE(board.ShowCharacterDialog(false));
     EXPECT_EQ(board.mMatch.dialogs.openRequest, MatchDialogs::Request::None);
     EXPECT_FALSE(board.mMatch.dialogs.boardDialogUp);

@@ -59,7 +59,7 @@ TEST_F(StageDialogTest, OkHandsTheBoardBackAndMayOpenTheCharacterChoice)
     StageDialog dialog(*board, -1, false);
     dialog.ButtonClicked(Dialog::YesButtonId);
     EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
-    EXPECT_EQ(board->mStartDelay, 20);
+    EXPECT_EQ(board->GetStepping().mStartDelay, 20);
     EXPECT_EQ(app.GetDialog(CharacterDialog::DialogId), nullptr);
 
     host.profile = true;

@@ -15,6 +15,7 @@
 #include "game/presentation/PhysObjLinks.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
 #include "tests/support/BoardFakes.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -375,7 +376,7 @@ TEST_F(EffectSpawnersTest, StreakBurstsShakeTheBoardAndCountTheirParts)
     } cases[] = {{true, 80, 150, 20}, {false, 20, 20, 0}};
     for (const auto& c : cases) {
         Effects().Clear();
-        board->mShakeTicks = 7;
+        BoardTestSeam::ViewOf(*board).mShakeTicks = 7;
         if (c.big)
             Effects().AddStreakBurst(100, 100);
         else
@@ -383,7 +384,7 @@ TEST_F(EffectSpawnersTest, StreakBurstsShakeTheBoardAndCountTheirParts)
         EXPECT_EQ(Count(EffectMgr::StreakType, 0), c.streaks) << c.big;
         EXPECT_EQ(Count(EffectMgr::BurstStarType, 0), c.stars) << c.big;
         EXPECT_EQ(Effects().CountEffects(), c.streaks + c.stars) << c.big;
-        EXPECT_EQ(board->mShakeTicks, c.shake) << c.big;
+        EXPECT_EQ(board->GetView().mShakeTicks, c.shake) << c.big;
     }
     for (const Effect& effect : Effects().GetLayer(0)) {
         if (effect.type == EffectMgr::BurstStarType) {

@@ -11,6 +11,7 @@
 #include "game/rules/LogicMgr.h"
 #include "tests/support/BoardFakes.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +45,10 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
     host.currentStage = 4;
     board->mMatch.level.mGameMode = 1;
     board->mMatch.dialogs.boardDialogUp = true;
-    board->mCharacterForced = true;
+    BoardTestSeam::FlowOf(*board).mCharacterForced = true;
     board->mMatch.level.mLevelsSinceResume = 3;
-    board->mReplayCatchUp = 7;
-    board->mBoardUpdateCount = 12;
+    BoardTestSeam::ReplayOf(*board).mReplayCatchUp = 7;
+    BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 12;
     app.widgetManager->mLastMouseX = 175;
     app.widgetManager->mLastMouseY = 240;
     board->CaptureInput();

@@ -15,6 +15,7 @@
 #include "tests/support/ScriptedWorld.h"
 #include "tests/support/RulesHarness.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -268,13 +269,13 @@ TEST(LogicMgrHarness, PegHitsScoreAndTheLastOrangeBurstsOnTheBoard)
 
     EffectMgr& effects = *harness.board->mEffectMgr;
     effects.Clear();
-    harness.board->mShakeTicks = 0;
+    BoardTestSeam::ViewOf(*harness.board).mShakeTicks = 0;
     for (PhysObj* orange : PegsOfType(logic, PegTypeOrange))
         Hit(logic, *ball, *orange);
     EXPECT_EQ(logic.GetOrangePegsLeft(), 0);
     EXPECT_TRUE(logic.GetFlow().mFever);
     EXPECT_EQ(harness.Link().CountCalls("streak "), 1);
-    EXPECT_EQ(harness.board->mShakeTicks, 20) << "the burst shook the board";
+    EXPECT_EQ(harness.board->GetView().mShakeTicks, 20) << "the burst shook the board";
     EXPECT_NE(effects.FindEffect(EffectMgr::BurstStarType), nullptr);
     EXPECT_TRUE(harness.board->mInterfaceMgr->GetChasePatternTimer() > 0);
     EXPECT_TRUE(BoardInFeverFinale()) << "the objects' drawing sees the fever";

@@ -17,6 +17,7 @@
 #include "game/content/PowerType.h"
 #include "tests/support/RulesHarness.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ class PowerShot {
 public:
     explicit PowerShot(int power) : mPower(power)
     {
-        mHarness.board->mCharacterMgr = &mCharacters;
+        BoardTestSeam::LinksOf(*mHarness.board).mCharacterMgr = &mCharacters;
         mLoaded = mHarness.LoadDataLevel("levels/first_light.dat");
         // Turns left from before: the lasting effects act in the shot too (a charged ball, a
         // fireball, the zen search, flippers, ...).
@@ -130,7 +131,7 @@ public:
         logic.mPlayers.mPlayerPowers = {power, power};
         logic.PowerTurns(power, 0) = 2;
     }
-    ~PowerShot() { mHarness.board->mCharacterMgr = nullptr; }
+    ~PowerShot() { BoardTestSeam::LinksOf(*mHarness.board).mCharacterMgr = nullptr; }
 
     bool Loaded() const { return mLoaded; }
 

@@ -21,6 +21,7 @@
 #include "tests/support/ScriptedPlay.h"
 #include "tests/support/SyncBytes.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/BoardTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ LogicMgr& RulesOf(Board& board)
 struct FreshBoard {
     explicit FreshBoard(RulesHarness& harness) : previous(GetCurrentBoard())
     {
-        harness.host.characterMgr = harness.board->mCharacterMgr != nullptr ? &characters : nullptr;
+        harness.host.characterMgr = harness.board->GetLinks().mCharacterMgr != nullptr ? &characters : nullptr;
         board = std::make_unique<Board>(harness.host);
         harness.host.characterMgr = nullptr;
         SetCurrentBoard(board.get());
@@ -85,10 +86,10 @@ struct FreshBoard {
 struct Level {
     Level()
     {
-        harness.board->mCharacterMgr = &characters;
+        BoardTestSeam::LinksOf(*harness.board).mCharacterMgr = &characters;
         loaded = harness.LoadDataLevel("levels/first_light.dat");
     }
-    virtual ~Level() { harness.board->mCharacterMgr = nullptr; }
+    virtual ~Level() { BoardTestSeam::LinksOf(*harness.board).mCharacterMgr = nullptr; }
 
     // Aims and clicks once the ball is in the launcher.
     bool Fire(float degrees)
