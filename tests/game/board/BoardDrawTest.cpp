@@ -535,6 +535,36 @@ TEST_P(BoardDrawTest, TheTitleCardIsTheNameWithAMarginAndTrailsOnlyOnTheAccelera
     EXPECT_FALSE(board->GetTitleCard().mTitleCardImage);
 }
 
+TEST_P(BoardDrawTest, TheTitleCardFadesWithTheCharacterDialogUntilTheBoardIsReset)
+{
+    RecordingFont font;
+    ScopedResource<Font> fontRef{Res::FONT_LEVEL_TITLE, &font};
+    RefPtr<TrophyInfo> challenge(new TrophyInfo);
+    challenge->mName = "Peg Party";
+    board->mMatch.level.mTrophy = challenge;
+    board->mMatch.level.mGameMode = GameModeChallenge;
+    board->RenderTitleCard();
+    ASSERT_TRUE(board->GetTitleCard().mTitleCardImage);
+    const Image* card = board->GetTitleCard().mTitleCardImage.get();
+    const auto cardAlpha = [&] {
+        // Settled at full size on the entry curves: one copy, the card itself.
+        Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[0], 0);
+        Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[1], 0);
+        Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[2], 1);
+        Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[3], 1);
+        Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[4], 1);
+        Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[5], 0);
+        Frame();
+        const std::vector<DrawCall> copies = screen.BlitsOf(card);
+        return copies.empty() ? -1 : copies.back().Alpha();
+    };
+    board->SetTitleCardAlpha(0.5f);
+    EXPECT_EQ(cardAlpha(), 127) << "under the dialog's fade";
+    board->Reset(false);
+    EXPECT_FLOAT_EQ(board->GetTitleCard().mTitleCardAlpha, 1.0f);
+    EXPECT_EQ(cardAlpha(), 255) << "a reset brings the card back to full";
+}
+
 TEST_P(BoardDrawTest, AnAdventureTitleCardNamesTheLevelAtTheCurrentStageAndIndex)
 {
     RecordingFont font;
