@@ -273,7 +273,7 @@ public:
     HighScoreMgr* GetHighScoreMgr() { return mHighScoreMgr.get(); }
     ImageMgr* GetImageMgr() override { return mImageMgr.get(); }
     ProfileMgr* GetProfileMgr() { return mProfileMgr.get(); }
-    StageMgr* GetStageMgr() { return mStageMgr.get(); }
+    StageMgr* GetStageMgr() override { return mStageMgr.get(); }
     TrophyMgr* GetTrophyMgr() { return mTrophyMgr.get(); }
     WidgetMover* GetWidgetMover() override { return mWidgetMover.get(); }
     SoundMgr* GetSoundMgr() { return mSoundMgr.get(); }

@@ -76,6 +76,7 @@ Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host), mMat
     mSearchLink = std::make_unique<BoardSearchLink>(*this);
     mAIMgr = std::make_unique<AIMgr>(*mSearchLink);
     mLinks.mCharacterMgr = host.GetCharacterMgr();
+    mLinks.mStageMgr = host.GetStageMgr();
     mDebugMgr = std::make_unique<DebugMgr>(*this);
     mEffectMgr = std::make_unique<EffectMgr>();
     mFloatingTextMgr = std::make_unique<FloatingTextMgr>();

@@ -16,6 +16,7 @@ namespace Kova {
 
 class CharacterMgr;
 class DialogListener;
+class StageMgr;
 class ImageMgr;
 class WidgetMover;
 
@@ -111,6 +112,8 @@ public:
                                    const std::string& footer, int buttonMode) = 0;
     virtual void SetWindowTitle(const std::string& suffix) = 0;
     virtual CharacterMgr* GetCharacterMgr() = 0;
+    // The level catalogue the title card and the panels take level names from.
+    virtual StageMgr* GetStageMgr() = 0;
     // The cache of the level objects' images.
     virtual ImageMgr* GetImageMgr() = 0;
     virtual WidgetMover* GetWidgetMover() = 0;

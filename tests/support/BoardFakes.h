@@ -169,6 +169,7 @@ public:
     int stopMusicCalls = 0;
     std::function<void()> onStopMusic;
     CharacterMgr* characterMgr = nullptr;
+    StageMgr* stageMgr = nullptr;
 
     int GetGameMode() const override { return gameMode; }
     void SetGameMode(int mode) override { gameMode = mode; }
@@ -196,6 +197,7 @@ public:
     void StopMusicTrack(int track) override;
     void ShowOptionsDialog() override { calls.push_back("ShowOptionsDialog"); }
     CharacterMgr* GetCharacterMgr() override { return characterMgr; }
+    StageMgr* GetStageMgr() override { return stageMgr; }
     ImageMgr* GetImageMgr() override { return Kova::GetImageMgr(); }
     void ShowMessageDialog(int id, const std::string& header, const std::string& text, const std::string& footer,
                            int buttonMode) override;

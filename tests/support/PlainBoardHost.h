@@ -57,6 +57,7 @@ public:
     }
     void SetWindowTitle(const std::string& /*suffix*/) override {}
     CharacterMgr* GetCharacterMgr() override { return nullptr; }
+    StageMgr* GetStageMgr() override { return nullptr; }
     // The process-wide cache the level objects load through.
     ImageMgr* GetImageMgr() override { return Kova::GetImageMgr(); }
     WidgetMover* GetWidgetMover() override { return nullptr; }

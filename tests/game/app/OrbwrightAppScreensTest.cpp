@@ -85,6 +85,18 @@ TEST(AppScreens, TheBoardHoldsEverySlideUntilItIsReady)
     EXPECT_EQ(menu->mX, -40);
 }
 
+TEST(AppScreens, ACatalogueLevelsBoardNamesItOnItsTitleCard)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    app.StartLevelInMode(GameModeQuickPlay, 0, 0);
+    Board* board = app.GetBoard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->GetLinks().mStageMgr, app.GetStageMgr());
+    board->RenderTitleCard();
+    EXPECT_NE(board->GetTitleCard().mTitleCardImage, nullptr) << board->mMatch.level.mLevelPath;
+}
+
 TEST(AppScreens, TheStoryStaysOnTopOfANewBoardForAHundredUpdatesAndDelaysItsStart)
 {
     LoadedApp loaded;
