@@ -81,6 +81,27 @@ void ProgramRun::Terminate() const
         kill(mPid, SIGTERM);
 }
 
+bool ProgramRun::Pause()
+{
+    if (!Running() || kill(mPid, SIGSTOP) != 0)
+        return false;
+    // The signal lands later than kill returns: wait until the program stands.
+    int status = 0;
+    if (waitpid(mPid, &status, WUNTRACED) != mPid)
+        return false;
+    if (WIFSTOPPED(status))
+        return true;
+    mStatus = status;
+    mDone = true;
+    return false;
+}
+
+void ProgramRun::Resume() const
+{
+    if (mPid > 0 && !mDone)
+        kill(mPid, SIGCONT);
+}
+
 int ProgramRun::Wait(std::chrono::seconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -76,7 +76,7 @@ unsigned long ScreenDriver::FindWindow() const
     return mDisplay.FindWindow(WindowTitle);
 }
 
-bool ScreenDriver::Start(const std::vector<std::string>& arguments, std::chrono::seconds limit)
+bool ScreenDriver::Start(const std::vector<std::string>& arguments, std::chrono::seconds limit, StartPace pace)
 {
     if (!mDisplay.Open()) {
         ADD_FAILURE() << "no X display";
@@ -89,7 +89,8 @@ bool ScreenDriver::Start(const std::vector<std::string>& arguments, std::chrono:
         return false;
     }
     mWindow = 0;
-    const bool shown = WaitUntil([&] { return !mRun->Running() || (mWindow = FindWindow()) != 0; }, limit);
+    const auto windowOrEnd = [&] { return !mRun->Running() || (mWindow = FindWindow()) != 0; };
+    const bool shown = pace == StartPace::InTurns ? WaitUntilInTurns(windowOrEnd, limit) : WaitUntil(windowOrEnd, limit);
     if (!shown || mWindow == 0) {
         // What the screen held and how the program fared tell a slow start from one that stopped or waits.
         std::string windows;
@@ -167,6 +168,25 @@ bool ScreenDriver::WaitUntil(const std::function<bool()>& done, std::chrono::sec
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return true;
+}
+
+bool ScreenDriver::WaitUntilInTurns(const std::function<bool()>& done, std::chrono::seconds limit)
+{
+    if (!mRun)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const bool paused = mRun->Pause();
+        const bool shown = done();
+        if (paused)
+            mRun->Resume();
+        if (shown)
+            return true;
+        if (!paused || std::chrono::steady_clock::now() > deadline)
+            return false;
+        // The program's turn.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 Screenshot ScreenDriver::Capture() const

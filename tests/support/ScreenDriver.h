@@ -73,11 +73,15 @@ public:
     std::string UserDataFolder() const;
     std::string LogText() const;
 
+    // How the program runs while the driver waits for its window: freely, or in turns (see WaitUntilInTurns),
+    // for a test that must see the program's first moments.
+    enum class StartPace { Free, InTurns };
+
     // Starts the program and waits for its window; false (with the log in
     // the test's output) when it ended or no window showed in time. A loaded
     // machine running the ThreadSanitizer build takes over a minute.
     bool Start(const std::vector<std::string>& arguments = {},
-               std::chrono::seconds limit = std::chrono::seconds(300));
+               std::chrono::seconds limit = std::chrono::seconds(300), StartPace pace = StartPace::Free);
     bool Running();
     // The exit code; -1 when it did not end in time.
     int WaitForExit(std::chrono::seconds limit = std::chrono::seconds(60));
@@ -104,6 +108,11 @@ public:
 
     // Polls until the condition holds; false when the time is up.
     static bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit);
+    // Polls like WaitUntil, but the program only runs in short turns between the polls and stands still while
+    // `done` looks: a state that lasts a moment of the program's own time is seen however late a loaded machine
+    // lets the test look. After a stop the program's loop catches up a fifth of a second at most before it
+    // draws, so each turn moves it on by little more than that.
+    bool WaitUntilInTurns(const std::function<bool()>& done, std::chrono::seconds limit);
 
     Screenshot Capture() const;
     // Only the area of the window, the rest left black: quicker, for a state that lasts a moment.

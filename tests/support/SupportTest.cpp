@@ -1,6 +1,7 @@
 // The shared test helpers: a missing tool skips a test, but fails it under CI;
 // temporary folders go away with what is in them.
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/Programs.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/ScopedEnv.h"
@@ -9,8 +10,10 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace Kova::Test {
 namespace {
@@ -75,6 +78,25 @@ TEST(TempFolder, IsPrivateAndGoesWithItsContents)
     EXPECT_FALSE(std::filesystem::exists(path));
     // Gone already (another process cleaned up first) is no error.
     EXPECT_TRUE(RemoveTree(path));
+}
+
+TEST(ProgramRun, APausedProgramStandsStillUntilResumedAndItsEndIsStillTold)
+{
+    const TempFolder folder("kova-support");
+    // Spins until "go" exists, then leaves "done" and ends with 3.
+    ProgramRun program("/bin/sh", {"-c", "while [ ! -e go ]; do :; done; : > done; exit 3"}, folder.Path().string(),
+                       folder / "log");
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.Pause());
+    std::ofstream(folder.File("go")) << "";
+    // A stopped program cannot move on, however long it is given.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "done"));
+    EXPECT_TRUE(program.Running());
+    program.Resume();
+    EXPECT_EQ(program.Wait(std::chrono::seconds(60)), 3);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "done"));
+    EXPECT_FALSE(program.Pause());
 }
 
 } // namespace

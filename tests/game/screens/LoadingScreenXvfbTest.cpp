@@ -46,14 +46,16 @@ void ShowsTheMakerLogoThenTheScene(const std::string& name, bool software)
     const ContentImage maker = ScreenDriver::LoadContentImage("images/load/load_quorin.png");
     const ContentImage lights = ScreenDriver::LoadContentImage("images/load/load_lights.png");
     ASSERT_TRUE(maker.Valid() && lights.Valid());
-    ASSERT_TRUE(game.Start());
+    // The logo lasts two seconds of the program's time: the program runs in turns and stands still while the
+    // test looks, from its start until the logo is seen, so that a late or slow capture cannot miss it.
+    ASSERT_TRUE(game.Start({}, std::chrono::seconds(300), ScreenDriver::StartPace::InTurns));
     game.MovePointer(790, 590);
 
     const Rect whole(0, 0, maker.width, maker.height);
     const int x = 400 - maker.width / 2;
     const int y = 300 - maker.height / 2;
     Screenshot shot;
-    const bool logo = ScreenDriver::WaitUntil([&] {
+    const bool logo = game.WaitUntilInTurns([&] {
         shot = game.Capture();
         return shot.Valid() && ScreenDriver::MatchImage(shot, maker, whole, x, y, 40) >= 0.8;
     }, std::chrono::seconds(LogoMayPassUnseen ? 30 : 120));
