@@ -10,6 +10,8 @@
 #include "game/screens/MainMenu.h"
 #include "platform/Registry.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/Programs.h"
+#include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -412,6 +414,23 @@ bool ClickStageTipOk(const ScreenDriver& game, const Screenshot& shot)
         return false;
     const std::optional<Rect> ok = FooterOf(shot, box, *tip);
     return ok && game.ClickCentre(*ok);
+}
+
+void PlayWholeGameUnderXvfb(const std::function<void()>& body, const std::string& what, std::chrono::seconds limit)
+{
+#if defined(__SANITIZE_THREAD__)
+    (void)body;
+    (void)limit;
+    GTEST_SKIP() << "a whole " << what << " is played in the other builds";
+#else
+    (void)what;
+    if (!RequireProgram("xvfb-run"))
+        return;
+    XvfbOptions options;
+    options.framebuffer = true;
+    options.timeLimit = limit;
+    RunUnderXvfb(body, options);
+#endif
 }
 
 GameSession::GameSession(const std::string& name, std::chrono::seconds stepLimit)

@@ -145,6 +145,13 @@ std::optional<Rect> FooterOf(const Screenshot& shot, const ContentImage& box, co
 // it whole; false when it does not.
 bool ClickStageTipOk(const ScreenDriver& game, const Screenshot& shot);
 
+// Runs a test that plays a whole mode through the pointer (a challenge, a duel) on the virtual display, with a
+// time limit generous enough for a sanitizer build on a loaded machine. Skipped under ThreadSanitizer, where
+// such a game runs for many minutes: the program's threads are checked for races by the shorter on-screen
+// tests there. `what` names the game played in the skip's message.
+void PlayWholeGameUnderXvfb(const std::function<void()>& body, const std::string& what,
+                            std::chrono::seconds limit = std::chrono::seconds(1800));
+
 // One run of the program with its steps (see ScreenSteps), for the tests that play through a mode.
 class GameSession {
 public:

@@ -21,9 +21,7 @@
 #include "game/screens/MainMenu.h"
 #include "tests/game/app/AppScreensSupport.h"
 #include "tests/support/GameOnScreen.h"
-#include "tests/support/Programs.h"
 #include "tests/support/ScreenDriver.h"
-#include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -250,19 +248,7 @@ void WinAChallengeAndChooseANewOne()
 
 TEST(ChallengeOnScreen, AWonChallengeIsStampedAndTheInGameMenuOffersANewChallenge)
 {
-#if defined(__SANITIZE_THREAD__)
-    // A whole level played through the pointer runs for many minutes under
-    // ThreadSanitizer; the program's threads are checked for races by the
-    // shorter on-screen tests there.
-    GTEST_SKIP() << "a whole challenge is played in the other builds";
-#endif
-    if (!RequireProgram("xvfb-run"))
-        return;
-    XvfbOptions options;
-    options.framebuffer = true;
-    // Generous: a sanitizer build on a loaded machine plays many times slower.
-    options.timeLimit = std::chrono::seconds(1800);
-    RunUnderXvfb(WinAChallengeAndChooseANewOne, options);
+    PlayWholeGameUnderXvfb(WinAChallengeAndChooseANewOne, "challenge");
 }
 
 } // namespace

@@ -12,9 +12,7 @@
 #include "game/screens/LevelScreen.h"
 #include "game/screens/MainMenu.h"
 #include "tests/support/GameOnScreen.h"
-#include "tests/support/Programs.h"
 #include "tests/support/ScreenDriver.h"
-#include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -190,19 +188,7 @@ void PlayADuelAgainstTheComputer()
 
 TEST(DuelEndToEnd, ADuelAgainstTheComputerFromTheMainMenuToItsResults)
 {
-#if defined(__SANITIZE_THREAD__)
-    // A whole duel with the computer's shot searches runs for many minutes
-    // under ThreadSanitizer; the program's threads are checked for races by
-    // the shorter on-screen tests there.
-    GTEST_SKIP() << "a whole duel is played in the other builds";
-#endif
-    if (!RequireProgram("xvfb-run"))
-        return;
-    XvfbOptions options;
-    options.framebuffer = true;
-    // Generous: a sanitizer build on a loaded machine plays many times slower.
-    options.timeLimit = std::chrono::seconds(1800);
-    RunUnderXvfb(PlayADuelAgainstTheComputer, options);
+    PlayWholeGameUnderXvfb(PlayADuelAgainstTheComputer, "duel");
 }
 
 } // namespace
