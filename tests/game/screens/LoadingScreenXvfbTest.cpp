@@ -16,15 +16,6 @@
 namespace Kova::Test {
 namespace {
 
-// Under ThreadSanitizer the program runs many times slower and its fixed-step
-// loop catches up several updates a frame, so the logo's few seconds can pass
-// between two slow captures; the race checks there need the start, not the sighting.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool LogoMayPassUnseen = true;
-#else
-constexpr bool LogoMayPassUnseen = false;
-#endif
-
 int LitLights(const Screenshot& shot, const ContentImage& lights)
 {
     const int celWidth = lights.width / 5;
@@ -58,9 +49,9 @@ void ShowsTheMakerLogoThenTheScene(const std::string& name, bool software)
     const bool logo = game.WaitUntilInTurns([&] {
         shot = game.Capture();
         return shot.Valid() && ScreenDriver::MatchImage(shot, maker, whole, x, y, 40) >= 0.8;
-    }, std::chrono::seconds(LogoMayPassUnseen ? 30 : 120));
-    game.KeepOnFailure(shot, name + "-maker", logo || LogoMayPassUnseen);
-    ASSERT_TRUE(logo || LogoMayPassUnseen) << game.LogText();
+    }, std::chrono::seconds(120));
+    game.KeepOnFailure(shot, name + "-maker", logo);
+    ASSERT_TRUE(logo) << game.LogText();
 
     // The logo goes, the scene comes and its lights follow the loading.
     const bool scene = ScreenDriver::WaitUntil([&] {
