@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedPlay.h"
 
+#include "framework/core/Md5.h"
+#include "framework/resources/DataSync.h"
 #include "game/board/Board.h"
 #include "game/rules/LogicMgr.h"
 
@@ -219,6 +221,16 @@ PlayOutcome ScriptedPlay::Play(const InputScript& script, int maxSubSteps, int u
     mOutcome.scores = logic.mPlayers.mScores;
     mOutcome.stats = logic.GetLevel().mPlayerStats;
     return mOutcome;
+}
+
+std::string BoardStateHash(Board& board)
+{
+    DataSync sync;
+    DataWriter& writer = sync.OpenWriteMemory(4096);
+    board.SyncState(sync);
+    sync.ResolvePointerFixups();
+    writer.FlushBits();
+    return Md5Hex(writer.GetData(), writer.GetDataLength());
 }
 
 } // namespace Kova::Test

@@ -108,4 +108,8 @@ private:
     std::vector<int> mShotStyleBefore;
 };
 
+// The MD5 of the board's whole state stream: two runs that reach the same
+// hash hold the same game.
+std::string BoardStateHash(Board& board);
+
 } // namespace Kova::Test

@@ -5,10 +5,8 @@
 #include "tests/support/ScriptedPlay.h"
 
 #include "framework/app/KovaAppBase.h"
-#include "framework/core/Md5.h"
 #include "framework/core/MersenneTwister.h"
 #include "framework/resources/Buffer.h"
-#include "framework/resources/DataSync.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/players/GameMode.h"
@@ -28,16 +26,6 @@ constexpr int SavedMatchMaxSubSteps = 40000;
 // The process-wide random numbers are no part of a saved game: both runs
 // take this seed where the game is saved.
 constexpr std::uint32_t SeedAtSave = 91;
-
-std::string SavedMatchStateHash(Board& board)
-{
-    DataSync sync;
-    DataWriter& writer = sync.OpenWriteMemory(4096);
-    board.SyncState(sync);
-    sync.ResolvePointerFixups();
-    writer.FlushBits();
-    return Md5Hex(writer.GetData(), writer.GetDataLength());
-}
 
 // A shot every 240 sub-steps, aimed at the next point, with the mouse alone.
 InputScript SavedMatchScript()
@@ -83,7 +71,7 @@ TEST(SavedMatchDeterminism, AMatchSavedMidShotAndResumedEndsAsTheUnbrokenRun)
         };
         ASSERT_GE(play.Play(SavedMatchScript(), SavedMatchMaxSubSteps).levelOverSubStep, 0);
         ASSERT_NE(saveAt, 0U) << "no ball in play after " << SaveAfterUpdates << " updates";
-        unbrokenHash = SavedMatchStateHash(harness.GetBoard());
+        unbrokenHash = BoardStateHash(harness.GetBoard());
     }
 
     // A fresh board resumed from the saved bytes, fed the rest of the record
@@ -102,7 +90,7 @@ TEST(SavedMatchDeterminism, AMatchSavedMidShotAndResumedEndsAsTheUnbrokenRun)
         board.Update();
     }
     EXPECT_EQ(resumed.Logic().GetFlow().mState, RulesLevelOver);
-    EXPECT_EQ(SavedMatchStateHash(board), unbrokenHash);
+    EXPECT_EQ(BoardStateHash(board), unbrokenHash);
 }
 
 } // namespace

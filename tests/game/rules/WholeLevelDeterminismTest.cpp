@@ -8,8 +8,6 @@
 #include "tests/support/Goldens.h"
 #include "tests/support/ScriptedPlay.h"
 
-#include "framework/core/Md5.h"
-#include "framework/resources/DataSync.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/rules/LogicMgr.h"
@@ -127,16 +125,6 @@ struct LevelPlayed {
     std::string stateHash;
 };
 
-std::string HashBoardState(Board& board)
-{
-    DataSync sync;
-    DataWriter& writer = sync.OpenWriteMemory(4096);
-    board.SyncState(sync);
-    sync.ResolvePointerFixups();
-    writer.FlushBits();
-    return Md5Hex(writer.GetData(), writer.GetDataLength());
-}
-
 LevelPlayed PlayLevel(const LevelRun& run)
 {
     RulesHarness harness;
@@ -145,7 +133,7 @@ LevelPlayed PlayLevel(const LevelRun& run)
     EXPECT_TRUE(harness.StartDataLevel(run.level, run.gameMode)) << run.level;
     ScriptedPlay play(harness);
     LevelPlayed played{play.Play(run.script, MaxSubSteps), {}};
-    played.stateHash = HashBoardState(harness.GetBoard());
+    played.stateHash = BoardStateHash(harness.GetBoard());
     return played;
 }
 
@@ -209,7 +197,7 @@ TEST(WholeLevelDeterminism, ALevelReplayedFromItsRecordedInputEndsInTheSameState
             ScriptedPlay play(harness);
             play.onInput = [&record](ScriptedPlay&, const MatchInput& input) { record.push_back(input); };
             ASSERT_GE(play.Play(run.script, MaxSubSteps).levelOverSubStep, 0);
-            recordedHash = HashBoardState(harness.GetBoard());
+            recordedHash = BoardStateHash(harness.GetBoard());
         }
         const auto wheelTurns = std::count_if(record.begin(), record.end(),
                                               [](const MatchInput& input) { return input.wheel != 0; });
@@ -224,7 +212,7 @@ TEST(WholeLevelDeterminism, ALevelReplayedFromItsRecordedInputEndsInTheSameState
             board.Update();
         }
         EXPECT_EQ(replay.Logic().GetFlow().mState, RulesLevelOver);
-        EXPECT_EQ(HashBoardState(board), recordedHash);
+        EXPECT_EQ(BoardStateHash(board), recordedHash);
     }
 }
 
