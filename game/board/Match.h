@@ -149,18 +149,6 @@ struct Match {
     void CommitLevelStats();
     bool HasTakenShots() const;
 
-    // The application's catalogues and the profile the match records into.
-    BoardHost& host;
-    // The level's objects, the balls in play, the launcher and the collisions.
-    World world;
-    std::unique_ptr<BoardRules> rules;
-    MatchLevel level;
-    MatchSlowMotion slowMotion;
-    MatchZoom zoom;
-    MatchInput input;
-    MatchDialogs dialogs;
-    MatchReplay replay;
-
     // ---- Saved games and snapshots
     // The whole game in either direction: saved games and replay snapshots.
     void SyncState(DataSync& sync);
@@ -185,6 +173,18 @@ struct Match {
     // A replay file's snapshots replace the store (the live game stays aside);
     // false for a bad file, the snapshots read before the fault kept.
     bool ReadReplayBuffer(const Buffer& buffer);
+
+    // The application's catalogues and the profile the match records into.
+    BoardHost& host;
+    // The level's objects, the balls in play, the launcher and the collisions.
+    World world;
+    std::unique_ptr<BoardRules> rules;
+    MatchLevel level;
+    MatchSlowMotion slowMotion;
+    MatchZoom zoom;
+    MatchInput input;
+    MatchDialogs dialogs;
+    MatchReplay replay;
 
 private:
     MatchPresentation& presentation;

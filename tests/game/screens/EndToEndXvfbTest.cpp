@@ -17,9 +17,7 @@
 #include "game/screens/LevelScreen.h"
 #include "game/screens/MainMenu.h"
 #include "tests/support/GameOnScreen.h"
-#include "tests/support/Programs.h"
 #include "tests/support/ScreenDriver.h"
-#include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -302,19 +300,8 @@ void PlayALevelToTheEnd()
 
 TEST(EndToEnd, AQuickPlayLevelFromTheMainMenuToItsHighScoreAndBack)
 {
-#if defined(__SANITIZE_THREAD__)
-    // A whole level played through the pointer runs for many minutes under
-    // ThreadSanitizer; the program's threads (loading, music) are checked
-    // for races by the other on-screen tests there.
-    GTEST_SKIP() << "a whole level is played in the other builds";
-#endif
-    if (!RequireProgram("xvfb-run"))
-        return;
-    XvfbOptions options;
-    options.framebuffer = true;
     // Generous: a sanitizer build on a loaded machine plays the level many times slower.
-    options.timeLimit = std::chrono::seconds(1200);
-    RunUnderXvfb(PlayALevelToTheEnd, options);
+    PlayWholeGameUnderXvfb(PlayALevelToTheEnd, "level", std::chrono::seconds(1200));
 }
 
 } // namespace EndToEndRun
