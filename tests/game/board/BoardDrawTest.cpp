@@ -502,11 +502,7 @@ TEST_P(BoardDrawTest, TheTitleCardIsTheNameWithAMarginAndTrailsOnlyOnTheAccelera
 {
     RecordingFont font;
     ScopedResource<Font> fontRef{Res::FONT_LEVEL_TITLE, &font};
-    RefPtr<TrophyInfo> challenge(new TrophyInfo);
-    challenge->mName = "Peg Party";
-    board->mMatch.level.mTrophy = challenge;
-    board->mMatch.level.mGameMode = GameModeChallenge;
-    board->RenderTitleCard();
+    RenderChallengeTitleCard("Peg Party");
     ASSERT_TRUE(board->GetTitleCard().mTitleCardImage);
     EXPECT_EQ(board->GetTitleCard().mTitleCardImage->GetWidth(), 6 * 9 + 20);
     EXPECT_EQ(board->GetTitleCard().mTitleCardImage->GetHeight(), 11 + 6);
@@ -539,11 +535,7 @@ TEST_P(BoardDrawTest, TheTitleCardFadesWithTheCharacterDialogUntilTheBoardIsRese
 {
     RecordingFont font;
     ScopedResource<Font> fontRef{Res::FONT_LEVEL_TITLE, &font};
-    RefPtr<TrophyInfo> challenge(new TrophyInfo);
-    challenge->mName = "Peg Party";
-    board->mMatch.level.mTrophy = challenge;
-    board->mMatch.level.mGameMode = GameModeChallenge;
-    board->RenderTitleCard();
+    RenderChallengeTitleCard("Peg Party");
     ASSERT_TRUE(board->GetTitleCard().mTitleCardImage);
     const Image* card = board->GetTitleCard().mTitleCardImage.get();
     const auto cardAlpha = [&] {

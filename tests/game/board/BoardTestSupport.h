@@ -8,7 +8,9 @@
 #include "framework/resources/DataSync.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/CurrentBoard.h"
+#include "game/catalogue/TrophyMgr.h"
 #include "game/physics/Ball.h"
+#include "game/players/GameMode.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,16 @@ public:
         manager().AddChild(board.get());
         board->AdvanceFadeCurves();
         board->Update();
+    }
+
+    // A challenge's name on the title card (the title font set up by the test).
+    void RenderChallengeTitleCard(const std::string& name)
+    {
+        RefPtr<TrophyInfo> challenge(new TrophyInfo);
+        challenge->mName = name;
+        board->mMatch.level.mTrophy = challenge;
+        board->mMatch.level.mGameMode = GameModeChallenge;
+        board->RenderTitleCard();
     }
 
     void SetMouse(int x, int y)
