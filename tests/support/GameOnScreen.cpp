@@ -468,6 +468,24 @@ void GameSession::ClickMode(int id, const std::string& picture)
     mGame.MovePointer(790, 590);
 }
 
+bool GameSession::ShootUntilDialog(const ContentImage& box, int width, const std::vector<Point>& aims,
+                                   std::chrono::seconds limit, const std::string& step)
+{
+    std::size_t next = 0;
+    Screenshot shot;
+    const bool shown = ScreenDriver::WaitUntil([&] {
+        shot = mGame.Capture();
+        if (DialogOfWidth(shot, box, width))
+            return true;
+        const Point aim = aims[next++ % aims.size()];
+        mGame.MovePointer(aim.x, aim.y);
+        mGame.Click(aim.x, aim.y);
+        return false;
+    }, limit);
+    mGame.KeepOnFailure(shot, step, shown);
+    return shown;
+}
+
 void GameSession::Quit()
 {
     ASSERT_TRUE(mGame.Close());

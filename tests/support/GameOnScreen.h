@@ -164,6 +164,10 @@ public:
     // A dialog of the width once it has come to rest at its top (two captures alike; -1: any width
     // or top), the pointer out of its way.
     std::optional<DialogBoxTop> Settle(const ContentImage& box, int width, int top, const std::string& step);
+    // Shots at the aims in turn, by the pointer, until the dialog of the width shows (the
+    // level's results); on a computer's turns the clicks change nothing.
+    bool ShootUntilDialog(const ContentImage& box, int width, const std::vector<Point>& aims,
+                          std::chrono::seconds limit, const std::string& step);
     // Starts the program and goes from the loading screen's "Play Now" to the main menu.
     bool ReachMainMenu();
     // A left click on a mode's hot spot of the main menu.

@@ -148,19 +148,8 @@ void WinAChallengeAndChooseANewOne()
 
     // The first challenge, played to its end with shots at the pegs.
     ASSERT_TRUE(startChallenge(0, firstPegs, "first-board"));
-    std::size_t next = 0;
-    Screenshot shot;
-    const bool ended = ScreenDriver::WaitUntil([&] {
-        shot = game.Capture();
-        if (DialogOfWidth(shot, box, ResultsWidth))
-            return true;
-        const Point aim = aims[next++ % aims.size()];
-        game.MovePointer(aim.x, aim.y);
-        game.Click(aim.x, aim.y);
-        return false;
-    }, std::chrono::seconds(900));
-    game.KeepOnFailure(shot, "challenge-shots", ended);
-    ASSERT_TRUE(ended) << game.LogText();
+    ASSERT_TRUE(session.ShootUntilDialog(box, ResultsWidth, aims, std::chrono::seconds(900), "challenge-shots"))
+        << game.LogText();
 
     // Won: "Trophy Menu" in the left half of the results' last row leads back to the challenges.
     const std::optional<DialogBoxTop> results = session.Settle(box, ResultsWidth, -1, "results");
@@ -187,6 +176,7 @@ void WinAChallengeAndChooseANewOne()
     // button takes clicks once the board has come in: a click that found it
     // asleep is repeated.
     ASSERT_TRUE(startChallenge(1, secondPegs, "second-board"));
+    Screenshot shot;
     bool menu = false;
     for (int attempt = 0; attempt < 6 && !menu; ++attempt) {
         game.ClickCentre(places.menuButton);

@@ -163,19 +163,8 @@ void PlayADuelAgainstTheComputer()
     ASSERT_TRUE(session.WaitFor([&] { return FindDialogBoxTops(session.Shot(), box).empty(); }, "choice-gone"));
 
     // Shots at the pegs, one aim after another; on the computer's turns the clicks change nothing.
-    std::size_t next = 0;
-    Screenshot shot;
-    const bool ended = ScreenDriver::WaitUntil([&] {
-        shot = game.Capture();
-        if (DialogOfWidth(shot, box, ResultsWidth))
-            return true;
-        const Point aim = aims[next++ % aims.size()];
-        game.MovePointer(aim.x, aim.y);
-        game.Click(aim.x, aim.y);
-        return false;
-    }, std::chrono::seconds(1200));
-    game.KeepOnFailure(shot, "duel-shots", ended);
-    ASSERT_TRUE(ended) << game.LogText();
+    ASSERT_TRUE(session.ShootUntilDialog(box, ResultsWidth, aims, std::chrono::seconds(1200), "duel-shots"))
+        << game.LogText();
     const std::optional<DialogBoxTop> results = session.Settle(box, ResultsWidth, -1, "duel-results");
     ASSERT_TRUE(results.has_value());
     EXPECT_NEAR(results->left, (800 - ResultsWidth) / 2, 3);
