@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include "platform/KeptFiles.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -517,8 +519,9 @@ LSTATUS Save(const std::string& file, Store& store)
 {
     if (store.damaged && !store.original.empty()) {
         // Keep what could not be read before it is overwritten.
-        if (const LSTATUS status = WriteAtomically(file + ".damaged", store.original); status != ERROR_SUCCESS)
-            return status;
+        if (Platform::KeepFileAside(file, store.original.data(), store.original.size(), ".damaged").empty())
+            return ERROR_WRITE_FAULT;
+        store.original.clear();
     }
     std::string text = "# Settings store. Values: \"name\"=dword:|sz:|hex:|hex(type):\n";
     Section* root = FindSection(store, "");

@@ -12,7 +12,9 @@
 // their type and bytes exactly. Every change rewrites the file through a
 // temporary file renamed over it; a write that fails reports an error and
 // leaves the old file. A damaged file never stops the program: what can be
-// read is used, and before it is first rewritten it is kept as "<file>.damaged".
+// read is used, and before it is first rewritten it is kept aside as
+// "<file>.damaged" (Platform::KeepFileAside: "<file>.damaged2" and on when
+// earlier copies are there).
 
 #include "platform/ErrorCodes.h"
 #include "platform/WinTypes.h"

@@ -747,5 +747,8 @@ bool ReadFileThroughApp(const std::string& path, std::vector<std::uint8_t>& byte
 bool WriteFileThroughApp(const std::string& path, const void* bytes, std::size_t count);
 // Nothing is erased while a demo plays.
 void EraseFileThroughApp(const std::string& path);
+// Keeps bytes a reader could not use aside (Platform::KeepFileAside), except
+// while a demo plays: its reads were the recording's. The kept name, or empty.
+std::string KeepFileAsideThroughApp(const std::string& path, const void* bytes, std::size_t count);
 
 } // namespace Kova

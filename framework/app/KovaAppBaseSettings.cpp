@@ -8,6 +8,7 @@
 #include "framework/core/TextUtils.h"
 #include "framework/resources/PakFile.h"
 #include "platform/FileSystem.h"
+#include "platform/KeptFiles.h"
 #include "platform/Registry.h"
 
 #include <cmath>
@@ -381,6 +382,13 @@ void EraseFileThroughApp(const std::string& path)
         AppInstance->EraseFile(path);
     else
         DeleteFileA(path.c_str());
+}
+
+std::string KeepFileAsideThroughApp(const std::string& path, const void* bytes, std::size_t count)
+{
+    if (AppInstance != nullptr && AppInstance->demo.playingDemo)
+        return {};
+    return Platform::KeepFileAside(path, bytes, count);
 }
 
 } // namespace Kova

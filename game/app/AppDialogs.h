@@ -40,6 +40,7 @@ enum AppDialogId : int {
     LevelSiteDialogId = 43,
     DownloadOrPlayDialogId = 44,
     NewLevelsDialogId = 45,
+    PlayerFileNoteId = 46,
 };
 
 // The framework's button modes.

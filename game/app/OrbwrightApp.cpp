@@ -25,6 +25,7 @@
 #include "game/board/Board.h"
 #include "game/board/WidgetMover.h"
 #include "platform/DragDrop.h"
+#include "platform/KeptFiles.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/ResourceIds.h"
@@ -182,6 +183,8 @@ OrbwrightApp::~OrbwrightApp()
 
 void OrbwrightApp::Init()
 {
+    // The notes of this run start here.
+    Platform::TakeKeptFiles();
     KovaApp::Init();
     if (run.shutdownRequested)
         return;
@@ -245,7 +248,10 @@ void OrbwrightApp::LoadPlayerData()
 {
     mCharacterMgr->Load();
     mHighScoreMgr->Load();
-    mProfileMgr->Load();
+    // A list rebuilt from the profile files gives the last used name back to its profile.
+    std::string lastUsed;
+    ReadSettingString("CurUser", lastUsed);
+    mProfileMgr->Load(lastUsed);
     mStageMgr->Load();
     // A damaged store starts afresh (its file is kept aside); the game goes on.
     try {
@@ -329,6 +335,7 @@ void OrbwrightApp::BeforeTerminate()
 void OrbwrightApp::RunFrameUpdate()
 {
     KovaApp::RunFrameUpdate();
+    ShowPlayerFileNotes();
     mWidgetMover->Update();
     if (mMusic)
         mMusic->UpdateSongProgress();

@@ -19,12 +19,14 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Kova {
@@ -449,6 +451,10 @@ private:
     // Its bottom on the options dialog's, when that is open.
     void PlaceOnOptionsBottom(Dialog* dialog);
     void ShowNameNote(int id, const std::string& header, const std::string& lines);
+    // Tells the player, one note at a time and once each, of player files kept
+    // aside and of profiles that could not be written: after loading, while
+    // no dialog is open and no board is shown.
+    void ShowPlayerFileNotes();
     void OpenLevelSite();
     void ApplyProfileColorBlindMode();
     // Reads the profile's pending file and picks up its new name in the statistics store.
@@ -487,6 +493,8 @@ private:
     DuelRecord mDuelRecord;
     double mFeverVolume = 0.85;
     bool mParsingForwardedLine = false;
+    // Notes waiting for their turn: header and lines.
+    std::deque<std::pair<std::string, std::string>> mPlayerFileNotes;
 
     // Screens; each is owned by the application while it is shown, and by
     // the mover once it slides out.

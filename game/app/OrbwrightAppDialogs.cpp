@@ -4,6 +4,7 @@
 
 #include "game/app/OrbwrightApp.h"
 
+#include "framework/core/Debug.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/AppDialogs.h"
@@ -20,6 +21,7 @@
 #include "game/players/PlayerInfo.h"
 #include "game/players/PlayerStats.h"
 #include "game/players/ProfileMgr.h"
+#include "platform/KeptFiles.h"
 
 #include <algorithm>
 #include <cassert>
@@ -33,6 +35,18 @@ constexpr int MaxLeaveConfirmations = 255;
 constexpr const char* NameConflictLines =
     "The name you entered is already being used.  Please enter a unique player name.";
 
+// A '^' in a name or path would start a colour code.
+std::string ColourSafe(const std::string& text)
+{
+    std::string safe;
+    for (const char c : text) {
+        safe += c;
+        if (c == '^')
+            safe += '^';
+    }
+    return safe;
+}
+
 } // namespace
 
 // ---- Message dialogs ------------------------------------------------------------------
@@ -44,6 +58,30 @@ std::unique_ptr<Dialog> OrbwrightApp::CreateDialogObject(int id, bool modal, con
     auto dialog = std::make_unique<GlimoraDialog>(id, modal, header, lines, footer, buttonMode);
     Kova::PositionDialog(dialog.get(), DialogWidth);
     return dialog;
+}
+
+void OrbwrightApp::ShowPlayerFileNotes()
+{
+    for (const Platform::KeptFile& kept : Platform::TakeKeptFiles())
+        mPlayerFileNotes.emplace_back("Damaged File", "The file\n" + ColourSafe(kept.file) +
+                                                          "\ncould not be read. Its contents were kept as\n" +
+                                                          ColourSafe(kept.kept) +
+                                                          "\n\nThe game goes on with what it could read.");
+    if (mProfileMgr != nullptr)
+        for (const auto& [name, profile] : mProfileMgr->GetProfiles())
+            if (profile->TakeUnwrittenNote())
+                mPlayerFileNotes.emplace_back("Profile Not Saved",
+                                              "The profile of " + ColourSafe(name) + " could not be written to\n" +
+                                                  ColourSafe(profile->GetFilePath()) +
+                                                  "\n\nThe game keeps it and tries again at the next save.");
+    // The dialogs' pictures come with loading; a board in play is never covered.
+    if (mPlayerFileNotes.empty() || !loading.loadingComplete.load(std::memory_order_acquire) ||
+        GetDialogCount() != 0 || (mBoard != nullptr && mBoard->mVisible))
+        return;
+    const auto [header, lines] = mPlayerFileNotes.front();
+    mPlayerFileNotes.pop_front();
+    DebugPrint("%s: %s\r\n", header.c_str(), lines.c_str());
+    DoGlimoraMessageDialog(ButtonsFooter, "OK", lines, PlayerFileNoteId, header);
 }
 
 GlimoraDialog* OrbwrightApp::SlideDialogIn(Dialog* dialog, int direction)

@@ -44,16 +44,12 @@ bool OrbwrightApp::OfferContinueSavedGame(bool ask)
     const std::string path = GetSaveGamePath(mAppMode);
     if (path.empty())
         return false;
-    auto bytes = std::make_unique<Buffer>();
-    if (!ReadBufferFromFile(path, *bytes))
-        return false;
+    std::vector<std::uint8_t> file;
     SavedGameHead head;
-    try {
-        if (!ReadSavedGameHead(bytes->GetData(), bytes->GetDataLength(), head))
-            return false;
-    } catch (const DataReaderException&) {
+    if (!ReadSavedGameFile(path, file, head))
         return false;
-    }
+    auto bytes = std::make_unique<Buffer>();
+    bytes->SetData(file.data(), file.size());
     mSaveBuffer = std::move(bytes);
 
     std::string text = std::string(mAppMode == GameModeAdventure ? ContinueLevelLine : ContinueGameLine) +
@@ -111,6 +107,9 @@ void OrbwrightApp::LoadSavedGame(bool load)
         mReturnToQuickPlay = false;
         StartBoard(false);
         if (bytes == nullptr || !mBoard->LoadGameFromBuffer(*bytes)) {
+            // Erased above: its bytes are written aside.
+            if (bytes != nullptr && !path.empty())
+                KeepFileAsideThroughApp(path, bytes->GetData(), bytes->GetDataLength());
             ShowMainMenu();
             DoGlimoraMessageDialog(ButtonsFooter, "OK", "The save game file was corrupt.", SaveGameErrorDialogId,
                                    "Save Game Error");

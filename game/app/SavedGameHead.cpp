@@ -1,5 +1,6 @@
 #include "game/app/SavedGameHead.h"
 
+#include "framework/app/KovaAppBase.h"
 #include "framework/resources/DataSync.h"
 
 namespace Kova {
@@ -30,6 +31,20 @@ bool ReadSavedGameHead(const std::uint8_t* data, std::size_t size, SavedGameHead
         }
     }
     return true;
+}
+
+bool ReadSavedGameFile(const std::string& path, std::vector<std::uint8_t>& bytes, SavedGameHead& head)
+{
+    if (!ReadFileThroughApp(path, bytes))
+        return false;
+    try {
+        const bool finished = ReadSavedGameHead(bytes.data(), bytes.size(), head);
+        if (head.IsKnownVersion())
+            return finished;
+    } catch (const DataReaderException&) {
+    }
+    KeepFileAsideThroughApp(path, bytes.data(), bytes.size());
+    return false;
 }
 
 } // namespace Kova

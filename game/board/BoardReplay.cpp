@@ -7,11 +7,13 @@
 #include "framework/graphics/Image.h"
 #include "framework/resources/Buffer.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/content/Edition.h"
 #include "game/content/ResourceIds.h"
 #include "game/board/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/ReplayDialog.h"
+#include "game/players/PlayerFiles.h"
 
 namespace Kova {
 
@@ -21,6 +23,17 @@ constexpr int ReplayCatchUpSteps = 50;
 constexpr int ReplayErrorDialogId = 34;
 constexpr int ReplayDialogWidth = 72;
 constexpr int ReplayDialogX = 726;
+
+// Snapshots of another stream version would fail only once they play.
+bool IsKnownStreamVersion(const Buffer& buffer)
+{
+    const std::uint8_t* data = buffer.GetData();
+    if (buffer.GetDataLength() < 4)
+        return false;
+    const auto version = static_cast<std::int32_t>(data[0] | (data[1] << 8) | (data[2] << 16) |
+                                                   (static_cast<std::uint32_t>(data[3]) << 24));
+    return version >= 1 && version <= StreamVersion;
+}
 
 } // namespace
 
@@ -109,7 +122,10 @@ bool Board::LoadReplayFile(const Platform::Utf8Path& path)
     Buffer buffer;
     if (!AppInstance->ReadBufferFromFile(path, buffer))
         return false;
-    return ReadReplayBuffer(buffer);
+    if (ReadReplayBuffer(buffer) && IsKnownStreamVersion(buffer))
+        return true;
+    KeepUserFileAside(path, buffer.GetData(), buffer.GetDataLength());
+    return false;
 }
 
 bool Board::ReadReplayBuffer(const Buffer& buffer)

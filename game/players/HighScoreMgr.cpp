@@ -67,7 +67,12 @@ void HighScoreMgr::Sync(DataSync& sync)
 bool HighScoreMgr::Load()
 {
     std::vector<std::uint8_t> bytes;
-    return ReadPlayerRecord(GetFilePath(), [this](DataSync& sync) { Sync(sync); }, bytes) == PlayerFileRead::Read;
+    const PlayerFileRead read =
+        ReadPlayerRecord(GetFilePath(), {FileVersion, FileVersion}, [this](DataSync& sync) { Sync(sync); }, bytes);
+    // The file went aside: the tables at hand take its place at once.
+    if (WasKeptAside(read) && !mTables.empty())
+        Save();
+    return read == PlayerFileRead::Read;
 }
 
 bool HighScoreMgr::Save()

@@ -50,7 +50,10 @@ public:
     void Sync(DataSync& sync);
 
     // Reads the file; false, with the tables as they were, when it does not
-    // open or is damaged. Temporary files of an interrupted save are removed first.
+    // open or is damaged. A damaged file, or one of another version, is kept
+    // aside, and the tables at hand (a newer version's as far as they read)
+    // are written in its place. Temporary files of an interrupted save are
+    // removed first.
     bool Load();
     // Writes the file (the folder is made); false when it cannot be written.
     bool Save();

@@ -174,13 +174,11 @@ std::string PlayerInfo::GetFilePath() const
 
 void PlayerInfo::Load()
 {
-    const std::string path = GetFilePath();
     std::vector<std::uint8_t> bytes;
-    if (ReadPlayerRecord(path, [this](DataSync& sync) { Sync(sync); }, bytes) == PlayerFileRead::Damaged) {
-        // Kept for inspection before the fresh record replaces it at the next save.
-        WriteFileThroughApp(path + ".bad", bytes.data(), bytes.size());
+    // The record starts afresh; the file's bytes are kept aside.
+    if (WasKeptAside(ReadPlayerRecord(GetFilePath(), {FileVersion, FileVersion},
+                                      [this](DataSync& sync) { Sync(sync); }, bytes)))
         Reset();
-    }
 }
 
 bool PlayerInfo::Save()
@@ -190,7 +188,17 @@ bool PlayerInfo::Save()
         return true;
     // Not on disk: the next save point tries again.
     mChanged = true;
+    if (mUnwrittenNote == UnwrittenNote::None)
+        mUnwrittenNote = UnwrittenNote::Pending;
     return false;
+}
+
+bool PlayerInfo::TakeUnwrittenNote()
+{
+    if (mUnwrittenNote != UnwrittenNote::Pending)
+        return false;
+    mUnwrittenNote = UnwrittenNote::Taken;
+    return true;
 }
 
 void PlayerInfo::SaveIfDirty()

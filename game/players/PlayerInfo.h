@@ -8,6 +8,7 @@
 #include "game/physics/ScoreStats.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -60,14 +61,18 @@ public:
     // DataReaderException before anything is made.
     void Sync(DataSync& sync);
 
-    // Reads the profile file. A missing file changes nothing; a damaged one
-    // is kept aside as "<file>.bad" and the record is reset. Temporary files
-    // of an interrupted save are removed first.
+    // Reads the profile file. A missing file changes nothing; a damaged one,
+    // or one of another version, is kept aside as "<file>.bad" (see
+    // Platform::KeepFileAside) and the record is reset. Temporary files of an
+    // interrupted save are removed first.
     void Load();
     // Writes the profile file (the folder is made). The changed flag is
-    // cleared, and set again when the file could not be written.
+    // cleared, and set again when the file could not be written, so that the
+    // next save point tries again.
     bool Save();
     void SaveIfDirty();
+    // True once, after the first save of this profile that failed: the player hears of it once.
+    bool TakeUnwrittenNote();
 
     const std::string& GetName() const { return mName; }
     int GetId() const { return mId; }
@@ -209,6 +214,8 @@ private:
     std::vector<int> mUnlockedFeatures;
     std::vector<int> mUnlockNoticesSeen;
     bool mChanged = true;
+    enum class UnwrittenNote : std::uint8_t { None, Pending, Taken };
+    UnwrittenNote mUnwrittenNote = UnwrittenNote::None;
 };
 
 // The saved game of a profile id for a game mode, relative to the user's data

@@ -5,6 +5,7 @@
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
 #include "platform/FileSystem.h"
+#include "platform/KeptFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -145,13 +146,20 @@ bool PlayerStats::Load(const std::string& path)
         loaded.Sync(sync);
     } catch (const DataReaderException&) {
         Reset();
-        // Kept for inspection, out of the search's way: found first again, it
-        // would hide every later statistics file.
-        if (path.empty())
-            MoveFileA(file.c_str(), (file + ".bad").c_str());
+        // Out of the search's way too: found first again, it would hide every
+        // later statistics file.
+        Platform::KeepFileAside(file, bytes.data(), bytes.size());
         throw;
     }
     *this = std::move(loaded);
+    DataReader head;
+    head.OpenMemory(bytes.data(), bytes.size(), false);
+    const int version = head.ReadInt32();
+    if (version < OldestVersion || version > Version) {
+        // Read as far as this version knows it; the file goes aside and what was read takes its place.
+        Platform::KeepFileAside(file, bytes.data(), bytes.size());
+        Save(path);
+    }
     return true;
 }
 

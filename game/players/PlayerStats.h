@@ -42,6 +42,7 @@ struct PlayStatRecord {
 class PlayerStats {
 public:
     static constexpr int Version = 3;
+    static constexpr int OldestVersion = 1;
     static constexpr int CharacterCount = 12;
     static constexpr int PowerCount = 16;
 
@@ -62,10 +63,12 @@ public:
 
     // Reads the file at `path`, or without one the first "userdata/stat_*.dat"
     // of the user's data folder (in name order). False, with the store reset,
-    // when there is no such file or it does not open. A damaged file resets
-    // the store and throws DataReaderException; the file is kept, and one found
-    // by the search is renamed to "<name>.bad" so that the search passes it by.
-    // Temporary files of an interrupted save are removed first.
+    // when there is no such file or it does not open. A damaged file is kept
+    // aside as "<name>.bad" (Platform::KeepFileAside), so that the search
+    // passes it by, and the store is reset and throws DataReaderException. A
+    // file of a version outside 1 to 3 is read as far as it goes, kept aside
+    // and written again from what was read. Temporary files of an interrupted
+    // save are removed first.
     bool Load(const std::string& path = {});
     // Writes the store to `path`, or without one to GetDefaultPath(), making
     // the folder first; through a temporary file, so the earlier file stays

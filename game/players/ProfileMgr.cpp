@@ -1,10 +1,14 @@
 #include "game/players/ProfileMgr.h"
 
 #include "framework/resources/DataSync.h"
+#include "framework/core/PathUtils.h"
 #include "game/players/PlayerFiles.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <climits>
+#include <set>
+#include <utility>
 
 namespace Kova {
 
@@ -64,12 +68,87 @@ void ProfileMgr::Sync(DataSync& sync)
     mNextStamp = After(largestStamp);
 }
 
-void ProfileMgr::Load()
+void ProfileMgr::Load(const std::string& lastUsed)
 {
     Reset();
     std::vector<std::uint8_t> bytes;
-    if (ReadPlayerRecord(GetFilePath(), [this](DataSync& sync) { Sync(sync); }, bytes) == PlayerFileRead::Damaged)
-        Reset();
+    const PlayerFileRead read =
+        ReadPlayerRecord(GetFilePath(), {FileVersion, FileVersion}, [this](DataSync& sync) { Sync(sync); }, bytes);
+    if (read == PlayerFileRead::Read)
+        return;
+    // A missing list is a first start, unless a damaged one went aside and its rebuilt list could not be written.
+    if (read == PlayerFileRead::Missing && GetFileAttributesA((GetFilePath() + ".bad").c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    Reset();
+    if (Rebuild(bytes, lastUsed))
+        Save();
+}
+
+std::vector<ProfileMgr::ListEntry> ProfileMgr::SalvageEntries(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<ListEntry> entries;
+    DataSync sync;
+    sync.OpenReadMemory(bytes.data(), bytes.size(), false);
+    try {
+        int version = 0;
+        sync.SyncInt32(version);
+        if (version != FileVersion)
+            return entries;
+        int count = 0;
+        sync.SyncIntAsUInt16(count);
+        for (int i = 0; i < count; ++i) {
+            PlayerInfo header;
+            header.SyncHeader(sync);
+            entries.push_back({header.mName, header.mStamp, header.mId});
+        }
+    } catch (const DataReaderException&) {
+        // What came before the damage is all there is.
+    }
+    return entries;
+}
+
+bool ProfileMgr::Rebuild(const std::vector<std::uint8_t>& damagedList, const std::string& lastUsed)
+{
+    std::set<int> ids;
+    if (!FindNumberedFiles(UserDataPath("user"), ".dat", &ids))
+        return false;
+    ids.erase(ids.begin(), ids.lower_bound(1));
+    const auto add = [this](const std::string& name, int stamp, int id) {
+        auto profile = std::make_unique<PlayerInfo>();
+        profile->mName = name;
+        profile->mStamp = stamp;
+        profile->mId = id;
+        mProfiles.emplace(name, std::move(profile));
+    };
+
+    // The entries the damaged list still holds keep their names and stamps.
+    int largestStamp = 0;
+    for (const ListEntry& entry : SalvageEntries(damagedList)) {
+        if (entry.name.empty() || !ids.contains(entry.id) || mProfiles.contains(entry.name))
+            continue;
+        add(entry.name, entry.stamp, entry.id);
+        largestStamp = std::max(largestStamp, entry.stamp);
+        ids.erase(entry.id);
+    }
+    // A profile file holds no name: the last used one goes to a profile only
+    // when no other could be it.
+    std::vector<std::pair<int, std::string>> unnamed;
+    for (const int id : ids)
+        unnamed.emplace_back(id, std::string());
+    if (unnamed.size() == 1 && !lastUsed.empty() && !mProfiles.contains(lastUsed))
+        unnamed.front().second = lastUsed;
+    for (auto& [id, name] : unnamed) {
+        for (int n = 1; name.empty() || mProfiles.contains(name); ++n)
+            name = "Player " + std::to_string(id) + (n > 1 ? " " + std::to_string(n) : std::string());
+        largestStamp = After(largestStamp);
+        add(name, largestStamp, id);
+    }
+    int largestId = 0;
+    for (const auto& entry : mProfiles)
+        largestId = std::max(largestId, entry.second->mId);
+    mNextId = After(largestId);
+    mNextStamp = After(largestStamp);
+    return !mProfiles.empty();
 }
 
 bool ProfileMgr::Save()

@@ -7,9 +7,11 @@
 #include "framework/core/TextUtils.h"
 #include "game/players/PlayerInfo.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kova {
 
@@ -34,9 +36,23 @@ public:
     // DataReaderException.
     void Sync(DataSync& sync);
 
-    // Reads the list file; a missing or damaged one leaves an empty list.
-    // Temporary files of an interrupted save are removed first.
-    void Load();
+    // A profile's entry as the list file keeps it.
+    struct ListEntry {
+        std::string name;
+        int stamp = 0;
+        int id = 0;
+    };
+
+    // Reads the list file. One that does not read, or of another version, is
+    // kept aside, and the list is rebuilt from the profile files on disk (as
+    // it is when a kept list is there but none in its place) and saved: each
+    // profile takes its name from what the damaged list still holds, else the
+    // last used name for the one profile left without a name, else
+    // "Player <id>". Temporary files of an interrupted save are removed first.
+    void Load(const std::string& lastUsed = {});
+    // The entries that a damaged list of the known version holds before its
+    // damage, in file order; nothing for any other version.
+    static std::vector<ListEntry> SalvageEntries(const std::vector<std::uint8_t>& bytes);
     bool Save();
     void Reset();
 
@@ -65,6 +81,8 @@ public:
     static std::string GetFilePath();
 
 private:
+    // The list from the profile files on disk; false when there are none.
+    bool Rebuild(const std::vector<std::uint8_t>& damagedList, const std::string& lastUsed);
     PlayerInfo* Select(PlayerInfo& profile);
     void DeleteProfileAt(ProfileMap::iterator entry);
 

@@ -475,7 +475,9 @@ TEST_F(PlayerInfoTest, AnotherVersionLoadsFreshButKeepsTheListsEntry)
     EXPECT_EQ(ann->GetId(), 1);
     EXPECT_EQ(ann->GetStamp(), 2);
     EXPECT_EQ(Kova::Test::StreamBytes(*ann), FreshFile());
-    EXPECT_FALSE(Exists("userdata/user1.dat.bad")) << "not damaged, only older";
+    // Kept aside all the same: the next save would write over what this version cannot read.
+    EXPECT_EQ(Kova::Test::FileBytes(DataPath("userdata/user1.dat.bad")), file);
+    EXPECT_FALSE(Exists("userdata/user1.dat"));
 }
 
 TEST_F(PlayerInfoTest, SavedGamesPerModeAndTheirDeletion)

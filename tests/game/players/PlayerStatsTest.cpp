@@ -353,18 +353,19 @@ TEST_F(PlayerStatsFiles, MissingFilesLoadNothing)
     EXPECT_FALSE(stats.Load(DataPath("LevelEditor/stats_cheat.dat")));
 }
 
-TEST_F(PlayerStatsFiles, DamagedFileThrowsAndStaysOnDisk)
+TEST_F(PlayerStatsFiles, DamagedFileThrowsAndIsKeptAside)
 {
     const Bytes file = SmallStoreFile();
     const Bytes damaged(file.begin(), file.begin() + 40);
 
-    // Named: kept as it is.
+    // Named: kept aside before the next save can overwrite it.
     const std::string named = folder.File("data/LevelEditor/stats_cheat.dat");
     WriteFileBytes(named, damaged);
     PlayerStats stats = SmallStore();
     EXPECT_THROW(stats.Load(named), DataReaderException);
     EXPECT_TRUE(stats.mLevels.empty() && stats.mName.empty()) << "the store starts afresh";
-    EXPECT_EQ(FileBytes(named), damaged);
+    EXPECT_FALSE(std::filesystem::exists(named));
+    EXPECT_EQ(FileBytes(named + ".bad"), damaged);
 
     // Found by the search: moved out of its way, so the next start finds the sound file behind it.
     const std::string first = folder.File("data/userdata/stat_A_1.dat");
