@@ -165,10 +165,12 @@ TEST_F(PlayerFilesDamageTest, EveryDamagedFileIsKeptAsideAndTheRestReadsOn)
             EXPECT_EQ(read.tester->GetId(), 1);
             EXPECT_EQ(read.tester->mFaeries, kind.name == std::string("PlayerInfo") ? 0 : 7);
             EXPECT_EQ(read.profiles.GetProfiles().size(), 1u);
-            if (kind.name != std::string("HighScores"))
+            if (kind.name != std::string("HighScores")) {
                 EXPECT_EQ(read.scores.GetTables().at(HighScoreMgr::AdventureTable).front().mScore, 30000000);
-            if (kind.name != std::string("PlayerStats"))
+            }
+            if (kind.name != std::string("PlayerStats")) {
                 EXPECT_EQ(read.stats.mLevelsRecorded, 12);
+            }
             EXPECT_EQ(read.savedGameOffered, kind.name != std::string("SavedGame"));
 
             // A second start finds nothing more to keep.
