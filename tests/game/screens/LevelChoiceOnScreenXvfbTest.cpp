@@ -8,6 +8,7 @@
 // in software, so that the screen holds the content's pixels exactly; the
 // dialogs are told apart by their widths.
 
+#include "framework/core/PathUtils.h"
 #include "game/screens/LevelScreen.h"
 #include "game/screens/MainMenu.h"
 #include "tests/support/GameOnScreen.h"
