@@ -159,11 +159,43 @@ void LedSign(Picture& p, const Cel& c, const std::string& text)
         }
 }
 
-void LevelBoardScene(Picture& p)
+// The statistics' backdrop: a night sky over the adventure's road of eleven
+// stages, a banner band for the title, and a wooden ledge for the buttons.
+// The panels come over it dark, so it stays quiet where they stand.
+void AdventureBackdrop(Picture& p)
 {
-    VerticalGradient(p, 0, 0, p.width, p.height, 0xFF2A4A30, 0xFF14261A, 20);
-    DrawPanel(p, 30, 60, p.width - 60, p.height - 100, 0xFFD8C8A0, 14);
-    DrawTextInBox(p, 0, 8, p.width, 48, "Choose a Level", Style(34, 0xFFFFF0C0, 2, Face::SansBold));
+    VerticalGradient(p, 0, 0, p.width, p.height, 0xFF101838, 0xFF2A1434, 20);
+    Stars(p, p.width * p.height / 1600, 41, p.height);
+    BlendGlow(p, 700, 70, 40, 40, 0x60FFF0C0);
+    BlendDisc(p, 700, 70, 22, 0xFFF0E8C8);
+    BlendDisc(p, 710, 64, 20, 0xFF141A3A);
+    // The road winds across the middle, between the two rows of panels.
+    constexpr int Stops = 11;
+    double lastX = 0;
+    double lastY = 0;
+    for (int i = 0; i <= 200; ++i) {
+        const double t = i / 200.0;
+        const double x = 40 + t * (p.width - 80);
+        const double y = 335 + 12 * std::sin(t * 2 * Pi * 2.5);
+        if (i > 0 && i % 2 == 0)
+            BlendLine(p, lastX, lastY, x, y, 2, 0x70E8B830);
+        lastX = x;
+        lastY = y;
+    }
+    for (int k = 0; k < Stops; ++k) {
+        const double t = k / static_cast<double>(Stops - 1);
+        const double x = 40 + t * (p.width - 80);
+        const double y = 335 + 12 * std::sin(t * 2 * Pi * 2.5);
+        BlendDisc(p, x, y, 6, Darker(Gold, 1, 2));
+        BlendDisc(p, x, y, 4, k == Stops - 1 ? 0xFFFFF0A0 : Gold);
+    }
+    BlendRoundRect(p, 170, 10, p.width - 340, 54, 24, 0x70000000);
+    BlendRoundRect(p, 172, 12, p.width - 344, 50, 22, 0x3060A0FF);
+    const int ledge = 538;
+    VerticalGradient(p, 0, ledge, p.width, p.height - ledge, Mix(Wood, 0xFFB08050, 0.3), Darker(Wood, 1, 2), 12);
+    FillRect(p, 0, ledge, p.width, 3, Gold);
+    for (int y = ledge + 10; y < p.height; y += 11)
+        BlendRect(p, 0, y, p.width, 1, 0x30000000);
 }
 
 // The help pages' backdrop: a dark board under light text, the header band
@@ -331,7 +363,7 @@ bool DrawScene(Picture& p, const Entry& e)
     else if (n == "HELP_MODES")
         HelpModes(p);
     else if (n == "ADV_ADVENTURE")
-        LevelBoardScene(p);
+        AdventureBackdrop(p);
     else if (n == "LS_LEVELSCREENLEFT") {
         // A plate behind the aced counter, right of the main menu button; the rest stays clear.
         BlendRoundRect(p, 88, 18, 132, 56, 12, 0xC0101830);
@@ -535,8 +567,11 @@ bool DrawPanelArt(Picture& p, const Entry& e)
                    n == "LJOINT" || n == "CONNECTOR" || n == "REPLAYTOP" || Has(n, "SCORE") || n == "MASTERSTAGE" ||
                    n == "RESTART_COVER" || n == "RANDOM") {
             const bool blue = Has(n, "BLUE") || Has(n, "SELECTOR") || Has(n, "TEXT");
-            NineGrid(p, c, blue ? Blue : Has(n, "SCORE") ? Gold : 0xFF8A6A40, blue ? 0xE0203050 : 0xF0F0E4C8,
-                     std::max(4, std::min(c.w, c.h) / 6));
+            const int border = std::max(4, std::min(c.w, c.h) / 6);
+            NineGrid(p, c, blue ? Blue : Has(n, "SCORE") ? Gold : 0xFF8A6A40, blue ? 0xE0203050 : 0xF0F0E4C8, border);
+            // The two frames are drawn over what they surround: only their rim.
+            if (n == "BLUEFRAME" || n == "SELECTORFRAME")
+                FillRect(p, c.x + border, c.y + border, c.w - 2 * border, c.h - 2 * border, 0);
             if (n == "RANDOM" || n == "RESTART_COVER")
                 DrawTextInBox(p, c.x + 8, c.y + 8, c.w - 16, c.h - 16, n == "RANDOM" ? "?" : "Restart",
                               Style(c.h / 2, 0xFF4A3020));
