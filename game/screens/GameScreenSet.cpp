@@ -2,7 +2,9 @@
 
 #include "game/app/OrbwrightApp.h"
 #include "game/players/GameMode.h"
+#include "game/screens/AdventureScreen.h"
 #include "game/screens/HelpScreen.h"
+#include "game/screens/IntroScreen.h"
 #include "game/screens/LevelScreen.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
@@ -36,9 +38,9 @@ std::unique_ptr<StoryScreenView> GameScreenSet::CreateStoryScreen(OrbwrightApp&)
     return std::make_unique<StoryScreen>();
 }
 
-std::unique_ptr<Widget> GameScreenSet::CreateIntroScreen(OrbwrightApp&)
+std::unique_ptr<Widget> GameScreenSet::CreateIntroScreen(OrbwrightApp& app)
 {
-    return std::make_unique<IntroScreen>();
+    return std::make_unique<IntroScreen>(app);
 }
 
 std::unique_ptr<ProgressScreenView> GameScreenSet::CreateProgressScreen(OrbwrightApp&, int mode)
@@ -46,9 +48,9 @@ std::unique_ptr<ProgressScreenView> GameScreenSet::CreateProgressScreen(Orbwrigh
     return std::make_unique<ProgressScreen>(mode);
 }
 
-std::unique_ptr<Widget> GameScreenSet::CreateAdventureScreen(OrbwrightApp&)
+std::unique_ptr<Widget> GameScreenSet::CreateAdventureScreen(OrbwrightApp& app)
 {
-    return std::make_unique<AdventureScreen>();
+    return std::make_unique<AdventureScreen>(app);
 }
 
 std::unique_ptr<Widget> GameScreenSet::CreateCreditsScreen(OrbwrightApp&, int flag, int unlockedFeatures)

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins of the screens not built yet: each draws the menu background and
 // its own name, and answers the application what the real screen would.
-// todo: the real story, intro, progress, adventure and credits screens
+// todo: the real story, progress and credits screens
 
 #include "game/app/GameScreens.h"
 
@@ -37,11 +37,6 @@ private:
     bool mBoardBehind = false;
 };
 
-class IntroScreen : public ScreenShell<Widget> {
-public:
-    IntroScreen() : ScreenShell("Intro Screen") {}
-};
-
 class ProgressScreen : public ScreenShell<ProgressScreenView> {
 public:
     explicit ProgressScreen(int mode) : ScreenShell("Progress Screen"), mMode(mode) {}
@@ -50,11 +45,6 @@ public:
 
 private:
     int mMode;
-};
-
-class AdventureScreen : public ScreenShell<Widget> {
-public:
-    AdventureScreen() : ScreenShell("Adventure Screen") {}
 };
 
 class CreditsScreen : public ScreenShell<Widget> {

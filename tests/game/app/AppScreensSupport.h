@@ -35,6 +35,18 @@ inline std::filesystem::path FsPath(std::string path)
     return path;
 }
 
+// The application, noting every sound it is asked to play.
+class SoundNotingApp : public OrbwrightApp {
+public:
+    using OrbwrightApp::OrbwrightApp;
+    std::vector<int> sounds;
+    void PlaySound(int soundId) override
+    {
+        sounds.push_back(soundId);
+        OrbwrightApp::PlaySound(soundId);
+    }
+};
+
 class LoadedApp {
 public:
     // Makes the application over the screens (a test's own subclass, say).

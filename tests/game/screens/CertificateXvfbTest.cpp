@@ -1,12 +1,15 @@
 // The first profile on a virtual X display, as a new player meets it: "Play
 // Now" opens the certificate; OK without a name asks for one; a typed name
-// and Enter bring the stamp down and the adventure starts by itself. The
-// next start goes from "Play Now" straight to the main menu. Drawn in
-// software, so that the screen holds the content's pixels exactly.
+// and Enter bring the stamp down and the adventure starts by itself with its
+// intro: the lounge through the intro's framed window, where the first click
+// calls in "Continue", which leads on to the story. The next start goes from
+// "Play Now" straight to the main menu. Drawn in software, so that the screen
+// holds the content's pixels exactly.
 
 #include "game/app/NewUserDialog.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
+#include "game/screens/IntroScreen.h"
 #include "game/screens/LoadingScreen.h"
 #include "tests/support/GameOnScreen.h"
 #include "tests/support/ProgramRun.h"
@@ -37,11 +40,16 @@ struct Pictures {
     ContentImage box = ScreenDriver::LoadContentImage("images/dialog/dlg_dialogbox.png");
     ContentImage button = ScreenDriver::LoadContentImage("images/dialog/dlg_button3.png");
     ContentImage lounge = ScreenDriver::LoadContentImage("images/mainmenu/mm_background.png");
+    ContentImage selector = ScreenDriver::LoadContentImage("images/dialog/dlg_selectorframe.png");
+    ContentImage plate = ScreenDriver::LoadContentImage("images/dialog/dlg_playwidget1.png");
+    ContentImage play = ScreenDriver::LoadContentImage("images/dialog/dlg_playbutton1.png");
+    ContentImage purple = ScreenDriver::LoadContentImage("images/dialog/dlg_purplebutton.png");
 
     bool Valid() const
     {
         return playNow.Valid() && certificate.Valid() && ok.Valid() && stamp.Valid() && box.Valid() &&
-               button.Valid() && lounge.Valid();
+               button.Valid() && lounge.Valid() && selector.Valid() && plate.Valid() && play.Valid() &&
+               purple.Valid();
     }
 };
 
@@ -67,6 +75,70 @@ void ClickPlayNow(ScreenDriver& game, const Pictures& pictures)
 bool LoungeShown(const Screenshot& shot, const ContentImage& lounge)
 {
     return ScreenDriver::MatchImage(shot, lounge, Rect(340, 45, 380, 40), 340, 45) >= 0.9;
+}
+
+// The intro: the dialog box's corner cells at the corners of the screen (its top row 5 higher), the
+// selector frame's corner around the window, and the room's floor through the window, 120 right and
+// 30 down of where the menu shows it.
+bool IntroShown(const Screenshot& shot, const Pictures& pictures)
+{
+    const int cw = pictures.box.width / 3;
+    const int ch = pictures.box.height / 3;
+    const Rect view = IntroScreen::ViewRect(ch);
+    const bool frame =
+        ScreenDriver::MatchImage(shot, pictures.box, Rect(0, 5, cw, ch - 5), 0, 0, 24, 0) >= 0.9 &&
+        ScreenDriver::MatchImage(shot, pictures.box, Rect(2 * cw, 2 * ch, cw, ch), 800 - cw, 600 - ch, 24, 0) >= 0.9;
+    const Rect selectorCorner(0, 0, pictures.selector.width / 3, pictures.selector.height / 3);
+    const bool selector = ScreenDriver::MatchImage(shot, pictures.selector, selectorCorner, cw + 32, view.y - 8,
+                                                   24, 0) >= 0.9;
+    const Rect floor(20, 470, 80, 40);
+    const bool room = ScreenDriver::MatchImage(shot, pictures.lounge, floor, floor.x + IntroScreen::LoungeOffsetX,
+                                               floor.y + IntroScreen::LoungeOffsetY, 24, 0) >= 0.9;
+    return frame && selector && room;
+}
+
+// "Continue" at rest with its plate under it.
+bool ContinueAtRest(const Screenshot& shot, const Pictures& pictures)
+{
+    const Point rest = IntroScreen::ContinueRest(pictures.play.width);
+    const Rect plateTop(0, 0, pictures.plate.width, 16);
+    return ScreenDriver::MatchImage(shot, pictures.plate, plateTop, rest.x - 32, rest.y - 20, 24, 0) >= 0.9;
+}
+
+// From the intro's first moments: a click anywhere calls "Continue" in, which skips the first line and
+// then leaves for the story. The program runs in short turns, so that the intro's own time (4 seconds
+// for the first line, 5 for the second) cannot run out between two looks.
+void ContinueIntoTheStory(ScreenDriver& game, const Pictures& pictures)
+{
+    Screenshot shot;
+    game.Click(400, 300);
+    game.MovePointer(790, 590);
+    bool shown = game.WaitUntilInTurns([&] {
+        shot = game.Capture();
+        return ContinueAtRest(shot, pictures) && IntroShown(shot, pictures);
+    }, std::chrono::seconds(60));
+    game.KeepOnFailure(shot, "certificate-intro-continue", shown);
+    ASSERT_TRUE(shown) << game.LogText();
+    const Point rest = IntroScreen::ContinueRest(pictures.play.width);
+    const Point centre{rest.x + pictures.play.width / 2, rest.y + pictures.play.height / 4};
+    // The first line gives way to the second; the intro stays.
+    game.Click(centre.x, centre.y);
+    game.MovePointer(790, 590);
+    shown = game.WaitUntilInTurns([&] {
+        shot = game.Capture();
+        return IntroShown(shot, pictures);
+    }, std::chrono::seconds(60));
+    game.KeepOnFailure(shot, "certificate-intro-second-line", shown);
+    ASSERT_TRUE(shown) << game.LogText();
+    game.Click(centre.x, centre.y);
+    game.MovePointer(790, 590);
+    const bool left = game.WaitUntilInTurns([&] {
+        shot = game.Capture();
+        return !IntroShown(shot, pictures) && !ContinueAtRest(shot, pictures);
+    }, std::chrono::seconds(60));
+    game.KeepOnFailure(shot, "certificate-intro-left", left);
+    ASSERT_TRUE(left) << game.LogText();
+    EXPECT_FALSE(MainMenuShown(shot, pictures.purple)) << "on to the story, not back to the menu";
 }
 
 // The note under the certificate: its box's corner at its place, the best
@@ -162,18 +234,18 @@ void MakeTheFirstProfileThenComeBack()
     // to (the adventure, the profile) is checked below either way.
     const Rect wholeStamp(0, 0, pictures.stamp.width, pictures.stamp.height);
     bool stampSeen = false;
-    const bool started = ScreenDriver::WaitUntil([&] {
+    const bool started = game.WaitUntilInTurns([&] {
         shot = game.Capture();
         stampSeen = stampSeen || ScreenDriver::MatchImage(shot, pictures.stamp, wholeStamp, x + NewUserDialog::StampX,
                                                           y + NewUserDialog::StampY, 40) >= 0.8;
-        return ScreenDriver::MatchImage(shot, pictures.certificate, top, x, y) < 0.5 &&
-               LoungeShown(shot, pictures.lounge);
-    }, std::chrono::seconds(60));
+        return ScreenDriver::MatchImage(shot, pictures.certificate, top, x, y) < 0.5 && IntroShown(shot, pictures);
+    }, std::chrono::seconds(120));
     if (!stampSeen)
         std::cout << "the stamp landed between two captures\n";
-    // The certificate goes and the adventure starts by itself, on the lounge's background.
+    // The certificate goes and the adventure starts by itself with the intro.
     game.KeepOnFailure(shot, "certificate-adventure", started);
-    EXPECT_TRUE(started) << game.LogText();
+    ASSERT_TRUE(started) << game.LogText();
+    ContinueIntoTheStory(game, pictures);
     ASSERT_TRUE(game.Close());
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(120)), 0) << game.LogText();
     {

@@ -37,16 +37,7 @@ public:
     std::unique_ptr<MainMenuView> CreateMainMenu(OrbwrightApp& app) override { return std::make_unique<MainMenu>(app); }
 };
 
-class SoundNotingApp : public OrbwrightApp {
-public:
-    using OrbwrightApp::OrbwrightApp;
-    std::vector<int> sounds;
-    void PlaySound(int soundId) override
-    {
-        sounds.push_back(soundId);
-        OrbwrightApp::PlaySound(soundId);
-    }
-};
+using Test::SoundNotingApp;
 
 class MenuApp {
 public:
