@@ -105,9 +105,19 @@ const StageFile& AdventureStages()
                              .dialogTitle = "Mind the wheel"},
                             {.file = "copper_falls", .displayName = "Copper Falls", .refScore = 78000},
                             {.file = "long_garden", .displayName = "Long Garden", .refScore = 90000}},
-                 .texts = {{1, "The orchard is quiet at dawn. ", {}},
-                           {1, "A good place to learn the launcher.", {}},
-                           {2, "Five levels to clear.", 5}},
+                 // The story: 1 its title (and who speaks first), 2 and 3 the two
+                 // typed parts (2 names who speaks the second). Two lines of one
+                 // number join into one text.
+                 .texts = {{1, "The Orchard ", 0},
+                           {1, "Wakes", {}},
+                           {2,
+                            "Dawn in the orchard, and the first pegs glow between the trees. Aim, shoot, and "
+                            "watch the ball find its own way down!",
+                            0},
+                           {3,
+                            "I am Tavi, and this is my orchard. Clear every orange peg, keep a ball or two in "
+                            "hand, and the trees will cheer for you. Ready?",
+                            {}}},
                  // Two decals of one stage light up together.
                  .decals = {{.image = "levels/decals/orchard_tree",
                              .layer = 1,
@@ -136,8 +146,15 @@ const StageFile& AdventureStages()
                              .dialog = "The storm wall has held for a hundred years.",
                              .dialogTitle = "Last level",
                              .excludedFromRandom = true}},
-                 .texts = {{1, "Boats come and go with the tide.", {}},
-                           {3, "The lighthouse keeps its light on for you.", 2}},
+                 .texts = {{1, "Down to the Harbor", 0},
+                           {2,
+                            "The tide is in, and the piers are full of pegs. Someone here knows the sea wall "
+                            "better than anyone, and has been waiting for you...",
+                            1},
+                           {3,
+                            "Brom, at your service! The gulls taught me patience, the waves taught me angles. "
+                            "The lighthouse keeps its light on for us, so shall we?",
+                            {}}},
                  // The gull drifts down on a looping curve of its own.
                  .decals = {{.image = "levels/decals/harbor_gull",
                              .layer = 2,
