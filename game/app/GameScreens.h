@@ -28,9 +28,10 @@ public:
 
 class StoryScreenView : public Widget {
 public:
-    // The board is starting behind the story, which stays on top while it goes.
-    virtual void BoardStartingBehind() = 0;
-    // The story's transition value (how far its own fade has come).
+    // The board is starting behind the story, which stays on top while it
+    // goes: the story keeps its last picture to melt away over the board.
+    virtual void CaptureForHandOver() = 0;
+    // How long that hand-over lasts, in seconds.
     virtual float GetTransition() const = 0;
 };
 

@@ -198,8 +198,8 @@ void OrbwrightApp::Init()
     // Without the manifest or its first two groups the game cannot start: the
     // error is shown and the program ends.
     LoadResourceManifest();
-    LoadStartGroup(InitGroup);
-    LoadStartGroup(LoadGroup);
+    LoadGroupNow(InitGroup);
+    LoadGroupNow(LoadGroup);
 
     mSongPlayer = std::make_unique<BassSongPlayer>(*musicInterface);
     mMusic = std::make_unique<MusicSelection>(
@@ -229,7 +229,7 @@ void OrbwrightApp::Init()
     ShowLoadingScreen();
 }
 
-void OrbwrightApp::LoadStartGroup(const std::string& group)
+void OrbwrightApp::LoadGroupNow(const std::string& group)
 {
     if (!resourceManager->LoadGroupNow(group) || !ExtractGroup(group))
         ReportResourceError(true);

@@ -149,6 +149,9 @@ public:
     void PreloadLevelSongs(const std::function<bool()>& stopRequested);
     bool IsMusicPreloadPending() const;
 
+    // Loads and takes in a resource group now; a failure is reported and ends the program.
+    void LoadGroupNow(const std::string& group);
+
     // ---- Screens ----------------------------------------------------------------
     // Slide directions: 1 left, 2 right, 3 down, 4 up, 0 in place, 5 held on top.
     void SlideOutScreen(int direction, Widget* screen);
@@ -407,7 +410,6 @@ public:
 
 private:
     void TraceManager(std::string_view event) const;
-    void LoadStartGroup(const std::string& group);
     void LoadPlayerData();
     void PickCurrentProfile();
     void CreateFrameButtons();

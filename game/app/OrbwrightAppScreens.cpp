@@ -344,7 +344,7 @@ void OrbwrightApp::StartBoard(bool startLevel, bool overStory)
     StoryScreenView* story = overStory ? mStoryScreen : nullptr;
     if (story != nullptr) {
         widgetManager->SetFocus(story);
-        story->BoardStartingBehind();
+        story->CaptureForHandOver();
     }
     RemoveAllScreens(false);
     // Only one board is ever up.

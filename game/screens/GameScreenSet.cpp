@@ -9,6 +9,7 @@
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/ScreenShells.h"
+#include "game/screens/StoryScreen.h"
 #include "game/screens/TrophyScreen.h"
 
 namespace Kova {
@@ -33,9 +34,9 @@ std::unique_ptr<Widget> GameScreenSet::CreateTrophyScreen(OrbwrightApp& app)
     return std::make_unique<TrophyScreen>(app);
 }
 
-std::unique_ptr<StoryScreenView> GameScreenSet::CreateStoryScreen(OrbwrightApp&)
+std::unique_ptr<StoryScreenView> GameScreenSet::CreateStoryScreen(OrbwrightApp& app)
 {
-    return std::make_unique<StoryScreen>();
+    return std::make_unique<StoryScreen>(app);
 }
 
 std::unique_ptr<Widget> GameScreenSet::CreateIntroScreen(OrbwrightApp& app)

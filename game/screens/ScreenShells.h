@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins of the screens not built yet: each draws the menu background and
 // its own name, and answers the application what the real screen would.
-// todo: the real story, progress and credits screens
+// todo: the real progress and credits screens
 
 #include "game/app/GameScreens.h"
 
@@ -23,18 +23,6 @@ public:
 
 private:
     std::string mName;
-};
-
-class StoryScreen : public ScreenShell<StoryScreenView> {
-public:
-    StoryScreen() : ScreenShell("Story Screen") {}
-    void BoardStartingBehind() override { mBoardBehind = true; }
-    // The shell has no fade: it is always fully in.
-    float GetTransition() const override { return 1.0f; }
-    bool IsBoardBehind() const { return mBoardBehind; }
-
-private:
-    bool mBoardBehind = false;
 };
 
 class ProgressScreen : public ScreenShell<ProgressScreenView> {

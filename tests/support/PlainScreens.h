@@ -4,6 +4,7 @@
 
 #include "game/app/GameScreens.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ class PlainStoryScreen : public StoryScreenView {
 public:
     float transition = 1.0f;
     bool boardBehind = false;
-    void BoardStartingBehind() override { boardBehind = true; }
+    void CaptureForHandOver() override { boardBehind = true; }
     float GetTransition() const override { return transition; }
 };
 
@@ -64,6 +65,8 @@ class PlainScreens : public GameScreens {
 public:
     ScreenCalls* log = nullptr;
     float storyTransition = 1.0f;
+    // Set by the tests of the real story screen: the story they make instead of the plain one.
+    std::function<std::unique_ptr<StoryScreenView>(OrbwrightApp&)> makeStoryScreen;
 
     std::unique_ptr<LoadingScreenView> CreateLoadingScreen(OrbwrightApp&) override
     {
@@ -78,8 +81,10 @@ public:
         return std::make_unique<PlainLevelScreen>();
     }
     std::unique_ptr<Widget> CreateTrophyScreen(OrbwrightApp&) override { return std::make_unique<Widget>(); }
-    std::unique_ptr<StoryScreenView> CreateStoryScreen(OrbwrightApp&) override
+    std::unique_ptr<StoryScreenView> CreateStoryScreen(OrbwrightApp& app) override
     {
+        if (makeStoryScreen)
+            return makeStoryScreen(app);
         auto story = std::make_unique<PlainStoryScreen>();
         story->transition = storyTransition;
         return story;
