@@ -43,8 +43,10 @@ const Rect ChoicePlayNow(200 + 217, 60 + 520 - 61, 120, 40);
 constexpr float PegX = 332;
 constexpr float PegY = 200;
 const Point ShotAim(400, 500);
-// Where the board asks for a click after a won level's ribbons, in yellow.
+// Where the board asks for a click after a won level's ribbons, in yellow, and
+// where the test clicks: on the board, left of the results that follow.
 const Rect ClickToContinue(300, 465, 200, 30);
+const Point ContinueClick(150, 300);
 
 struct Pictures {
     ContentImage speaker = ScreenDriver::LoadContentImage("images/character/chr_character_adv1.png");
@@ -204,6 +206,11 @@ void NextStageAfterALaterRunTellsTheNextStory()
     std::optional<Point> next;
     ASSERT_TRUE(session.WaitFor([&] {
         const Screenshot& screen = session.Shot();
+        // The story means the results were passed (slow captures may have missed them).
+        if (StoryShown(screen, pictures, 1)) {
+            next.reset();
+            return true;
+        }
         if (ChoiceShown(screen, pictures)) {
             game.ClickCentre(ChoicePlayNow);
             return false;
@@ -219,7 +226,8 @@ void NextStageAfterALaterRunTellsTheNextStory()
         game.MovePointer(30, 300);
         // The won level's ribbons wait for a click.
         if (PixelsOf(screen, ClickToContinue, Color(255, 255, 0)) >= 200) {
-            game.ClickCentre(ClickToContinue);
+            // Beside where the results come, so that a late click presses none of their buttons.
+            game.Click(ContinueClick.x, ContinueClick.y);
             game.MovePointer(30, 300);
             return false;
         }
@@ -232,8 +240,10 @@ void NextStageAfterALaterRunTellsTheNextStory()
                 next = found;
         return next && last && next->x == last->x && next->y == last->y;
     }, "results"));
-    game.Click(next->x + 20, next->y + pictures.play.height / 4);
-    game.MovePointer(30, 300);
+    if (next) {
+        game.Click(next->x + 20, next->y + pictures.play.height / 4);
+        game.MovePointer(30, 300);
+    }
 
     ASSERT_TRUE(session.WaitFor([&] { return StoryShown(session.Shot(), pictures, 1); }, "next-story"));
     ContinueToTheBoard(session, pictures, 1);

@@ -156,6 +156,21 @@ TEST_F(StoryScreenTest, TypesWithPausesAtStopsLineEndsAndTextEnds)
     EXPECT_EQ(button.mX, targetX);
 }
 
+TEST_F(StoryScreenTest, EveryStageOfTheGamesAdventureTellsItsStoryToTheButton)
+{
+    // A stage without one of its texts would stop the typing before the button comes.
+    const int stages = loaded.app->GetStageMgr()->CountStages(true);
+    ASSERT_GT(stages, 0);
+    for (int stageIndex = 0; stageIndex < stages; ++stageIndex) {
+        SCOPED_TRACE(stageIndex);
+        ListenedStoryScreen& story = Open(stageIndex);
+        ASSERT_NE(story.GetStage(), nullptr);
+        EXPECT_GE(UpdatesUntil(story, [&] { return story.IsDone(); }, 20000), 0);
+        EXPECT_TRUE(story.GetContinueButton().mVisible);
+        EXPECT_EQ(story.Played(Res::SOUND_STAGE_DREAMY_IN), 1);
+    }
+}
+
 TEST_F(StoryScreenTest, TheDreamlessStageHasNoDreamSparklesOrWave)
 {
     UseTwelveStages();
