@@ -34,11 +34,13 @@ AlphaKinds ScanAlpha(const std::uint32_t* pixels, std::size_t count)
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     if (count >= 4) {
         __m128i all = alphaMask;
-        for (; i + 4 <= count; i += 4)
+        const std::size_t whole = count - count % 4;
+        for (; i < whole; i += 4)
             all = _mm_and_si128(all, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)));
+        // At most three pixels after the whole groups of four.
         std::uint32_t tail = 0xFFFFFFFFu;
-        for (std::size_t j = i; j < count; ++j)
-            tail &= pixels[j];
+        for (std::size_t j = 0; j < count % 4; ++j)
+            tail &= pixels[whole + j];
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alphaMask), alphaMask)) == 0xFFFF &&
             (tail >> 24) == 0xFF)
             return kinds;

@@ -54,7 +54,7 @@ NewUserDialog::NewUserDialog(OrbwrightApp& app, NameDialogKind kind, bool certif
     : GlimoraDialog(kind == NameDialogKind::Rename ? RenameUserDialogId : NewUserDialogId, true,
                     kind == NameDialogKind::Rename ? "Rename User" : "New User", NameLines, "",
                     DialogButtonsOkCancel),
-      mApp(app), mCertificate(certificate && Res::IMAGE_MM_CERTIFICATE != nullptr), mCancelAllowed(cancelAllowed),
+      mApp(app), mCertificate(certificate && Res::IMAGE_MM_CERTIFICATE != nullptr),
       mEdit(CreateGlimoraEditWidget(this))
 {
     if (mCertificate) {

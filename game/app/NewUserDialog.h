@@ -79,7 +79,6 @@ private:
 
     OrbwrightApp& mApp;
     const bool mCertificate;
-    const bool mCancelAllowed;
     std::unique_ptr<EditWidget> mEdit;
     std::unique_ptr<GlimoraButton> mOkButton;  // the certificate's own
     std::string mDateText;

@@ -6,6 +6,7 @@
 #include "framework/app/KovaAppBase.h"
 #include "framework/graphics/Image.h"
 #include "framework/resources/Buffer.h"
+#include "framework/resources/DataSync.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/content/Edition.h"
 #include "game/content/ResourceIds.h"

@@ -10,6 +10,7 @@
 
 #include "framework/core/RefCount.h"
 #include "game/board/MatchInput.h"
+#include "game/catalogue/TrophyMgr.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/World.h"
 #include "game/rules/BoardRules.h"
@@ -26,7 +27,6 @@ class Buffer;
 class DataSync;
 class DataWriter;
 class MatchPresentation;
-class TrophyInfo;
 
 // The level played and the game's counters around it.
 struct MatchLevel {

@@ -117,27 +117,27 @@ Point MainMenu::ButtonPosition(int id)
 {
     switch (id) {
     case AdventureId:
-        return Point(588, 27);
+        return Point{588, 27};
     case QuickPlayId:
-        return Point(577, 172);
+        return Point{577, 172};
     case DuelId:
-        return Point(577, 314);
+        return Point{577, 314};
     case ChallengeId:
-        return Point(588, 456);
+        return Point{588, 456};
     case ReplaysId:
-        return Point(417, 554);
+        return Point{417, 554};
     case OptionsId:
-        return Point(264, 554);
+        return Point{264, 554};
     case StatsId:
-        return Point(108, 554);
+        return Point{108, 554};
     case QuitId:
-        return Point(7, 542);
+        return Point{7, 542};
     case BonusPlayId:
     case BonusSiteId:
-        return Point(495, 465);
+        return Point{495, 465};
     default:
         assert(false && "no such menu button");
-        return Point(0, 0);
+        return Point{0, 0};
     }
 }
 
