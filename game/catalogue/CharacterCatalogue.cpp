@@ -57,6 +57,19 @@ bool IsEmpty(const Rect& rect)
     return rect.width <= 0 || rect.height <= 0;
 }
 
+// Far beyond any screen or picture, and small enough that a position, an
+// offset, an eye point and a frame's lift add up without leaving int.
+constexpr int CoordinateLimit = 1 << 20;
+
+// One coordinate of "pos", "charoff" or "eyes"; a bad one is the file's error.
+int ReadCoordinate(ConfigParser& parser)
+{
+    const int value = parser.GetValueReader().ReadInt();
+    if (value < -CoordinateLimit || value > CoordinateLimit)
+        parser.Error("Coordinate out of range: " + std::to_string(value), true);
+    return value;
+}
+
 } // namespace
 
 PowerType ParsePowerType(const std::string& name, ConfigParser& parser)
@@ -173,16 +186,16 @@ void CharacterCatalogue::ReadKey(ConfigParser& parser, CharacterInfo& info, bool
     } else if (parser.IsKey("eyes")) {
         ReadEyesKey(parser, info);
     } else if (parser.IsKey("pos")) {
-        const int x = value.ReadInt();
+        const int x = ReadCoordinate(parser);
         value.ExpectChar(',');
-        const int y = value.ReadInt();
+        const int y = ReadCoordinate(parser);
         // The template's position is relative: opening a section adds the origin.
         info.mPosX = static_cast<float>(inSection ? x + mOriginX : x);
         info.mPosY = static_cast<float>(inSection ? y + mOriginY : y);
     } else if (parser.IsKey("charoff")) {
-        const int x = value.ReadInt();
+        const int x = ReadCoordinate(parser);
         value.ExpectChar(',');
-        const int y = value.ReadInt();
+        const int y = ReadCoordinate(parser);
         if (info.mFrames.empty())
             parser.Error("You need to specify an image first.", true);
         info.mFrames.back().mCharOffX = x;
@@ -227,7 +240,7 @@ void CharacterCatalogue::ReadEyesKey(ConfigParser& parser, CharacterInfo& info)
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (i > 0)
             value.ExpectChar(',');
-        v[i] = value.ReadInt();
+        v[i] = ReadCoordinate(parser);
     }
     if (info.mFrames.empty())
         parser.Error("You need to specify an image first.", true);

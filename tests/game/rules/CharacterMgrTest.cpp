@@ -217,6 +217,15 @@ TEST_F(CharacterMgrTest, EveryErrorLeavesOneDefaultCharacter)
         {"Character \"A\" {\n  Character \"B\" {\n  }\n}\n", "Unexpected Group - Character (characters.cfg:1)"},
         {"Character \"A\" {\n  pos: 1 2\n}\n", "Expecting , (characters.cfg:1)"},
         {"Character \"A\" {\n  tweenspeed: fast\n}\n", "Expecting Integer (characters.cfg:1)"},
+        // Coordinates so far out that the origin, an offset or a frame's lift would overflow them.
+        {"Character \"T\" {\n  pos: 0, 3333333333\n}\n",
+         "Coordinate out of range: 2147483647 (characters.cfg:1)"},
+        {"Character \"A\" {\n  image: one\n  charoff: -2147483648, 0\n}\n",
+         "Coordinate out of range: -2147483648 (characters.cfg:2)"},
+        {"Character \"A\" {\n  image: one\n  eyes: 2147483648, 6, 0, 0\n}\n",
+         "Coordinate out of range: 2147483647 (characters.cfg:2)"},
+        {"Character \"A\" {\n  image: turn, 3\n  eyes: 4, 5, 9, 6\n  eyes: 4, -2147483648, 9, 22\n}\n",
+         "Coordinate out of range: -2147483648 (characters.cfg:3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
