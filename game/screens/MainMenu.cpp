@@ -41,7 +41,7 @@ constexpr int DuelUnlockStage = 1;
 constexpr int DemoUnlockStage = 2;
 constexpr int ChallengeUnlockStage = 3;
 // Where the bonus-levels button comes from before the first update places it.
-constexpr Point BonusStart(460, 505);
+constexpr Point BonusStart{460, 505};
 
 constexpr const char* TopCurtainCurve = "b+0,1,0.01,1.5,~###        D#>E]##### ]#P##";
 constexpr const char* SideCurtainCurve = "b+0,1,0.01,0.4,####         ~~P##";
