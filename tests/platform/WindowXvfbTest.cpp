@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Window.h"
+#include "tests/support/TimeScale.h"
 #include "tests/support/Xvfb.h"
 
 #include <SDL.h>
@@ -35,7 +36,7 @@ bool Seen(UINT message)
 template <class Predicate>
 bool PumpUntil(Predicate done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + Kova::Test::Scaled(std::chrono::seconds(10));
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/Programs.h"
+#include "tests/support/TimeScale.h"
 #include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ bool ReachMainMenu(ScreenDriver& game, Screenshot& shot, const std::string& name
             return shot.Valid() && shown();
         }, limit);
         game.KeepOnFailure(shot, name + "-" + step, passed);
-        EXPECT_TRUE(passed) << "no " << step << " within " << limit.count() << " s\n" << game.LogText();
+        EXPECT_TRUE(passed) << "no " << step << " within " << Scaled(limit).count() << " s\n" << game.LogText();
         return passed;
     };
     if (!playNow.Valid() || !quit.Valid() || !waitFor([&] { return PlayNowShown(shot, playNow); }, "loading"))
@@ -418,19 +419,14 @@ bool ClickStageTipOk(const ScreenDriver& game, const Screenshot& shot)
 
 void PlayWholeGameUnderXvfb(const std::function<void()>& body, const std::string& what, std::chrono::seconds limit)
 {
-#if defined(__SANITIZE_THREAD__)
-    (void)body;
-    (void)limit;
-    GTEST_SKIP() << "a whole " << what << " is played in the other builds";
-#else
-    (void)what;
+    if constexpr (CurrentBuildKind() == BuildKind::ThreadSanitizer)
+        GTEST_SKIP() << "a whole " << what << " is played in the other builds";
     if (!RequireProgram("xvfb-run"))
         return;
     XvfbOptions options;
     options.framebuffer = true;
     options.timeLimit = limit;
     RunUnderXvfb(body, options);
-#endif
 }
 
 GameSession::GameSession(const std::string& name, std::chrono::seconds stepLimit)

@@ -1,5 +1,7 @@
 #include "tests/support/ProgramRun.h"
 
+#include "tests/support/TimeScale.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -81,30 +83,9 @@ void ProgramRun::Terminate() const
         kill(mPid, SIGTERM);
 }
 
-bool ProgramRun::Pause()
-{
-    if (!Running() || kill(mPid, SIGSTOP) != 0)
-        return false;
-    // The signal lands later than kill returns: wait until the program stands.
-    int status = 0;
-    if (waitpid(mPid, &status, WUNTRACED) != mPid)
-        return false;
-    if (WIFSTOPPED(status))
-        return true;
-    mStatus = status;
-    mDone = true;
-    return false;
-}
-
-void ProgramRun::Resume() const
-{
-    if (mPid > 0 && !mDone)
-        kill(mPid, SIGCONT);
-}
-
 int ProgramRun::Wait(std::chrono::seconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + Scaled(limit);
     while (Running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return mDone && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1;

@@ -37,10 +37,8 @@ public:
     bool Started() const { return mPid > 0; }
     bool Running();
     void Terminate() const;
-    // Stops the program, all its threads, until Resume; false when it has ended. Its clock goes on meanwhile.
-    bool Pause();
-    void Resume() const;
-    // The exit code; -1 when it did not end in time or ended by a signal.
+    // The exit code; -1 when it did not end in time (the limit stretched for the build, TimeScale.h) or
+    // ended by a signal.
     int Wait(std::chrono::seconds limit);
 
 private:

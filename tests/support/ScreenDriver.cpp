@@ -1,6 +1,7 @@
 #include "tests/support/ScreenDriver.h"
 
 #include "framework/resources/ImageLib.h"
+#include "tests/support/TimeScale.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,22 @@ unsigned long ScreenDriver::FindWindow() const
     return mDisplay.FindWindow(WindowTitle);
 }
 
+bool ScreenDriver::Locate() const
+{
+    int left = 0;
+    int top = 0;
+    if (mWindow == 0 || !mDisplay.ScreenPosition(mWindow, &left, &top)) {
+        // A change of display mode makes a new window.
+        const unsigned long window = FindWindow();
+        if (window == 0 || !mDisplay.ScreenPosition(window, &left, &top))
+            return false;
+        mWindow = window;
+    }
+    mLeft = left;
+    mTop = top;
+    return true;
+}
+
 bool ScreenDriver::Start(const std::vector<std::string>& arguments, std::chrono::seconds limit, StartPace pace)
 {
     if (!mDisplay.Open()) {
@@ -103,7 +120,7 @@ bool ScreenDriver::Start(const std::vector<std::string>& arguments, std::chrono:
         return false;
     }
     std::printf("The window showed %.1f s after the start\n", SecondsSinceStart());
-    return mDisplay.ScreenPosition(mWindow, &mLeft, &mTop);
+    return Locate();
 }
 
 bool ScreenDriver::Running()
@@ -124,12 +141,12 @@ int ScreenDriver::RunSecondStart(const std::vector<std::string>& arguments, std:
 
 bool ScreenDriver::DropFiles(const std::vector<std::string>& paths, int x, int y) const
 {
-    return mWindow != 0 && mDisplay.DropFiles(mWindow, paths, mLeft + x, mTop + y);
+    return Locate() && mDisplay.DropFiles(mWindow, paths, mLeft + x, mTop + y);
 }
 
 bool ScreenDriver::Close() const
 {
-    return mWindow != 0 && mDisplay.SendClose(mWindow);
+    return Locate() && mDisplay.SendClose(mWindow);
 }
 
 double ScreenDriver::SecondsSinceStart() const
@@ -139,12 +156,12 @@ double ScreenDriver::SecondsSinceStart() const
 
 bool ScreenDriver::MovePointer(int x, int y) const
 {
-    return mDisplay.MovePointer(mLeft + x, mTop + y);
+    return Locate() && mDisplay.MovePointer(mLeft + x, mTop + y);
 }
 
 bool ScreenDriver::Click(int x, int y, int button) const
 {
-    return mDisplay.Click(mLeft + x, mTop + y, button);
+    return Locate() && mDisplay.Click(mLeft + x, mTop + y, button);
 }
 
 bool ScreenDriver::ClickCentre(const Rect& rect, int button) const
@@ -154,14 +171,14 @@ bool ScreenDriver::ClickCentre(const Rect& rect, int button) const
 
 bool ScreenDriver::PressKeys(const std::vector<std::string>& keys) const
 {
-    if (mWindow != 0)
+    if (Locate())
         mDisplay.Focus(mWindow);
     return mDisplay.PressKeys(keys);
 }
 
 bool ScreenDriver::WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + Scaled(limit);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -174,15 +191,18 @@ bool ScreenDriver::WaitUntilInTurns(const std::function<bool()>& done, std::chro
 {
     if (!mRun)
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + Scaled(limit);
     for (;;) {
-        const bool paused = mRun->Pause();
-        const bool shown = done();
-        if (paused)
-            mRun->Resume();
+        // The display held, not the program stopped by a signal: a sanitizer's leak check at the program's
+        // end cannot run while a stop signal may come.
+        bool shown = false;
+        if (mDisplay.Hold()) {
+            shown = done();
+            mDisplay.Release();
+        }
         if (shown)
             return true;
-        if (!paused || std::chrono::steady_clock::now() > deadline)
+        if (!mRun->Running() || std::chrono::steady_clock::now() > deadline)
             return false;
         // The program's turn.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -197,6 +217,8 @@ Screenshot ScreenDriver::Capture() const
 Screenshot ScreenDriver::Capture(const Rect& area) const
 {
     Screenshot shot;
+    if (!Locate())
+        return shot;
     const Framebuffer screen;
     if (!screen.Valid())
         return shot;

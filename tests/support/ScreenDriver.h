@@ -106,12 +106,14 @@ public:
     // once the program has taken the drop in (XDisplay::DropFiles).
     bool DropFiles(const std::vector<std::string>& paths, int x, int y) const;
 
-    // Polls until the condition holds; false when the time is up.
+    // Polls until the condition holds; false when the time is up. Limits here and below are stretched for the
+    // build (TimeScale.h).
     static bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit);
-    // Polls like WaitUntil, but the program only runs in short turns between the polls and stands still while
-    // `done` looks: a state that lasts a moment of the program's own time is seen however late a loaded machine
-    // lets the test look. After a stop the program's loop catches up a fifth of a second at most before it
-    // draws, so each turn moves it on by little more than that.
+    // Polls like WaitUntil, but the program only runs in short turns between the polls: while `done` looks, the
+    // display is held (XDisplay::Hold), so the screen stands still and the program waits at its next frame. A
+    // state that lasts a moment of the program's own time is seen however late a loaded machine lets the test
+    // look. After a wait the program's loop catches up a fifth of a second at most before it draws, so each turn
+    // moves it on by little more than that.
     bool WaitUntilInTurns(const std::function<bool()>& done, std::chrono::seconds limit);
 
     Screenshot Capture() const;
@@ -133,6 +135,10 @@ public:
 
 private:
     unsigned long FindWindow() const;
+    // Where the window's client area is now (the program moves its window after showing it, and a change of
+    // display mode makes a new one): every capture and every pointer action looks again. False when no
+    // window shows.
+    bool Locate() const;
 
     TempFolder mRoot;
     std::string mContent;
@@ -142,9 +148,10 @@ private:
     ScopedEnv mRuntime;
     XDisplay mDisplay;
     std::unique_ptr<ProgramRun> mRun;
-    unsigned long mWindow = 0;
-    int mLeft = 0;
-    int mTop = 0;
+    // The window as last seen (Locate).
+    mutable unsigned long mWindow = 0;
+    mutable int mLeft = 0;
+    mutable int mTop = 0;
     std::chrono::steady_clock::time_point mStarted;
 };
 

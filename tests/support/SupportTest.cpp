@@ -13,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace Kova::Test {
 namespace {
@@ -80,23 +79,22 @@ TEST(TempFolder, IsPrivateAndGoesWithItsContents)
     EXPECT_TRUE(RemoveTree(path));
 }
 
-TEST(ProgramRun, APausedProgramStandsStillUntilResumedAndItsEndIsStillTold)
+TEST(ProgramRun, RunsInItsFolderWithItsOutputLoggedAndTellsItsEnd)
 {
     const TempFolder folder("kova-support");
-    // Spins until "go" exists, then leaves "done" and ends with 3.
-    ProgramRun program("/bin/sh", {"-c", "while [ ! -e go ]; do :; done; : > done; exit 3"}, folder.Path().string(),
-                       folder / "log");
+    // Waits until "go" exists in its folder, then says so and ends with 3.
+    ProgramRun program("/bin/sh", {"-c", "while [ ! -e go ]; do sleep 0.01; done; echo went; exit 3"},
+                       folder.Path().string(), folder / "log");
     ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(program.Pause());
-    std::ofstream(folder.File("go")) << "";
-    // A stopped program cannot move on, however long it is given.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "done"));
     EXPECT_TRUE(program.Running());
-    program.Resume();
+    std::ofstream(folder.File("go")) << "";
     EXPECT_EQ(program.Wait(std::chrono::seconds(60)), 3);
-    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "done"));
-    EXPECT_FALSE(program.Pause());
+    EXPECT_FALSE(program.Running());
+    EXPECT_EQ(ReadWholeFile(folder / "log"), "went\n");
+
+    ProgramRun endless("/bin/sh", {"-c", "exec sleep 600"}, folder.Path().string(), folder / "log2");
+    endless.Terminate();
+    EXPECT_EQ(endless.Wait(std::chrono::seconds(60)), -1) << "ended by a signal";
 }
 
 } // namespace

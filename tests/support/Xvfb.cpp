@@ -2,6 +2,7 @@
 
 #include "tests/support/Programs.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TimeScale.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ bool UnderXvfb()
 
 bool WaitForScreen(const std::function<bool()>& shown, std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + Scaled(limit);
     for (;;) {
         if (shown())
             return true;
@@ -178,17 +179,18 @@ void RunUnderXvfb(const std::function<void()>& body, const XvfbOptions& options)
     // xvfb-run -a takes the first free display from -n on; runs of other test
     // programs may take the same one at the same moment, so a display that did
     // not come up is tried again higher up.
+    const std::chrono::seconds limit = Scaled(options.timeLimit);
     RunResult result;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int display = 100 + static_cast<int>((getpid() * 7 + attempt * 131) % 800);
         result = RunOnce({"xvfb-run", "-a", "-n", std::to_string(display), "-e", serverLog, "-s", serverArgs, self,
                           filter},
-                         env, options.timeLimit);
+                         env, limit);
         if (std::filesystem::exists(started) || !result.finished)
             break;
         std::fprintf(stderr, "xvfb: the display did not start:\n%s\n", ReadText(serverLog).c_str());
     }
-    ASSERT_TRUE(result.finished) << "the run under xvfb-run took longer than " << options.timeLimit.count()
+    ASSERT_TRUE(result.finished) << "the run under xvfb-run took longer than " << limit.count()
                                  << " s; it was ended";
     ASSERT_TRUE(std::filesystem::exists(started)) << "the virtual display did not start:\n" << ReadText(serverLog);
     ASSERT_TRUE(WIFEXITED(result.status)) << "the run under xvfb-run ended by signal " << WTERMSIG(result.status);
@@ -431,6 +433,28 @@ bool XDisplay::Focus(unsigned long window) const
     return true;
 }
 
+bool XDisplay::Hold() const
+{
+    auto grab = Get<int (*)(Display*)>("XGrabServer");
+    auto sync = Get<int (*)(Display*, Bool)>("XSync");
+    if (!Open() || !grab || !sync)
+        return false;
+    grab(static_cast<Display*>(mDisplay));
+    // Once the server has the grab, no other client's request runs.
+    sync(static_cast<Display*>(mDisplay), False);
+    return true;
+}
+
+void XDisplay::Release() const
+{
+    auto ungrab = Get<int (*)(Display*)>("XUngrabServer");
+    auto sync = Get<int (*)(Display*, Bool)>("XSync");
+    if (!Open() || !ungrab || !sync)
+        return;
+    ungrab(static_cast<Display*>(mDisplay));
+    sync(static_cast<Display*>(mDisplay), False);
+}
+
 bool XDisplay::MovePointer(int x, int y) const
 {
     auto motion = GetTest<int (*)(Display*, int, int, int, unsigned long)>("XTestFakeMotionEvent");
@@ -549,7 +573,7 @@ bool XDisplay::DropFiles(unsigned long window, const std::vector<std::string>& p
     // Handles the target's requests until it sends `reply`; its first data word then.
     const auto awaitReply = [&](const char* reply, long& answer) {
         const Atom wanted = intern(display, reply, False);
-        const auto deadline = std::chrono::steady_clock::now() + limit;
+        const auto deadline = std::chrono::steady_clock::now() + Scaled(limit);
         while (std::chrono::steady_clock::now() < deadline) {
             if (pending(display) == 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -39,7 +39,8 @@ struct XvfbOptions {
     int height = 768;
     // Keep screen 0 in a file, for Framebuffer.
     bool framebuffer = false;
-    // The whole run, display start-up included, ends by then (and fails).
+    // The whole run, display start-up included, ends by then (and fails); stretched for the build
+    // (TimeScale.h), as every limit of the harness is.
     std::chrono::seconds timeLimit{300};
     // More environment for the run (SDL_VIDEODRIVER is x11 already).
     std::vector<std::pair<std::string, std::string>> environment;
@@ -107,6 +108,12 @@ public:
     // Gives a window the keyboard focus, as a window manager does when the
     // user picks it.
     bool Focus(unsigned long window) const;
+    // Holds every other client of the display until Release: the server then
+    // handles none of their requests, so the screen stands still and a
+    // program that draws on it waits at its next frame. Closing this
+    // connection releases them too.
+    bool Hold() const;
+    void Release() const;
     // Real input through the server's XTEST extension, as a user's hands
     // would give it (the keys go to the window with the focus). Keys are X
     // key names ("Alt_L", "Return", "F3").

@@ -10,103 +10,24 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitFor.h"
 #include "tests/support/Xvfb.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 
 namespace {
+
+using Kova::Test::ProgramRun;
+using Kova::Test::ReadWholeFile;
+using Kova::Test::WaitFor;
 
 constexpr const char* Title = "Brisko Velmar Premor 1.0";
 constexpr DWORD WindowedStyle = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr const char* SettingsKey = "SOFTWARE\\Quorin\\BriskoVelmar";
-
-// Test programs sit in the build's tests/ folder, the program at the build's top.
-std::filesystem::path ProgramPath()
-{
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "BriskoVelmar";
-}
-
-// One start of the program in its data folder, its output kept in a log file.
-class Program {
-public:
-    Program(const std::string& path, const std::string& folder, const std::string& log)
-    {
-        mPid = fork();
-        if (mPid == 0) {
-            if (chdir(folder.c_str()) != 0)
-                _exit(126);
-            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            if (fd >= 0) {
-                dup2(fd, 1);
-                dup2(fd, 2);
-                close(fd);
-            }
-            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~Program()
-    {
-        if (mPid > 0 && !mExited) {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    bool Running()
-    {
-        if (mExited)
-            return false;
-        int status = 0;
-        if (waitpid(mPid, &status, WNOHANG) == mPid) {
-            mExited = true;
-            mStatus = status;
-        }
-        return !mExited;
-    }
-    // The exit code, or -1 when it did not end in time or ended by a signal.
-    int WaitForExit(std::chrono::seconds limit)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (Running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (!mExited || !WIFEXITED(mStatus))
-            return -1;
-        return WEXITSTATUS(mStatus);
-    }
-
-private:
-    pid_t mPid = -1;
-    bool mExited = false;
-    int mStatus = 0;
-};
-
-template <class Predicate>
-bool WaitFor(Predicate done, std::chrono::seconds limit = std::chrono::seconds(60))
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
 
 bool ReadInt(const std::string& name, int* value)
 {
@@ -139,17 +60,9 @@ bool WriteInt(const std::string& name, int value)
     return ok;
 }
 
-std::string ReadLog(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 void RunOnRealDisplay()
 {
-    const std::string program = ProgramPath().string();
+    const std::filesystem::path program = Kova::Test::GameProgramPath();
     const Kova::Test::TempFolder base("kova-startup");
     const std::string data = base.Folder("data");
     Kova::Test::CopyGameContent(data);
@@ -172,11 +85,11 @@ void RunOnRealDisplay()
     const int centredY = work.top + static_cast<int>(std::trunc(0.382 * (work.bottom - work.top - oh)));
 
     {
-        Program first(program, data, log);
+        ProgramRun first(program, {}, data, log, ProgramRun::LogMode::Append);
         unsigned long window = 0;
         ASSERT_TRUE(WaitFor([&] { return !first.Running() || (window = x.FindWindow(Title)) != 0; }))
-            << ReadLog(log);
-        ASSERT_NE(window, 0u) << "the program ended before its window showed:\n" << ReadLog(log);
+            << ReadWholeFile(log);
+        ASSERT_NE(window, 0u) << "the program ended before its window showed:\n" << ReadWholeFile(log);
         // Without a window manager the client area sits exactly at the client origin.
         int left = 0;
         int top = 0;
@@ -190,13 +103,13 @@ void RunOnRealDisplay()
         EXPECT_EQ(inProgress, 1) << "a running program marks its run";
 
         {
-            Program second(program, data, log);
-            EXPECT_EQ(second.WaitForExit(std::chrono::seconds(60)), 0) << ReadLog(log);
+            ProgramRun second(program, {}, data, log, ProgramRun::LogMode::Append);
+            EXPECT_EQ(second.Wait(std::chrono::seconds(60)), 0) << ReadWholeFile(log);
         }
         EXPECT_TRUE(first.Running()) << "the first start keeps running";
 
         ASSERT_TRUE(x.SendClose(window));
-        EXPECT_EQ(first.WaitForExit(std::chrono::seconds(60)), 0) << ReadLog(log);
+        EXPECT_EQ(first.Wait(std::chrono::seconds(60)), 0) << ReadWholeFile(log);
     }
     int value = -1;
     ASSERT_TRUE(ReadInt("InProgress", &value)) << "the settings were written";
@@ -211,10 +124,10 @@ void RunOnRealDisplay()
     ASSERT_TRUE(WriteInt("PreferredY", 80));
     ASSERT_TRUE(WriteInt("MusicVolume", 57));
     {
-        Program next(program, data, log);
+        ProgramRun next(program, {}, data, log, ProgramRun::LogMode::Append);
         unsigned long window = 0;
         ASSERT_TRUE(WaitFor([&] { return !next.Running() || (window = x.FindWindow(Title)) != 0; }));
-        ASSERT_NE(window, 0u) << ReadLog(log);
+        ASSERT_NE(window, 0u) << ReadWholeFile(log);
         int left = 0;
         int top = 0;
         EXPECT_TRUE(WaitFor([&] {
@@ -222,7 +135,7 @@ void RunOnRealDisplay()
         }, std::chrono::seconds(10)))
             << left << "," << top;
         ASSERT_TRUE(x.SendClose(window));
-        EXPECT_EQ(next.WaitForExit(std::chrono::seconds(60)), 0) << ReadLog(log);
+        EXPECT_EQ(next.Wait(std::chrono::seconds(60)), 0) << ReadWholeFile(log);
     }
     ASSERT_TRUE(ReadInt("PreferredX", &value));
     EXPECT_EQ(value, 100);
@@ -233,7 +146,7 @@ void RunOnRealDisplay()
 TEST(AppStartupXvfb, TheProgramStartsHandsOverAndClosesCleanly)
 {
     // The build makes the program before the tests (tests/CMakeLists.txt).
-    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << "no program at " << ProgramPath();
+    ASSERT_TRUE(std::filesystem::exists(Kova::Test::GameProgramPath())) << "no program at " << Kova::Test::GameProgramPath();
     Kova::Test::XvfbOptions options;
     options.timeLimit = std::chrono::seconds(600);
     Kova::Test::RunUnderXvfb(RunOnRealDisplay, options);

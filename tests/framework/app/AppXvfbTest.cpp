@@ -11,6 +11,7 @@
 #include "platform/Process.h"
 #include "platform/Window.h"
 #include "tests/framework/app/AppTestSupport.h"
+#include "tests/support/TimeScale.h"
 #include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ public:
 template <class Predicate>
 bool Pump(XvfbApp& app, Predicate done, std::chrono::seconds limit = std::chrono::seconds(30))
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + Test::Scaled(limit);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -103,7 +104,7 @@ private:
     {
         // By the clock, not by a count of tries: a loaded machine can take
         // many seconds to map the box or to let it read a key.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto deadline = std::chrono::steady_clock::now() + Test::Scaled(std::chrono::seconds(120));
         const auto inTime = [&] { return std::chrono::steady_clock::now() < deadline; };
         const Test::XDisplay x;
         unsigned long box = 0;
@@ -173,6 +174,9 @@ void RunOnRealDisplay()
 
     app.Init();
     ASSERT_TRUE(app.run.initialised);
+    // Nothing to load: without this a loaded machine, on which each update takes longer than its period, would
+    // keep the loop updating to catch up and never drawing, as it does while a program loads.
+    app.loading.loadingComplete = true;
     ShowWindow(app.mainWindow, SW_SHOW);
     SetFocus(app.mainWindow);
     unsigned long window = 0;
@@ -188,14 +192,11 @@ void RunOnRealDisplay()
     const Rect area = dialog->GetRect();
     int drawn = 0;
     ASSERT_TRUE(Pump(app, [&] { return (drawn = app.timing.drawCount) > 3; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    {
+    EXPECT_TRUE(Pump(app, [&] {
         const Test::Framebuffer screen;
-        ASSERT_TRUE(screen.Valid());
-        const std::uint32_t panel = screen.Pixel(left + area.x + 20, top + area.y + area.height - 20);
-        const std::uint32_t outside = screen.Pixel(left + 3, top + 3);
-        EXPECT_NE(panel, outside) << "the dialog's panel is on the screen";
-    }
+        return screen.Valid() &&
+               screen.Pixel(left + area.x + 20, top + area.y + area.height - 20) != screen.Pixel(left + 3, top + 3);
+    })) << "the dialog's panel is not on the screen";
     ASSERT_NE(dialog->mYesButton, nullptr);
     // The dialog places its buttons in its parent's coordinates.
     const Rect yes = dialog->mYesButton->GetRect();

@@ -11,6 +11,7 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TimeScale.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/Xvfb.h"
 
@@ -162,8 +163,8 @@ void RecordAndPlayWithInput()
         }
         // A while without input, for the playback to skip. A loaded machine
         // runs fewer updates in it, so it is long enough for well over the
-        // count checked below.
-        std::this_thread::sleep_for(std::chrono::seconds(5));
+        // count checked below (longer for a slower build).
+        std::this_thread::sleep_for(Kova::Test::Scaled(std::chrono::seconds(5)));
         ASSERT_TRUE(x.SendClose(window));
         ASSERT_EQ(record.Wait(std::chrono::seconds(60)), 0) << ReadFile(recordLog);
     }
@@ -180,7 +181,7 @@ void RecordAndPlayWithInput()
         // '0' runs to the end; the recorded close ends the run. A key that
         // comes while the program still loads finds no playback to jump in:
         // press again until the run ends.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+        const auto deadline = std::chrono::steady_clock::now() + Kova::Test::Scaled(std::chrono::seconds(240));
         int status = -1;
         while (play.Running() && std::chrono::steady_clock::now() < deadline) {
             if (const unsigned long current = x.FindWindow(Title); current != 0) {

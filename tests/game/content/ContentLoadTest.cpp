@@ -30,7 +30,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Kova {
@@ -256,11 +255,10 @@ void DrawEveryFontAccelerated()
     ASSERT_TRUE(app.display->is3D) << "no accelerated display";
     ShowWindow(app.mainWindow, SW_SHOW);
     unsigned long window = 0;
-    for (int i = 0; i < 500 && (window = x.FindWindow("Content Load Test")) == 0; ++i) {
+    ASSERT_TRUE(Kova::Test::WaitForScreen([&] {
         app.LoopStep();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_NE(window, 0u);
+        return (window = x.FindWindow("Content Load Test")) != 0;
+    })) << "no window";
     int left = 0, top = 0;
     ASSERT_TRUE(x.ScreenPosition(window, &left, &top));
     // The server draws its pointer into the picture: out of the way.

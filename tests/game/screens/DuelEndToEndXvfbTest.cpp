@@ -8,6 +8,7 @@
 // without shooting. Drawn in software, so that the screen holds the content's
 // pixels exactly.
 
+#include "framework/core/PathUtils.h"
 #include "game/physics/Ball.h"
 #include "game/screens/LevelScreen.h"
 #include "game/screens/MainMenu.h"

@@ -28,7 +28,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Kova::Test {
@@ -206,7 +205,13 @@ void PlayFromTheLoadingScreenToABoard()
         ASSERT_TRUE(profiles.Save());
     }
     ASSERT_TRUE(game.Start());
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Closed once the content has loaded ("Play Now"), not at a moment the clock picks.
+    const bool loaded = ScreenDriver::WaitUntil([&] {
+        shot = game.Capture();
+        return PlayNowShown(shot, playNow);
+    }, std::chrono::seconds(180));
+    game.KeepOnFailure(shot, "second-start", loaded);
+    ASSERT_TRUE(loaded) << game.LogText();
     ASSERT_TRUE(game.Close());
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(120)), 0) << game.LogText();
     EXPECT_EQ(ReadStringSetting("CurUser"), "Alpha") << "the saved profile was selected, not the first one";

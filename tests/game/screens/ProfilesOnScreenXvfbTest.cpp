@@ -17,6 +17,7 @@
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedDataFolder.h"
 #include "tests/support/ScreenDriver.h"
+#include "tests/support/TimeScale.h"
 #include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -293,7 +294,7 @@ void DriveTheBoardsHud()
     for (int shot = 0; shot < 6 && !unlitAfter; ++shot) {
         game.Click(AimX, AimY);
         auto clicked = Clock::now();
-        const auto deadline = clicked + std::chrono::seconds(120);
+        const auto deadline = clicked + Scaled(std::chrono::seconds(120));
         bool closedSeen = false;
         std::optional<Clock::time_point> openSince;
         lit = false;
@@ -320,7 +321,7 @@ void DriveTheBoardsHud()
                 game.Click(AimX, AimY);
                 clicked = Clock::now();
             }
-            if (openSince && !lit && Clock::now() - *openSince > std::chrono::seconds(15))
+            if (openSince && !lit && Clock::now() - *openSince > Scaled(std::chrono::seconds(15)))
                 break;
         }
         std::printf("shot %d: %.1f s after the start\n", shot + 1, game.SecondsSinceStart());
