@@ -2,13 +2,18 @@
 # per GoogleTest suite ("<label>:<Suite>", the program run with
 # --gtest_filter=<Suite>.*). A process per suite, not per test: starting a
 # sanitizer-built program costs more than most of its tests.
-# In: PROGRAM, LABEL, WORKING_DIRECTORY, OUTPUT.
+# In: PROGRAM, LABEL, WORKING_DIRECTORY, OUTPUT, and ONSCREEN and WHOLE_GAME: the
+# suites that run on a virtual display, and those of them that play a whole
+# game, separated by commas (tests/CMakeLists.txt).
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIRECTORY}"
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "Listing the tests of ${PROGRAM} failed (${result}):\n${listing}\n${errors}")
 endif()
+string(REPLACE "," ";" onscreen "${ONSCREEN}")
+string(REPLACE "," ";" whole_game "${WHOLE_GAME}")
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(script "")
@@ -17,10 +22,18 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
     set(name "${LABEL}:${suite}")
+    # A parameterised suite is named after its instantiation too ("Prefix/Suite").
+    string(REGEX REPLACE "^.*/" "" bare "${suite}")
+    set(cost 0)
+    if(bare IN_LIST whole_game)
+      set(cost 2000)
+    elseif(bare IN_LIST onscreen)
+      set(cost 1000)
+    endif()
     string(APPEND script
       "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-      " LABELS [==[${LABEL}]==] ENVIRONMENT [==[SDL_VIDEODRIVER=offscreen]==]"
+      " LABELS [==[${LABEL}]==] COST ${cost} ENVIRONMENT [==[SDL_VIDEODRIVER=offscreen]==]"
       " ENVIRONMENT_MODIFICATION [==[SDL_AUDIODRIVER=set:dummy]==])\n")
   endif()
 endforeach()

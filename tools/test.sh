@@ -4,21 +4,40 @@
 #     (build/test): the one build of the whole tree, tests included, with
 #     the optimiser's warnings; in it each fuzz target replays its seed
 #     corpus (a plain main in place of libFuzzer, which only clang has;
-#     KOVA_FUZZ builds the real fuzzers),
+#     KOVA_FUZZ builds the real fuzzers). Its sources compile in batches;
+#     every header and source is then compiled once more on its own, syntax
+#     only, so that an include missing from one file cannot hide behind a file
+#     batched with it (tools/check_includes.py),
 #   - the optimised play build that tools/run.sh starts (build/play, -O2), then
 #     in the same folder the benchmarks, each run briefly, and the tests
 #     labelled "determinism", which must reach the same goldens as the
 #     sanitizer build,
+#   - the real libFuzzer build with clang (build/fuzz, KOVA_FUZZ), its
+#     libraries and one fuzz target, so that it keeps compiling,
 #   - with ThreadSanitizer (build/tsan) the test folders whose code or tests
 #     start threads: platform, framework/core, swtri, graphics,
 #     resources, fonts, sound and app, and game/content (the mixer), game/app
 #     and game/screens (loading threads). The other folders start none: there
 #     is nothing for it to find there.
 # Warnings are errors in every build. Where CI is set, a test that cannot run
-# for lack of a tool fails instead of skipping.
+# for lack of a tool fails instead of skipping. The time of each stage is
+# printed at the end.
+#   tools/test.sh [-j JOBS]
+# JOBS: compile and test jobs at once (else KOVA_JOBS, else the number of cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+
+jobs="${KOVA_JOBS:-$(nproc)}"
+while getopts "j:" option; do
+  case "$option" in
+    j) jobs="$OPTARG" ;;
+    *) echo "usage: tools/test.sh [-j JOBS]" >&2; exit 2 ;;
+  esac
+done
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "test: the job count must be a number above 0: $jobs" >&2; exit 2; }
+# tools/build-play.sh reads it.
+export KOVA_JOBS="$jobs"
 
 # Goldens are renewed by hand and reviewed: the test command never rewrites one under CI.
 if [ -n "${CI:-}" ] && [ -n "${KOVA_UPDATE_GOLDENS+set}" ]; then
@@ -26,14 +45,67 @@ if [ -n "${CI:-}" ] && [ -n "${KOVA_UPDATE_GOLDENS+set}" ]; then
   exit 1
 fi
 
+# Where the time goes: each stage's seconds and the processor seconds of what
+# it ran (on a machine that is busy with other work too, the second figure over
+# the job count tells what the stage takes on cores of its own), printed at the
+# end, also when a stage fails.
+stage_names=()
+stage_seconds=()
+stage_cpu=()
+stage_name=""
+stage_start=$SECONDS
+stage_cpu_start=0
+# The processor seconds of the finished commands this shell started, into
+# cpu_now (times in this shell itself: a subshell would count its own).
+times_file="$(mktemp)"
+cpu_now=0
+read_cpu() {
+  times > "$times_file"
+  cpu_now="$(awk 'NR == 2 {
+    n = split($0, t, /[ms]+ */); s = 0
+    for (i = 1; i + 1 <= n; i += 2) s += t[i] * 60 + t[i + 1]
+    printf "%d", s }' "$times_file")"
+}
+end_stage() {
+  if [ -n "$stage_name" ]; then
+    read_cpu
+    stage_names+=("$stage_name")
+    stage_seconds+=($((SECONDS - stage_start)))
+    stage_cpu+=($((cpu_now - stage_cpu_start)))
+  fi
+  stage_name=""
+}
+stage() {
+  end_stage
+  stage_name="$1"
+  stage_start=$SECONDS
+  read_cpu
+  stage_cpu_start=$cpu_now
+  echo "== test: $1"
+}
+report_stages() {
+  local status=$?
+  end_stage
+  read_cpu
+  rm -f "$times_file"
+  echo "== test: stage times ($jobs jobs): seconds, processor seconds"
+  for i in "${!stage_names[@]}"; do
+    printf '  %6d s %7d s  %s\n' "${stage_seconds[$i]}" "${stage_cpu[$i]}" "${stage_names[$i]}"
+  done
+  printf '  %6d s %7d s  in all%s\n' "$SECONDS" "$cpu_now" "$([ "$status" -eq 0 ] || echo ", FAILED")"
+}
+trap report_stages EXIT
+
+stage "setup"
 tools/setup.sh
 
 # No layer includes from a layer above it.
+stage "layers"
 python3 tools/check_layers.py
 
-jobs="$(nproc)"
 build="$root/build/test"
 pbuild="$root/build/play"
+fbuild="$root/build/fuzz"
 tbuild="$root/build/tsan"
 
 # A sanitizer build is several gigabytes: under CI a build folder goes once its
@@ -48,34 +120,56 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The benchmarks are built and run in the optimised build below.
 # The builds here start from nothing, so the sanitizer builds compile their
 # sources in batches (KOVA_UNITY).
+stage "sanitizer build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 \
   -DKOVA_SANITIZE=ON -DKOVA_BENCH=OFF -DKOVA_UNITY=ON
 cmake --build "$build" -j "$jobs"
+
+# Each file compiled alone costs about as much as compiling it, a quarter of
+# an hour of two cores for the whole tree: the check takes what the commits of
+# the last hours before this one changed (every run sees the commits since the
+# run before it), or everything in a checkout without that history.
+stage "each file on its own"
+since=""
+if head_time="$(git log -1 --format=%ct HEAD 2> /dev/null)"; then
+  since="$(git rev-list -1 --before="@$((head_time - 3 * 3600))" HEAD)"
+fi
+if [ -n "$since" ]; then
+  python3 tools/check_includes.py "$build" -j "$jobs" --since "$since"
+else
+  python3 tools/check_includes.py "$build" -j "$jobs"
+fi
+
+stage "sanitizer tests"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 
 # Every fuzz target replays its seed corpus (a deterministic regression run),
-# built in the sanitizer build with a plain replaying main.
+# built in the sanitizer build into one program with a plain replaying main.
+stage "fuzz corpora"
+replay="$build/fuzz/fuzz_replay"
+[ -x "$replay" ] || { echo "fuzz: fuzz_replay was not built"; exit 1; }
 replayed=0
 for src in fuzz/*.cpp; do
   name="$(basename "$src" .cpp)"
-  f="$build/fuzz/fuzz_$name"
   # Absolute: a harness may change its working folder.
   corpus="$root/fuzz/corpus/$name"
-  [ -x "$f" ] || { echo "fuzz: fuzz_$name was not built"; exit 1; }
   [ -d "$corpus" ] && [ -n "$(ls -A "$corpus")" ] || { echo "fuzz: no seed corpus for $name"; exit 1; }
   echo "fuzz: $name ($(ls "$corpus" | wc -l) inputs)"
-  "$f" "$corpus"/* > /dev/null 2>&1 || { echo "fuzz: $name failed on its corpus"; "$f" "$corpus"/*; exit 1; }
+  "$replay" "$name" "$corpus"/* > /dev/null 2>&1 ||
+    { echo "fuzz: $name failed on its corpus"; "$replay" "$name" "$corpus"/*; exit 1; }
   replayed=$((replayed + 1))
 done
 [ "$replayed" -gt 0 ] || { echo "fuzz: no fuzz targets"; exit 1; }
 done_with "$build"
 
+stage "play build"
 tools/build-play.sh "$pbuild"
 
 # The benchmarks and the determinism tests in the play build's folder, on its
 # -O2 libraries. The benchmarks run briefly so that they cannot rot, and the
 # simulation's determinism tests run again: they check goldens, so the
 # optimised build must reach the very same ones.
+stage "benchmarks and determinism"
 cmake -S . -B "$pbuild" -DKOVA_TESTS=ON -DKOVA_BENCH=ON
 cmake --build "$pbuild" -j "$jobs" --target benchmarks determinism_tests
 for b in "$pbuild"/bench/bench_*; do
@@ -86,10 +180,18 @@ done
 ctest --test-dir "$pbuild" --output-on-failure --no-tests=error -L '^determinism$' -j "$jobs"
 done_with "$pbuild"
 
+# The libFuzzer build as the README gives it, with the clang the set-up
+# installs: the libraries and one target, so that it keeps compiling (the
+# targets' corpora are replayed above; long runs are done by hand).
+stage "clang fuzz build"
+CC=clang CXX=clang++ cmake -S . -B "$fbuild" -G Ninja -DKOVA_FUZZ=ON -DKOVA_UNITY=ON
+cmake --build "$fbuild" -j "$jobs" --target fuzz_CharacterFile
+done_with "$fbuild"
 
 # The folders whose code or tests start threads, under ThreadSanitizer (the
 # loading, cursor, hand-over, transfer and audio threads); any report fails
 # its test. Only their test programs are built, with what they link.
+stage "thread sanitizer build"
 tsan_folders=(platform framework/core framework/swtri framework/graphics framework/resources framework/fonts
   framework/sound framework/app game/content game/app game/screens)
 tsan_targets=()
@@ -101,6 +203,7 @@ done
 tsan_label_regex="^($(IFS='|'; echo "${tsan_labels[*]}"))\$"
 cmake -S . -B "$tbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_TSAN=ON -DKOVA_BENCH=OFF -DKOVA_UNITY=ON
 cmake --build "$tbuild" -j "$jobs" --target "${tsan_targets[@]}"
+stage "thread sanitizer tests"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
   ctest --test-dir "$tbuild" --output-on-failure --no-tests=error -L "$tsan_label_regex" -j "$jobs"
 done_with "$tbuild"
