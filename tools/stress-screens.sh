@@ -34,12 +34,13 @@ done
 
 # The suites of the test files that start a virtual display, as CTest names
 # them: "<folder>:<Suite>", "<folder>:<Instantiation>/<Suite>" for a
-# parameterised one (tests/CMakeLists.txt).
+# parameterised one (tests/CMakeLists.txt). No groups of their own: CTest's
+# expressions allow few.
 names=()
 while read -r file; do
   label="$(basename "$(dirname "$file")")"
   while read -r suite; do
-    names+=("$label:([A-Za-z0-9_]+/)?$suite")
+    names+=("$label:$suite" "$label:[A-Za-z0-9_]+/$suite")
   done < <(sed -n -E 's/^(TEST|TEST_F|TEST_P)\(([A-Za-z0-9_]+),.*/\2/p' "$file" | sort -u)
 done < <(grep -rlE 'RunUnderXvfb|PlayWholeGameUnderXvfb' "$root/tests" --include='*Test.cpp' | sort)
 [ "${#names[@]}" -gt 0 ] || { echo "stress-screens: no on-screen tests found" >&2; exit 1; }
