@@ -180,8 +180,10 @@ void RecordAndPlayWithInput()
             << ReadFile(playLog);
         // '0' runs to the end; the recorded close ends the run. A key that
         // comes while the program still loads finds no playback to jump in:
-        // press again until the run ends.
-        const auto deadline = std::chrono::steady_clock::now() + Kova::Test::Scaled(std::chrono::seconds(240));
+        // press again until the run ends. A loaded machine takes minutes to
+        // load and to run the recorded updates (as many as the recording's
+        // own loading took).
+        const auto deadline = std::chrono::steady_clock::now() + Kova::Test::Scaled(std::chrono::seconds(600));
         int status = -1;
         while (play.Running() && std::chrono::steady_clock::now() < deadline) {
             if (const unsigned long current = x.FindWindow(Title); current != 0) {
@@ -205,7 +207,7 @@ TEST(DemoProgramRunXvfb, ARunWithRealInputPlaysBackAndRunsToItsEndOnAKey)
 {
     ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << "no program at " << ProgramPath();
     Kova::Test::XvfbOptions options;
-    options.timeLimit = std::chrono::seconds(600);
+    options.timeLimit = std::chrono::seconds(1200);
     Kova::Test::RunUnderXvfb(RecordAndPlayWithInput, options);
 }
 
