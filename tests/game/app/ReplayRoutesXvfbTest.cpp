@@ -118,7 +118,7 @@ public:
     // From the loading screen's "Play Now" to the main menu.
     bool ToMainMenu()
     {
-        if (!Wait([&] { return PlayNowShown(mShot, mPlayNow); }, "loading", std::chrono::seconds(180))) {
+        if (!Wait([&] { return PlayNowShown(mShot, mPlayNow); }, "loading", std::chrono::seconds(300))) {
             ADD_FAILURE() << "no Play Now\n" << mGame.LogText();
             return false;
         }

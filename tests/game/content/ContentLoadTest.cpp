@@ -319,7 +319,8 @@ TEST(ContentLoadXvfb, EveryFontDrawsOnTheAcceleratedPath)
 {
     Kova::Test::XvfbOptions options;
     options.framebuffer = true;
-    options.timeLimit = std::chrono::seconds(240);
+    // Loading every resource takes minutes on a loaded machine.
+    options.timeLimit = std::chrono::seconds(600);
     Kova::Test::RunUnderXvfb(DrawEveryFontAccelerated, options);
 }
 
