@@ -62,12 +62,12 @@ bool IsEmpty(const Rect& rect)
 constexpr int CoordinateLimit = 1 << 20;
 
 // One coordinate of "pos", "charoff" or "eyes"; a bad one is the file's error.
-int ReadCoordinate(ConfigParser& parser)
+int ReadCoordinate(ConfigParser& parser, ConfigValueReader& value)
 {
-    const int value = parser.GetValueReader().ReadInt();
-    if (value < -CoordinateLimit || value > CoordinateLimit)
-        parser.Error("Coordinate out of range: " + std::to_string(value), true);
-    return value;
+    const int coordinate = value.ReadInt();
+    if (coordinate < -CoordinateLimit || coordinate > CoordinateLimit)
+        parser.Error("Coordinate out of range: " + std::to_string(coordinate), true);
+    return coordinate;
 }
 
 } // namespace
@@ -186,16 +186,16 @@ void CharacterCatalogue::ReadKey(ConfigParser& parser, CharacterInfo& info, bool
     } else if (parser.IsKey("eyes")) {
         ReadEyesKey(parser, info);
     } else if (parser.IsKey("pos")) {
-        const int x = ReadCoordinate(parser);
+        const int x = ReadCoordinate(parser, value);
         value.ExpectChar(',');
-        const int y = ReadCoordinate(parser);
+        const int y = ReadCoordinate(parser, value);
         // The template's position is relative: opening a section adds the origin.
         info.mPosX = static_cast<float>(inSection ? x + mOriginX : x);
         info.mPosY = static_cast<float>(inSection ? y + mOriginY : y);
     } else if (parser.IsKey("charoff")) {
-        const int x = ReadCoordinate(parser);
+        const int x = ReadCoordinate(parser, value);
         value.ExpectChar(',');
-        const int y = ReadCoordinate(parser);
+        const int y = ReadCoordinate(parser, value);
         if (info.mFrames.empty())
             parser.Error("You need to specify an image first.", true);
         info.mFrames.back().mCharOffX = x;
@@ -240,7 +240,7 @@ void CharacterCatalogue::ReadEyesKey(ConfigParser& parser, CharacterInfo& info)
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (i > 0)
             value.ExpectChar(',');
-        v[i] = ReadCoordinate(parser);
+        v[i] = ReadCoordinate(parser, value);
     }
     if (info.mFrames.empty())
         parser.Error("You need to specify an image first.", true);
