@@ -147,8 +147,9 @@ void RecordAndPlayWithInput()
     {
         ProgramRun record(ProgramPath(), {"-record", "-demofile=" + demoFile}, data, recordLog);
         ASSERT_TRUE(record.Started());
+        // A loaded machine takes minutes to show a sanitizer-built program's window.
         unsigned long window = 0;
-        ASSERT_TRUE(WaitFor([&] { return (window = x.FindWindow(Title)) != 0; }, std::chrono::seconds(60)))
+        ASSERT_TRUE(WaitFor([&] { return (window = x.FindWindow(Title)) != 0; }, std::chrono::seconds(300)))
             << ReadFile(recordLog);
         ASSERT_TRUE(x.Focus(window));
         int left = 0;
@@ -176,7 +177,7 @@ void RecordAndPlayWithInput()
         ProgramRun play(ProgramPath(), {"-play", "-demofile=" + demoFile}, data, playLog);
         ASSERT_TRUE(play.Started());
         unsigned long window = 0;
-        ASSERT_TRUE(WaitFor([&] { return (window = x.FindWindow(Title)) != 0; }, std::chrono::seconds(60)))
+        ASSERT_TRUE(WaitFor([&] { return (window = x.FindWindow(Title)) != 0; }, std::chrono::seconds(300)))
             << ReadFile(playLog);
         // '0' runs to the end; the recorded close ends the run. A key that
         // comes while the program still loads finds no playback to jump in:
