@@ -10,6 +10,7 @@
 // shot straight down. Drawn in software, so that the screen holds the
 // content's pixels exactly (and the board slides in: no hand-over picture).
 
+#include "framework/core/PathUtils.h"
 #include "game/catalogue/CatalogueUnlocks.h"
 #include "game/physics/Ball.h"
 #include "game/physics/LevelFile.h"
