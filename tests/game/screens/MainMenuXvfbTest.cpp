@@ -182,6 +182,10 @@ void DriveTheMainMenu()
     ASSERT_TRUE(settled.has_value());
     EXPECT_TRUE(MainMenuShown(shot, purple)) << "over the main menu";
     game.ClickCentre(settled->StandardButton(-1));
+    // Then the note that the broken file was kept aside (width 350).
+    settled = steps.Settle(box, 350, "kept-aside");
+    ASSERT_TRUE(settled.has_value());
+    game.ClickCentre(settled->StandardButton(-1));
     ASSERT_TRUE(steps.WaitFor([&] { return FindDialogBoxes(shot, box).empty(); }, "save-error-gone"));
 
     // The adventure's question offers "New Game" to a player who finished it once:
