@@ -13,6 +13,7 @@ add_library(resgen_core STATIC
   tools/resgen/CodeWriter.cpp
   tools/resgen/ContactSheet.cpp
   tools/resgen/ContentWriter.cpp
+  tools/resgen/CreditsArt.cpp
   tools/resgen/FileOutput.cpp
   tools/resgen/FontRaster.cpp
   tools/resgen/ImageArt.cpp

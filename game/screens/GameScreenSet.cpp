@@ -3,6 +3,7 @@
 #include "game/app/OrbwrightApp.h"
 #include "game/players/GameMode.h"
 #include "game/screens/AdventureScreen.h"
+#include "game/screens/CreditsScreen.h"
 #include "game/screens/HelpScreen.h"
 #include "game/screens/IntroScreen.h"
 #include "game/screens/LevelScreen.h"
@@ -54,9 +55,9 @@ std::unique_ptr<Widget> GameScreenSet::CreateAdventureScreen(OrbwrightApp& app)
     return std::make_unique<AdventureScreen>(app);
 }
 
-std::unique_ptr<Widget> GameScreenSet::CreateCreditsScreen(OrbwrightApp&, int flag, int unlockedFeatures)
+std::unique_ptr<Widget> GameScreenSet::CreateCreditsScreen(OrbwrightApp& app, int trophy, int unlockedFeatures)
 {
-    return std::make_unique<CreditsScreen>(flag, unlockedFeatures);
+    return std::make_unique<CreditsScreen>(app, trophy, unlockedFeatures);
 }
 
 std::unique_ptr<Widget> GameScreenSet::CreateHelpScreen(OrbwrightApp& app, int page)

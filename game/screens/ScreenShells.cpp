@@ -22,9 +22,4 @@ void DrawScreenShell(Graphics& g, int width, int height, const std::string& name
     DrawScreenFrame(g);
 }
 
-CreditsScreen::CreditsScreen(int /*flag*/, int /*unlockedFeatures*/) : ScreenShell("Credits Screen")
-{
-    Resize(0, 0, OrbwrightApp::WindowWidth, OrbwrightApp::WindowHeight);
-}
-
 } // namespace Kova

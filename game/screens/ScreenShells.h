@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins of the screens not built yet: each draws the menu background and
 // its own name, and answers the application what the real screen would.
-// todo: the real progress and credits screens
+// todo: the real progress screen
 
 #include "game/app/GameScreens.h"
 
@@ -33,11 +33,6 @@ public:
 
 private:
     int mMode;
-};
-
-class CreditsScreen : public ScreenShell<Widget> {
-public:
-    CreditsScreen(int flag, int unlockedFeatures);
 };
 
 } // namespace Kova

@@ -1,5 +1,7 @@
 #include "tools/catgen/CatalogueTables.h"
 
+#include "tools/catgen/CreditPages.h"
+
 namespace Kova::CatGen {
 
 const CharacterFile& CharacterCatalogue()
@@ -83,8 +85,7 @@ const StageFile& AdventureStages()
                  "A ball that lands in the moving bucket comes back as a free ball.",
                  "Clear the orange pegs; the blue ones only add points.",
                  "The last orange peg starts the fever: every bucket pays."},
-        .creditPages = {{"Brisko Velmar", "Made by the project's own team"},
-                        {"Pictures, levels and sounds drawn by code"}},
+        .creditPages = CreditPages(),
         .stages =
             {
                 {.name = "Orchard",

@@ -1,5 +1,7 @@
 #include "tools/resgen/ImageArt.h"
 
+#include "tools/resgen/CreditsArt.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -1427,6 +1429,8 @@ Family FamilyOf(const Entry& image)
 
 Picture DrawFamilyArt(const Entry& image)
 {
+    if (IsCreditsArt(image))
+        return DrawCreditsArt(image);
     Picture p(image.width, image.height);
     switch (FamilyOf(image)) {
     case Family::Scene: DrawScene(p, image); break;
