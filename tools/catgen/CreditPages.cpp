@@ -17,7 +17,7 @@ std::vector<std::vector<std::string>> CreditPages()
 {
     return {
         {"name=Title", "trophyId=-1", "trophyCount=-1", "imageWidth=125", "imageHeight=129", "centered=1",
-         "offsetX=0", "offsetY=0", "font=arcade", "color=FFD040", "blank=30", "Brisko", "font=mini7bold",
+         "offsetX=0", "offsetY=0", "font=arcade", "color=FFD040", "blank=30", "Brisko", "blank=5", "font=mini7bold",
          "color=FFFFFF", "VELMAR", "blank=14", "font=mini7", "color=A0C8FF", "the credits", "transInX=none",
          RiseThrough, "transInAlpha=full", "timePause=0", "timeStart=0", "timeEnd=400", "keyframeAdd=420"},
         {"name=Logo in", "imageOnly=images/credits/credits_logo", "offsetX=2", "offsetY=44", "transInX=fromRight",
