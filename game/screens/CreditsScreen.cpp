@@ -61,6 +61,8 @@ void GiveCreditsTickerAnimation(Image* image)
 CreditsScreen::CreditsScreen(OrbwrightApp& app, int trophy, int trophyCount)
     : mTrophyCount(trophyCount), mApp(app), mTrophy(trophy)
 {
+    // Each visit's confetti falls its own way.
+    mRandom.Seed(static_cast<std::uint32_t>(DrawRand()));
     for (CurveValue* curve : {&mDrift, &mCurtain, &mLight, &mRoom})
         InitCurveValue(*curve);
     GiveCreditsTickerAnimation(Res::IMAGE_CREDITS_TICKER1);
