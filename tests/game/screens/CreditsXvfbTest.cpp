@@ -25,13 +25,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Kova::Test {
@@ -132,8 +132,12 @@ void HoverTheTuneToTheCredits()
     ScreenSteps steps(game, "credits-tune");
     ASSERT_TRUE(ReachMainMenu(game, steps.shot, "credits-tune"));
 
-    // The mode buttons pointed at in the tune's order: each note a button's middle.
-    for (const int id : MainMenu::TuneSequence) {
+    // The mode buttons pointed at in the tune's order: each note a button's middle. A busy machine draws
+    // slowly, so each note waits until the menu shows the pointer there: the mode button's lit picture, or,
+    // on "Replays" (always drawn), the last mode button's picture gone.
+    const HotSpot* last = nullptr;
+    for (std::size_t note = 0; note < MainMenu::TuneSequence.size(); ++note) {
+        const int id = MainMenu::TuneSequence[note];
         const HotSpot* spot = nullptr;
         for (const HotSpot& candidate : spots)
             if (candidate.id == id)
@@ -141,7 +145,19 @@ void HoverTheTuneToTheCredits()
         ASSERT_NE(spot, nullptr) << id;
         const Point at = MainMenu::ButtonPosition(id);
         game.MovePointer(at.x + spot->image.width / 2, at.y + spot->image.height / (2 * spot->cels));
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const std::string step = "note-" + std::to_string(note);
+        if (note + 1 == MainMenu::TuneSequence.size()) {
+            // The curtains may cover the menu at once.
+            ASSERT_TRUE(steps.WaitFor([&] {
+                return HotSpotShown(steps.shot, spot->image, at) >= 0.9 || !MainMenuShown(steps.shot, pictures.quit);
+            }, step));
+        } else if (spot->cels == 2) {
+            ASSERT_TRUE(steps.WaitFor([&] { return HotSpotShown(steps.shot, spot->image, at) >= 0.9; }, step));
+            last = spot;
+        } else if (last != nullptr) {
+            const Point lastAt = MainMenu::ButtonPosition(last->id);
+            ASSERT_TRUE(steps.WaitFor([&] { return HotSpotShown(steps.shot, last->image, lastAt) < 0.5; }, step));
+        }
     }
     WatchTheCreditsAndLeave(game, steps, pictures, "images/credits/credits_bust.png", Point{106, 333});
     ASSERT_TRUE(game.Close());
