@@ -15,6 +15,7 @@
 #include "game/players/PlayerInfo.h"
 #include "game/presentation/ImageMgr.h"
 #include "game/screens/LevelThumbnail.h"
+#include "game/screens/StageWords.h"
 
 #include <algorithm>
 #include <cassert>
@@ -35,9 +36,7 @@ constexpr Rect PanelBox(300, 395, 190, 110);
 constexpr Color PanelYellow(255, 255, 0);
 constexpr Color LockRed(255, 68, 68);
 
-constexpr const char* StageWords[] = {"One", "Two",   "Three", "Four",   "Five",  "Six",
-                                      "Seven", "Eight", "Nine", "Ten", "Eleven", "Twelve"};
-constexpr int StageWordCount = static_cast<int>(std::size(StageWords));
+constexpr int StageWordCount = static_cast<int>(StageWords.size());
 
 std::string FormatInt(const char* format, int value)
 {
@@ -327,7 +326,7 @@ std::string LevelScreen::LockText(int unlockStage)
         return "Complete adventure mode to unlock!";
     if (unlockStage >= 0 && unlockStage < AdventureDoneStage)
         return FormatText("Complete stage %s\nin adventure mode to unlock!",
-                      StringToLower(StageWords[unlockStage]).c_str());
+                      StringToLower(StageWords[static_cast<std::size_t>(unlockStage)]).c_str());
     return FormatInt("Complete stage %d\nin adventure mode to unlock!", unlockStage);
 }
 
@@ -339,7 +338,7 @@ std::string LevelScreen::GetPanelTitle() const
         if (mStage != nullptr && !mStage->mName.empty())
             return mStage->mName;
         if (mPage >= 0 && mPage < StageWordCount)
-            return FormatText("Stage %s", StageWords[mPage]);
+            return FormatText("Stage %s", StageWords[static_cast<std::size_t>(mPage)]);
         return FormatInt("Stage %d", mPage + 1);
     }
     const LevelSlot& slot = GetSlot(mHovered);

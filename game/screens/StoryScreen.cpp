@@ -14,6 +14,7 @@
 #include "game/players/PlayerInfo.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/presentation/SparkleField.h"
+#include "game/screens/StageWords.h"
 
 #include <algorithm>
 #include <array>
@@ -49,8 +50,6 @@ constexpr const char* SparkleRateCurve = "b+0,1,0,1,.### %g5cC R~###     IPjAg  
 constexpr const char* SparkleScaleCurve = "b+0,1,0.01,0.7,####    `i###     AM###";
 constexpr const char* SparkleAlphaCurve = "b+0,1,0.01,0.7,f###    Y~###     G####";
 
-const std::array<const char*, 12> StageWords = {"One", "Two",   "Three", "Four",   "Five",   "Six",
-                                                "Seven", "Eight", "Nine", "Ten", "Eleven", "Twelve"};
 
 const std::array<Color, 10> SpeakerColors = {
     Color(136, 255, 255), Color(136, 255, 136), Color(255, 255, 136), Color(160, 128, 255), Color(136, 204, 255),
