@@ -15,6 +15,17 @@ namespace Kova::CatGen {
 
 inline constexpr const char* PackName = "harvest";
 
+// What a character says in the trophy room: as it joins, while it idles,
+// and in praise of each unlocked feature.
+struct TrophyLines {
+    std::string win{};
+    std::vector<std::string> idle{};
+    std::string adventure{};
+    std::string allClear{};
+    std::string challenge{};
+    std::string ace{};
+};
+
 struct CharacterEntry {
     std::string name{}; // the section name, the name challenges use
     CharacterArt art{}; // its pictures; the eye lines follow from them
@@ -24,14 +35,15 @@ struct CharacterEntry {
     int posY = 0;
     std::string desc{};
     std::vector<std::string> tips{};
+    TrophyLines trophy{};
 };
 
-// Trophy animations are named after the picture: "<file>_win", "<file>_challenge".
 struct CharacterFile {
     std::vector<std::string> comment{};
     // Shared by every character.
     int tweenSpeed = 0;
     int turnLine = 0;
+    // Idle lines every character has before its own.
     std::vector<std::string> trophyIdle{};
     std::vector<CharacterEntry> characters{};
 };

@@ -160,8 +160,14 @@ void WriteCharacter(Writer& out, const CharacterEntry& character)
     out.Text("desc", character.desc);
     for (const std::string& tip : character.tips)
         out.Key("tip", Quoted(tip));
-    out.Key("TrophyWin", Bare(art.file + "_win"));
-    out.Key("TrophyWinChallenge", Bare(art.file + "_challenge"));
+    const TrophyLines& trophy = character.trophy;
+    out.Text("TrophyWin", trophy.win);
+    for (const std::string& idle : trophy.idle)
+        out.Key("TrophyIdle", Quoted(idle));
+    out.Text("TrophyWinAdventure", trophy.adventure);
+    out.Text("TrophyWinAllClear", trophy.allClear);
+    out.Text("TrophyWinChallenge", trophy.challenge);
+    out.Text("TrophyWinAce", trophy.ace);
     out.Close();
 }
 
@@ -292,7 +298,7 @@ std::string CharacterFileText(const CharacterFile& file)
     out.Key("tweenspeed", std::to_string(file.tweenSpeed));
     out.Key("turnline", std::to_string(file.turnLine));
     for (const std::string& idle : file.trophyIdle)
-        out.Key("TrophyIdle", Bare(idle));
+        out.Key("TrophyIdle", Quoted(idle));
     for (const CharacterEntry& character : file.characters) {
         out.Blank();
         WriteCharacter(out, character);

@@ -265,8 +265,18 @@ TEST_F(CatalogueContentTest, TheLoadedCatalogueIsWhatTheTablesSay)
         EXPECT_EQ(info.mPosY, 70.0f + static_cast<float>(entry.posY));
         EXPECT_EQ(info.mTweenSpeed, characterFile.tweenSpeed);
         EXPECT_EQ(info.mTurnLine, characterFile.turnLine);
-        EXPECT_EQ(info.mTrophyIdle, characterFile.trophyIdle);
-        EXPECT_EQ(info.mTrophyWin, entry.art.file + "_win");
+        // The shared idle lines come first, then the character's own.
+        std::vector<std::string> idle = characterFile.trophyIdle;
+        idle.insert(idle.end(), entry.trophy.idle.begin(), entry.trophy.idle.end());
+        EXPECT_EQ(info.mTrophyIdle, idle);
+        EXPECT_EQ(info.mTrophyWin, entry.trophy.win);
+        EXPECT_EQ(info.mTrophyWinAdventure, entry.trophy.adventure);
+        EXPECT_EQ(info.mTrophyWinAllClear, entry.trophy.allClear);
+        EXPECT_EQ(info.mTrophyWinChallenge, entry.trophy.challenge);
+        EXPECT_EQ(info.mTrophyWinAce, entry.trophy.ace);
+        EXPECT_FALSE(entry.trophy.win.empty() || entry.trophy.idle.empty() || entry.trophy.adventure.empty() ||
+                     entry.trophy.allClear.empty() || entry.trophy.challenge.empty() || entry.trophy.ace.empty())
+            << "every character speaks in the trophy room";
         EXPECT_EQ(info.mPupilImage1 == info.mPupilImage2, entry.secondPupil.empty());
         ASSERT_EQ(info.mFrames.size(), static_cast<std::size_t>(entry.art.frames));
         for (int frame = 0; frame < entry.art.frames; ++frame) {
