@@ -20,7 +20,8 @@ add_library(resgen_core STATIC
   tools/resgen/ImageFonts.cpp
   tools/resgen/MusicWriter.cpp
   tools/resgen/ResourceList.cpp
-  tools/resgen/SoundArt.cpp)
+  tools/resgen/SoundArt.cpp
+  tools/resgen/TrophyRoomArt.cpp)
 target_link_libraries(resgen_core PUBLIC resources PNG::PNG PkgConfig::FREETYPE)
 
 add_executable(resgen tools/resgen/ResGenMain.cpp)

@@ -353,12 +353,9 @@ bool DrawScene(Picture& p, const Entry& e)
         for (int y = 0; y < e.height; ++y)
             for (int x = 0; x < e.width; ++x)
                 p.At(x, y) = room.At(std::min(ox + x, 799), std::min(oy + y, 599));
-    } else if (n == "TROPHY_TROPHYROOM_SCREEN" || n == "CREDITS_ROOM")
+    } else if (n == "CREDITS_ROOM")
         TrophyRoom(p);
-    else if (n == "TROPHY_TABLE_BOTTOM") {
-        VerticalGradient(p, 0, 0, e.width, e.height, 0xFF8A5A30, 0xFF3A2410, 12);
-        FillRect(p, 0, 0, e.width, 6, 0xFFB07A40);
-    } else if (n == "LS_LEVELSCREEN")
+    else if (n == "LS_LEVELSCREEN")
         LevelScreenFrame(p);
     else if (n == "HELP_SCREEN")
         HelpScene(p);
@@ -1311,7 +1308,7 @@ bool IsScene(const std::string& n)
     static const char* const names[] = {
         "LOAD_BACK", "LOAD_BACKTUTE", "LOAD_BACKBRIGHT", "LOAD_HILL", "LOAD_HILLBRIGHT", "LOAD_HILL2",
         "LOAD_HILL2BRIGHT", "LOAD_OVERLAY", "INT_BACKSHADOW", "MM_BACKGROUND", "MM_LEFT", "MM_RIGHT", "MM_TOP",
-        "MM_BOTTOM", "MM_WINDOW", "TROPHY_TROPHYROOM_SCREEN", "CREDITS_ROOM", "TROPHY_TABLE_BOTTOM",
+        "MM_BOTTOM", "MM_WINDOW", "CREDITS_ROOM",
         "LS_LEVELSCREEN", "LS_LEVELSCREENLEFT", "LS_LEVELSCREENRIGHT", "HELP_SCREEN", "HELP_MODES", "ADV_ADVENTURE",
         "CREDITS_STARS", "CREDITS_TICKER1", "CREDITS_TICKER2", "FEVERRAINBOW"};
     return std::find_if(std::begin(names), std::end(names), [&](const char* s) { return n == s; }) != std::end(names);
