@@ -478,6 +478,12 @@ int PlayerInfo::GetNextUnlockNotice() const
     return -1;
 }
 
+bool PlayerInfo::IsUnlockNoticeSeen(int feature) const
+{
+    return feature >= 0 && static_cast<std::size_t>(feature) < mUnlockNoticesSeen.size() &&
+           mUnlockNoticesSeen[static_cast<std::size_t>(feature)] != 0;
+}
+
 void PlayerInfo::MarkUnlockNoticeSeen(int feature)
 {
     if (feature < 0 || static_cast<std::size_t>(feature) >= mUnlockNoticesSeen.size())

@@ -155,6 +155,7 @@ public:
     int CountUnlockedFeatures() const;
     // The first unlocked feature whose notice was not seen; -1 for none.
     int GetNextUnlockNotice() const;
+    bool IsUnlockNoticeSeen(int feature) const;
     void MarkUnlockNoticeSeen(int feature);
 
     // ---- Plain values the screens and the application read and write ----

@@ -1,6 +1,7 @@
 #include "game/presentation/DrawHelpers.h"
 
 #include "framework/app/KovaAppBase.h"
+#include "framework/core/Transform.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "game/content/ResourceIds.h"
@@ -135,6 +136,16 @@ void DrawCircleImage(Graphics& g, float x, float y, float rx, float ry)
     g.DrawImageStretched(image, static_cast<int>(x - rx), static_cast<int>(y - ry), static_cast<int>(2.0f * rx),
                          static_cast<int>(2.0f * ry));
     g.SetColorizeImages(wasColorizing);
+}
+
+void DrawImageScaledTinted(Graphics& g, Image* image, float x, float y, float scaleX, float scaleY)
+{
+    if (image == nullptr)
+        return;
+    Transform transform;
+    transform.Scale(scaleX, scaleY);
+    transform.MakeFullMatrix();
+    g.DrawImageTransformF(image, transform, x, y);
 }
 
 void DrawScreenFrame(Graphics& g)

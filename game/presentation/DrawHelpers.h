@@ -75,6 +75,11 @@ void DrawImageInCircle(Graphics& g, Image* image, float x, float y, float r);
 // the current colour. Leaves nearest-pixel stretching on.
 void DrawCircleImage(Graphics& g, float x, float y, float rx, float ry);
 
+// The image scaled about its centre, which lands on (x, y). Drawn through a
+// full matrix, so that the current colour tints it on the software path too,
+// where a plain stretch leaves it untinted.
+void DrawImageScaledTinted(Graphics& g, Image* image, float x, float y, float scaleX, float scaleY);
+
 // The four frame images around the 800 by 600 screen.
 void DrawScreenFrame(Graphics& g);
 

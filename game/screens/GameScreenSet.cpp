@@ -9,7 +9,7 @@
 #include "game/screens/LevelScreen.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
-#include "game/screens/ScreenShells.h"
+#include "game/screens/ProgressScreen.h"
 #include "game/screens/StoryScreen.h"
 #include "game/screens/TrophyScreen.h"
 
@@ -45,9 +45,9 @@ std::unique_ptr<Widget> GameScreenSet::CreateIntroScreen(OrbwrightApp& app)
     return std::make_unique<IntroScreen>(app);
 }
 
-std::unique_ptr<ProgressScreenView> GameScreenSet::CreateProgressScreen(OrbwrightApp&, int mode)
+std::unique_ptr<ProgressScreenView> GameScreenSet::CreateProgressScreen(OrbwrightApp& app, int mode)
 {
-    return std::make_unique<ProgressScreen>(mode);
+    return std::make_unique<ProgressScreen>(app, mode);
 }
 
 std::unique_ptr<Widget> GameScreenSet::CreateAdventureScreen(OrbwrightApp& app)
