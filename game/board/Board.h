@@ -223,6 +223,7 @@ public:
     void ShowSlotMachine(Ball* ball, PhysObj* hit);
     void ShowLevelResult(int kind);
     void ShowEndLevelDialog();
+    void RequestBadgeExit() { mFlow.mBadgeExitPending = true; }
     // Brings the replay controls in.
     void ShowReplayDialog();
     void PositionEndLevelDialog();
@@ -363,6 +364,8 @@ public:
         bool mLevelCompletePending = false;
         bool mBaseless = false;
         bool mKeepLevelPath = false;
+        // The master badge was clicked away: the board leaves once the click is handled.
+        bool mBadgeExitPending = false;
     };
 
     // The board's side of replays.

@@ -19,6 +19,7 @@
 #include <array>
 #include <cassert>
 #include <cctype>
+#include <utility>
 
 namespace Kova {
 
@@ -54,6 +55,13 @@ void Board::MouseDown(int x, int y, int clickCount)
     if (clickCount == MiddleClick || !mInputFilter.mMouseInPlayArea)
         return;
     mMatch.rules->MouseDown(x, y, clickCount, false, false);
+    if (std::exchange(mFlow.mBadgeExitPending, false)) {
+        // A challenge won: mode 4 celebrates what its results unlocked.
+        if (mEndLevelDialog->mNewUnlocks)
+            mHost.ShowRoute(BoardRoute::ProgressScreen, 4);
+        else
+            mHost.ShowRoute(BoardRoute::TrophyScreen, 0);
+    }
 }
 
 void Board::MouseUp(int /*x*/, int /*y*/, int clickCount)

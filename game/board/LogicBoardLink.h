@@ -309,6 +309,7 @@ public:
         return dialog != nullptr && dialog->mVisible && mBoard.mMatch.dialogs.endLevelShown;
     }
     void ShowEndLevelDialog() override { mBoard.ShowEndLevelDialog(); }
+    void LeaveAfterMasterBadge() override { mBoard.RequestBadgeExit(); }
     bool IsFastForwardHeld() override;
     Font* GetSystemFont(int pointSize) override;
     // The labels' system fonts by point size, made on first use.

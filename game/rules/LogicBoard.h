@@ -243,6 +243,10 @@ public:
     // The end-of-level dialog is in a widget manager and visible.
     virtual bool IsEndLevelDialogShowing() = 0;
     virtual void ShowEndLevelDialog() = 0;
+    // The master badge was clicked away: the board leaves for the progress
+    // screen when the results unlocked something, else for the challenge
+    // screen, once the click has been handled.
+    virtual void LeaveAfterMasterBadge() = 0;
     // The right button speeds the game up: held, and not over the replay button.
     virtual bool IsFastForwardHeld() = 0;
     // A system font of the point size for the rules' labels; null when none can be made.

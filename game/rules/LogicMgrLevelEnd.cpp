@@ -268,7 +268,7 @@ void LogicMgr::SkipResultDisplay()
         effects.MoveEffectToLayer2(ribbon)->age += ResultSkipTicks;
     if (Effect* badge = effects.FindEffect(MasterBadgeType)) {
         badge->age += ResultSkipTicks;
-        // todo: the application's progress screen (page 4) with the dialog's master flag, else its trophy screen
+        mBoard->LeaveAfterMasterBadge();
     }
     mFlow.mStateSteps = LevelOverWait;
     mBoard->GetTexts().RemoveText(mPresentation.mBannerTextId);

@@ -274,6 +274,7 @@ public:
         Record("endleveldialog");
         endLevelDialogShowing = true;
     }
+    void LeaveAfterMasterBadge() override { Record("badgeexit"); }
     bool IsFastForwardHeld() override { return fastForwardHeld; }
     Font* GetSystemFont(int /*pointSize*/) override { return systemFont; }
 

@@ -248,6 +248,21 @@ TEST(LogicMgrLevelEnd, ClickWhileTheResultShowsSkipsAhead)
     ASSERT_EQ(ribbons.size(), 1u);
     EXPECT_EQ(ribbons[0]->layer, 2) << "above the dialogs";
     EXPECT_EQ(ribbons[0]->age, -110);
+    EXPECT_EQ(std::count(rules.board->calls.begin(), rules.board->calls.end(), "badgeexit"), 0)
+        << "a ribbon leads on to the results";
+}
+
+TEST(LogicMgrLevelEnd, ClickOnTheMasterBadgeLeavesTheBoard)
+{
+    RulesOnFake rules;
+    rules.logic->SetState(RulesLevelOver);
+    rules.logic->ShowLevelResult(0, false);
+    rules.logic->MouseDown(100, 100, 1, false, false);
+    const std::vector<const Effect*> badges = EffectsOfType(*rules.board, LogicMgr::MasterBadgeType);
+    ASSERT_EQ(badges.size(), 1u);
+    EXPECT_EQ(badges[0]->age, -110);
+    EXPECT_EQ(std::count(rules.board->calls.begin(), rules.board->calls.end(), "badgeexit"), 1);
+    EXPECT_EQ(rules.logic->GetFlow().mStateSteps, 100);
 }
 
 // ---- Level over ----------------------------------------------------------------------------
