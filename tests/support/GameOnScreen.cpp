@@ -467,19 +467,37 @@ void GameSession::ClickMode(int id, const std::string& picture)
 bool GameSession::ShootUntilDialog(const ContentImage& box, int width, const std::vector<Point>& aims,
                                    std::chrono::seconds limit, const std::string& step)
 {
+    return ShootUntil([&](const Screenshot& shot) { return DialogOfWidth(shot, box, width).has_value(); }, aims,
+                      limit, step);
+}
+
+bool GameSession::ShootUntil(const std::function<bool(const Screenshot&)>& done, const std::vector<Point>& aims,
+                             std::chrono::seconds limit, const std::string& step, std::chrono::milliseconds gap)
+{
     std::size_t next = 0;
     Screenshot shot;
+    auto lastShot = std::chrono::steady_clock::now() - gap;
     const bool shown = ScreenDriver::WaitUntil([&] {
         shot = mGame.Capture();
-        if (DialogOfWidth(shot, box, width))
+        if (done(shot))
             return true;
+        if (std::chrono::steady_clock::now() - lastShot < gap)
+            return false;
         const Point aim = aims[next++ % aims.size()];
         mGame.MovePointer(aim.x, aim.y);
         mGame.Click(aim.x, aim.y);
+        lastShot = std::chrono::steady_clock::now();
         return false;
     }, limit);
     mGame.KeepOnFailure(shot, step, shown);
     return shown;
+}
+
+bool MasterBadgeShown(const Screenshot& shot, const ContentImage& badge)
+{
+    return ScreenDriver::MatchImage(shot, badge, Rect(0, 0, badge.width, badge.height),
+                                    MasterBadgeCentre.x - badge.width / 2, MasterBadgeCentre.y - badge.height / 2, 24,
+                                    2) >= 0.8;
 }
 
 void GameSession::Quit()

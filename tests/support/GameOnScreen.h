@@ -79,6 +79,11 @@ bool DialogButtonAt(const Screenshot& shot, const ContentImage& button, int x, i
 // pivot through it, at the column's edge.
 std::vector<Point> AimPoints(const std::vector<RefPtr<Ball>>& pegs);
 
+// The board's master badge of a won challenge ("images/game/masterbadge.png"), centred at (325, 275)
+// of the play field, which starts at (75, 40); a click anywhere takes it away.
+inline constexpr Point MasterBadgeCentre{400, 315};
+bool MasterBadgeShown(const Screenshot& shot, const ContentImage& badge);
+
 // Where the screen shows the source part of the picture within the area (corners).
 std::vector<Point> FindImagePart(const Screenshot& shot, const ContentImage& image, const Rect& source,
                                  const Rect& area);
@@ -168,6 +173,12 @@ public:
     // level's results); on a computer's turns the clicks change nothing.
     bool ShootUntilDialog(const ContentImage& box, int width, const std::vector<Point>& aims,
                           std::chrono::seconds limit, const std::string& step);
+    // Shots at the aims in turn until a capture shows `done`, at most one per `gap`: each only
+    // after a fresh capture did not, so that with a gap longer than a slide no shot lands on
+    // the screen the board gives way to.
+    bool ShootUntil(const std::function<bool(const Screenshot&)>& done, const std::vector<Point>& aims,
+                    std::chrono::seconds limit, const std::string& step,
+                    std::chrono::milliseconds gap = std::chrono::milliseconds(0));
     // Starts the program and goes from the loading screen's "Play Now" to the main menu.
     bool ReachMainMenu();
     // A left click on a mode's hot spot of the main menu.

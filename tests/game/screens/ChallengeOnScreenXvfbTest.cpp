@@ -1,8 +1,9 @@
 // Challenges of BriskoVelmar on a virtual X display, driven as a player does,
 // with the profile written beforehand by the game's own profile code: the
 // challenge screen shows no badge; a challenge played to its end is won, and
-// its "Trophy Menu" leads back to the challenge screen, where the badge is
-// stamped on that challenge's slot alone; the next challenge's in-game menu
+// a click on its master badge (the win unlocks nothing) leads back to the
+// challenge screen, where the badge is stamped on that challenge's slot
+// alone; the next challenge's in-game menu
 // offers "New Challenge", whose question ("New Challenge?") leads back to the
 // challenge screen, the badge now drawn from the start. None of the
 // catalogue's challenges can be won by shots at random, so the test writes
@@ -58,10 +59,6 @@ Page "Warm-Up" {
 }
 )";
 
-// The results of a challenge: 440 wide, its first button 35 in from the left, half the content wide.
-constexpr int ResultsWidth = 440;
-constexpr int ResultsLeft = (800 - ResultsWidth) / 2;
-constexpr int ResultsButtonWidth = (ResultsWidth - 2 * DialogBoxInset - 8) / 2;
 // The "New Challenge?" question.
 constexpr int QuestionWidth = 400;
 
@@ -110,7 +107,9 @@ void WinAChallengeAndChooseANewOne()
     const ContentImage strip = ScreenDriver::LoadContentImage("images/game/ballpeg.png");
     const ContentImage box = ScreenDriver::LoadContentImage("images/dialog/dlg_dialogbox.png");
     const ContentImage button = ScreenDriver::LoadContentImage("images/dialog/dlg_button3.png");
-    ASSERT_TRUE(frame.Valid() && badge.Valid() && strip.Valid() && box.Valid() && button.Valid());
+    const ContentImage masterBadge = ScreenDriver::LoadContentImage("images/game/masterbadge.png");
+    ASSERT_TRUE(frame.Valid() && badge.Valid() && strip.Valid() && box.Valid() && button.Valid() &&
+                masterBadge.Valid());
     const std::vector<RefPtr<Ball>> firstPegs = LevelPegs(game.ContentFolder(), 0, 1);
     const std::vector<RefPtr<Ball>> secondPegs = LevelPegs(game.ContentFolder(), 0, 3);
     const std::vector<Point> aims = AimPoints(firstPegs);
@@ -146,28 +145,19 @@ void WinAChallengeAndChooseANewOne()
     EXPECT_FALSE(badgeShown(0));
     EXPECT_FALSE(badgeShown(1));
 
-    // The first challenge, played to its end with shots at the pegs.
+    // The first challenge, played to its end with shots at the pegs, a few seconds apart so that
+    // none lands on the screen that follows the board.
     ASSERT_TRUE(startChallenge(0, firstPegs, "first-board"));
-    ASSERT_TRUE(session.ShootUntilDialog(box, ResultsWidth, aims, std::chrono::seconds(900), "challenge-shots"))
+    ASSERT_TRUE(session.ShootUntil([&](const Screenshot& shot) {
+        return MasterBadgeShown(shot, masterBadge) || LevelScreenShown(shot, frame);
+    }, aims, std::chrono::seconds(900), "challenge-shots", std::chrono::seconds(3)))
         << game.LogText();
 
-    // Won: "Trophy Menu" in the left half of the results' last row leads back to the challenges.
-    const std::optional<DialogBoxTop> results = session.Settle(box, ResultsWidth, -1, "results");
-    ASSERT_TRUE(results.has_value());
-    int row = -1;
+    // Won, with nothing unlocked: a click takes the master badge away, back to the challenges,
+    // where the badge is stamped on the won challenge's slot, and on no other.
     ASSERT_TRUE(session.WaitFor([&] {
-        for (int y = 600 - button.height / 3; y > results->top && row < 0; --y)
-            if (DialogButtonAt(session.Shot(), button, ResultsLeft + DialogBoxInset, y, ResultsButtonWidth))
-                row = y;
-        return row >= 0;
-    }, "trophy-menu"));
-    const Rect trophyMenu(ResultsLeft + DialogBoxInset, row, ResultsButtonWidth, button.height / 3);
-    // The badge is stamped on the won challenge's slot, and on no other.
-    ASSERT_TRUE(session.WaitFor([&] {
-        if (DialogButtonAt(session.Shot(), button, trophyMenu.x, trophyMenu.y, trophyMenu.width)) {
-            game.ClickCentre(trophyMenu);
-            game.MovePointer(790, 590);
-        }
+        if (MasterBadgeShown(session.Shot(), masterBadge))
+            game.Click(MasterBadgeCentre.x, MasterBadgeCentre.y);
         return challengeScreen() && badgeShown(0);
     }, "badge-stamped"));
     EXPECT_FALSE(badgeShown(1));
