@@ -5,7 +5,6 @@
 #include "tools/resgen/ImageFonts.h"
 #include "tools/resgen/MusicWriter.h"
 #include "tools/resgen/SoundArt.h"
-#include "tools/resgen/TrophyRoomArt.h"
 
 #include <png.h>
 
@@ -371,10 +370,6 @@ const std::map<std::string, ArtDrawer>& GameArt()
         {"IMAGE_TROPHY_CURTAIN", DrawCurtain},
         {"IMAGE_TROPHY_CURTAIN_L", DrawCurtain},
         {"IMAGE_TROPHY_CURTAIN_R", DrawCurtain},
-        {"IMAGE_TROPHY_TROPHYROOM_SCREEN", DrawTrophyRoomScreen},
-        {"IMAGE_TROPHY_TABLE_BOTTOM", DrawTrophyTableFront},
-        {"IMAGE_TROPHY_SPOTLIGHT", DrawTrophySpotlight},
-        {"IMAGE_TROPHY_EXIT_BUTTON", DrawTrophyExitButton},
         {"IMAGE_LIGHTNING_SPARK", DrawSpark},
         {"IMAGE_FEVERCAM", DrawCameraFrame},
         {"IMAGE_GUIDERECT",

@@ -1,6 +1,7 @@
 #include "tools/resgen/ImageArt.h"
 
 #include "tools/resgen/CreditsArt.h"
+#include "tools/resgen/TrophyRoomArt.h"
 
 #include <algorithm>
 #include <array>
@@ -355,6 +356,10 @@ bool DrawScene(Picture& p, const Entry& e)
                 p.At(x, y) = room.At(std::min(ox + x, 799), std::min(oy + y, 599));
     } else if (n == "CREDITS_ROOM")
         TrophyRoom(p);
+    else if (n == "TROPHY_TROPHYROOM_SCREEN")
+        DrawTrophyRoomScreen(p, e);
+    else if (n == "TROPHY_TABLE_BOTTOM")
+        DrawTrophyTableFront(p, e);
     else if (n == "LS_LEVELSCREEN")
         LevelScreenFrame(p);
     else if (n == "HELP_SCREEN")
@@ -608,6 +613,10 @@ std::string ButtonLabel(const std::string& n)
 
 bool DrawButton(Picture& p, const Entry& e)
 {
+    if (e.Name() == "TROPHY_EXIT_BUTTON") {
+        DrawTrophyExitButton(p, e);
+        return true;
+    }
     const std::string n = ShortName(e);
     std::uint32_t body = Has(n, "GREEN") ? 0xFF38A040
                          : Has(n, "BROWN") ? 0xFF8A5A30
@@ -659,6 +668,10 @@ std::uint32_t GlowColor(const std::string& n)
 bool DrawGlowArt(Picture& p, const Entry& e)
 {
     const std::string n = e.Name();
+    if (n == "TROPHY_SPOTLIGHT") {
+        DrawTrophySpotlight(p, e);
+        return true;
+    }
     if (Has(n, "SPOTLIGHT") || n == "CREDITS_LIGHT") {
         // A cone of light from the top.
         for (int y = 0; y < e.height; ++y) {
@@ -1308,7 +1321,7 @@ bool IsScene(const std::string& n)
     static const char* const names[] = {
         "LOAD_BACK", "LOAD_BACKTUTE", "LOAD_BACKBRIGHT", "LOAD_HILL", "LOAD_HILLBRIGHT", "LOAD_HILL2",
         "LOAD_HILL2BRIGHT", "LOAD_OVERLAY", "INT_BACKSHADOW", "MM_BACKGROUND", "MM_LEFT", "MM_RIGHT", "MM_TOP",
-        "MM_BOTTOM", "MM_WINDOW", "CREDITS_ROOM",
+        "MM_BOTTOM", "MM_WINDOW", "TROPHY_TROPHYROOM_SCREEN", "CREDITS_ROOM", "TROPHY_TABLE_BOTTOM",
         "LS_LEVELSCREEN", "LS_LEVELSCREENLEFT", "LS_LEVELSCREENRIGHT", "HELP_SCREEN", "HELP_MODES", "ADV_ADVENTURE",
         "CREDITS_STARS", "CREDITS_TICKER1", "CREDITS_TICKER2", "FEVERRAINBOW"};
     return std::find_if(std::begin(names), std::end(names), [&](const char* s) { return n == s; }) != std::end(names);

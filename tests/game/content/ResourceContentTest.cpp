@@ -9,6 +9,7 @@
 #include "tools/resgen/MusicWriter.h"
 #include "tools/resgen/ResourceList.h"
 #include "tools/resgen/SoundArt.h"
+#include "game/screens/TrophyRoomLayout.h"
 
 #include "tests/support/TempFolder.h"
 
@@ -343,8 +344,7 @@ TEST(ResourceContentTest, EveryImageIsDrawnByAFamilyAtTheSizeItsDrawingNeeds)
     EXPECT_EQ(spinner.At(0, 0), 0u) << "outside the rim stays clear";
 
     // Screen backgrounds fill the screen.
-    for (const char* id : {"IMAGE_LOAD_BACK", "IMAGE_LOAD_BACKBRIGHT", "IMAGE_MM_BACKGROUND",
-                           "IMAGE_TROPHY_TROPHYROOM_SCREEN", "IMAGE_HELP_SCREEN",
+    for (const char* id : {"IMAGE_LOAD_BACK", "IMAGE_LOAD_BACKBRIGHT", "IMAGE_MM_BACKGROUND", "IMAGE_HELP_SCREEN",
                            "IMAGE_ADV_ADVENTURE", "IMAGE_CREDITS_ROOM"}) {
         const Entry& entry = ImageEntry(id);
         EXPECT_EQ(entry.width, 800) << id;
@@ -355,6 +355,26 @@ TEST(ResourceContentTest, EveryImageIsDrawnByAFamilyAtTheSizeItsDrawingNeeds)
                                 [](std::uint32_t p) { return p >> 24 == 0xFF; }))
             << id << " is opaque";
     }
+
+    // The trophy room lies over its portraits: opaque but for a window on each portrait, whose
+    // edge its moulding covers.
+    const Entry& roomEntry = ImageEntry("IMAGE_TROPHY_TROPHYROOM_SCREEN");
+    ASSERT_EQ(roomEntry.width, 800);
+    ASSERT_EQ(roomEntry.height, 600);
+    EXPECT_EQ(ImageFamily(roomEntry), Family::Scene);
+    const Picture room = DrawImage(roomEntry);
+    std::size_t clear = 0;
+    for (const TrophyRoom::CharacterPlace& place : TrophyRoom::Characters) {
+        const int w = 2 * (place.spotX - place.portraitX);
+        const int h = 2 * (place.spotY - place.portraitY);
+        EXPECT_EQ(room.At(place.spotX, place.spotY) >> 24, 0u) << "window at " << place.spotX;
+        EXPECT_EQ(room.At(place.portraitX, place.portraitY) >> 24, 0xFFu) << "moulding at " << place.portraitX;
+        clear += static_cast<std::size_t>((w - 6) * (h - 6));
+    }
+    EXPECT_EQ(static_cast<std::size_t>(std::count_if(room.pixels.begin(), room.pixels.end(),
+                                                     [](std::uint32_t p) { return p >> 24 != 0xFF; })),
+              clear)
+        << "nothing else is clear";
 
     // The level screen's frame lies over the slots' pictures: clear in their five windows only.
     const Picture frame = DrawImage(ImageEntry("IMAGE_LS_LEVELSCREEN"));
