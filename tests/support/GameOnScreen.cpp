@@ -6,6 +6,7 @@
 #include "game/physics/PegInfo.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
+#include "game/screens/LevelScreen.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
 #include "platform/Registry.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <utility>
 
@@ -210,6 +212,26 @@ void WriteProfile(const std::string& name, int furthestStage, int furthestLevel)
     profile->mNoticeHandled = true;
     ASSERT_TRUE(profile->Save());
     ASSERT_TRUE(profiles.Save());
+}
+
+void WriteChallengePage(const std::string& content, const std::string& more)
+{
+    std::ofstream file(content + "/levels/trophy.cfg", std::ios::binary | std::ios::trunc);
+    file << R"(// The on-screen tests' challenges.
+
+Page "Warm-Up" {
+  Desc: "Challenges for a first afternoon."
+
+  Trophy "To the Last Ball" {
+    Id: 101
+    Desc: "Play the level to its last ball."
+    Levels: lantern_row
+    Balls: 3
+    NoForceWin: true
+    NoEndOnWin: true
+  }
+)" << more << "}\n";
+    ASSERT_TRUE(file.good());
 }
 
 bool LevelScreenShown(const Screenshot& shot, const ContentImage& frame)
@@ -462,6 +484,23 @@ void GameSession::ClickMode(int id, const std::string& picture)
     const Point at = MainMenu::ButtonPosition(id);
     mGame.Click(at.x + spot.width / 2, at.y + spot.height / 4);
     mGame.MovePointer(790, 590);
+}
+
+bool GameSession::StartChallenge(int slot, const ContentImage& frame, const ContentImage& strip,
+                                 const std::vector<RefPtr<Ball>>& pegs, const std::string& step)
+{
+    if (!WaitFor([&] {
+            if (!LevelScreenShown(Shot(), frame))
+                return true;
+            mGame.ClickCentre(LevelSlots::SlotRect(slot));
+            return false;
+        }, step + "-slot"))
+        return false;
+    Screenshot shot;
+    const bool choice = PlayThroughStageTipAndCharacterChoice(mGame, shot, std::chrono::seconds(240));
+    mGame.KeepOnFailure(shot, mName + "-" + step + "-choice", choice);
+    mGame.MovePointer(30, 300);
+    return choice && WaitFor([&] { return PegsDrawn(Shot(), strip, pegs) >= 0.9; }, step);
 }
 
 bool GameSession::ShootUntilDialog(const ContentImage& box, int width, const std::vector<Point>& aims,

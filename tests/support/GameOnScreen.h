@@ -69,6 +69,10 @@ double PegsDrawn(const Screenshot& shot, const ContentImage& strip, const std::v
 // A profile, written by the game's own profile code, at and through the adventure's stage and level
 // (counted from 0), past its story and notices; it becomes the profile list's only one.
 void WriteProfile(const std::string& name, int furthestStage, int furthestLevel);
+// Writes the program's "levels/trophy.cfg": one page, "Warm-Up", whose first challenge (id 101) is won by
+// playing the first stage's second level to its last ball, whatever the score, followed by `more`
+// challenges' text.
+void WriteChallengePage(const std::string& content, const std::string& more = {});
 // Whether the level screen's frame ("images/levelselect/ls_levelscreen.png") covers the screen.
 bool LevelScreenShown(const Screenshot& shot, const ContentImage& frame);
 // Whether a button of the three-cel dialog picture stands at (x, y), `width` wide, in its normal or
@@ -183,6 +187,10 @@ public:
     bool ReachMainMenu();
     // A left click on a mode's hot spot of the main menu.
     void ClickMode(int id, const std::string& picture);
+    // From the challenge screen (its frame up): a click on the slot until the screen goes, then the
+    // stage tip and the character choice, until the board shows the level's pegs.
+    bool StartChallenge(int slot, const ContentImage& frame, const ContentImage& strip,
+                        const std::vector<RefPtr<Ball>>& pegs, const std::string& step);
     void Quit();
 
 private:

@@ -27,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,28 +34,13 @@
 namespace Kova::Test::ChallengeOnScreen {
 namespace {
 
-// The page this test plays: the first challenge is won by playing its level
-// to the last ball, whatever the score; the second stays unwon.
-constexpr const char* Challenges = R"(// The on-screen test's challenges.
-
-Page "Warm-Up" {
-  Desc: "Challenges for a first afternoon."
-
-  Trophy "To the Last Ball" {
-    Id: 101
-    Desc: "Play the level to its last ball."
-    Levels: lantern_row
-    Balls: 3
-    NoForceWin: true
-    NoEndOnWin: true
-  }
-
+// The page's second challenge, after the one won by playing to the last ball; it stays unwon.
+constexpr const char* SecondChallenge = R"(
   Trophy "Copper Run" {
     Id: 102
     Desc: "Clear the orange pegs."
     Levels: copper_falls
   }
-}
 )";
 
 // The "New Challenge?" question.
@@ -97,11 +81,7 @@ void WinAChallengeAndChooseANewOne()
     SetAppDataFolder(game.UserDataFolder());
     // Through the adventure's third stage: the challenges are open.
     WriteProfile("Alpha", 3, 0);
-    {
-        std::ofstream file(game.ContentFolder() + "/levels/trophy.cfg", std::ios::binary | std::ios::trunc);
-        file << Challenges;
-        ASSERT_TRUE(file.good());
-    }
+    WriteChallengePage(game.ContentFolder(), SecondChallenge);
     const ContentImage frame = ScreenDriver::LoadContentImage("images/levelselect/ls_levelscreen.png");
     const ContentImage badge = ScreenDriver::LoadContentImage("images/levelselect/ls_challengebadge.png");
     const ContentImage strip = ScreenDriver::LoadContentImage("images/game/ballpeg.png");
@@ -123,22 +103,6 @@ void WinAChallengeAndChooseANewOne()
                                         r.y + r.height / 2 + 10 - badge.height / 2, 16, 0) >= 0.9;
     };
     const auto challengeScreen = [&] { return LevelScreenShown(session.Shot(), frame); };
-    // A slot takes clicks once the screen has come in: clicked until the screen goes.
-    const auto startChallenge = [&](int slot, const std::vector<RefPtr<Ball>>& pegs, const std::string& step) {
-        if (!session.WaitFor([&] {
-                if (!challengeScreen())
-                    return true;
-                game.ClickCentre(LevelSlots::SlotRect(slot));
-                return false;
-            }, step + "-slot"))
-            return false;
-        Screenshot shot;
-        const bool choice = PlayThroughStageTipAndCharacterChoice(game, shot, std::chrono::seconds(240));
-        game.KeepOnFailure(shot, "challenge-" + step + "-choice", choice);
-        game.MovePointer(30, 300);
-        return choice && session.WaitFor([&] { return PegsDrawn(session.Shot(), strip, pegs) >= 0.9; }, step);
-    };
-
     ASSERT_TRUE(session.ReachMainMenu());
     session.ClickMode(MainMenu::ChallengeId, "images/mainmenu/mm_challenge.png");
     ASSERT_TRUE(session.WaitFor(challengeScreen, "challenges"));
@@ -147,7 +111,7 @@ void WinAChallengeAndChooseANewOne()
 
     // The first challenge, played to its end with shots at the pegs, a few seconds apart so that
     // none lands on the screen that follows the board.
-    ASSERT_TRUE(startChallenge(0, firstPegs, "first-board"));
+    ASSERT_TRUE(session.StartChallenge(0, frame, strip, firstPegs, "first-board"));
     ASSERT_TRUE(session.ShootUntil([&](const Screenshot& shot) {
         return MasterBadgeShown(shot, masterBadge) || LevelScreenShown(shot, frame);
     }, aims, std::chrono::seconds(900), "challenge-shots", std::chrono::seconds(3)))
@@ -165,7 +129,7 @@ void WinAChallengeAndChooseANewOne()
     // The second challenge's in-game menu offers a new challenge. The menu
     // button takes clicks once the board has come in: a click that found it
     // asleep is repeated.
-    ASSERT_TRUE(startChallenge(1, secondPegs, "second-board"));
+    ASSERT_TRUE(session.StartChallenge(1, frame, strip, secondPegs, "second-board"));
     Screenshot shot;
     bool menu = false;
     for (int attempt = 0; attempt < 6 && !menu; ++attempt) {

@@ -13,12 +13,12 @@
 // launcher, a challenge page of one challenge won by any play to its end.
 // Drawn in software.
 
+#include "framework/core/PathUtils.h"
 #include "game/physics/Ball.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/PegInfo.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
-#include "game/screens/LevelScreen.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/TrophyRoomLayout.h"
 #include "tests/support/GameOnScreen.h"
@@ -30,7 +30,6 @@
 
 #include <chrono>
 #include <functional>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,24 +50,6 @@ constexpr Point QuietSpot{790, 300};
 // The room's Continue, 120 by 40 and centred, and the frame drawn under it.
 constexpr Point ContinueCentre{400, TrophyRoom::ButtonY + 20};
 constexpr Point ButtonFrame{400 - 60 + TrophyRoom::ButtonFrameDx, TrophyRoom::ButtonY + TrophyRoom::ButtonFrameDy};
-
-// The challenge page of the master-badge road: its one challenge is won by playing its
-// level to the last ball, and winning it completes every challenge.
-constexpr const char* OneChallenge = R"(// The trophy room test's challenge.
-
-Page "Warm-Up" {
-  Desc: "Challenges for a first afternoon."
-
-  Trophy "To the Last Ball" {
-    Id: 101
-    Desc: "Play the level to its last ball."
-    Levels: lantern_row
-    Balls: 3
-    NoForceWin: true
-    NoEndOnWin: true
-  }
-}
-)";
 
 // The frame's left part, which Continue leaves clear.
 bool RoomShown(const Screenshot& shot, const ContentImage& frame)
@@ -229,11 +210,8 @@ void MasterBadgeOpensTheRoomThatCelebratesTheUnlock()
     SetAppDataFolder(game.UserDataFolder());
     // Through the adventure's third stage: the challenges are open.
     WriteProfile("Alpha", 3, 0);
-    {
-        std::ofstream file(game.ContentFolder() + "/levels/trophy.cfg", std::ios::binary | std::ios::trunc);
-        file << OneChallenge;
-        ASSERT_TRUE(file.good());
-    }
+    // One challenge: winning it completes every challenge.
+    WriteChallengePage(game.ContentFolder());
     const RoomPictures room;
     const ContentImage frame = ScreenDriver::LoadContentImage("images/levelselect/ls_levelscreen.png");
     const ContentImage strip = ScreenDriver::LoadContentImage("images/game/ballpeg.png");
@@ -249,15 +227,7 @@ void MasterBadgeOpensTheRoomThatCelebratesTheUnlock()
     ASSERT_TRUE(session.ReachMainMenu());
     session.ClickMode(MainMenu::ChallengeId, "images/mainmenu/mm_challenge.png");
     ASSERT_TRUE(session.WaitFor([&] { return LevelScreenShown(session.Shot(), frame); }, "challenges"));
-    ASSERT_TRUE(ClickUntil(session, Point{LevelSlots::SlotRect(0).x + 100, LevelSlots::SlotRect(0).y + 88}, [&] {
-        return !LevelScreenShown(session.Shot(), frame);
-    }, "challenge-slot"));
-    Screenshot shot;
-    const bool choice = PlayThroughStageTipAndCharacterChoice(game, shot, std::chrono::seconds(240));
-    game.KeepOnFailure(shot, "trophy-badge-choice", choice);
-    ASSERT_TRUE(choice);
-    game.MovePointer(30, 300);
-    ASSERT_TRUE(session.WaitFor([&] { return PegsDrawn(session.Shot(), strip, pegs) >= 0.9; }, "board"));
+    ASSERT_TRUE(session.StartChallenge(0, frame, strip, pegs, "challenge"));
 
     ASSERT_TRUE(session.ShootUntil([&](const Screenshot& capture) {
         return MasterBadgeShown(capture, masterBadge) || RoomShown(capture, room.frame);
