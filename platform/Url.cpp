@@ -38,14 +38,44 @@ bool Spawn(const std::vector<std::string>& arguments)
     return true;
 }
 
+// Runs the program and waits for it: true when it ended with status 0.
+bool RunToEnd(const std::vector<std::string>& arguments)
+{
+    const pid_t child = Platform::SpawnProgram(arguments);
+    if (child < 0)
+        return false;
+    int status = 0;
+    pid_t done = -1;
+    while ((done = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    return done == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::function<bool(const std::vector<std::string>&)> TestLauncher()
+{
+    std::lock_guard lock(gLauncherMutex);
+    return gLauncher;
+}
+
 bool Launch(const std::vector<std::string>& arguments)
 {
-    std::function<bool(const std::vector<std::string>&)> launcher;
-    {
-        std::lock_guard lock(gLauncherMutex);
-        launcher = gLauncher;
-    }
+    const auto launcher = TestLauncher();
     return launcher ? launcher(arguments) : Spawn(arguments);
+}
+
+// The absolute path of an existing entry of the kind (never a link); empty otherwise.
+std::string ExistingAbsolutePath(const std::string& path, mode_t kind)
+{
+    const std::string resolved = Platform::ResolvePath(path);
+    struct stat status {};
+    if (resolved.empty() || lstat(resolved.c_str(), &status) != 0 || (status.st_mode & S_IFMT) != kind)
+        return {};
+    char* absolute = realpath(resolved.c_str(), nullptr);
+    if (absolute == nullptr)
+        return {};
+    const std::string full = absolute;
+    std::free(absolute);
+    return full;
 }
 
 } // namespace
@@ -79,16 +109,18 @@ bool IsWebUrl(const std::string& url)
 
 bool OpenLocalFile(const std::string& path)
 {
-    const std::string resolved = ResolvePath(path);
-    struct stat status {};
-    if (resolved.empty() || lstat(resolved.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    const std::string full = ExistingAbsolutePath(path, S_IFREG);
+    return !full.empty() && Launch({"xdg-open", full});
+}
+
+bool OpenFolder(const std::string& path)
+{
+    const std::string full = ExistingAbsolutePath(path, S_IFDIR);
+    if (full.empty())
         return false;
-    char* absolute = realpath(resolved.c_str(), nullptr);
-    if (absolute == nullptr)
-        return false;
-    const std::string full = absolute;
-    std::free(absolute);
-    return Launch({"xdg-open", full});
+    const std::vector<std::string> arguments = {"xdg-open", full};
+    const auto launcher = TestLauncher();
+    return launcher ? launcher(arguments) : RunToEnd(arguments);
 }
 
 void SetUrlLauncherForTesting(std::function<bool(const std::vector<std::string>&)> launcher)

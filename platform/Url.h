@@ -32,6 +32,12 @@ bool IsWebUrl(const std::string& url);
 // anything else, or when xdg-open cannot be run.
 bool OpenLocalFile(const std::string& path);
 
+// Shows an existing folder (not a link; Windows-1252 path) in the user's file
+// browser: xdg-open gets its absolute path as one argument. Waits until
+// xdg-open has ended; false for anything else, or when xdg-open cannot be run
+// or reports a failure.
+bool OpenFolder(const std::string& path);
+
 // Tests see every launch as its argument vector and answer whether it
 // started; nothing is run while one is set. An empty function restores
 // running xdg-open.

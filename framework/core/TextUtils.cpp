@@ -248,16 +248,21 @@ std::string CopyNarrowString(const std::string& text)
     return text;
 }
 
-bool StringLessNoCase(const std::string& a, const std::string& b)
+int CompareNoCase(std::string_view a, std::string_view b)
 {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         const auto ca = static_cast<unsigned char>(FoldLower(a[i]));
         const auto cb = static_cast<unsigned char>(FoldLower(b[i]));
         if (ca != cb)
-            return ca < cb;
+            return ca < cb ? -1 : 1;
     }
-    return a.size() < b.size();
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool StringLessNoCase(const std::string& a, const std::string& b)
+{
+    return CompareNoCase(a, b) < 0;
 }
 
 int FindNoCase(std::string_view text, std::string_view pattern)

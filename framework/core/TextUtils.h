@@ -26,7 +26,9 @@ std::wstring NarrowToWide(const std::string& text);
 std::string WideToNarrow(const std::wstring& text);
 std::string CopyNarrowString(const std::string& text);
 
-// Byte order with A..Z folded to lower case.
+// Byte order with A..Z folded to lower case: below 0, 0 or above 0 as a
+// comes before, equals or comes after b.
+int CompareNoCase(std::string_view a, std::string_view b);
 bool StringLessNoCase(const std::string& a, const std::string& b);
 struct StringLessNoCaseCompare {
     bool operator()(const std::string& a, const std::string& b) const { return StringLessNoCase(a, b); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -401,6 +402,14 @@ TEST_F(FileSystemTest, FindMatchesWildcardsWithoutCase)
     EXPECT_EQ(data.nFileSizeLow, 5u);
     EXPECT_EQ(data.nFileSizeHigh, 0u);
     EXPECT_FALSE(FindNextFileA(find, &data));
+    FindClose(find);
+
+    // The last write in seconds since 1970.
+    const timespec written[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (mRoot / "Data" / "beta.txt").c_str(), written, 0), 0);
+    find = FindFirstFileA(Win("data\\BETA.*").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.lastWriteTime, 1000000000u);
     FindClose(find);
 }
 

@@ -43,4 +43,23 @@ TEST(UrlTest, OpensOnlyExistingRegularFilesByTheirFullPath)
     EXPECT_EQ(recorded.launches.size(), 1u);
 }
 
+TEST(UrlTest, OpensOnlyExistingFoldersInTheFileBrowserByTheirFullPath)
+{
+    Kova::Test::TempFolder folder("kova-url");
+    const std::string replays = folder.Folder("user data/replays");
+    std::ofstream(folder.File("file.txt")) << "x";
+    std::filesystem::create_directory_symlink(replays, folder / "link");
+    RecordedLaunches recorded;
+
+    EXPECT_TRUE(Platform::OpenFolder(replays + "/"));
+    ASSERT_EQ(recorded.launches.size(), 1u);
+    EXPECT_EQ(recorded.launches[0],
+              (std::vector<std::string>{"xdg-open", std::filesystem::canonical(replays).string()}));
+
+    for (const std::string& refused :
+         {folder / "missing", folder / "file.txt", folder / "link", std::string()})
+        EXPECT_FALSE(Platform::OpenFolder(refused)) << refused;
+    EXPECT_EQ(recorded.launches.size(), 1u);
+}
+
 } // namespace
