@@ -1,12 +1,11 @@
 #pragma once
-// The application's own dialogs as skinned dialogs holding the fields
-// its routines read; their buttons report (id, 1000 or 1001) to the
-// application like every dialog by id.
-// todo: the contents of the level-pack dialogs; each is a skinned dialog with its texts and standard buttons until
-// then
+// The ids of the dialogs the application opens or answers, and the
+// bonus-levels choice, whose own buttons give the application its answer.
 
 #include "game/controls/GlimoraDialog.h"
 
+#include <array>
+#include <memory>
 #include <string>
 
 namespace Kova {
@@ -46,9 +45,26 @@ enum AppDialogId : int {
 // The framework's button modes.
 enum AppButtonMode : int { ButtonsYesNo = 1, ButtonsOkCancel = 2, ButtonsFooter = 3 };
 
+class GlimoraButton;
+class OrbwrightApp;
+
+// "BONUS LEVELS": play the levels downloaded before, or visit the download site.
 class DownloadOrPlayDialog : public GlimoraDialog {
 public:
-    DownloadOrPlayDialog();
+    enum ButtonId : int { SiteId = 0, PlayId = 1, CancelId = 2 };
+    static constexpr int PreferredHeight = 290;
+
+    explicit DownloadOrPlayDialog(OrbwrightApp& app);
+    ~DownloadOrPlayDialog() override;
+
+    GlimoraButton& GetButton(int id) const { return *mButtons.at(static_cast<std::size_t>(id)); }
+
+    int GetPreferredHeight(int width) override;
+    void ButtonClicked(int id) override;
+
+private:
+    OrbwrightApp& mApp;
+    std::array<std::unique_ptr<GlimoraButton>, 3> mButtons;
 };
 
 } // namespace Kova

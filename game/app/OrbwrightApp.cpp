@@ -383,6 +383,7 @@ void OrbwrightApp::ButtonClicked(int id)
 
 void OrbwrightApp::GotFocus()
 {
+    mFolderChanged = true;
     if (mBoard != nullptr && mBoard->GetStepping().mStepBudget == -1)
         mBoard->Pause(false);
 }

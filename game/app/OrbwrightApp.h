@@ -407,6 +407,12 @@ public:
     CharacterChoice GetCharacterChoice() const override;
     void StoreCharacterChoice(const CharacterChoice& choice, bool duel) override;
     int GetOpenCharacterSlots() const override;
+    // The replay and level-pack browsers
+    std::string GetLastReplayName() const override;
+    void SetLastReplayName(const std::string& name) override;
+    bool IsFolderChanged() const override { return mFolderChanged; }
+    void ClearFolderChanged() override { mFolderChanged = false; }
+    void BringBoardForward() override;
 
 private:
     void TraceManager(std::string_view event) const;
@@ -497,6 +503,8 @@ private:
     bool mParsingForwardedLine = false;
     // Notes waiting for their turn: header and lines.
     std::deque<std::pair<std::string, std::string>> mPlayerFileNotes;
+    // The window became active again: files may have changed meanwhile.
+    bool mFolderChanged = false;
 
     // Screens; each is owned by the application while it is shown, and by
     // the mover once it slides out.

@@ -210,15 +210,12 @@ void OrbwrightApp::DialogButtonClicked(int dialogId, int buttonId)
         if (mBoard != nullptr) {
             mBoard->Pause(false);
             widgetManager->SetFocus(mBoard);
-            // todo: the replay browser opens again when the board is in replay browsing
+            if (mBoard->mMatch.level.mGameMode == GameModeReplayBrowsing)
+                mBoard->ShowReplayFileDialog(false, -1, false);
         }
         break;
     case LevelSiteDialogId:
         OpenLevelDownloadSite(yes);
-        break;
-    case DownloadOrPlayDialogId:
-        // The shell's two answers: play, or nothing.
-        DownloadOrPlayChosen(false, yes);
         break;
     case NewLevelsDialogId:
         if (mMainMenu != nullptr)
@@ -416,7 +413,7 @@ void OrbwrightApp::SetDisplayProbe(std::unique_ptr<DisplayProbe> probe)
 void OrbwrightApp::ShowDownloadOrPlayDialog()
 {
     SetGamePaused(true);
-    OpenDialog(std::make_unique<DownloadOrPlayDialog>(), 440);
+    OpenDialog(std::make_unique<DownloadOrPlayDialog>(*this), 440);
 }
 
 void OrbwrightApp::OpenLevelSite()

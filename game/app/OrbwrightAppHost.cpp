@@ -556,4 +556,19 @@ int OrbwrightApp::GetOpenCharacterSlots() const
     return furthest < 10 ? furthest + 1 : 11;
 }
 
+// ---- The replay and level-pack browsers ----------------------------------------------------
+
+std::string OrbwrightApp::GetLastReplayName() const
+{
+    return mProfile != nullptr ? mProfile->mLastReplayName : std::string();
+}
+
+void OrbwrightApp::SetLastReplayName(const std::string& name)
+{
+    if (mProfile == nullptr)
+        return;
+    mProfile->mLastReplayName = name;
+    mProfile->MarkChanged();
+}
+
 } // namespace Kova

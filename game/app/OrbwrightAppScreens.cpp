@@ -118,6 +118,17 @@ void OrbwrightApp::RemoveScreensButBoard()
     RemoveScreen(mCreditsScreen);
 }
 
+void OrbwrightApp::BringBoardForward()
+{
+    if (mBoard == nullptr)
+        return;
+    SlideOutScreen(1, mMainMenu);
+    RemoveScreensButBoard();
+    SlideInLikeLast(mBoard);
+    mBoard->SetVisible(true);
+    mBoard->StartLevelMusic();
+}
+
 void OrbwrightApp::RemoveAllScreens(bool withBoard)
 {
     if (withBoard)
@@ -413,7 +424,7 @@ void OrbwrightApp::StartLevelFileBoard()
     mAppMode = GameModeQuickPlay;
     MakeBoard()->SetVisible(false);
     mBoard->StartLevel(false);
-    // todo: Board::ShowLevelFileDialog once the level-pack dialog exists
+    mBoard->ShowLevelFileDialog();
 }
 
 bool OrbwrightApp::StartReplayFileBoard()
@@ -425,7 +436,7 @@ bool OrbwrightApp::StartReplayFileBoard()
     mAppMode = GameModeReplayBrowsing;
     MakeBoard()->SetVisible(false);
     mBoard->StartLevel(false);
-    // todo: Board::ShowReplayFileDialog once the replay browser exists
+    mBoard->ShowReplayFileDialog(false, -1, false);
     return true;
 }
 
@@ -488,11 +499,11 @@ void OrbwrightApp::PlayReplay(bool closeDialogs, const Buffer* data)
     }
     if (mImageMgr != nullptr && mAppMode == GameModeReplayBrowsing)
         mImageMgr->FreeAll();
-    // todo: the board's replay viewing with its dialog set for viewing once the replay dialog has its forms
     if (musicInterface)
         musicInterface->StopAllMusic();
     mBoard->StartLevelMusic();
-    mBoard->PlayReplaySnapshot(0);
+    // The viewing form: its "Done" leads to the replay browser, and on to the menu.
+    mBoard->PlayReplayFile(true);
     RemoveScreensButBoard();
     mBoard->SetVisible(true);
     widgetManager->SetFocus(mBoard);

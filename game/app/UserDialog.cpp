@@ -135,32 +135,21 @@ void UserDialog::Layout()
 void UserDialog::OnAddedToManager(WidgetManager* manager)
 {
     GlimoraDialog::OnAddedToManager(manager);
-    for (Widget* control : Controls())
-        manager->AddChild(control);
-    ZOrderChanged();
+    AddRootControls(manager, Controls());
     manager->SetFocus(mList.get());
 }
 
 void UserDialog::OnRemovedFromManager(WidgetManager* manager)
 {
     GlimoraDialog::OnRemovedFromManager(manager);
-    for (Widget* control : Controls())
-        manager->RemoveChild(control);
+    RemoveRootControls(manager, Controls());
 }
 
 void UserDialog::ZOrderChanged()
 {
     GlimoraDialog::ZOrderChanged();
-    if (mWidgetManager == nullptr)
-        return;
     // In front of the dialog, the frame behind the list it surrounds.
-    const Widget* behind = this;
-    for (Widget* control : Controls()) {
-        if (!mWidgetManager->HasChild(control))
-            continue;
-        mWidgetManager->PlaceChildInFront(control, behind);
-        behind = control;
-    }
+    StackRootControls(Controls());
 }
 
 void UserDialog::SetTakesInput(bool on)

@@ -148,6 +148,12 @@ public:
     // The path as the system names it (UTF-8): a dropped or handed-over replay.
     bool LoadReplayFile(const Platform::Utf8Path& path);
     bool ReadReplayBuffer(const Buffer& buffer);
+    // The replay file just read plays from its first shot, the panel in its
+    // viewing form; one from outside (the command line, another start, a
+    // drop) may be saved from there.
+    void PlayReplayFile(bool fromOutside);
+    // A level of the player's level-pack folder, chosen in its browser.
+    void PlayLevelPackLevel(const std::string& path);
 
     // The match records the level's end; the board shows its result.
     void OnLevelEnd();
@@ -228,7 +234,10 @@ public:
     void ShowReplayDialog();
     void PositionEndLevelDialog();
     void LoadBallIntoGun(bool withHat);
-    // todo: ShowLevelFileDialog and ShowReplayFileDialog once their dialogs exist
+    // The replay browser (dialog 28; `shot` -1 the newest, -2 every one) and
+    // the level-pack browser (dialog 35) over the board, paused until they close.
+    void ShowReplayFileDialog(bool saveMode, int shot, bool browse);
+    void ShowLevelFileDialog();
 
     // ---- Update ----------------------------------------------------------
     // The number of sub-steps of this update (also switches slow motion off
@@ -366,11 +375,15 @@ public:
         bool mKeepLevelPath = false;
         // The master badge was clicked away: the board leaves once the click is handled.
         bool mBadgeExitPending = false;
+        // The level came from the player's level-pack folder.
+        bool mLevelPackLevel = false;
     };
 
     // The board's side of replays.
     struct Replay {
         bool mPlayingReplayFile = false;
+        // The replay file came from the command line, another start or a drop.
+        bool mOutsideReplay = false;
         int mReplayCatchUp = 0;
     };
 
@@ -461,6 +474,8 @@ private:
     bool IsSliding() const;
     void UpdateMouseInPlayArea();
     void UpdateReplayButton();
+    // The HUD's instant-replay button is back for the live game.
+    void ReleaseReplayButton();
     void RunSubSteps(int count);
     void ClearReplaySnapshots(bool keepLiveState);
     // Removes the dialog from the manager it is in; an end-of-level dialog

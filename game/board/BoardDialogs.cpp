@@ -1,5 +1,6 @@
-// The board's pre-level dialogs (the stage tip and the character choice) and
-// the name entry of the results' new high-score line.
+// The board's pre-level dialogs (the stage tip and the character choice),
+// the name entry of the results' new high-score line, and the replay and
+// level-pack browsers.
 
 #include "game/board/Board.h"
 
@@ -7,7 +8,11 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/BoardHost.h"
 #include "game/board/CharacterDialog.h"
+#include "game/board/FileBrowserDialog.h"
+#include "game/board/LevelFileDialog.h"
+#include "game/board/ReplayFileDialog.h"
 #include "game/board/StageDialog.h"
+#include "game/controls/GlimoraFactories.h"
 #include "game/content/GameHelpers.h"
 #include "game/rules/BoardRules.h"
 
@@ -23,6 +28,8 @@ constexpr int StageY = 100;
 constexpr int NameEntryId = 16;
 constexpr int NameEntryX = 225;
 constexpr int NameEntryWidth = 350;
+// The browsers stand this far down over a visible board.
+constexpr int BrowserY = 60;
 // Updates after the stage tip's OK in which the board only redraws, so the
 // click that closed it never reaches the board as a shot.
 constexpr int AfterStageDelay = 20;
@@ -41,6 +48,15 @@ bool HasWindow()
 bool SkipsStartDialogs(const BoardRules& rules, bool playingReplayFile)
 {
     return rules.mSetup.mReplay || playingReplayFile;
+}
+
+// Placed, sliding in from above, and in the application's dialog list, which owns it.
+void OpenBrowser(FileBrowserDialog* browser, bool boardVisible)
+{
+    using namespace BoardDialogPlaces;
+    PositionDialog(browser, FileBrowserDialog::DialogWidth, false, boardVisible ? BrowserY : -1);
+    browser->StartSlideIn(GlimoraDialog::FromAbove);
+    AppInstance->AddDialogById(browser->mId, browser);
 }
 
 } // namespace
@@ -118,6 +134,22 @@ void Board::ShowEnterNameDialog(const std::string& name)
 {
     using namespace BoardDialogPlaces;
     mHost.OpenNameDialog(NameEntryId, name, NameEntryX, -1, NameEntryWidth, nullptr);
+}
+
+void Board::ShowReplayFileDialog(bool saveMode, int shot, bool browse)
+{
+    if (!HasWindow())
+        return;
+    Pause(true);
+    OpenBrowser(new ReplayFileDialog(*this, saveMode, shot, browse), mVisible);
+}
+
+void Board::ShowLevelFileDialog()
+{
+    if (!HasWindow())
+        return;
+    Pause(true);
+    OpenBrowser(new LevelFileDialog(*this), mVisible);
 }
 
 } // namespace Kova

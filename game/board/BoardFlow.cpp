@@ -463,11 +463,13 @@ void Board::ShowEndLevelDialog()
 void Board::ShowReplayDialog()
 {
     mMatch.rules->mSetup.mReplay = true;
-    // todo: the replay dialog prepares its controls
+    mReplayDialog->PrepareControls();
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mReplayDialog.get())) {
         PositionReplayDialog();
-        if (!mReplay.mPlayingReplayFile)
-            mReplayDialog->StartSlideIn(GetReplayDialogPeekY());
+        if (mReplay.mPlayingReplayFile)
+            mReplayDialog->ShowInPlace();
+        else
+            mReplayDialog->SlideInFrom(GetReplayDialogPeekY());
         manager->AddChild(mReplayDialog.get());
     }
 }

@@ -222,6 +222,19 @@ public:
     virtual void StoreCharacterChoice(const CharacterChoice& choice, bool duel) = 0;
     // The open character slots of the profile (furthest stage + 1, 11 from stage 10 on).
     virtual int GetOpenCharacterSlots() const = 0;
+
+    // ---- The replay and level-pack browsers ---------------------------------
+    // The replay the profile last saved or played from the browser; empty without a profile.
+    virtual std::string GetLastReplayName() const = 0;
+    // Stores it in the profile, which is then saved when due.
+    virtual void SetLastReplayName(const std::string& name) = 0;
+    // Set when the window becomes active again: the browsers list their folders afresh.
+    virtual bool IsFolderChanged() const = 0;
+    virtual void ClearFolderChanged() = 0;
+    // The board that a browser started behind the menus comes forward: the
+    // menu slides out, the other screens go, the board slides in and shows
+    // with its level music.
+    virtual void BringBoardForward() = 0;
 };
 
 } // namespace Kova

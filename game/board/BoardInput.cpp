@@ -215,9 +215,9 @@ void Board::ButtonClicked(int id)
         if ((state != RulesAiming && state != RulesLevelOver) || mMatch.replay.snapshots.empty() ||
             IsInManager(mReplayDialog.get()))
             return;
-        mReplayDialog->UpdateButtons(false, true, mReplayButton->mReleasedWithRightButton);
-        // todo: play the newest snapshot (PlayReplaySnapshot(-1))
-        ShowReplayDialog();
+        // A right click opens the panel browsing the stored shots.
+        mReplayDialog->UpdateButtons(mReplayButton->mReleasedWithRightButton, mReplay.mPlayingReplayFile, true);
+        PlayReplaySnapshot(-1);
     }
 }
 

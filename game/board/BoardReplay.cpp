@@ -97,10 +97,32 @@ void Board::StopReplay()
     if (mReplay.mPlayingReplayFile)
         return;
     if (IsInManager(mReplayDialog.get()))
-        mReplayDialog->StartSlideOut(1, GetReplayDialogPeekY());
-    // todo: the in-game interface leaves its replay mode
+        mReplayDialog->SlideOutTo(GetReplayDialogPeekY());
+    ReleaseReplayButton();
     if (IsInManager(mEndLevelDialog.get()))
         mEndLevelDialog->SetVisible(true);
+}
+
+void Board::ReleaseReplayButton()
+{
+    mReplayButton->mIsOver = false;
+    mReplayButton->SetDisabled(false);
+}
+
+void Board::PlayReplayFile(bool fromOutside)
+{
+    mReplay.mOutsideReplay = fromOutside;
+    if (IsInManager(mReplayDialog.get()))
+        mReplayDialog->mWidgetManager->RemoveChild(mReplayDialog.get());
+    mReplayDialog->UpdateButtons(mMatch.replay.snapshots.size() > 1, mReplay.mPlayingReplayFile, true);
+    PlayReplaySnapshot(0);
+    mReplayDialog->SetSelection(0);
+}
+
+void Board::PlayLevelPackLevel(const std::string& path)
+{
+    LoadNamedLevel(path);
+    mFlow.mLevelPackLevel = true;
 }
 
 void Board::PositionReplayDialog()

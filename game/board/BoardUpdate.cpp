@@ -163,7 +163,7 @@ int Board::CountSubSteps()
     const int x = GetMouseX();
     const int y = GetMouseY();
     int count = 1;
-    if (mMatch.rules->mSetup.mReplay && rightHeld && mReplayDialog->IsOverFastForward(x, y)) {
+    if (mReplayDialog->IsFastForwardRequested()) {
         count = 4;
         SetSlowMotion(false, DefaultSlowSpeed);
         mReplay.mReplayCatchUp = 0;

@@ -12,6 +12,7 @@
 #include "game/board/DebugMgr.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/InterfaceMgr.h"
+#include "game/board/ReplayDialog.h"
 #include "game/presentation/Effect.h"
 #include "game/physics/Ball.h"
 #include "game/physics/CollisionMgr.h"
@@ -298,10 +299,8 @@ public:
     bool MarkTipShown(int tip) override { return mBoard.mHost.MarkTipShown(tip); }
     bool IsPlayingReplayFile() const override { return mBoard.GetReplay().mPlayingReplayFile; }
     int CountReplaySnapshots() const override { return static_cast<int>(mBoard.mMatch.replay.snapshots.size()); }
-    // todo: the replay dialog's finished state (done and replay-again buttons) once it has one
-    void ShowReplayFinished() override {}
-    // todo: the board's replay file dialog once it exists
-    void ShowReplayFileDialog() override {}
+    void ShowReplayFinished() override { mBoard.mReplayDialog->ShowFinished(); }
+    void ShowReplayFileDialog() override { mBoard.ShowReplayFileDialog(false, -1, false); }
     void StartNextLevel() override { mBoard.StartLevel(false); }
     bool IsEndLevelDialogShowing() override
     {

@@ -19,6 +19,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kova {
 
@@ -173,6 +174,11 @@ struct Match {
     // A replay file's snapshots replace the store (the live game stays aside);
     // false for a bad file, the snapshots read before the fault kept.
     bool ReadReplayBuffer(const Buffer& buffer);
+    // A replay file of the stored snapshots, as the reader above takes it:
+    // every one (`all`, with more than one stored), else the one at `index`
+    // (the newest when outside the store), whose live shot's ball track is
+    // added first. Empty without snapshots.
+    std::vector<std::uint8_t> WriteReplayFile(int index, bool all);
 
     // The application's catalogues and the profile the match records into.
     BoardHost& host;

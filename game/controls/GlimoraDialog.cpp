@@ -104,6 +104,33 @@ void GlimoraDialog::SetTakesInput(bool on)
     SetControlTakesInput(mNoButton.get(), on);
 }
 
+void GlimoraDialog::AddRootControls(WidgetManager* manager, std::span<Widget* const> controls)
+{
+    for (Widget* control : controls)
+        manager->AddChild(control);
+    // The dialog's own order first (its buttons), then the controls' (the owner's override stacks them).
+    ZOrderChanged();
+}
+
+void GlimoraDialog::RemoveRootControls(WidgetManager* manager, std::span<Widget* const> controls)
+{
+    for (Widget* control : controls)
+        manager->RemoveChild(control);
+}
+
+void GlimoraDialog::StackRootControls(std::span<Widget* const> controls)
+{
+    if (mWidgetManager == nullptr)
+        return;
+    const Widget* behind = this;
+    for (Widget* control : controls) {
+        if (!mWidgetManager->HasChild(control))
+            continue;
+        mWidgetManager->PlaceChildInFront(control, behind);
+        behind = control;
+    }
+}
+
 void GlimoraDialog::StartSlideIn(int direction)
 {
     if (AppInstance != nullptr)

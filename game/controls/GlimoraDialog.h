@@ -5,6 +5,8 @@
 
 #include "framework/widgets/Dialog.h"
 
+#include <span>
+
 namespace Kova {
 
 class GlimoraDialog : public Dialog {
@@ -57,6 +59,12 @@ protected:
     // their own beside them in the root pass them on too.
     virtual void SetTakesInput(bool on);
     static void SetControlTakesInput(Widget* control, bool on);
+    // Controls beside the dialog in the root (they may stand out of its box):
+    // they come and go with it and stay in front of it, the first lowest
+    // (an owner's ZOrderChanged stacks them).
+    void AddRootControls(WidgetManager* manager, std::span<Widget* const> controls);
+    static void RemoveRootControls(WidgetManager* manager, std::span<Widget* const> controls);
+    void StackRootControls(std::span<Widget* const> controls);
 };
 
 } // namespace Kova

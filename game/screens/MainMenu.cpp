@@ -365,6 +365,13 @@ void MainMenu::ButtonClicked(int id)
         StartCurrentMode();
 }
 
+void MainMenu::KeyChar(char ch)
+{
+    // The level-pack browser has no button of its own in the menu.
+    if (ch == 'l' || ch == 'L')
+        ButtonClicked(LevelFileId);
+}
+
 void MainMenu::StartRandomLevel()
 {
     PlayerInfo* profile = mApp.GetProfile();

@@ -30,7 +30,7 @@ public:
         DuelId = 102,
         ChallengeId = 103,
         ReplaysId = 104,
-        LevelFileId = 105, // handled, no button in this menu
+        LevelFileId = 105, // no button: the key L opens the level-pack browser
         OptionsId = 106,
         DemoId = 107,      // handled, no button in this menu
         StatsId = 108,
@@ -69,6 +69,7 @@ public:
     void Resize(int x, int y, int width, int height) override;
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int clickCount) override;
+    void KeyChar(char ch) override;
     virtual void UpdateHoverTopic();
 
     // ButtonListener

@@ -414,6 +414,15 @@ public:
         records.push_back(std::string("StoreCharacterChoice ") + (duel ? "duel" : "single"));
     }
     int GetOpenCharacterSlots() const override { return openCharacterSlots; }
+
+    // ---- The replay and level-pack browsers ----------------------------------
+    std::string lastReplayName;
+    bool folderChanged = false;
+    std::string GetLastReplayName() const override { return lastReplayName; }
+    void SetLastReplayName(const std::string& name) override { lastReplayName = name; }
+    bool IsFolderChanged() const override { return folderChanged; }
+    void ClearFolderChanged() override { folderChanged = false; }
+    void BringBoardForward() override { calls.push_back("BringBoardForward"); }
 };
 
 // A framework application object (not initialised: no window, no display)

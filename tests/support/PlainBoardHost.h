@@ -131,6 +131,11 @@ public:
     CharacterChoice GetCharacterChoice() const override { return {}; }
     void StoreCharacterChoice(const CharacterChoice& /*choice*/, bool /*duel*/) override {}
     int GetOpenCharacterSlots() const override { return 1; }
+    std::string GetLastReplayName() const override { return {}; }
+    void SetLastReplayName(const std::string& /*name*/) override {}
+    bool IsFolderChanged() const override { return false; }
+    void ClearFolderChanged() override {}
+    void BringBoardForward() override {}
 };
 
 } // namespace Test

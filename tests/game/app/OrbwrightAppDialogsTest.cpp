@@ -20,6 +20,7 @@
 #include "game/catalogue/TrophyMgr.h"
 #include "game/players/GameMode.h"
 #include "game/rules/LogicMgr.h"
+#include "platform/Url.h"
 #include "tests/game/app/AppScreensSupport.h"
 #include "tests/support/FuzzSeeds.h"
 #include "tests/support/RulesTestSeam.h"
@@ -296,6 +297,52 @@ TEST(AppDialogs, TheReplayTipShowsOnEveryVisitWhileNoReplayIsSavedThenOncePerPro
     EXPECT_EQ(app.GetGameMode(), GameModeReplayBrowsing);
     ASSERT_NE(app.GetBoard(), nullptr);
     EXPECT_FALSE(app.GetBoard()->mVisible);
+}
+
+TEST(AppDialogs, TheBonusLevelsChoiceGivesItsThreeAnswersAndOpensOnlyWebAddresses)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    app.ShowMainMenu();
+    std::vector<std::vector<std::string>> launches;
+    Platform::SetUrlLauncherForTesting([&launches](const std::vector<std::string>& arguments) {
+        launches.push_back(arguments);
+        return true;
+    });
+    const struct {
+        int button;
+        const wchar_t* address;
+        std::vector<std::vector<std::string>> launched;
+        bool played;
+    } cases[] = {
+        {DownloadOrPlayDialog::SiteId, L"https://levels.example/", {{"xdg-open", "https://levels.example/"}}, false},
+        {DownloadOrPlayDialog::SiteId, L"file:///etc/passwd", {}, false},
+        {DownloadOrPlayDialog::CancelId, L"https://levels.example/", {}, false},
+        {DownloadOrPlayDialog::PlayId, L"https://levels.example/", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        launches.clear();
+        loaded.calls.calls.clear();
+        app.SetStringProperty("LevelDownloadUrl", c.address);
+        app.ShowDownloadOrPlayDialog();
+        auto* choice = dynamic_cast<DownloadOrPlayDialog*>(app.GetDialog(DownloadOrPlayDialogId));
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->mDialogHeader, "BONUS LEVELS");
+        EXPECT_EQ(choice->mWidth, 440);
+        EXPECT_EQ(choice->mHeight, 290);
+        EXPECT_NE(choice->mDialogLines.find("^00FF00^FREE^oldclr^ additional Brisko Velmar levels?"), std::string::npos);
+        EXPECT_EQ(choice->GetButton(DownloadOrPlayDialog::SiteId).mLabel, "GO TO SITE");
+        EXPECT_EQ(Kova::Test::PlaceOf(choice->GetButton(DownloadOrPlayDialog::PlayId)).x, 230);
+        EXPECT_EQ(Kova::Test::PlaceOf(choice->GetButton(DownloadOrPlayDialog::CancelId)), Rect(40, 220, 360, 40));
+        choice->ButtonClicked(c.button);
+        EXPECT_EQ(app.GetDialog(DownloadOrPlayDialogId), nullptr);
+        EXPECT_EQ(launches, c.launched);
+        const bool played = !loaded.calls.calls.empty() && loaded.calls.calls.back() == "StartCurrentMode";
+        EXPECT_EQ(played, c.played);
+        loaded.Steps(40);
+    }
+    Platform::SetUrlLauncherForTesting({});
 }
 
 // ---- Saved games -------------------------------------------------------------------------------

@@ -193,9 +193,10 @@ TEST_F(BoardInputTest, ReplayButtonOnlyWhenAReplayCanStart)
     for (const auto& c : cases) {
         manager().RemoveChild(board->mReplayDialog.get());
         RulesTestSeam::FlowOf(*rules).mState = c.state;
+        board->StopReplay();
         board->mMatch.replay.snapshots.clear();
         if (c.snapshot)
-            board->mMatch.replay.snapshots.push_back(std::make_unique<DataWriter>());
+            board->mMatch.replay.snapshots.push_back(board->CaptureReplaySnapshot());
         board->mMatch.zoom.mZoomFrames = c.zoomFrames;
         BoardTestSeam::ViewOf(*board).mExitTransition = c.exitTransition;
         board->ButtonClicked(Board::ReplayButtonId);
@@ -206,15 +207,20 @@ TEST_F(BoardInputTest, ReplayButtonOnlyWhenAReplayCanStart)
     RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     board->mMatch.zoom.mZoomFrames = 0;
     BoardTestSeam::ViewOf(*board).mExitTransition = false;
-    board->mMatch.replay.snapshots.push_back(std::make_unique<DataWriter>());
+    board->StopReplay();
+    board->mMatch.replay.snapshots.push_back(board->CaptureReplaySnapshot());
     manager().AddChild(board->mReplayDialog.get());
-    const int updates = board->mReplayDialog->mButtonUpdates;
     board->ButtonClicked(Board::ReplayButtonId);
-    EXPECT_EQ(board->mReplayDialog->mButtonUpdates, updates);
+    EXPECT_EQ(board->mMatch.replay.liveState, nullptr);
     manager().RemoveChild(board->mReplayDialog.get());
+    // The newest shot plays; the panel is not browsing (a left click) and its Save shows.
     board->ButtonClicked(Board::ReplayButtonId);
-    EXPECT_EQ(board->mReplayDialog->mButtonUpdates, updates + 1);
-    EXPECT_TRUE(board->mReplayDialog->mModeB);
+    EXPECT_NE(board->mMatch.replay.liveState, nullptr);
+    EXPECT_TRUE(manager().HasChild(board->mReplayDialog.get()));
+    EXPECT_FALSE(board->mReplayDialog->IsBrowsing());
+    EXPECT_FALSE(board->mReplayDialog->IsFileMode());
+    EXPECT_TRUE(board->mReplayDialog->IsButtonShown(ReplayDialog::SaveId));
+    board->StopReplay();
     manager().RemoveChild(board->mReplayDialog.get());
 
     board->mMatch.zoom.mZoomFrames = 3;

@@ -9,8 +9,10 @@
 #include "game/board/EndLevelDialog.h"
 #include "game/board/ReplayDialog.h"
 #include "game/physics/Gun.h"
+#include "tests/support/BoardTestSeam.h"
 #include "tests/support/RulesTestSeam.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,8 +131,15 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     EXPECT_EQ(board->mMatch.level.mStepCounter, liveSteps);
     EXPECT_EQ(HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun), liveHash);
     EXPECT_EQ(Capture(), live);
-    EXPECT_FALSE(app.widgetManager->HasChild(board->mReplayDialog.get()));
-    EXPECT_EQ(board->mReplayDialog->mSlideDirection, 1);
+    // The panel sinks to where its top strip shows, then leaves.
+    ReplayDialog& panel = *board->mReplayDialog;
+    EXPECT_TRUE(panel.IsSliding());
+    EXPECT_EQ(panel.mSlideDirection, 1);
+    EXPECT_EQ(panel.mSlideTargetY, board->GetReplayDialogPeekY());
+    for (int i = 0; i < 100 && app.widgetManager->HasChild(&panel); ++i)
+        panel.Update();
+    EXPECT_FALSE(app.widgetManager->HasChild(&panel));
+    EXPECT_FALSE(board->mReplayButton->mDisabled);
     EXPECT_TRUE(board->mEndLevelDialog->mVisible);
     app.widgetManager->RemoveChild(board->mEndLevelDialog.get());
 }
@@ -185,12 +194,12 @@ TEST_F(BoardReplayTest, ASnapshotThatDoesNotLoadShowsTheErrorAndKeepsTheLiveGame
 
 TEST_F(BoardReplayTest, ReplayDialogSitsAtTheRightEdge)
 {
-    board->mReplayDialog->mPreferredHeight = 150;
     board->PositionReplayDialog();
+    const int height = board->mReplayDialog->GetPreferredHeight(72);
     EXPECT_EQ(board->mReplayDialog->mX, 726);
-    EXPECT_EQ(board->mReplayDialog->mY, 450);
+    EXPECT_EQ(board->mReplayDialog->mY, 600 - height);
     EXPECT_EQ(board->mReplayDialog->mWidth, 72);
-    EXPECT_EQ(board->mReplayDialog->mHeight, 150);
+    EXPECT_EQ(board->mReplayDialog->mHeight, height);
 }
 
 // A replay file: version, shot score (from 70), count and sized snapshots (from 50).
@@ -264,6 +273,199 @@ TEST_F(BoardReplayTest, ReplayFilesLoadByTheirVersion)
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(rules->mSetup.mReplay);
     board->StopReplay();
+}
+
+// The writer's file, byte by byte: version 82, the shot's score, the count, each length and bytes.
+TEST_F(BoardReplayTest, ReplayFilesAreWrittenAsTheReaderTakesThem)
+{
+    auto snapshot = std::make_unique<DataWriter>();
+    snapshot->OpenMemory(3);
+    const std::uint8_t bytes[] = {0xAA, 0xBB, 0xCC};
+    snapshot->WriteBytes(bytes, 3);
+    board->mMatch.replay.snapshots.push_back(std::move(snapshot));
+    board->mMatch.replay.lastShotScore = 12345;
+    const std::vector<std::uint8_t> one = board->mMatch.WriteReplayFile(-1, false);
+    EXPECT_EQ(one, (std::vector<std::uint8_t>{0x52, 0, 0, 0, 0x39, 0x30, 0, 0, 0x01, 0, 0x03, 0, 0, 0, 0xAA, 0xBB,
+                                              0xCC}));
+    SaveFuzzSeed("ReplayFile", "writer_one", one);
+
+    board->mMatch.replay.snapshots.clear();
+    Shoot(-1.7f, 20);
+    Shoot(-1.6f, 20);
+    Shoot(-1.5f, 20);
+    ASSERT_EQ(rules->GetFlow().mState, RulesBallInPlay);
+    std::vector<std::vector<std::uint8_t>> stored;
+    for (const auto& kept : board->mMatch.replay.snapshots)
+        stored.push_back(BytesOf(*kept));
+
+    struct Case {
+        const char* name;
+        int index;
+        bool all;
+        std::vector<std::size_t> written;
+    };
+    const Case cases[] = {
+        {"every shot", -2, true, {0, 1, 2}},
+        {"the chosen one", 1, false, {1}},
+        {"outside the store: the newest", 7, false, {2}},
+        {"the newest", -1, false, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> file = board->mMatch.WriteReplayFile(c.index, c.all);
+        SaveFuzzSeed("ReplayFile", std::string("writer_") + std::to_string(&c - cases), file);
+        Buffer buffer;
+        buffer.SetData(file.data(), file.size());
+        // Read into a second board, as a saved file would be.
+        Board reader(host, [](Board& b) { return std::make_unique<ReplayRules>(b); });
+        ASSERT_TRUE(reader.ReadReplayBuffer(buffer));
+        EXPECT_EQ(reader.mMatch.replay.lastShotScore, board->mMatch.replay.lastShotScore);
+        ASSERT_EQ(reader.mMatch.replay.snapshots.size(), c.written.size());
+        for (std::size_t i = 0; i < c.written.size(); ++i) {
+            const std::vector<std::uint8_t> read = BytesOf(*reader.mMatch.replay.snapshots[i]);
+            const std::vector<std::uint8_t>& kept = stored[c.written[i]];
+            // The newest one of a lone shot in play carries its ball track after it.
+            if (!c.all && c.written[i] == 2) {
+                ASSERT_GT(read.size(), kept.size());
+                EXPECT_TRUE(std::equal(kept.begin(), kept.end(), read.begin()));
+            } else {
+                EXPECT_EQ(read, kept);
+            }
+        }
+    }
+    board->mMatch.replay.snapshots.clear();
+    EXPECT_TRUE(board->mMatch.WriteReplayFile(-1, false).empty());
+}
+
+// The panel over a replay, driven as its buttons and the board drive it.
+class ReplayPanelTest : public BoardReplayTest {
+public:
+    ReplayDialog& Panel() { return *board->mReplayDialog; }
+    // The panel at rest, as after its slide.
+    void Settle()
+    {
+        Panel().SnapToTarget();
+        Panel().Update();
+        ASSERT_FALSE(Panel().IsSliding());
+    }
+};
+
+TEST_F(ReplayPanelTest, OneShotNeverBrowsesAndNextAndPrevWrap)
+{
+    Shoot(-1.7f, 20);
+    Panel().UpdateButtons(true, false, true);
+    EXPECT_FALSE(Panel().IsBrowsing());
+    EXPECT_FALSE(Panel().IsButtonShown(ReplayDialog::NextId));
+    EXPECT_FALSE(Panel().IsButtonShown(ReplayDialog::PrevId));
+
+    Shoot(-1.6f, 20);
+    Shoot(-1.5f, 20);
+    Panel().UpdateButtons(true, false, true);
+    ASSERT_TRUE(Panel().IsBrowsing());
+    EXPECT_TRUE(Panel().IsButtonShown(ReplayDialog::NextId));
+    EXPECT_TRUE(Panel().IsButtonShown(ReplayDialog::PrevId));
+    EXPECT_EQ(Panel().GetSelection(), 2);
+    const std::pair<int, int> steps[] = {{ReplayDialog::NextId, 0}, {ReplayDialog::PrevId, 2},
+                                         {ReplayDialog::PrevId, 1}, {ReplayDialog::NextId, 2}};
+    for (const auto& [button, selected] : steps) {
+        Panel().ButtonClicked(button);
+        EXPECT_EQ(Panel().GetSelection(), selected);
+    }
+
+    // A right click on "Replay" switches browsing off, a left one plays the chosen shot.
+    Panel().GetButton(ReplayDialog::ReplayId).mReleasedWithRightButton = true;
+    Panel().ButtonClicked(ReplayDialog::ReplayId);
+    EXPECT_FALSE(Panel().IsBrowsing());
+    EXPECT_EQ(Panel().GetSelection(), 2);
+    Panel().GetButton(ReplayDialog::ReplayId).mReleasedWithRightButton = false;
+    Panel().ButtonClicked(ReplayDialog::ReplayId);
+    EXPECT_TRUE(rules->mSetup.mReplay);
+    EXPECT_TRUE(app.widgetManager->HasChild(&Panel()));
+    board->StopReplay();
+}
+
+TEST_F(ReplayPanelTest, SaveHidesInDemonstrationsForTheComputersShotAndForBrowsedFiles)
+{
+    Shoot(-1.7f, 20);
+    Shoot(-1.6f, 20);
+    struct Case {
+        const char* name;
+        int mode;
+        bool secondIsComputer;
+        int currentPlayer;
+        bool fever;
+        bool fileMode;
+        bool outside;
+        bool browse;
+        bool saveShown;
+    };
+    const Case cases[] = {
+        {"a live shot", GameModeQuickPlay, false, 0, false, false, false, false, true},
+        {"a demonstration", GameModeDemonstration, false, 0, false, false, false, false, false},
+        {"the computer's shot", GameModeDuel, true, 0, false, false, false, false, false},
+        {"the player's shot in a duel", GameModeDuel, true, 1, false, false, false, false, true},
+        {"the player's fever finale", GameModeDuel, true, 0, true, false, false, false, true},
+        {"a file from the browser", GameModeReplayBrowsing, false, 0, false, true, false, false, false},
+        {"a file from outside", GameModeReplayBrowsing, false, 0, false, true, true, false, true},
+        {"a browsed file's shots", GameModeReplayBrowsing, false, 0, false, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        host.gameMode = c.mode;
+        rules->mPlayers.mComputer = {false, c.secondIsComputer};
+        rules->mPlayers.mCurPlayer = c.currentPlayer;
+        RulesTestSeam::FlowOf(*rules).mFever = c.fever;
+        BoardTestSeam::ReplayOf(*board).mOutsideReplay = c.outside;
+        Panel().UpdateButtons(c.browse, c.fileMode, true);
+        EXPECT_EQ(Panel().IsButtonShown(ReplayDialog::SaveId), c.saveShown) << c.name;
+    }
+}
+
+TEST_F(ReplayPanelTest, HoldingTheLeftButtonSlowsTheReplay)
+{
+    Shoot(-1.7f, 20);
+    Panel().UpdateButtons(false, false, true);
+    board->PlayReplaySnapshot(-1);
+    Settle();
+    board->mMatch.input.leftDown = true;
+    Panel().Update();
+    EXPECT_TRUE(Panel().IsSlowMotionHeld());
+    EXPECT_TRUE(board->mMatch.slowMotion.mSlowMotion);
+    EXPECT_EQ(board->mMatch.slowMotion.mSlowSpeed, ReplayDialog::SlowSpeed);
+    board->mMatch.input.leftDown = false;
+    Panel().Update();
+    EXPECT_FALSE(Panel().IsSlowMotionHeld());
+    EXPECT_FALSE(board->mMatch.slowMotion.mSlowMotion);
+    board->StopReplay();
+}
+
+TEST_F(ReplayPanelTest, AFinishedReplayOffersReplayAndDoneAndDoneGivesTheGameBack)
+{
+    Shoot(-1.7f, 30);
+    // Back to aiming, where the HUD's button starts a replay (with the aim guide a read of aiming makes).
+    RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
+    board->mMatch.world.mGun->ComputeAimGuide();
+    const std::vector<std::uint8_t> live = Capture();
+    board->mReplayButton->mReleasedWithRightButton = false;
+    board->ButtonClicked(Board::ReplayButtonId);
+    ASSERT_TRUE(rules->mSetup.mReplay);
+    Settle();
+    Panel().ShowFinished();
+    EXPECT_TRUE(Panel().IsFinished());
+    EXPECT_TRUE(Panel().IsButtonShown(ReplayDialog::ReplayId));
+    EXPECT_TRUE(Panel().IsButtonShown(ReplayDialog::DoneId));
+    EXPECT_TRUE(Panel().GetButton(ReplayDialog::DoneId).IsBlinking());
+
+    Panel().ButtonClicked(ReplayDialog::DoneId);
+    EXPECT_FALSE(rules->mSetup.mReplay);
+    EXPECT_EQ(Capture(), live);
+    EXPECT_FALSE(board->mReplayButton->mDisabled);
+    EXPECT_FALSE(board->mReplayButton->mIsOver);
+    // The board takes the mouse again.
+    EXPECT_FALSE(board->IsPaused());
+    rules->calls.clear();
+    BoardTestSeam::InputFilterOf(*board).mMouseInPlayArea = true;
+    board->MouseDown(300, 300, 1);
+    EXPECT_EQ(rules->calls, std::vector<std::string>{"MouseDown 1"});
 }
 
 } // namespace

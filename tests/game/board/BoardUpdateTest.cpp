@@ -56,7 +56,6 @@ protected:
 
 TEST_F(BoardUpdateTest, SubStepsPerUpdate)
 {
-    board->mReplayDialog->mFastForwardRect = Rect(500, 10, 40, 40);
     const struct {
         const char* name;
         bool rightHeld;
@@ -73,7 +72,8 @@ TEST_F(BoardUpdateTest, SubStepsPerUpdate)
         {"no speed-up with the ball in play", true, RulesBallInPlay, false, 300, 300, 0, 1, false},
         {"no speed-up over the replay button", true, RulesAiming, false, 750, 560, 0, 1, false},
         {"replay fast-forward", true, RulesBallInPlay, true, 510, 20, 0, 4, true},
-        {"replay without the fast-forward button", true, RulesBallInPlay, true, 300, 300, 0, 1, false},
+        {"replay fast-forward over the replay button", true, RulesAiming, true, 750, 560, 0, 4, true},
+        {"replay without the right button", false, RulesBallInPlay, true, 300, 300, 0, 1, false},
         {"queued extra steps", false, RulesAiming, false, 300, 300, 3, 4, false},
         {"queued extra steps and the speed-up", true, RulesAiming, false, 300, 300, 2, 10, true},
     };

@@ -19,6 +19,7 @@
 #include "tests/support/FuzzSeeds.h"
 #include "tests/support/RulesHarness.h"
 #include "tests/support/ScriptedPlay.h"
+#include "tests/support/ScriptedWorld.h"
 #include "tests/support/SyncBytes.h"
 #include "tests/support/RulesTestSeam.h"
 #include "tests/support/BoardTestSeam.h"
@@ -448,6 +449,37 @@ TEST(RulesStream, AShotReplayedFromItsTrackPutsEveryBallWhereItWas)
     EXPECT_EQ(replay.misplacedOnTrack, 0);
     EXPECT_EQ(replay.differentAfterStep, 0);
     EXPECT_EQ(replay.shotScore, shotScore);
+}
+
+TEST(RulesStream, AShotWrittenToAReplayFileAndReadBackEndsAsTheLiveShotDid)
+{
+    Level level;
+    ASSERT_TRUE(level.loaded);
+    RulesHarness& harness = level.harness;
+    LogicMgr& logic = harness.Logic();
+    Board& board = *harness.board;
+    logic.SkipIntro();
+    ASSERT_TRUE(level.Fire(300));
+    // Saved while the ball is in play: the writer adds the shot's track so far.
+    ASSERT_TRUE(harness.RunUntilState(RulesBallInPlay, 20));
+    harness.Run(60);
+    const Bytes file = board.mMatch.WriteReplayFile(-1, false);
+    SaveFuzzSeed("ReplayFile", "shot_in_play", file);
+    ASSERT_TRUE(harness.RunUntilState(RulesShotEnd, 8000));
+    const std::string liveEnd = HashPhysicsState(board.mMatch.world.mPhysObjs, *board.mMatch.world.mGun);
+    const int liveScore = board.mMatch.replay.lastShotScore;
+
+    // As the browser plays it: the file's snapshots replace the store.
+    Buffer buffer;
+    buffer.SetData(file.data(), file.size());
+    ASSERT_TRUE(board.ReadReplayBuffer(buffer));
+    ASSERT_EQ(board.mMatch.replay.snapshots.size(), 1u);
+    board.PlayReplaySnapshot(0);
+    ASSERT_TRUE(logic.mSetup.mReplay);
+    ASSERT_TRUE(harness.RunUntilState(RulesBallInPlay, 200));
+    ASSERT_TRUE(harness.RunUntilState(RulesShotEnd, 8000));
+    EXPECT_EQ(HashPhysicsState(board.mMatch.world.mPhysObjs, *board.mMatch.world.mGun), liveEnd);
+    EXPECT_EQ(board.mMatch.replay.lastShotScore, liveScore);
 }
 
 TEST(RulesStream, ARecordingStopsAtItsCapacityAndTheReplayGoesOnByPhysics)
