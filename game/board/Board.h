@@ -476,6 +476,8 @@ private:
     void UpdateReplayButton();
     // The HUD's instant-replay button is back for the live game.
     void ReleaseReplayButton();
+    // The replay panel in the manager goes to its place, unless it slides (its slide has the y then).
+    void PlaceShownReplayDialog();
     void RunSubSteps(int count);
     void ClearReplaySnapshots(bool keepLiveState);
     // Removes the dialog from the manager it is in; an end-of-level dialog

@@ -106,7 +106,14 @@ void Board::StopReplay()
 void Board::ReleaseReplayButton()
 {
     mReplayButton->mIsOver = false;
-    mReplayButton->SetDisabled(false);
+    // Enabled by the rules' state again, as every update does it.
+    UpdateReplayButton();
+}
+
+void Board::PlaceShownReplayDialog()
+{
+    if (IsInManager(mReplayDialog.get()) && !mReplayDialog->IsSliding())
+        PositionReplayDialog();
 }
 
 void Board::PlayReplayFile(bool fromOutside)

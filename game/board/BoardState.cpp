@@ -180,8 +180,7 @@ void Board::StatePassDone(bool reading)
         mView.mShakeTicks = 0;
         CollectEmitters();
         PrepareBackground();
-        if (IsInManager(mReplayDialog.get()))
-            PositionReplayDialog();
+        PlaceShownReplayDialog();
         if (mMatch.rules->GetFlow().mState != RulesLevelIntro)
             AdvanceFadeCurves();
     }

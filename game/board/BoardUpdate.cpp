@@ -460,8 +460,7 @@ void Board::UpdateZoom()
         if (mMatch.zoom.mZoomFrames == 0)
             mMenuButton->mWantsHandCursor = true;
     }
-    if (IsInManager(mReplayDialog.get()))
-        PositionReplayDialog();
+    PlaceShownReplayDialog();
 }
 
 void Board::ResetZoom()
@@ -469,8 +468,7 @@ void Board::ResetZoom()
     mMatch.zoom.mZoom = 0;
     mMatch.zoom.mZoomHold = 0;
     mMatch.zoom.mZoomFrames = 0;
-    if (IsInManager(mReplayDialog.get()))
-        PositionReplayDialog();
+    PlaceShownReplayDialog();
 }
 
 void Board::AdvanceFadeCurves()

@@ -11,6 +11,8 @@ MyReplayEdit::MyReplayEdit(int id, EditListener* listener, ListWidget& list, std
     : EditWidget(id, listener), mList(list), mTyped(std::move(typed))
 {
     InitGlimoraEditWidget(*this);
+    // A click gives it the focus (the browser may have given it to the list).
+    mWantsFocus = true;
 }
 
 void MyReplayEdit::GotFocus()

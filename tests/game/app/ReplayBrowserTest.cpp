@@ -183,8 +183,20 @@ TEST_F(ReplayBrowserTest, TypedNamesAreFoundRenamedAndDeletedAndOnlyPlainNamesBe
     EXPECT_EQ(list.mSelectLine, 3);
     EXPECT_EQ(browser->GetEditText(), "Gamma");
 
-    // Typing: "-" may not stand first, "(" may follow a letter; the line of the text is chosen.
+    // A click on the field gives it the focus with its whole text chosen: the focusing click is swallowed.
     MyReplayEdit& edit = browser->GetEdit();
+    loaded.Steps(60);
+    const Point middle(edit.mX + edit.mWidth / 2, edit.mY + edit.mHeight / 2);
+    // As in a window that has the focus.
+    app.widgetManager->mAppHasFocus = true;
+    app.widgetManager->HandleMouseMove(middle.x, middle.y);
+    app.widgetManager->HandleMouseDown(middle.x, middle.y, 1);
+    app.widgetManager->HandleMouseUp(middle.x, middle.y, 1);
+    EXPECT_TRUE(edit.mHasFocus);
+    EXPECT_EQ(edit.mAnchor, 0);
+    EXPECT_EQ(edit.mCursor, 5);
+
+    // Typing: "-" may not stand first, "(" may follow a letter; the line of the text is chosen.
     edit.SetText("");
     Type(edit, "-b");
     EXPECT_EQ(edit.mText, "b");

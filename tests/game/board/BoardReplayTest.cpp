@@ -139,7 +139,6 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     for (int i = 0; i < 100 && app.widgetManager->HasChild(&panel); ++i)
         panel.Update();
     EXPECT_FALSE(app.widgetManager->HasChild(&panel));
-    EXPECT_FALSE(board->mReplayButton->mDisabled);
     EXPECT_TRUE(board->mEndLevelDialog->mVisible);
     app.widgetManager->RemoveChild(board->mEndLevelDialog.get());
 }
