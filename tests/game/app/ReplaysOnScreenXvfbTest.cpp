@@ -317,14 +317,18 @@ void ReplayASavedShotFromTheHud()
     }, "saved"));
     EXPECT_GT(std::filesystem::file_size(saved), 100u);
 
-    // "Done": the panel goes, the live game is back and takes the next shot.
+    // "Done": the panel goes, the live game is back (the pegs the shot cleared stay cleared) and takes the
+    // next shot. One peg of slack: at the shot's end a score text may still have covered one.
     const Point done = PanelButton(PanelWithSave, 1);
     game.Click(done.x, done.y);
     game.MovePointer(RestX, RestY);
+    const double onePeg = 1.0 / static_cast<double>(pegs.size());
+    double again = 0.0;
     ASSERT_TRUE(steps.WaitFor([&] {
-        return !PanelShown(steps.shot, pictures, PanelWithSave) &&
-               PegsDrawn(steps.shot, pictures.strip, pegs) < after + 0.005 && !CoverClosed(steps.shot, pictures);
-    }, "live-again"));
+        again = PegsDrawn(steps.shot, pictures.strip, pegs);
+        return !PanelShown(steps.shot, pictures, PanelWithSave) && again < after + 1.5 * onePeg &&
+               again < before - 0.5 * onePeg && !CoverClosed(steps.shot, pictures);
+    }, "live-again")) << "pegs before the shot " << before << ", after it " << after << ", now " << again;
     EXPECT_TRUE(steps.WaitFor([&] { return CoverClosed(steps.shot, pictures) || shoot(); }, "next-shot"));
 
     ASSERT_TRUE(game.Close());
