@@ -11,6 +11,7 @@
 #include "game/app/AppDialogs.h"
 #include "game/app/GameScreens.h"
 #include "game/board/Board.h"
+#include "game/board/CurrentBoard.h"
 #include "game/board/WidgetMover.h"
 #include "game/controls/GlimoraDialog.h"
 #include "game/catalogue/StageMgr.h"
@@ -102,6 +103,8 @@ void OrbwrightApp::RemoveBoard(bool saveGame)
         mBoard->SaveGame();
     mBoard->RemoveChildWidgets();
     RemoveScreen(mBoard);
+    // A board still sliding out is no longer the game shown.
+    SetCurrentBoard(nullptr);
 }
 
 void OrbwrightApp::RemoveScreensButBoard()
@@ -338,6 +341,7 @@ Board* OrbwrightApp::MakeBoard()
 {
     auto board = std::make_unique<Board>(*this);
     mBoard = board.release();
+    SetCurrentBoard(mBoard);
     mBoard->Resize(0, 0, screen.width, screen.height);
     widgetManager->AddChild(mBoard);
     return mBoard;

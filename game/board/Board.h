@@ -273,6 +273,8 @@ public:
     // The pointer of this update's input, in window coordinates.
     int GetMouseX() const;
     int GetMouseY() const;
+    // The right button speeds the game up: held, and not over the replay button.
+    bool IsFastForwardHeld() const;
     // The widget manager's pointer, buttons and keys become the match's input;
     // a board outside any manager keeps the input its driver gave the match.
     void CaptureInput();

@@ -430,10 +430,10 @@ void Board::HideSlotMachine()
 void Board::ShowSlotMachine(Ball* ball, PhysObj* hit)
 {
     mSoundMgr->SetPaused(true);
-    mSlotMachineDialog->Setup(ball, hit);
+    mSlotMachineDialog->Start(ball, hit);
     mMatch.dialogs.slotMachineShown = true;
-    mSlotMachineDialog->Move((800 - mSlotMachineDialog->mWidth) / 2, 140);
-    // todo: slide in from above
+    mSlotMachineDialog->Move((800 - mSlotMachineDialog->mWidth) / 2, SlotMachineDialog::ShownY);
+    mSlotMachineDialog->StartSlideIn(GlimoraDialog::FromAbove);
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mSlotMachineDialog.get()))
         manager->AddChild(mSlotMachineDialog.get());
 }

@@ -3,15 +3,12 @@
 #include "game/board/LogicBoardLink.h"
 
 #include "framework/fonts/SysFont.h"
-#include "framework/widgets/ButtonWidget.h"
 
 namespace Kova {
 
 bool BoardLink::IsFastForwardHeld()
 {
-    if (!mBoard.mMatch.input.rightDown)
-        return false;
-    return mBoard.mReplayButton == nullptr || !mBoard.mReplayButton->Contains(mBoard.GetMouseX(), mBoard.GetMouseY());
+    return mBoard.IsFastForwardHeld();
 }
 
 Font* BoardLink::GetSystemFont(int pointSize)

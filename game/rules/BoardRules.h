@@ -131,8 +131,12 @@ public:
     virtual void MouseDrag(int x, int y) = 0;
     // `chosen` is false exactly when the first player's character was drawn at random outside demonstrations.
     virtual void SetPlayerCharacters(int first, int second, bool chosen) = 0;
-    // The lucky spin's wheel stopped on a prize for the ball that hit the peg.
-    virtual void PayLuckySpin(int prize, Ball& ball, PhysObj& hit) = 0;
+    // The lucky spin's wheel: the power its random quadrant shows (one of the
+    // characters' met so far); the prize of the quadrant it stopped on; and, once
+    // it is put away, that prize applied at the ball that hit the peg.
+    virtual int PickRandomPower() const = 0;
+    virtual void GrantSpinBonus(int prize) = 0;
+    virtual void AwardLuckySpinPrize(Ball& ball, PhysObj& hit) = 0;
     // What the shot search chose in its update, applied once the update returned.
     virtual void ApplyShotSearch(const ShotSearchChoice& choice) = 0;
     // Shows a level result: kind 0 the master badge, 1 to 3 a ribbon; `late`

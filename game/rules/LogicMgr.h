@@ -93,7 +93,6 @@ public:
     void PlaySigh() override;
     void OnSlowMotionOff() override;
     void SetPlayerCharacters(int first, int second, bool select) override;
-    void PayLuckySpin(int prize, Ball& ball, PhysObj& hit) override;
     void ApplyShotSearch(const ShotSearchChoice& choice) override;
     void DescribeForCharacter(CharacterScene& scene) const override;
 
@@ -308,17 +307,17 @@ public:
     // The first ball in play explodes and lights the pegs around it.
     void DetonateTimeBomb();
     // A power of the characters reached so far, chosen by the shot's stored numbers.
-    int PickRandomPower() const;
+    int PickRandomPower() const override;
     // ---- Lucky spin -------------------------------------------------------------------------
-    // Prizes of the slot machine; the wheel's segments 0-3 give 2, 1, 0, 3.
+    // Prizes of the slot machine; the wheel's quadrants 0-3 give 2, 1, 0, 3.
     enum SpinPrize { SpinRandomPower = 0, SpinMagicHat = 1, SpinScoreTripler = 2, SpinMagicHat2 = 3 };
     // A green peg of a LuckySpin character: the board's slot machine picks the prize, or
     // (paused board, replay) the prize stored for this green of the shot is applied at once.
     void StartLuckySpin(Ball& ball, PhysObj& peg);
     // The prize's counters and sound; stores it in the shot's slot (3 as 1).
-    void GrantSpinBonus(int prize);
+    void GrantSpinBonus(int prize) override;
     // Shows and applies the stored prize at the peg.
-    void AwardLuckySpinPrize(Ball& ball, PhysObj& peg);
+    void AwardLuckySpinPrize(Ball& ball, PhysObj& peg) override;
     // The slot of the shot's first green peg, or the one of any later green.
     int GetSpinPrize() const;
     void SetSpinPrize(int prize);

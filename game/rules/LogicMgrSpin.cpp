@@ -123,10 +123,4 @@ void LogicMgr::AwardLuckySpinPrize(Ball& ball, PhysObj& peg)
     ActivatePower(ball, peg, PickRandomPower(), true);
 }
 
-void LogicMgr::PayLuckySpin(int prize, Ball& ball, PhysObj& hit)
-{
-    GrantSpinBonus(prize);
-    AwardLuckySpinPrize(ball, hit);
-}
-
 } // namespace Kova

@@ -7,6 +7,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/players/PlayerInfo.h"
+#include "game/content/PowerType.h"
 #include "game/presentation/ImageMgr.h"
 #include "game/rules/BoardRules.h"
 #include "tests/support/ScriptedWorld.h"
@@ -102,7 +103,9 @@ public:
         return hasRod;
     }
     void DescribeForCharacter(CharacterScene& /*scene*/) const override {}
-    void PayLuckySpin(int /*prize*/, Ball& /*ball*/, PhysObj& /*hit*/) override { calls.push_back("PayLuckySpin"); }
+    int PickRandomPower() const override { return PowerGuide; }
+    void GrantSpinBonus(int prize) override { calls.push_back("GrantSpinBonus " + std::to_string(prize)); }
+    void AwardLuckySpinPrize(Ball& /*ball*/, PhysObj& /*hit*/) override { calls.push_back("AwardLuckySpinPrize"); }
     // Shows no result of its own.
     Effect* ShowLevelResult(int kind, bool late) override
     {

@@ -72,6 +72,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> BuildCatalogueFil
     files.emplace_back("levels/_base.dat", LevelBytes(BuildBaseLevel()));
     for (const std::string& name : StageLevelNames(AdventureStages()))
         files.emplace_back("levels/" + name + ".dat", LevelBytes(BuildLevel(name)));
+    for (const std::string& name : ChallengeOnlyLevelNames())
+        files.emplace_back("levels/" + name + ".dat", LevelBytes(BuildLevel(name)));
 
     // The pack: its stage file and its levels, with no file times, so that
     // the archive's bytes are the same on every run.
@@ -97,6 +99,10 @@ bool WriteCatalogueContent(const std::string& dataFolder, std::string& error)
         if (!WritePicture(dataFolder + "/" + path, std::move(picture), error))
             return false;
     }
+    for (auto& [path, picture] : LevelPictures()) {
+        if (!WritePicture(dataFolder + "/" + path, std::move(picture), error))
+            return false;
+    }
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
     try {
         files = BuildCatalogueFiles();
@@ -119,6 +125,8 @@ std::vector<std::string> CheckCatalogueContent(const std::string& dataFolder)
         pictures.push_back(std::move(decal));
     for (auto& thumbnail : ThumbnailPictures())
         pictures.push_back(std::move(thumbnail));
+    for (auto& level : LevelPictures())
+        pictures.push_back(std::move(level));
     for (const auto& [path, picture] : pictures) {
         const std::unique_ptr<ImageLib::Image> file = ImageLib::ReadPngImage(dataFolder + "/" + path);
         if (!file) {

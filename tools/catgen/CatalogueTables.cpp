@@ -2,6 +2,8 @@
 
 #include "tools/catgen/CreditPages.h"
 
+#include <algorithm>
+
 namespace Kova::CatGen {
 
 const CharacterFile& CharacterCatalogue()
@@ -271,7 +273,14 @@ const StageFile& Challenges()
                            .clearLevel = true,
                            .noGreens = true,
                            .noFreeballs = true,
-                           .scorePenaltyForNoOrange = -50}}},
+                           .scorePenaltyForNoOrange = -50},
+                          {.name = "Lucky Draw",
+                           .id = 104,
+                           .desc = "Spin the lucky wheel: green pegs wait under the launcher.",
+                           .inGameDesc = "Hit a green peg and spin the wheel.",
+                           .levels = {"lucky_draw"},
+                           .numOrange = 10,
+                           .characters = {"Jinx"}}}},
             {.name = "Duels",
              .desc = "Play against the computer.",
              .trophies = {{.name = "Harbor Duel",
@@ -330,6 +339,24 @@ const StageFile& PackStages()
                                  .scoreReset = false}}}},
     };
     return file;
+}
+
+std::vector<std::string> ChallengeOnlyLevelNames()
+{
+    std::vector<std::string> stageLevels = StageLevelNames(AdventureStages());
+    const std::vector<std::string> pack = StageLevelNames(PackStages());
+    stageLevels.insert(stageLevels.end(), pack.begin(), pack.end());
+    std::vector<std::string> names;
+    for (const TrophyPage& page : Challenges().pages)
+        for (const TrophyEntry& trophy : page.trophies)
+            for (const std::string& level : trophy.levels) {
+                // "rand...", "Random" and "pick" are chosen as the challenge is played.
+                const bool chosen = level.rfind("rand", 0) == 0 || level.rfind("Rand", 0) == 0 || level == "pick";
+                if (!chosen && std::find(stageLevels.begin(), stageLevels.end(), level) == stageLevels.end() &&
+                    std::find(names.begin(), names.end(), level) == names.end())
+                    names.push_back(level);
+            }
+    return names;
 }
 
 std::vector<std::string> StageLevelNames(const StageFile& file)

@@ -162,5 +162,7 @@ const StageFile& PackStages();
 
 // The levels of a file's stages, in order.
 std::vector<std::string> StageLevelNames(const StageFile& file);
+// The levels that only the challenges name, in the order they first name them.
+std::vector<std::string> ChallengeOnlyLevelNames();
 
 } // namespace Kova::CatGen

@@ -50,6 +50,17 @@ RefPtr<PhysObj> Peg(float x, float y, int type)
     return RefPtr<PhysObj>(peg.Get());
 }
 
+// The picture of a fever bucket's mouth, below the data folder (without its extension).
+constexpr const char* BucketMouthPicture = "levels/bucket_mouth";
+
+// A peg whose colour the level's author chose: the game deals it no other.
+RefPtr<PhysObj> AuthorPeg(float x, float y, int type)
+{
+    RefPtr<PhysObj> peg = Peg(x, y, type);
+    peg->mPegInfo->mVariable = false;
+    return peg;
+}
+
 RefPtr<PhysObj> Wall(float x1, float y1, float x2, float y2)
 {
     return RefPtr<PhysObj>(new Line(x1, y1, x2, y2));
@@ -158,9 +169,48 @@ RowLayout LayoutOf(const std::string& name)
 
 } // namespace
 
+namespace {
+
+// The lucky spin's level: three green pegs in a row just under the launcher,
+// so that the first shot can reach the wheel, an orange one below the middle
+// green, a few pegs high at the sides and rows of pegs lower down.
+PhysObjList BuildLuckyDrawLevel(Dice& dice)
+{
+    PhysObjList objects;
+    for (const float x : {FieldWidth / 2 - 60, FieldWidth / 2, FieldWidth / 2 + 60})
+        objects.push_back(AuthorPeg(x, 150, PegTypeGreen));
+    objects.push_back(AuthorPeg(FieldWidth / 2, 260, PegTypeOrange));
+    for (const float x : {40.0f, 90.0f, FieldWidth - 90, FieldWidth - 40})
+        objects.push_back(Peg(x, 320, PegTypeBlue));
+    // Fever buckets of its own, in sight at the field's bottom once the fever shows them
+    // (the base level's stand below the field).
+    const int scores[] = {10000, 25000, 100000, 25000, 10000};
+    for (int i = 0; i < 5; ++i) {
+        RefPtr<Hole> fever = NamedHole("fever", 65 + 130 * static_cast<float>(i), 545, 120, 40);
+        fever->mSubId = i + 1;
+        fever->mScore = scores[i];
+        fever->mImageName = BucketMouthPicture;
+        fever->SetCollidableAndVisible(false);
+        objects.push_back(RefPtr<PhysObj>(fever.Get()));
+    }
+    for (int row = 0; row < 4; ++row) {
+        const int count = 6 + dice.Next(3);
+        const float spacing = (FieldWidth - 100) / static_cast<float>(count);
+        const float y = 380 + 40 * static_cast<float>(row);
+        for (int i = 0; i < count; ++i)
+            objects.push_back(Peg(50 + spacing * (static_cast<float>(i) + 0.5f), y,
+                                  dice.Next(5) == 0 ? PegTypeOrange : PegTypeBlue));
+    }
+    return objects;
+}
+
+} // namespace
+
 PhysObjList BuildLevel(const std::string& name)
 {
     Dice dice(Seed(name));
+    if (name == LuckyDrawLevel)
+        return BuildLuckyDrawLevel(dice);
     PhysObjList objects;
     const RowLayout layout = LayoutOf(name);
     // Each row with its own spacing, offset and a little height of its own.
@@ -178,6 +228,24 @@ PhysObjList BuildLevel(const std::string& name)
     // A bar that the ball can bank from.
     objects.push_back(RefPtr<PhysObj>(NamedBar("", 40 + static_cast<float>(dice.Next(400)), 100, 120, 12).Get()));
     return objects;
+}
+
+std::vector<std::pair<std::string, Picture>> LevelPictures()
+{
+    // A fever bucket's dark mouth, where the ball drops in.
+    Picture mouth;
+    mouth.width = 100;
+    mouth.height = 16;
+    mouth.pixels.assign(static_cast<std::size_t>(mouth.width * mouth.height), 0u);
+    for (int y = 0; y < mouth.height; ++y)
+        for (int x = 0; x < mouth.width; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - 50) / 50;
+            const float dy = (static_cast<float>(y) + 0.5f - 8) / 8;
+            const float d = dx * dx + dy * dy;
+            if (d <= 1)
+                mouth.At(x, y) = d > 0.7f ? 0xFF806040u : 0xFF201810u;
+        }
+    return {{std::string(BucketMouthPicture) + ".png", mouth}};
 }
 
 std::vector<std::uint8_t> LevelBytes(const PhysObjList& objects)

@@ -67,6 +67,8 @@ std::vector<std::pair<std::string, Picture>> ThumbnailPictures()
     std::vector<std::string> levels = StageLevelNames(AdventureStages());
     const std::vector<std::string> pack = StageLevelNames(PackStages());
     levels.insert(levels.end(), pack.begin(), pack.end());
+    const std::vector<std::string> challenges = ChallengeOnlyLevelNames();
+    levels.insert(levels.end(), challenges.begin(), challenges.end());
     std::vector<std::pair<std::string, Picture>> pictures;
     for (const std::string& level : levels)
         pictures.emplace_back("levels/cached_thumbnails/" + level + ".png", DrawLevelThumbnail(level));

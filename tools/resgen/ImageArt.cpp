@@ -789,8 +789,14 @@ bool DrawParticleArt(Picture& p, const Entry& e)
                               WithAlpha(Mix(0xFFFFF080, 0xFFFF4010, y / static_cast<double>(c.h)),
                                         255 - 200 * y / c.h));
             } else if (n == "FIREBALL") {
+                // A core with three flames round it, one of them darker: the ball's turn shows.
                 BlendGlow(p, cx, cy, r, r, 0xFFFF8020);
-                BlendDisc(p, cx, cy, r * 0.55, 0xFFFFE060);
+                for (int k = 0; k < 3; ++k) {
+                    const double a = k * 2 * Pi / 3;
+                    BlendDisc(p, cx + std::cos(a) * r * 0.55, cy + std::sin(a) * r * 0.55, r * 0.32,
+                              k == 0 ? 0xFFC02808 : 0xFFFFB030);
+                }
+                BlendDisc(p, cx, cy, r * 0.38, 0xFFFFE060);
             } else
                 Flame(p, c, 0.5 + 0.5 * std::sin(c.index * 1.7), 0xE0FF6010, 0xFFFFE080);
         } else if (Has(n, "LIGHTNING") || n == "NUKESTREAK") {
@@ -829,55 +835,110 @@ bool DrawParticleArt(Picture& p, const Entry& e)
     return true;
 }
 
-void Wheel(Picture& p, const Entry& e)
+// The wheel's hub: the point the arrow turns about, and the circle its rim lights stand on
+// (each light's corner at its rim point, so its middle lies on this circle).
+constexpr double WheelCx = 174, WheelCy = 174, WheelRim = 158;
+
+// The quarter (0 at the top, then counter-clockwise: left, bottom, right) and the
+// rim segment of the wheel's point (x, y).
+int WheelQuarterAt(double x, double y)
 {
-    constexpr double Cx = 162, Cy = 162, Rim = 158;
-    const std::array<std::uint32_t, 4> quarters = {0xFFD04040, 0xFF3070D0, 0xFF40A040, 0xFFE0A020};
-    const std::array<const char*, 4> words = {"Triple", "Hat", "Random", "Extra"};
-    for (int y = 0; y < e.height; ++y)
-        for (int x = 0; x < e.width; ++x) {
-            const double dx = x + 0.5 - Cx, dy = y + 0.5 - Cy;
-            const double d = std::hypot(dx, dy);
-            if (d > Rim + 4)
-                continue;
-            // Quarter 0 at the top, then counter-clockwise: left, bottom, right.
-            const double angle = std::atan2(-dx, -dy); // 0 at the top, growing counter-clockwise
-            const int q = static_cast<int>(std::floor((angle + Pi / 4) / (Pi / 2) + 4)) % 4;
-            const int segment = static_cast<int>(std::floor((angle + 2 * Pi) / (Pi / 20))) % 40;
-            std::uint32_t color = segment % 2 == 0 ? quarters[static_cast<std::size_t>(q)]
-                                                   : Lighter(quarters[static_cast<std::size_t>(q)]);
-            if (d > Rim - 10)
-                color = Gold;
-            Blend(p, x, y, color, static_cast<int>(std::clamp(Rim + 4 - d + 0.5, 0.0, 1.0) * 255));
-        }
-    BlendRing(p, Cx, Cy, Rim, 2, 0xFF6A4A10);
-    for (int s = 0; s < 40; ++s) {
-        const double a = s * Pi / 20;
-        BlendDisc(p, Cx - std::sin(a) * Rim, Cy - std::cos(a) * Rim, 3, 0xFFFFF0C0);
-    }
-    const std::array<std::pair<int, int>, 4> centres = {{{162, 70}, {70, 162}, {162, 254}, {254, 162}}};
-    for (std::size_t q = 0; q < 4; ++q)
-        DrawTextInBox(p, centres[q].first - 50, centres[q].second - 15, 100, 30, words[q], Style(22, White, 2));
-    BlendDisc(p, Cx, Cy, 24, Gold);
-    BlendDisc(p, Cx, Cy, 18, 0xFF8A6A20);
+    const double angle = std::atan2(-(x - WheelCx), -(y - WheelCy)); // 0 at the top, growing counter-clockwise
+    return static_cast<int>(std::floor((angle + Pi / 4) / (Pi / 2) + 4)) % 4;
 }
 
-// The wheel's quarter lit, in the rectangle where the dialog draws it.
+// The whole wheel, one quarter lit when asked (-1: none).
+Picture WheelPicture(int width, int height, int litQuarter)
+{
+    Picture p(width, height);
+    const std::array<std::uint32_t, 4> quarters = {0xFFD04040, 0xFF3070D0, 0xFF40A040, 0xFFE0A020};
+    const std::array<const char*, 4> words = {"Triple", "Hat", "Random", "Extra"};
+    const double outer = WheelRim + 14;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double dx = x + 0.5 - WheelCx, dy = y + 0.5 - WheelCy;
+            const double d = std::hypot(dx, dy);
+            if (d > outer)
+                continue;
+            const double angle = std::atan2(-dx, -dy);
+            const int q = WheelQuarterAt(x + 0.5, y + 0.5);
+            const int segment = static_cast<int>(std::floor((angle + 2 * Pi + Pi / 40) / (Pi / 20))) % 40;
+            std::uint32_t color = quarters[static_cast<std::size_t>(q)];
+            if (q == litQuarter)
+                color = Lighter(Lighter(color));
+            if (segment % 2 != 0)
+                color = Lighter(color);
+            if (d > WheelRim - 14)
+                color = Gold;
+            Blend(p, x, y, color, static_cast<int>(std::clamp(outer - d + 0.5, 0.0, 1.0) * 255));
+        }
+    BlendRing(p, WheelCx, WheelCy, WheelRim - 14, 2, 0xFF6A4A10);
+    BlendRing(p, WheelCx, WheelCy, outer - 1, 2, 0xFF6A4A10);
+    // The rim's forty lamps, dark until the dialog lights them.
+    for (int s = 0; s < 40; ++s) {
+        const double a = s * Pi / 20;
+        BlendDisc(p, WheelCx - std::sin(a) * WheelRim, WheelCy - std::cos(a) * WheelRim, s % 10 == 5 ? 6 : 4,
+                  0xFF8A6A20);
+    }
+    // The random quarter's power name stands at (95, 240): its word goes below it.
+    const std::array<std::pair<int, int>, 4> centres = {{{174, 80}, {80, 174}, {174, 300}, {268, 174}}};
+    for (std::size_t q = 0; q < 4; ++q)
+        DrawTextInBox(p, centres[q].first - 50, centres[q].second - 15, 100, 30, words[q],
+                      Style(22, static_cast<int>(q) == litQuarter ? 0xFFFFFF80 : White, 2));
+    BlendDisc(p, WheelCx, WheelCy, 24, Gold);
+    BlendDisc(p, WheelCx, WheelCy, 18, 0xFF8A6A20);
+    return p;
+}
+
+void Wheel(Picture& p, const Entry& e)
+{
+    p = WheelPicture(e.width, e.height, -1);
+}
+
+// The wheel's quarter lit, in the rectangle where the dialog draws it: the
+// quarter's face between the hub and the rim, opaque.
 void WheelQuarter(Picture& p, const Entry& e)
 {
     const std::string n = ShortName(e);
     const int q = n == "TRIPLEON" ? 0 : n == "HATON" ? 1 : n == "RANDOMON" ? 2 : 3;
     const std::array<std::pair<int, int>, 4> origins = {{{75, 19}, {19, 76}, {72, 212}, {206, 76}}};
     const auto [ox, oy] = origins[static_cast<std::size_t>(q)];
+    const Picture lit = WheelPicture(static_cast<int>(2 * WheelCx), static_cast<int>(2 * WheelCy), q);
     for (int y = 0; y < e.height; ++y)
         for (int x = 0; x < e.width; ++x) {
-            const double dx = ox + x + 0.5 - 162, dy = oy + y + 0.5 - 162;
-            const double d = std::hypot(dx, dy);
-            const double angle = std::atan2(-dx, -dy);
-            const int quarter = static_cast<int>(std::floor((angle + Pi / 4) / (Pi / 2) + 4)) % 4;
-            if (quarter == q && d > 26 && d < 146)
-                Put(p, x, y, WithAlpha(0xFFFFF8C0, static_cast<int>(170 - d / 2) / 8 * 8));
+            const int wx = ox + x, wy = oy + y;
+            const double d = std::hypot(wx + 0.5 - WheelCx, wy + 0.5 - WheelCy);
+            if (WheelQuarterAt(wx + 0.5, wy + 0.5) == q && d > 26 && d < WheelRim - 16 && wx < lit.width &&
+                wy < lit.height)
+                Put(p, x, y, lit.At(wx, wy));
         }
+}
+
+// The pointer, upward, turning about (44, 84).
+void WheelArrow(Picture& p, const Entry& e)
+{
+    constexpr double Px = 44, Py = 84;
+    BlendPolygon(p, {Px, 4, Px + 16, 40, Px + 7, 40, Px + 7, Py, Px - 7, Py, Px - 7, 40, Px - 16, 40}, 0xFFD02020);
+    BlendPolygon(p, {Px, 10, Px + 9, 34, Px - 9, 34}, 0xFFFF7060);
+    BlendRoundRect(p, Px - 9, Py, 18, e.height - Py - 4, 6, 0xFFA01818);
+    BlendDisc(p, Px, Py, 14, 0xFFE8B830);
+    BlendDisc(p, Px, Py, 7, 0xFF6A4A10);
+}
+
+// A rim lamp, lit white: the dialog tints it by its glow.
+void WheelLight(Picture& p, const Entry& e)
+{
+    ForEachCel(e, [&](const Cel& c) {
+        const double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+        BlendGlow(p, cx, cy, c.w / 2.0, c.h / 2.0, 0xFFFFF4C0, 1.6);
+        if (Has(e.Name(), "RIMLIGHT2")) {
+            // The lamp between two quarters: a spoke toward the hub, above the middle (cel 0,
+            // the upper left) or below it (cel 1, the lower left); mirrored for the right.
+            const double toward = c.index == 0 ? 1 : -1;
+            BlendLine(p, cx - 6, cy - 6 * toward, cx + 8, cy + 8 * toward, 4, 0xFFFFFFFF);
+        }
+        BlendDisc(p, cx, cy, c.w / 5.0, 0xFFFFFFFF);
+    });
 }
 
 bool DrawRingArt(Picture& p, const Entry& e)
@@ -889,6 +950,14 @@ bool DrawRingArt(Picture& p, const Entry& e)
     }
     if (n == "SPIN_HATON" || n == "SPIN_EXTRAON" || n == "SPIN_TRIPLEON" || n == "SPIN_RANDOMON") {
         WheelQuarter(p, e);
+        return true;
+    }
+    if (n == "SPIN_ARROW") {
+        WheelArrow(p, e);
+        return true;
+    }
+    if (StartsWith(n, "SPIN_RIMLIGHT")) {
+        WheelLight(p, e);
         return true;
     }
     ForEachCel(e, [&](const Cel& c) {
@@ -953,7 +1022,7 @@ bool DrawWordArt(Picture& p, const Entry& e)
     static const std::map<std::string, std::string> texts = {
         {"PAUSED", "Paused"}, {"LOAD_LOGO", "Brisko"}, {"LOAD_VELMAR", "Velmar"}, {"LOAD_TM", "TM"},
         {"PARTNER", "Partner"}, {"CREDITS_LOGO", "Brisko Velmar"}, {"INT_FBFREEBALL", "Free Ball"},
-        {"SPIN_RANDOMTEXT", "Random"}, {"SPIN_RANDOMTEXTON", "Random"}, {"MM_APPROVEDSTAMP", "Approved"},
+        {"MM_APPROVEDSTAMP", "Approved"},
         {"INT_COUNTER", "000000"}, {"LOAD_PREMOR", "Brisko"},
     };
     const std::string name = e.Name();
@@ -976,6 +1045,12 @@ bool DrawWordArt(Picture& p, const Entry& e)
             color = 0xFFFFFFFF;
         } else if (name == "LS_RANDOMLEVEL") {
             text = "?";
+        } else if (StartsWith(name, "SPIN_RANDOMTEXT")) {
+            // The random quarter's power, by the dialog's icon cel.
+            static const std::array<const char*, 10> powers = {"Guide", "Multiball", "Pyramid", "Space Blast",
+                                                               "Flippers", "Spooky", "Flowers", "Fireball",
+                                                               "Zen", "Lightning"};
+            text = powers[static_cast<std::size_t>(c.index) % powers.size()];
         } else if (name == "MM_APPROVEDSTAMP") {
             BlendRing(p, c.x + c.w / 2.0, c.y + c.h / 2.0, std::min(c.w, c.h) / 2.0 - 3, 3, 0xE0C02020);
             color = 0xE0C02020;
@@ -1185,10 +1260,8 @@ bool DrawIconArt(Picture& p, const Entry& e)
             BlendLine(p, c.x + c.w * 0.5, c.y + c.h * 0.35, c.x + c.w * 0.75, c.y + c.h * 0.65, 4, 0xFFB03030);
             BlendLine(p, c.x + c.w * 0.5, c.y + c.h * 0.35, c.x + c.w * 0.45, c.y + c.h * 0.15, 4, 0xFF303030);
         } else if (Has(s, "ARROW")) {
-            const bool right = c.index == 1 || s == "SPIN_ARROW" || n == "SPIN_ARROW";
-            if (n == "SPIN_ARROW")
-                BlendPolygon(p, {c.x + 2.0, c.y + 2.0, c.x + c.w - 2.0, c.y + 2.0, cx, c.y + c.h - 2.0}, 0xFFD02020);
-            else if (right)
+            const bool right = c.index == 1;
+            if (right)
                 BlendPolygon(p, {c.x + 2.0, c.y + 2.0, c.x + c.w - 2.0, cy, c.x + 2.0, c.y + c.h - 2.0}, Gold);
             else
                 BlendPolygon(p, {c.x + c.w - 2.0, c.y + 2.0, c.x + 2.0, cy, c.x + c.w - 2.0, c.y + c.h - 2.0}, Gold);
@@ -1371,7 +1444,7 @@ bool IsParticle(const std::string& n)
 
 bool IsRing(const std::string& n)
 {
-    return n == "SPIN_SPINNER" || (Has(n, "SPIN_") && Has(n, "ON") && !Has(n, "TEXT")) || Has(n, "RING") ||
+    return (StartsWith(n, "SPIN_") && !Has(n, "TEXT")) || Has(n, "RING") ||
            Has(n, "SWIRL") || n == "SPACEBUBBLE" || Has(n, "DISC") || Has(n, "ORB") || n == "CHR_YINYANGEYE";
 }
 

@@ -5,6 +5,7 @@
 #include "game/app/OrbwrightApp.h"
 
 #include "game/board/Board.h"
+#include "game/board/CurrentBoard.h"
 #include "game/board/WidgetMover.h"
 #include "game/players/GameMode.h"
 #include "tests/game/app/AppScreensSupport.h"
@@ -120,6 +121,30 @@ TEST(AppScreens, TheStoryStaysOnTopOfANewBoardForAHundredUpdatesAndDelaysItsStar
     loaded.Steps(1);
     EXPECT_FALSE(app.widgetManager->HasChild(story));
     EXPECT_EQ(app.GetStoryScreen(), nullptr);
+}
+
+// Everything that asks for the current board (the effects, the balls' and pegs' drawing) sees the board
+// that is playing: a duel's buckets, the spinning fireball and the finale's flippers follow it.
+TEST(AppScreens, TheBoardThatPlaysIsTheCurrentBoardUntilItIsLeft)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    EXPECT_EQ(GetCurrentBoard(), nullptr);
+    app.StartLevelInMode(GameModeDuel, 0, 0);
+    Board* first = app.GetBoard();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetCurrentBoard(), first);
+    EXPECT_EQ(ToBoardX(100), 100 - Board::FieldX);
+    // Only one board is ever up: a new level's board takes over.
+    app.StartLevelInMode(GameModeQuickPlay, 0, 1);
+    Board* second = app.GetBoard();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetCurrentBoard(), second);
+    app.ShowMainMenu();
+    EXPECT_EQ(app.GetBoard(), nullptr);
+    EXPECT_EQ(GetCurrentBoard(), nullptr) << "no game is shown, even while the board slides out";
+    loaded.Steps(40);
+    EXPECT_EQ(GetCurrentBoard(), nullptr);
 }
 
 TEST(AppScreens, LeavingAGameInProgressSavesItBeforeTheBoardGoes)

@@ -12,6 +12,8 @@
 #include "game/physics/LevelFile.h"
 #include "game/physics/PegInfo.h"
 #include "game/catalogue/AppCatalogueHost.h"
+#include "game/content/GameHelpers.h"
+#include "game/content/PowerType.h"
 #include "game/rules/CharacterMgr.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/catalogue/TrophyMgr.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -161,8 +164,8 @@ TEST_F(CatalogueContentTest, TheProjectsContentLoadsWhole)
     EXPECT_FALSE(stages.GetTip(0).empty());
     EXPECT_FALSE(stages.GetCreditPages().empty());
     EXPECT_EQ(trophies.GetPageCount(), 3) << "both pages plus the pack's";
-    EXPECT_EQ(trophies.CountTrophies(false), 6);
-    EXPECT_EQ(trophies.CountTrophies(true), 5) << "the pack's challenge left out";
+    EXPECT_EQ(trophies.CountTrophies(false), 7);
+    EXPECT_EQ(trophies.CountTrophies(true), 6) << "the pack's challenge left out";
     EXPECT_EQ(trophies.FindTrophy(102)->mPowerups[PowerGuide], 11) << "Guide=a";
 
     // Every level named anywhere resolves, and holds at least 25 pegs the game deals, some above y 350.
@@ -175,7 +178,7 @@ TEST_F(CatalogueContentTest, TheProjectsContentLoadsWhole)
             for (const std::string& entry : trophy->mLevels)
                 if (entry.rfind("rand", 0) != 0 && entry.rfind("Rand", 0) != 0 && entry != "pick")
                     names.insert(entry);
-    EXPECT_EQ(names.size(), 13u);
+    EXPECT_EQ(names.size(), 14u) << "the adventure's, the pack's and the lucky spin's own";
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(host.FileExists("levels/" + name + ".dat"));
@@ -194,6 +197,36 @@ TEST_F(CatalogueContentTest, TheProjectsContentLoadsWhole)
         EXPECT_GT(high, 0);
         EXPECT_LT(high, pegs);
     }
+}
+
+// The lucky spin's wheel is a shot away: its challenge plays its own level with the LuckySpin character, and
+// green pegs of the level's author stand in a row just under the launcher with nothing above them.
+TEST_F(CatalogueContentTest, TheLuckyDrawChallengePlaysItsLevelWithTheLuckySpinCharacter)
+{
+    LoadLikeTheProgram();
+    const TrophyInfo* lucky = trophies.FindTrophy(104);
+    ASSERT_NE(lucky, nullptr);
+    ASSERT_EQ(lucky->mLevels, std::vector<std::string>{"lucky_draw"});
+    ASSERT_EQ(lucky->mCharacters.size(), 1u);
+    EXPECT_EQ(lucky->GetLevelEntry(0), nullptr) << "played alone: the character is the challenge's";
+    const CharacterInfo* character = characters.GetCharacter(GetCharacterOrder(lucky->mCharacters[0]));
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->mPowerType, PowerLuckySpin);
+
+    const std::vector<std::uint8_t> bytes = ReadFile("levels/lucky_draw.dat");
+    int greensUnderLauncher = 0;
+    for (const RefPtr<PhysObj>& object : ReadLevelBytes(bytes.data(), bytes.size())) {
+        if (!object->mPegInfo)
+            continue;
+        const float x = object->GetCenterX();
+        const float y = object->GetCenterY();
+        if (object->mPegInfo->mPegType == PegTypeGreen && !object->mPegInfo->mVariable && std::fabs(x - 325) <= 60 &&
+            y < 200)
+            ++greensUnderLauncher;
+        else
+            EXPECT_GE(y, 200) << "nothing else between the launcher and its greens";
+    }
+    EXPECT_EQ(greensUnderLauncher, 3);
 }
 
 TEST_F(CatalogueContentTest, TheBaseLevelHoldsTheObjectsTheRulesName)

@@ -334,13 +334,20 @@ TEST(ResourceContentTest, EveryImageIsDrawnByAFamilyAtTheSizeItsDrawingNeeds)
     EXPECT_GE(ImageEntry("IMAGE_LOAD_LIGHTS").cols * ImageEntry("IMAGE_LOAD_LIGHTS").rows, 5);
     EXPECT_GE(ImageEntry("IMAGE_SMOKE").cols * ImageEntry("IMAGE_SMOKE").rows, 20);
 
-    // The wheel's rim: a circle of radius 158 about (162, 162), its lights on it.
+    // The wheel's rim: its lights stand with their corners on a circle of radius 158 about (162, 162),
+    // so their middles lie on the wheel about the point the arrow turns about (drawn at 130, 91,
+    // turning about its own 44, 84): the wheel's middle, where the dialog of the wheel's size centres it.
     const Entry& wheel = ImageEntry("IMAGE_SPIN_SPINNER");
-    ASSERT_GE(wheel.width, 324);
-    ASSERT_GE(wheel.height, 324);
+    const Entry& light = ImageEntry("IMAGE_SPIN_RIMLIGHT");
+    const Entry& arrow = ImageEntry("IMAGE_SPIN_ARROW");
+    EXPECT_EQ(130 + 44, wheel.width / 2);
+    EXPECT_NEAR(91 + 84, wheel.height / 2, 1);
+    EXPECT_GT(arrow.width, 44);
+    EXPECT_GT(arrow.height, 84);
     const Picture spinner = DrawImage(wheel);
     for (const auto& [x, y] : {std::pair{162, 4}, {4, 162}, {162, 320}, {320, 162}, {48, 48}})
-        EXPECT_EQ(spinner.At(x, y) >> 24, 0xFFu) << "rim point (" << x << ", " << y << ")";
+        EXPECT_EQ(spinner.At(x + light.width / 2, y + light.height / 2) >> 24, 0xFFu)
+            << "rim point (" << x << ", " << y << ")";
     EXPECT_EQ(spinner.At(0, 0), 0u) << "outside the rim stays clear";
 
     // Screen backgrounds fill the screen.

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <string>
 #include <tuple>
@@ -56,12 +57,12 @@ struct SpinFixture {
         Logic().HitPeg(by != nullptr ? *by : *ball, *green[static_cast<std::size_t>(index)], false);
     }
 
-    // What the board's wheel does when it stops on the segment.
-    void TurnWheel(int segment)
+    // What the board's wheel does when it stops on the quadrant and is put away.
+    void TurnWheel(int quadrant)
     {
         ASSERT_EQ(Board().CountCalls("slotmachine"), 1) << "the wheel was asked for";
         ASSERT_NE(Board().slotBall, nullptr);
-        Logic().GrantSpinBonus(SlotMachineDialog::PrizeOfSegment(segment));
+        Logic().GrantSpinBonus(SlotMachineDialog::PrizeOfQuadrant(quadrant));
         Logic().AwardLuckySpinPrize(*Board().slotBall, *Board().slotPeg);
     }
 
@@ -76,10 +77,10 @@ struct SpinFixture {
     Ball* ball = nullptr;
 };
 
-TEST(LogicMgrSpin, TheWheelsSegmentsGiveTheirPrizes)
+TEST(LogicMgrSpin, TheWheelsQuadrantsGiveTheirPrizes)
 {
     struct Case {
-        int segment;
+        int quadrant;
         bool hadTriple;
         int prizeStored;
         int tripleTurns;
@@ -92,11 +93,11 @@ TEST(LogicMgrSpin, TheWheelsSegmentsGiveTheirPrizes)
         {0, false, LogicMgr::SpinScoreTripler, 1, 0, "Score Tripler\n2 Turns", SOUND_AAH},
         {0, true, LogicMgr::SpinScoreTripler, 2, 0, "Score Tripler\n3 Turns", SOUND_AAH},
         {1, false, LogicMgr::SpinMagicHat, 0, 1, "Magic Hat!\n2 Turns", SOUND_FREEBALL},
-        // The fourth segment's hat is stored as the first's.
+        // The fourth quadrant's hat is stored as the first's.
         {3, false, LogicMgr::SpinMagicHat, 0, 1, "Magic Hat!\n2 Turns", SOUND_FREEBALL},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.segment);
+        SCOPED_TRACE(c.quadrant);
         SpinFixture spin;
         RulesTestSeam::PowersOf(spin.Logic()).mTripleScore = c.hadTriple;
         spin.HitGreen(0);
@@ -104,7 +105,7 @@ TEST(LogicMgrSpin, TheWheelsSegmentsGiveTheirPrizes)
         EXPECT_EQ(spin.Board().slotBall, spin.ball);
         EXPECT_EQ(spin.Board().slotPeg, spin.green[0]);
         EXPECT_EQ(spin.Logic().GetShot().mSpinPrize[0], -1) << "no prize before the wheel stops";
-        spin.TurnWheel(c.segment);
+        spin.TurnWheel(c.quadrant);
         EXPECT_EQ(spin.Logic().GetShot().mSpinPrize, (std::array<int, 2>{c.prizeStored, -1}));
         EXPECT_EQ(spin.Logic().GetPowers().mTripleScoreTurns[0], c.tripleTurns);
         EXPECT_EQ(spin.Logic().GetPowers().mMagicHatTurns[0], c.hatTurns);
@@ -263,20 +264,27 @@ TEST(LogicMgrSpin, TheBoardsWheelHoldsThePlayUntilItStopsAndPaysOnce)
         EXPECT_EQ(logic.GetShot().mSpinPrize[0], -1);
         EXPECT_TRUE(harness.board->mMatch.dialogs.slotMachineShown);
 
-        // The board turns the wheel once its held update is over.
-        SeedRandomNumbers(3);
-        const int prize = SlotMachineDialog::PrizeOfSegment(RandomNumber() % SlotMachineDialog::SegmentCount);
-        SeedRandomNumbers(3);
+        // The board turns the wheel in its updates; the play waits for it.
         const int steps = logic.GetFlow().mStateSteps;
-        harness.board->Update();
+        for (int i = 0; i < 2000 && wheel.IsSpinning(); ++i)
+            harness.board->Update();
+        ASSERT_FALSE(wheel.IsSpinning());
         EXPECT_EQ(logic.GetFlow().mStateSteps, steps) << "the board waits for the wheel";
+        const int prize = SlotMachineDialog::PrizeOfQuadrant(wheel.GetQuadrant());
+        EXPECT_EQ(logic.GetShot().mSpinPrize[0], prize == LogicMgr::SpinMagicHat2 ? LogicMgr::SpinMagicHat : prize)
+            << "granted as the wheel stops";
+        const std::size_t texts = harness.TextLines().size();
+        for (int i = 0; i < 200 && harness.board->mMatch.dialogs.slotMachineShown; ++i)
+            harness.board->Update();
         EXPECT_FALSE(harness.board->mMatch.dialogs.slotMachineShown);
         EXPECT_FALSE(manager != nullptr && manager->HasChild(&wheel));
         EXPECT_FALSE(wheel.IsSpinOpen());
-        EXPECT_EQ(logic.GetShot().mSpinPrize[0], prize == LogicMgr::SpinMagicHat2 ? LogicMgr::SpinMagicHat : prize);
+        EXPECT_EQ(logic.GetFlow().mStateSteps, steps);
+        EXPECT_GT(harness.TextLines().size(), texts) << "the prize shows at the peg once the wheel is away";
+        // A wheel put away pays no more.
         const auto turns = std::make_tuple(logic.GetPowers().mTripleScoreTurns, logic.GetPowers().mMagicHatTurns, logic.GetPowers().mPowerTurns);
-        harness.board->Update();
-        wheel.StopWheel(0);
+        wheel.UpdateSpin();
+        wheel.FinishSpin();
         EXPECT_EQ(std::make_tuple(logic.GetPowers().mTripleScoreTurns, logic.GetPowers().mMagicHatTurns, logic.GetPowers().mPowerTurns), turns);
         if (manager != nullptr)
             manager->RemoveChild(harness.board.get());
@@ -312,9 +320,20 @@ std::vector<std::pair<int, int>> PlayUpdates(Kova::Test::RulesHarness& harness, 
     return course;
 }
 
-TEST(LogicMgrSpin, AGameSavedWhileTheWheelIsUpResumesItsSpinToTheSameOutcome)
+// The wheel's own state, as a resumed game must have it again.
+auto WheelState(const SlotMachineDialog& wheel)
 {
-    constexpr int UpdatesAfterSave = 400;
+    return std::make_tuple(wheel.GetAngle(), wheel.GetSpeed(), wheel.GetGlows(), wheel.GetStopCounter(),
+                           wheel.GetTickCounter(), wheel.GetSlowDownDelay(), wheel.GetHold(), wheel.GetIcon(),
+                           wheel.GetQuadrant(), wheel.GetSegment(), wheel.mX, wheel.mY, wheel.mSlideTargetY);
+}
+
+TEST(LogicMgrSpin, AGameSavedWhileTheWheelTurnsResumesItsSpinToTheSameOutcome)
+{
+    // Past the hold, turning and not yet slowed to a stop.
+    constexpr int UpdatesBeforeSave = 60;
+    constexpr int UpdatesAfterSave = 1500;
+    std::optional<decltype(WheelState(std::declval<const SlotMachineDialog&>()))> atSave;
     std::vector<std::uint8_t> saved;
     MersenneTwister randomAtSave;
     SpinOutcome continued;
@@ -332,6 +351,11 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelIsUpResumesItsSpinToTheSameOutcome)
         ASSERT_TRUE(harness.board->mSlotMachineDialog->IsSpinOpen());
         // As a resumed game has them: the title's curves at their end.
         harness.board->AdvanceFadeCurves();
+        for (int i = 0; i < UpdatesBeforeSave; ++i)
+            harness.board->Update();
+        ASSERT_TRUE(harness.board->mSlotMachineDialog->IsSpinning());
+        ASSERT_EQ(harness.board->mSlotMachineDialog->GetHold(), 0);
+        atSave = WheelState(*harness.board->mSlotMachineDialog);
 
         DataSync sync;
         DataWriter& writer = sync.OpenWriteMemory(32);
@@ -364,7 +388,8 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelIsUpResumesItsSpinToTheSameOutcome)
     EXPECT_TRUE(inWorld(wheel.GetBall()));
     EXPECT_TRUE(inWorld(wheel.GetHit()));
     EXPECT_EQ(harness.Logic().GetShot().mSpinPrize[0], -1);
-    // The wheel draws its stop from the game's random numbers, which the saved game does not hold.
+    EXPECT_TRUE(WheelState(wheel) == *atSave) << "the same angle, speed, glows and counters";
+    // Later draws of the game's random numbers, which the saved game does not hold, stay the same.
     GlobalRandom() = randomAtSave;
     const std::vector<std::pair<int, int>> course = PlayUpdates(harness, UpdatesAfterSave);
     EXPECT_FALSE(harness.board->mMatch.dialogs.slotMachineShown);
@@ -375,7 +400,7 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelIsUpResumesItsSpinToTheSameOutcome)
     EXPECT_EQ(resumed.score, continued.score);
 }
 
-TEST(LogicMgrSpin, AWheelShownWithoutASpinIsPutAwayAndTheGameGoesOn)
+TEST(LogicMgrSpin, AWheelShownWithoutABallTurnsOutAndTheGameGoesOn)
 {
     Kova::Test::RulesHarness harness;
     ASSERT_TRUE(harness.LoadDataLevel("levels/first_light.dat"));
@@ -397,7 +422,8 @@ TEST(LogicMgrSpin, AWheelShownWithoutASpinIsPutAwayAndTheGameGoesOn)
     ASSERT_TRUE(resumed.LoadDataLevel("levels/first_light.dat"));
     ASSERT_TRUE(resumed.board->LoadGameFromBuffer(buffer));
     EXPECT_TRUE(resumed.board->mMatch.dialogs.slotMachineShown);
-    resumed.board->Update();
+    for (int i = 0; i < 2000 && resumed.board->mMatch.dialogs.slotMachineShown; ++i)
+        resumed.board->Update();
     EXPECT_FALSE(resumed.board->mMatch.dialogs.slotMachineShown);
     const int steps = resumed.Logic().GetFlow().mStateSteps;
     resumed.board->Update();

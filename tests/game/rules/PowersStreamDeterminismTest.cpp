@@ -36,8 +36,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr float DegreesToRadians = 3.14159265f / 180;
-// The wheel of a lucky spin stops on the Score Tripler.
-constexpr int WheelSegment = 0;
 constexpr int PressAfterGreen = 20;
 constexpr int ReleaseAfterGreen = 60;
 
@@ -241,10 +239,14 @@ private:
     void Step()
     {
         mHarness.Step();
-        // The board's wheel stops at once (the board holds its sub-steps while it turns).
+        // The board's wheel is clicked to a stop at once and runs out (the board holds its
+        // sub-steps while it is up).
         SlotMachineDialog& wheel = *mHarness.board->mSlotMachineDialog;
-        if (wheel.IsSpinOpen())
-            wheel.StopWheel(WheelSegment);
+        if (!wheel.IsSpinOpen())
+            return;
+        wheel.FinishSpin();
+        while (mHarness.board->mMatch.dialogs.slotMachineShown)
+            wheel.UpdateSpin();
     }
 
     int mPower;
