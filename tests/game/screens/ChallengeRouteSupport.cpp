@@ -13,21 +13,34 @@ void PrepareChallengePlayer(ScreenDriver& game)
     WriteProfile("Alpha", 3, 0);
 }
 
-bool OpenChallenge(GameSession& session, int slot)
+namespace {
+
+const ContentImage& ChallengeFrame()
 {
     static const ContentImage frame = ScreenDriver::LoadContentImage("images/levelselect/ls_levelscreen.png");
-    if (!frame.Valid() || !session.ReachMainMenu())
-        return false;
-    session.ClickMode(MainMenu::ChallengeId, "images/mainmenu/mm_challenge.png");
-    if (!session.WaitFor([&] { return LevelScreenShown(session.Shot(), frame); }, "challenges"))
-        return false;
-    // The slot takes clicks once the screen has come in.
+    return frame;
+}
+
+} // namespace
+
+bool ClickChallengeSlot(GameSession& session, int slot, const std::string& step)
+{
     return session.WaitFor([&] {
-        if (!LevelScreenShown(session.Shot(), frame))
+        if (!LevelScreenShown(session.Shot(), ChallengeFrame()))
             return true;
         session.Game().ClickCentre(LevelSlots::SlotRect(slot));
         return false;
-    }, "challenge-slot-" + std::to_string(slot));
+    }, step);
+}
+
+bool OpenChallenge(GameSession& session, int slot)
+{
+    if (!ChallengeFrame().Valid() || !session.ReachMainMenu())
+        return false;
+    session.ClickMode(MainMenu::ChallengeId, "images/mainmenu/mm_challenge.png");
+    if (!session.WaitFor([&] { return LevelScreenShown(session.Shot(), ChallengeFrame()); }, "challenges"))
+        return false;
+    return ClickChallengeSlot(session, slot, "challenge-slot-" + std::to_string(slot));
 }
 
 } // namespace Kova::Test

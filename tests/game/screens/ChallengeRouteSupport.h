@@ -6,10 +6,14 @@
 
 #include "tests/support/GameOnScreen.h"
 
+#include <string>
+
 namespace Kova::Test {
 
 // Before the program starts: the profile, the settings, the user's data folder.
 void PrepareChallengePlayer(ScreenDriver& game);
+// Clicks a slot of the challenge screen shown until the screen gives way (it takes clicks once it has come in).
+bool ClickChallengeSlot(GameSession& session, int slot, const std::string& step);
 // Starts the program and clicks the challenge's slot once the challenge screen shows, until it gives way.
 bool OpenChallenge(GameSession& session, int slot);
 

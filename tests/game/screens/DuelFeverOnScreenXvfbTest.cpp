@@ -74,26 +74,50 @@ ContentImage Turned(const ContentImage& image, double angle)
     return turned;
 }
 
+// The middle of the fireball's colours in the launcher's area; none when too few show.
+std::optional<Point> FireCentre(const Screenshot& shot, const ContentImage& fireball)
+{
+    // The picture's own opaque colours, by their hue: red strong, blue weak.
+    const auto fiery = [](std::uint32_t pixel) {
+        const int r = static_cast<int>(pixel >> 16 & 0xFF), g = static_cast<int>(pixel >> 8 & 0xFF),
+                  b = static_cast<int>(pixel & 0xFF);
+        return r >= 180 && r > b + 80 && g > b;
+    };
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = LauncherArea.y; y < LauncherArea.y + LauncherArea.height; ++y)
+        for (int x = LauncherArea.x; x < LauncherArea.x + LauncherArea.width; ++x)
+            if (fiery(shot.Pixel(x, y))) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+    if (count < fireball.width * fireball.height / 8)
+        return std::nullopt;
+    return Point{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
+}
+
 // The turn (of `Turns`) that the fireball in the launcher shows, -1 when no fireball is there.
 int FireballTurn(const Screenshot& shot, const std::vector<ContentImage>& turned)
 {
-    // Its core is round: it finds the ball whatever its turn.
     const ContentImage& upright = turned.front();
-    const int core = upright.width / 4;
-    const Rect middle(upright.width / 2 - core / 2, upright.height / 2 - core / 2, core, core);
+    const std::optional<Point> centre = FireCentre(shot, upright);
+    if (!centre)
+        return -1;
+    // Drawn turned and filtered: the nearest of the turns, a few pixels about the colours' middle.
     int best = -1;
-    double bestShare = 0.75;
-    for (const Point& found : FindImagePart(shot, upright, middle, LauncherArea)) {
-        for (int t = 0; t < Turns; ++t) {
-            const ContentImage& image = turned[static_cast<std::size_t>(t)];
-            const double share = ScreenDriver::MatchImage(shot, image, Rect(0, 0, image.width, image.height),
-                                                          found.x - middle.x, found.y - middle.y, 48, 1);
-            if (share > bestShare) {
-                bestShare = share;
-                best = t;
+    double bestShare = 0.5;
+    for (int dy = -5; dy <= 5; ++dy)
+        for (int dx = -5; dx <= 5; ++dx)
+            for (int t = 0; t < Turns; ++t) {
+                const ContentImage& image = turned[static_cast<std::size_t>(t)];
+                const double share = ScreenDriver::MatchImage(shot, image, Rect(0, 0, image.width, image.height),
+                                                              centre->x - image.width / 2 + dx,
+                                                              centre->y - image.height / 2 + dy, 64, 1);
+                if (share > bestShare) {
+                    bestShare = share;
+                    best = t;
+                }
             }
-        }
-    }
     return best;
 }
 
@@ -159,14 +183,16 @@ void PlayTheFever()
     // its top bucket is the duel's red one.
     std::set<int> seen;
     bool red = false;
-    auto lastClick = std::chrono::steady_clock::now();
+    const auto aimingSince = std::chrono::steady_clock::now();
+    auto lastClick = aimingSince;
     const bool done = game.WaitUntilInTurns([&] {
         shot = game.Capture();
         if (const int turn = FireballTurn(shot, turned); turn >= 0)
             seen.insert(turn);
         red = red || RedTopBucketShown(shot, redBucket);
         // A shot straight down; on the computer's turn the click changes nothing.
-        if (seen.size() >= 3 && std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(5)) {
+        if ((seen.size() >= 3 || std::chrono::steady_clock::now() - aimingSince > std::chrono::seconds(60)) &&
+            std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(5)) {
             game.Click(OrangePeg.x, OrangePeg.y);
             lastClick = std::chrono::steady_clock::now();
         }
