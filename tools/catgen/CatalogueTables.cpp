@@ -1,6 +1,7 @@
 #include "tools/catgen/CatalogueTables.h"
 
 #include "tools/catgen/CreditPages.h"
+#include "tools/catgen/LaterStages.h"
 
 #include <algorithm>
 
@@ -147,9 +148,11 @@ const CharacterFile& CharacterCatalogue()
 
 const StageFile& AdventureStages()
 {
-    static const StageFile file{
-        .comment = {"The adventure: two stages of five levels. Level files are written by",
-                    "tools/catgen; challenges are in trophy.cfg (this file holds no pages)."},
+    static const StageFile file = [] {
+    StageFile first{
+        .comment = {"The adventure: twelve stages of five levels, the last the master stage.",
+                    "Level files are written by tools/catgen; challenges are in trophy.cfg",
+                    "(this file holds no pages)."},
         .tips = {"Aim at the far side of a peg to send the ball the other way.",
                  "A ball that lands in the moving bucket comes back as a free ball.",
                  "Clear the orange pegs; the blue ones only add points.",
@@ -235,8 +238,11 @@ const StageFile& AdventureStages()
                              .texts = {"A gull from the Harbor.\nIt watches the pier.", "", "",
                                        "b+0,4,0.005,1,####         ~####"}}}},
             },
-        .excludedNote = "The first level stays out of random play, the harbour's last one too.",
+        .excludedNote = "The first level stays out of random play, the harbour's and the summit's last ones too.",
     };
+    first.stages.insert(first.stages.end(), LaterStages().begin(), LaterStages().end());
+    return first;
+    }();
     return file;
 }
 

@@ -1,6 +1,10 @@
 #include "tools/catgen/DecalArt.h"
 
+#include "tools/catgen/LaterStages.h"
+
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace Kova::CatGen {
 
@@ -91,6 +95,77 @@ Picture DrawGull()
     return picture;
 }
 
+
+// Whether (x, y) of a 40 by 40 emblem is inside its shape; `light` marks the
+// shape's lit inner part (a centre, a cap, a hub).
+bool InEmblem(EmblemShape shape, int x, int y, bool& light)
+{
+    const double dx = x - 19.5;
+    const double dy = y - 19.5;
+    const double r = std::sqrt(dx * dx + dy * dy);
+    const double a = std::atan2(dy, dx);
+    light = false;
+    switch (shape) {
+    case EmblemShape::Glow:
+        light = r < 7;
+        return r < 15;
+    case EmblemShape::Pair:
+        light = InDecalOval(x, y, 11, 17, 3, 3) || InDecalOval(x, y, 27, 23, 3, 3);
+        return InDecalOval(x, y, 13, 19, 10, 10) || InDecalOval(x, y, 27, 23, 10, 10);
+    case EmblemShape::Pyramid:
+    case EmblemShape::Peak: {
+        const int half = (y - 4) * 18 / 32;
+        const bool inside = y >= 4 && y < 36 && std::abs(x - 20) <= half;
+        // Snow on the peak, steps on the pyramid.
+        light = shape == EmblemShape::Peak ? y < 14 : (y - 4) % 8 == 0;
+        return inside;
+    }
+    case EmblemShape::Star: {
+        const double edge = 7 + 11 * std::pow(std::abs(std::cos(2.5 * (a + 1.5707963))), 3);
+        light = r < 6;
+        return r < edge;
+    }
+    case EmblemShape::Crescent:
+        return r < 16 && !InDecalOval(x, y, 27, 14, 12, 12);
+    case EmblemShape::Gear: {
+        const bool tooth = std::cos(8 * a) > 0.3;
+        light = r < 5;
+        return (r < 13 || (tooth && r < 17)) && r >= 4;
+    }
+    case EmblemShape::Flower: {
+        const double edge = 9 + 8 * std::abs(std::cos(2.5 * a));
+        light = r < 6;
+        return r < edge;
+    }
+    case EmblemShape::Flame: {
+        // A drop standing on its round end.
+        const bool base = InDecalOval(x, y, 20, 27, 11, 11);
+        const int half = (y - 3) * 11 / 24;
+        light = InDecalOval(x, y, 20, 29, 5, 6);
+        return base || (y >= 3 && y < 27 && std::abs(x - 20) <= half);
+    }
+    case EmblemShape::Wheel: {
+        const bool spoke = std::abs(std::sin(4 * a)) < 0.15 && r < 16;
+        light = r < 4;
+        return (r >= 13 && r < 17) || spoke || light;
+    }
+    }
+    return false;
+}
+
+Picture DrawEmblem(const StageEmblem& emblem)
+{
+    Picture picture = DecalCanvas(40, 40);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            bool light = false;
+            if (InEmblem(emblem.shape, x, y, light))
+                picture.At(x, y) = light ? 0xFFFFFFF0u : DecalShade(emblem.colour, x, y, 40);
+        }
+    }
+    return picture;
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, Picture>> DecalPictures()
@@ -99,6 +174,8 @@ std::vector<std::pair<std::string, Picture>> DecalPictures()
     pictures.emplace_back("levels/decals/orchard_tree.png", DrawTree());
     pictures.emplace_back("levels/decals/orchard_basket.png", DrawBasket());
     pictures.emplace_back("levels/decals/harbor_gull.png", DrawGull());
+    for (const StageEmblem& emblem : LaterStageEmblems())
+        pictures.emplace_back("levels/decals/" + emblem.name + ".png", DrawEmblem(emblem));
     return pictures;
 }
 

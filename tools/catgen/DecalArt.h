@@ -1,7 +1,8 @@
 #pragma once
 // The stages' lounge decals, drawn by code: small pictures that each stage
 // hangs in the lounge (a fruit tree and a basket for the orchard, a gull for
-// the harbour). The same pixels come out on every run.
+// the harbour, an emblem for each later stage). The same pixels come out on
+// every run.
 
 #include "tools/catgen/Portraits.h"
 

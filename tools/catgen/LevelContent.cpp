@@ -6,6 +6,7 @@
 #include "game/physics/Mover.h"
 #include "game/physics/PegInfo.h"
 #include "game/physics/Poly.h"
+#include "tools/catgen/LaterStages.h"
 
 #include <cstdint>
 
@@ -164,6 +165,24 @@ RowLayout LayoutOf(const std::string& name)
     // pegs in close rows.
     if (name == "storm_wall")
         return {.rows = 11, .minCount = 8, .extraCount = 3, .top = 135, .gap = 30};
+    // The master stage ends on a taller wall still.
+    if (name == MasterFinalLevel)
+        return {.rows = 12, .minCount = 8, .extraCount = 4, .top = 120, .gap = 28};
+    // The later stages' levels each get rows of their own; the first two
+    // stages keep the plain layout their records were made with.
+    for (const StageEntry& stage : LaterStages()) {
+        for (const LevelEntry& level : stage.levels) {
+            if (level.file != name)
+                continue;
+            const std::uint32_t hash = Seed(name);
+            const int rows = 5 + static_cast<int>(hash % 4);
+            return {.rows = rows,
+                    .minCount = 5 + static_cast<int>((hash >> 4) % 3),
+                    .extraCount = 3 + static_cast<int>((hash >> 8) % 3),
+                    .top = 120 + static_cast<float>((hash >> 12) % 40),
+                    .gap = 300.0f / static_cast<float>(rows)};
+        }
+    }
     return {};
 }
 
