@@ -7,6 +7,7 @@
 #include "framework/app/KovaAppBase.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/Dialog.h"
+#include "game/content/GameHelpers.h"
 #include "game/controls/GlimoraDialog.h"
 #include "game/physics/Hole.h"
 #include "game/physics/LevelFile.h"
@@ -151,15 +152,27 @@ TEST_F(CatalogueContentTest, TheProjectsContentLoadsWhole)
     for (const CharacterFrame& frame : turner.mFrames)
         EXPECT_EQ(frame.mEye1.y, 44) << "eye lines written against the strip";
 
-    EXPECT_EQ(stages.CountStages(false), 3);
-    EXPECT_EQ(stages.CountStages(true), 2);
-    EXPECT_EQ(stages.CountLevels(true), 10);
+    // The whole adventure: twelve stages of five levels, then the pack's stage.
+    EXPECT_EQ(stages.CountStages(false), 13);
+    EXPECT_EQ(stages.CountStages(true), 12);
+    EXPECT_EQ(stages.CountLevels(true), 60);
     EXPECT_EQ(stages.GetLoadedPacks().size(), 1u);
-    const StageInfo& bonus = *stages.GetStage(2);
+    const StageInfo& bonus = *stages.GetStage(12);
     EXPECT_TRUE(bonus.mFromPack);
     ASSERT_EQ(bonus.GetLevelCount(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(bonus.GetLevel(i)->mPackValue, i + 1);
+    // Each stage before the master stage brings the character the profile gets on reaching it:
+    // its second story part is spoken by that stage's slot, and that character says its name.
+    for (int s = 0; s < 11; ++s) {
+        const StageInfo& stage = *stages.GetStage(s);
+        SCOPED_TRACE(stage.mName);
+        ASSERT_EQ(stage.mStageTexts[1].size(), 1u);
+        EXPECT_EQ(stage.mStageTexts[1][0].mValue, s);
+        const std::string& name = characters.GetCharacter(GetCharacterOrder(s))->mName;
+        ASSERT_EQ(stage.mStageTexts[2].size(), 1u);
+        EXPECT_NE(stage.mStageTexts[2][0].mText.find(name), std::string::npos) << name;
+    }
     EXPECT_TRUE(stages.GetFailedPacks().empty());
     EXPECT_FALSE(stages.GetTip(0).empty());
     EXPECT_FALSE(stages.GetCreditPages().empty());
@@ -178,7 +191,7 @@ TEST_F(CatalogueContentTest, TheProjectsContentLoadsWhole)
             for (const std::string& entry : trophy->mLevels)
                 if (entry.rfind("rand", 0) != 0 && entry.rfind("Rand", 0) != 0 && entry != "pick")
                     names.insert(entry);
-    EXPECT_EQ(names.size(), 14u) << "the adventure's, the pack's and the lucky spin's own";
+    EXPECT_EQ(names.size(), 64u) << "the adventure's, the pack's and the lucky spin's own";
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(host.FileExists("levels/" + name + ".dat"));

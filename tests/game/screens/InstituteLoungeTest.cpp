@@ -166,8 +166,14 @@ TEST_F(LoungeTest, NewDecalsWaitByStageAndAreAnnouncedOnce)
     EXPECT_TRUE(std::is_sorted(lounge->GetMembers().begin(), lounge->GetMembers().end(),
                                [](const LoungeMember& a, const LoungeMember& b) { return a.orderKey < b.orderKey; }));
     EXPECT_TRUE(Profile().IsChanged());
+    // Every stage's decals are noted as seen, the adventure's later stages too.
+    std::size_t decals = 0;
+    const StageMgr& stages = *loaded.app->GetStageMgr();
+    for (int stage = 0; stage < stages.CountStages(true); ++stage)
+        decals += stages.GetStage(stage)->mDecals.size();
+    EXPECT_GT(decals, 3u);
     const std::vector<std::string> seen = Profile().mLoungeTexts;
-    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen.size(), decals);
 
     Updates(40);
     EXPECT_NEAR(MembersOfStage(0)[0]->appearance, 0.0f, 1e-3f);

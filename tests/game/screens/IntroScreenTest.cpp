@@ -198,7 +198,8 @@ TEST_F(IntroTest, PicturesInTheWindowTakeNoHover)
                 EXPECT_FALSE(member.hovered) << member.name;
                 EXPECT_EQ(member.glow, 0.0f) << member.name;
             }
-            EXPECT_EQ(BubbleText(), IntroScreen::FirstLine);
+            // The host's own line of the moment, never a picture's text.
+            EXPECT_EQ(BubbleText(), intro->GetStage() == 1 ? IntroScreen::FirstLine : IntroScreen::SecondLine);
         }
     }
     intro->MouseDown(spots.front().x + 5, spots.front().y + 5, 1);

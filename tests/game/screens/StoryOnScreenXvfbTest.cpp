@@ -2,16 +2,18 @@
 // it, with the profile written beforehand by the game's own profile code:
 // from the lounge with a stage's story pending, "Adventure" tells that
 // stage's story; after a later run's last level of a stage, the results'
-// "Next Stage" tells the next stage's. Each story is known by what only it
-// draws (the speaker's portrait at its place beside the typed text, the
-// title in the new character's colour); a click shows the whole text,
-// "Continue" slides in and leads to the stage's first board. The later run's
-// last level is the test's own: one peg under the launcher, cleared by one
-// shot straight down. Drawn in software, so that the screen holds the
-// content's pixels exactly (and the board slides in: no hand-over picture).
+// "Next Stage" tells the next stage's, and the adventure goes on through the
+// second stage to the third in one start of the program. Each story is known
+// by what only it draws (the speaker's portrait at its place beside the typed
+// text, the title in the new character's colour); a click shows the whole
+// text, "Continue" slides in and leads to the stage's first board. The levels
+// played are the test's own: one peg under the launcher, cleared by one shot
+// straight down. Drawn in software, so that the screen holds the content's
+// pixels exactly (and the board slides in: no hand-over picture).
 
 #include "framework/core/PathUtils.h"
 #include "game/catalogue/CatalogueUnlocks.h"
+#include "game/content/GameHelpers.h"
 #include "game/physics/Ball.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/PegInfo.h"
@@ -49,12 +51,20 @@ const Point ShotAim(400, 500);
 const Rect ClickToContinue(300, 465, 200, 30);
 const Point ContinueClick(150, 300);
 
+// The portrait of the story slot's character beside the first typed text.
+ContentImage SpeakerPortrait(int slot)
+{
+    return ScreenDriver::LoadContentImage("images/character/chr_character_adv" +
+                                          std::to_string(GetCharacterOrder(slot) + 1) + ".png");
+}
+
 struct Pictures {
-    ContentImage speaker = ScreenDriver::LoadContentImage("images/character/chr_character_adv1.png");
+    // The first speakers of the second and third stages' stories.
+    ContentImage speakers[2] = {SpeakerPortrait(0), SpeakerPortrait(1)};
     ContentImage play = ScreenDriver::LoadContentImage("images/dialog/dlg_playbutton1.png");
     ContentImage strip = ScreenDriver::LoadContentImage("images/game/ballpeg.png");
 
-    bool Valid() const { return speaker.Valid() && play.Valid() && strip.Valid(); }
+    bool Valid() const { return speakers[0].Valid() && speakers[1].Valid() && play.Valid() && strip.Valid(); }
 };
 
 // The profile's stage, level and adventure runs; through the first stage at least.
@@ -109,17 +119,18 @@ int PixelsOf(const Screenshot& shot, const Rect& area, const Color& color)
     return count;
 }
 
-// The story of a stage whose first speaker is the first character: that
-// portrait's lower third (the dream's framed portrait comes over the rest) at
-// its place beside the typed text, and the title's line in the new
-// character's colour.
-bool StoryShown(const Screenshot& shot, const Pictures& pictures, int newCharacter)
+// The story of the second or third stage, whose first speaker is the slot
+// before it: that portrait's lower third (the dream's framed portrait comes
+// over the rest) at its place beside the typed text, and the title's line in
+// the colour of the stage's own slot, the character it brings.
+bool StoryShown(const Screenshot& shot, const Pictures& pictures, int stage)
 {
-    const int top = pictures.speaker.height * 2 / 3;
-    const Rect lower(0, top, pictures.speaker.width, pictures.speaker.height - top);
-    return ScreenDriver::MatchImage(shot, pictures.speaker, lower, StoryScreen::PortraitX,
-                                    StoryScreen::PortraitY + top) >= 0.9 &&
-           PixelsOf(shot, Rect(80, 58, 640, 32), StoryScreen::SpeakerColor(newCharacter)) >= 40;
+    const ContentImage& speaker = pictures.speakers[stage - 1];
+    const int top = speaker.height * 2 / 3;
+    const Rect lower(0, top, speaker.width, speaker.height - top);
+    return ScreenDriver::MatchImage(shot, speaker, lower, StoryScreen::PortraitX, StoryScreen::PortraitY + top) >=
+               0.9 &&
+           PixelsOf(shot, Rect(80, 58, 640, 32), StoryScreen::SpeakerColor(stage)) >= 40;
 }
 
 // Whether the character choice shows its "Play Now!" (either cel).
@@ -185,6 +196,57 @@ void AdventureFromTheLoungeTellsThePendingStory()
     EXPECT_FALSE(profile->mStoryPending) << "the story was told";
 }
 
+// Plays the test's one-peg levels from the board shown until the story of
+// `stage` comes: each level by one shot, its ribbons by a click, its results by
+// their play button ("Next Level", or "Next Stage" after a stage's last level).
+void PlayOnToTheStory(GameSession& session, const Pictures& pictures, const std::vector<RefPtr<Ball>>& pegs, int stage)
+{
+    ScreenDriver& game = session.Game();
+    std::optional<Point> last;
+    std::optional<Point> next;
+    ASSERT_TRUE(session.WaitFor([&] {
+        const Screenshot& screen = session.Shot();
+        if (StoryShown(screen, pictures, stage))
+            return true;
+        if (ChoiceShown(screen, pictures)) {
+            game.ClickCentre(ChoicePlayNow);
+            return false;
+        }
+        if (ClickStageTipOk(game, screen))
+            return false;
+        if (PegsDrawn(screen, pictures.strip, pegs) > 0) {
+            // The launcher follows the pointer until the shot leaves: it stays at the aim.
+            game.MovePointer(ShotAim.x, ShotAim.y);
+            game.Click(ShotAim.x, ShotAim.y);
+            last.reset();
+            return false;
+        }
+        game.MovePointer(30, 300);
+        // The won level's ribbons wait for a click.
+        if (PixelsOf(screen, ClickToContinue, Color(255, 255, 0)) >= 200) {
+            // Beside where the results come, so that a late click presses none of their buttons.
+            game.Click(ContinueClick.x, ContinueClick.y);
+            game.MovePointer(30, 300);
+            return false;
+        }
+        // The results' play button (the character choice's "Play Now!" is that button too, at its
+        // own place), pressed once it has stopped sliding.
+        last = next;
+        next.reset();
+        const int half = pictures.play.height / 2;
+        for (const Point& found :
+             FindImagePart(screen, pictures.play, Rect(0, 0, 8, half), Rect(180, 55, 440, 545 - half)))
+            if (std::abs(found.x - ChoicePlayNow.x) > 3 || std::abs(found.y - ChoicePlayNow.y) > 3)
+                next = found;
+        if (next && last && next->x == last->x && next->y == last->y) {
+            game.Click(next->x + 20, next->y + pictures.play.height / 4);
+            game.MovePointer(30, 300);
+            next.reset();
+        }
+        return false;
+    }, "story of stage " + std::to_string(stage + 1)));
+}
+
 void NextStageAfterALaterRunTellsTheNextStory()
 {
     GameSession session("story-next-stage", std::chrono::seconds(240));
@@ -201,54 +263,41 @@ void NextStageAfterALaterRunTellsTheNextStory()
 
     ASSERT_TRUE(session.ReachMainMenu());
     session.ClickMode(MainMenu::AdventureId, "images/mainmenu/mm_adventure.png");
-    // The level: one shot clears it; its results come with "Next Stage" on the play button (the
-    // character choice's "Play Now!" is that button too, at its own place).
-    std::optional<Point> last;
-    std::optional<Point> next;
-    ASSERT_TRUE(session.WaitFor([&] {
-        const Screenshot& screen = session.Shot();
-        // The story means the results were passed (slow captures may have missed them).
-        if (StoryShown(screen, pictures, 1)) {
-            next.reset();
-            return true;
-        }
-        if (ChoiceShown(screen, pictures)) {
-            game.ClickCentre(ChoicePlayNow);
-            return false;
-        }
-        if (ClickStageTipOk(game, screen))
-            return false;
-        if (PegsDrawn(screen, pictures.strip, pegs) > 0) {
-            // The launcher follows the pointer until the shot leaves: it stays at the aim.
-            game.MovePointer(ShotAim.x, ShotAim.y);
-            game.Click(ShotAim.x, ShotAim.y);
-            return false;
-        }
-        game.MovePointer(30, 300);
-        // The won level's ribbons wait for a click.
-        if (PixelsOf(screen, ClickToContinue, Color(255, 255, 0)) >= 200) {
-            // Beside where the results come, so that a late click presses none of their buttons.
-            game.Click(ContinueClick.x, ContinueClick.y);
-            game.MovePointer(30, 300);
-            return false;
-        }
-        last = next;
-        next.reset();
-        const int half = pictures.play.height / 2;
-        for (const Point& found :
-             FindImagePart(screen, pictures.play, Rect(0, 0, 8, half), Rect(180, 55, 440, 545 - half)))
-            if (std::abs(found.x - ChoicePlayNow.x) > 3 || std::abs(found.y - ChoicePlayNow.y) > 3)
-                next = found;
-        return next && last && next->x == last->x && next->y == last->y;
-    }, "results"));
-    if (next) {
-        game.Click(next->x + 20, next->y + pictures.play.height / 4);
-        game.MovePointer(30, 300);
-    }
-
-    ASSERT_TRUE(session.WaitFor([&] { return StoryShown(session.Shot(), pictures, 1); }, "next-story"));
+    PlayOnToTheStory(session, pictures, pegs, 1);
     ContinueToTheBoard(session, pictures, 1);
     session.Quit();
+}
+
+void TheAdventureGoesOnToTheThirdStage()
+{
+    GameSession session("story-third-stage", std::chrono::seconds(300));
+    ScreenDriver& game = session.Game();
+    UseSoftwareDrawing();
+    SetAppDataFolder(game.UserDataFolder());
+    // The first stage's last level on the adventure's second run, then the whole second stage.
+    WriteAdventureProfile(game.ContentFolder(), 0, 4, 1, false);
+    for (const char* level : {"long_garden", "tide_pools", "net_loft", "lighthouse", "ferry_steps", "storm_wall"})
+        WriteOnePegLevel(game.ContentFolder(), level);
+    const Pictures pictures;
+    ASSERT_TRUE(pictures.Valid());
+    const std::vector<RefPtr<Ball>> pegs = LevelPegs(game.ContentFolder(), 1, 4);
+    ASSERT_EQ(pegs.size(), 1u);
+
+    ASSERT_TRUE(session.ReachMainMenu());
+    session.ClickMode(MainMenu::AdventureId, "images/mainmenu/mm_adventure.png");
+    PlayOnToTheStory(session, pictures, pegs, 1);
+    ContinueToTheBoard(session, pictures, 1);
+    // The harbour's five levels, its last one's "Next Stage", the third stage's story and board.
+    PlayOnToTheStory(session, pictures, pegs, 2);
+    ContinueToTheBoard(session, pictures, 2);
+    session.Quit();
+
+    ProfileMgr profiles;
+    profiles.Load();
+    const PlayerInfo* profile = profiles.FindByName("Reader");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->mAdventureStage, 2);
+    EXPECT_EQ(profile->mAdventureLevel, 0);
 }
 
 TEST(StoryOnScreen, AdventureFromTheLoungeTellsThePendingStoryThenStartsTheBoard)
@@ -269,6 +318,16 @@ TEST(StoryOnScreen, NextStageAfterALaterRunsLastLevelTellsTheNextStory)
     options.framebuffer = true;
     options.timeLimit = std::chrono::seconds(900);
     RunUnderXvfb(NextStageAfterALaterRunTellsTheNextStory, options);
+}
+
+TEST(StoryOnScreen, TheAdventureGoesOnThroughTheSecondStageToTheThird)
+{
+    if (!RequireProgram("xvfb-run"))
+        return;
+    XvfbOptions options;
+    options.framebuffer = true;
+    options.timeLimit = std::chrono::seconds(900);
+    RunUnderXvfb(TheAdventureGoesOnToTheThirdStage, options);
 }
 
 } // namespace

@@ -50,11 +50,11 @@ protected:
         ASSERT_NE(loaded.app->GetProfile(), nullptr);
     }
 
-    // A catalogue of twelve stages of one level each, every one with its three texts.
-    void UseTwelveStages()
+    // A catalogue of `count` stages of one level each, every one with its three texts.
+    void UseStages(int count)
     {
         std::ofstream file(loaded.content + "/levels/stages.cfg", std::ios::trunc);
-        for (int stage = 0; stage < 12; ++stage) {
+        for (int stage = 0; stage < count; ++stage) {
             file << "Stage {\n  Name: \"S" << stage << "\"\n  Level: first_light\n"
                  << "  StageDialog: 1, \"Title " << stage << "\", 0\n"
                  << "  StageDialog: 2, \"a\", " << std::min(stage, 10) << "\n"
@@ -62,7 +62,7 @@ protected:
         }
         file.close();
         ASSERT_TRUE(loaded.app->GetStageMgr()->Load());
-        ASSERT_EQ(loaded.app->GetStageMgr()->CountStages(true), 12);
+        ASSERT_EQ(loaded.app->GetStageMgr()->CountStages(true), count);
     }
     StageInfo& Stage(int index) const
     {
@@ -160,20 +160,20 @@ TEST_F(StoryScreenTest, EveryStageOfTheGamesAdventureTellsItsStoryToTheButton)
 {
     // A stage without one of its texts would stop the typing before the button comes.
     const int stages = loaded.app->GetStageMgr()->CountStages(true);
-    ASSERT_GT(stages, 0);
+    ASSERT_EQ(stages, 12) << "the whole adventure, the master stage last";
     for (int stageIndex = 0; stageIndex < stages; ++stageIndex) {
         SCOPED_TRACE(stageIndex);
         ListenedStoryScreen& story = Open(stageIndex);
         ASSERT_NE(story.GetStage(), nullptr);
         EXPECT_GE(UpdatesUntil(story, [&] { return story.IsDone(); }, 20000), 0);
         EXPECT_TRUE(story.GetContinueButton().mVisible);
-        EXPECT_EQ(story.Played(Res::SOUND_STAGE_DREAMY_IN), 1);
+        EXPECT_EQ(story.Played(Res::SOUND_STAGE_DREAMY_IN), stageIndex == StoryScreen::DreamlessStage ? 0 : 1);
     }
 }
 
 TEST_F(StoryScreenTest, TheDreamlessStageHasNoDreamSparklesOrWave)
 {
-    UseTwelveStages();
+    UseStages(12);
     for (const int stageIndex : {9, StoryScreen::DreamlessStage}) {
         SCOPED_TRACE(stageIndex);
         const bool dream = stageIndex != StoryScreen::DreamlessStage;
@@ -223,7 +223,8 @@ TEST_F(StoryScreenTest, AClickBeforeTheDreamPlaysItsSoundOnceAndShowsEverything)
 
 TEST_F(StoryScreenTest, WithoutAStageRecordItIsDoneAtOnceWithoutAButton)
 {
-    // The catalogue has two stages.
+    // A catalogue of two stages: the fifth stage has no record.
+    UseStages(2);
     ListenedStoryScreen& story = Open(5);
     EXPECT_EQ(story.GetStage(), nullptr);
     const int updates = UpdatesUntil(story, [&] { return story.IsDone(); });
@@ -244,7 +245,7 @@ TEST_F(StoryScreenTest, WithoutAStageRecordItIsDoneAtOnceWithoutAButton)
 
 TEST_F(StoryScreenTest, TheEndingLoadsItsGroupRestartsTheAdventureAndLeadsToTheMenu)
 {
-    UseTwelveStages();
+    UseStages(12);
     PlayerInfo& profile = *loaded.app->GetProfile();
     profile.mAdventureLevel = 4;
     ListenedStoryScreen& story = Open(StoryScreen::EndingStage);
