@@ -1,9 +1,12 @@
 // The plain alpha-blended blit of a software image against pixman's OVER
 // composite of the same picture onto the same 32-bit destination, and the
 // additive blit against its ADD. Sources hold their pixels or (as most of the
-// game's pictures do) a palette; destinations are opaque or have alpha, as the
-// frames the screens draw into do. Before the timing each pair draws once and
-// the destinations must agree (compared premultiplied, within rounding).
+// game's pictures do) a palette, which pixman gets in its own indexed format
+// (index bytes and a palette) so that both sides read the same source; the
+// destinations are opaque or have alpha, as the frames the screens draw into
+// do. Before the timing each pair draws once and the destinations must agree
+// (compared premultiplied, within rounding). Every kind's goal: at least as
+// fast as pixman.
 
 #include "bench/PairRatios.h"
 #include "bench/PixelCompare.h"
@@ -15,6 +18,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <vector>
 
 using namespace Kova;
@@ -121,19 +126,50 @@ std::vector<std::uint32_t> Premultiply(std::vector<std::uint32_t> pixels)
     return pixels;
 }
 
+// A palette picture in pixman's indexed form: an index byte per pixel and
+// the premultiplied colours.
+struct PixmanIndexed {
+    std::vector<std::uint8_t> indices;
+    std::unique_ptr<pixman_indexed_t> palette = std::make_unique<pixman_indexed_t>();
+
+    explicit PixmanIndexed(const std::vector<std::uint32_t>& premultiplied) : indices(premultiplied.size())
+    {
+        std::map<std::uint32_t, std::uint8_t> known;
+        *palette = {};
+        palette->color = 1;
+        for (std::size_t i = 0; i < premultiplied.size(); ++i) {
+            const auto [it, added] = known.emplace(premultiplied[i], static_cast<std::uint8_t>(known.size()));
+            if (added) {
+                if (known.size() > 256)
+                    std::abort();
+                palette->rgba[it->second] = premultiplied[i];
+            }
+            indices[i] = it->second;
+        }
+    }
+};
+
 struct PixmanScene {
     std::vector<std::uint32_t> sourcePixels;
     std::vector<std::uint32_t> destPixels;
+    std::unique_ptr<PixmanIndexed> indexed;
     pixman_image_t* source;
     pixman_image_t* dest;
     pixman_op_t op;
 
     PixmanScene(Picture picture, bool opaqueDest, DrawMode mode)
         : sourcePixels(Premultiply(MakeSource(picture))), destPixels(Premultiply(MakeDest(opaqueDest))),
-          source(pixman_image_create_bits(PIXMAN_a8r8g8b8, SourceSize, SourceSize, sourcePixels.data(), SourceSize * 4)),
+          indexed(Palettized(picture) ? std::make_unique<PixmanIndexed>(sourcePixels) : nullptr),
+          source(indexed ? pixman_image_create_bits(PIXMAN_c8, SourceSize, SourceSize,
+                                                    reinterpret_cast<std::uint32_t*>(indexed->indices.data()),
+                                                    SourceSize)
+                         : pixman_image_create_bits(PIXMAN_a8r8g8b8, SourceSize, SourceSize, sourcePixels.data(),
+                                                    SourceSize * 4)),
           dest(pixman_image_create_bits(PIXMAN_a8r8g8b8, DestWidth, DestHeight, destPixels.data(), DestWidth * 4)),
           op(mode == DrawMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER)
     {
+        if (indexed)
+            pixman_image_set_indexed(source, indexed->palette.get());
     }
     ~PixmanScene()
     {
@@ -193,11 +229,13 @@ BENCHMARK_CAPTURE(KovaBlit, PaletteOpaqueOntoTranslucent, Picture::PaletteOpaque
 BENCHMARK_CAPTURE(PixmanOver, PaletteOpaqueOntoTranslucent, Picture::PaletteOpaque, false, Normal);
 BENCHMARK_CAPTURE(KovaBlit, SpriteAddedOntoOpaque, Picture::Sprite, true, Additive);
 BENCHMARK_CAPTURE(PixmanOver, SpriteAddedOntoOpaque, Picture::Sprite, true, Additive);
+BENCHMARK_CAPTURE(KovaBlit, PaletteSpriteAddedOntoOpaque, Picture::PaletteSprite, true, Additive);
+BENCHMARK_CAPTURE(PixmanOver, PaletteSpriteAddedOntoOpaque, Picture::PaletteSprite, true, Additive);
 
 int main(int argc, char** argv)
 {
     return Kova::Bench::RunWithRatios(
-        argc, argv, {{"KovaBlit/", "PixmanOver/"}},
+        argc, argv, {{"KovaBlit/", "PixmanOver/", 1.0}},
         {SameBlit("sprite onto opaque", Picture::Sprite, true),
          SameBlit("translucent onto opaque", Picture::Translucent, true),
          SameBlit("translucent onto translucent", Picture::Translucent, false),
@@ -205,5 +243,6 @@ int main(int argc, char** argv)
          SameBlit("palette sprite onto opaque", Picture::PaletteSprite, true),
          SameBlit("palette sprite onto translucent", Picture::PaletteSprite, false),
          SameBlit("palette opaque onto translucent", Picture::PaletteOpaque, false),
-         SameBlit("sprite added onto opaque", Picture::Sprite, true, Additive)});
+         SameBlit("sprite added onto opaque", Picture::Sprite, true, Additive),
+         SameBlit("palette sprite added onto opaque", Picture::PaletteSprite, true, Additive)});
 }

@@ -4,7 +4,8 @@
 // and kept, as any text renderer keeps its glyphs. Before the timing both
 // sides draw the line once and must agree within a stated tolerance (the
 // font's colours pass through straight-alpha pictures, the reference blends
-// coverage directly). An image font's line is timed too, without a reference.
+// coverage directly). Goal: 1.3. An image font's line is timed too, without a
+// reference.
 
 #include "bench/PairRatios.h"
 #include "framework/fonts/ImageFont.h"
@@ -268,6 +269,6 @@ Bench::CheckResult SamePixels()
 
 int main(int argc, char** argv)
 {
-    return Bench::RunWithRatios(argc, argv, {{"BM_SysFont", "BM_FreeTypeCached"}},
+    return Bench::RunWithRatios(argc, argv, {{"BM_SysFont", "BM_FreeTypeCached", 1.3}},
                                 {{"system font / cached FreeType", SamePixels}});
 }

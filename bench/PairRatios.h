@@ -7,9 +7,10 @@
 // and compares them (exactly, or within the tolerance the check states); a
 // pair whose results differ fails the program. After the runs each pair prints
 // one ratio: the reference's time over ours (above 1: ours is faster), from
-// the medians of the repetitions. Unless the command line says otherwise,
-// every benchmark runs five repetitions, interleaved at random, so that both
-// sides of a pair see the same load on a busy machine.
+// the medians of the repetitions, beside its goal where it has one. Unless
+// the command line says otherwise, every benchmark runs five repetitions,
+// interleaved at random, so that both sides of a pair see the same load on a
+// busy machine.
 
 #include <benchmark/benchmark.h>
 
@@ -24,9 +25,22 @@
 
 namespace Kova::Bench {
 
+// A goal is the least ratio a pair must reach (0: none). `goals` names the
+// pairs of the prefix by the rest of their name, first match wins; the others
+// take `goal`.
 struct PairPrefix {
     std::string ours;
     std::string reference;
+    double goal = 0;
+    std::vector<std::pair<std::string, double>> goals = {};
+
+    double GoalOf(const std::string& rest) const
+    {
+        for (const auto& [start, named] : goals)
+            if (rest.compare(0, start.size(), start) == 0)
+                return named;
+        return goal;
+    }
 };
 
 // Empty when both sides agree, else what differs.
@@ -93,12 +107,20 @@ public:
                 if (!Seconds(name, ours) || !Seconds(pair.reference + rest, reference) || ours <= 0)
                     continue;
                 if (!header) {
-                    std::printf("\n%-74s %12s %12s %8s\n", "pair (ours / reference), medians", "ours", "reference",
-                                "ref/ours");
+                    std::printf("\n%-74s %12s %12s %8s  %s\n", "pair (ours / reference), medians", "ours", "reference",
+                                "ref/ours", "goal");
                     header = true;
                 }
-                std::printf("%-74s %10.2f us %10.2f us %8.2f\n", (name + " / " + pair.reference + rest).c_str(),
-                            ours * 1e6, reference * 1e6, reference / ours);
+                const double ratio = reference / ours;
+                const double goal = pair.GoalOf(rest);
+                std::string verdict;
+                if (goal > 0) {
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%5.2f %s", goal, ratio >= goal ? "met" : "MISSED");
+                    verdict = text;
+                }
+                std::printf("%-74s %10.2f us %10.2f us %8.2f  %s\n", (name + " / " + pair.reference + rest).c_str(),
+                            ours * 1e6, reference * 1e6, ratio, verdict.c_str());
             }
     }
 

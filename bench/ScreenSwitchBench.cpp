@@ -12,7 +12,8 @@
 // Beside them, one software frame of the settled main menu (the lounge's room,
 // fire light, ten stretched flames, the decals, the host's bubble, the frame
 // and the buttons) against the least such a frame must do, blitting the room's
-// picture alone; its goal is 2 ms.
+// picture alone; its goal is 0.8 of that, and the switch to the challenge
+// screen's is 0.9 of a plain frame.
 
 #include "bench/BenchAppFolders.h"
 #include "bench/PairRatios.h"
@@ -55,7 +56,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double FrameGoalSeconds = 0.016;
-constexpr double MenuFrameGoalSeconds = 0.002;
 // Each timed switch first rebuilds its old screen, so a run takes a fixed count.
 constexpr int SwitchIterations = 10;
 // Far more updates than any slide takes.
@@ -379,8 +379,7 @@ void PrintGoals(const Bench::PairRatioReporter& reporter)
     }
     double menu = 0;
     if (reporter.Seconds("BM_ours_MenuFrame", menu))
-        std::printf("%-26s %7.3f ms, %.0f%% of the 2 ms goal\n", "menu frame", menu * 1000.0,
-                    menu / MenuFrameGoalSeconds * 100.0);
+        std::printf("%-26s %7.3f ms\n", "menu frame", menu * 1000.0);
 }
 
 } // namespace
@@ -402,7 +401,9 @@ int main(int argc, char** argv)
         checks.push_back(SwitchLands(change));
     checks.push_back(MenuFrameDrawsMore());
     // The application goes before the program's statics do: images it frees at its end belong to them.
-    const int result = Bench::RunWithRatios(argc, argv, {{"BM_ours_", "BM_reference_"}}, checks, PrintGoals);
+    // The menu's frame at least 0.8 of the room alone; the switch to the challenge screen at least 0.9 of a plain frame.
+    const Bench::PairPrefix pairs{"BM_ours_", "BM_reference_", 0, {{"MenuFrame", 0.8}, {"MenuToChallengeScreen", 0.9}}};
+    const int result = Bench::RunWithRatios(argc, argv, {pairs}, checks, PrintGoals);
     TearDown();
     return result;
 }
