@@ -49,7 +49,8 @@ public:
         mEntry.refCount = 1;
     }
 
-    SharedImageHandle GetSharedImage(const std::string& path, const std::string&, bool* loadedNow) override
+    SharedImageHandle GetSharedImage(const std::string& path, const std::string&, bool* loadedNow,
+                                     SharedImageForm) override
     {
         if (loadedNow)
             *loadedNow = false;

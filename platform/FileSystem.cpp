@@ -894,29 +894,80 @@ FILE* OpenFile(const Utf8Path& path, const char* mode)
     return OpenFsFile(ToFsPath(path), mode);
 }
 
-std::optional<std::vector<bool>> NamesInFolder(const std::string& folder, const std::vector<std::string>& names)
+namespace {
+
+// What NamesInFolder found for a folder: its listing, or none when the
+// folder does not exist (or is no folder).
+struct FolderAnswer {
+    std::shared_ptr<Listing> listing;
+    bool exists = false;
+};
+
+// The answers of this thread's open sessions, by the folder as asked.
+struct SessionAnswers {
+    int depth = 0;
+    std::unordered_map<std::string, FolderAnswer> folders;
+};
+
+thread_local SessionAnswers tSession;
+
+// Nothing when the folder exists but cannot be listed.
+std::optional<FolderAnswer> LookAtFolder(std::string fsFolder)
 {
-    std::string fsFolder = ToFsPath(folder);
-    if (fsFolder.empty())
-        fsFolder = ".";
     struct stat st;
     if (::stat(fsFolder.c_str(), &st) != 0) {
         // Perhaps spelled in another case: the kept listing of the folder
         // above tells cheaply when no spelling of it exists.
         if (!MayExistInAnyCase(fsFolder))
-            return std::vector<bool>(names.size(), false);
+            return FolderAnswer{};
         fsFolder = ResolveFsPath(fsFolder);
         if (::stat(fsFolder.c_str(), &st) != 0)
-            return std::vector<bool>(names.size(), false);
+            return FolderAnswer{};
     }
     if (!S_ISDIR(st.st_mode))
-        return std::vector<bool>(names.size(), false);
-    const std::shared_ptr<Listing> listing = Listings().Of(fsFolder, st);
+        return FolderAnswer{};
+    std::shared_ptr<Listing> listing = Listings().Of(fsFolder, st);
     if (!listing)
         return std::nullopt;
-    std::vector<bool> found(names.size());
+    return FolderAnswer{std::move(listing), true};
+}
+
+} // namespace
+
+FolderListingSession::FolderListingSession()
+{
+    ++tSession.depth;
+}
+
+FolderListingSession::~FolderListingSession()
+{
+    if (--tSession.depth == 0)
+        tSession.folders.clear();
+}
+
+std::optional<std::vector<bool>> NamesInFolder(const std::string& folder, const std::vector<std::string>& names)
+{
+    std::string fsFolder = ToFsPath(folder);
+    if (fsFolder.empty())
+        fsFolder = ".";
+    std::optional<FolderAnswer> answer;
+    if (tSession.depth > 0) {
+        if (const auto it = tSession.folders.find(fsFolder); it != tSession.folders.end())
+            answer = it->second;
+    }
+    if (!answer) {
+        answer = LookAtFolder(fsFolder);
+        // A folder that cannot be listed is looked at again each time: only opening tells.
+        if (!answer)
+            return std::nullopt;
+        if (tSession.depth > 0)
+            tSession.folders.emplace(fsFolder, *answer);
+    }
+    std::vector<bool> found(names.size(), false);
+    if (!answer->exists)
+        return found;
     for (std::size_t i = 0; i < names.size(); ++i)
-        found[i] = MatchIn(*listing, ToFsPath(names[i])).has_value();
+        found[i] = MatchIn(*answer->listing, ToFsPath(names[i])).has_value();
     return found;
 }
 

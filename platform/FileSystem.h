@@ -46,6 +46,18 @@ FILE* OpenFile(const Utf8Path& path, const char* mode);
 // again only after the folder changed.
 std::optional<std::vector<bool>> NamesInFolder(const std::string& folder, const std::vector<std::string>& names);
 
+// While one lives on a thread, NamesInFolder there looks at each folder once:
+// later questions about it are answered from the listing (or the absence) it
+// found then, without looking at the folder again. A loader holds one over a
+// batch of files whose folders it does not change itself. Sessions nest.
+class FolderListingSession {
+public:
+    FolderListingSession();
+    ~FolderListingSession();
+    FolderListingSession(const FolderListingSession&) = delete;
+    FolderListingSession& operator=(const FolderListingSession&) = delete;
+};
+
 // The whole file, with the path rules above; false when it does not open or a read fails.
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
 bool ReadFileBytes(const Utf8Path& path, std::vector<std::uint8_t>& bytes);

@@ -136,6 +136,7 @@ KovaAppBase::~KovaAppBase()
     // worker still uses it.
     StopLoadingThread();
     StopCursorThread();
+    StopReadingAhead();
 
     const std::string confirmationCaption =
         product.makerName + " " +

@@ -11,6 +11,7 @@
 #include "framework/sound/DSoundManager.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundInstance.h"
+#include "framework/resman/ImageReadAhead.h"
 #include "framework/resman/ResourceHost.h"
 #include "framework/widgets/WidgetHost.h"
 #include "framework/widgets/WidgetListeners.h"
@@ -303,6 +304,8 @@ public:
         std::atomic<bool> sharedImagesDirty{false};
         // Switched by the loading thread around its image loads.
         std::atomic<bool> storeFilesInCache{true};
+        // Set and reset on the main thread while no loading thread runs.
+        std::unique_ptr<ImageReadAhead> readAhead;
     };
 
     ProductInfo product;
@@ -458,6 +461,12 @@ public:
     void WaitForLoadingThread();
     // Asks a running loading thread to stop and waits until it has ended.
     void StopLoadingThread();
+    // Starts reading the jobs' image files ahead of their loading on threads
+    // of their own (not while the data cache serves images): GetImage and
+    // GetSharedImage take the pictures read. StopReadingAhead ends it, with
+    // what was read and not taken.
+    void ReadImagesAhead(std::vector<ImageReadAhead::Job> jobs);
+    void StopReadingAhead();
     void StartCursorThread();
     void CursorThreadProc();
     // The cursor thread's choice for a new mouse position: false leaves it
@@ -546,7 +555,8 @@ public:
     // The shared image of (path, variant), keys without regard to case;
     // `loadedNow` tells whether the entry was made by this call. A name
     // beginning with '!' gets a blank image for the caller to fill.
-    SharedImageHandle GetSharedImage(const std::string& path, const std::string& variant, bool* loadedNow) override;
+    SharedImageHandle GetSharedImage(const std::string& path, const std::string& variant, bool* loadedNow,
+                                     SharedImageForm form) override;
     SharedImageHandle SetSharedImage(const std::string& path, const std::string& variant,
                                      std::unique_ptr<MemoryImage> image, bool* isNew) override;
     // The data-cache switch: while on, images read from files are stored in the data cache.
@@ -701,6 +711,8 @@ private:
     void CreateHandCursors();
     bool VsyncRateUsable() const;
     CriticalSection& ImageSetLock();
+    // GetImage's reading, in the form a shared image asks for.
+    std::unique_ptr<DDImage> ReadImageFile(const std::string& path, bool commitBits, SharedImageForm form);
     // Removes and deletes every open dialog, then whatever waits for deletion.
     void CloseAllDialogs();
     // A new instance of a sound in a free channel, or null.

@@ -319,6 +319,7 @@ bool KovaAppBase::TryFrameUpdate()
             loading.loadingComplete = true;
             SetCurrentThreadPriority(THREAD_PRIORITY_NORMAL);
             loading.yieldToLoading = false;
+            StopReadingAhead();
             OnLoadingComplete();
         }
         // Commands recorded for this update must be replayed before it runs.
@@ -328,6 +329,7 @@ bool KovaAppBase::TryFrameUpdate()
         SetCurrentThreadPriority(THREAD_PRIORITY_NORMAL);
         loading.loadingComplete = true;
         loading.yieldToLoading = false;
+        StopReadingAhead();
         OnLoadingComplete();
         constexpr int DemoLoadingDoneCommand = 9;
         RecordDemoResult(DemoLoadingDoneCommand, true);

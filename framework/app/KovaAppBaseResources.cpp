@@ -12,10 +12,12 @@
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/SharedImage.h"
+#include "framework/resman/PictureImage.h"
 #include "framework/resman/ResourceManager.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/widgets/WidgetManager.h"
 
+#include <optional>
 #include <utility>
 
 namespace Kova {
@@ -29,23 +31,25 @@ constexpr const char* GetImageCacheUser = "GetImage";
 
 std::unique_ptr<DDImage> KovaAppBase::GetImage(const std::string& path, bool commitBits)
 {
+    return ReadImageFile(path, commitBits, SharedImageForm::Pixels);
+}
+
+std::unique_ptr<DDImage> KovaAppBase::ReadImageFile(const std::string& path, bool commitBits, SharedImageForm form)
+{
     // Without the cache process the entry's full name is not worth making.
     DataCacheAccess* cache = GetDataCacheAccess();
     const bool useCache = cache != nullptr && cache->IsDataCacheAvailable();
     const std::string fullPath = useCache ? GetFullPath(path) : std::string();
     if (std::unique_ptr<DDImage> cached = useCache ? DDImage::ReadFromCache(fullPath, GetImageCacheUser) : nullptr)
         return cached;
-    const std::unique_ptr<ImageLib::Image> picture = ImageLib::LoadImage(path, true);
-    if (!picture)
-        return nullptr;
-    auto image = std::make_unique<DDImage>();
-    image->filePath = path;
-    if (picture->spareWord)
-        image->AdoptBits(std::unique_ptr<std::uint32_t[]>(std::exchange(picture->bits, nullptr)), picture->width,
-                         picture->height, commitBits);
-    else
-        image->CopyBitsFrom(picture->bits, picture->width, picture->height, commitBits);
-    if (useCache && images.storeFilesInCache)
+    const ImageLib::PictureForm pictureForm = PictureFormFor(form);
+    std::optional<std::unique_ptr<ImageLib::Image>> readAhead;
+    if (images.readAhead)
+        readAhead = images.readAhead->Take(path, pictureForm, ImageLib::gAlphaColor);
+    std::unique_ptr<DDImage> image =
+        MakePictureImage(readAhead ? std::move(*readAhead) : ImageLib::LoadImage(path, true, pictureForm), path,
+                         commitBits);
+    if (image && useCache && images.storeFilesInCache)
         image->WriteToCache(fullPath, GetImageCacheUser);
     return image;
 }
@@ -67,7 +71,21 @@ std::unique_ptr<DDImage> KovaAppBase::CopyImage(Image* image)
     return CopyImageRect(image, Rect(0, 0, image->GetWidth(), image->GetHeight()));
 }
 
-SharedImageHandle KovaAppBase::GetSharedImage(const std::string& path, const std::string& variant, bool* loadedNow)
+void KovaAppBase::ReadImagesAhead(std::vector<ImageReadAhead::Job> jobs)
+{
+    DataCacheAccess* cache = GetDataCacheAccess();
+    if ((cache != nullptr && cache->IsDataCacheAvailable()) || jobs.empty())
+        return;
+    images.readAhead = std::make_unique<ImageReadAhead>(std::move(jobs), ImageReadAhead::ThreadsForThisMachine());
+}
+
+void KovaAppBase::StopReadingAhead()
+{
+    images.readAhead.reset();
+}
+
+SharedImageHandle KovaAppBase::GetSharedImage(const std::string& path, const std::string& variant, bool* loadedNow,
+                                              SharedImageForm form)
 {
     SharedImageHandle handle;
     SharedImage* entry = nullptr;
@@ -91,7 +109,7 @@ SharedImageHandle KovaAppBase::GetSharedImage(const std::string& path, const std
     if (!path.empty() && path[0] == '!')
         image = std::make_unique<DDImage>();
     else
-        image = GetImage(path, false);
+        image = ReadImageFile(path, false, form);
     CriticalSectionLock lock(ImageSetLock());
     entry->image = image.release();
     return handle;

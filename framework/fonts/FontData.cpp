@@ -384,7 +384,7 @@ bool FontData::DoLayerSetImage(const Params& p)
         // Font images are kept in the data cache with the font's own record.
         const bool cacheSwitch = host->GetDataCacheSwitch();
         host->SetDataCacheSwitch(false);
-        handle = host->GetSharedImage(path, "", &loadedNow);
+        handle = host->GetSharedImage(path, "", &loadedNow, SharedImageForm::Palettized);
         host->SetDataCacheSwitch(cacheSwitch);
     }
     layer->imagePath = path;

@@ -17,10 +17,10 @@ public:
     virtual ~FontHost() = default;
 
     // The shared image loaded from the path (variant empty for the plain
-    // picture); `loadedNow` tells whether this call loaded it. An empty handle
-    // when there is no such image.
-    virtual SharedImageHandle GetSharedImage(const std::string& path, const std::string& variant,
-                                             bool* loadedNow) = 0;
+    // picture); `loadedNow` tells whether this call loaded it, in the form
+    // asked for. An empty handle when there is no such image.
+    virtual SharedImageHandle GetSharedImage(const std::string& path, const std::string& variant, bool* loadedNow,
+                                             SharedImageForm form) = 0;
     // On while image loading reads from and writes to the data cache.
     virtual bool GetDataCacheSwitch() = 0;
     virtual void SetDataCacheSwitch(bool on) = 0;

@@ -289,7 +289,7 @@ std::unique_ptr<ImageFont> ImageFont::ReadFromCache(const std::string& name, con
             }
             description.layerMap.emplace(layer.name, &layer);
             if (host != nullptr && !layer.imagePath.empty())
-                layer.SetImage(host->GetSharedImage(layer.imagePath, "", nullptr));
+                layer.SetImage(host->GetSharedImage(layer.imagePath, "", nullptr, SharedImageForm::Pixels));
         }
         description.sourcePath = in.String();
         description.errorPrefix = in.String();

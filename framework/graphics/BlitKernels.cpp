@@ -79,6 +79,12 @@ void TintScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t c
         d[i] = CompositeTinted(d[i], s[i], color);
 }
 
+void AddAmountsScalar(std::uint32_t* d, const std::uint32_t* amounts, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = AddAmountTo(d[i], amounts[i]);
+}
+
 void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, const AddMode& m)
 {
     for (int i = 0; i < n; ++i)
@@ -640,6 +646,72 @@ KOVA_AVX2 void AddAvx2(std::uint32_t* d, const std::uint32_t* s, int n, const Ad
     AddScalar(d + i, s + i, n - i, m);
 }
 
+// AddAmountLanesAvx2 on sixteen pixels (thirty-two 16-bit lanes a half).
+KOVA_AVX512 inline __m512i AddAmountLanesAvx512(__m512i p, __m512i k, const AddMode& m)
+{
+    const __m512i sa = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(p, 0xFF), 0xFF);
+    if (!m.tinted)
+        return _mm512_and_si512(Srl16(_mm512_mullo_epi16(p, sa), 8), _mm512_set1_epi64(0x0000FFFFFFFFFFFFll));
+    const __m512i t = _mm512_mullo_epi16(p, k);
+    if (!m.weighByAlpha)
+        return Srl16(t, 8);
+    const __m512i redGreen = _mm512_mulhi_epu16(t, sa);
+    const __m512i blue = Srl16(_mm512_mullo_epi16(Srl16(t, 8), sa), 8);
+    return _mm512_mask_blend_epi16(0x11111111u, redGreen, blue);
+}
+
+// Sixteen pixels at a time; blocks that add nothing are not written.
+KOVA_AVX512 void AddAvx512(std::uint32_t* d, const std::uint32_t* s, int n, const AddMode& m)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i k = _mm512_set1_epi64(static_cast<long long>(std::uint64_t{m.kb} | std::uint64_t{m.kg} << 16 |
+                                                               std::uint64_t{m.kr} << 32));
+    const bool plain = !m.tinted && !m.weighByAlpha;
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i source = _mm512_loadu_si512(s + i);
+        __m512i amount;
+        if (plain) {
+            amount = _mm512_and_si512(source, _mm512_set1_epi32(0x00FFFFFF));
+        } else {
+            const __m512i low = AddAmountLanesAvx512(_mm512_unpacklo_epi8(source, zero), k, m);
+            const __m512i high = AddAmountLanesAvx512(_mm512_unpackhi_epi8(source, zero), k, m);
+            amount = _mm512_packus_epi16(low, high);
+        }
+        if (_mm512_test_epi32_mask(amount, amount) == 0)
+            continue;
+        _mm512_storeu_si512(d + i, _mm512_adds_epu8(_mm512_loadu_si512(d + i), amount));
+    }
+    AddAvx2(d + i, s + i, n - i, m);
+}
+
+// Amounts made ahead need only the saturating add: blocks of nothing are
+// not written.
+KOVA_AVX2 void AddAmountsAvx2(std::uint32_t* d, const std::uint32_t* amounts, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i amount = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(amounts + i));
+        if (_mm256_testz_si256(amount, amount))
+            continue;
+        const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(dest, amount));
+    }
+    AddAmountsScalar(d + i, amounts + i, n - i);
+}
+
+KOVA_AVX512 void AddAmountsAvx512(std::uint32_t* d, const std::uint32_t* amounts, int n)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i amount = _mm512_loadu_si512(amounts + i);
+        if (_mm512_test_epi32_mask(amount, amount) == 0)
+            continue;
+        _mm512_storeu_si512(d + i, _mm512_adds_epu8(_mm512_loadu_si512(d + i), amount));
+    }
+    AddAmountsAvx2(d + i, amounts + i, n - i);
+}
+
 #undef KOVA_AVX2
 
 // ---- SSE2 ------------------------------------------------------------------------------
@@ -772,6 +844,17 @@ void CompositeRunSeparateSse2(std::uint32_t* d, const std::uint32_t* s, int n)
     CompositeRunSse2<CompositeSeparate, CompositeSeparateSse2>(d, s, n);
 }
 
+void AddAmountsSse2(std::uint32_t* d, const std::uint32_t* amounts, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i amount = _mm_loadu_si128(reinterpret_cast<const __m128i*>(amounts + i));
+        const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(dest, amount));
+    }
+    AddAmountsScalar(d + i, amounts + i, n - i);
+}
+
 void GatherWhiteSse2(std::uint32_t* d, const std::uint32_t* row, int, const std::int32_t* columns, int n)
 {
     int i = 0;
@@ -848,7 +931,8 @@ const RunKernels ScalarSet{"scalar",
                            FilterColumnScalar,
                            RotateScalar,
                            TintScalar,
-                           AddScalar};
+                           AddScalar,
+                           AddAmountsScalar};
 
 } // namespace
 
@@ -859,15 +943,17 @@ std::vector<RunKernels> Available()
     // The rotated and tinted draws need 32-bit lane products, the additive
     // one a blend of words: scalar here.
     sets.push_back({"sse2", BlendRunOntoOpaqueSse2, CompositeRunWhiteSse2, CompositeRunSeparateSse2, GatherWhiteSse2,
-                    FilterRowSse2, FilterColumnSse2, RotateScalar, TintScalar, AddScalar});
+                    FilterRowSse2, FilterColumnSse2, RotateScalar, TintScalar, AddScalar, AddAmountsSse2});
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
         sets.push_back({"avx2", BlendRunOntoOpaqueAvx2, CompositeRunWhiteAvx2, CompositeRunSeparateAvx2,
-                        GatherWhiteAvx2, FilterRowAvx2, FilterColumnAvx2, RotateAvx2, TintAvx2, AddAvx2});
-    // The composites sixteen pixels at a time; the other loops as AVX2 runs them.
+                        GatherWhiteAvx2, FilterRowAvx2, FilterColumnAvx2, RotateAvx2, TintAvx2, AddAvx2,
+                        AddAmountsAvx2});
+    // The composites and the additive blit sixteen pixels at a time; the other loops as AVX2 runs them.
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
         sets.push_back({"avx512", BlendRunOntoOpaqueAvx2, CompositeRunWhiteAvx512, CompositeRunSeparateAvx512,
-                        GatherWhiteAvx2, FilterRowAvx2, FilterColumnAvx2, RotateAvx2, TintAvx2, AddAvx2});
+                        GatherWhiteAvx2, FilterRowAvx2, FilterColumnAvx2, RotateAvx2, TintAvx2, AddAvx512,
+                        AddAmountsAvx512});
 #endif
     return sets;
 }

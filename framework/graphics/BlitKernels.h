@@ -230,6 +230,26 @@ inline std::uint32_t AddPixel(std::uint32_t d, std::uint32_t s, const AddMode& m
 // n pixels of an additive blit, each as AddPixel.
 using AddKernel = void (*)(std::uint32_t* dest, const std::uint32_t* source, int count, const AddMode& mode);
 
+// What a white additive blit of a source with alpha adds, worked out ahead
+// of the blit: AddPixel's amounts, each channel weighed by the pixel's
+// alpha, in a word whose alpha is 0.
+inline std::uint32_t AddAmount(std::uint32_t s)
+{
+    using namespace PixelMath;
+    const std::uint32_t sa = Alpha(s);
+    return Pack(0, (Red(s) * sa) >> 8, (Green(s) * sa) >> 8, (Blue(s) * sa) >> 8);
+}
+
+// The sum that saturates, the destination's alpha kept: AddPixel of a white
+// draw with alpha, given its amount.
+inline std::uint32_t AddAmountTo(std::uint32_t d, std::uint32_t amount)
+{
+    using namespace PixelMath;
+    const std::uint8_t* sat = SaturationTable.data();
+    return (d & 0xFF000000) | (std::uint32_t{sat[Red(d) + Red(amount)]} << 16) |
+           (std::uint32_t{sat[Green(d) + Green(amount)]} << 8) | sat[Blue(d) + Blue(amount)];
+}
+
 struct RunKernels {
     const char* name;
     RunKernel blendOntoOpaque;    // BlendOntoOpaque over pixels of alpha 1..254
@@ -241,6 +261,7 @@ struct RunKernels {
     RotateKernel rotate;
     TintKernel tint;
     AddKernel add;
+    RunKernel addAmounts;         // AddAmountTo over amounts made by AddAmount
 };
 
 // The fastest set this processor runs (chosen once), or the scalar set while

@@ -229,6 +229,7 @@ void DDImage::FreeMemoryCopies()
     nativeAlpha.reset();
     rlAdditive.reset();
     rlAlpha.reset();
+    addAmounts.reset();
     palette.reset();
     colorIndices.reset();
 }

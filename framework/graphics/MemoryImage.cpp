@@ -8,6 +8,7 @@
 #include "framework/graphics/PixelMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 
@@ -314,6 +315,14 @@ void BlitRowsAdditive(std::uint32_t* dst, int dstPitch, const Source& src, int s
                          [&](std::uint32_t* d, const std::uint32_t* s, int n) { add(d, s, n, mode); });
 }
 
+template <class Source>
+void BlitRowsAddAmounts(std::uint32_t* dst, int dstPitch, const Source& amounts, int srcPitch, const BlitArea& area)
+{
+    const BlitKernels::RunKernel add = BlitKernels::Best().addAmounts;
+    ForEachSourceStretch(dst, dstPitch, amounts, srcPitch, area,
+                         [&](std::uint32_t* d, const std::uint32_t* s, int n) { add(d, s, n); });
+}
+
 } // namespace
 
 MemoryImage::MemoryImage() : MemoryImage(GetImageHost()) {}
@@ -493,6 +502,21 @@ void MemoryImage::FreeAlphaCaches()
     nativeAlpha.reset();
     rlAdditive.reset();
     rlAlpha.reset();
+    addAmounts.reset();
+}
+
+const std::uint32_t* MemoryImage::GetAddAmounts()
+{
+    if (!bits)
+        return nullptr;
+    if (addAmounts && addAmountsOf == bits.get())
+        return addAmounts.get();
+    const std::size_t count = GetPixelCount();
+    addAmounts = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    addAmountsOf = bits.get();
+    for (std::size_t i = 0; i < count; ++i)
+        addAmounts[i] = BlitKernels::AddAmount(bits[i]);
+    return addAmounts.get();
 }
 
 void MemoryImage::FreeTexture()
@@ -522,6 +546,7 @@ void MemoryImage::RecordBitsChange()
     nativeAlpha.reset();
     rlAlpha.reset();
     rlAdditive.reset();
+    addAmounts.reset();
 }
 
 void MemoryImage::UpdateTransFlags()
@@ -596,6 +621,51 @@ void MemoryImage::AdoptBits(std::unique_ptr<std::uint32_t[]> pixels, int newWidt
     bits = std::move(pixels);
     bits[GetPixelCount()] = GuardWord;
     RecordBitsChange();
+    if (recomputeFlags)
+        UpdateTransFlags();
+}
+
+void MemoryImage::AdoptPalette(std::unique_ptr<std::uint8_t[]> indices, const std::uint32_t* colours, int newWidth,
+                               int newHeight, bool recomputeFlags)
+{
+    assert(indices && colours);
+    width = newWidth;
+    height = newHeight;
+    const std::size_t count = GetPixelCount();
+    std::uint8_t* index = indices.get();
+
+    // Palletize numbers the colours in the order they first appear and gives
+    // one number to equal colours: the same numbering, found per index.
+    auto table = std::make_unique<std::uint32_t[]>(256);
+    std::array<std::int16_t, 256> renumber;
+    renumber.fill(-1);
+    int known = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t at = index[i];
+        if (renumber[at] >= 0)
+            continue;
+        const std::uint32_t colour = colours[at];
+        std::uint32_t* const end = table.get() + known;
+        const std::uint32_t* same = std::find(table.get(), end, colour);
+        if (same == end)
+            table[static_cast<std::size_t>(known++)] = colour;
+        renumber[at] = static_cast<std::int16_t>(same - table.get());
+    }
+    bool identity = true;
+    for (int i = 0; i < 256; ++i)
+        identity = identity && (renumber[static_cast<std::size_t>(i)] < 0 || renumber[static_cast<std::size_t>(i)] == i);
+    if (!identity)
+        for (std::size_t i = 0; i < count; ++i)
+            index[i] = static_cast<std::uint8_t>(renumber[index[i]]);
+    // Entries past the last colour repeat the first, as Palletize leaves them.
+    if (known > 0)
+        std::fill(table.get() + known, table.get() + 256, table[0]);
+
+    bits.reset();
+    colorIndices = std::move(indices);
+    palette = std::move(table);
+    RecordBitsChange();
+    wantPalettize = true;
     if (recomputeFlags)
         UpdateTransFlags();
 }
@@ -817,12 +887,24 @@ void MemoryImage::BlitAdditive(MemoryImage* source, int x, int y, const Rect& so
             source->GetBits();
         const std::uint32_t c = color.ToInt();
         const bool white = color.IsWhite();
-        if (source->bits)
+        if (white && source->hasAlpha) {
+            // The amounts depend on the source alone: made once, then only added.
+            if (source->bits) {
+                BlitRowsAddAmounts(dst, width, BitsSource{source->GetAddAmounts()}, source->width, area);
+            } else {
+                std::uint32_t amounts[256];
+                for (int i = 0; i < 256; ++i)
+                    amounts[i] = BlitKernels::AddAmount(source->palette[static_cast<std::size_t>(i)]);
+                BlitRowsAddAmounts(dst, width, PaletteSource{amounts, source->colorIndices.get()}, source->width,
+                                   area);
+            }
+        } else if (source->bits) {
             BlitRowsAdditive(dst, width, BitsSource{source->bits.get()}, source->width, area, c, white,
                              source->hasAlpha);
-        else
+        } else {
             BlitRowsAdditive(dst, width, PaletteSource{source->palette.get(), source->colorIndices.get()},
                              source->width, area, c, white, source->hasAlpha);
+        }
     }
     RecordBitsChange();
 }

@@ -38,6 +38,9 @@ public:
     std::unique_ptr<std::uint32_t[]> nativeAlpha;  // one word per pixel, or per palette entry
     std::unique_ptr<std::uint8_t[]> rlAlpha;
     std::unique_ptr<std::uint8_t[]> rlAdditive;
+    // A white additive blit's amounts for the pixels of `bits` (BlitKernels::AddAmount).
+    std::unique_ptr<std::uint32_t[]> addAmounts;
+    const std::uint32_t* addAmountsOf = nullptr;  // the pixel array they were made from
     bool bitsChanged = false;
     ImageHost* app = nullptr;
 
@@ -51,6 +54,9 @@ public:
     virtual std::uint32_t* GetNativeAlpha(const NativeDisplay& display);
     virtual std::uint8_t* GetRLAlpha();
     virtual std::uint8_t* GetRLAdditive(const NativeDisplay& display);
+    // What a white additive blit adds for each pixel of `bits`, made once
+    // and kept until the pixels change; null without bits.
+    const std::uint32_t* GetAddAmounts();
     virtual void DiscardBits();
     virtual void FreeAlphaCaches();
     virtual void FreeTexture();
@@ -64,6 +70,11 @@ public:
     // As CopyBitsFrom, taking the array itself: it holds newWidth * newHeight
     // pixels and one spare word for the guard.
     void AdoptBits(std::unique_ptr<std::uint32_t[]> pixels, int newWidth, int newHeight, bool recomputeFlags);
+    // The picture of newWidth * newHeight index bytes into `colours` (256),
+    // palettized: the same palette and indices as AdoptBits of its pixels
+    // followed by Palletize, without the pixels ever being made.
+    void AdoptPalette(std::unique_ptr<std::uint8_t[]> indices, const std::uint32_t* colours, int newWidth,
+                      int newHeight, bool recomputeFlags);
     virtual void CreateBlank(int newWidth, int newHeight);
     virtual std::uint32_t* GetBits();
     virtual void ForceTransAlpha(bool trans, bool alpha);

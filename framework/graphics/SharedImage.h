@@ -7,6 +7,11 @@ namespace Kova {
 class Image;
 class MemoryImage;
 
+// How a caller wants the image of a new shared entry: as pixels, or
+// palettized (a file that holds a palette is read straight into one; other
+// pictures come as pixels, for the caller to palettize).
+enum class SharedImageForm { Pixels, Palettized };
+
 // The application's entry for one image loaded by name: the image and the
 // number of handles that refer to it. Handles are copied and released on the
 // main and the loading thread, so the count is atomic.

@@ -8,9 +8,11 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/resman/PictureImage.h"
 #include "framework/resman/ResourceHost.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/sound/SoundManager.h"
+#include "platform/FileSystem.h"
 
 #include <cassert>
 #include <cstdint>
@@ -48,6 +50,14 @@ std::vector<std::string> SplitTags(const std::string& text)
         start = end;
     }
     return tags;
+}
+
+// An image to be palettized is read as its file's palette where it has one;
+// alpha images are laid over the pixels.
+SharedImageForm FormOf(const ResourceManager::ImageRes& res)
+{
+    return res.mPalletize && res.mAlphaImage.empty() && res.mAlphaGridImage.empty() ? SharedImageForm::Palettized
+                                                                                       : SharedImageForm::Pixels;
 }
 
 // Without the cache process the entries' full names are not worth making.
@@ -203,6 +213,8 @@ bool ResourceManager::LoadNextInGroup()
 
 bool ResourceManager::LoadGroupNow(const std::string& group)
 {
+    // Nothing changes the group's folders while it loads: each is looked at once.
+    const Platform::FolderListingSession listings;
     ClearError();
     BeginGroupLoad(group);
     while (LoadNextInGroup()) {
@@ -234,7 +246,7 @@ bool ResourceManager::LoadImageResource(ImageRes& res)
     const bool cacheSwitch = mApp->GetDataCacheSwitch();
     mApp->SetDataCacheSwitch(false);
     bool isNew = false;
-    SharedImageHandle handle = mApp->GetSharedImage(res.mPath, res.mVariant, &isNew);
+    SharedImageHandle handle = mApp->GetSharedImage(res.mPath, res.mVariant, &isNew, FormOf(res));
     mApp->SetDataCacheSwitch(cacheSwitch);
     ImageLib::gAlphaColor = DefaultAlphaColor;
 
@@ -335,6 +347,26 @@ bool ResourceManager::LoadAlphaGridImage(ImageRes& res, MemoryImage* image)
     }
     image->RecordBitsChange();
     return true;
+}
+
+std::vector<ImageReadAhead::Job> ResourceManager::ImageFilesOf(const std::vector<std::string>& groups) const
+{
+    std::vector<ImageReadAhead::Job> jobs;
+    for (const std::string& group : groups) {
+        const ResList* list = GetGroupList(group);
+        if (list == nullptr)
+            continue;
+        for (const BaseRes* res : *list) {
+            if (res->mType != ResType_Image || res->mFromProgram)
+                continue;
+            const auto& image = static_cast<const ImageRes&>(*res);
+            // Images the program makes itself, and those loaded already, read no file.
+            if (image.mPath.empty() || image.mPath[0] == '!' || image.mImage.GetSharedDDImage() != nullptr)
+                continue;
+            jobs.push_back({image.mPath, PictureFormFor(FormOf(image)), image.mAlphaColor});
+        }
+    }
+    return jobs;
 }
 
 SharedImageHandle ResourceManager::LoadImageIfNeeded(const std::string& id)

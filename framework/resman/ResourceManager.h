@@ -3,6 +3,7 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SharedImage.h"
+#include "framework/resman/ImageReadAhead.h"
 #include "framework/resources/ResourceManifest.h"
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Kova {
 
@@ -93,6 +95,10 @@ public:
     bool ReplaceImage(const std::string& id, std::unique_ptr<MemoryImage> image);
     bool LoadAlphaImage(ImageRes& res, MemoryImage* image);
     bool LoadAlphaGridImage(ImageRes& res, MemoryImage* image);
+
+    // The image files the groups' loads will read, in the order they read
+    // them and as they read them: what is worth reading ahead.
+    std::vector<ImageReadAhead::Job> ImageFilesOf(const std::vector<std::string>& groups) const;
 
     // Whether LoadGroupNow completed the group and it was not freed since.
     bool IsGroupLoaded(const std::string& group) const { return mLoadedGroups.count(group) != 0; }

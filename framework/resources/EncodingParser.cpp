@@ -2,6 +2,8 @@
 
 #include "framework/resources/PakFile.h"
 
+#include <algorithm>
+
 namespace Kova {
 
 namespace {
@@ -65,22 +67,51 @@ bool EncodingParser::OpenFile(const std::string& path)
         PakFileClose(mFile);
         mFile = binary;
     }
+    ReadWhole(mFile);
+    mFile = nullptr;
     mMarkPending = true;
     return true;
 }
 
+void EncodingParser::ReadWhole(PakFileHandle* file)
+{
+    mEndAtLastByte = file->IsEntry();
+    mReadPastEnd = false;
+    mPosition = 0;
+    mBytes.clear();
+    std::size_t size = 0;
+    for (;;) {
+        if (mBytes.size() - size < 4096)
+            mBytes.resize(std::max<std::size_t>(mBytes.size() * 2, 16384));
+        const std::size_t got = PakFileRead(mBytes.data() + size, 1, mBytes.size() - size, file);
+        if (got == 0)
+            break;
+        size += got;
+    }
+    mBytes.resize(size);
+    PakFileClose(file);
+    mFileOpen = true;
+}
+
 bool EncodingParser::CloseFile()
 {
-    if (!mFile)
-        return false;
-    PakFileClose(mFile);
-    mFile = nullptr;
-    return true;
+    if (mFile) {
+        PakFileClose(mFile);
+        mFile = nullptr;
+    }
+    const bool wasOpen = mFileOpen;
+    mFileOpen = false;
+    mBytes.clear();
+    mBytes.shrink_to_fit();
+    mPosition = 0;
+    return wasOpen;
 }
 
 bool EncodingParser::EndOfFile()
 {
-    return mPutBack.empty() && (!mFile || PakFileEof(mFile));
+    if (!mPutBack.empty())
+        return false;
+    return !mFileOpen || mReadPastEnd || (mEndAtLastByte && mPosition >= mBytes.size());
 }
 
 void EncodingParser::SetStringSource(const std::wstring& source)
@@ -97,7 +128,7 @@ EncodingParser::GetCharReturnType EncodingParser::GetNextChar(wchar_t* character
         mPutBack.pop_back();
         return SUCCESSFUL;
     }
-    if (!mFile || PakFileEof(mFile))
+    if (!mFileOpen || mReadPastEnd || (mEndAtLastByte && mPosition >= mBytes.size()))
         return END_OF_FILE;
 
     ReadResult result = ReadResult::End;
@@ -143,19 +174,24 @@ bool EncodingParser::PutString(const std::wstring& text)
 
 bool EncodingParser::ReadByte(unsigned& byte)
 {
-    unsigned char c = 0;
-    if (PakFileRead(&c, 1, 1, mFile) != 1)
+    if (mPosition >= mBytes.size()) {
+        mReadPastEnd = true;
         return false;
-    byte = c;
+    }
+    byte = mBytes[mPosition++];
     return true;
 }
 
 bool EncodingParser::ReadUnit(unsigned& unit)
 {
-    unsigned char bytes[2] = {};
-    if (PakFileRead(bytes, 2, 1, mFile) != 1)
+    // A lone last byte is taken and the unit is not read, as a two-byte fread would.
+    if (mBytes.size() - mPosition < 2) {
+        mPosition = mBytes.size();
+        mReadPastEnd = true;
         return false;
-    unit = bytes[0] | (bytes[1] << 8);
+    }
+    unit = mBytes[mPosition] | (mBytes[mPosition + 1] << 8);
+    mPosition += 2;
     return true;
 }
 

@@ -2,7 +2,8 @@
 // The character source of the text-language readers: 16-bit characters from
 // a file (8-bit, UTF-8 or UTF-16, recognised by its byte-order mark) or from a
 // wide string, with characters that can be pushed back to be read again.
-// Files are opened through the archive-aware file functions.
+// Files are opened through the archive-aware file functions and read whole
+// when they open: the characters come from that one buffer.
 
 #include "framework/resources/PakInterfaceBase.h"
 
@@ -59,8 +60,17 @@ private:
     ReadResult ReadUtf16Unit(bool swap, bool checkMark, wchar_t& out);
     bool ReadByte(unsigned& byte);
     bool ReadUnit(unsigned& unit);
+    // Takes every byte the handle gives, as reads through it would, and closes it.
+    void ReadWhole(PakFileHandle* file);
 
-    PakFileHandle* mFile = nullptr;
+    PakFileHandle* mFile = nullptr; // while the file opens
+    bool mFileOpen = false;
+    std::vector<unsigned char> mBytes; // the open file's bytes
+    std::size_t mPosition = 0;
+    // Where the file's end shows: an archive entry at its last byte, a file
+    // on disk once a read went past it (as the C library's end flag).
+    bool mEndAtLastByte = false;
+    bool mReadPastEnd = false;
     std::vector<wchar_t> mPutBack; // the last element is read next
     Encoding mReader = UTF_8;
     bool mEncodingForced = false;

@@ -22,17 +22,29 @@ Image::~Image()
 
 namespace {
 
-using Reader = std::unique_ptr<Image> (*)(const std::string&);
+using Reader = std::unique_ptr<Image> (*)(const std::string&, PictureForm);
 
 struct ReaderEntry {
     const char* extension;
     Reader read;
 };
 
+// Only PNG files hold a palette the readers keep.
+template <std::unique_ptr<Image> (*Read)(const std::string&)>
+std::unique_ptr<Image> PixelsOnly(const std::string& fileName, PictureForm)
+{
+    return Read(fileName);
+}
+
+std::unique_ptr<Image> ReadPng(const std::string& fileName, PictureForm form)
+{
+    return ReadPngImage(fileName, form);
+}
+
 // The order in which a name without an extension is tried.
 constexpr ReaderEntry kReaders[] = {
-    {".tga", ReadTgaImage}, {".jpg", ReadJpegImage}, {".png", ReadPngImage},
-    {".gif", ReadGifImage}, {".j2k", ReadJ2kImage},  {".jp2", ReadJ2kImage},
+    {".tga", PixelsOnly<ReadTgaImage>}, {".jpg", PixelsOnly<ReadJpegImage>}, {".png", ReadPng},
+    {".gif", PixelsOnly<ReadGifImage>}, {".j2k", PixelsOnly<ReadJ2kImage>},  {".jp2", PixelsOnly<ReadJ2kImage>},
 };
 
 bool EqualsIgnoringCase(const std::string& a, std::string_view b)
@@ -104,12 +116,12 @@ public:
     }
 
     // The first image read from the candidates [first, last).
-    std::unique_ptr<Image> ReadFirst(const std::vector<Candidate>& candidates, std::size_t first,
-                                     std::size_t last) const
+    std::unique_ptr<Image> ReadFirst(const std::vector<Candidate>& candidates, std::size_t first, std::size_t last,
+                                     PictureForm form) const
     {
         for (; first < last; ++first)
             if (mFound[first])
-                if (std::unique_ptr<Image> image = candidates[first].read(candidates[first].path))
+                if (std::unique_ptr<Image> image = candidates[first].read(candidates[first].path, form))
                     return image;
         return nullptr;
     }
@@ -120,7 +132,31 @@ private:
 
 } // namespace
 
-std::unique_ptr<Image> LoadImage(const std::string& fileName, bool withAlpha)
+void ExpandPalette(Image& image)
+{
+    if (!image.indices || !image.palette)
+        return;
+    const std::size_t count = std::size_t(image.width) * std::size_t(image.height);
+    auto* bits = new std::uint32_t[count + 1];
+    const std::uint8_t* indices = image.indices.get();
+    const std::uint32_t* palette = image.palette.get();
+    for (std::size_t i = 0; i < count; ++i)
+        bits[i] = palette[indices[i]];
+    bits[count] = 0;
+    delete[] image.bits;
+    image.bits = bits;
+    image.spareWord = true;
+    image.indices.reset();
+    image.palette.reset();
+}
+
+std::unique_ptr<Image> LoadImage(const std::string& fileName, bool withAlpha, PictureForm form)
+{
+    return LoadImage(fileName, withAlpha, form, gAlphaColor);
+}
+
+std::unique_ptr<Image> LoadImage(const std::string& fileName, bool withAlpha, PictureForm form,
+                                 std::uint32_t alphaColor)
 {
     const SplitName name(fileName);
     std::vector<Candidate> candidates;
@@ -138,14 +174,16 @@ std::unique_ptr<Image> LoadImage(const std::string& fileName, bool withAlpha)
     }
     const CandidateFiles files(candidates);
 
-    std::unique_ptr<Image> image = files.ReadFirst(candidates, 0, imageEnd);
+    std::unique_ptr<Image> image = files.ReadFirst(candidates, 0, imageEnd, form);
     if (!withAlpha)
         return image;
-    std::unique_ptr<Image> companion = files.ReadFirst(candidates, imageEnd, firstCompanionEnd);
+    std::unique_ptr<Image> companion = files.ReadFirst(candidates, imageEnd, firstCompanionEnd, PictureForm::Pixels);
     if (!companion)
-        companion = files.ReadFirst(candidates, firstCompanionEnd, candidates.size());
+        companion = files.ReadFirst(candidates, firstCompanionEnd, candidates.size(), PictureForm::Pixels);
     if (!companion)
         return image;
+    if (image)
+        ExpandPalette(*image);
 
     const std::size_t count = std::size_t(companion->width) * std::size_t(companion->height);
     if (image) {
@@ -155,7 +193,7 @@ std::unique_ptr<Image> LoadImage(const std::string& fileName, bool withAlpha)
         }
         return image;
     }
-    const std::uint32_t color = gAlphaColor & 0x00FFFFFF;
+    const std::uint32_t color = alphaColor & 0x00FFFFFF;
     for (std::size_t i = 0; i < count; ++i)
         companion->bits[i] = ((companion->bits[i] & 0xFF) << 24) | color;
     return companion;

@@ -4,6 +4,7 @@
 
 #include "platform/Library.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,10 @@ public:
     // Set by the readers: bits holds one word more than the pixels, so a
     // MemoryImage can take the array as it is instead of copying it.
     bool spareWord = false;
+    // A picture read in its palette form (see PictureForm) has no bits: an
+    // index byte per pixel into 256 colours (0xAARRGGBB).
+    std::unique_ptr<std::uint8_t[]> indices;
+    std::unique_ptr<std::uint32_t[]> palette;
 
     Image() = default;
     Image(const Image&) = delete;
@@ -52,14 +57,30 @@ extern std::uint32_t gAlphaColor;
 // While set, JPEG 2000 images come out fully opaque.
 extern bool gJ2kOpaque;
 
+// What a reader hands back: always the pixels, or a palette picture (indices
+// and palette, no bits) where the file holds one, for callers that would
+// palettize the picture anyway. The colours are the ones the pixels would hold.
+enum class PictureForm { Pixels, PaletteWhenStored };
+
 // By extension (.tga .jpg .png .gif .j2k .jp2, any case); a name without one
-// tries each in that order. With alpha, "_name" or "name_" supplies alpha.
-// Null when nothing could be read.
-std::unique_ptr<Image> LoadImage(const std::string& fileName, bool withAlpha);
+// tries each in that order. With alpha, "_name" or "name_" supplies alpha
+// (the picture then comes as pixels). Null when nothing could be read.
+std::unique_ptr<Image> LoadImage(const std::string& fileName, bool withAlpha,
+                                 PictureForm form = PictureForm::Pixels);
+// The same with the colour of a picture made from an alpha companion alone
+// given here instead of taken from gAlphaColor.
+std::unique_ptr<Image> LoadImage(const std::string& fileName, bool withAlpha, PictureForm form,
+                                 std::uint32_t alphaColor);
+
+// The palette picture's pixels in bits; the indices and palette go.
+void ExpandPalette(Image& image);
 
 std::unique_ptr<Image> ReadTgaImage(const std::string& fileName);
 std::unique_ptr<Image> ReadJpegImage(const std::string& fileName);
-std::unique_ptr<Image> ReadPngImage(const std::string& fileName);
+std::unique_ptr<Image> ReadPngImage(const std::string& fileName, PictureForm form = PictureForm::Pixels);
+// The same from the file's bytes.
+std::unique_ptr<Image> ReadPngImage(const std::uint8_t* bytes, std::size_t size,
+                                    PictureForm form = PictureForm::Pixels);
 std::unique_ptr<Image> ReadGifImage(const std::string& fileName);
 std::unique_ptr<Image> ReadJ2kImage(const std::string& fileName);
 

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -33,13 +34,64 @@ void PngReadCallback(png_structp png, png_bytep data, png_size_t length)
     source->position += length;
 }
 
+// Every chunk of the file walked and its CRC checked, in one pass over each
+// chunk's bytes: libpng's own check runs per read, a few bytes at a time
+// (three per palette entry). False when a CRC is wrong or the chunks do not
+// walk to the end chunk: then libpng checks and answers as it always does.
+bool ChunksCheckOut(const std::uint8_t* data, std::size_t size)
+{
+    constexpr std::size_t SignatureSize = 8;
+    const auto word = [data](std::size_t at) {
+        return std::uint32_t{data[at]} << 24 | std::uint32_t{data[at + 1]} << 16 | std::uint32_t{data[at + 2]} << 8 |
+               data[at + 3];
+    };
+    if (size < SignatureSize)
+        return false;
+    std::size_t at = SignatureSize;
+    while (size - at >= 12) {
+        const std::uint32_t length = word(at);
+        if (length > 0x7FFFFFFFu || length > size - at - 12)
+            return false;
+        const std::uint8_t* type = data + at + 4;
+        const uLong crc = crc32(crc32(0, nullptr, 0), type, static_cast<uInt>(length + 4));
+        if (crc != word(at + 8 + length))
+            return false;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            return true;
+        at += std::size_t(length) + 12;
+    }
+    return false;
+}
+
 struct PngReadState {
     PngSource* source = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
+    PictureForm form = PictureForm::Pixels;
+    bool checked = false; // every chunk's CRC already checked
     std::unique_ptr<Image> image;
     std::vector<png_bytep> rows;
 };
+
+// The colours a palette file's indices stand for, as the expansion to pixels
+// gives them: entries past the file's palette are opaque black, alpha comes
+// from the transparency chunk (255 past it).
+void ReadPaletteColours(png_structp png, png_infop info, std::uint32_t* colours)
+{
+    png_colorp entries = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &entries, &count);
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
+    for (int i = 0; i < 256; ++i) {
+        const std::uint32_t alpha = i < alphaCount ? alphas[i] : 0xFF;
+        colours[i] = alpha << 24;
+        if (i < count)
+            colours[i] |= std::uint32_t{entries[i].red} << 16 | std::uint32_t{entries[i].green} << 8 | entries[i].blue;
+    }
+}
 
 bool DecodePng(PngReadState& state)
 {
@@ -48,32 +100,59 @@ bool DecodePng(PngReadState& state)
 
     png_set_read_fn(state.png, state.source, PngReadCallback);
     png_set_user_limits(state.png, kMaxImageSide, kMaxImageSide);
+    if (state.checked) {
+        // The CRCs of the compressed data checked out, so the stream is as it
+        // was written: the zlib stream's own checksum adds nothing.
+        png_set_crc_action(state.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+        png_set_option(state.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    }
     png_read_info(state.png, state.info);
     const png_uint_32 width = png_get_image_width(state.png, state.info);
     const png_uint_32 height = png_get_image_height(state.png, state.info);
     if (!IsAcceptedImageSize(width, height))
         return false;
 
-    // Palette, grey and low-depth images become 8-bit BGRA in memory; a
-    // transparency chunk becomes alpha, images without alpha get 255.
-    png_set_expand(state.png);
-    png_set_filler(state.png, 0xFF, PNG_FILLER_AFTER);
-    png_set_expand(state.png);
-    png_set_gray_to_rgb(state.png);
-    png_set_bgr(state.png);
-    png_set_strip_16(state.png);
+    const bool indexed = state.form == PictureForm::PaletteWhenStored &&
+                         png_get_color_type(state.png, state.info) == PNG_COLOR_TYPE_PALETTE;
+    if (indexed) {
+        // One index byte per pixel, whatever the file's depth.
+        png_set_packing(state.png);
+    } else {
+        // Palette, grey and low-depth images become 8-bit BGRA in memory; a
+        // transparency chunk becomes alpha, images without alpha get 255.
+        png_set_expand(state.png);
+        png_set_filler(state.png, 0xFF, PNG_FILLER_AFTER);
+        png_set_gray_to_rgb(state.png);
+        png_set_bgr(state.png);
+        png_set_strip_16(state.png);
+    }
     png_set_interlace_handling(state.png);
     png_read_update_info(state.png, state.info);
-    if (png_get_rowbytes(state.png, state.info) != std::size_t(width) * 4)
+    const std::size_t bytesPerPixel = indexed ? 1 : 4;
+    if (png_get_rowbytes(state.png, state.info) != std::size_t(width) * bytesPerPixel)
         return false;
 
     // Every row is written before the read succeeds.
-    state.image = NewImage(width, height, NewPixels::Unset);
-    if (!state.image)
-        return false;
+    png_bytep pixels = nullptr;
+    if (indexed) {
+        state.image = std::make_unique<Image>();
+        state.image->width = static_cast<int>(width);
+        state.image->height = static_cast<int>(height);
+        state.image->indices = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(width) * height);
+        state.image->palette = std::make_unique_for_overwrite<std::uint32_t[]>(256);
+        ReadPaletteColours(state.png, state.info, state.image->palette.get());
+        pixels = state.image->indices.get();
+    } else {
+        state.image = NewImage(width, height, NewPixels::Unset);
+        if (!state.image)
+            return false;
+        pixels = reinterpret_cast<png_bytep>(state.image->bits);
+    }
     state.rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
-        state.rows[y] = reinterpret_cast<png_bytep>(state.image->bits + std::size_t(y) * width);
+        state.rows[y] = pixels + std::size_t(y) * width * bytesPerPixel;
     png_read_image(state.png, state.rows.data());
     png_read_end(state.png, nullptr);
     return true;
@@ -124,15 +203,14 @@ bool EncodePng(PngWriteState& state)
 
 } // namespace
 
-std::unique_ptr<Image> ReadPngImage(const std::string& fileName)
+std::unique_ptr<Image> ReadPngImage(const std::uint8_t* bytes, std::size_t size, PictureForm form)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!PakFileReadAll(fileName, bytes))
-        return nullptr;
-    PngSource source{bytes.data(), bytes.size()};
+    PngSource source{bytes, size};
 
     PngReadState state;
     state.source = &source;
+    state.form = form;
+    state.checked = ChunksCheckOut(bytes, size);
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (state.png == nullptr)
         return nullptr;
@@ -146,6 +224,14 @@ std::unique_ptr<Image> ReadPngImage(const std::string& fileName)
     if (!ok)
         return nullptr;
     return std::move(state.image);
+}
+
+std::unique_ptr<Image> ReadPngImage(const std::string& fileName, PictureForm form)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!PakFileReadAll(fileName, bytes))
+        return nullptr;
+    return ReadPngImage(bytes.data(), bytes.size(), form);
 }
 
 bool WritePngImage(const std::string& fileName, const Image* image)

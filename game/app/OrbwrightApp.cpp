@@ -198,6 +198,10 @@ void OrbwrightApp::Init()
     // Without the manifest or its first two groups the game cannot start: the
     // error is shown and the program ends.
     LoadResourceManifest();
+    // Every image file the start reads is read ahead of its loading, while the start goes on.
+    std::vector<std::string> groups = {InitGroup, LoadGroup};
+    groups.insert(groups.end(), LoadingGroups().begin(), LoadingGroups().end());
+    ReadImagesAhead(resourceManager->ImageFilesOf(groups));
     LoadGroupNow(InitGroup);
     LoadGroupNow(LoadGroup);
 

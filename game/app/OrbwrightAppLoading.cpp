@@ -8,6 +8,7 @@
 #include "framework/resman/ResourceManager.h"
 #include "game/app/LoadTimeProfiler.h"
 #include "game/app/PostLoadImages.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 
 namespace Kova {
@@ -27,6 +28,8 @@ void OrbwrightApp::LoadingThreadBody()
     LoadTimeProfiler profiler;
     if (mLoadTiming.load(std::memory_order_acquire))
         profiler.Start();
+    // Nothing changes the data folders while they load: each is looked at once.
+    const Platform::FolderListingSession listings;
 
     for (const std::string& group : LoadingGroups()) {
         resourceManager->BeginGroupLoad(group);

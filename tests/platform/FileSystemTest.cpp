@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -117,6 +118,34 @@ TEST_F(FileSystemTest, CachedListingsFollowChangesMadeElsewhere)
     fs::create_directories(mRoot / "data");
     EXPECT_EQ(Platform::ResolvePath(Win("Data\\Images\\Logo.png")), Disk("data/Images/Logo.png"));
     EXPECT_EQ(Platform::ResolvePath(Win("data2\\images\\logo.png")), Disk("DATA2/Images/LOGO.png"));
+}
+
+TEST_F(FileSystemTest, ListingSessionLooksAtEachFolderOnce)
+{
+    const auto names = [&](const char* folder) {
+        return Platform::NamesInFolder(Win(folder), {"logo.png", "extra.txt"});
+    };
+    using Found = std::optional<std::vector<bool>>;
+    {
+        const Platform::FolderListingSession session;
+        EXPECT_EQ(names("data\\images"), (Found{{true, false}}));
+        EXPECT_EQ(names("data\\missing"), (Found{{false, false}}));
+        // Within the session the first answers hold, for this thread only.
+        WriteRaw("Data/Images/Extra.txt", "x");
+        fs::create_directories(mRoot / "Data" / "Missing");
+        WriteRaw("Data/Missing/Logo.png", "png");
+        EXPECT_EQ(names("data\\images"), (Found{{true, false}}));
+        EXPECT_EQ(names("data\\missing"), (Found{{false, false}}));
+        std::thread([&] { EXPECT_EQ(names("data\\images"), (Found{{true, true}})); }).join();
+        {
+            const Platform::FolderListingSession nested;
+            EXPECT_EQ(names("data\\images"), (Found{{true, false}}));
+        }
+        EXPECT_EQ(names("data\\images"), (Found{{true, false}}));
+    }
+    // Without a session each question looks at the folder.
+    EXPECT_EQ(names("data\\images"), (Found{{true, true}}));
+    EXPECT_EQ(names("data\\missing"), (Found{{true, false}}));
 }
 
 TEST_F(FileSystemTest, ChangesMadeHereAreSeenAtOnce)

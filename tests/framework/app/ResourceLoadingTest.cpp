@@ -239,19 +239,19 @@ TEST_F(ResourceLoadingTest, SharedImagesAreOnePerNameAndVariantUntilCleaned)
     std::filesystem::current_path(data);
     KovaAppBase app;
     bool isNew = false;
-    SharedImageHandle first = app.GetSharedImage("images/Red.png", "", &isNew);
+    SharedImageHandle first = app.GetSharedImage("images/Red.png", "", &isNew, SharedImageForm::Pixels);
     EXPECT_TRUE(isNew);
     MemoryImage* red = first.GetImage();
     ASSERT_NE(red, nullptr);
     EXPECT_EQ(red->width, 4);
-    SharedImageHandle second = app.GetSharedImage("IMAGES/red.PNG", "", &isNew);
+    SharedImageHandle second = app.GetSharedImage("IMAGES/red.PNG", "", &isNew, SharedImageForm::Pixels);
     EXPECT_FALSE(isNew);
     EXPECT_EQ(second.GetImage(), red);
-    EXPECT_NE(app.GetSharedImage("images/red.png", "dark", &isNew).GetImage(), red);
+    EXPECT_NE(app.GetSharedImage("images/red.png", "dark", &isNew, SharedImageForm::Pixels).GetImage(), red);
     EXPECT_TRUE(isNew);
 
     // A name beginning with '!' is a blank image for its caller to fill.
-    SharedImageHandle blank = app.GetSharedImage("!peg strip", "", &isNew);
+    SharedImageHandle blank = app.GetSharedImage("!peg strip", "", &isNew, SharedImageForm::Pixels);
     ASSERT_NE(blank.GetImage(), nullptr);
     EXPECT_EQ(blank.GetImage()->width, 0);
 
@@ -264,7 +264,7 @@ TEST_F(ResourceLoadingTest, SharedImagesAreOnePerNameAndVariantUntilCleaned)
     first.Release();
     second.Release();
     set.Release();
-    EXPECT_EQ(app.GetSharedImage("images/red.png", "", &isNew).GetImage(), red);
+    EXPECT_EQ(app.GetSharedImage("images/red.png", "", &isNew, SharedImageForm::Pixels).GetImage(), red);
     EXPECT_FALSE(isNew);
     app.CleanSharedImages();
     EXPECT_EQ(app.images.sharedImages.count({"IMAGES/RED.PNG", ""}), 0u);

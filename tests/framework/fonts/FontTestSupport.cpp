@@ -25,7 +25,8 @@ MemoryImage* FakeFontHost::AddImage(const std::string& fileName, std::unique_ptr
     return entry.image.get();
 }
 
-SharedImageHandle FakeFontHost::GetSharedImage(const std::string& path, const std::string&, bool* loadedNow)
+SharedImageHandle FakeFontHost::GetSharedImage(const std::string& path, const std::string&, bool* loadedNow,
+                                               SharedImageForm)
 {
     requests.push_back({path, dataCacheSwitch});
     SharedImageHandle handle;

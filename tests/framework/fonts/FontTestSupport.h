@@ -34,7 +34,8 @@ public:
     // Offers the image under its file name (the folder of a request is ignored).
     MemoryImage* AddImage(const std::string& fileName, std::unique_ptr<MemoryImage> image);
 
-    SharedImageHandle GetSharedImage(const std::string& path, const std::string& variant, bool* loadedNow) override;
+    SharedImageHandle GetSharedImage(const std::string& path, const std::string& variant, bool* loadedNow,
+                                     SharedImageForm form) override;
     bool GetDataCacheSwitch() override { return dataCacheSwitch; }
     void SetDataCacheSwitch(bool on) override { dataCacheSwitch = on; }
     HWND GetMainWindow() override { return nullptr; }

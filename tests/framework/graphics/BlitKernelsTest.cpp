@@ -285,20 +285,30 @@ TEST(BlitKernels, AdditiveAtEveryAlpha)
                 };
                 const BlitKernels::AddMode mode{!colour.IsWhite(), hasAlpha, k(colour.red), k(colour.green),
                                                 k(colour.blue)};
-                for (const int length : {65536, 65533}) {
-                    std::vector<std::uint32_t> out = dest;
-                    set.add(out.data(), source.data(), length, mode);
-                    int wrong = 0;
-                    for (std::size_t i = 0; i < 65536; ++i) {
-                        const std::uint32_t expected = i < static_cast<std::size_t>(length)
-                                                           ? Ref::Additive(dest[i], source[i], colour, hasAlpha)
-                                                           : dest[i];
-                        if (out[i] != expected && ++wrong <= 5)
-                            ADD_FAILURE() << std::hex << "source " << source[i] << " onto " << dest[i] << " gave "
-                                          << out[i] << ", expected " << expected;
+                // A white draw with alpha may add amounts made ahead of the blit.
+                std::vector<std::uint32_t> amounts(source.size());
+                std::transform(source.begin(), source.end(), amounts.begin(), BlitKernels::AddAmount);
+                for (const bool ahead : {false, true})
+                    for (const int length : {65536, 65533}) {
+                        if (ahead && !(colour.IsWhite() && hasAlpha))
+                            continue;
+                        std::vector<std::uint32_t> out = dest;
+                        if (ahead)
+                            set.addAmounts(out.data(), amounts.data(), length);
+                        else
+                            set.add(out.data(), source.data(), length, mode);
+                        int wrong = 0;
+                        for (std::size_t i = 0; i < 65536; ++i) {
+                            const std::uint32_t expected = i < static_cast<std::size_t>(length)
+                                                               ? Ref::Additive(dest[i], source[i], colour, hasAlpha)
+                                                               : dest[i];
+                            if (out[i] != expected && ++wrong <= 5)
+                                ADD_FAILURE() << std::hex << "source " << source[i] << " onto " << dest[i]
+                                              << " gave " << out[i] << ", expected " << expected
+                                              << (ahead ? " (amounts made ahead)" : "");
+                        }
+                        EXPECT_EQ(wrong, 0);
                     }
-                    EXPECT_EQ(wrong, 0);
-                }
             }
 }
 

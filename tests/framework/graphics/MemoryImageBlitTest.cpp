@@ -410,6 +410,31 @@ TEST(MemoryImageBlit, ReadsAndWritesStayInsideTheImages)
     }
 }
 
+TEST(MemoryImageBlit, AdditiveAmountsFollowTheSourcePixels)
+{
+    MemoryImage source = MakeImage({0x80FF8040, 0x40204080}, 2, 1);
+    const auto addedOnto = [&source](std::uint32_t under) {
+        MemoryImage dest = MakeImage({under, under}, 2, 1);
+        dest.BlitAt(&source, 0, 0, Rect(0, 0, 2, 1), Color::White, Additive);
+        return Pixels(dest);
+    };
+    const auto expected = [](std::uint32_t under, const Pixels32& pixels) {
+        return Pixels32{Ref::Additive(under, pixels[0], Color::White, true),
+                        Ref::Additive(under, pixels[1], Color::White, true)};
+    };
+    EXPECT_EQ(addedOnto(0xFF102030), expected(0xFF102030, {0x80FF8040, 0x40204080}));
+    ASSERT_TRUE(source.addAmounts);
+    // Pixels changed after the amounts were made, and the picture palettized.
+    source.GetBits()[1] = 0xC0FFFFFF;
+    source.RecordBitsChange();
+    EXPECT_EQ(addedOnto(0xFF102030), expected(0xFF102030, {0x80FF8040, 0xC0FFFFFF}));
+    ASSERT_TRUE(source.Palletize());
+    EXPECT_EQ(addedOnto(0x80010203), expected(0x80010203, {0x80FF8040, 0xC0FFFFFF}));
+    source.GetBits()[0] = 0x01FFFFFF;
+    source.RecordBitsChange();
+    EXPECT_EQ(addedOnto(0xFF102030), expected(0xFF102030, {0x01FFFFFF, 0xC0FFFFFF}));
+}
+
 TEST(MemoryImageBlit, SourceKinds)
 {
     MemoryImage dest = MakeImage({0xFF000000}, 1, 1);

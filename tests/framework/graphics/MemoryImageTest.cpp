@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 using namespace Kova;
@@ -338,6 +340,53 @@ TEST(MemoryImage, PalettizeAndBack)
     image.ReapplyStorageOptions();
     EXPECT_TRUE(image.palette);
     EXPECT_FALSE(image.bits);
+}
+
+TEST(MemoryImage, AdoptedPaletteIsWhatPalettizingThePixelsGives)
+{
+    // A file's palette: entries unused, repeated, out of order, transparent.
+    std::uint32_t colours[256];
+    for (std::uint32_t i = 0; i < 256; ++i)
+        colours[i] = (i * 0x9E3779B9u) | 0xFF000000u;
+    colours[3] = colours[7];
+    colours[9] = 0x00000000;
+    colours[10] = 0x40112233;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> indices;
+        int width;
+    };
+    const Case cases[] = {
+        {"in order", {0, 1, 2, 0, 1, 2}, 3},
+        {"out of order with gaps", {200, 5, 200, 9, 255, 5}, 3},
+        {"equal colours under two indices", {7, 3, 3, 7, 1}, 5},
+        {"alpha and transparency", {10, 9, 10, 4}, 2},
+        {"one colour", {42, 42, 42, 42}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int height = static_cast<int>(c.indices.size()) / c.width;
+        Pixels32 pixels;
+        for (const std::uint8_t index : c.indices)
+            pixels.push_back(colours[index]);
+        MemoryImage palettized(nullptr);
+        SetPixels(palettized, pixels, c.width, height);
+        ASSERT_TRUE(palettized.Palletize());
+
+        MemoryImage adopted(nullptr);
+        auto indices = std::make_unique<std::uint8_t[]>(c.indices.size());
+        std::copy(c.indices.begin(), c.indices.end(), indices.get());
+        adopted.AdoptPalette(std::move(indices), colours, c.width, height, true);
+        EXPECT_FALSE(adopted.bits);
+        EXPECT_TRUE(adopted.wantPalettize);
+        EXPECT_EQ(RunBytes(adopted.colorIndices.get(), c.indices.size()),
+                  RunBytes(palettized.colorIndices.get(), c.indices.size()));
+        EXPECT_EQ(Pixels32(adopted.palette.get(), adopted.palette.get() + 256),
+                  Pixels32(palettized.palette.get(), palettized.palette.get() + 256));
+        EXPECT_EQ(adopted.hasTrans, palettized.hasTrans);
+        EXPECT_EQ(adopted.hasAlpha, palettized.hasAlpha);
+        EXPECT_EQ(Pixels(adopted), pixels);
+    }
 }
 
 TEST(MemoryImage, PaletteHoldsAtMost256Colours)

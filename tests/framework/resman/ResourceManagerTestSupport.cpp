@@ -1,6 +1,7 @@
 #include "tests/framework/resman/ResourceManagerTestSupport.h"
 
 #include "framework/core/TextUtils.h"
+#include "framework/resman/PictureImage.h"
 #include "framework/resources/ImageLib.h"
 
 #include <gtest/gtest.h>
@@ -58,23 +59,18 @@ void FakeResourceHost::CleanSharedImages()
 std::unique_ptr<DDImage> FakeResourceHost::GetImage(const std::string& path, bool commitBits)
 {
     ++filesRead;
-    const std::unique_ptr<ImageLib::Image> picture = ImageLib::LoadImage(path, true);
-    if (!picture)
-        return nullptr;
-    auto image = std::make_unique<DDImage>();
-    image->filePath = path;
-    image->CopyBitsFrom(picture->bits, picture->width, picture->height, commitBits);
-    return image;
+    return MakePictureImage(ImageLib::LoadImage(path, true), path, commitBits);
 }
 
 SharedImageHandle FakeResourceHost::GetSharedImage(const std::string& path, const std::string& variant,
-                                                   bool* loadedNow)
+                                                   bool* loadedNow, SharedImageForm form)
 {
     switchWhileShared.push_back(dataCacheSwitch);
     auto [it, inserted] = mShared.try_emplace(std::make_pair(StringToUpper(path), StringToUpper(variant)));
     if (inserted) {
         it->second = std::make_unique<SharedImage>();
-        it->second->image = GetImage(path, false).release();
+        ++filesRead;
+        it->second->image = MakePictureImage(ImageLib::LoadImage(path, true, PictureFormFor(form)), path, false).release();
     }
     if (loadedNow != nullptr)
         *loadedNow = inserted;

@@ -62,7 +62,8 @@ public:
     std::vector<bool> switchWhileShared; // the data-cache switch at each GetSharedImage
 
     std::unique_ptr<DDImage> GetImage(const std::string& path, bool commitBits) override;
-    SharedImageHandle GetSharedImage(const std::string& path, const std::string& variant, bool* loadedNow) override;
+    SharedImageHandle GetSharedImage(const std::string& path, const std::string& variant, bool* loadedNow,
+                                     SharedImageForm form) override;
     SharedImageHandle SetSharedImage(const std::string& path, const std::string& variant,
                                      std::unique_ptr<MemoryImage> image, bool* isNew) override;
     bool GetDataCacheSwitch() override { return dataCacheSwitch; }

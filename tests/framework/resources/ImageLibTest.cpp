@@ -367,6 +367,99 @@ TEST_F(ImageLibTest, PngColourTypesBecomeBgraWithAlpha)
     }
 }
 
+TEST_F(ImageLibTest, PalettePngKeepsItsPaletteWhenAskedFor)
+{
+    struct Case {
+        const char* what;
+        PngLayout layout;
+    };
+    std::vector<Case> cases;
+    const std::vector<png_color> colours = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {1, 2, 3}};
+    {
+        PngLayout eight;
+        eight.width = 4;
+        eight.height = 2;
+        eight.colorType = PNG_COLOR_TYPE_PALETTE;
+        eight.palette = colours;
+        eight.transparency = {0, 128};
+        eight.rows = {{0, 1, 2, 3}, {3, 3, 1, 0}};
+        cases.push_back({"8-bit with transparency", eight});
+    }
+    {
+        PngLayout two;
+        two.width = 5;
+        two.height = 1;
+        two.colorType = PNG_COLOR_TYPE_PALETTE;
+        two.bitDepth = 2;
+        two.palette = colours;
+        two.rows = {{0b00011011, 0b10000000}};
+        cases.push_back({"2-bit, opaque", two});
+    }
+    {
+        PngLayout beyond;
+        beyond.width = 3;
+        beyond.height = 1;
+        beyond.colorType = PNG_COLOR_TYPE_PALETTE;
+        beyond.palette = {colours[0], colours[1]};
+        beyond.rows = {{1, 0, 1}};
+        beyond.interlaced = true;
+        cases.push_back({"interlaced, short palette", beyond});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(folder / "p.png", MakePng(c.layout));
+        const std::unique_ptr<Image> pixels = ImageLib::LoadImage(folder / "p.png", false);
+        const std::unique_ptr<Image> palette =
+            ImageLib::LoadImage(folder / "p.png", false, ImageLib::PictureForm::PaletteWhenStored);
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_NE(palette, nullptr);
+        EXPECT_EQ(palette->bits, nullptr);
+        ASSERT_TRUE(palette->indices && palette->palette);
+        Pixels looked;
+        for (int i = 0; i < c.layout.width * c.layout.height; ++i)
+            looked.push_back(palette->palette[palette->indices[std::size_t(i)]]);
+        EXPECT_EQ(looked, PixelsOf(*pixels));
+        ImageLib::ExpandPalette(*palette);
+        EXPECT_EQ(PixelsOf(*palette), PixelsOf(*pixels));
+    }
+    // Other pictures come as pixels; so does a palette picture that takes alpha from a companion.
+    WriteFile(folder / "rgb.png", SolidPng(kPngColor));
+    EXPECT_EQ(FirstPixel(ImageLib::LoadImage(folder / "rgb.png", false, ImageLib::PictureForm::PaletteWhenStored)),
+              kPngColor);
+    WriteFile(folder / "_p.png", SolidPng(0xFF000080));
+    const std::unique_ptr<Image> companion =
+        ImageLib::LoadImage(folder / "p.png", true, ImageLib::PictureForm::PaletteWhenStored);
+    ASSERT_NE(companion, nullptr);
+    EXPECT_FALSE(companion->indices);
+    EXPECT_NE(companion->bits, nullptr);
+}
+
+TEST_F(ImageLibTest, PngWithAWrongChecksumIsReadAsLibpngReadsIt)
+{
+    PngLayout layout;
+    layout.width = 2;
+    layout.height = 1;
+    layout.rows = {{1, 2, 3, 4, 5, 6}};
+    const Bytes valid = MakePng(layout);
+    // The chunks after the signature: IHDR (25 bytes), then IDAT.
+    const std::size_t idat = 8 + 25;
+    ASSERT_EQ(std::string(valid.begin() + idat + 4, valid.begin() + idat + 8), "IDAT");
+    Bytes badImageData = valid;
+    badImageData[idat + 8] ^= 0x01;
+    WriteFile(folder / "bad.png", badImageData);
+    EXPECT_EQ(ImageLib::LoadImage(folder / "bad.png", false), nullptr) << "a damaged critical chunk fails";
+
+    // A damaged ancillary chunk is left out, and the picture reads.
+    Bytes withText(valid.begin(), valid.begin() + idat);
+    const Bytes text = {0, 0, 0, 1, 't', 'E', 'X', 't', 'x', 0, 0, 0, 0};
+    withText.insert(withText.end(), text.begin(), text.end());
+    withText.insert(withText.end(), valid.begin() + idat, valid.end());
+    WriteFile(folder / "text.png", withText);
+    const std::unique_ptr<Image> image = ImageLib::LoadImage(folder / "text.png", false);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(PixelsOf(*image), (Pixels{0xFF010203, 0xFF040506}));
+}
+
 TEST_F(ImageLibTest, InterlacedPngReadsEveryPass)
 {
     PngLayout layout;

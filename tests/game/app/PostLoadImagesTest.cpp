@@ -25,7 +25,10 @@ namespace {
 // The resource manager needs a host; nothing here loads a file.
 class NoFilesHost final : public ResourceHost {
 public:
-    SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool*) override { return {}; }
+    SharedImageHandle GetSharedImage(const std::string&, const std::string&, bool*, SharedImageForm) override
+    {
+        return {};
+    }
     bool GetDataCacheSwitch() override { return false; }
     void SetDataCacheSwitch(bool) override {}
     HWND GetMainWindow() override { return nullptr; }
