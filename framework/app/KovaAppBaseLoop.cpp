@@ -388,7 +388,9 @@ bool KovaAppBase::DrawFrame()
     timing.lastDrawSkipped = false;
     timing.drawTime += Elapsed(timeGetTime(), now);
 
-    if (screen.waitForVSync && screen.activeWindowed && display) {
+    // A window's frames keep to the display's refresh (60 Hz where it reports
+    // none), vertical sync wanted or not: drawing faster shows nothing more.
+    if (screen.activeWindowed && display) {
         const int period = display->refreshPeriod;
         const int since = Elapsed(timeGetTime(), timing.lastDrawTime);
         if (since < period)

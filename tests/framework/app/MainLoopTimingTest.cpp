@@ -144,6 +144,30 @@ TEST_F(MainLoopTimingTest, TheDefaultsGiveOneHundredUpdatesASecond)
     EXPECT_EQ(clock.sleeps.back(), 10u);
 }
 
+TEST_F(MainLoopTimingTest, AWindowDrawsAtTheDisplaysRefreshAndNeverMoreOftenThanItUpdates)
+{
+    // 60 Hz (also what a display reporting no rate gets), 100 Hz, 144 Hz.
+    for (const int period : {16, 10, 6}) {
+        TimingApp windowed(clock);
+        windowed.display = std::make_unique<DDInterface>(&windowed);
+        windowed.display->refreshPeriod = period;
+        windowed.screen.activeWindowed = true;
+        windowed.loading.loadingComplete = true;
+        RunAppFor(clock, windowed, 200);
+        const std::size_t first = windowed.presentTimes.size();
+        const int updates = windowed.timing.updateCount;
+        RunAppFor(clock, windowed, 1000);
+        EXPECT_NEAR(windowed.timing.updateCount - updates, 100, 1) << period;
+        const std::vector<DWORD> presents(windowed.presentTimes.begin() + static_cast<std::ptrdiff_t>(first),
+                                          windowed.presentTimes.end());
+        EXPECT_GE(presents.size(), static_cast<std::size_t>(1000 / std::max(period, 10) - 2)) << period;
+        EXPECT_LE(presents.size(), static_cast<std::size_t>(1000 / std::max(period, 10) + 1)) << period;
+        for (std::size_t i = 1; i < presents.size(); ++i)
+            EXPECT_GE(presents[i] - presents[i - 1], static_cast<DWORD>(period)) << period << " at " << i;
+        windowed.display.reset();
+    }
+}
+
 TEST_F(MainLoopTimingTest, AnUpdateIsDueWhenExactlyOnePeriodHasPassed)
 {
     app.loading.loadingComplete = true;
