@@ -6,6 +6,7 @@
 #include "framework/graphics/DDInterface.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Kova {
 
@@ -228,7 +229,35 @@ bool DDImage::BlitCopy(MemoryImage* source, int x, int y, const Rect& sourceRect
         words.table = source->GetNativeAlpha(*ddInterface);
         words.indices = source->palette ? source->colorIndices.get() : nullptr;
         const bool keyed = source->hasTrans;
-        if (words.table && (!source->palette || words.indices))
+        if (words.table && (!source->palette || words.indices) && v.bpp == 32) {
+            // Whole rows at once: the room behind every menu is copied each frame.
+            const std::size_t count = static_cast<std::size_t>(g.columnEnd - g.columnBegin);
+            for (int row = g.rowBegin; row < g.rowEnd; ++row) {
+                const std::size_t first = static_cast<std::size_t>(g.srcY + row) * static_cast<std::size_t>(source->width) +
+                                          static_cast<std::size_t>(g.srcX + g.columnBegin);
+                std::uint32_t* to = v.Row<std::uint32_t>(g.y + row) + g.x + g.columnBegin;
+                if (words.indices) {
+                    const std::uint8_t* from = words.indices + first;
+                    if (!keyed) {
+                        for (std::size_t i = 0; i < count; ++i)
+                            to[i] = words.table[from[i]];
+                        continue;
+                    }
+                    for (std::size_t i = 0; i < count; ++i)
+                        if (const std::uint32_t s = words.table[from[i]]; (s >> 24) != 0)
+                            to[i] = s;
+                    continue;
+                }
+                const std::uint32_t* from = words.table + first;
+                if (!keyed) {
+                    std::memcpy(to, from, count * sizeof(std::uint32_t));
+                    continue;
+                }
+                for (std::size_t i = 0; i < count; ++i)
+                    if ((from[i] >> 24) != 0)
+                        to[i] = from[i];
+            }
+        } else if (words.table && (!source->palette || words.indices))
             for (int row = g.rowBegin; row < g.rowEnd; ++row) {
                 const std::size_t sourceRow =
                     static_cast<std::size_t>(g.srcY + row) * static_cast<std::size_t>(source->width) + g.srcX;

@@ -201,36 +201,83 @@ bool DDImage::StretchOnSurface(MemoryImage* source, const Rect& dest, double sx,
     const std::uint32_t tint[3] = {(c.alpha * c.c[0]) / 255, (c.alpha * c.c[1]) / 255, (c.alpha * c.c[2]) / 255};
     const long long stepX = TruncSample(sw * 65536 / dest.width);
     const long long stepY = TruncSample(sh * 65536 / dest.height);
-    long long fy = TruncSample(sy * 65536);
-    for (int row = 0; row < dest.height; ++row, fy += stepY) {
-        const int Y = dest.y + row;
-        if (Y < 0 || Y >= v.height)
-            continue;
-        const long long sourceY = std::clamp<long long>(fy >> 16, 0, source->height - 1);
-        long long fx = TruncSample(sx * 65536);
-        for (int col = 0; col < dest.width; ++col, fx += stepX) {
-            const int X = mirrored ? dest.x + dest.width - 1 - col : dest.x + col;
-            if (X < 0 || X >= v.width)
+    const long long startX = TruncSample(sx * 65536);
+    // The columns that land on the surface, so that the row loops test nothing but the pixel.
+    const int firstCol = mirrored ? std::max(0, dest.x + dest.width - v.width) : std::max(0, -dest.x);
+    const int endCol = mirrored ? std::min(dest.width, dest.x + dest.width) : std::min(dest.width, v.width - dest.x);
+    const bool plain32 = v.bpp == 32 && v.channels[0].mask == 0xFF0000 && v.channels[1].mask == 0xFF00 &&
+                         v.channels[2].mask == 0xFF;
+    const std::uint32_t W8 = c.alpha;
+    const auto eachPixel = [&](auto pixel) {
+        long long fy = TruncSample(sy * 65536);
+        for (int row = 0; row < dest.height; ++row, fy += stepY) {
+            const int Y = dest.y + row;
+            if (Y < 0 || Y >= v.height)
                 continue;
-            const long long sourceX = std::clamp<long long>(fx >> 16, 0, source->width - 1);
-            const std::uint32_t s = words.At(static_cast<std::size_t>(sourceY) * static_cast<std::size_t>(source->width) +
-                                             static_cast<std::size_t>(sourceX));
+            const std::size_t sourceRow = static_cast<std::size_t>(std::clamp<long long>(fy >> 16, 0, source->height - 1)) *
+                                          static_cast<std::size_t>(source->width);
+            long long fx = startX + static_cast<long long>(firstCol) * stepX;
+            for (int col = firstCol; col < endCol; ++col, fx += stepX) {
+                const int X = mirrored ? dest.x + dest.width - 1 - col : dest.x + col;
+                const long long sourceX = std::clamp<long long>(fx >> 16, 0, source->width - 1);
+                pixel(X, Y, words.At(sourceRow + static_cast<std::size_t>(sourceX)));
+            }
+        }
+    };
+    // A 32-bit surface of the usual layout, one channel a byte: the same sums, without the per-channel loops.
+    const auto channel = [](std::uint32_t p, int shift) { return (p >> shift) & 0xFF; };
+    if (plain32 && drawMode == DrawMode::Normal && white) {
+        eachPixel([&](int X, int Y, std::uint32_t s) {
+            const std::uint32_t a = s >> 24;
+            if (a < 1)
+                return;
+            std::uint32_t& d = v.Row<std::uint32_t>(Y)[X];
+            d = s + ((((d & 0xFF00FF) * (256 - a)) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * (256 - a)) >> 8) & 0xFF00);
+        });
+    } else if (plain32 && drawMode == DrawMode::Normal) {
+        eachPixel([&](int X, int Y, std::uint32_t s) {
+            const std::uint32_t W = ((s >> 24) * W8) / 255;
+            if (W == 0)
+                return;
+            std::uint32_t& d = v.Row<std::uint32_t>(Y)[X];
+            std::uint32_t out = 0;
+            for (int i = 0; i < 3; ++i) {
+                const int shift = 16 - 8 * i;
+                out |= (((channel(d, shift) * (256 - W) + channel(s, shift) * tint[i]) >> 8) & 0xFF) << shift;
+            }
+            d = out;
+        });
+    } else if (plain32) {
+        eachPixel([&](int X, int Y, std::uint32_t s) {
+            if (s == 0)
+                return;
+            std::uint32_t& d = v.Row<std::uint32_t>(Y)[X];
+            std::uint32_t out = 0;
+            for (int i = 0; i < 3; ++i) {
+                const int shift = 16 - 8 * i;
+                const std::uint32_t add = white ? channel(s, shift) : (channel(s, shift) * tint[i]) / 256;
+                out |= std::min<std::uint32_t>(channel(d, shift) + add, 0xFF) << shift;
+            }
+            d = out;
+        });
+    } else {
+        eachPixel([&](int X, int Y, std::uint32_t s) {
             const std::uint32_t a = s >> 24;
             const std::uint32_t d = v.Get(X, Y);
             std::uint32_t out;
             if (drawMode == DrawMode::Normal && white) {
                 if (a < 1)
-                    continue;
+                    return;
                 const std::uint32_t none[3] = {0, 0, 0};
                 out = s + BlendChannels(v, d, 256 - a, 0, none);
             } else if (drawMode == DrawMode::Normal) {
                 const std::uint32_t W = (a * c.alpha) / 255;
                 if (W == 0)
-                    continue;
+                    return;
                 out = BlendChannels(v, d, 256 - W, s, tint);
             } else {
                 if (s == 0)
-                    continue;
+                    return;
                 out = 0;
                 for (int i = 0; i < 3; ++i) {
                     const Channel& ch = v.channels[i];
@@ -240,7 +287,7 @@ bool DDImage::StretchOnSurface(MemoryImage* source, const Rect& dest, double sx,
                 }
             }
             v.Set(X, Y, out);
-        }
+        });
     }
     UnlockSurface();
     return true;

@@ -35,7 +35,8 @@ const char* NameOf(Format format)
 // A windowed display of one format, and surface-backed images on it.
 class SurfaceDraw {
 public:
-    explicit SurfaceDraw(Format format) : f(DesktopOf(format), Settings())
+    explicit SurfaceDraw(Format format) : SurfaceDraw(DesktopOf(format)) {}
+    explicit SurfaceDraw(const Platform::DirectDrawScreen& desktop) : f(desktop, Settings())
     {
         EXPECT_EQ(f.Init(), DDInterface::RESULT_OK) << f.display->lastError;
     }
@@ -293,6 +294,75 @@ TEST(DDImageBlitTest, FastStretchesPickNearestColumns)
     additive->BlitStretched(source.get(), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Color::White, Additive,
                             true);
     EXPECT_EQ(SurfacePixels(additive->surface.Get()), (std::vector<std::uint32_t>{0xF841, 0x0FE1}));
+}
+
+TEST(DDImageBlitTest, StretchesOnto888SurfacesKeepTheirSums)
+{
+    // Each mode, mirrored or not, partly off the surface: the sums the per-channel code made.
+    SurfaceDraw draw(Format::Xrgb8888);
+    std::vector<std::uint32_t> pixels;
+    for (std::uint32_t i = 0; i < 8; ++i)
+        pixels.push_back(i == 5 ? 0 : ((40 + 29 * i) << 24) | (i * 0x131A07u & 0xFFFFFF));
+    const std::vector<std::uint32_t> under = {0x102030, 0xF0E0D0, 0x7F7F7F, 0x00FF00, 0x123456, 0xFFFFFF,
+                                              0x000000, 0x808080, 0xC0FFEE, 0x0000FF, 0xFF0000, 0x404040};
+    struct Case {
+        Color color;
+        DrawMode mode;
+        bool mirrored;
+        Rect dest;
+        std::vector<std::uint32_t> expected;
+    };
+    const Case cases[] = {
+        {Color::White, Normal, false, Rect(-2, 0, 9, 2),
+         {0x280D1B28, 0x45B4AA98, 0x4561635D, 0x620EB105, 0x6219343A, 0x7F9CA78A,
+          0x9C2E3F11, 0x00808080, 0x00C0FFEE, 0xD65F834C, 0xD6888323, 0xF381B031}},
+        {Color(200, 90, 255, 160), Normal, true, Rect(1, -1, 9, 4),
+         {0x00102030, 0x00B3A396, 0x0065605E, 0x0006C603, 0x00142B44, 0x00D6D5D4,
+          0x00000000, 0x00715950, 0x008B8D7D, 0x002E1C8F, 0x00A71C15, 0x00404040}},
+        {Color::White, Additive, true, Rect(-3, 0, 9, 2),
+         {0x001E3435, 0x00F5E7D1, 0x00848680, 0x0000FF00, 0x00123456, 0x00FFFFFF,
+          0x005F8323, 0x00808080, 0x00C0FFEE, 0x002E3FFF, 0x00FF3F11, 0x006E7F51}},
+        {Color(255, 255, 255, 120), Additive, false, Rect(2, 0, 5, 2),
+         {0x00102030, 0x00F0E0D0, 0x007F7F7F, 0x0000FF00, 0x00143756, 0x00FFFFFF,
+          0x00000000, 0x00808080, 0x00D5FFF5, 0x00151DFF, 0x00FF0000, 0x006C7D50}},
+    };
+    for (const Case& c : cases) {
+        auto source = Software(pixels, 4, 2);
+        auto dest = draw.Surface(under, 6, 2);
+        const Rect clip(0, 0, 6, 2);
+        if (c.mirrored)
+            dest->BlitStretchedMirrored(source.get(), c.dest, Rect(0, 0, 4, 2), clip, c.color, c.mode, true);
+        else
+            dest->BlitStretched(source.get(), c.dest, Rect(0, 0, 4, 2), clip, c.color, c.mode, true);
+        const std::vector<std::uint32_t> got = SurfacePixels(dest->surface.Get());
+        EXPECT_EQ(got, c.expected) << static_cast<int>(c.mode) << c.mirrored;
+    }
+}
+
+TEST(DDImageBlitTest, PalettizedSourcesCopyLikeTheirPixels)
+{
+    SurfaceDraw draw(Format::Xrgb8888);
+    const std::vector<std::uint32_t> pixels = {0xFFFF0000, 0x00000000, 0xFF00FF00, 0xFF0000FF,
+                                               0xFF0000FF, 0xFF123456, 0x00000000, 0xFFFF0000};
+    for (const bool keyed : {false, true}) {
+        std::vector<std::uint32_t> shown = pixels;
+        if (!keyed)
+            for (std::uint32_t& p : shown)
+                p |= 0xFF000000;
+        auto plain = Software(shown, 4, 2);
+        auto palettized = Software(shown, 4, 2);
+        ASSERT_TRUE(palettized->Palletize());
+        ASSERT_TRUE(palettized->palette);
+        auto onPlain = draw.Surface(0x445566, 6, 2);
+        auto onPalettized = draw.Surface(0x445566, 6, 2);
+        onPlain->BlitAt(plain.get(), 3, 0, Rect(0, 0, 4, 2), Color::White, Normal);
+        onPalettized->BlitAt(palettized.get(), 3, 0, Rect(0, 0, 4, 2), Color::White, Normal);
+        const std::vector<std::uint32_t> result = SurfacePixels(onPalettized->surface.Get());
+        EXPECT_EQ(result, SurfacePixels(onPlain->surface.Get())) << keyed;
+        EXPECT_EQ(result[3] & 0xFFFFFF, 0xFF0000u) << keyed;
+        EXPECT_EQ(result[4] & 0xFFFFFF, keyed ? 0x445566u : 0u) << keyed;
+        EXPECT_EQ(result[2] & 0xFFFFFF, 0x445566u) << keyed;
+    }
 }
 
 TEST(DDImageBlitTest, SurfaceSourcesStretchThroughDirectDraw)
