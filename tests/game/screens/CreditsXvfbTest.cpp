@@ -30,7 +30,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -164,11 +163,11 @@ void HoverTheTuneToTheCredits()
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(120)), 0) << game.LogText();
 }
 
-// The test's adventure: the twelve stages of a whole adventure over the
-// content's levels, the last (the masters' stage) ending in a level of one
-// peg, which a shot clears.
+// The content's adventure: its last stage (the masters') ends in the level
+// the test makes of one peg, which a shot clears.
 constexpr int LastStage = 11;
 constexpr int LastLevel = 4;
+constexpr const char* LastLevelName = "master_peak";
 // The peg's place on the screen, and where a click shoots straight down at it (high above the results' buttons).
 constexpr float PegX = 400.0f;
 constexpr float PegY = 300.0f;
@@ -176,21 +175,9 @@ const Point StraightDown{400, 110};
 // The results of a level.
 constexpr int ResultsWidth = 440;
 
-void WriteTwelveStages(const std::string& content)
+// The adventure's last level made one peg, so one shot wins it.
+void WriteOnePegLastLevel(const std::string& content)
 {
-    std::ifstream in(content + "/levels/stages.cfg", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    for (int stage = 2; stage <= LastStage; ++stage) {
-        text << "\nStage {\n  Name: \"Stage " << stage + 1 << "\"\n";
-        for (const char* level : {"first_light", "lantern_row", "mill_wheel", "copper_falls"})
-            text << "  Level: " << level << "\n";
-        text << "  Level: " << (stage == LastStage ? "one_peg" : "long_garden") << "\n}\n";
-    }
-    std::ofstream out(content + "/levels/stages.cfg", std::ios::binary | std::ios::trunc);
-    out << text.str();
-    ASSERT_TRUE(out.good());
-
     // One of the content's first level's fixed pegs, alone, straight under the launcher.
     std::ifstream level(content + "/levels/first_light.dat", std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(level)), std::istreambuf_iterator<char>());
@@ -203,7 +190,7 @@ void WriteTwelveStages(const std::string& content)
         }
     }
     ASSERT_EQ(kept.size(), 1u);
-    ASSERT_TRUE(WriteLevelFile(content + "/levels/one_peg.dat", kept, false));
+    ASSERT_TRUE(WriteLevelFile(content + "/levels/" + LastLevelName + ".dat", kept, false));
 }
 
 // Nothing of the unlock catalogue counts: only the adventure's own trophy is unlocked.
@@ -239,7 +226,7 @@ void WinTheLastLevelToTheCredits()
     ScreenDriver& game = session.Game();
     UseSoftwareDrawing();
     SetAppDataFolder(game.UserDataFolder());
-    WriteTwelveStages(game.ContentFolder());
+    WriteOnePegLastLevel(game.ContentFolder());
     WriteProfileAtTheLastLevel();
     const CreditsPictures pictures;
     const ContentImage box = ScreenDriver::LoadContentImage("images/dialog/dlg_dialogbox.png");
