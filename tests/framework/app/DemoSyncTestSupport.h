@@ -46,7 +46,11 @@ inline Bytes IntBytes(int value)
 
 inline Bytes StringBytes(const std::string& text)
 {
-    Bytes bytes{static_cast<std::uint8_t>(text.size()), static_cast<std::uint8_t>(text.size() >> 8)};
+    // Room for the text first: growing the vector inside insert trips a false overread warning at -O3.
+    Bytes bytes;
+    bytes.reserve(2 + text.size());
+    bytes.push_back(static_cast<std::uint8_t>(text.size()));
+    bytes.push_back(static_cast<std::uint8_t>(text.size() >> 8));
     bytes.insert(bytes.end(), text.begin(), text.end());
     return bytes;
 }

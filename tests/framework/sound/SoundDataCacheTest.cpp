@@ -26,7 +26,10 @@ protected:
     static Bytes Entry(std::uint32_t pcmBytes, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
                        const Bytes& pcm)
     {
-        Bytes entry(18);
+        // Room for the samples first: growing the vector inside insert trips a false overread warning at -O3.
+        Bytes entry;
+        entry.reserve(18 + pcm.size());
+        entry.resize(18);
         const std::uint16_t align = static_cast<std::uint16_t>(channels * bits / 8);
         const std::uint32_t perSecond = rate * align;
         std::memcpy(&entry[0], &pcmBytes, 4);

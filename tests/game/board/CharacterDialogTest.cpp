@@ -12,6 +12,7 @@
 #include "game/controls/SimpleButton.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "tests/game/physics/ShapeDrawTestSupport.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RulesTestSeam.h"

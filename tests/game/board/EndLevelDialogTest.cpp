@@ -6,6 +6,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "game/board/EndLevelDialog.h"
+#include "game/board/InterfaceMgr.h"
 #include "game/controls/GlimoraButton.h"
 
 namespace Kova::Test {
