@@ -1,5 +1,6 @@
 #include "tests/support/GameOnScreen.h"
 
+#include "framework/core/PathUtils.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/physics/Ball.h"
 #include "game/physics/LevelFile.h"
@@ -214,10 +215,24 @@ void WriteProfile(const std::string& name, int furthestStage, int furthestLevel)
     ASSERT_TRUE(profiles.Save());
 }
 
-void WriteChallengePage(const std::string& content, const std::string& more)
+void PrepareChallengePlayer(ScreenDriver& game)
+{
+    UseSoftwareDrawing();
+    SetAppDataFolder(game.UserDataFolder());
+    WriteProfile("Alpha", 3, 0);
+}
+
+void WriteChallenges(const std::string& content, const std::string& text)
 {
     std::ofstream file(content + "/levels/trophy.cfg", std::ios::binary | std::ios::trunc);
-    file << R"(// The on-screen tests' challenges.
+    file << text;
+    file.close();
+    ASSERT_TRUE(file.good());
+}
+
+void WriteChallengePage(const std::string& content, const std::string& more)
+{
+    WriteChallenges(content, R"(// The on-screen tests' challenges.
 
 Page "Warm-Up" {
   Desc: "Challenges for a first afternoon."
@@ -230,8 +245,7 @@ Page "Warm-Up" {
     NoForceWin: true
     NoEndOnWin: true
   }
-)" << more << "}\n";
-    ASSERT_TRUE(file.good());
+)" + more + "}\n");
 }
 
 bool LevelScreenShown(const Screenshot& shot, const ContentImage& frame)
@@ -486,15 +500,50 @@ void GameSession::ClickMode(int id, const std::string& picture)
     mGame.MovePointer(790, 590);
 }
 
-bool GameSession::StartChallenge(int slot, const ContentImage& frame, const ContentImage& strip,
-                                 const std::vector<RefPtr<Ball>>& pegs, const std::string& step)
+bool GameSession::ClickUntil(const Point& at, const std::function<bool()>& done, const std::string& step)
 {
-    if (!WaitFor([&] {
-            if (!LevelScreenShown(Shot(), frame))
-                return true;
-            mGame.ClickCentre(LevelSlots::SlotRect(slot));
-            return false;
-        }, step + "-slot"))
+    return WaitFor([&] {
+        if (done())
+            return true;
+        mGame.Click(at.x, at.y);
+        return false;
+    }, step);
+}
+
+namespace {
+
+const ContentImage& ChallengeFrame()
+{
+    static const ContentImage frame = ScreenDriver::LoadContentImage("images/levelselect/ls_levelscreen.png");
+    return frame;
+}
+
+} // namespace
+
+bool GameSession::OpenChallenges()
+{
+    EXPECT_TRUE(ChallengeFrame().Valid());
+    if (!ChallengeFrame().Valid() || !ReachMainMenu())
+        return false;
+    ClickMode(MainMenu::ChallengeId, "images/mainmenu/mm_challenge.png");
+    return WaitFor([&] { return LevelScreenShown(Shot(), ChallengeFrame()); }, "challenges");
+}
+
+bool GameSession::ClickChallengeSlot(int slot, const std::string& step)
+{
+    // The screen takes clicks once it has come in.
+    return WaitFor([&] {
+        if (!LevelScreenShown(Shot(), ChallengeFrame()))
+            return true;
+        mGame.ClickCentre(LevelSlots::SlotRect(slot));
+        return false;
+    }, step);
+}
+
+bool GameSession::StartChallenge(int slot, const ContentImage& strip, const std::vector<RefPtr<Ball>>& pegs,
+                                 const std::string& step)
+{
+    if (!ClickChallengeSlot(slot, step + "-slot"))
         return false;
     Screenshot shot;
     const bool choice = PlayThroughStageTipAndCharacterChoice(mGame, shot, std::chrono::seconds(240));
@@ -537,6 +586,14 @@ bool MasterBadgeShown(const Screenshot& shot, const ContentImage& badge)
     return ScreenDriver::MatchImage(shot, badge, Rect(0, 0, badge.width, badge.height),
                                     MasterBadgeCentre.x - badge.width / 2, MasterBadgeCentre.y - badge.height / 2, 24,
                                     2) >= 0.8;
+}
+
+bool TrophyRoomShown(const Screenshot& shot, const ContentImage& frame)
+{
+    const int x = TrophyRoomContinue.x - 60 + TrophyRoom::ButtonFrameDx;
+    const int y = TrophyRoom::ButtonY + TrophyRoom::ButtonFrameDy;
+    return ScreenDriver::MatchImage(shot, frame, Rect(0, 0, -TrophyRoom::ButtonFrameDx - 2, frame.height), x, y, 16,
+                                    0) >= 0.9;
 }
 
 void GameSession::Quit()

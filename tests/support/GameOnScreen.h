@@ -8,6 +8,7 @@
 #include "framework/core/Rect.h"
 #include "framework/core/RefCount.h"
 #include "framework/core/Vector.h"
+#include "game/screens/TrophyRoomLayout.h"
 #include "tests/support/ScreenDriver.h"
 
 #include <chrono>
@@ -69,6 +70,11 @@ double PegsDrawn(const Screenshot& shot, const ContentImage& strip, const std::v
 // A profile, written by the game's own profile code, at and through the adventure's stage and level
 // (counted from 0), past its story and notices; it becomes the profile list's only one.
 void WriteProfile(const std::string& name, int furthestStage, int furthestLevel);
+// Before the program starts: drawn in software, the user's data folder the driver's, and a profile
+// through the adventure's third stage (WriteProfile's "Alpha"), so that the challenges are open.
+void PrepareChallengePlayer(ScreenDriver& game);
+// Writes the program's "levels/trophy.cfg" with the text, in place of the catalogue's challenges.
+void WriteChallenges(const std::string& content, const std::string& text);
 // Writes the program's "levels/trophy.cfg": one page, "Warm-Up", whose first challenge (id 101) is won by
 // playing the first stage's second level to its last ball, whatever the score, followed by `more`
 // challenges' text.
@@ -87,6 +93,12 @@ std::vector<Point> AimPoints(const std::vector<RefPtr<Ball>>& pegs);
 // of the play field, which starts at (75, 40); a click anywhere takes it away.
 inline constexpr Point MasterBadgeCentre{400, 315};
 bool MasterBadgeShown(const Screenshot& shot, const ContentImage& badge);
+
+// The trophy room's "Continue", 120 by 40 and centred.
+inline constexpr Point TrophyRoomContinue{400, TrophyRoom::ButtonY + 20};
+// Whether the trophy room shows its "Continue" at rest: the left part of the frame drawn under it
+// ("images/trophy/trophy_exit_button.png"), which the button leaves clear.
+bool TrophyRoomShown(const Screenshot& shot, const ContentImage& frame);
 
 // Where the screen shows the source part of the picture within the area (corners).
 std::vector<Point> FindImagePart(const Screenshot& shot, const ContentImage& image, const Rect& source,
@@ -187,10 +199,16 @@ public:
     bool ReachMainMenu();
     // A left click on a mode's hot spot of the main menu.
     void ClickMode(int id, const std::string& picture);
-    // From the challenge screen (its frame up): a click on the slot until the screen goes, then the
-    // stage tip and the character choice, until the board shows the level's pegs.
-    bool StartChallenge(int slot, const ContentImage& frame, const ContentImage& strip,
-                        const std::vector<RefPtr<Ball>>& pegs, const std::string& step);
+    // Clicks `at` until `done` shows (a screen that is still coming in takes no clicks).
+    bool ClickUntil(const Point& at, const std::function<bool()>& done, const std::string& step);
+    // Starts the program and goes from the main menu's "Challenge" to the challenge screen, its frame up.
+    bool OpenChallenges();
+    // On the challenge screen: clicks the slot until the screen gives way.
+    bool ClickChallengeSlot(int slot, const std::string& step);
+    // On the challenge screen: the slot, then the stage tip and the character choice, until the
+    // board shows the level's pegs.
+    bool StartChallenge(int slot, const ContentImage& strip, const std::vector<RefPtr<Ball>>& pegs,
+                        const std::string& step);
     void Quit();
 
 private:

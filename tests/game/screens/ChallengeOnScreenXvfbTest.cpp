@@ -19,7 +19,6 @@
 #include "game/players/PlayerInfo.h"
 #include "game/players/ProfileMgr.h"
 #include "game/screens/LevelScreen.h"
-#include "game/screens/MainMenu.h"
 #include "tests/game/app/AppScreensSupport.h"
 #include "tests/support/GameOnScreen.h"
 #include "tests/support/ScreenDriver.h"
@@ -77,10 +76,7 @@ void WinAChallengeAndChooseANewOne()
 
     GameSession session("challenge", std::chrono::seconds(240));
     ScreenDriver& game = session.Game();
-    UseSoftwareDrawing();
-    SetAppDataFolder(game.UserDataFolder());
-    // Through the adventure's third stage: the challenges are open.
-    WriteProfile("Alpha", 3, 0);
+    PrepareChallengePlayer(game);
     WriteChallengePage(game.ContentFolder(), SecondChallenge);
     const ContentImage frame = ScreenDriver::LoadContentImage("images/levelselect/ls_levelscreen.png");
     const ContentImage badge = ScreenDriver::LoadContentImage("images/levelselect/ls_challengebadge.png");
@@ -103,15 +99,13 @@ void WinAChallengeAndChooseANewOne()
                                         r.y + r.height / 2 + 10 - badge.height / 2, 16, 0) >= 0.9;
     };
     const auto challengeScreen = [&] { return LevelScreenShown(session.Shot(), frame); };
-    ASSERT_TRUE(session.ReachMainMenu());
-    session.ClickMode(MainMenu::ChallengeId, "images/mainmenu/mm_challenge.png");
-    ASSERT_TRUE(session.WaitFor(challengeScreen, "challenges"));
+    ASSERT_TRUE(session.OpenChallenges());
     EXPECT_FALSE(badgeShown(0));
     EXPECT_FALSE(badgeShown(1));
 
     // The first challenge, played to its end with shots at the pegs, a few seconds apart so that
     // none lands on the screen that follows the board.
-    ASSERT_TRUE(session.StartChallenge(0, frame, strip, firstPegs, "first-board"));
+    ASSERT_TRUE(session.StartChallenge(0, strip, firstPegs, "first-board"));
     ASSERT_TRUE(session.ShootUntil([&](const Screenshot& shot) {
         return MasterBadgeShown(shot, masterBadge) || LevelScreenShown(shot, frame);
     }, aims, std::chrono::seconds(900), "challenge-shots", std::chrono::seconds(3)))
@@ -129,7 +123,7 @@ void WinAChallengeAndChooseANewOne()
     // The second challenge's in-game menu offers a new challenge. The menu
     // button takes clicks once the board has come in: a click that found it
     // asleep is repeated.
-    ASSERT_TRUE(session.StartChallenge(1, frame, strip, secondPegs, "second-board"));
+    ASSERT_TRUE(session.StartChallenge(1, strip, secondPegs, "second-board"));
     Screenshot shot;
     bool menu = false;
     for (int attempt = 0; attempt < 6 && !menu; ++attempt) {

@@ -9,7 +9,6 @@
 // by the game's profile code). Drawn in software, so that the screen holds the
 // content's pixels exactly.
 
-#include "tests/game/screens/ChallengeRouteSupport.h"
 #include "tests/support/GameOnScreen.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScreenDriver.h"
@@ -20,7 +19,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -159,11 +157,7 @@ void PlayTheFever()
     GameSession session("duel-fever", std::chrono::seconds(240));
     ScreenDriver& game = session.Game();
     PrepareChallengePlayer(game);
-    {
-        std::ofstream file(game.ContentFolder() + "/levels/trophy.cfg", std::ios::binary | std::ios::trunc);
-        file << Challenges;
-        ASSERT_TRUE(file.good());
-    }
+    WriteChallenges(game.ContentFolder(), Challenges);
     const ContentImage fireball = ScreenDriver::LoadContentImage("images/game/fireball.png");
     const ContentImage redBucket = ScreenDriver::LoadContentImage("images/game/rbucket.png");
     const ContentImage box = ScreenDriver::LoadContentImage("images/dialog/dlg_dialogbox.png");
@@ -172,7 +166,8 @@ void PlayTheFever()
     for (int t = 0; t < Turns; ++t)
         turned.push_back(Turned(fireball, 2 * 3.14159265358979 * t / Turns));
 
-    ASSERT_TRUE(OpenChallenge(session, 0));
+    ASSERT_TRUE(session.OpenChallenges());
+    ASSERT_TRUE(session.ClickChallengeSlot(0, "challenge-slot"));
     ASSERT_TRUE(PassTheDialogs(session, box)) << game.LogText();
     Screenshot shot;
     // Aiming straight down, at the orange peg.

@@ -9,7 +9,6 @@
 
 #include "game/physics/Ball.h"
 #include "game/physics/LevelFile.h"
-#include "tests/game/screens/ChallengeRouteSupport.h"
 #include "tests/support/GameOnScreen.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScreenDriver.h"
@@ -119,7 +118,8 @@ void SpinTheWheel()
     const std::vector<RefPtr<Ball>> pegs = UpperPegs(game.ContentFolder());
     ASSERT_FALSE(pegs.empty());
 
-    ASSERT_TRUE(OpenChallenge(session, LuckyDrawSlot));
+    ASSERT_TRUE(session.OpenChallenges());
+    ASSERT_TRUE(session.ClickChallengeSlot(LuckyDrawSlot, "challenge-slot"));
     game.MovePointer(30, 300);
 
     // A shot at a green peg; another one when it went elsewhere, until the wheel comes. The

@@ -29,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,17 +46,6 @@ constexpr Point PegAim{400, 240};
 // On the board's right panel a click does nothing; in the room it brings "Continue".
 constexpr Point QuietSpot{790, 300};
 
-// The room's Continue, 120 by 40 and centred, and the frame drawn under it.
-constexpr Point ContinueCentre{400, TrophyRoom::ButtonY + 20};
-constexpr Point ButtonFrame{400 - 60 + TrophyRoom::ButtonFrameDx, TrophyRoom::ButtonY + TrophyRoom::ButtonFrameDy};
-
-// The frame's left part, which Continue leaves clear.
-bool RoomShown(const Screenshot& shot, const ContentImage& frame)
-{
-    return ScreenDriver::MatchImage(shot, frame, Rect(0, 0, -TrophyRoom::ButtonFrameDx - 2, frame.height),
-                                    ButtonFrame.x, ButtonFrame.y, 16, 0) >= 0.9;
-}
-
 bool PictureAt(const Screenshot& shot, const ContentImage& image, const Rect& source, int x, int y)
 {
     return ScreenDriver::MatchImage(shot, image, source, x, y, 16, 0) >= 0.9;
@@ -74,17 +62,6 @@ void WriteOnePegLevel(const std::string& content, const std::string& file)
     PhysObjList objects;
     objects.push_back(RefPtr<PhysObj>(peg.Get()));
     ASSERT_TRUE(WriteLevelFile(content + "/levels/" + file + ".dat", objects, true));
-}
-
-// Clicks `at` until the screen shows `done`.
-bool ClickUntil(GameSession& session, const Point& at, const std::function<bool()>& done, const std::string& step)
-{
-    return session.WaitFor([&] {
-        if (done())
-            return true;
-        session.Game().Click(at.x, at.y);
-        return false;
-    }, step);
 }
 
 struct RoomPictures {
@@ -123,7 +100,7 @@ void StageEndLeadsThroughTheRoomToTheNextStory()
 
     // "Next Stage" of a first finished stage opens the room, where Continue comes at a click.
     ASSERT_TRUE(session.WaitFor([&] {
-        if (RoomShown(session.Shot(), room.frame))
+        if (TrophyRoomShown(session.Shot(), room.frame))
             return true;
         const std::vector<Point> found = nextStage(session.Shot());
         const Point at = found.empty() ? QuietSpot : Point{found[0].x + playButton.width / 2, found[0].y + 20};
@@ -140,8 +117,8 @@ void StageEndLeadsThroughTheRoomToTheNextStory()
     }, "first-portrait"));
 
     // Continue leads on to the next stage's story: the room goes, and not to the menu.
-    ASSERT_TRUE(ClickUntil(session, ContinueCentre, [&] {
-        return !RoomShown(session.Shot(), room.frame) && !MainMenuShown(session.Shot(), room.purpleButton);
+    ASSERT_TRUE(session.ClickUntil(TrophyRoomContinue, [&] {
+        return !TrophyRoomShown(session.Shot(), room.frame) && !MainMenuShown(session.Shot(), room.purpleButton);
     }, "story"));
     session.Quit();
 
@@ -188,7 +165,7 @@ void LoungeTrophyOpensTheRoomAndContinueReturns()
     // The lounge's adventure trophy stands on the mantel; a click on it opens the room.
     const Point trophy{474, 195};
     game.MovePointer(trophy.x, trophy.y);
-    ASSERT_TRUE(ClickUntil(session, trophy, [&] { return RoomShown(session.Shot(), room.frame); }, "room"));
+    ASSERT_TRUE(session.ClickUntil(trophy, [&] { return TrophyRoomShown(session.Shot(), room.frame); }, "room"));
     // Everything was shown before: Continue stands in its place at once, the adventure's
     // trophy on its table (its upper part, where no line of the chatter reaches).
     const TrophyRoom::NoticePlace& adventure = TrophyRoom::Notices[PlayerInfo::FeatureAdventure];
@@ -196,9 +173,9 @@ void LoungeTrophyOpensTheRoomAndContinueReturns()
         return PictureAt(session.Shot(), cup, Rect(0, 0, cup.width, 70), adventure.trophyX, adventure.trophyY);
     }, "adventure-trophy"));
 
-    ASSERT_TRUE(ClickUntil(session, ContinueCentre, [&] { return MainMenuShown(session.Shot(), room.purpleButton); },
-                           "menu"));
-    EXPECT_FALSE(RoomShown(session.Shot(), room.frame));
+    ASSERT_TRUE(session.ClickUntil(TrophyRoomContinue,
+                                   [&] { return MainMenuShown(session.Shot(), room.purpleButton); }, "menu"));
+    EXPECT_FALSE(TrophyRoomShown(session.Shot(), room.frame));
     session.Quit();
 }
 
@@ -206,37 +183,31 @@ void MasterBadgeOpensTheRoomThatCelebratesTheUnlock()
 {
     GameSession session("trophy-badge", StepLimit);
     ScreenDriver& game = session.Game();
-    UseSoftwareDrawing();
-    SetAppDataFolder(game.UserDataFolder());
-    // Through the adventure's third stage: the challenges are open.
-    WriteProfile("Alpha", 3, 0);
+    PrepareChallengePlayer(game);
     // One challenge: winning it completes every challenge.
     WriteChallengePage(game.ContentFolder());
     const RoomPictures room;
-    const ContentImage frame = ScreenDriver::LoadContentImage("images/levelselect/ls_levelscreen.png");
     const ContentImage strip = ScreenDriver::LoadContentImage("images/game/ballpeg.png");
     const ContentImage masterBadge = ScreenDriver::LoadContentImage("images/game/masterbadge.png");
     const ContentImage challengeTrophy = ScreenDriver::LoadContentImage("images/trophy/trophy_master2.png");
     const ContentImage curtain = ScreenDriver::LoadContentImage("images/trophy/trophy_curtain_l.png");
-    ASSERT_TRUE(room.Valid() && frame.Valid() && strip.Valid() && masterBadge.Valid() && challengeTrophy.Valid() &&
+    ASSERT_TRUE(room.Valid() && strip.Valid() && masterBadge.Valid() && challengeTrophy.Valid() &&
                 curtain.Valid());
     const std::vector<RefPtr<Ball>> pegs = LevelPegs(game.ContentFolder(), 0, 1);
     const std::vector<Point> aims = AimPoints(pegs);
     ASSERT_FALSE(aims.empty());
 
-    ASSERT_TRUE(session.ReachMainMenu());
-    session.ClickMode(MainMenu::ChallengeId, "images/mainmenu/mm_challenge.png");
-    ASSERT_TRUE(session.WaitFor([&] { return LevelScreenShown(session.Shot(), frame); }, "challenges"));
-    ASSERT_TRUE(session.StartChallenge(0, frame, strip, pegs, "challenge"));
+    ASSERT_TRUE(session.OpenChallenges());
+    ASSERT_TRUE(session.StartChallenge(0, strip, pegs, "challenge"));
 
     ASSERT_TRUE(session.ShootUntil([&](const Screenshot& capture) {
-        return MasterBadgeShown(capture, masterBadge) || RoomShown(capture, room.frame);
+        return MasterBadgeShown(capture, masterBadge) || TrophyRoomShown(capture, room.frame);
     }, aims, std::chrono::seconds(900), "trophy-badge-shots", ShotGap))
         << game.LogText();
     // The badge clicked away: the win completed every challenge, so the room comes (Continue at a
     // click), its spotlight finds the challenges' shelf and the trophy stands there.
     ASSERT_TRUE(session.WaitFor([&] {
-        if (RoomShown(session.Shot(), room.frame))
+        if (TrophyRoomShown(session.Shot(), room.frame))
             return true;
         const Point at = MasterBadgeShown(session.Shot(), masterBadge) ? MasterBadgeCentre : QuietSpot;
         game.Click(at.x, at.y);
@@ -252,8 +223,9 @@ void MasterBadgeOpensTheRoomThatCelebratesTheUnlock()
     // Continue now leads to the finale: the curtain falls (its left drape beside the screen's
     // frame), then the room makes way for the credits.
     const auto curtainShown = [&] { return PictureAt(session.Shot(), curtain, Rect(80, 50, 100, 500), 80, 50); };
-    ASSERT_TRUE(ClickUntil(session, ContinueCentre, curtainShown, "curtain"));
-    ASSERT_TRUE(session.WaitFor([&] { return !RoomShown(session.Shot(), room.frame) && !curtainShown(); }, "credits"));
+    ASSERT_TRUE(session.ClickUntil(TrophyRoomContinue, curtainShown, "curtain"));
+    ASSERT_TRUE(session.WaitFor([&] { return !TrophyRoomShown(session.Shot(), room.frame) && !curtainShown(); },
+                                "credits"));
     session.Quit();
 }
 
