@@ -1,8 +1,9 @@
 // The statistics on a virtual X display, reached as a player does: the main
 // menu's "Stats" shows its backdrop with the four framed panels at their
 // places and its two buttons; "Main Menu" goes back to the menu, and
-// "Trophies" leaves for the trophy room waiting behind it. Drawn in software,
-// so that the screen holds the content's pixels exactly.
+// "Trophies" leaves for the trophy room waiting behind it, whose "Continue"
+// brings the statistics back. Drawn in software, so that the screen holds the
+// content's pixels exactly.
 
 #include "framework/core/PathUtils.h"
 #include "game/screens/MainMenu.h"
@@ -24,14 +25,20 @@ struct StatsPictures {
     ContentImage frame = ScreenDriver::LoadContentImage("images/dialog/dlg_blueframe.png");
     ContentImage brown = ScreenDriver::LoadContentImage("images/dialog/dlg_brownbutton1.png");
     ContentImage purple = ScreenDriver::LoadContentImage("images/dialog/dlg_purplebutton.png");
+    ContentImage roomFrame = ScreenDriver::LoadContentImage("images/trophy/trophy_exit_button.png");
 
-    bool Valid() const { return backdrop.Valid() && frame.Valid() && brown.Valid() && purple.Valid(); }
+    bool Valid() const
+    {
+        return backdrop.Valid() && frame.Valid() && brown.Valid() && purple.Valid() && roomFrame.Valid();
+    }
 };
 
 // The panels' corners: (x - 8, y - 28) of the panels at (100, 120), (420, 120), (100, 360) and (420, 360).
 constexpr std::array<Point, 4> FrameCorners = {Point{92, 92}, Point{412, 92}, Point{92, 332}, Point{412, 332}};
 constexpr Point MainMenuButton{199, 551};
 constexpr Point TrophiesButton{508, 551};
+// Nothing answers a click here on the statistics; in the room it brings "Continue".
+constexpr Point QuietSpot{790, 300};
 
 // The statistics at rest: the blue frames' top-left corners at the panels' places, the backdrop's moon
 // beside the title band, and the two brown buttons' top edges (which their labels leave clear).
@@ -99,12 +106,23 @@ void StatsFromTheMenuAndBack()
     // "Trophies" leaves for the trophy room that waits behind the statistics, not for the menu.
     OpenStats(session, pictures, "stats-again");
     ClickButtonAt(game, pictures.brown, TrophiesButton);
-    ASSERT_TRUE(session.WaitFor([&] { return StatsGone(session.Shot(), pictures); }, "trophy-room"));
+    ASSERT_TRUE(session.ClickUntil(QuietSpot, [&] {
+        return TrophyRoomShown(session.Shot(), pictures.roomFrame) && StatsGone(session.Shot(), pictures);
+    }, "trophy-room"));
     EXPECT_FALSE(MainMenuShown(session.Shot(), pictures.purple));
+
+    // The room's "Continue" brings the statistics back, and their "Main Menu" still leads home.
+    ASSERT_TRUE(session.ClickUntil(TrophyRoomContinue, [&] { return StatsShown(session.Shot(), pictures); },
+                                   "stats-from-the-room"));
+    EXPECT_FALSE(TrophyRoomShown(session.Shot(), pictures.roomFrame));
+    ClickButtonAt(game, pictures.brown, MainMenuButton);
+    ASSERT_TRUE(session.WaitFor([&] {
+        return MainMenuShown(session.Shot(), pictures.purple) && StatsGone(session.Shot(), pictures);
+    }, "back-to-menu-from-the-room"));
     session.Quit();
 }
 
-TEST(AdventureStatsOnScreen, StatsShowsThePanelsThenLeadsToTheMenuOrTheTrophyRoom)
+TEST(AdventureStatsOnScreen, StatsShowsThePanelsThenLeadsToTheMenuOrTheTrophyRoomAndBack)
 {
     if (!RequireProgram("xvfb-run"))
         return;
