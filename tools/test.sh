@@ -117,12 +117,18 @@ done_with() {
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# The sanitizer builds check properties files with the tests' own small key
+# (tests/support/TestSigningKey.h), so that the screen tests can sign one; the
+# product's key stays the default of every other build.
+test_key=(-DKOVA_SIGNATURE_MODULUS=CEE37B3A6FF37AEDB9AAB05B -DKOVA_SIGNATURE_EXPONENT=10001
+  -DKOVA_SIGNATURE_BUILD_VALUE=20260314)
+
 # The benchmarks are built and run in the optimised build below.
 # The builds here start from nothing, so the sanitizer builds compile their
 # sources in batches (KOVA_UNITY).
 stage "sanitizer build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 \
-  -DKOVA_SANITIZE=ON -DKOVA_BENCH=OFF -DKOVA_UNITY=ON
+  -DKOVA_SANITIZE=ON -DKOVA_BENCH=OFF -DKOVA_UNITY=ON "${test_key[@]}"
 cmake --build "$build" -j "$jobs"
 
 # Each file compiled alone costs about as much as compiling it, a quarter of
@@ -202,7 +208,7 @@ for f in "${tsan_folders[@]}"; do
   tsan_labels+=("${f##*/}")
 done
 tsan_label_regex="^($(IFS='|'; echo "${tsan_labels[*]}"))\$"
-cmake -S . -B "$tbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_TSAN=ON -DKOVA_BENCH=OFF -DKOVA_UNITY=ON
+cmake -S . -B "$tbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_TSAN=ON -DKOVA_BENCH=OFF -DKOVA_UNITY=ON "${test_key[@]}"
 cmake --build "$tbuild" -j "$jobs" --target "${tsan_targets[@]}"
 stage "thread sanitizer tests"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \

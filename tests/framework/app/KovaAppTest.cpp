@@ -1,17 +1,16 @@
-// The product layer: the signature test of properties files (with a small key
-// pair and signer of the test's own), what "properties\partner.xml" changes,
+// The product layer: the signature test of properties files (with the tests'
+// small key pair and signer), what "properties\partner.xml" changes,
 // "-version", the distribution settings, the update-check arithmetic, the
 // crash text's build lines and the command line a second start forwards.
 
 #include "framework/app/KovaApp.h"
 
-#include "framework/core/BigInt.h"
-#include "framework/core/Md5.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/SingleInstance.h"
 #include "tests/framework/app/AppTestSupport.h"
+#include "tests/support/TestSigningKey.h"
 
 #include <gtest/gtest.h>
 
@@ -28,37 +27,10 @@
 namespace Kova {
 namespace {
 
-// A 96-bit key pair of the test's own: n = p q, e = 0x10001, d = e^-1 mod (p-1)(q-1).
-constexpr const char* TestModulus = "CEE37B3A6FF37AEDB9AAB05B";
-constexpr const char* TestExponent = "10001";
-constexpr const char* TestPrivateExponent = "C315D28F4A1BD4BE389F00A1";
-constexpr std::uint32_t TestBuildValue = 20260314;
-
-std::string ToHex(const BigInt& value)
-{
-    std::string hex;
-    char limb[8];
-    for (int i = value.Length() - 1; i >= 0; --i) {
-        std::snprintf(limb, sizeof limb, "%04X", value.Limb(i));
-        hex += limb;
-    }
-    const std::size_t first = hex.find_first_not_of('0');
-    return first == std::string::npos ? "0" : hex.substr(first);
-}
-
-// What the maker's signing tool makes for a file: the digest of the build
-// value and the file's bytes without white space, raised to the private exponent.
-std::string Sign(const std::string& text, std::uint32_t buildValue = TestBuildValue)
-{
-    std::vector<std::uint8_t> message;
-    for (int shift = 0; shift < 32; shift += 8)
-        message.push_back(static_cast<std::uint8_t>(buildValue >> shift));
-    for (const char c : text)
-        if (std::string(" \t\n\v\f\r").find(c) == std::string::npos)
-            message.push_back(static_cast<std::uint8_t>(c));
-    const BigInt digest = DigestToBigInt(message.data(), message.size());
-    return ToHex(BigInt::ModPow(digest, BigInt::FromHexString(TestPrivateExponent), BigInt::FromHexString(TestModulus)));
-}
+using Test::SignWithTestKey;
+using Test::TestBuildValue;
+using Test::TestExponent;
+using Test::TestModulus;
 
 class ProductApp : public KovaApp {
 public:
@@ -142,7 +114,7 @@ TEST_F(KovaAppTest, ASignatureOfTheFilesNonBlankBytesIsAcceptedAndAnyOtherChange
 {
     ProductApp app;
     const std::string text = "<Properties>\n  <String id=\"T\">Signed text</String>\n</Properties>\n";
-    const std::string signature = Sign(text);
+    const std::string signature = SignWithTestKey(text);
     Buffer bytes;
     const auto verify = [&](const std::string& fileText, const std::string& signatureText) {
         const std::string path = Write("p.xml", fileText);
@@ -175,7 +147,7 @@ TEST_F(KovaAppTest, ASignatureOfTheFilesNonBlankBytesIsAcceptedAndAnyOtherChange
         {"one byte more", text + "x", signature, false},
         {"a non-hex digit", text, nonHex, false},
         {"an empty signature file", text, "", false},
-        {"signed for another build", text, Sign(text, TestBuildValue + 1), false},
+        {"signed for another build", text, SignWithTestKey(text, TestBuildValue + 1), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,7 +170,7 @@ TEST_F(KovaAppTest, ASignatureShorterThan24DigitsIsTheShorterNumberItHolds)
     std::string signature;
     for (int i = 0; i < 1000 && (signature.empty() || signature.size() >= 24); ++i) {
         text = "<Properties><String id=\"N\">" + std::to_string(i) + "</String></Properties>";
-        signature = Sign(text);
+        signature = SignWithTestKey(text);
     }
     ASSERT_LT(signature.size(), 24u);
     const std::string path = Write("short.xml", text);
@@ -215,7 +187,7 @@ TEST_F(KovaAppTest, ASignedPartnerFileNamesTheProductItsTitleAndItsScreenMode)
                              "  <String id=\"Title\">Puzzle</String>\n"
                              "  <Boolean id=\"DefaultWindowed\">no</Boolean>\n"
                              "</Properties>\n";
-    WritePartnerFile(text, Sign(text));
+    WritePartnerFile(text, SignWithTestKey(text));
     ProductApp app;
     app.LoadProperties();
     EXPECT_TRUE(boxes.empty());
