@@ -253,15 +253,13 @@ bool LevelScreenShown(const Screenshot& shot, const ContentImage& frame)
     return ScreenDriver::MatchImage(shot, frame, Rect(0, 0, frame.width, frame.height), 0, 0, 16, 0) >= 0.9;
 }
 
-bool DialogButtonAt(const Screenshot& shot, const ContentImage& button, int x, int y, int width)
+bool DialogButtonAt(const Screenshot& shot, const ContentImage& button, int x, int y, int width, int end)
 {
-    // A long label reaches to 14 from the ends.
-    constexpr int End = 12;
     const int cel = button.height / 3;
     for (int row = 0; row < 2; ++row) {
-        const double left = ScreenDriver::MatchImage(shot, button, Rect(0, row * cel, End, cel), x, y, 16, 0);
-        const double right = ScreenDriver::MatchImage(shot, button, Rect(button.width - End, row * cel, End, cel),
-                                                      x + width - End, y, 16, 0);
+        const double left = ScreenDriver::MatchImage(shot, button, Rect(0, row * cel, end, cel), x, y, 16, 0);
+        const double right = ScreenDriver::MatchImage(shot, button, Rect(button.width - end, row * cel, end, cel),
+                                                      x + width - end, y, 16, 0);
         if (std::min(left, right) >= 0.9)
             return true;
     }

@@ -82,8 +82,9 @@ void WriteChallengePage(const std::string& content, const std::string& more = {}
 // Whether the level screen's frame ("images/levelselect/ls_levelscreen.png") covers the screen.
 bool LevelScreenShown(const Screenshot& shot, const ContentImage& frame);
 // Whether a button of the three-cel dialog picture stands at (x, y), `width` wide, in its normal or
-// pointed-at cel: its two ends, which the stretched middle leaves as they are.
-bool DialogButtonAt(const Screenshot& shot, const ContentImage& button, int x, int y, int width);
+// pointed-at cel: its two ends, `end` pixels each, which the stretched middle leaves as they are (a long
+// label reaches to 14 from the ends; a longer one needs fewer).
+bool DialogButtonAt(const Screenshot& shot, const ContentImage& button, int x, int y, int width, int end = 12);
 // Where to click to shoot at the pegs: outside the middle column where the dialogs come (a click
 // there could press a button); a peg in that column is aimed at along the line from the launcher's
 // pivot through it, at the column's edge.

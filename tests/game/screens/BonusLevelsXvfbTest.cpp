@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -90,22 +89,6 @@ bool ClickBonusButton(ScreenDriver& game, ScreenSteps& steps, const BonusPicture
     return game.Click(at.x + pictures.bonus.width / 2, at.y + cel / 2);
 }
 
-// A three-cel button at its place, in its normal or pointed-at cel: its two ends, narrower than
-// DialogButtonAt looks at, since these labels reach nearer to them.
-bool ButtonEndsAt(const Screenshot& shot, const ContentImage& button, const Rect& place)
-{
-    constexpr int End = 8;
-    const int cel = button.height / 3;
-    for (int row = 0; row < 2; ++row) {
-        const double left = ScreenDriver::MatchImage(shot, button, Rect(0, row * cel, End, cel), place.x, place.y, 16, 0);
-        const double right = ScreenDriver::MatchImage(shot, button, Rect(button.width - End, row * cel, End, cel),
-                                                      place.x + place.width - End, place.y, 16, 0);
-        if (std::min(left, right) >= 0.9)
-            return true;
-    }
-    return false;
-}
-
 // The left edge of a button's white label (its right end when there is none).
 int LabelLeft(const Screenshot& shot, const Rect& place)
 {
@@ -167,7 +150,7 @@ void ChooseBonusLevels()
         // Labels as long as these reach over the buttons' ends, which "Yes" and "No" leave clear.
         for (const int index : {0, 1}) {
             const Rect place = question->StandardButton(index);
-            EXPECT_TRUE(ButtonEndsAt(steps.shot, pictures.button, place)) << index;
+            EXPECT_TRUE(DialogButtonAt(steps.shot, pictures.button, place.x, place.y, place.width, 8)) << index;
             EXPECT_LT(LabelLeft(steps.shot, place), place.x + place.width / 4) << index;
         }
         game.ClickCentre(question->StandardButton(1)); // "CANCEL"
