@@ -200,6 +200,7 @@ bool PakInterface::ReadDirectory(const std::uint8_t* archive, std::size_t size, 
 
 bool PakInterface::Mount(const std::string& name)
 {
+    const std::unique_lock lock(mDirectoryLock);
     const std::string path = Platform::ResolvePath(name);
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -265,6 +266,7 @@ PakFileHandle* PakInterface::OpenWide(const wchar_t*, const wchar_t*)
 
 PakFileHandle* PakInterface::Open(const std::string& name, const char* mode)
 {
+    std::shared_lock lock(mDirectoryLock);
     if (IsArchiveReadMode(mode)) {
         std::string key;
         if (NormalizePakPath(name, key)) {
@@ -278,12 +280,14 @@ PakFileHandle* PakInterface::Open(const std::string& name, const char* mode)
             }
         }
     }
+    lock.unlock();
     return OpenRealFileHandle(name, mode);
 }
 
 void PakInterface::FindEntries(const std::string& folder, const std::vector<std::string>& names,
                                std::vector<bool>& found)
 {
+    const std::shared_lock lock(mDirectoryLock);
     // Entries at the top have no folder part in their keys.
     std::string key;
     if (!folder.empty() && (!NormalizePakPath(folder + "\\", key) || mFolders.count(key) == 0))
@@ -299,6 +303,7 @@ void PakInterface::FindEntries(const std::string& folder, const std::vector<std:
 
 bool PakInterface::ReadEntry(const std::string& name, std::vector<std::uint8_t>& bytes)
 {
+    const std::shared_lock lock(mDirectoryLock);
     std::string key;
     if (!NormalizePakPath(name, key))
         return false;
@@ -425,6 +430,7 @@ int PakInterface::AtEof(PakFileHandle* handle)
 
 bool PakInterface::FindInArchives(FindState& state, WIN32_FIND_DATAA* findData) const
 {
+    const std::shared_lock lock(mDirectoryLock);
     const std::size_t star = state.normalized.find('*');
     if (star == std::string::npos)
         return false;

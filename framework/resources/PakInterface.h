@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -108,6 +109,8 @@ private:
 
     bool FindInArchives(FindState& state, WIN32_FIND_DATAA* findData) const;
 
+    // Image read-ahead threads look entries up while the main thread mounts more archives.
+    mutable std::shared_mutex mDirectoryLock;
     std::vector<std::unique_ptr<PakRecord>> mRecords;
     std::map<std::string, PakEntry> mDirectory;
     // Every folder that holds an entry, as its key with a separator behind.
