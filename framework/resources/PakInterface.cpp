@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/mman.h>
