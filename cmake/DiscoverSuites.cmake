@@ -1,6 +1,7 @@
 # Run after a test program is built: lists its tests and writes one CTest test
 # per GoogleTest suite ("<label>:<Suite>", the program run with
-# --gtest_filter=<Suite>.*). A process per suite, not per test: starting a
+# --gtest_filter=<Suite>.*), labelled with its folder and, if it runs on a
+# virtual display, "onscreen". A process per suite, not per test: starting a
 # sanitizer-built program costs more than most of its tests.
 # In: PROGRAM, LABEL, WORKING_DIRECTORY, OUTPUT, and ONSCREEN and WHOLE_GAME: the
 # suites that run on a virtual display, and those of them that play a whole
@@ -25,15 +26,18 @@ foreach(line IN LISTS lines)
     # A parameterised suite is named after its instantiation too ("Prefix/Suite").
     string(REGEX REPLACE "^.*/" "" bare "${suite}")
     set(cost 0)
+    set(labels "${LABEL}")
     if(bare IN_LIST whole_game)
       set(cost 2000)
+      list(APPEND labels onscreen)
     elseif(bare IN_LIST onscreen)
       set(cost 1000)
+      list(APPEND labels onscreen)
     endif()
     string(APPEND script
       "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-      " LABELS [==[${LABEL}]==] COST ${cost} ENVIRONMENT [==[SDL_VIDEODRIVER=offscreen]==]"
+      " LABELS [==[${labels}]==] COST ${cost} ENVIRONMENT [==[SDL_VIDEODRIVER=offscreen]==]"
       " ENVIRONMENT_MODIFICATION [==[SDL_AUDIODRIVER=set:dummy]==])\n")
   endif()
 endforeach()

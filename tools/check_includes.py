@@ -13,7 +13,7 @@ FOLDERs limit the check to the files under them (by default every source
 folder). Each file costs about as much as compiling it: the whole tree takes
 a quarter of an hour of two cores. --since REVISION checks only what the
 commits after it changed, and the files that include a changed header
-directly, which is where a missing include comes in.
+directly or through other headers, which is where a missing include comes in.
 
 Headers get the flags of their folder's sources. The tests' precompiled header
 of GoogleTest and the standard library stays in, as in every build.
@@ -41,21 +41,32 @@ def parse_args():
 
 
 def changed_files(root, revision):
-    """The files the commits after the revision changed, and the direct includers of changed headers."""
+    """The files the commits after the revision changed, and every file that includes a changed header, directly
+    or through other headers: a header that drops an include breaks the files that leaned on it at any depth."""
     listed = subprocess.run(["git", "diff", "--name-only", revision, "HEAD"], cwd=root, capture_output=True,
                             text=True, check=True).stdout.split()
     changed = {os.path.join(root, name) for name in listed}
-    headers = {os.path.relpath(name, root) for name in changed if name.endswith(".h")}
-    if headers:
-        include = re.compile(r'^#include "([^"]+)"', re.M)
-        for folder in SOURCE_FOLDERS:
-            for base, _, files in os.walk(os.path.join(root, folder)):
-                for name in files:
-                    if name.endswith((".h", ".cpp", ".c")):
-                        path = os.path.join(base, name)
-                        with open(path, encoding="utf-8", errors="replace") as file:
-                            if headers.intersection(include.findall(file.read())):
-                                changed.add(path)
+    pending = [os.path.relpath(name, root) for name in changed if name.endswith(".h")]
+    if not pending:
+        return changed
+    include = re.compile(r'^#include "([^"]+)"', re.M)
+    includers = {}
+    for folder in SOURCE_FOLDERS:
+        for base, _, files in os.walk(os.path.join(root, folder)):
+            for name in files:
+                if name.endswith((".h", ".cpp", ".c")):
+                    path = os.path.join(base, name)
+                    with open(path, encoding="utf-8", errors="replace") as file:
+                        for header in include.findall(file.read()):
+                            includers.setdefault(header, []).append(path)
+    seen = set(pending)
+    while pending:
+        for path in includers.get(pending.pop(), []):
+            changed.add(path)
+            relative = os.path.relpath(path, root)
+            if relative.endswith(".h") and relative not in seen:
+                seen.add(relative)
+                pending.append(relative)
     return changed
 
 

@@ -32,20 +32,9 @@ for n in "$rounds" "$jobs" "$load"; do
   [[ "$n" =~ ^[0-9]+$ ]] || { echo "stress-screens: not a number: $n" >&2; exit 2; }
 done
 
-# The suites of the test files that start a virtual display, as CTest names
-# them: "<folder>:<Suite>", "<folder>:<Instantiation>/<Suite>" for a
-# parameterised one (tests/CMakeLists.txt). No groups of their own: CTest's
-# expressions allow few.
-names=()
-while read -r file; do
-  label="$(basename "$(dirname "$file")")"
-  while read -r suite; do
-    names+=("$label:$suite" "$label:[A-Za-z0-9_]+/$suite")
-  done < <(sed -n -E 's/^(TEST|TEST_F|TEST_P)\(([A-Za-z0-9_]+),.*/\2/p' "$file" | sort -u)
-done < <(grep -rlE 'RunUnderXvfb|PlayWholeGameUnderXvfb' "$root/tests" --include='*Test.cpp' | sort)
-[ "${#names[@]}" -gt 0 ] || { echo "stress-screens: no on-screen tests found" >&2; exit 1; }
-regex="^($(IFS='|'; echo "${names[*]}"))\$"
-listed="$(ctest --test-dir "$build" -N -R "$regex" | sed -n 's/^Total Tests: //p')"
+# The suites that start a virtual display carry the label "onscreen"
+# (cmake/DiscoverSuites.cmake).
+listed="$(ctest --test-dir "$build" -N -L '^onscreen$' | sed -n 's/^Total Tests: //p')"
 [ "${listed:-0}" -gt 0 ] || { echo "stress-screens: $build has none of the on-screen tests built" >&2; exit 1; }
 
 load_pid=""
@@ -75,7 +64,7 @@ for round in $(seq 1 "$rounds"); do
   log="$report/round-$round.log"
   start=$SECONDS
   # CI set: a test that cannot run for lack of a tool fails instead of skipping.
-  if CI=1 ctest --test-dir "$build" -R "$regex" -j "$jobs" --output-on-failure --no-tests=error > "$log" 2>&1; then
+  if CI=1 ctest --test-dir "$build" -L '^onscreen$' -j "$jobs" --output-on-failure --no-tests=error > "$log" 2>&1; then
     echo "round $round: passed in $((SECONDS - start)) s"
     rm -f "$log"
     continue

@@ -17,8 +17,11 @@
 #   - with ThreadSanitizer (build/tsan) the test folders whose code or tests
 #     start threads: platform, framework/core, swtri, graphics,
 #     resources, fonts, sound and app, and game/content (the mixer), game/app
-#     and game/screens (loading threads). The other folders start none: there
-#     is nothing for it to find there.
+#     and game/screens (loading threads), of the game's on-screen suites only
+#     a few. The other folders start none: there is nothing for it to find
+#     there.
+# The test programs' own files compile unoptimised in both sanitizer builds;
+# the code under test keeps -O1 (tests/CMakeLists.txt).
 # Warnings are errors in every build. Where CI is set, a test that cannot run
 # for lack of a tool fails instead of skipping. The time of each stage is
 # printed at the end.
@@ -196,8 +199,10 @@ cmake --build "$fbuild" -j "$jobs" --target fuzz_CharacterFile
 done_with "$fbuild"
 
 # The folders whose code or tests start threads, under ThreadSanitizer (the
-# loading, cursor, hand-over, transfer and audio threads); any report fails
-# its test. Only their test programs are built, with what they link.
+# loading, cursor, read-ahead, transfer, music and audio threads); any report
+# fails its test. Only their test programs are built, with what they link, and
+# optimised as in the other sanitizer build: ThreadSanitizer's checks slow the
+# unoptimised code most.
 stage "thread sanitizer build"
 tsan_folders=(platform framework/core framework/swtri framework/graphics framework/resources framework/fonts
   framework/sound framework/app game/content game/app game/screens)
@@ -208,9 +213,27 @@ for f in "${tsan_folders[@]}"; do
   tsan_labels+=("${f##*/}")
 done
 tsan_label_regex="^($(IFS='|'; echo "${tsan_labels[*]}"))\$"
-cmake -S . -B "$tbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVA_TSAN=ON -DKOVA_BENCH=OFF -DKOVA_UNITY=ON "${test_key[@]}"
+cmake -S . -B "$tbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 \
+  -DKOVA_TSAN=ON -DKOVA_BENCH=OFF -DKOVA_UNITY=ON "${test_key[@]}"
 cmake --build "$tbuild" -j "$jobs" --target "${tsan_targets[@]}"
 stage "thread sanitizer tests"
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-  ctest --test-dir "$tbuild" --output-on-failure --no-tests=error -L "$tsan_label_regex" -j "$jobs"
+# Every suite of those folders except the game's on-screen ones, which run the
+# whole program for minutes each: every run of the program starts the same
+# threads, and the screens they drive differ in single-threaded code, which the
+# sanitizer build tests. The framework's on-screen suites and these of the
+# game's run here: the start-up and its loading screen, the menu with its music
+# and sounds, and a level started from the level choice.
+tsan_onscreen=(app:AppXvfb app:AppStartupXvfb app:CrashWiringTest app:DemoProgramRunTest app:DemoProgramRunXvfb
+  fonts:FontOnScreenTest graphics:D3DOnScreenTest graphics:DisplayOnScreenTest platform:WindowXvfb
+  content:ContentLoadTest content:ContentLoadXvfb
+  screens:LoadingScreenOnScreen screens:MainMenuOnScreen screens:LevelChoiceOnScreen)
+tsan_onscreen_regex="^($(IFS='|'; echo "${tsan_onscreen[*]}"))\$"
+listed="$(ctest --test-dir "$tbuild" -N -L '^onscreen$' -R "$tsan_onscreen_regex" | sed -n 's/^Total Tests: //p')"
+if [ "${listed:-0}" -ne "${#tsan_onscreen[@]}" ]; then
+  echo "test: ${listed:-0} of the ${#tsan_onscreen[@]} on-screen suites named for ThreadSanitizer are on-screen suites of $tbuild"
+  exit 1
+fi
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+ctest --test-dir "$tbuild" --output-on-failure --no-tests=error -j "$jobs" -R "$tsan_onscreen_regex"
+ctest --test-dir "$tbuild" --output-on-failure --no-tests=error -j "$jobs" -L "$tsan_label_regex" -LE '^onscreen$'
 done_with "$tbuild"

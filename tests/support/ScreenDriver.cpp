@@ -268,20 +268,29 @@ ContentImage ScreenDriver::LoadContentImage(const std::string& path)
 double ScreenDriver::MatchImage(const Screenshot& shot, const ContentImage& image, const Rect& source, int x, int y,
                                 int tolerance, int slack)
 {
+    // The pixels whose eight neighbours are opaque too, inside the source rectangle (its edge counts as its
+    // picture's edge): the screen tests call this on every capture, so the mask is built in two passes.
+    const int w = source.width;
+    const int h = source.height;
+    if (w <= 0 || h <= 0)
+        return 0.0;
+    std::vector<std::uint8_t> opaque(static_cast<std::size_t>(w * h));
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            opaque[static_cast<std::size_t>(r * w + c)] = Opaque(image, source.x + c, source.y + r) ? 1 : 0;
+    // Opaque with both horizontal neighbours.
+    std::vector<std::uint8_t> across(opaque.size());
+    for (int r = 0; r < h; ++r)
+        for (int c = 1; c + 1 < w; ++c) {
+            const std::size_t i = static_cast<std::size_t>(r * w + c);
+            across[i] = opaque[i - 1] & opaque[i] & opaque[i + 1];
+        }
     std::vector<std::pair<int, int>> inner;
-    for (int sy = source.y; sy < source.y + source.height; ++sy)
-        for (int sx = source.x; sx < source.x + source.width; ++sx) {
-            bool solid = true;
-            for (int dy = -1; dy <= 1 && solid; ++dy)
-                for (int dx = -1; dx <= 1 && solid; ++dx) {
-                    const int nx = sx + dx;
-                    const int ny = sy + dy;
-                    // The source rectangle's edge counts as its picture's edge.
-                    solid = nx >= source.x && ny >= source.y && nx < source.x + source.width &&
-                            ny < source.y + source.height && Opaque(image, nx, ny);
-                }
-            if (solid)
-                inner.emplace_back(sx, sy);
+    for (int r = 1; r + 1 < h; ++r)
+        for (int c = 1; c + 1 < w; ++c) {
+            const std::size_t i = static_cast<std::size_t>(r * w + c);
+            if (across[i - static_cast<std::size_t>(w)] & across[i] & across[i + static_cast<std::size_t>(w)])
+                inner.emplace_back(source.x + c, source.y + r);
         }
     if (inner.empty())
         return 0.0;

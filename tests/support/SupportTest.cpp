@@ -5,6 +5,7 @@
 #include "tests/support/Programs.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScreenDriver.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest-spi.h>
@@ -120,4 +121,28 @@ TEST(RecordingImage, LogsWhereEachPrimitiveLands)
     EXPECT_TRUE(blits[0].is3D);
     EXPECT_EQ(screen.calls[1].destRect.height, 4);
     EXPECT_FALSE(screen.calls[1].IsBlit());
+}
+
+TEST(ScreenDriver, MatchImageComparesOnlyPixelsInsideTheOpaqueArea)
+{
+    using Kova::Test::ContentImage;
+    using Kova::Test::Screenshot;
+    // A red picture with one transparent pixel: the pixels beside it and on the source's edge are not compared.
+    ContentImage image{5, 4, std::vector<std::uint32_t>(20, 0xFFFF0000u)};
+    image.pixels[1 * 5 + 1] = 0x00000000u;
+    Screenshot shot{40, 40, std::vector<std::uint32_t>(1600, 0x000000u)};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            shot.pixels[static_cast<std::size_t>((20 + y) * 40 + 10 + x)] = 0xFF0000u;
+    const Kova::Rect whole(0, 0, 5, 4);
+    // Under the transparent pixel, beside it and on the edge: ignored.
+    shot.pixels[21 * 40 + 11] = 0x00FF00u;
+    shot.pixels[22 * 40 + 12] = 0x00FF00u;
+    shot.pixels[20 * 40 + 14] = 0x00FF00u;
+    EXPECT_DOUBLE_EQ(Kova::Test::ScreenDriver::MatchImage(shot, image, whole, 10, 20, 24, 0), 1.0);
+    // One of the two inner pixels differs; a shift of a pixel would find a better place.
+    shot.pixels[21 * 40 + 13] = 0x00FF00u;
+    EXPECT_DOUBLE_EQ(Kova::Test::ScreenDriver::MatchImage(shot, image, whole, 10, 20, 24, 0), 0.5);
+    // Nothing inside: no match.
+    EXPECT_DOUBLE_EQ(Kova::Test::ScreenDriver::MatchImage(shot, image, Kova::Rect(0, 0, 2, 4), 10, 20, 24, 0), 0.0);
 }
