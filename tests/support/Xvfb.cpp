@@ -202,8 +202,7 @@ Framebuffer::Framebuffer()
     const char* folder = std::getenv(ScreenFolderVariable);
     if (folder == nullptr)
         return;
-    const std::string bytes = ReadText(std::string(folder) + "/Xvfb_screen0");
-    mBytes.assign(bytes.begin(), bytes.end());
+    mBytes = ReadText(std::string(folder) + "/Xvfb_screen0");
     // The XWD header: big-endian 32-bit fields.
     if (mBytes.size() < 100)
         return;
@@ -226,7 +225,7 @@ std::uint32_t Framebuffer::Word(std::size_t at) const
 {
     std::uint32_t v = 0;
     for (std::size_t i = 0; i < 4; ++i)
-        v = (v << 8) | mBytes[at + i];
+        v = (v << 8) | static_cast<unsigned char>(mBytes[at + i]);
     return v;
 }
 
@@ -238,7 +237,7 @@ std::uint32_t Framebuffer::Pixel(int x, int y) const
     const std::size_t at = mPixelsAt + static_cast<std::size_t>(y) * mBytesPerLine + static_cast<std::size_t>(x) * 4;
     std::uint32_t raw = 0;
     for (int i = 0; i < 4; ++i) {
-        const std::uint32_t byte = mBytes[at + static_cast<std::size_t>(i)];
+        const std::uint32_t byte = static_cast<unsigned char>(mBytes[at + static_cast<std::size_t>(i)]);
         raw |= mByteOrder == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
     }
     std::uint32_t rgb = 0;

@@ -73,7 +73,8 @@ public:
 private:
     std::uint32_t Word(std::size_t at) const;
 
-    std::vector<unsigned char> mBytes;
+    // The screen file as read: a copy would cost as much as the read.
+    std::string mBytes;
     bool mValid = false;
     std::uint32_t mWidth = 0;
     std::uint32_t mHeight = 0;
