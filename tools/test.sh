@@ -220,9 +220,10 @@ stage "thread sanitizer tests"
 # Every suite of those folders except the game's on-screen ones, which run the
 # whole program for minutes each: every run of the program starts the same
 # threads, and the screens they drive differ in single-threaded code, which the
-# sanitizer build tests. The framework's on-screen suites and these of the
-# game's run here: the start-up and its loading screen, the menu with its music
-# and sounds, and a level started from the level choice.
+# sanitizer build tests. The framework's and the platform's on-screen suites,
+# the content's loading ones and three of the game's screens run here: the
+# start-up and its loading screen, the menu with its music and sounds, and a
+# level started from the level choice.
 tsan_onscreen=(app:AppXvfb app:AppStartupXvfb app:CrashWiringTest app:DemoProgramRunTest app:DemoProgramRunXvfb
   fonts:FontOnScreenTest graphics:D3DOnScreenTest graphics:DisplayOnScreenTest platform:WindowXvfb
   content:ContentLoadTest content:ContentLoadXvfb
