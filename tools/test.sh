@@ -22,6 +22,8 @@
 #     there.
 # The test programs' own files compile unoptimised in both sanitizer builds;
 # the code under test keeps -O1 (tests/CMakeLists.txt).
+# A test that failed only because LeakSanitizer's own helper crashed at the
+# program's exit runs once more (tools/leak_check_faults.py).
 # Warnings are errors in every build. Where CI is set, a test that cannot run
 # for lack of a tool fails instead of skipping. The time of each stage is
 # printed at the end.
@@ -151,7 +153,16 @@ else
 fi
 
 stage "sanitizer tests"
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
+# A test that failed only because the leak check's own helper crashed at the
+# program's exit (tools/leak_check_faults.py) runs once more; any other failure
+# fails the stage as it is.
+junit="$build/sanitizer-tests.xml"
+if ! ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --output-junit "$junit" \
+  --test-output-size-failed 4000000; then
+  again="$(python3 tools/leak_check_faults.py "$junit")" || exit 1
+  echo "test: the leak check's helper crashed in $again: those run once more"
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" -R "$again"
+fi
 
 # Every fuzz target replays its seed corpus (a deterministic regression run),
 # built in the sanitizer build into one program with a plain replaying main.
