@@ -20,6 +20,10 @@ string(REPLACE "\n" ";" lines "${listing}")
 set(script "")
 foreach(line IN LISTS lines)
   # Suite lines start at the margin and end with the dot (typed suites add a comment).
+  # A suite named DISABLED_ runs only when asked for by hand (the gallery).
+  if(line MATCHES "^DISABLED_")
+    continue()
+  endif()
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
     set(name "${LABEL}:${suite}")

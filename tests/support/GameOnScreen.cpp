@@ -301,7 +301,11 @@ std::vector<Point> FindImagePart(const Screenshot& shot, const ContentImage& ima
              x += std::max(1, source.width / 4))
             if ((image.Pixel(x, y) >> 24) == 0xFF)
                 probes.emplace_back(x - source.x, y - source.y);
-    std::vector<Point> found;
+    struct Match {
+        Point at;
+        double closeness;
+    };
+    std::vector<Match> matches;
     for (int y = area.y; y < area.y + area.height; ++y) {
         for (int x = area.x; x < area.x + area.width; ++x) {
             const bool candidate = std::all_of(probes.begin(), probes.end(), [&](const Point& probe) {
@@ -309,8 +313,20 @@ std::vector<Point> FindImagePart(const Screenshot& shot, const ContentImage& ima
                                  image.Pixel(source.x + probe.x, source.y + probe.y), 24);
             });
             if (candidate && ScreenDriver::MatchImage(shot, image, source, x, y, 24, 0) >= 0.9)
-                found.emplace_back(x, y);
+                matches.push_back({Point(x, y), ScreenDriver::MatchImage(shot, image, source, x, y, 4, 0)});
         }
+    }
+    // A picture's plain parts match a pixel or two off as well (over a busy background as much as over a plain
+    // one): of the places within 3 pixels of each other, the closest match stands for them.
+    std::vector<Point> found;
+    for (const Match& match : matches) {
+        const bool beaten = std::any_of(matches.begin(), matches.end(), [&](const Match& other) {
+            const bool near = std::abs(other.at.x - match.at.x) <= 3 && std::abs(other.at.y - match.at.y) <= 3;
+            const bool earlier = other.at.y < match.at.y || (other.at.y == match.at.y && other.at.x < match.at.x);
+            return near && (other.closeness > match.closeness || (other.closeness == match.closeness && earlier));
+        });
+        if (!beaten)
+            found.push_back(match.at);
     }
     return found;
 }

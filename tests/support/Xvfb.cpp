@@ -183,9 +183,13 @@ void RunUnderXvfb(const std::function<void()>& body, const XvfbOptions& options)
     RunResult result;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int display = 100 + static_cast<int>((getpid() * 7 + attempt * 131) % 800);
-        result = RunOnce({"xvfb-run", "-a", "-n", std::to_string(display), "-e", serverLog, "-s", serverArgs, self,
-                          filter},
-                         env, limit);
+        std::vector<std::string> command = {"xvfb-run", "-a", "-n", std::to_string(display), "-e", serverLog, "-s",
+                                            serverArgs, self, filter};
+        // A disabled test run by hand runs again under the display.
+        if (std::string(test->test_suite_name()).rfind("DISABLED_", 0) == 0 ||
+            std::string(test->name()).rfind("DISABLED_", 0) == 0)
+            command.emplace_back("--gtest_also_run_disabled_tests");
+        result = RunOnce(command, env, limit);
         if (std::filesystem::exists(started) || !result.finished)
             break;
         std::fprintf(stderr, "xvfb: the display did not start:\n%s\n", ReadText(serverLog).c_str());

@@ -1,6 +1,7 @@
 #include "tools/catgen/LaterStages.h"
 
 #include <array>
+#include <iterator>
 #include <utility>
 
 namespace Kova::CatGen {
@@ -200,8 +201,13 @@ StageEntry MakeStage(const StageRow& row, int stageIndex)
         stage.levels.push_back(std::move(level));
     }
     stage.texts = {{1, row.title, row.firstSpeaker}, {2, row.first, row.secondSpeaker}, {3, row.second, {}}};
-    const int x = 600 + 20 * (stageIndex % 4);
-    const int y = 60 + 90 * (stageIndex % 5);
+    // Free places of the lounge's walls: beside the post between the mode signs, beside the fireplace and
+    // above the window, clear of the signs, the mantel's trophies and the host's bubble.
+    static constexpr int Places[][2] = {{700, 100}, {744, 100}, {700, 245}, {744, 245}, {700, 390},
+                                        {744, 390}, {345, 262}, {345, 312}, {24, 36},   {64, 36}};
+    const auto& place = Places[static_cast<std::size_t>(stageIndex - 2) % std::size(Places)];
+    const int x = place[0];
+    const int y = place[1];
     stage.decals = {{.image = "levels/decals/" + row.emblem.name,
                      .layer = 1,
                      .emitRate = 1.0f,

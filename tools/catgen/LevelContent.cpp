@@ -6,9 +6,13 @@
 #include "game/physics/Mover.h"
 #include "game/physics/PegInfo.h"
 #include "game/physics/Poly.h"
+#include "tools/catgen/BackgroundArt.h"
+#include "tools/catgen/CatalogueTables.h"
 #include "tools/catgen/LaterStages.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace Kova::CatGen {
 
@@ -53,6 +57,12 @@ RefPtr<PhysObj> Peg(float x, float y, int type)
 
 // The picture of a fever bucket's mouth, below the data folder (without its extension).
 constexpr const char* BucketMouthPicture = "levels/bucket_mouth";
+// The pictures of the base level's free-ball bucket and its cover, its bumper holes and its flippers, which
+// would otherwise show as outlines.
+constexpr const char* FreeBallPicture = "levels/freeball_bucket";
+constexpr const char* FreeBallCoverPicture = "levels/freeball_cover";
+constexpr const char* BumperHolePicture = "levels/bumper_hole";
+constexpr const char* FlipperPicture = "levels/flipper";
 
 // A peg whose colour the level's author chose: the game deals it no other.
 RefPtr<PhysObj> AuthorPeg(float x, float y, int type)
@@ -110,6 +120,7 @@ RefPtr<Poly> Flipper(float pivotX, float y, float length, bool left)
     swing->mMaxAngle = 0.5f;
     swing->MoveCenterTo(pivotX, pivotY);
     bar->SetMover(swing.Get());
+    bar->mImageName = FlipperPicture;
     return bar;
 }
 
@@ -125,13 +136,18 @@ PhysObjList BuildBaseLevel()
     const RefPtr<Mover> slide = Slide(FieldWidth / 2, 548, 250, 600);
     RefPtr<Hole> bucket = NamedHole("freeball", FieldWidth / 2, 548, 100, 20);
     bucket->SetMover(slide.Get());
+    bucket->mImageName = FreeBallPicture;
     objects.push_back(RefPtr<PhysObj>(bucket.Get()));
     RefPtr<Poly> cover = NamedBar("freeballcover", FieldWidth / 2 - 50, 532, 100, 8);
     cover->SetMover(slide.Get());
+    cover->mImageName = FreeBallCoverPicture;
     objects.push_back(RefPtr<PhysObj>(cover.Get()));
 
-    objects.push_back(RefPtr<PhysObj>(NamedHole("bumperhole", 20, 520, 30, 30).Get()));
-    objects.push_back(RefPtr<PhysObj>(NamedHole("bumperhole", FieldWidth - 20, 520, 30, 30).Get()));
+    for (const float x : {20.0f, FieldWidth - 20.0f}) {
+        RefPtr<Hole> hole = NamedHole("bumperhole", x, 520, 30, 30);
+        hole->mImageName = BumperHolePicture;
+        objects.push_back(RefPtr<PhysObj>(hole.Get()));
+    }
     objects.push_back(RefPtr<PhysObj>(Flipper(150, 500, 70, true).Get()));
     objects.push_back(RefPtr<PhysObj>(Flipper(FieldWidth - 150, 500, 70, false).Get()));
 
@@ -264,7 +280,56 @@ std::vector<std::pair<std::string, Picture>> LevelPictures()
             if (d <= 1)
                 mouth.At(x, y) = d > 0.7f ? 0xFF806040u : 0xFF201810u;
         }
-    return {{std::string(BucketMouthPicture) + ".png", mouth}};
+    std::vector<std::pair<std::string, Picture>> pictures{{std::string(BucketMouthPicture) + ".png", mouth}};
+    const auto blank = [](int width, int height) {
+        Picture picture;
+        picture.width = width;
+        picture.height = height;
+        picture.pixels.assign(static_cast<std::size_t>(width * height), 0u);
+        return picture;
+    };
+    // The free-ball bucket: a brass tray with a dark inside.
+    Picture tray = blank(100, 20);
+    for (int y = 0; y < tray.height; ++y)
+        for (int x = 0; x < tray.width; ++x) {
+            const bool rim = y < 3 || x < 3 || x >= tray.width - 3;
+            const bool inside = std::abs(x - 50) < 50 - y / 3;
+            if (inside)
+                tray.At(x, y) = rim ? 0xFFE0B040u : (y < 8 ? 0xFF3A2A18u : 0xFFB08830u);
+        }
+    pictures.emplace_back(std::string(FreeBallPicture) + ".png", tray);
+    // Its cover, a brass bar.
+    Picture cover = blank(100, 8);
+    for (int y = 0; y < cover.height; ++y)
+        for (int x = 0; x < cover.width; ++x)
+            cover.At(x, y) = y < 2 ? 0xFFF0D070u : (y > 5 ? 0xFF806020u : 0xFFC09838u);
+    pictures.emplace_back(std::string(FreeBallCoverPicture) + ".png", cover);
+    // A bumper hole: a dark pit in a stone ring.
+    Picture hole = blank(30, 30);
+    for (int y = 0; y < hole.height; ++y)
+        for (int x = 0; x < hole.width; ++x) {
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - 15, static_cast<float>(y) + 0.5f - 15);
+            if (d <= 15)
+                hole.At(x, y) = d > 11 ? 0xFF8A8078u : 0xFF100C08u;
+        }
+    pictures.emplace_back(std::string(BumperHolePicture) + ".png", hole);
+    // A flipper: a steel bar, rounded at its ends.
+    Picture flipper = blank(70, 10);
+    for (int y = 0; y < flipper.height; ++y)
+        for (int x = 0; x < flipper.width; ++x) {
+            const float end = std::min(static_cast<float>(x) + 0.5f, 70 - static_cast<float>(x) - 0.5f);
+            const float dy = static_cast<float>(y) + 0.5f - 5;
+            if (end >= 5 || std::hypot(5 - end, dy) <= 5)
+                flipper.At(x, y) = y < 3 ? 0xFFE8ECF0u : (y > 7 ? 0xFF606878u : 0xFFB0B8C8u);
+        }
+    pictures.emplace_back(std::string(FlipperPicture) + ".png", flipper);
+    // Every level's background, found by the board beside the level's file under the level's name.
+    for (const StageEntry& stage : AdventureStages().stages)
+        for (const LevelEntry& level : stage.levels)
+            pictures.emplace_back("levels/" + level.file + ".png", DrawLevelBackground(stage.name, level.file));
+    for (const std::string& name : ChallengeOnlyLevelNames())
+        pictures.emplace_back("levels/" + name + ".png", DrawLevelBackground("Challenges", name));
+    return pictures;
 }
 
 std::vector<std::uint8_t> LevelBytes(const PhysObjList& objects)

@@ -76,6 +76,8 @@ std::string FaceFile(Face face)
     case Face::SansBold: name = "DejaVuSans-Bold.ttf"; break;
     case Face::Mono: name = "DejaVuSansMono.ttf"; break;
     case Face::MonoBold: name = "DejaVuSansMono-Bold.ttf"; break;
+    case Face::Condensed: name = "DejaVuSansCondensed.ttf"; break;
+    case Face::CondensedBold: name = "DejaVuSansCondensed-Bold.ttf"; break;
     }
     const std::string path = std::string("/usr/share/fonts/truetype/dejavu/") + name;
     std::error_code ec;

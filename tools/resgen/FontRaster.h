@@ -9,7 +9,7 @@
 
 namespace Kova::ResGen {
 
-enum class Face { Sans, SansBold, Mono, MonoBold };
+enum class Face { Sans, SansBold, Mono, MonoBold, Condensed, CondensedBold };
 
 // A glyph's coverage, rows from the top; left and top place it against the
 // pen and the baseline (top is the height above the baseline).

@@ -100,36 +100,182 @@ void Hills(Picture& p, int top, int amplitude, double waves, double phase, std::
     }
 }
 
-// The lounge: striped wallpaper, a window, a fireplace, a rug on the boards.
+// ---- the lounge ------------------------------------------------------------------------
+
+void Figure(Picture& p, const Cel& c, int number, bool hidden, bool frame);
+std::string ButtonLabel(const std::string& n);
+
+// Where the main menu lays its four mode hot spots, cells of 180 by 60: the
+// room shows a sign at each, and the hot spots' cels light it up.
+struct ModeSignPlace {
+    const char* name;
+    int x;
+    int y;
+};
+constexpr ModeSignPlace ModeSigns[] = {{"ADVENTURE", 588, 27}, {"SOLO", 577, 172}, {"DUEL", 577, 314},
+                                       {"CHALLENGE", 588, 456}};
+constexpr int ModeSignWidth = 180;
+constexpr int ModeSignHeight = 60;
+// The floor line, the fireplace the lounge's flames burn in (their feet lie
+// between x 488 and 560, y 420 and 466), the host it greets with (its sad look
+// comes at 56, 206) and the cup its steam rises from (x 210 to 240 from y 320).
+constexpr int LoungeFloor = 472;
+constexpr int LedgeTop = 540;
+
+// A mode's emblem in a square: a flag on a path, three pegs, two launchers, a cup.
+void ModeEmblem(Picture& p, double x, double y, double size, const std::string& mode)
+{
+    const double cx = x + size / 2;
+    const double cy = y + size / 2;
+    BlendDisc(p, cx, cy, size / 2, 0xFF2A1A0C);
+    BlendDisc(p, cx, cy, size / 2 - 2, 0xFFF0E0B0);
+    if (mode == "ADVENTURE") {
+        BlendLine(p, cx - 4, cy + 12, cx - 4, cy - 12, 2.5, 0xFF5A3A1A);
+        BlendPolygon(p, {cx - 3, cy - 12, cx + 12, cy - 7, cx - 3, cy - 2}, 0xFFD03030);
+        BlendDisc(p, cx - 10, cy + 10, 3, 0xFF3A78D0);
+    } else if (mode == "SOLO") {
+        BlendDisc(p, cx - 8, cy + 5, 5, 0xFF3A78D0);
+        BlendDisc(p, cx + 8, cy + 5, 5, 0xFFFF8020);
+        BlendDisc(p, cx, cy - 7, 5, 0xFF3A78D0);
+    } else if (mode == "DUEL") {
+        BlendLine(p, cx - 11, cy + 11, cx + 11, cy - 11, 4, 0xFF505868);
+        BlendLine(p, cx - 11, cy - 11, cx + 11, cy + 11, 4, 0xFF505868);
+        BlendDisc(p, cx, cy, 4, 0xFFFF8020);
+    } else {
+        BlendRoundRect(p, cx - 9, cy - 12, 18, 14, 6, Gold);
+        BlendRect(p, static_cast<int>(cx) - 2, static_cast<int>(cy) + 1, 4, 6, 0xFFC09020);
+        BlendRoundRect(p, cx - 8, cy + 7, 16, 5, 2, 0xFFC09020);
+    }
+}
+
+// A mode's sign: a wooden board with the emblem and the mode's name. Lit, it
+// glows warm with a golden rim (pointed at); pressed, it sits a pixel lower.
+void ModeSign(Picture& p, int x, int y, int w, int h, const std::string& mode, int state)
+{
+    const int shift = state == 2 ? 1 : 0;
+    y += shift;
+    const bool lit = state > 0;
+    const std::uint32_t board = lit ? Mix(Wood, 0xFFE0A060, 0.45) : Wood;
+    if (lit)
+        BlendRoundRect(p, x, y, w, h - shift, 12, Gold);
+    else
+        BlendRoundRect(p, x, y, w, h - shift, 12, Darker(Wood, 1, 2));
+    BlendRoundRect(p, x + 3, y + 3, w - 6, h - 6 - shift, 10, board);
+    for (int line = y + 12; line < y + h - 8; line += 9)
+        BlendRect(p, x + 10, line, w - 20, 1, 0x20000000);
+    if (lit)
+        BlendGlow(p, x + w / 2.0, y + h / 2.0, w / 2.0, h / 2.0, 0x70FFF0C0);
+    const int emblem = h - 16;
+    ModeEmblem(p, x + 9, y + 8, emblem, mode);
+    TextStyle style;
+    // One size for the four names, the longest fitting.
+    style.size = 19;
+    style.color = lit ? 0xFFFFFFFF : 0xFFF8ECD0;
+    style.outline = 2;
+    style.outlineColor = 0xFF2A1A0C;
+    DrawTextInBox(p, x + emblem + 14, y + 4, w - emblem - 22, h - 8 - shift, ButtonLabel(mode), style);
+}
+
+// The lounge: the wall with the window's night, the fireplace with a mantel for
+// the trophies, the host beside a table with a cup, the post with the four
+// mode signs, a rug on the boards.
 Picture LoungeRoom(int width, int height)
 {
     Picture p(width, height);
-    const int floor = height * 7 / 10;
+    const int floor = LoungeFloor;
     for (int x = 0; x < width; x += 40) {
         FillRect(p, x, 0, 20, floor, 0xFF6A3A4A);
         FillRect(p, x + 20, 0, 20, floor, 0xFF5A3040);
     }
-    FillRect(p, 0, floor - 16, width, 16, 0xFF4A2A1A);
+    FillRect(p, 0, floor - 14, width, 14, 0xFF4A2A1A);
     FillRect(p, 0, floor, width, height - floor, Darker(Wood, 3, 5));
     for (int y = floor; y < height; y += 12)
         for (int x = (y / 12 % 2) * 60 - 60; x < width; x += 120) {
             FillRect(p, x, y, 118, 11, Wood);
             FillRect(p, x, y + 11, 120, 1, Darker(Wood, 3, 5));
         }
-    // The window with the night outside.
-    FillRect(p, 90, 80, 200, 240, 0xFF3A2414);
-    VerticalGradient(p, 100, 90, 180, 220, 0xFF0A1030, 0xFF3A2A5A, 12);
-    FillRect(p, 186, 90, 8, 220, 0xFF3A2414);
-    FillRect(p, 100, 196, 180, 8, 0xFF3A2414);
-    // The fireplace with its glow.
-    FillRect(p, width - 300, floor - 200, 220, 200, 0xFF8A8078);
-    FillRect(p, width - 320, floor - 216, 260, 20, 0xFF6A6058);
-    FillRect(p, width - 260, floor - 130, 140, 130, 0xFF1A1010);
-    BlendGlow(p, width - 190, floor - 40, 110, 80, 0xC0FF9020);
+    // The night the window frame (drawn over it at 3, 96) looks out on.
+    VerticalGradient(p, 3, 96, 200, 110, 0xFF0A1030, 0xFF3A2A5A, 12);
+    Picture sky(200, 110);
+    Stars(sky, 30, 5, sky.height);
+    BlendPicture(p, sky, 3, 96);
+    // The fireplace: chimney breast, mantel, the dark opening with its glow, the hearth.
+    FillRect(p, 405, 236, 210, floor - 236, 0xFF8A8078);
+    for (int y = 250; y < floor; y += 18)
+        BlendRect(p, 405, y, 210, 1, 0x30000000);
+    FillRect(p, 330, 218, 290, 18, Darker(Wood, 4, 5));
+    BlendRect(p, 330, 236, 290, 4, 0x60000000);
+    BlendRoundRect(p, 452, 320, 146, floor - 312, 30, 0xFF1A1010);
+    BlendGlow(p, 525, 440, 80, 50, 0xC0FF9020);
+    FillRect(p, 395, floor, 230, 14, 0xFF6A6058);
+    // The side table and the cup.
+    FillRect(p, 215, 330, 110, 10, Darker(Wood, 4, 5));
+    FillRect(p, 225, 340, 8, floor - 340, Darker(Wood, 3, 5));
+    FillRect(p, 307, 340, 8, floor - 340, Darker(Wood, 3, 5));
+    BlendRoundRect(p, 246, 324, 40, 6, 3, 0xFFE8E8F0);
+    BlendRoundRect(p, 252, 306, 26, 20, 6, 0xFFF4F4FA);
+    BlendRing(p, 282, 314, 5, 2, 0xFFF4F4FA);
+    // The host.
+    Figure(p, Cel{56, 206, 140, 160, 0, 1}, 0, false, false);
+    // The post the mode signs hang from, and the signs at rest.
+    FillRect(p, 668, 0, 16, floor, Darker(Wood, 3, 5));
+    BlendRect(p, 671, 0, 4, floor, 0x30FFFFFF);
+    for (const ModeSignPlace& sign : ModeSigns)
+        ModeSign(p, sign.x, sign.y, ModeSignWidth, ModeSignHeight, sign.name, 0);
     // The rug.
-    BlendRoundRect(p, width / 2 - 200, floor + 40, 400, 110, 50, 0xFF8A2030);
-    BlendRoundRect(p, width / 2 - 180, floor + 52, 360, 86, 40, 0xFFB04050);
+    BlendRoundRect(p, 120, floor + 14, 380, 52, 26, 0xFF8A2030);
+    BlendRoundRect(p, 134, floor + 22, 352, 36, 18, 0xFFB04050);
     return p;
+}
+
+// The frame the menu draws over the room: a pillar down each side, a beam
+// along the top and a ledge under the buttons along the bottom. Each piece is
+// drawn where the menu places it: the left at (0, 0), the top at (46, 0), the
+// right at the right edge, the bottom at (64, 600 - its height).
+void LoungeFramePiece(Picture& p, const std::string& n)
+{
+    FillRect(p, 0, 0, p.width, p.height, 0x00000000);
+    const int top = n == "MM_BOTTOM" ? 600 - p.height : 0;
+    const auto ledge = [&](int x, int w) {
+        const int y = LedgeTop - top;
+        if (y >= p.height)
+            return;
+        VerticalGradient(p, x, y, w, p.height - y, Mix(Wood, 0xFFB08050, 0.3), Darker(Wood, 1, 2), 12);
+        FillRect(p, x, y, w, 3, Gold);
+        for (int line = y + 10; line < p.height; line += 11)
+            BlendRect(p, x, line, w, 1, 0x30000000);
+    };
+    const auto pillar = [&](int x) {
+        VerticalGradient(p, x, 0, 14, p.height, Darker(Wood, 2, 3), Darker(Wood, 1, 2), 8);
+        BlendRect(p, x + 3, 0, 2, p.height, 0x40FFFFFF);
+    };
+    if (n == "MM_LEFT") {
+        pillar(0);
+        ledge(0, p.width);
+    } else if (n == "MM_RIGHT") {
+        pillar(p.width - 14);
+        ledge(0, p.width);
+    } else if (n == "MM_TOP") {
+        VerticalGradient(p, 0, 0, p.width, 14, Darker(Wood, 2, 3), Darker(Wood, 1, 2), 6);
+        FillRect(p, 0, 14, p.width, 2, Gold);
+    } else {
+        ledge(0, p.width);
+    }
+}
+
+// The window frame over the room's night: the panes stay clear, so that the
+// sky and the bicycle passing in it show through.
+void LoungeWindow(Picture& p)
+{
+    FillRect(p, 0, 0, p.width, p.height, 0x00000000);
+    const std::uint32_t frame = 0xFF3A2414;
+    FillRect(p, 0, 0, p.width, 10, frame);
+    FillRect(p, 0, p.height - 10, p.width, 10, frame);
+    FillRect(p, 0, 0, 10, p.height, frame);
+    FillRect(p, p.width - 10, 0, 10, p.height, frame);
+    FillRect(p, p.width / 2 - 4, 0, 8, p.height, frame);
+    FillRect(p, 0, p.height / 2 - 3, p.width, 6, frame);
+    FillRect(p, 0, p.height - 6, p.width, 6, Darker(Wood, 4, 5));
 }
 
 // The trophy room: dark red walls, shelves under spotlights, a wooden floor.
@@ -210,6 +356,9 @@ void HelpScene(Picture& p)
     BlendRoundRect(p, 28, 80, p.width - 56, 446, 10, 0x40000000);
     for (int k = 0; k < 4; ++k)
         BlendRoundRect(p, 40, 170 + 90 * k, 720, 70, 8, 0x30FFFFFF);
+    // The way out at rest, where the screen lays its OK hot spot (52 by 42 at 741, 541), which lights it up.
+    DrawPanel(p, 741, 541, 52, 42, 0xFF2A6A30, 10);
+    DrawTextInBox(p, 745, 543, 44, 38, "OK", Style(16, 0xFFD8ECD8, 1));
 }
 
 // The four game modes, one emblem per help row (90 pixels apart, 70 high):
@@ -346,15 +495,9 @@ bool DrawScene(Picture& p, const Entry& e)
         Vignette(p, 160);
     else if (n == "MM_BACKGROUND")
         p = LoungeRoom(e.width, e.height);
-    else if (n == "MM_LEFT" || n == "MM_RIGHT" || n == "MM_TOP" || n == "MM_BOTTOM") {
-        // The room's edges, cut from the same room.
-        const Picture room = LoungeRoom(800, 600);
-        const int ox = n == "MM_RIGHT" ? 800 - e.width : 0;
-        const int oy = n == "MM_BOTTOM" ? 600 - e.height : 0;
-        for (int y = 0; y < e.height; ++y)
-            for (int x = 0; x < e.width; ++x)
-                p.At(x, y) = room.At(std::min(ox + x, 799), std::min(oy + y, 599));
-    } else if (n == "CREDITS_ROOM")
+    else if (n == "MM_LEFT" || n == "MM_RIGHT" || n == "MM_TOP" || n == "MM_BOTTOM")
+        LoungeFramePiece(p, n);
+    else if (n == "CREDITS_ROOM")
         TrophyRoom(p);
     else if (n == "TROPHY_TROPHYROOM_SCREEN")
         DrawTrophyRoomScreen(p, e);
@@ -384,15 +527,9 @@ bool DrawScene(Picture& p, const Entry& e)
         });
     } else if (n == "FEVERRAINBOW")
         Rainbow(p);
-    else if (n == "MM_WINDOW") {
-        FillRect(p, 0, 0, e.width, e.height, 0xFF3A2414);
-        VerticalGradient(p, 10, 10, e.width - 20, e.height - 20, 0xFF0A1030, 0xFF3A2A5A, 12);
-        Picture sky(e.width - 20, e.height - 20);
-        Stars(sky, 40, 5, sky.height);
-        BlendPicture(p, sky, 10, 10);
-        FillRect(p, e.width / 2 - 4, 10, 8, e.height - 20, 0xFF3A2414);
-        FillRect(p, 10, e.height / 2 - 4, e.width - 20, 8, 0xFF3A2414);
-    } else
+    else if (n == "MM_WINDOW")
+        LoungeWindow(p);
+    else
         return false;
     return true;
 }
@@ -545,6 +682,14 @@ bool DrawPanelArt(Picture& p, const Entry& e)
         SpeechPiece(p, e);
         return true;
     }
+    if (e.Name() == "DLG_SLIDER") {
+        // The slider's plate: the label on its left part, the groove its highlight fills (the slider itself
+        // begins 170 pixels in, the highlight at 2, 10 of that).
+        DrawPanel(p, 0, 0, e.width, e.height, 0xFF2E64B0, 12);
+        BlendRoundRect(p, 170, 8, e.width - 176, 24, 12, 0xFF142848);
+        BlendRoundRect(p, 172, 10, e.width - 180, 20, 10, 0xFF0A1830);
+        return true;
+    }
     ForEachCel(e, [&](const Cel& c) {
         const double lit = Progress(c);
         if (Has(n, "INSTRUCTIONS") || n == "MODES") {
@@ -618,14 +763,45 @@ bool DrawButton(Picture& p, const Entry& e)
         return true;
     }
     const std::string n = ShortName(e);
+    if (e.Name() == "DLG_BUTTON1") {
+        // The tick box, stretched as a nine-part box: the box itself in the left third (the label starts 40 pixels
+        // in), a plate behind the label; cels unchecked, unchecked pointed at, checked, checked pointed at.
+        ForEachCel(e, [&](const Cel& c) {
+            // A ticked box's plate turns green, so that the chosen one of a row stands out.
+            const bool over = c.index % 2 == 1;
+            const bool ticked = c.index >= 2;
+            const std::uint32_t plate = ticked ? (over ? 0xFF48B060 : 0xFF2A8A44) : (over ? 0xFF4A88D8 : 0xFF2E64B0);
+            DrawPanel(p, c.x, c.y, c.w, c.h, plate, std::min(10, c.h / 3));
+            const int side = c.h - 10;
+            BlendRoundRect(p, c.x + 6, c.y + 5, side, side, 4, 0xFF142848);
+            BlendRoundRect(p, c.x + 8, c.y + 7, side - 4, side - 4, 3, over ? 0xFFFFFFFF : 0xFFF0F0E8);
+            if (c.index >= 2) {
+                const double x = c.x + 6;
+                const double y = c.y + 5;
+                BlendLine(p, x + side * 0.2, y + side * 0.5, x + side * 0.42, y + side * 0.75, 3.5, 0xFF20A040);
+                BlendLine(p, x + side * 0.42, y + side * 0.75, x + side * 0.85, y + side * 0.15, 3.5, 0xFF20A040);
+            }
+        });
+        return true;
+    }
+    if (e.Name() == "DLG_PLAYWIDGET1") {
+        // The tray the footer button sits in: a dark recess, not a button of its own.
+        BlendRoundRect(p, 0, 0, e.width, e.height, 14, 0xFF1A2436);
+        BlendRoundRect(p, 3, 3, e.width - 6, e.height - 6, 12, 0xFF2A3A58);
+        BlendRect(p, 14, e.height - 4, e.width - 28, 1, 0x40FFFFFF);
+        return true;
+    }
+    if (StartsWith(e.Name(), "MM_")) {
+        // The mode hot spots: the room's sign lit (pointed at), then pressed.
+        ForEachCel(e, [&](const Cel& c) { ModeSign(p, c.x, c.y, c.w, c.h, n, c.index == 0 ? 1 : 2); });
+        return true;
+    }
     std::uint32_t body = Has(n, "GREEN") ? 0xFF38A040
                          : Has(n, "BROWN") ? 0xFF8A5A30
                          : Has(n, "PURPLE") ? 0xFF8040B0
                          : Has(n, "BONUS") ? 0xFFD09020
                          : Has(n, "CLOSE") ? 0xFFB03030
                                            : 0xFF3070C0;
-    if (e.Name().rfind("MM_", 0) == 0)
-        body = ColorOf(e.id);
     const std::string label = ButtonLabel(n);
     // The play buttons are stretched over wide footers as nine-part boxes and
     // carry the dialog's own label: their middle stays plain so that it tiles.
@@ -1378,6 +1554,16 @@ bool DrawPortraitArt(Picture& p, const Entry& e)
     ForEachCel(e, [&](const Cel& c) {
         const int number = c.count > 1 ? c.index + 1 : TrailingNumber(n) + (Has(n, "NEW") ? 20 : 0);
         Figure(p, c, number, hidden, frame);
+        if (n == "MM_SAD_QUELM") {
+            // The host's sad look: the mouth turned down and a tear.
+            const double cx = c.x + c.w / 2.0;
+            const double mouth = c.y + c.h * 0.47;
+            BlendRect(p, static_cast<int>(cx - c.w * 0.08), static_cast<int>(mouth - 2), static_cast<int>(c.w * 0.16),
+                      5, Mix(0xFFF0C8A0, ColorOf("skin0"), 0.25));
+            BlendLine(p, cx - c.w * 0.07, mouth + 2, cx, mouth - 1, 1.5, 0xFF803030);
+            BlendLine(p, cx, mouth - 1, cx + c.w * 0.07, mouth + 2, 1.5, 0xFF803030);
+            BlendDisc(p, cx - c.w * 0.09, c.y + c.h * 0.44, 2.5, 0xFF80C0FF);
+        }
     });
     return true;
 }

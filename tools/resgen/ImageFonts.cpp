@@ -84,7 +84,10 @@ void Replace(std::string& text, const std::string& what, const std::string& with
 ImageFontFiles MakeImageFont(const Entry& font)
 {
     const bool pixel = font.fontKind == FontKind::Pixel;
-    const Face face = font.mono ? (font.bold ? Face::MonoBold : Face::Mono) : (font.bold ? Face::SansBold : Face::Sans);
+    const Face face = font.mono     ? (font.bold ? Face::MonoBold : Face::Mono)
+                      : font.narrow ? (font.bold ? Face::CondensedBold : Face::Condensed)
+                      : font.bold   ? Face::SansBold
+                                    : Face::Sans;
     const int size = pixel ? font.pointSize + 2 : font.pointSize + font.pointSize / 3;
     const int margin = font.fontKind == FontKind::Button ? 4 : font.fontKind == FontKind::Pixel ? 0
                        : font.fontKind == FontKind::Image ? 0 : 2;

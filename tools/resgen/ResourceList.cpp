@@ -197,6 +197,8 @@ bool ParseResourceList(const std::string& text, ResourceList& list, std::string&
                     entry.bold = true;
                 else if (word[i] == "mono")
                     entry.mono = true;
+                else if (word[i] == "narrow")
+                    entry.narrow = true;
                 else if (StartsWith(word[i], "kind=") && ParseFontKind(word[i].substr(5), entry.fontKind))
                     continue;
                 else

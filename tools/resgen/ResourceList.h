@@ -31,6 +31,7 @@ struct Entry {
     int pointSize = 0;
     bool bold = false;
     bool mono = false;
+    bool narrow = false; // an image font's condensed face, for labels with little room
     FontKind fontKind = FontKind::System;
 
     // The id without its kind prefix: "HAT".

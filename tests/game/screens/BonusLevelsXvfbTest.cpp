@@ -151,7 +151,7 @@ void ChooseBonusLevels()
         for (const int index : {0, 1}) {
             const Rect place = question->StandardButton(index);
             EXPECT_TRUE(DialogButtonAt(steps.shot, pictures.button, place.x, place.y, place.width, 8)) << index;
-            EXPECT_LT(LabelLeft(steps.shot, place), place.x + place.width / 4) << index;
+            EXPECT_LT(LabelLeft(steps.shot, place), place.x + place.width / 3) << index;
         }
         game.ClickCentre(question->StandardButton(1)); // "CANCEL"
         ASSERT_TRUE(

@@ -71,10 +71,11 @@ void ClickPlayNow(ScreenDriver& game, const Pictures& pictures)
 }
 
 // The lounge's room behind the menu (and the screens drawn on its background):
-// its wallpaper right of the host's bubble, inside the screens' frame.
+// the fireplace's chimney breast between the mantel and the fire, which no
+// bubble, sign or picture of the room covers.
 bool LoungeShown(const Screenshot& shot, const ContentImage& lounge)
 {
-    return ScreenDriver::MatchImage(shot, lounge, Rect(340, 45, 380, 40), 340, 45) >= 0.9;
+    return ScreenDriver::MatchImage(shot, lounge, Rect(420, 250, 170, 60), 420, 250) >= 0.9;
 }
 
 // The intro: the dialog box's corner cells at the corners of the screen (its top row 5 higher), the

@@ -57,16 +57,16 @@ Rect RadioRect(Radio radio, int h)
 // The tick box's picture has four cels: unticked, unticked pointed at, ticked, ticked pointed at.
 enum class RadioState { Hidden, Unticked, Ticked };
 
-// What the box shows at the rectangle, read from one column of its stretched middle between its
-// left end and its label (the first player's name button hangs over the left end of "Play a Friend").
+// What the box shows at the rectangle, read from one column of its plate between the tick box and
+// the label, in the picture's left third, which the box draws unstretched (a ticked box's plate has
+// its own colour).
 RadioState StateAt(const Screenshot& shot, const ContentImage& tick, const Rect& place)
 {
     const int cel = tick.height / 4;
-    const int middle = tick.width / 2;
-    constexpr int Column = 25;
+    constexpr int Column = 32;
     for (int c = 0; c < 4; ++c)
         // Three columns wide: the matcher counts the pixels inside the source's edges, here its middle one.
-        if (ScreenDriver::MatchImage(shot, tick, Rect(middle - 1, c * cel, 3, cel), place.x + Column - 1, place.y, 16,
+        if (ScreenDriver::MatchImage(shot, tick, Rect(Column - 1, c * cel, 3, cel), place.x + Column - 1, place.y, 16,
                                      0) >= 0.9)
             return c < 2 ? RadioState::Unticked : RadioState::Ticked;
     return RadioState::Hidden;

@@ -263,7 +263,7 @@ TEST_F(LoungeTest, TrophiesStandInTheirPlacesAfterTheDecalsAndArriveFirst)
 TEST_F(LoungeTest, HoveringOneDecalLightsItsWholeStage)
 {
     lounge->RebuildMembers(false);
-    PointAt(660, 300); // inside the orchard tree only
+    PointAt(365, 400); // inside the orchard tree only
     Updates(10);
     for (const LoungeMember& member : lounge->GetMembers()) {
         EXPECT_EQ(member.hovered, member.stage == 0) << member.name;

@@ -1,0 +1,279 @@
+// The layout of the screens and dialogs as made by the game's own code with
+// the generated content: every label fits the control that draws it (measured
+// in the font it is drawn in), and no two controls of one view overlap.
+
+#include "framework/graphics/Font.h"
+#include "framework/graphics/Image.h"
+#include "framework/widgets/DialogButton.h"
+#include "game/app/AppDialogs.h"
+#include "game/app/OptionsDialog.h"
+#include "game/board/Board.h"
+#include "game/catalogue/StageMgr.h"
+#include "game/content/ResourceIds.h"
+#include "game/players/GameMode.h"
+#include "game/screens/HelpScreen.h"
+#include "game/screens/InstituteLounge.h"
+#include "game/screens/MainMenu.h"
+#include "tests/game/app/AppScreensSupport.h"
+#include "tests/game/screens/WidgetViews.h"
+#include "tests/support/ScreenDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Kova::Test {
+namespace {
+
+// Room a label keeps from its control's edges.
+constexpr int LabelMargin = 4;
+// Where a slider draws its label and its plate, from the slider's corner.
+constexpr int SliderLabelX = -152;
+constexpr int SliderPlateX = -170;
+constexpr int SliderPlateY = -2;
+
+struct View {
+    std::string name;
+    std::vector<PlacedWidget> widgets;
+};
+
+int WidthIn(const Font* font, const std::string& text)
+{
+    return font != nullptr ? const_cast<Font*>(font)->StringWidth(text) : -1;
+}
+
+// Where a control draws: a slider its plate, with the label on it, and its thumb over the plate's groove.
+Rect DrawnPlace(const PlacedWidget& placed)
+{
+    if (dynamic_cast<const GlimoraSlider*>(placed.widget) != nullptr && Res::IMAGE_DLG_SLIDER != nullptr) {
+        const Rect& r = placed.place;
+        const int right = std::max(r.x + r.width, r.x + SliderPlateX + Res::IMAGE_DLG_SLIDER->GetWidth());
+        return Rect(r.x + SliderPlateX, r.y + SliderPlateY, right - r.x - SliderPlateX,
+                    Res::IMAGE_DLG_SLIDER->GetHeight());
+    }
+    return placed.place;
+}
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+std::string Describe(const PlacedWidget& placed)
+{
+    const Rect& r = placed.place;
+    return placed.kind + " \"" + placed.label + "\" at (" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " +
+           std::to_string(r.width) + ", " + std::to_string(r.height) + ")";
+}
+
+// Each label's width in its font against the room its control gives it.
+void ExpectLabelsFit(const View& view)
+{
+    for (const PlacedWidget& placed : view.widgets) {
+        if (placed.label.empty())
+            continue;
+        SCOPED_TRACE(view.name + ": " + Describe(placed));
+        if (const auto* box = dynamic_cast<const GlimoraCheckbox*>(placed.widget)) {
+            const int width = WidthIn(box->mLabelFont, box->mLabel);
+            ASSERT_GE(width, 0) << "no label font";
+            const int start = box->mStyle == GlimoraCheckbox::Style::TickBox ? box->mLabelOffsetX : LabelMargin;
+            EXPECT_LE(start + width, placed.place.width - LabelMargin) << "the label runs past its box";
+        } else if (const auto* slider = dynamic_cast<const GlimoraSlider*>(placed.widget)) {
+            const int width = WidthIn(Res::FONT_BUTTON, slider->mLabel);
+            ASSERT_GE(width, 0) << "no label font";
+            EXPECT_LE(width, -SliderLabelX - LabelMargin) << "the label runs onto the slider";
+        } else if (const auto* button = dynamic_cast<const ButtonWidget*>(placed.widget)) {
+            const int width = WidthIn(button->mFont.get(), button->mLabel);
+            ASSERT_GE(width, 0) << "no label font";
+            EXPECT_LE(width, placed.place.width - 2 * LabelMargin) << "the label runs past its button";
+        }
+    }
+}
+
+// No two controls of one container cover each other.
+void ExpectNoControlsOverlap(const View& view)
+{
+    for (std::size_t i = 0; i < view.widgets.size(); ++i) {
+        const PlacedWidget& a = view.widgets[i];
+        if (!a.clickable)
+            continue;
+        for (std::size_t j = i + 1; j < view.widgets.size(); ++j) {
+            const PlacedWidget& b = view.widgets[j];
+            if (b.clickable && a.parent == b.parent && Overlap(DrawnPlace(a), DrawnPlace(b)))
+                ADD_FAILURE() << view.name << ": " << Describe(a) << " overlaps " << Describe(b);
+        }
+    }
+}
+
+void ExpectLaidOut(const View& view)
+{
+    ASSERT_FALSE(view.widgets.empty()) << view.name;
+    // Nothing to click is cut by the window.
+    for (const PlacedWidget& placed : view.widgets) {
+        const Rect& r = placed.place;
+        if (placed.clickable) {
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= OrbwrightApp::WindowWidth &&
+                        r.y + r.height <= OrbwrightApp::WindowHeight)
+                << view.name << ": " << Describe(placed) << " is cut by the window";
+        }
+    }
+    ExpectLabelsFit(view);
+    ExpectNoControlsOverlap(view);
+}
+
+TEST(LayoutChecks, MainMenuAndItsDialogs)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    {
+        MainMenu menu(app);
+        menu.Resize(0, 0, OrbwrightApp::WindowWidth, OrbwrightApp::WindowHeight);
+        // The first update places the bonus buttons and shows them only with a download site.
+        menu.Update();
+        const std::vector<PlacedWidget> widgets = WidgetsOf(menu);
+        ExpectLaidOut({"main menu", widgets});
+        // The pictures in the room take clicks too: none lies under a button.
+        for (const LoungeMember& member : menu.GetLounge().GetMembers())
+            for (const PlacedWidget& button : widgets)
+                if (button.clickable && member.hotSpot.width > 0 && Overlap(member.hotSpot, button.place))
+                    ADD_FAILURE() << member.name << " lies under " << Describe(button);
+    }
+    app.ShowOptionsDialog();
+    loaded.Steps(60);
+    ASSERT_NE(app.GetDialog(OptionsDialogId), nullptr);
+    ExpectLaidOut({"options", ShownWidgets(loaded)});
+    app.DialogButtonClicked(OptionsDialogId, Dialog::YesButtonId);
+    loaded.Steps(60);
+
+    app.ConfirmQuit();
+    loaded.Steps(60);
+    ASSERT_NE(app.GetDialog(QuitDialogId), nullptr);
+    ExpectLaidOut({"quit", ShownWidgets(loaded)});
+}
+
+// A hot spot draws nothing at rest: the picture under it shows something where it lies, and its pointed-at cel
+// (the upper one) lights that up.
+void ExpectHotSpotShows(const std::string& background, const std::string& image, const Point& at)
+{
+    SCOPED_TRACE(image);
+    const ContentImage under = ScreenDriver::LoadContentImage(background);
+    const ContentImage hotSpot = ScreenDriver::LoadContentImage(image);
+    ASSERT_TRUE(under.Valid() && hotSpot.Valid());
+    const int width = hotSpot.width;
+    const int height = hotSpot.height / 2;
+    ASSERT_LE(at.x + width, under.width) << "cut by the window";
+    ASSERT_LE(at.y + height, under.height) << "cut by the window";
+    std::set<std::uint32_t> colours;
+    long difference = 0;
+    long opaque = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t rest = under.Pixel(at.x + x, at.y + y);
+            colours.insert(rest & 0xFFFFFFu);
+            const std::uint32_t lit = hotSpot.Pixel(x, y);
+            if ((lit >> 24) != 0xFF)
+                continue;
+            ++opaque;
+            for (const int shift : {0, 8, 16})
+                difference += std::abs(static_cast<int>((lit >> shift) & 0xFF) -
+                                       static_cast<int>((rest >> shift) & 0xFF));
+        }
+    EXPECT_GE(colours.size(), 16u) << "nothing shows where the hot spot lies";
+    ASSERT_GT(opaque, width * height / 2) << "the pointed-at cel covers too little";
+    EXPECT_GE(difference / (opaque * 3), 16) << "pointing at it changes too little";
+}
+
+TEST(LayoutChecks, HotSpotsShowAtRestAndLightUp)
+{
+    struct Spot {
+        int id;
+        const char* image;
+    };
+    for (const Spot& spot : {Spot{MainMenu::AdventureId, "mm_adventure"}, Spot{MainMenu::QuickPlayId, "mm_solo"},
+                             Spot{MainMenu::DuelId, "mm_duel"}, Spot{MainMenu::ChallengeId, "mm_challenge"}})
+        ExpectHotSpotShows("images/mainmenu/mm_background.png", std::string("images/mainmenu/") + spot.image + ".png",
+                           MainMenu::ButtonPosition(spot.id));
+    // The help's only way out.
+    LoadedApp loaded;
+    HelpScreen help(*loaded.app, false);
+    const GlimoraButton& ok = help.GetButton(HelpScreen::OkId);
+    ExpectHotSpotShows("images/help/help_screen.png", "images/dialog/dlg_greenok.png", Point(ok.mX, ok.mY));
+}
+
+// Every line of every help page stays on the page's panel (20 to 780), measured in the font it is drawn in.
+TEST(LayoutChecks, HelpTextsStayOnTheirPanel)
+{
+    LoadedApp loaded;
+    constexpr int PanelLeft = 20;
+    constexpr int PanelRight = 780;
+    for (int page = 1; page <= HelpScreen::PageCount; ++page)
+        for (const bool pageButtons : {false, true})
+            for (const HelpText& line : HelpScreen::LayOutTexts(page, pageButtons)) {
+                if (line.align == HelpText::Align::Wrapped)
+                    continue;
+                const Font* font = line.face == HelpText::Face::Header  ? Res::FONT_OVERLOAD24GRAD1
+                                   : line.face == HelpText::Face::Title ? Res::FONT_OVERLOAD24OUTLINE
+                                                                         : Res::FONT_PLAINOUTLINE;
+                const int width = WidthIn(font, line.text);
+                ASSERT_GE(width, 0);
+                const int left = line.align == HelpText::Align::Left    ? line.x
+                                 : line.align == HelpText::Align::Right ? line.x - width
+                                                                        : (OrbwrightApp::WindowWidth - width) / 2;
+                EXPECT_TRUE(left >= PanelLeft && left + width <= PanelRight)
+                    << "page " << page << ": \"" << line.text << "\" from " << left << " to " << left + width;
+            }
+}
+
+// Every level of the adventure draws its own background picture over the whole field.
+TEST(LayoutChecks, EveryLevelHasItsBackground)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    const StageMgr& stages = *app.GetStageMgr();
+    const int stageCount = stages.CountStages(true);
+    ASSERT_GT(stageCount, 0);
+    for (int stage = 0; stage < stageCount; ++stage) {
+        const StageInfo* info = stages.GetStage(stage);
+        ASSERT_NE(info, nullptr);
+        for (int level = 0; level < info->GetLevelCount(); ++level) {
+            SCOPED_TRACE(info->GetLevel(level)->mFile);
+            app.StartLevelInMode(GameModeQuickPlay, stage, level);
+            const Board* board = StartedBoard(loaded);
+            ASSERT_NE(board, nullptr);
+            const Image* background = board->GetLinks().mBackgroundImage;
+            ASSERT_NE(background, nullptr) << "no background picture";
+            EXPECT_EQ(background->GetWidth(), Board::FullBackgroundWidth);
+            EXPECT_EQ(background->GetHeight(), Board::FullBackgroundHeight);
+            app.ShowMainMenu();
+            loaded.Steps(10);
+        }
+    }
+}
+
+TEST(LayoutChecks, BoardMenuAndHelp)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    for (const int mode : {GameModeQuickPlay, GameModeChallenge}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        app.StartLevelInMode(mode, 0, 0);
+        ASSERT_NE(StartedBoard(loaded), nullptr);
+        ASSERT_NE(ShowOptions(loaded), nullptr);
+        ExpectLaidOut({"board's menu", ShownWidgets(loaded)});
+        app.DialogButtonClicked(OptionsDialogId, Dialog::YesButtonId);
+        loaded.Steps(60);
+    }
+    HelpScreen help(app, false);
+    help.Resize(0, 0, OrbwrightApp::WindowWidth, OrbwrightApp::WindowHeight);
+    help.Update();
+    ExpectLaidOut({"help", WidgetsOf(help)});
+}
+
+} // namespace
+} // namespace Kova::Test
