@@ -63,6 +63,8 @@ constexpr const char* FreeBallPicture = "levels/freeball_bucket";
 constexpr const char* FreeBallCoverPicture = "levels/freeball_cover";
 constexpr const char* BumperHolePicture = "levels/bumper_hole";
 constexpr const char* FlipperPicture = "levels/flipper";
+// The plank each level's bank bar shows.
+constexpr const char* BankBarPicture = "levels/bank_bar";
 
 // A peg whose colour the level's author chose: the game deals it no other.
 RefPtr<PhysObj> AuthorPeg(float x, float y, int type)
@@ -261,7 +263,9 @@ PhysObjList BuildLevel(const std::string& name)
         }
     }
     // A bar that the ball can bank from.
-    objects.push_back(RefPtr<PhysObj>(NamedBar("", 40 + static_cast<float>(dice.Next(400)), 100, 120, 12).Get()));
+    RefPtr<Poly> bar = NamedBar("", 40 + static_cast<float>(dice.Next(400)), 100, 120, 12);
+    bar->mImageName = BankBarPicture;
+    objects.push_back(RefPtr<PhysObj>(bar.Get()));
     return objects;
 }
 
@@ -323,6 +327,16 @@ std::vector<std::pair<std::string, Picture>> LevelPictures()
                 flipper.At(x, y) = y < 3 ? 0xFFE8ECF0u : (y > 7 ? 0xFF606878u : 0xFFB0B8C8u);
         }
     pictures.emplace_back(std::string(FlipperPicture) + ".png", flipper);
+    // The bank bar: a wooden plank with a lighter top edge and dark ends.
+    Picture plank = blank(120, 12);
+    for (int y = 0; y < plank.height; ++y)
+        for (int x = 0; x < plank.width; ++x)
+            plank.At(x, y) = x < 2 || x >= 118 ? 0xFF3A2410u
+                             : y < 2           ? 0xFFC89050u
+                             : y > 9           ? 0xFF5A3818u
+                             : (x / 30 + y) % 7 == 0 ? 0xFF8A5A2Cu
+                                                     : 0xFF9A6A34u;
+    pictures.emplace_back(std::string(BankBarPicture) + ".png", plank);
     // Every level's background, found by the board beside the level's file under the level's name.
     for (const StageEntry& stage : AdventureStages().stages)
         for (const LevelEntry& level : stage.levels)
