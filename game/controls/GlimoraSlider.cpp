@@ -13,10 +13,6 @@ namespace Kova {
 
 namespace {
 
-constexpr int PlateX = M(-170);
-constexpr int PlateY = M(-2);
-constexpr int LabelX = M(-152);
-constexpr int LabelY = M(29);
 constexpr int LabelScheme = M(19);
 constexpr int HighlightX = M(2);
 constexpr int HighlightY = M(8);

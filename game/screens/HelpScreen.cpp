@@ -222,7 +222,9 @@ void AddIntro(std::vector<HelpText>& texts, const HelpRow& intro)
     }
 }
 
-Font* FontOf(HelpText::Face face)
+} // namespace
+
+Font* HelpScreen::FontOf(HelpText::Face face)
 {
     switch (face) {
     case HelpText::Face::Header: return Res::FONT_OVERLOAD24GRAD1;
@@ -231,6 +233,8 @@ Font* FontOf(HelpText::Face face)
     }
     return nullptr;
 }
+
+namespace {
 
 // The blue frame 8 pixels around a picture.
 void DrawFramed(Graphics& g, Image* image, int x, int y, const Rect& source)

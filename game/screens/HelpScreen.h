@@ -54,6 +54,8 @@ public:
 
     // The texts of a page, in drawing order, with or without the page buttons.
     static std::vector<HelpText> LayOutTexts(int page, bool pageButtons);
+    // The font a line of the face is drawn in.
+    static Font* FontOf(HelpText::Face face);
     // The column of the icon grid a page shows (none on the modes page).
     static int IconColumn(int page);
 

@@ -3,12 +3,14 @@
 // of its screens and dialogs.
 
 #include "framework/core/PathUtils.h"
+#include "framework/graphics/Image.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/AppDialogs.h"
 #include "game/app/OptionsDialog.h"
 #include "game/app/OrbwrightApp.h"
 #include "game/board/Board.h"
 #include "game/board/WidgetMover.h"
+#include "game/content/ResourceIds.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraDialog.h"
 #include "game/players/PlayerInfo.h"
@@ -114,6 +116,13 @@ private:
 inline Rect PlaceOf(const Widget& widget)
 {
     return Rect(widget.mX, widget.mY, widget.mWidth, widget.mHeight);
+}
+
+// Where the chains meet a dialog hanging from them (its connector's corner).
+inline Point ConnectorOf(const Dialog& dialog)
+{
+    const Image* connector = Res::IMAGE_DLG_CONNECTOR;
+    return Point(dialog.mX + (dialog.mWidth - connector->GetWidth()) / 2, dialog.mY + 6 - connector->GetHeight());
 }
 
 // The board of a level just started, once its slide-in has run; null (and a failure) when none came.

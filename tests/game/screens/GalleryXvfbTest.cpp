@@ -156,13 +156,6 @@ private:
     std::vector<View> mViews;
 };
 
-// Where the chains meet a dialog hanging from them.
-Point ConnectorOf(const Dialog& dialog)
-{
-    const Image* connector = Res::IMAGE_DLG_CONNECTOR;
-    return Point(dialog.mX + (dialog.mWidth - connector->GetWidth()) / 2, dialog.mY + 6 - connector->GetHeight());
-}
-
 // The widgets moved by an offset.
 std::vector<PlacedWidget> Moved(std::vector<PlacedWidget> widgets, int dx, int dy)
 {

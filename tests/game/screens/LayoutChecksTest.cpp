@@ -33,10 +33,6 @@ namespace {
 
 // Room a label keeps from its control's edges.
 constexpr int LabelMargin = 4;
-// Where a slider draws its label and its plate, from the slider's corner.
-constexpr int SliderLabelX = -152;
-constexpr int SliderPlateX = -170;
-constexpr int SliderPlateY = -2;
 
 struct View {
     std::string name;
@@ -53,8 +49,8 @@ Rect DrawnPlace(const PlacedWidget& placed)
 {
     if (dynamic_cast<const GlimoraSlider*>(placed.widget) != nullptr && Res::IMAGE_DLG_SLIDER != nullptr) {
         const Rect& r = placed.place;
-        const int right = std::max(r.x + r.width, r.x + SliderPlateX + Res::IMAGE_DLG_SLIDER->GetWidth());
-        return Rect(r.x + SliderPlateX, r.y + SliderPlateY, right - r.x - SliderPlateX,
+        const int right = std::max(r.x + r.width, r.x + GlimoraSlider::PlateX + Res::IMAGE_DLG_SLIDER->GetWidth());
+        return Rect(r.x + GlimoraSlider::PlateX, r.y + GlimoraSlider::PlateY, right - r.x - GlimoraSlider::PlateX,
                     Res::IMAGE_DLG_SLIDER->GetHeight());
     }
     return placed.place;
@@ -87,7 +83,7 @@ void ExpectLabelsFit(const View& view)
         } else if (const auto* slider = dynamic_cast<const GlimoraSlider*>(placed.widget)) {
             const int width = WidthIn(Res::FONT_BUTTON, slider->mLabel);
             ASSERT_GE(width, 0) << "no label font";
-            EXPECT_LE(width, -SliderLabelX - LabelMargin) << "the label runs onto the slider";
+            EXPECT_LE(width, -GlimoraSlider::LabelX - LabelMargin) << "the label runs onto the slider";
         } else if (const auto* button = dynamic_cast<const ButtonWidget*>(placed.widget)) {
             const int width = WidthIn(button->mFont.get(), button->mLabel);
             ASSERT_GE(width, 0) << "no label font";
@@ -217,10 +213,7 @@ TEST(LayoutChecks, HelpTextsStayOnTheirPanel)
             for (const HelpText& line : HelpScreen::LayOutTexts(page, pageButtons)) {
                 if (line.align == HelpText::Align::Wrapped)
                     continue;
-                const Font* font = line.face == HelpText::Face::Header  ? Res::FONT_OVERLOAD24GRAD1
-                                   : line.face == HelpText::Face::Title ? Res::FONT_OVERLOAD24OUTLINE
-                                                                         : Res::FONT_PLAINOUTLINE;
-                const int width = WidthIn(font, line.text);
+                const int width = WidthIn(HelpScreen::FontOf(line.face), line.text);
                 ASSERT_GE(width, 0);
                 const int left = line.align == HelpText::Align::Left    ? line.x
                                  : line.align == HelpText::Align::Right ? line.x - width

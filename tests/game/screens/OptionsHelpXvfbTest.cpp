@@ -52,13 +52,6 @@ struct MenuPlaces {
     Rect doneFromConnector;
 };
 
-// Where the dialog's chains meet its top edge.
-Point ConnectorOf(const Dialog& dialog)
-{
-    const Image* connector = Res::IMAGE_DLG_CONNECTOR;
-    return Point(dialog.mX + (dialog.mWidth - connector->GetWidth()) / 2, dialog.mY + 6 - connector->GetHeight());
-}
-
 MenuPlaces FindMenuPlaces()
 {
     MenuPlaces places;
