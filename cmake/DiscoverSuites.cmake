@@ -37,6 +37,9 @@ foreach(line IN LISTS lines)
     elseif(bare IN_LIST onscreen)
       set(cost 1000)
       list(APPEND labels onscreen)
+    elseif(LABEL STREQUAL "determinism")
+      # Long simulation streams: started last, one would keep the run waiting.
+      set(cost 500)
     endif()
     string(APPEND script
       "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"

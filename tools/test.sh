@@ -138,13 +138,13 @@ cmake --build "$build" -j "$jobs"
 
 # Each file compiled alone costs about as much as compiling it, a quarter of
 # an hour of two cores for the whole tree: the check takes what the commits of
-# the four hours before this one changed (work lands in batches of at most
-# three hours, so a run sees every commit since the run before it), or
-# everything in a checkout without that history.
+# the three hours before this one changed (work lands in batches of at most
+# three hours, each checked by its own run, so a run sees every commit since
+# the run before it), or everything in a checkout without that history.
 stage "each file on its own"
 since=""
 if head_time="$(git log -1 --format=%ct HEAD 2> /dev/null)"; then
-  since="$(git rev-list -1 --before="@$((head_time - 4 * 3600))" HEAD)"
+  since="$(git rev-list -1 --before="@$((head_time - 3 * 3600 - 300))" HEAD)"
 fi
 if [ -n "$since" ]; then
   python3 tools/check_includes.py "$build" -j "$jobs" --since "$since"

@@ -219,17 +219,17 @@ Screenshot ScreenDriver::Capture(const Rect& area) const
     Screenshot shot;
     if (!Locate())
         return shot;
-    const Framebuffer screen;
-    if (!screen.Valid())
-        return shot;
+    const int left = std::max(area.x, 0);
+    const int top = std::max(area.y, 0);
+    const int right = std::min(area.x + area.width, ClientWidth);
+    const int bottom = std::min(area.y + area.height, ClientHeight);
     shot.width = ClientWidth;
     shot.height = ClientHeight;
     shot.pixels.assign(static_cast<std::size_t>(ClientWidth * ClientHeight), 0);
-    const int right = std::min(area.x + area.width, ClientWidth);
-    const int bottom = std::min(area.y + area.height, ClientHeight);
-    for (int y = std::max(area.y, 0); y < bottom; ++y)
-        for (int x = std::max(area.x, 0); x < right; ++x)
-            shot.pixels[static_cast<std::size_t>(y * ClientWidth + x)] = screen.Pixel(mLeft + x, mTop + y);
+    if (right > left && bottom > top &&
+        !Framebuffer::Capture(mLeft + left, mTop + top, right - left, bottom - top,
+                              shot.pixels.data() + static_cast<std::size_t>(top * ClientWidth + left), ClientWidth))
+        return Screenshot();
     return shot;
 }
 

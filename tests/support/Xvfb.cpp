@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 // Xlib's macros (None, Bool, Status...) must come after everything else.
 #include <X11/Xlib.h>
 
@@ -55,7 +57,6 @@ std::string SelfPath()
 
 std::string ReadText(const std::string& path)
 {
-    // In one read: the screen file is read for every capture.
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return {};
@@ -201,14 +202,44 @@ void RunUnderXvfb(const std::function<void()>& body, const XvfbOptions& options)
     EXPECT_EQ(WEXITSTATUS(result.status), 0) << "the run on the virtual display failed (its output is above)";
 }
 
-Framebuffer::Framebuffer()
+namespace {
+
+constexpr std::size_t HeaderBytes = 100;
+
+int OpenScreenFile()
 {
     const char* folder = std::getenv(ScreenFolderVariable);
-    if (folder == nullptr)
+    return folder != nullptr ? open((std::string(folder) + "/Xvfb_screen0").c_str(), O_RDONLY | O_CLOEXEC) : -1;
+}
+
+bool ReadAt(int file, void* to, std::size_t size, std::size_t at)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(file, static_cast<char*>(to) + done, size - done, static_cast<off_t>(at + done));
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+} // namespace
+
+Framebuffer::Framebuffer()
+{
+    const int file = OpenScreenFile();
+    if (file < 0)
         return;
-    mBytes = ReadText(std::string(folder) + "/Xvfb_screen0");
+    Read(file, true);
+    close(file);
+}
+
+void Framebuffer::Read(int file, bool rows)
+{
     // The XWD header: big-endian 32-bit fields.
-    if (mBytes.size() < 100)
+    mBytes.assign(HeaderBytes, '\0');
+    if (!ReadAt(file, mBytes.data(), HeaderBytes, 0))
         return;
     const std::uint32_t headerSize = Word(0);
     const std::uint32_t bitsPerPixel = Word(44);
@@ -221,8 +252,56 @@ Framebuffer::Framebuffer()
     mMasks[1] = Word(60);
     mMasks[2] = Word(64);
     mPixelsAt = static_cast<std::size_t>(headerSize) + static_cast<std::size_t>(colours) * 12;
-    const std::size_t end = mPixelsAt + static_cast<std::size_t>(mHeight) * mBytesPerLine;
-    mValid = bitsPerPixel == 32 && mWidth > 0 && mHeight > 0 && mBytesPerLine >= mWidth * 4 && end <= mBytes.size();
+    mValid = bitsPerPixel == 32 && mWidth > 0 && mHeight > 0 && mWidth <= (1u << 16) && mHeight <= (1u << 16) &&
+             mBytesPerLine >= mWidth * 4 && mBytesPerLine <= (1u << 20);
+    if (mValid && rows) {
+        const std::size_t size = static_cast<std::size_t>(mHeight) * mBytesPerLine;
+        mBytes.resize(HeaderBytes + size);
+        mValid = ReadAt(file, mBytes.data() + HeaderBytes, size, mPixelsAt);
+    }
+}
+
+bool Framebuffer::Capture(int left, int top, int width, int height, std::uint32_t* out, int stride)
+{
+    const int file = OpenScreenFile();
+    if (file < 0)
+        return false;
+    Framebuffer screen{HeaderOnly{}};
+    screen.Read(file, false);
+    bool read = screen.mValid;
+    // What lies off the screen stays as it is in `out`.
+    const int right = std::min<long long>(static_cast<long long>(left) + width, screen.mWidth);
+    const int bottom = std::min<long long>(static_cast<long long>(top) + height, screen.mHeight);
+    if (left < 0) {
+        out -= left;
+        left = 0;
+    }
+    if (top < 0) {
+        out -= static_cast<std::ptrdiff_t>(top) * stride;
+        top = 0;
+    }
+    width = std::max(right - left, 0);
+    height = std::max(bottom - top, 0);
+    // Xvfb's own layout on this machine, little-endian 0x00RRGGBB, needs only its top byte cleared.
+    const bool native = screen.mByteOrder == 0 && screen.mMasks[0] == 0xFF0000u && screen.mMasks[1] == 0xFF00u &&
+                        screen.mMasks[2] == 0xFFu && std::endian::native == std::endian::little;
+    for (int y = 0; read && y < height; ++y) {
+        std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * stride;
+        read = ReadAt(file, row, static_cast<std::size_t>(width) * 4,
+                      screen.mPixelsAt + static_cast<std::size_t>(top + y) * screen.mBytesPerLine +
+                          static_cast<std::size_t>(left) * 4);
+        for (int x = 0; read && x < width; ++x) {
+            if (native) {
+                row[x] &= 0xFFFFFFu;
+            } else {
+                unsigned char bytes[4];
+                std::memcpy(bytes, &row[x], 4);
+                row[x] = screen.FromRaw(bytes);
+            }
+        }
+    }
+    close(file);
+    return read;
 }
 
 std::uint32_t Framebuffer::Word(std::size_t at) const
@@ -233,15 +312,11 @@ std::uint32_t Framebuffer::Word(std::size_t at) const
     return v;
 }
 
-std::uint32_t Framebuffer::Pixel(int x, int y) const
+std::uint32_t Framebuffer::FromRaw(const unsigned char* bytes) const
 {
-    if (!mValid || x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= mWidth ||
-        static_cast<std::uint32_t>(y) >= mHeight)
-        return 0;
-    const std::size_t at = mPixelsAt + static_cast<std::size_t>(y) * mBytesPerLine + static_cast<std::size_t>(x) * 4;
     std::uint32_t raw = 0;
     for (int i = 0; i < 4; ++i) {
-        const std::uint32_t byte = static_cast<unsigned char>(mBytes[at + static_cast<std::size_t>(i)]);
+        const std::uint32_t byte = bytes[i];
         raw |= mByteOrder == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
     }
     std::uint32_t rgb = 0;
@@ -251,6 +326,15 @@ std::uint32_t Framebuffer::Pixel(int x, int y) const
         rgb |= (value & 0xFF) << (16 - 8 * c);
     }
     return rgb;
+}
+
+std::uint32_t Framebuffer::Pixel(int x, int y) const
+{
+    if (!mValid || x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= mWidth ||
+        static_cast<std::uint32_t>(y) >= mHeight)
+        return 0;
+    const std::size_t at = HeaderBytes + static_cast<std::size_t>(y) * mBytesPerLine + static_cast<std::size_t>(x) * 4;
+    return FromRaw(reinterpret_cast<const unsigned char*>(mBytes.data()) + at);
 }
 
 template <class F>

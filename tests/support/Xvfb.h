@@ -63,6 +63,11 @@ class Framebuffer {
 public:
     Framebuffer();
 
+    // The screen's rectangle at (left, top) into `out` (`stride` pixels a row), as Pixel gives them, read
+    // straight from the file: the screen tests capture all the time. False when there is no framebuffer
+    // file or it is not 32 bits a pixel. Pixels off the screen are left as they are.
+    static bool Capture(int left, int top, int width, int height, std::uint32_t* out, int stride);
+
     // False when there is no framebuffer file or it is not 32 bits a pixel.
     bool Valid() const { return mValid; }
     int Width() const { return static_cast<int>(mWidth); }
@@ -71,9 +76,14 @@ public:
     std::uint32_t Pixel(int x, int y) const;
 
 private:
+    struct HeaderOnly {};
+    explicit Framebuffer(HeaderOnly) {}
+    // Reads the header from the open file; with `rows`, every row too.
+    void Read(int file, bool rows);
     std::uint32_t Word(std::size_t at) const;
+    std::uint32_t FromRaw(const unsigned char* bytes) const;
 
-    // The screen file as read: a copy would cost as much as the read.
+    // The file's header (100 bytes), then its rows: a copy would cost as much as the read.
     std::string mBytes;
     bool mValid = false;
     std::uint32_t mWidth = 0;

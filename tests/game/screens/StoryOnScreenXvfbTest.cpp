@@ -310,7 +310,8 @@ TEST(StoryOnScreen, AdventureFromTheLoungeTellsThePendingStoryThenStartsTheBoard
     RunUnderXvfb(AdventureFromTheLoungeTellsThePendingStory, options);
 }
 
-TEST(StoryOnScreen, NextStageAfterALaterRunsLastLevelTellsTheNextStory)
+// Each long run is a suite of its own, so that the runs can go side by side.
+TEST(StoryNextStageOnScreen, NextStageAfterALaterRunsLastLevelTellsTheNextStory)
 {
     if (!RequireProgram("xvfb-run"))
         return;
@@ -320,7 +321,7 @@ TEST(StoryOnScreen, NextStageAfterALaterRunsLastLevelTellsTheNextStory)
     RunUnderXvfb(NextStageAfterALaterRunTellsTheNextStory, options);
 }
 
-TEST(StoryOnScreen, TheAdventureGoesOnThroughTheSecondStageToTheThird)
+TEST(StoryThirdStageOnScreen, TheAdventureGoesOnThroughTheSecondStageToTheThird)
 {
     if (!RequireProgram("xvfb-run"))
         return;
