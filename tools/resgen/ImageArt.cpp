@@ -480,8 +480,11 @@ void LoadingLayer(Picture& p, const std::string& n)
         const bool day = Has(n, "BRIGHT");
         Hills(p, 205, 90, 1.0, 0.75, day ? 0xFF4A9A40 : 0xFF1A2A30, day ? 0xFF70C050 : 0xFF2A4048);
     } else if (n == "LOAD_OVERLAY") {
-        BlendRoundRect(p, 0, 0, p.width, p.height, 12, 0xC0101830);
-        BlendRoundRect(p, 3, 3, p.width - 6, p.height - 6, 10, 0xA0203050);
+        // The plate reaches from the lights' first lamp to their last, its middle a few pixels right of the
+        // play button's: the rest of the picture stays clear.
+        const int w = std::min(p.width, 242);
+        BlendRoundRect(p, 0, 0, w, p.height, 12, 0xC0101830);
+        BlendRoundRect(p, 3, 3, w - 6, p.height - 6, 10, 0xA0203050);
     }
 }
 
@@ -1236,6 +1239,22 @@ bool DrawWordArt(Picture& p, const Entry& e)
         if (name == "LS_RANDOMLEVEL")
             DrawPanel(p, c.x + 4, c.y + 4, c.w - 8, c.h - 8, ColorOf(e.id + std::to_string(c.index)), 10);
         const bool big = c.h >= 40;
+        if (name == "MM_APPROVEDSTAMP") {
+            // Inside the ring: a band across its middle, with room between the word's ends and the ring.
+            const double r = std::min(c.w, c.h) / 2.0 - 7;
+            const int w = static_cast<int>(2 * r * 0.75);
+            const int h = static_cast<int>(r * 0.42);
+            DrawTextInBox(p, c.x + (c.w - w) / 2, c.y + (c.h - h) / 2, w, h, text,
+                          Style(h, color, 1, Face::SansBold));
+            return;
+        }
+        if (name == "LOAD_VELMAR") {
+            // The word ends at the right of its picture, where the screen puts the trademark.
+            TextStyle style = Style(c.h * 3 / 4, color, 3, Face::SansBold);
+            DrawTextInBox(p, c.x + c.w - 8 - TextWidth(text, style), c.y + 2, TextWidth(text, style), c.h - 4, text,
+                          style);
+            return;
+        }
         DrawTextInBox(p, c.x + 2, c.y + 2, c.w - 4, c.h - 4, text,
                       Style(c.h * 3 / 4, color, big ? 3 : 1, Face::SansBold));
     });
@@ -1385,10 +1404,12 @@ bool DrawIconArt(Picture& p, const Entry& e)
                         Put(p, c.x + x, c.y + y, 0xFF2A1A10);
                 }
         } else if (Has(s, "MOON")) {
-            BlendGlow(p, cx, cy, r, r, 0x60E0E8FF);
-            BlendDisc(p, cx, cy, r * 0.6, 0xFFF0F0E0);
-            BlendDisc(p, cx - r * 0.2, cy - r * 0.1, r * 0.12, 0x40808080);
-            BlendDisc(p, cx + r * 0.2, cy + r * 0.2, r * 0.08, 0x40808080);
+            // Low in its picture: at the top of its climb the moon clears the screen's frame.
+            const double my = cy + r * 0.25;
+            BlendGlow(p, cx, my, r * 0.75, r * 0.75, 0x60E0E8FF);
+            BlendDisc(p, cx, my, r * 0.55, 0xFFF0F0E0);
+            BlendDisc(p, cx - r * 0.18, my - r * 0.1, r * 0.11, 0x40808080);
+            BlendDisc(p, cx + r * 0.18, my + r * 0.18, r * 0.07, 0x40808080);
         } else if (Has(s, "SUNHEAD")) {
             for (int k = 0; k < 12; ++k) {
                 const double a = k * Pi / 6;

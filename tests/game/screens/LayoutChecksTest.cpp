@@ -13,6 +13,8 @@
 #include "game/players/GameMode.h"
 #include "game/screens/HelpScreen.h"
 #include "game/screens/InstituteLounge.h"
+#include "game/screens/LoadingScene.h"
+#include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
 #include "tests/game/app/AppScreensSupport.h"
 #include "tests/game/screens/WidgetViews.h"
@@ -266,6 +268,58 @@ TEST(LayoutChecks, BoardMenuAndHelp)
     help.Resize(0, 0, OrbwrightApp::WindowWidth, OrbwrightApp::WindowHeight);
     help.Update();
     ExpectLaidOut({"help", WidgetsOf(help)});
+}
+
+// The columns and rows a picture's opaque pixels span.
+struct Extent {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+};
+
+Extent OpaqueExtent(const ContentImage& image)
+{
+    Extent e{image.width, image.height, -1, -1};
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if ((image.Pixel(x, y) >> 24) >= 128) {
+                e.left = std::min(e.left, x);
+                e.top = std::min(e.top, y);
+                e.right = std::max(e.right, x);
+                e.bottom = std::max(e.bottom, y);
+            }
+    return e;
+}
+
+TEST(LayoutChecks, LoadingScenePicturesSitWhereTheScreenPutsThem)
+{
+    const auto load = [](const char* path) {
+        ContentImage image = ScreenDriver::LoadContentImage(path);
+        EXPECT_TRUE(image.Valid()) << path;
+        return image;
+    };
+    const ContentImage moon = load("images/load/load_moon.png");
+    const ContentImage frameTop = load("images/init/screenframetop.png");
+    const ContentImage logo = load("images/load/load_logo.png");
+    const ContentImage word = load("images/load/load_velmar.png");
+    const ContentImage plate = load("images/load/load_overlay.png");
+    const ContentImage playNow = load("images/load/load_playnow.png");
+    if (::testing::Test::HasFailure())
+        return;
+    // The moon climbs to y 14: there its disc clears the screen's frame.
+    EXPECT_GE(14 + OpaqueExtent(moon).top, frameTop.height) << "the risen moon is under the frame";
+    // The game's name stands in the middle of the window.
+    const Extent name = OpaqueExtent(logo);
+    EXPECT_NEAR(LoadingScene::LogoX + (name.left + name.right) / 2, OrbwrightApp::WindowWidth / 2, 8);
+    // The second word ends where the trademark sign stands (logo x + 498).
+    const int wordEnd = LoadingScene::LogoX + 119 + OpaqueExtent(word).right;
+    EXPECT_LE(wordEnd, LoadingScene::LogoX + 498);
+    EXPECT_GE(wordEnd, LoadingScene::LogoX + 498 - 16) << "the word ends far from its trademark sign";
+    // "Play Now" in the middle of its plate (drawn at 272, 493).
+    const Extent under = OpaqueExtent(plate);
+    EXPECT_NEAR(272 + (under.left + under.right) / 2.0, LoadingScreen::PlayNowX + playNow.width / 2.0, 6);
+    EXPECT_NEAR(493 + (under.top + under.bottom) / 2.0, LoadingScreen::PlayNowY + playNow.height / 4.0, 6);
 }
 
 } // namespace
