@@ -68,9 +68,9 @@ bool LoadingScene::ShowsScene() const
            mState >= LoadingState::DayImage;
 }
 
-int LoadingScene::MoonY() const
+int LoadingScene::MoonYAt(double rise)
 {
-    const double u = 1.0 - std::pow(mMoonRise, 0.4);
+    const double u = 1.0 - std::pow(rise, 0.4);
     return 328 + static_cast<int>(220 * u - 314);
 }
 

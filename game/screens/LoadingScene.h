@@ -126,7 +126,9 @@ public:
     // A state that shows the scene, the lights and the button.
     bool ShowsScene() const;
     // The moon's y for the current moon rise.
-    int MoonY() const;
+    int MoonY() const { return MoonYAt(mMoonRise); }
+    // The moon's y for a moon rise (0 below the hills, 1 at the top of its climb).
+    static int MoonYAt(double rise);
 
     // For tests: a faerie at a given phase, stepped once so that it has a place.
     void AddFaerieForTesting(double phase);

@@ -231,7 +231,7 @@ void LoadingScreen::ComposeSceneImages()
         if (Image* image = Res::IMAGE_LOAD_HILLBRIGHT)
             g.DrawImage(image, 14, -9);
         if (Image* image = Res::IMAGE_LOAD_OVERLAY)
-            g.DrawImage(image, 272, 493);
+            g.DrawImage(image, OverlayX, OverlayY);
     }
 
     mNightImage->CreateBlank(ImageWidth, ImageHeight);
@@ -253,7 +253,7 @@ void LoadingScreen::ComposeSceneImages()
             DrawGlow(g, y);
     }
     if (Image* image = Res::IMAGE_LOAD_OVERLAY)
-        g.DrawImage(image, 272, 493);
+        g.DrawImage(image, OverlayX, OverlayY);
 }
 
 bool LoadingScreen::ProgressFull()
@@ -375,7 +375,7 @@ void LoadingScreen::DrawWord(Graphics& g, int y)
     if (alpha <= 0)
         return;
     TintLoadingLayer(g, 255, alpha);
-    g.DrawImage(word, mScene.GetLogoX() + 119, y + 189);
+    g.DrawImage(word, mScene.GetLogoX() + WordOffsetX, y + WordOffsetY);
     EndLoadingTint(g);
 }
 
@@ -422,7 +422,7 @@ void LoadingScreen::Draw(Graphics& g)
         if (Image* tm = Res::IMAGE_LOAD_TM) {
             const double shown = std::min(1.0, (update - TrademarkUpdate) / 50.0);
             TintLoadingLayer(g, 255, ClampToByte(static_cast<int>(shown * 255)));
-            g.DrawImage(tm, mScene.GetLogoX() + 498, mScene.GetLogoY() + 222);
+            g.DrawImage(tm, mScene.GetLogoX() + TrademarkOffsetX, mScene.GetLogoY() + TrademarkOffsetY);
             EndLoadingTint(g);
         }
 }
@@ -493,7 +493,7 @@ void LoadingScreen::DrawLiveScene(Graphics& g)
     if (Image* image = Res::IMAGE_LOAD_OVERLAY) {
         const int grey = ClampToByte(static_cast<int>(255 - 60 * f));
         TintLoadingLayer(g, grey, 255);
-        g.DrawImage(image, 272, 493);
+        g.DrawImage(image, OverlayX, OverlayY);
         EndLoadingTint(g);
     }
 

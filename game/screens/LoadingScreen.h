@@ -29,6 +29,14 @@ public:
     static constexpr int PlayNowId = 0;
     static constexpr int PlayNowX = 288;
     static constexpr int PlayNowY = 504;
+    // The plate under the lights and the play button.
+    static constexpr int OverlayX = 272;
+    static constexpr int OverlayY = 493;
+    // The second word and the trademark sign, from the logo's place.
+    static constexpr int WordOffsetX = 119;
+    static constexpr int WordOffsetY = 189;
+    static constexpr int TrademarkOffsetX = 498;
+    static constexpr int TrademarkOffsetY = 222;
     static constexpr int LightsX = 287;
     static constexpr int LightsY = 506;
     static constexpr int LightSpacing = 9;

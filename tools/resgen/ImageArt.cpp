@@ -1250,9 +1250,9 @@ bool DrawWordArt(Picture& p, const Entry& e)
         }
         if (name == "LOAD_VELMAR") {
             // The word ends at the right of its picture, where the screen puts the trademark.
-            TextStyle style = Style(c.h * 3 / 4, color, 3, Face::SansBold);
-            DrawTextInBox(p, c.x + c.w - 8 - TextWidth(text, style), c.y + 2, TextWidth(text, style), c.h - 4, text,
-                          style);
+            const TextStyle style = Style(c.h * 3 / 4, color, 3, Face::SansBold);
+            const int width = TextWidth(text, style);
+            DrawTextInBox(p, c.x + c.w - 8 - width, c.y + 2, width, c.h - 4, text, style);
             return;
         }
         DrawTextInBox(p, c.x + 2, c.y + 2, c.w - 4, c.h - 4, text,

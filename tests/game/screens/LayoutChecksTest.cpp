@@ -307,19 +307,22 @@ TEST(LayoutChecks, LoadingScenePicturesSitWhereTheScreenPutsThem)
     const ContentImage playNow = load("images/load/load_playnow.png");
     if (::testing::Test::HasFailure())
         return;
-    // The moon climbs to y 14: there its disc clears the screen's frame.
-    EXPECT_GE(14 + OpaqueExtent(moon).top, frameTop.height) << "the risen moon is under the frame";
+    // At the top of its climb the moon's disc clears the screen's frame.
+    EXPECT_GE(LoadingScene::MoonYAt(1.0) + OpaqueExtent(moon).top, frameTop.height)
+        << "the risen moon is under the frame";
     // The game's name stands in the middle of the window.
     const Extent name = OpaqueExtent(logo);
     EXPECT_NEAR(LoadingScene::LogoX + (name.left + name.right) / 2, OrbwrightApp::WindowWidth / 2, 8);
-    // The second word ends where the trademark sign stands (logo x + 498).
-    const int wordEnd = LoadingScene::LogoX + 119 + OpaqueExtent(word).right;
-    EXPECT_LE(wordEnd, LoadingScene::LogoX + 498);
-    EXPECT_GE(wordEnd, LoadingScene::LogoX + 498 - 16) << "the word ends far from its trademark sign";
-    // "Play Now" in the middle of its plate (drawn at 272, 493).
+    // The second word ends where the trademark sign stands.
+    const int wordEnd = LoadingScreen::WordOffsetX + OpaqueExtent(word).right;
+    EXPECT_LE(wordEnd, LoadingScreen::TrademarkOffsetX);
+    EXPECT_GE(wordEnd, LoadingScreen::TrademarkOffsetX - 16) << "the word ends far from its trademark sign";
+    // "Play Now" in the middle of its plate.
     const Extent under = OpaqueExtent(plate);
-    EXPECT_NEAR(272 + (under.left + under.right) / 2.0, LoadingScreen::PlayNowX + playNow.width / 2.0, 6);
-    EXPECT_NEAR(493 + (under.top + under.bottom) / 2.0, LoadingScreen::PlayNowY + playNow.height / 4.0, 6);
+    EXPECT_NEAR(LoadingScreen::OverlayX + (under.left + under.right) / 2.0,
+                LoadingScreen::PlayNowX + playNow.width / 2.0, 6);
+    EXPECT_NEAR(LoadingScreen::OverlayY + (under.top + under.bottom) / 2.0,
+                LoadingScreen::PlayNowY + playNow.height / 4.0, 6);
 }
 
 } // namespace
