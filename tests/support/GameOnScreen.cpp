@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -306,14 +307,15 @@ std::vector<Point> FindImagePart(const Screenshot& shot, const ContentImage& ima
         double closeness;
     };
     std::vector<Match> matches;
+    const ScreenDriver::InnerPixels inner = ScreenDriver::FindInnerPixels(image, source);
     for (int y = area.y; y < area.y + area.height; ++y) {
         for (int x = area.x; x < area.x + area.width; ++x) {
             const bool candidate = std::all_of(probes.begin(), probes.end(), [&](const Point& probe) {
                 return ColoursNear(shot.Pixel(x + probe.x, y + probe.y),
                                  image.Pixel(source.x + probe.x, source.y + probe.y), 24);
             });
-            if (candidate && ScreenDriver::MatchImage(shot, image, source, x, y, 24, 0) >= 0.9)
-                matches.push_back({Point(x, y), ScreenDriver::MatchImage(shot, image, source, x, y, 4, 0)});
+            if (candidate && ScreenDriver::MatchImage(shot, image, inner, x, y, 24, 0) >= 0.9)
+                matches.push_back({Point(x, y), ScreenDriver::MatchImage(shot, image, inner, x, y, 4, 0)});
         }
     }
     // A picture's plain parts match a pixel or two off as well (over a busy background as much as over a plain
@@ -411,20 +413,47 @@ bool ScreenSteps::WaitFor(const std::function<bool()>& shown, const std::string&
     return passed;
 }
 
+namespace {
+
+// Whether a box has come to rest: at the same place in three captures in a row, the first at least a moment
+// before the last. Two captures alike are not enough on a loaded machine, where the program can stall for a
+// capture or two in the middle of a slide.
+class AtRest {
+public:
+    bool Still(const std::optional<std::array<int, 3>>& place)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!place || place != mPlace) {
+            mPlace = place;
+            mSince = now;
+            mSeen = place ? 1 : 0;
+            return false;
+        }
+        ++mSeen;
+        return mSeen >= 3 && now - mSince >= Scaled(std::chrono::milliseconds(300));
+    }
+
+private:
+    std::optional<std::array<int, 3>> mPlace;
+    std::chrono::steady_clock::time_point mSince;
+    int mSeen = 0;
+};
+
+} // namespace
+
 std::optional<DialogBoxOnScreen> ScreenSteps::Settle(const ContentImage& box,
                                                      const std::function<bool(const DialogBoxOnScreen&)>& pick,
                                                      const std::string& step)
 {
     mGame.MovePointer(ScreenDriver::ClientWidth - 10, ScreenDriver::ClientHeight - 10);
-    std::optional<DialogBoxOnScreen> last;
     std::optional<DialogBoxOnScreen> now;
+    AtRest rest;
     WaitFor([&] {
-        last = now;
         now.reset();
         for (const DialogBoxOnScreen& found : FindDialogBoxes(shot, box))
             if (pick(found))
                 now = found;
-        return now && last && now->bottom == last->bottom && now->left == last->left && now->width == last->width;
+        return rest.Still(now ? std::optional<std::array<int, 3>>({now->bottom, now->left, now->width}) : std::nullopt);
     }, step);
     return now;
 }
@@ -487,12 +516,11 @@ GameSession::GameSession(const std::string& name, std::chrono::seconds stepLimit
 std::optional<DialogBoxTop> GameSession::Settle(const ContentImage& box, int width, int top, const std::string& step)
 {
     mGame.MovePointer(ScreenDriver::ClientWidth - 10, ScreenDriver::ClientHeight - 10);
-    std::optional<DialogBoxTop> last;
     std::optional<DialogBoxTop> now;
+    AtRest rest;
     WaitFor([&] {
-        last = now;
         now = DialogOfWidth(Shot(), box, width);
-        return now && last && now->top == last->top && now->left == last->left && now->width == last->width &&
+        return rest.Still(now ? std::optional<std::array<int, 3>>({now->top, now->left, now->width}) : std::nullopt) &&
                (top < 0 || now->top == top);
     }, step);
     if (!now)

@@ -9,16 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 namespace Kova::Test {
 
 namespace {
-
-int Channel(std::uint32_t colour, int shift)
-{
-    return static_cast<int>((colour >> shift) & 0xFF);
-}
 
 bool Opaque(const ContentImage& image, int x, int y)
 {
@@ -34,20 +30,58 @@ std::filesystem::path FailureFolder()
 
 } // namespace
 
-bool ColoursNear(std::uint32_t a, std::uint32_t b, int tolerance)
+namespace {
+
+// A few whole-window buffers; a capture of another size is not kept.
+constexpr std::size_t KeptFrames = 8;
+constexpr std::size_t KeptFrameBytes = std::size_t{ScreenDriver::ClientWidth} * ScreenDriver::ClientHeight * 4;
+struct KeptBlocks {
+    std::mutex lock;
+    std::vector<void*> blocks;
+};
+
+// Never destroyed, so that a capture released by another static's destructor still finds it.
+KeptBlocks& Frames()
 {
-    for (const int shift : {0, 8, 16})
-        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance)
-            return false;
-    return true;
+    static KeptBlocks* const frames = new KeptBlocks;
+    return *frames;
 }
 
-std::uint32_t Screenshot::Pixel(int x, int y) const
+} // namespace
+
+template <class T>
+void* FrameAllocator<T>::FramePool::Take(std::size_t bytes)
 {
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return 0;
-    return pixels[static_cast<std::size_t>(y * width + x)];
+    if (bytes == KeptFrameBytes) {
+        KeptBlocks& frames = Frames();
+        const std::lock_guard lock(frames.lock);
+        if (!frames.blocks.empty()) {
+            void* block = frames.blocks.back();
+            frames.blocks.pop_back();
+            return block;
+        }
+    }
+    return ::operator new(bytes);
 }
+
+template <class T>
+void FrameAllocator<T>::FramePool::Give(void* block, std::size_t bytes) noexcept
+{
+    if (bytes == KeptFrameBytes) {
+        KeptBlocks& frames = Frames();
+        const std::lock_guard lock(frames.lock);
+        if (frames.blocks.size() < KeptFrames) {
+            try {
+                frames.blocks.push_back(block);
+                return;
+            } catch (...) {
+            }
+        }
+    }
+    ::operator delete(block);
+}
+
+template struct FrameAllocator<std::uint32_t>;
 
 ScreenDriver::ScreenDriver(const std::string& name)
     : mRoot("kova-screens-" + name), mContent(mRoot.Folder("content")), mLog(mRoot / "program.log"),
@@ -268,12 +302,18 @@ ContentImage ScreenDriver::LoadContentImage(const std::string& path)
 double ScreenDriver::MatchImage(const Screenshot& shot, const ContentImage& image, const Rect& source, int x, int y,
                                 int tolerance, int slack)
 {
+    return MatchImage(shot, image, FindInnerPixels(image, source), x, y, tolerance, slack);
+}
+
+ScreenDriver::InnerPixels ScreenDriver::FindInnerPixels(const ContentImage& image, const Rect& source)
+{
     // The pixels whose eight neighbours are opaque too, inside the source rectangle (its edge counts as its
-    // picture's edge): the screen tests call this on every capture, so the mask is built in two passes.
+    // picture's edge), in two passes.
+    InnerPixels inner{source, {}};
     const int w = source.width;
     const int h = source.height;
     if (w <= 0 || h <= 0)
-        return 0.0;
+        return inner;
     std::vector<std::uint8_t> opaque(static_cast<std::size_t>(w * h));
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c)
@@ -285,23 +325,29 @@ double ScreenDriver::MatchImage(const Screenshot& shot, const ContentImage& imag
             const std::size_t i = static_cast<std::size_t>(r * w + c);
             across[i] = opaque[i - 1] & opaque[i] & opaque[i + 1];
         }
-    std::vector<std::pair<int, int>> inner;
     for (int r = 1; r + 1 < h; ++r)
         for (int c = 1; c + 1 < w; ++c) {
             const std::size_t i = static_cast<std::size_t>(r * w + c);
             if (across[i - static_cast<std::size_t>(w)] & across[i] & across[i + static_cast<std::size_t>(w)])
-                inner.emplace_back(source.x + c, source.y + r);
+                inner.at.emplace_back(source.x + c, source.y + r);
         }
-    if (inner.empty())
+    return inner;
+}
+
+double ScreenDriver::MatchImage(const Screenshot& shot, const ContentImage& image, const InnerPixels& inner, int x,
+                                int y, int tolerance, int slack)
+{
+    if (inner.at.empty())
         return 0.0;
     double best = 0.0;
     for (int oy = -slack; oy <= slack; ++oy)
         for (int ox = -slack; ox <= slack; ++ox) {
             int matched = 0;
-            for (const auto& [sx, sy] : inner)
-                if (ColoursNear(shot.Pixel(x + ox + sx - source.x, y + oy + sy - source.y), image.Pixel(sx, sy), tolerance))
+            for (const auto& [sx, sy] : inner.at)
+                if (ColoursNear(shot.Pixel(x + ox + sx - inner.source.x, y + oy + sy - inner.source.y),
+                                image.Pixel(sx, sy), tolerance))
                     ++matched;
-            best = std::max(best, static_cast<double>(matched) / static_cast<double>(inner.size()));
+            best = std::max(best, static_cast<double>(matched) / static_cast<double>(inner.at.size()));
         }
     return best;
 }

@@ -26,19 +26,50 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kova::Test {
+
+// Keeps the buffers of whole-window captures for the next capture. The tests
+// capture many times a second; under the sanitizers a fresh buffer of that
+// size is mapped anew each time, and its page faults cost more than the
+// capture.
+template <class T>
+struct FrameAllocator {
+    using value_type = T;
+
+    FrameAllocator() = default;
+    template <class U>
+    FrameAllocator(const FrameAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) { return static_cast<T*>(FramePool::Take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FramePool::Give(p, n * sizeof(T)); }
+    friend bool operator==(const FrameAllocator&, const FrameAllocator&) { return true; }
+
+private:
+    struct FramePool {
+        static void* Take(std::size_t bytes);
+        static void Give(void* block, std::size_t bytes) noexcept;
+    };
+    template <class U>
+    friend struct FrameAllocator;
+};
 
 // The window's client area at one moment: 0xRRGGBB pixels.
 struct Screenshot {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t, FrameAllocator<std::uint32_t>> pixels;
 
     bool Valid() const { return width > 0 && height > 0; }
     // 0 outside.
-    std::uint32_t Pixel(int x, int y) const;
+    std::uint32_t Pixel(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        return pixels[static_cast<std::size_t>(y * width + x)];
+    }
 };
 
 // A picture of the generated content: 0xAARRGGBB pixels.
@@ -52,7 +83,15 @@ struct ContentImage {
 };
 
 // Whether two colours' red, green and blue are each within the tolerance (alpha is not compared).
-bool ColoursNear(std::uint32_t a, std::uint32_t b, int tolerance);
+inline bool ColoursNear(std::uint32_t a, std::uint32_t b, int tolerance)
+{
+    for (const int shift : {0, 8, 16}) {
+        const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (difference > tolerance || -difference > tolerance)
+            return false;
+    }
+    return true;
+}
 
 class ScreenDriver {
 public:
@@ -132,6 +171,14 @@ public:
     // corner at (x, y); the best over shifts of up to `slack` pixels.
     static double MatchImage(const Screenshot& shot, const ContentImage& image, const Rect& source, int x, int y,
                              int tolerance = 24, int slack = 1);
+    // Those inner pixels, for comparing one part at many places.
+    struct InnerPixels {
+        Rect source;
+        std::vector<std::pair<int, int>> at;
+    };
+    static InnerPixels FindInnerPixels(const ContentImage& image, const Rect& source);
+    static double MatchImage(const Screenshot& shot, const ContentImage& image, const InnerPixels& inner, int x, int y,
+                             int tolerance, int slack);
 
 private:
     unsigned long FindWindow() const;

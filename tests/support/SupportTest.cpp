@@ -130,7 +130,8 @@ TEST(ScreenDriver, MatchImageComparesOnlyPixelsInsideTheOpaqueArea)
     // A red picture with one transparent pixel: the pixels beside it and on the source's edge are not compared.
     ContentImage image{5, 4, std::vector<std::uint32_t>(20, 0xFFFF0000u)};
     image.pixels[1 * 5 + 1] = 0x00000000u;
-    Screenshot shot{40, 40, std::vector<std::uint32_t>(1600, 0x000000u)};
+    Screenshot shot{40, 40, {}};
+    shot.pixels.assign(1600, 0x000000u);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x)
             shot.pixels[static_cast<std::size_t>((20 + y) * 40 + 10 + x)] = 0xFF0000u;
