@@ -13,13 +13,14 @@
 #     labelled "determinism", which must reach the same goldens as the
 #     sanitizer build,
 #   - the real libFuzzer build with clang (build/fuzz, KOVA_FUZZ), its
-#     libraries and one fuzz target, so that it keeps compiling,
+#     libraries and one fuzz target, so that it keeps compiling (this and the
+#     play build compile beside the sanitizer tests, at the lowest priority),
 #   - with ThreadSanitizer (build/tsan) the test folders whose code or tests
 #     start threads: platform, framework/core, swtri, graphics,
 #     resources, fonts, sound and app, and game/content (the mixer), game/app
-#     and game/screens (loading threads), of the game's on-screen suites only
-#     a few. The other folders start none: there is nothing for it to find
-#     there.
+#     (loading threads), of game/screens the loading screen's and the menu
+#     tune's suites, of the game's on-screen suites only a few. The other
+#     folders start none: there is nothing for it to find there.
 # The test programs' own files compile unoptimised in both sanitizer builds;
 # the code under test keeps -O1 (tests/CMakeLists.txt).
 # A test that failed only because LeakSanitizer's own helper crashed at the
@@ -89,7 +90,7 @@ stage() {
   echo "== test: $1"
 }
 report_stages() {
-  local status=$?
+  local status="${1:-$?}"
   end_stage
   read_cpu
   rm -f "$times_file"
@@ -152,6 +153,59 @@ else
   python3 tools/check_includes.py "$build" -j "$jobs"
 fi
 
+# The builds that need nothing of the sanitizer build (the play build with its
+# benchmarks and determinism tests, then the clang fuzz build) run beside the
+# sanitizer tests, at the lowest priority: the on-screen tests leave the
+# processors idle part of the time while they wait on the program, and those
+# builds take only that time. Each stage that needs one waits for it and prints
+# its output; the builds' own times are in build/background.log.
+background_log="$root/build/background.log"
+background_dir="$(mktemp -d)"
+mkdir -p "$root/build"
+background_builds() {
+  local start=$SECONDS
+  tools/build-play.sh "$pbuild"
+  cmake -S . -B "$pbuild" -DKOVA_TESTS=ON -DKOVA_BENCH=ON
+  cmake --build "$pbuild" -j "$jobs" --target benchmarks determinism_tests
+  echo "background: the play build with its benchmarks and determinism tests took $((SECONDS - start)) s"
+  touch "$background_dir/play"
+  start=$SECONDS
+  CC=clang CXX=clang++ cmake -S . -B "$fbuild" -G Ninja -DKOVA_FUZZ=ON -DKOVA_UNITY=ON
+  cmake --build "$fbuild" -j "$jobs" --target fuzz_CharacterFile
+  done_with "$fbuild"
+  echo "background: the clang fuzz build took $((SECONDS - start)) s"
+  touch "$background_dir/fuzz"
+}
+# Its own process group, so that a failing run stops the whole of it.
+set -m
+(renice -n 19 -p "$BASHPID" > /dev/null; set -e; background_builds) > "$background_log" 2>&1 &
+background_pid=$!
+set +m
+stop_background() {
+  kill -- "-$background_pid" 2> /dev/null || true
+  rm -rf "$background_dir"
+}
+trap 'exit_status=$?; stop_background; report_stages "$exit_status"' EXIT
+# Waits until the background builds have done a part ("play", "fuzz"); their
+# output so far is printed once, and their failure fails the run.
+background_shown=0
+wait_for_background() {
+  while [ ! -e "$background_dir/$1" ]; do
+    if ! kill -0 "$background_pid" 2> /dev/null; then
+      wait "$background_pid" || true
+      [ -e "$background_dir/$1" ] && break
+      tail -n +"$((background_shown + 1))" "$background_log"
+      echo "test: the background builds failed (build/background.log)"
+      exit 1
+    fi
+    sleep 1
+  done
+  local lines
+  lines="$(wc -l < "$background_log")"
+  tail -n +"$((background_shown + 1))" "$background_log" | head -n "$((lines - background_shown))"
+  background_shown=$lines
+}
+
 stage "sanitizer tests"
 # A test that failed only because the leak check's own helper crashed at the
 # program's exit (tools/leak_check_faults.py) runs once more; any other failure
@@ -183,16 +237,14 @@ done
 [ "$replayed" -gt 0 ] || { echo "fuzz: no fuzz targets"; exit 1; }
 done_with "$build"
 
-stage "play build"
-tools/build-play.sh "$pbuild"
+stage "play build (the rest of it)"
+wait_for_background play
 
 # The benchmarks and the determinism tests in the play build's folder, on its
 # -O2 libraries. The benchmarks run briefly so that they cannot rot, and the
 # simulation's determinism tests run again: they check goldens, so the
 # optimised build must reach the very same ones.
 stage "benchmarks and determinism"
-cmake -S . -B "$pbuild" -DKOVA_TESTS=ON -DKOVA_BENCH=ON
-cmake --build "$pbuild" -j "$jobs" --target benchmarks determinism_tests
 for b in "$pbuild"/bench/bench_*; do
   [ -x "$b" ] || continue
   echo "bench: $(basename "$b")"
@@ -200,14 +252,6 @@ for b in "$pbuild"/bench/bench_*; do
 done
 ctest --test-dir "$pbuild" --output-on-failure --no-tests=error -L '^determinism$' -j "$jobs"
 done_with "$pbuild"
-
-# The libFuzzer build as the README gives it, with the clang the set-up
-# installs: the libraries and one target, so that it keeps compiling (the
-# targets' corpora are replayed above; long runs are done by hand).
-stage "clang fuzz build"
-CC=clang CXX=clang++ cmake -S . -B "$fbuild" -G Ninja -DKOVA_FUZZ=ON -DKOVA_UNITY=ON
-cmake --build "$fbuild" -j "$jobs" --target fuzz_CharacterFile
-done_with "$fbuild"
 
 # The folders whose code or tests start threads, under ThreadSanitizer (the
 # loading, cursor, read-ahead, transfer, music and audio threads); any report
@@ -240,6 +284,13 @@ tsan_onscreen=(app:AppXvfb app:AppStartupXvfb app:CrashWiringTest app:DemoProgra
   content:ContentLoadTest content:ContentLoadXvfb
   screens:LoadingScreenOnScreen screens:MainMenuOnScreen screens:LevelChoiceOnScreen)
 tsan_onscreen_regex="^($(IFS='|'; echo "${tsan_onscreen[*]}"))\$"
+# Of the game's screens only the loading screen (its music thread) and the
+# menu's tune start threads of their own; the others draw and play on the main
+# thread, beside the framework's threads that every application starts, which
+# the framework's and the game application's suites check. Those run here, the
+# rest of the screens' suites do not.
+tsan_screens_regex='^screens:(Loading.*|MainMenuTune)$'
+
 listed="$(ctest --test-dir "$tbuild" -N -L '^onscreen$' -R "$tsan_onscreen_regex" | sed -n 's/^Total Tests: //p')"
 if [ "${listed:-0}" -ne "${#tsan_onscreen[@]}" ]; then
   echo "test: ${listed:-0} of the ${#tsan_onscreen[@]} on-screen suites named for ThreadSanitizer are on-screen suites of $tbuild"
@@ -247,5 +298,15 @@ if [ "${listed:-0}" -ne "${#tsan_onscreen[@]}" ]; then
 fi
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 ctest --test-dir "$tbuild" --output-on-failure --no-tests=error -j "$jobs" -R "$tsan_onscreen_regex"
-ctest --test-dir "$tbuild" --output-on-failure --no-tests=error -j "$jobs" -L "$tsan_label_regex" -LE '^onscreen$'
+ctest --test-dir "$tbuild" --output-on-failure --no-tests=error -j "$jobs" -L "$tsan_label_regex" -LE '^onscreen$' \
+  -E '^screens:'
+ctest --test-dir "$tbuild" --output-on-failure --no-tests=error -j "$jobs" -R "$tsan_screens_regex" -LE '^onscreen$'
 done_with "$tbuild"
+
+# The libFuzzer build as the README gives it, with the clang the set-up
+# installs (in the background above): the libraries and one target, so that it
+# keeps compiling (the targets' corpora are replayed above; long runs are done
+# by hand).
+stage "clang fuzz build (the rest of it)"
+wait_for_background fuzz
+wait "$background_pid"
