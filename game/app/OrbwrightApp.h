@@ -439,6 +439,8 @@ private:
     }
     // With saveGame a game worth keeping is saved first.
     void RemoveBoard(bool saveGame);
+    // A board still sliding out draws from the image cache that a new board empties: it goes at once.
+    void DropLeavingBoards();
     // Every screen but the board.
     void RemoveScreensButBoard();
     // Sized to the window, added and focused; the slot keeps it.

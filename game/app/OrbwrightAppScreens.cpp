@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <vector>
 
 namespace Kova {
 
@@ -105,6 +106,20 @@ void OrbwrightApp::RemoveBoard(bool saveGame)
     RemoveScreen(mBoard);
     // A board still sliding out is no longer the game shown.
     SetCurrentBoard(nullptr);
+}
+
+void OrbwrightApp::DropLeavingBoards()
+{
+    std::vector<Widget*> leaving;
+    for (const WidgetMover::Entry& entry : mWidgetMover->GetEntries())
+        if (entry.removeWhenDone && dynamic_cast<Board*>(entry.widget) != nullptr)
+            leaving.push_back(entry.widget);
+    for (Widget* board : leaving) {
+        mWidgetMover->Remove(board);
+        if (widgetManager->HasChild(board))
+            widgetManager->RemoveChild(board);
+        DeleteWidgetLater(board);
+    }
 }
 
 void OrbwrightApp::RemoveScreensButBoard()
@@ -364,6 +379,7 @@ void OrbwrightApp::StartBoard(bool startLevel, bool overStory)
     RemoveAllScreens(false);
     // Only one board is ever up.
     RemoveBoard(false);
+    DropLeavingBoards();
     ApplyProfileColorBlindMode();
     MakeBoard();
     if (story == nullptr) {

@@ -4,6 +4,9 @@
 
 #include "game/app/OrbwrightApp.h"
 
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/board/Board.h"
 #include "game/board/CurrentBoard.h"
 #include "game/board/WidgetMover.h"
@@ -145,6 +148,26 @@ TEST(AppScreens, TheBoardThatPlaysIsTheCurrentBoardUntilItIsLeft)
     EXPECT_EQ(GetCurrentBoard(), nullptr) << "no game is shown, even while the board slides out";
     loaded.Steps(40);
     EXPECT_EQ(GetCurrentBoard(), nullptr);
+}
+
+TEST(AppScreens, ABoardStartedWhileTheLastOneSlidesOutTakesItsPlaceAtOnce)
+{
+    // The new board empties the image cache that the leaving one still draws from.
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    app.StartLevelInMode(GameModeQuickPlay, 0, 0);
+    loaded.Steps(40);
+    app.ShowMainMenu();
+    loaded.Steps(5);
+    app.StartLevelInMode(GameModeQuickPlay, 0, 1);
+    int boards = 0;
+    for (const Widget* child : app.widgetManager->mChildren)
+        boards += dynamic_cast<const Board*>(child) != nullptr ? 1 : 0;
+    EXPECT_EQ(boards, 1);
+    MemoryImage image;
+    image.CreateBlank(app.widgetManager->mWidth, app.widgetManager->mHeight);
+    Graphics g(&image);
+    app.widgetManager->DrawToImage(g);
 }
 
 TEST(AppScreens, LeavingAGameInProgressSavesItBeforeTheBoardGoes)
