@@ -548,7 +548,7 @@ void NineGrid(Picture& p, const Cel& c, std::uint32_t rim, std::uint32_t body, i
     BlendLine(p, c.x + border, c.y + 3, c.x + c.w - border, c.y + 3, 1, 0x90FFFFFF);
 }
 
-void Tube(Picture& p, const Cel& c, std::uint32_t color, bool vertical)
+void Tube(Picture& p, const Cel& c, std::uint32_t color, bool vertical, int alpha = 230)
 {
     const int length = vertical ? c.h : c.w;
     const int across = vertical ? c.w : c.h;
@@ -556,9 +556,9 @@ void Tube(Picture& p, const Cel& c, std::uint32_t color, bool vertical)
         const double t = std::fabs(i - across / 2.0) / (across / 2.0);
         const std::uint32_t shade = Mix(Lighter(color), Darker(color, 1, 2), t);
         if (vertical)
-            FillRect(p, c.x + i, c.y, 1, length, WithAlpha(shade, 230));
+            FillRect(p, c.x + i, c.y, 1, length, WithAlpha(shade, alpha));
         else
-            FillRect(p, c.x, c.y + i, length, 1, WithAlpha(shade, 230));
+            FillRect(p, c.x, c.y + i, length, 1, WithAlpha(shade, alpha));
     }
 }
 
@@ -627,7 +627,8 @@ struct ScreenHole {
     int x, y, w, h;
 };
 
-constexpr ScreenHole PanelHoles[] = {{75, 40, 650, 560}, {333, 25, 134, 66}, {3, 92, 42, 470}};
+// The counter's tube is its back picture's place (24, 180, 40 by 330): the counter draws it before the panels.
+constexpr ScreenHole PanelHoles[] = {{75, 40, 650, 560}, {333, 25, 134, 66}, {24, 180, 40, 330}};
 
 void CutPanelHoles(Picture& p, const Entry& e, const Cel& c)
 {
@@ -703,8 +704,11 @@ bool DrawPanelArt(Picture& p, const Entry& e)
         } else if (Has(n, "METER") || Has(n, "BALLBACK") || Has(n, "GLASS") || Has(n, "RAILING") ||
                    Has(n, "BALLOTRON") || Has(n, "WINDOW")) {
             const bool vertical = c.h >= c.w;
+            // The panels and the counter's back cover what earlier frames left on the screen: no pixel of them
+            // lets it through.
+            const bool opaque = StartsWith(e.Name(), "IP_") || Has(n, "BALLBACK");
             Tube(p, c, Has(n, "FEVER") ? Mix(0xFF802010, 0xFFFF9020, lit) : Mix(0xFF405870, 0xFF90C0E8, lit),
-                 vertical);
+                 vertical, opaque ? 255 : 230);
             if (Has(n, "GLASS"))
                 BlendRect(p, c.x + c.w / 4, c.y, c.w / 6, c.h, 0x50FFFFFF);
         } else if (Has(n, "BAR") || Has(n, "PROGRESS") || Has(n, "SEGMENT") || Has(n, "SEAMS") ||
@@ -792,6 +796,20 @@ bool DrawButton(Picture& p, const Entry& e)
         BlendRoundRect(p, 0, 0, e.width, e.height, 14, 0xFF1A2436);
         BlendRoundRect(p, 3, 3, e.width - 6, e.height - 6, 12, 0xFF2A3A58);
         BlendRect(p, 14, e.height - 4, e.width - 28, 1, 0x40FFFFFF);
+        return true;
+    }
+    if (e.Name() == "INT_BUTTONCOVER") {
+        // The shutter over the replay button while there is nothing to replay: closed metal slats, not a
+        // button's face, so that it does not look like something to click.
+        FillRect(p, 0, 0, e.width, e.height, 0xFF3A3F46);
+        for (int y = 3; y + 4 < e.height - 2; y += 6) {
+            BlendRect(p, 3, y, e.width - 6, 4, 0xFF6A7078);
+            BlendRect(p, 3, y, e.width - 6, 1, 0x60FFFFFF);
+        }
+        BlendRect(p, 0, 0, e.width, 2, 0xFF23272C);
+        BlendRect(p, 0, e.height - 2, e.width, 2, 0xFF23272C);
+        BlendRect(p, 0, 0, 2, e.height, 0xFF23272C);
+        BlendRect(p, e.width - 2, 0, 2, e.height, 0xFF23272C);
         return true;
     }
     if (StartsWith(e.Name(), "MM_")) {

@@ -1,9 +1,12 @@
 // The layout of the screens and dialogs as made by the game's own code with
 // the generated content: every label fits the control that draws it (measured
-// in the font it is drawn in), and no two controls of one view overlap.
+// in the font it is drawn in), no two controls of one view overlap, and a board
+// paints the whole window.
 
 #include "framework/graphics/Font.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/DialogButton.h"
 #include "game/app/AppDialogs.h"
 #include "game/app/OptionsDialog.h"
@@ -268,6 +271,52 @@ TEST(LayoutChecks, BoardMenuAndHelp)
     help.Resize(0, 0, OrbwrightApp::WindowWidth, OrbwrightApp::WindowHeight);
     help.Update();
     ExpectLaidOut({"help", WidgetsOf(help)});
+}
+
+// The screen as the widgets draw it over a window filled with `under`.
+std::vector<std::uint32_t> ScreenOver(LoadedApp& loaded, const Color& under)
+{
+    WidgetManager& manager = *loaded.app->widgetManager;
+    MemoryImage image;
+    image.CreateBlank(manager.mWidth, manager.mHeight);
+    {
+        Graphics g(&image);
+        g.SetColor(under);
+        g.FillRect(0, 0, manager.mWidth, manager.mHeight);
+        g.SetColor(Color(255, 255, 255, 255));
+        manager.DrawToImage(g);
+    }
+    const std::uint32_t* bits = image.GetBits();
+    return std::vector<std::uint32_t>(bits, bits + static_cast<std::size_t>(manager.mWidth * manager.mHeight));
+}
+
+// A screen draws only over parts of the window: the rest keeps whatever an earlier frame left there (the menu's
+// room beside the board's frame, a label of the frame before at another place). So a board, its frame and its
+// panels cover every pixel, in each mode's panel.
+TEST(LayoutChecks, TheBoardCoversTheWholeWindow)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    for (const int mode : {GameModeQuickPlay, GameModeAdventure, GameModeChallenge}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        app.StartLevelInMode(mode, 0, 0);
+        ASSERT_NE(StartedBoard(loaded), nullptr);
+        // Past the board's fade-in.
+        loaded.Steps(200);
+        // An opaque picture's blend lets a 256th of the colour under it through.
+        const std::vector<std::uint32_t> black = ScreenOver(loaded, Color(0, 0, 0, 255));
+        const std::vector<std::uint32_t> magenta = ScreenOver(loaded, Color(255, 0, 255, 255));
+        const int width = app.widgetManager->mWidth;
+        std::vector<Point> uncovered;
+        for (std::size_t i = 0; i < black.size(); ++i)
+            if (!ColoursNear(black[i], magenta[i], 4))
+                uncovered.emplace_back(static_cast<int>(i) % width, static_cast<int>(i) / width);
+        EXPECT_TRUE(uncovered.empty()) << uncovered.size() << " pixels show what lay under the board, the first at "
+                                       << uncovered.front().x << ", " << uncovered.front().y << ", the last at "
+                                       << uncovered.back().x << ", " << uncovered.back().y;
+        app.ShowMainMenu();
+        loaded.Steps(10);
+    }
 }
 
 // The columns and rows a picture's opaque pixels span.
