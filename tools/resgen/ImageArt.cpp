@@ -627,8 +627,10 @@ struct ScreenHole {
     int x, y, w, h;
 };
 
-// The counter's tube is its back picture's place (24, 180, 40 by 330): the counter draws it before the panels.
-constexpr ScreenHole PanelHoles[] = {{75, 40, 650, 560}, {333, 25, 134, 66}, {24, 180, 40, 330}};
+// The field's hole is the level background's place (646 by 543 round (400, 324)): the panels cover the field's
+// edge round it. The counter's tube is its back picture's place (24, 180, 40 by 330): the counter draws it
+// before the panels.
+constexpr ScreenHole PanelHoles[] = {{77, 52, 646, 543}, {333, 25, 134, 66}, {24, 180, 40, 330}};
 
 void CutPanelHoles(Picture& p, const Entry& e, const Cel& c)
 {

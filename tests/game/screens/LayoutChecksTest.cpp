@@ -16,6 +16,7 @@
 #include "game/players/GameMode.h"
 #include "game/screens/HelpScreen.h"
 #include "game/screens/InstituteLounge.h"
+#include "game/screens/LevelScreen.h"
 #include "game/screens/LoadingScene.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
@@ -291,32 +292,64 @@ std::vector<std::uint32_t> ScreenOver(LoadedApp& loaded, const Color& under)
 }
 
 // A screen draws only over parts of the window: the rest keeps whatever an earlier frame left there (the menu's
-// room beside the board's frame, a label of the frame before at another place). So a board, its frame and its
-// panels cover every pixel, in each mode's panel.
+// room beside the board's frame, a label of the frame before at another place). So what the window shows now
+// paints every pixel: drawn over black and over magenta, the two pictures match (an opaque picture's blend lets
+// a 256th of the colour under it through).
+void ExpectCoversTheWindow(LoadedApp& loaded, const std::string& view)
+{
+    SCOPED_TRACE(view);
+    const std::vector<std::uint32_t> black = ScreenOver(loaded, Color(0, 0, 0, 255));
+    const std::vector<std::uint32_t> magenta = ScreenOver(loaded, Color(255, 0, 255, 255));
+    const int width = loaded.app->widgetManager->mWidth;
+    std::vector<Point> uncovered;
+    for (std::size_t i = 0; i < black.size(); ++i)
+        if (!ColoursNear(black[i], magenta[i], 4))
+            uncovered.emplace_back(static_cast<int>(i) % width, static_cast<int>(i) / width);
+    EXPECT_TRUE(uncovered.empty()) << uncovered.size() << " pixels show what lay under " << view << ", the first at "
+                                   << uncovered.front().x << ", " << uncovered.front().y << ", the last at "
+                                   << uncovered.back().x << ", " << uncovered.back().y;
+}
+
 TEST(LayoutChecks, TheBoardCoversTheWholeWindow)
 {
     LoadedApp loaded;
     OrbwrightApp& app = *loaded.app;
     for (const int mode : {GameModeQuickPlay, GameModeAdventure, GameModeChallenge}) {
-        SCOPED_TRACE("mode " + std::to_string(mode));
         app.StartLevelInMode(mode, 0, 0);
         ASSERT_NE(StartedBoard(loaded), nullptr);
         // Past the board's fade-in.
-        loaded.Steps(200);
-        // An opaque picture's blend lets a 256th of the colour under it through.
-        const std::vector<std::uint32_t> black = ScreenOver(loaded, Color(0, 0, 0, 255));
-        const std::vector<std::uint32_t> magenta = ScreenOver(loaded, Color(255, 0, 255, 255));
-        const int width = app.widgetManager->mWidth;
-        std::vector<Point> uncovered;
-        for (std::size_t i = 0; i < black.size(); ++i)
-            if (!ColoursNear(black[i], magenta[i], 4))
-                uncovered.emplace_back(static_cast<int>(i) % width, static_cast<int>(i) / width);
-        EXPECT_TRUE(uncovered.empty()) << uncovered.size() << " pixels show what lay under the board, the first at "
-                                       << uncovered.front().x << ", " << uncovered.front().y << ", the last at "
-                                       << uncovered.back().x << ", " << uncovered.back().y;
+        for (int update = 0; update < 150; ++update)
+            app.widgetManager->UpdateFrame();
+        loaded.Steps(20);
+        ExpectCoversTheWindow(loaded, "the board of mode " + std::to_string(mode));
         app.ShowMainMenu();
-        loaded.Steps(10);
+        loaded.Steps(40);
     }
+}
+
+// Each screen on its own, as it shows once its slide has ended.
+TEST(LayoutChecks, EveryScreenCoversTheWholeWindow)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    app.SetGameMode(GameModeQuickPlay);
+    const auto check = [&](Widget& screen, const std::string& name) {
+        screen.Resize(0, 0, OrbwrightApp::WindowWidth, OrbwrightApp::WindowHeight);
+        app.widgetManager->AddChild(&screen);
+        for (int update = 0; update < 60; ++update)
+            app.widgetManager->UpdateFrame();
+        ExpectCoversTheWindow(loaded, name);
+        app.widgetManager->RemoveChild(&screen);
+    };
+    // Nothing of the application's own start-up screens stays behind the ones checked.
+    for (Widget* child : std::vector<Widget*>(app.widgetManager->mChildren.begin(), app.widgetManager->mChildren.end()))
+        app.widgetManager->RemoveChild(child);
+    MainMenu menu(app);
+    check(menu, "the main menu");
+    LevelScreen levels(app);
+    check(levels, "the level screen");
+    HelpScreen help(app, false);
+    check(help, "the help");
 }
 
 // The columns and rows a picture's opaque pixels span.
