@@ -405,7 +405,11 @@ void InstituteLounge::DrawGreeting(SpeechBubble& bubble)
     const int y = font->GetHeight() + 10;
     const std::string name = profile->GetName() + "!";
     g.DrawString(firstLine, shift + (areaWidth - g.StringWidth(firstLine)) / 2, y);
-    g.DrawString(name, shift + (areaWidth - g.StringWidth(name)) / 2, y + font->GetHeight() - 10);
+    // The second line sits the font's height less 10 below the first, which fits only a font whose height
+    // carries that much room above its letters: with a tighter one the lines would overlap, so it is at least
+    // a line apart.
+    const int step = std::max(font->GetHeight() - 10, font->GetLineSpacing());
+    g.DrawString(name, shift + (areaWidth - g.StringWidth(name)) / 2, y + step);
 }
 
 void InstituteLounge::ShowHoveredMemberTopic()

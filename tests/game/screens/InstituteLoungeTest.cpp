@@ -7,6 +7,7 @@
 #include "game/screens/InstituteLounge.h"
 
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/content/ResourceIds.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -119,6 +122,31 @@ TEST_F(LoungeTest, LinkShowsWithTheGreetingAndFadesWithIt)
     }
     EXPECT_LT(last, 60) << "the link's colour followed the greeting out";
     EXPECT_EQ(lounge->GetBubbles().size(), 1u) << "the hidden greeting is gone";
+}
+
+TEST_F(LoungeTest, TheGreetingsTwoLinesStandApart)
+{
+    SpeechBubble* greeting = lounge->ShowTopic(InstituteLounge::TopicGreeting, {}, 20, true);
+    ASSERT_NE(greeting, nullptr);
+    Updates(30);
+    ASSERT_NE(greeting->image, nullptr);
+    MemoryImage& image = *greeting->image;
+    const std::uint32_t* bits = image.GetBits();
+    // The rows that show the greeting's colour make two bands, one per line, with a clear row between.
+    int bands = 0;
+    bool inked = false;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        bool row = false;
+        for (int x = 0; x < image.GetWidth() && !row; ++x) {
+            const std::uint32_t pixel = bits[static_cast<std::size_t>(y * image.GetWidth() + x)];
+            const int red = static_cast<int>((pixel >> 16) & 0xFF), green = static_cast<int>((pixel >> 8) & 0xFF),
+                      blue = static_cast<int>(pixel & 0xFF);
+            row = (pixel >> 24) > 200 && std::abs(red - 134) < 40 && green < 80 && std::abs(blue - 93) < 40;
+        }
+        bands += row && !inked ? 1 : 0;
+        inked = row;
+    }
+    EXPECT_EQ(bands, 2);
 }
 
 TEST_F(LoungeWithoutProfileTest, NoGreetingNoLinkButTopicsStillShow)
