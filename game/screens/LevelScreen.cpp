@@ -383,7 +383,7 @@ void LevelScreen::Draw(Graphics& g)
             g.SetColorizeImages(true);
             g.SetColor(IsSlotUnlocked(i) ? Color(255, 255, 255, static_cast<int>(highlight * 255))
                                          : Color(102, 102, 102, static_cast<int>(highlight * 250)));
-            g.DrawImage(Res::IMAGE_LS_LEVELSELECTOR, r.x + 4, r.y);
+            g.DrawImage(Res::IMAGE_LS_LEVELSELECTOR, r.x + LevelSlots::SelectorOffsetX, r.y);
             g.SetColorizeImages(false);
         }
         if (tally && slot.cleared && Res::IMAGE_LS_TINYBLUERIBBON != nullptr)

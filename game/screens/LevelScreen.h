@@ -30,6 +30,8 @@ namespace LevelSlots {
 inline constexpr int Count = 5;
 // Updates a level stays in the info panel after the mouse left it.
 inline constexpr int HoverLinger = 10;
+// The selector's picture stands this far right of its slot's corner.
+inline constexpr int SelectorOffsetX = 4;
 Rect SlotRect(int slot);
 std::unique_ptr<GlimoraButton> MakeSlotButton(int slot, ButtonListener* listener);
 } // namespace LevelSlots

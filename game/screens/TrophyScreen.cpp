@@ -405,7 +405,7 @@ void TrophyScreen::Draw(Graphics& g)
         if (highlight > 0 && Res::IMAGE_LS_LEVELSELECTOR != nullptr) {
             g.SetColorizeImages(true);
             g.SetColor(Color(255, 255, 255, static_cast<int>(highlight * 255)));
-            g.DrawImage(Res::IMAGE_LS_LEVELSELECTOR, r.x + 4, r.y);
+            g.DrawImage(Res::IMAGE_LS_LEVELSELECTOR, r.x + LevelSlots::SelectorOffsetX, r.y);
             g.SetColorizeImages(false);
         }
     }

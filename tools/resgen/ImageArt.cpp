@@ -417,11 +417,13 @@ void LevelScreenFrame(Picture& p)
         FillRect(p, window[0] - 3, window[1] - 3, 206, 183, 0xFFD8B870);
         FillRect(p, window[0], window[1], 200, 177, 0x00000000);
     }
-    BlendRoundRect(p, 290, 330, 220, 190, 12, 0xA0101830);
-    // The faces of the page buttons at rest: the buttons draw only when hovered.
-    LevelScreenButtonFace(p, 3, 539, 100, 40, "Menu");
-    LevelScreenButtonFace(p, 284, 546, 100, 40, "Prev");
-    LevelScreenButtonFace(p, 399, 546, 100, 40, "Next");
+    // Wide enough for the longest line over it, tall enough for the fifth row of a level's top scores (their
+    // digits sit a little below their names).
+    BlendRoundRect(p, 272, 330, 256, 204, 12, 0xA0101830);
+    // The faces of the page buttons at rest (the buttons draw only when hovered), each with its button's label.
+    LevelScreenButtonFace(p, 3, 539, 100, 40, ButtonLabel("MAINMENUBUTTON").c_str());
+    LevelScreenButtonFace(p, 284, 546, 100, 40, ButtonLabel("BACKBUTTON").c_str());
+    LevelScreenButtonFace(p, 399, 546, 100, 40, ButtonLabel("NEXTBUTTON").c_str());
 }
 
 void Vignette(Picture& p, int strength)
@@ -518,9 +520,10 @@ bool DrawScene(Picture& p, const Entry& e)
         // A plate behind the aced counter, right of the main menu button; the rest stays clear.
         BlendRoundRect(p, 88, 18, 132, 56, 12, 0xC0101830);
     } else if (n == "LS_LEVELSCREENRIGHT") {
-        // A plate behind the random button (at 37, 31 of it) with its face.
-        BlendRoundRect(p, 0, 0, 97, 92, 12, 0xC0101830);
-        LevelScreenButtonFace(p, 37, 31, 60, 40, "Random");
+        // A plate behind the random button (at 37, 31 of it) with its face, below the last slot's frame; the
+        // button is as wide as the window leaves it, less a margin.
+        BlendRoundRect(p, 0, 8, 97, 84, 12, 0xC0101830);
+        LevelScreenButtonFace(p, 37, 31, 56, 40, ButtonLabel("RANDOMBUTTON").c_str());
     } else if (n == "CREDITS_STARS")
         Stars(p, e.width * e.height / 300, 23, e.height);
     else if (StartsWith(n, "CREDITS_TICKER")) {
@@ -688,6 +691,27 @@ bool DrawPanelArt(Picture& p, const Entry& e)
         SpeechPiece(p, e);
         return true;
     }
+    if (e.Name() == "LS_LEVELSELECTOR") {
+        // The light around a level's window on the level screen, drawn 4 pixels right of the slot's corner: the
+        // frame's rim (16, 14, 210 by 187 of this picture) lit, a glow outside it, the window itself left clear
+        // so that the level's picture shows through.
+        const int left = 16, top = 14, right = left + 210, bottom = top + 187, rim = 5, glow = 9;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const int outX = std::max({left - x - 1, x - right, 0});
+                const int outY = std::max({top - y - 1, y - bottom, 0});
+                const int inside = std::min({x - left, right - 1 - x, y - top, bottom - 1 - y});
+                if (outX == 0 && outY == 0) {
+                    if (inside < rim)
+                        Put(p, x, y, WithAlpha(0xFFFFF2B0, inside < rim - 1 ? 255 : 150));
+                    continue;
+                }
+                const double d = std::hypot(outX, outY) / glow;
+                if (d < 1)
+                    Put(p, x, y, WithAlpha(0xFFFFE890, static_cast<int>(200 * (1 - d) * (1 - d))));
+            }
+        return true;
+    }
     if (e.Name() == "DLG_SLIDER") {
         // The slider's plate: the label on its left part, the groove its highlight fills (the slider itself
         // begins 170 pixels in, the highlight at 2, 10 of that).
@@ -756,7 +780,7 @@ std::string ButtonLabel(const std::string& n)
 {
     static const std::map<std::string, std::string> labels = {
         {"PLAYNOW", "Play Now"}, {"ADVENTURE", "Adventure"}, {"SOLO", "Quick Play"}, {"DUEL", "Duel"},
-        {"CHALLENGE", "Challenge"}, {"BACKBUTTON", "Back"}, {"NEXTBUTTON", "Next"}, {"MAINMENUBUTTON", "Main Menu"},
+        {"CHALLENGE", "Challenge"}, {"BACKBUTTON", "Prev"}, {"NEXTBUTTON", "Next"}, {"MAINMENUBUTTON", "Main Menu"},
         {"RANDOMBUTTON", "Random"}, {"GREENOK", "OK"}, {"EXIT_BUTTON", "Exit"}, {"MENU", "Menu"},
         {"INSTANTREPLAY", "Replay"}, {"MINIMIZE", "_"},
         {"UNMAX", "="}, {"CLOSE", "x"}, {"EDITBUTTON", "..."},

@@ -17,9 +17,8 @@
 #include "game/controls/GlimoraSlider.h"
 #include "game/physics/Ball.h"
 #include "game/players/GameMode.h"
-#include "game/players/PlayerInfo.h"
-#include "game/players/ProfileMgr.h"
 #include "game/screens/HelpScreen.h"
+#include "game/screens/LevelScreen.h"
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
 #include "tests/game/app/AppScreensSupport.h"
@@ -174,6 +173,7 @@ struct Layouts {
     std::vector<PlacedWidget> board;
     std::vector<PlacedWidget> inGameMenu;
     std::vector<PlacedWidget> help;
+    std::vector<PlacedWidget> levels;
     Rect menuButton;
     Rect helpButton;
     Rect optionsDone;
@@ -207,6 +207,12 @@ Layouts FindLayouts()
     }
     app.DialogButtonClicked(OptionsDialogId, Dialog::YesButtonId);
     loaded.Steps(60);
+
+    {
+        LevelScreen levels(app);
+        levels.Resize(0, 0, ScreenDriver::ClientWidth, ScreenDriver::ClientHeight);
+        layouts.levels = WidgetsOf(levels);
+    }
 
     app.StartLevelInMode(GameModeQuickPlay, 0, 0);
     const Board* board = StartedBoard(loaded);
@@ -250,14 +256,8 @@ void MakeTheGallery()
     ScreenDriver game("gallery");
     UseSoftwareDrawing();
     SetAppDataFolder(game.UserDataFolder());
-    {
-        ProfileMgr profiles;
-        PlayerInfo* profile = profiles.AddProfile("Alpha");
-        ASSERT_NE(profile, nullptr);
-        profile->mStoryPending = false;
-        ASSERT_TRUE(profile->Save());
-        ASSERT_TRUE(profiles.Save());
-    }
+    // Past the adventure's first level: Quick Play has its first level open.
+    WriteProfile("Alpha", 0, 1);
     Gallery gallery(folder);
     ScreenSteps steps(game, "gallery");
     Screenshot& shot = steps.shot;
@@ -337,10 +337,36 @@ void MakeTheGallery()
     away();
     ASSERT_TRUE(steps.WaitFor([&] { return !findChains(); }, "options-gone"));
 
-    // Quick Play by a right click: the stage tip, the character choice, the board.
+    // Quick Play: the level screen, its first level's stage tip, the character choice, the board.
     const Point quickPlay = MainMenu::ButtonPosition(MainMenu::QuickPlayId);
     const ContentImage solo = ScreenDriver::LoadContentImage("images/mainmenu/mm_solo.png");
-    game.Click(quickPlay.x + solo.width / 2, quickPlay.y + solo.height / 4, 3);
+    const ContentImage lock = ScreenDriver::LoadContentImage("images/levelselect/ls_lock.png");
+    ASSERT_TRUE(solo.Valid() && lock.Valid());
+    game.Click(quickPlay.x + solo.width / 2, quickPlay.y + solo.height / 4);
+    away();
+    const Rect lastSlot = LevelSlots::SlotRect(LevelSlots::Count - 1);
+    ASSERT_TRUE(steps.WaitFor([&] {
+        return ScreenDriver::MatchImage(shot, lock, Rect(0, 0, lock.width, lock.height),
+                                        lastSlot.x + (lastSlot.width - lock.width) / 2,
+                                        lastSlot.y + (lastSlot.height - lock.height) / 2) >= 0.9;
+    }, "levels"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    gallery.Add("levels", "The level screen of Quick Play, only the first level open.", Settled(game),
+                layouts.levels);
+    const Rect firstSlot = LevelSlots::SlotRect(0);
+    game.MovePointer(firstSlot.x + firstSlot.width / 2, firstSlot.y + firstSlot.height / 2);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    gallery.Add("levels-first-pointed", "The level screen, the first level pointed at.", Settled(game),
+                layouts.levels);
+    game.MovePointer(lastSlot.x + lastSlot.width / 2, lastSlot.y + lastSlot.height / 2);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    gallery.Add("levels-locked-pointed", "The level screen, a locked level pointed at: its lock text.",
+                Settled(game), layouts.levels);
+    game.MovePointer(740 + 20, 539 + 20);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    gallery.Add("levels-random-pointed", "The level screen, the random level button pointed at.", Settled(game),
+                layouts.levels);
+    game.Click(firstSlot.x + firstSlot.width / 2, firstSlot.y + firstSlot.height / 2);
     away();
     // Until the board: each tip (400 wide) is kept and answered with its button across the footer, the
     // character choice is kept and answered with "Play Now!".

@@ -407,5 +407,50 @@ TEST(LayoutChecks, LoadingScenePicturesSitWhereTheScreenPutsThem)
                 LoadingScreen::PlayNowY + playNow.height / 4.0, 6);
 }
 
+// The level screen's buttons lie inside the window. Its selector lights the frame around a slot's window and
+// leaves the window itself clear, where the level's picture shows.
+TEST(LayoutChecks, LevelScreen)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    app.SetGameMode(GameModeQuickPlay);
+    {
+        LevelScreen levels(app);
+        levels.Resize(0, 0, OrbwrightApp::WindowWidth, OrbwrightApp::WindowHeight);
+        ExpectLaidOut({"level screen", WidgetsOf(levels)});
+    }
+    const ContentImage frame = ScreenDriver::LoadContentImage("images/levelselect/ls_levelscreen.png");
+    const ContentImage selector = ScreenDriver::LoadContentImage("images/levelselect/ls_levelselector.png");
+    ASSERT_TRUE(frame.Valid() && selector.Valid());
+    const auto opaque = [](const ContentImage& image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width && y < image.height && (image.Pixel(x, y) >> 24) >= 128;
+    };
+    for (int slot = 0; slot < LevelSlots::Count; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        const Rect r = LevelSlots::SlotRect(slot);
+        const Point at(r.x + LevelSlots::SelectorOffsetX, r.y);
+        Extent window{r.x + r.width, r.y + r.height, -1, -1};
+        Extent lit{r.x + r.width, r.y + r.height, -1, -1};
+        int covered = 0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                const bool on = opaque(selector, x - at.x, y - at.y);
+                if (on) {
+                    lit = {std::min(lit.left, x), std::min(lit.top, y), std::max(lit.right, x), std::max(lit.bottom, y)};
+                }
+                if ((frame.Pixel(x, y) >> 24) != 0)
+                    continue;
+                window = {std::min(window.left, x), std::min(window.top, y), std::max(window.right, x),
+                          std::max(window.bottom, y)};
+                covered += on ? 1 : 0;
+            }
+        ASSERT_GE(window.right, window.left) << "the frame has no window in the slot";
+        EXPECT_EQ(covered, 0) << "the selector covers the level's picture";
+        EXPECT_TRUE(lit.left < window.left && lit.top < window.top && lit.right > window.right &&
+                    lit.bottom > window.bottom)
+            << "the selector does not go round the window";
+    }
+}
+
 } // namespace
 } // namespace Kova::Test
