@@ -14,6 +14,7 @@
 #include "game/catalogue/StageMgr.h"
 #include "game/content/ResourceIds.h"
 #include "game/players/GameMode.h"
+#include "game/rules/CharacterMgr.h"
 #include "game/screens/HelpScreen.h"
 #include "game/screens/InstituteLounge.h"
 #include "game/screens/LevelScreen.h"
@@ -22,6 +23,7 @@
 #include "game/screens/MainMenu.h"
 #include "tests/game/app/AppScreensSupport.h"
 #include "tests/game/screens/WidgetViews.h"
+#include "tests/support/RecordingImage.h"
 #include "tests/support/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +33,9 @@
 #include <cstdlib>
 #include <set>
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Kova::Test {
@@ -129,6 +133,40 @@ void ExpectLaidOut(const View& view)
     ExpectNoControlsOverlap(view);
 }
 
+// One frame draws each picture, or each glyph of a text, once at one place: the same draw twice means two
+// owners draw one thing (a label drawn by its panel and by the screen), which shows as a heavier copy.
+void ExpectNothingDrawnTwice(LoadedApp& loaded, const std::string& view)
+{
+    WidgetManager& manager = *loaded.app->widgetManager;
+    RecordingImage recording(manager.mWidth, manager.mHeight);
+    {
+        Graphics g(&recording);
+        manager.DrawToImage(g);
+    }
+    // The character's portrait without a second mask is its own overlay: drawn again over its pupils, so that
+    // they show only through its eyes.
+    const Image* portrait = nullptr;
+    if (CharacterMgr* characters = loaded.app->GetCharacterMgr())
+        if (const CharacterFrame* frame = characters->GetCurrentFrame(); frame && frame->mOverlayImage == frame->mImage)
+            portrait = frame->mImage;
+    using Key = std::tuple<const Image*, int, int, int, int, float, float, int, int, int, int, int, double>;
+    std::map<Key, int> draws;
+    for (const DrawCall& call : recording.Blits()) {
+        if (call.source == portrait)
+            continue;
+        const Rect& s = call.sourceRect;
+        const Key key{call.source, s.x, s.y, s.width, s.height, call.x, call.y, static_cast<int>(call.kind),
+                      static_cast<int>(call.drawMode), call.color.red, call.color.green,
+                      call.color.blue * 256 + call.color.alpha, call.angle};
+        if (++draws[key] == 2)
+            ADD_FAILURE() << view << ": " << (call.source->filePath.empty() ? "a picture" : call.source->filePath)
+                          << " of " << call.source->width << " by " << call.source->height << " drawn twice at "
+                          << call.x << ", " << call.y << " from (" << s.x << ", " << s.y << ", " << s.width << ", "
+                          << s.height << ")";
+    }
+    EXPECT_FALSE(draws.empty()) << view << " draws nothing";
+}
+
 TEST(LayoutChecks, MainMenuAndItsDialogs)
 {
     LoadedApp loaded;
@@ -150,6 +188,7 @@ TEST(LayoutChecks, MainMenuAndItsDialogs)
     loaded.Steps(60);
     ASSERT_NE(app.GetDialog(OptionsDialogId), nullptr);
     ExpectLaidOut({"options", ShownWidgets(loaded)});
+    ExpectNothingDrawnTwice(loaded, "options");
     app.DialogButtonClicked(OptionsDialogId, Dialog::YesButtonId);
     loaded.Steps(60);
 
@@ -157,6 +196,7 @@ TEST(LayoutChecks, MainMenuAndItsDialogs)
     loaded.Steps(60);
     ASSERT_NE(app.GetDialog(QuitDialogId), nullptr);
     ExpectLaidOut({"quit", ShownWidgets(loaded)});
+    ExpectNothingDrawnTwice(loaded, "quit");
 }
 
 // A hot spot draws nothing at rest: the picture under it shows something where it lies, and its pointed-at cel
@@ -265,6 +305,7 @@ TEST(LayoutChecks, BoardMenuAndHelp)
         ASSERT_NE(StartedBoard(loaded), nullptr);
         ASSERT_NE(ShowOptions(loaded), nullptr);
         ExpectLaidOut({"board's menu", ShownWidgets(loaded)});
+        ExpectNothingDrawnTwice(loaded, "board's menu");
         app.DialogButtonClicked(OptionsDialogId, Dialog::YesButtonId);
         loaded.Steps(60);
     }
@@ -322,6 +363,7 @@ TEST(LayoutChecks, TheBoardCoversTheWholeWindow)
             app.widgetManager->UpdateFrame();
         loaded.Steps(20);
         ExpectCoversTheWindow(loaded, "the board of mode " + std::to_string(mode));
+        ExpectNothingDrawnTwice(loaded, "the board of mode " + std::to_string(mode));
         app.ShowMainMenu();
         loaded.Steps(40);
     }
@@ -339,6 +381,7 @@ TEST(LayoutChecks, EveryScreenCoversTheWholeWindow)
         for (int update = 0; update < 60; ++update)
             app.widgetManager->UpdateFrame();
         ExpectCoversTheWindow(loaded, name);
+        ExpectNothingDrawnTwice(loaded, name);
         app.widgetManager->RemoveChild(&screen);
     };
     // Nothing of the application's own start-up screens stays behind the ones checked.
