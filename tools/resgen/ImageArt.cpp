@@ -733,8 +733,10 @@ bool DrawPanelArt(Picture& p, const Entry& e)
             // The panels and the counter's back cover what earlier frames left on the screen: no pixel of them
             // lets it through.
             const bool opaque = StartsWith(e.Name(), "IP_") || Has(n, "BALLBACK");
-            Tube(p, c, Has(n, "FEVER") ? Mix(0xFF802010, 0xFFFF9020, lit) : Mix(0xFF405870, 0xFF90C0E8, lit),
-                 vertical, opaque ? 255 : 230);
+            // The top panel's windows hold the white score labels: dark enough under them.
+            const std::uint32_t base = StartsWith(e.Name(), "IP_") && Has(n, "WINDOW") ? 0xFF2C3E56 : 0xFF405870;
+            Tube(p, c, Has(n, "FEVER") ? Mix(0xFF802010, 0xFFFF9020, lit) : Mix(base, 0xFF90C0E8, lit), vertical,
+                 opaque ? 255 : 230);
             if (Has(n, "GLASS"))
                 BlendRect(p, c.x + c.w / 4, c.y, c.w / 6, c.h, 0x50FFFFFF);
         } else if (Has(n, "BAR") || Has(n, "PROGRESS") || Has(n, "SEGMENT") || Has(n, "SEAMS") ||
@@ -1219,6 +1221,12 @@ bool DrawRingArt(Picture& p, const Entry& e)
 bool DrawWordArt(Picture& p, const Entry& e)
 {
     const std::string n = e.Name();
+    if (n == "INT_COUNTER") {
+        // The badge behind the power counter's number, which the game writes over its middle.
+        BlendRoundRect(p, 0, 0, e.width, e.height, e.height / 2.0, 0xFF6A4A20);
+        BlendRoundRect(p, 2, 2, e.width - 4, e.height - 4, e.height / 2.0 - 2, 0xFF1E2A44);
+        return true;
+    }
     if (n == "XFEVER" || n == "XFEVERGLOW") {
         // The fever banner's letters, one a cel; the glows follow the letters that use them.
         // The letters' cels in the banner's order, and the glow cels the letters share.
@@ -1246,7 +1254,7 @@ bool DrawWordArt(Picture& p, const Entry& e)
         {"PAUSED", "Paused"}, {"LOAD_LOGO", "Brisko"}, {"LOAD_VELMAR", "Velmar"}, {"LOAD_TM", "TM"},
         {"PARTNER", "Partner"}, {"CREDITS_LOGO", "Brisko Velmar"}, {"INT_FBFREEBALL", "Free Ball"},
         {"MM_APPROVEDSTAMP", "Approved"},
-        {"INT_COUNTER", "000000"}, {"LOAD_PREMOR", "Brisko"},
+        {"LOAD_PREMOR", "Brisko"},
     };
     const std::string name = e.Name();
     ForEachCel(e, [&](const Cel& c) {

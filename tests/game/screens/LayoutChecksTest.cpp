@@ -3,6 +3,8 @@
 // in the font it is drawn in), no two controls of one view overlap, and a board
 // paints the whole window.
 
+#include "framework/fonts/ImageFont.h"
+#include "framework/fonts/SysFont.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
@@ -13,6 +15,7 @@
 #include "game/board/Board.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/content/ResourceIds.h"
+#include "game/content/ResourceTables.h"
 #include "game/players/GameMode.h"
 #include "game/rules/CharacterMgr.h"
 #include "game/screens/HelpScreen.h"
@@ -29,6 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -393,6 +399,201 @@ TEST(LayoutChecks, EveryScreenCoversTheWholeWindow)
     check(levels, "the level screen");
     HelpScreen help(app, false);
     check(help, "the help");
+}
+
+// ---- contrast of plain text -------------------------------------------------
+
+// A text drawn in a font of one colour and no outline, where it landed on the window.
+struct PlainText {
+    std::string font;
+    std::string text;
+    Rect place;
+    Color color;
+};
+
+struct TextWatch {
+    std::vector<PlainText> texts;
+    // Set while the screen is drawn without its texts.
+    bool hidden = false;
+};
+
+// Stands in for one of the game's fonts: draws and measures as it does, notes each plain text drawn, and
+// draws no text at all while the watch hides them.
+class WatchedFont : public Font {
+public:
+    WatchedFont(Font* real, std::string name, TextWatch& watch) : Font(*real), mReal(real), mName(std::move(name)),
+                                                                  mWatch(watch)
+    {
+        if (dynamic_cast<SysFont*>(real) != nullptr) {
+            mPlain = true;
+        } else if (auto* image = dynamic_cast<ImageFont*>(real)) {
+            image->EnsureActiveLayers();
+            mPlain = image->activeLayers.size() == 1;
+        }
+    }
+    int GetAscent() const override { return mReal->GetAscent(); }
+    int GetAscentPadding() const override { return mReal->GetAscentPadding(); }
+    int GetDescent() const override { return mReal->GetDescent(); }
+    int GetHeight() const override { return mReal->GetHeight(); }
+    int GetLineSpacingOffset() const override { return mReal->GetLineSpacingOffset(); }
+    int GetLineSpacing() const override { return mReal->GetLineSpacing(); }
+    int StringWidth(const std::string& text) override { return mReal->StringWidth(text); }
+    int CharWidth(char c) override { return mReal->CharWidth(c); }
+    int CharWidthKern(char c, char previous) override { return mReal->CharWidthKern(c, previous); }
+    void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,
+                    const Rect& clipRect) override
+    {
+        if (mWatch.hidden)
+            return;
+        if (mPlain && g != nullptr && text.find_first_not_of(' ') != std::string::npos) {
+            const int ascent = mReal->GetAscent();
+            Rect place(x + static_cast<int>(g->translateX), y + static_cast<int>(g->translateY) - ascent,
+                       mReal->StringWidth(text),
+                       ascent + mReal->GetDescent());
+            if (clipRect.width > 0 && clipRect.height > 0)
+                place = place.Intersection(clipRect);
+            mWatch.texts.push_back({mName, text, place, color});
+        }
+        mReal->DrawString(g, x, y, text, color, clipRect);
+    }
+    std::unique_ptr<Font> Duplicate() const override { return std::make_unique<WatchedFont>(*this); }
+
+private:
+    Font* mReal;
+    std::string mName;
+    TextWatch& mWatch;
+    bool mPlain = false;
+};
+
+// Every font of the game stands in a WatchedFont while this lives; controls made meanwhile keep copies of them.
+class WatchedFonts {
+public:
+    explicit WatchedFonts(TextWatch& watch)
+    {
+        for (int i = 0; i < ResourceRefCount; ++i) {
+            const ResourceRef& ref = ResourceRefTable[i];
+            Font** slot = static_cast<Font**>(ref.reference);
+            if (ref.kind != ResourceKind::Font || *slot == nullptr)
+                continue;
+            mFonts.push_back(std::make_unique<WatchedFont>(*slot, ref.name, watch));
+            mSlots.emplace_back(slot, *slot);
+            *slot = mFonts.back().get();
+        }
+    }
+    ~WatchedFonts()
+    {
+        for (const auto& [slot, real] : mSlots)
+            *slot = real;
+    }
+    WatchedFonts(const WatchedFonts&) = delete;
+    WatchedFonts& operator=(const WatchedFonts&) = delete;
+
+private:
+    std::vector<std::unique_ptr<WatchedFont>> mFonts;
+    std::vector<std::pair<Font**, Font*>> mSlots;
+};
+
+// The relative luminance of a colour, as the contrast figure of the web's accessibility guidelines takes it.
+double Luminance(std::uint32_t rgb)
+{
+    const auto channel = [](std::uint32_t value) {
+        const double c = static_cast<double>(value & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
+
+// Each plain text against the middle colour of what lies under it (the screen drawn without its texts): a
+// contrast of 3 to 1 at least, the figure for large text.
+void ExpectPlainTextsStandOut(LoadedApp& loaded, TextWatch& watch, const std::string& view)
+{
+    watch.texts.clear();
+    watch.hidden = true;
+    const std::vector<std::uint32_t> under = ScreenOver(loaded, Color(0, 0, 0, 255));
+    watch.hidden = false;
+    ScreenOver(loaded, Color(0, 0, 0, 255));
+    const int width = loaded.app->widgetManager->mWidth;
+    const int height = loaded.app->widgetManager->mHeight;
+    for (const PlainText& text : watch.texts) {
+        const Rect place = text.place.Intersection(Rect(0, 0, width, height));
+        if (place.width <= 0 || place.height <= 0 || text.color.alpha == 0)
+            continue;
+        std::vector<std::uint32_t> colours;
+        for (int y = place.y; y < place.y + place.height; ++y)
+            for (int x = place.x; x < place.x + place.width; ++x)
+                colours.push_back(under[static_cast<std::size_t>(y * width + x)]);
+        std::vector<double> levels;
+        for (const std::uint32_t c : colours)
+            levels.push_back(Luminance(c));
+        std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2), levels.end());
+        const double back = levels[levels.size() / 2];
+        // A text less than opaque lets the colour under it through.
+        const double a = text.color.alpha / 255.0;
+        const std::uint32_t own = (static_cast<std::uint32_t>(text.color.red) << 16) |
+                                  (static_cast<std::uint32_t>(text.color.green) << 8) |
+                                  static_cast<std::uint32_t>(text.color.blue);
+        const double front = a * Luminance(own) + (1 - a) * back;
+        const double ratio = (std::max(front, back) + 0.05) / (std::min(front, back) + 0.05);
+        EXPECT_GE(ratio, 3.0) << view << ": \"" << text.text << "\" in " << text.font << " at (" << place.x << ", "
+                              << place.y << ") stands out " << ratio << " to 1 from what lies under it";
+    }
+}
+
+TEST(LayoutChecks, PlainTextsStandOutFromWhatLiesUnder)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    TextWatch watch;
+    const WatchedFonts fonts(watch);
+    app.SetGameMode(GameModeQuickPlay);
+    for (Widget* child : std::vector<Widget*>(app.widgetManager->mChildren.begin(), app.widgetManager->mChildren.end()))
+        app.widgetManager->RemoveChild(child);
+    const auto check = [&](Widget& screen, const std::string& name) {
+        screen.Resize(0, 0, OrbwrightApp::WindowWidth, OrbwrightApp::WindowHeight);
+        app.widgetManager->AddChild(&screen);
+        for (int update = 0; update < 60; ++update)
+            app.widgetManager->UpdateFrame();
+        ExpectPlainTextsStandOut(loaded, watch, name);
+        app.widgetManager->RemoveChild(&screen);
+    };
+    {
+        MainMenu menu(app);
+        check(menu, "the main menu");
+    }
+    {
+        LevelScreen levels(app);
+        check(levels, "the level screen");
+    }
+    {
+        HelpScreen help(app, false);
+        check(help, "the help");
+    }
+    app.ShowMainMenu();
+    loaded.Steps(60);
+    app.ShowOptionsDialog();
+    loaded.Steps(60);
+    ExpectPlainTextsStandOut(loaded, watch, "options");
+    app.DialogButtonClicked(OptionsDialogId, Dialog::YesButtonId);
+    loaded.Steps(60);
+    app.ConfirmQuit();
+    loaded.Steps(60);
+    ExpectPlainTextsStandOut(loaded, watch, "quit");
+    app.DismissDialog(QuitDialogId);
+    loaded.Steps(10);
+    for (const int mode : {GameModeQuickPlay, GameModeAdventure, GameModeChallenge}) {
+        app.StartLevelInMode(mode, 0, 0);
+        ASSERT_NE(StartedBoard(loaded), nullptr);
+        for (int update = 0; update < 150; ++update)
+            app.widgetManager->UpdateFrame();
+        loaded.Steps(20);
+        ExpectPlainTextsStandOut(loaded, watch, "the board of mode " + std::to_string(mode));
+        ASSERT_NE(ShowOptions(loaded), nullptr);
+        ExpectPlainTextsStandOut(loaded, watch, "the board's menu in mode " + std::to_string(mode));
+        app.DialogButtonClicked(OptionsDialogId, Dialog::YesButtonId);
+        loaded.Steps(60);
+        app.ShowMainMenu();
+        loaded.Steps(40);
+    }
 }
 
 // The columns and rows a picture's opaque pixels span.
