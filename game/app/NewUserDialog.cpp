@@ -32,8 +32,6 @@ constexpr int CertificateFieldHeight = M(32);
 constexpr int CancelX = M(310);
 constexpr int CancelY = M(365);
 constexpr int CancelWidth = M(150);
-const Rect CancelBacking(M(307), M(356), M(136), M(50));
-const Color CancelBackingColor(0xD6, 0xCF, 0xC0);
 constexpr int DateCentreX = M(134);
 constexpr int DateY = M(388);
 const Color DateColor(0x00, 0x00, 0x80);

@@ -4,6 +4,8 @@
 // game goes on from the loading screen or the menu when the stamp has dried.
 // The rename dialog is a plain skinned one.
 
+#include "framework/core/Color.h"
+#include "framework/core/Rect.h"
 #include "framework/widgets/WidgetListeners.h"
 #include "game/controls/GlimoraDialog.h"
 
@@ -34,6 +36,9 @@ public:
     static constexpr int OkY = 263;
     static constexpr int StampX = 250;
     static constexpr int StampY = 305;
+    // Painted behind the cancel button while it shows.
+    static constexpr Rect CancelBacking{307, 356, 136, 50};
+    static constexpr Color CancelBackingColor{0xD6, 0xCF, 0xC0};
 
     NewUserDialog(OrbwrightApp& app, NameDialogKind kind, bool certificate, bool cancelAllowed);
     ~NewUserDialog() override;

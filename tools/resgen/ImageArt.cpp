@@ -1490,7 +1490,7 @@ bool DrawIconArt(Picture& p, const Entry& e)
             // text is centred on x 134 at y 388.
             BlendRect(p, c.x, c.y, c.w, c.h, 0xFF7A5A2A);
             BlendRect(p, c.x + 6, c.y + 6, c.w - 12, c.h - 12, 0xFFF8F0D0);
-            for (const int inset : {14, 20})
+            for (const int inset : {10, 16})
                 for (const int side : {0, 1}) {
                     BlendRect(p, c.x + inset, side ? c.y + c.h - inset - 3 : c.y + inset, c.w - 2 * inset, 3, Gold);
                     BlendRect(p, side ? c.x + c.w - inset - 3 : c.x + inset, c.y + inset, 3, c.h - 2 * inset, Gold);
@@ -1502,6 +1502,10 @@ bool DrawIconArt(Picture& p, const Entry& e)
             DrawTextInBox(p, c.x + 50, c.y + 184, 90, 28, "Name", Style(18, 0xFF604020, 0, Face::Sans));
             BlendRect(p, c.x + 64, c.y + 394, 140, 2, 0xFF604020);
             DrawTextInBox(p, c.x + 64, c.y + 398, 140, 20, "Date", Style(14, 0xFF604020, 0, Face::Sans));
+            // A plate round the cancel button (310, 365, 150 wide), of the colour the dialog paints behind the
+            // button (307, 356, 136 x 50, D6CFC0), so that its patch is part of the plate.
+            BlendRoundRect(p, c.x + 296, c.y + 346, 178, 64, 8, 0xFFB8A878);
+            BlendRoundRect(p, c.x + 298, c.y + 348, 174, 60, 7, 0xFFD6CFC0);
         } else if (Has(s, "BICYCLE")) {
             BlendRing(p, c.x + c.w * 0.25, c.y + c.h * 0.65, c.h * 0.28, 4, 0xFF303030);
             BlendRing(p, c.x + c.w * 0.75, c.y + c.h * 0.65, c.h * 0.28, 4, 0xFF303030);

@@ -337,6 +337,90 @@ void MakeTheGallery()
     away();
     ASSERT_TRUE(steps.WaitFor([&] { return !findChains(); }, "options-gone"));
 
+    // The greeting's link: the roster of players, and from it the new player's certificate.
+    const ContentImage button3 = ScreenDriver::LoadContentImage("images/dialog/dlg_button3.png");
+    const ContentImage certificate = ScreenDriver::LoadContentImage("images/mainmenu/mm_certificate.png");
+    ASSERT_TRUE(button3.Valid() && certificate.Valid());
+    const int buttonHeight = button3.height / 3;
+    ASSERT_TRUE(steps.WaitFor([&] { return GreetingLinkPixels(shot) > 40; }, "greeting"));
+    game.Click(GreetingLinkLeft(shot) + 60, GreetingLinkY + 12);
+    away();
+    const std::optional<DialogBoxOnScreen> roster = steps.Settle(box, 400, "roster");
+    ASSERT_TRUE(roster.has_value());
+    gallery.Add("players", "\"Who are you?\": the roster of players, from the greeting's link.", Settled(game));
+    const Rect ok = roster->StandardButton(0, buttonHeight);
+    const Rect cancel = roster->StandardButton(1, buttonHeight);
+    const int rowStep = buttonHeight + 5;
+    game.ClickCentre(Rect(ok.x, ok.y - 2 * rowStep, cancel.x + cancel.width - ok.x, buttonHeight));
+    away();
+    const auto certificateShown = [&] {
+        return ScreenDriver::MatchImage(shot, certificate, Rect(0, 0, certificate.width, 150), 30, 30) >= 0.9;
+    };
+    ASSERT_TRUE(steps.WaitFor(certificateShown, "certificate"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    gallery.Add("new-player", "\"Create New User\": the new player's certificate.", Settled(game));
+    game.ClickCentre(Rect(30 + 310, 30 + 365, 150, buttonHeight));
+    away();
+    ASSERT_TRUE(steps.WaitFor([&] { return !certificateShown(); }, "certificate-gone"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    game.ClickCentre(cancel);
+    away();
+    ASSERT_TRUE(steps.WaitFor([&] { return !FindDialogBoxOfWidth(shot, box, 400); }, "roster-gone"));
+
+    // The statistics, and the trophy room behind them.
+    // One click: a second one could land on the menu as it comes back.
+    const auto backToMenu = [&](const Point& button, const std::string& step) {
+        game.Click(button.x, button.y);
+        away();
+        ASSERT_TRUE(steps.WaitFor([&] { return MainMenuShown(shot, purple); }, step));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    };
+    const Point stats = MainMenu::ButtonPosition(MainMenu::StatsId);
+    game.Click(stats.x + brown.width / 2, stats.y + brown.height / 6);
+    away();
+    ASSERT_TRUE(steps.WaitFor([&] { return !MainMenuShown(shot, purple); }, "stats"));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    gallery.Add("stats", "The adventure's statistics, from the main menu.", Settled(game));
+    const ContentImage roomExit = ScreenDriver::LoadContentImage("images/trophy/trophy_exit_button.png");
+    ASSERT_TRUE(roomExit.Valid());
+    game.Click(508 + brown.width / 2, 551 + brown.height / 6);
+    away();
+    ASSERT_TRUE(steps.WaitFor([&] {
+        if (TrophyRoomShown(shot, roomExit))
+            return true;
+        game.Click(790, 300);
+        return false;
+    }, "trophy-room"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    gallery.Add("trophy-room", "The trophy room, from the statistics.", Settled(game));
+    ASSERT_TRUE(steps.WaitFor([&] {
+        if (!TrophyRoomShown(shot, roomExit))
+            return true;
+        game.Click(TrophyRoomContinue.x, TrophyRoomContinue.y);
+        away();
+        return false;
+    }, "trophy-room-gone"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    backToMenu(Point(199 + brown.width / 2, 551 + brown.height / 6), "stats-gone");
+
+    // The challenges and the duel, both locked this early in the adventure: each says what opens it.
+    for (const Mode& mode : {Mode{MainMenu::ChallengeId, "challenge"}, Mode{MainMenu::DuelId, "duel"}}) {
+        const Point at = MainMenu::ButtonPosition(mode.id);
+        const ContentImage spot = ScreenDriver::LoadContentImage(std::string("images/mainmenu/mm_") + mode.name +
+                                                                 ".png");
+        ASSERT_TRUE(spot.Valid()) << mode.name;
+        game.Click(at.x + spot.width / 2, at.y + spot.height / 4);
+        away();
+        const std::optional<DialogBoxOnScreen> locked = steps.Settle(box, -1, std::string(mode.name) + "-locked");
+        ASSERT_TRUE(locked.has_value()) << mode.name;
+        gallery.Add(std::string(mode.name) + "-locked", std::string("\"Locked\": the ") + mode.name +
+                    " mode before the adventure opens it.", Settled(game));
+        game.ClickCentre(locked->StandardButton(-1, buttonHeight));
+        away();
+        ASSERT_TRUE(steps.WaitFor([&] { return FindDialogBoxes(shot, box).empty(); },
+                                  std::string(mode.name) + "-locked-gone"));
+    }
+
     // Quick Play: the level screen, its first level's stage tip, the character choice, the board.
     const Point quickPlay = MainMenu::ButtonPosition(MainMenu::QuickPlayId);
     const ContentImage solo = ScreenDriver::LoadContentImage("images/mainmenu/mm_solo.png");

@@ -11,6 +11,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/DialogButton.h"
 #include "game/app/AppDialogs.h"
+#include "game/app/NewUserDialog.h"
 #include "game/app/OptionsDialog.h"
 #include "game/board/Board.h"
 #include "game/catalogue/StageMgr.h"
@@ -594,6 +595,28 @@ TEST(LayoutChecks, PlainTextsStandOutFromWhatLiesUnder)
         app.ShowMainMenu();
         loaded.Steps(40);
     }
+}
+
+// The certificate's cancel button stands on a patch of one colour the dialog paints: the picture has that
+// colour all round the patch, so that it does not show as a box of its own.
+TEST(LayoutChecks, CertificateCancelStandsOnItsPlate)
+{
+    const ContentImage certificate = ScreenDriver::LoadContentImage("images/mainmenu/mm_certificate.png");
+    ASSERT_TRUE(certificate.Valid());
+    const Rect& patch = NewUserDialog::CancelBacking;
+    const Color& colour = NewUserDialog::CancelBackingColor;
+    const std::uint32_t rgb = (static_cast<std::uint32_t>(colour.red) << 16) |
+                              (static_cast<std::uint32_t>(colour.green) << 8) | static_cast<std::uint32_t>(colour.blue);
+    int edge = 0;
+    int alike = 0;
+    for (int y = patch.y - 2; y < patch.y + patch.height + 2; ++y)
+        for (int x = patch.x - 2; x < patch.x + patch.width + 2; ++x) {
+            if (x >= patch.x && x < patch.x + patch.width && y >= patch.y && y < patch.y + patch.height)
+                continue;
+            ++edge;
+            alike += ColoursNear(certificate.Pixel(x, y), rgb, 6) ? 1 : 0;
+        }
+    EXPECT_EQ(alike, edge) << "the patch behind the cancel button shows against the certificate";
 }
 
 // The columns and rows a picture's opaque pixels span.
