@@ -19,6 +19,7 @@
 #include "game/content/ResourceTables.h"
 #include "game/players/GameMode.h"
 #include "game/rules/CharacterMgr.h"
+#include "game/screens/AdventureScreen.h"
 #include "game/screens/HelpScreen.h"
 #include "game/screens/InstituteLounge.h"
 #include "game/screens/LevelScreen.h"
@@ -617,6 +618,29 @@ TEST(LayoutChecks, CertificateCancelStandsOnItsPlate)
             alike += ColoursNear(certificate.Pixel(x, y), rgb, 6) ? 1 : 0;
         }
     EXPECT_EQ(alike, edge) << "the patch behind the cancel button shows against the certificate";
+}
+
+// The statistics' four panels hold their titles and texts, each measured in the font it is drawn in.
+TEST(LayoutChecks, StatisticsPanelsHoldTheirTexts)
+{
+    LoadedApp loaded("Alpha");
+    ASSERT_NE(loaded.app->GetProfile(), nullptr);
+    AdventureScreen stats(*loaded.app);
+    const std::vector<AdventureScreen::Panel> panels = stats.LayOutPanels();
+    ASSERT_EQ(panels.size(), 4u);
+    for (const AdventureScreen::Panel& panel : panels) {
+        SCOPED_TRACE(panel.title);
+        EXPECT_LE(WidthIn(Res::FONT_OVERLOAD16OUTLINE, panel.title), AdventureScreen::PanelWidth - 2 * LabelMargin)
+            << "the title runs past its panel";
+        for (const AdventureScreen::Text& text : panel.texts) {
+            const int width = WidthIn(text.font, text.text);
+            ASSERT_GE(width, 0) << text.text;
+            const int left = text.rightAligned ? text.x - width : text.x;
+            EXPECT_GE(left, panel.x + LabelMargin) << "\"" << text.text << "\" runs past its panel's left";
+            EXPECT_LE(left + width, panel.x + AdventureScreen::PanelWidth - LabelMargin)
+                << "\"" << text.text << "\" runs past its panel's right";
+        }
+    }
 }
 
 // The columns and rows a picture's opaque pixels span.

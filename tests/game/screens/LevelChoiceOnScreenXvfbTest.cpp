@@ -57,7 +57,9 @@ void PointAtNavigationButtons(GameSession& session)
         ASSERT_TRUE(image.Valid()) << button.picture;
         const int visible = std::min(image.width, ScreenDriver::ClientWidth - button.at.x) - 4;
         const int half = image.height / 2;
-        session.Game().MovePointer(button.at.x + visible / 2, button.at.y + half / 2);
+        // Near the bottom-right corner: the pointer's picture hangs right of and below its tip, so it then
+        // covers little of the small random button.
+        session.Game().MovePointer(button.at.x + visible - 6, button.at.y + half - 6);
         session.WaitFor([&] {
             for (const int cel : {0, 1})
                 if (ScreenDriver::MatchImage(session.Shot(), image, Rect(0, cel * half, visible, half), button.at.x,
