@@ -149,6 +149,24 @@ TEST_F(LoungeTest, TheGreetingsTwoLinesStandApart)
     EXPECT_EQ(bands, 2);
 }
 
+// The link under the greeting lies inside its bubble, for a new player's first line and for "Welcome Back,".
+TEST_F(LoungeTest, TheGreetingsLinkStaysInsideItsBubble)
+{
+    for (const int stage : {-1, 0}) {
+        SCOPED_TRACE("adventure stage " + std::to_string(stage));
+        Profile().mAdventureStage = stage;
+        SpeechBubble* greeting = lounge->ShowTopic(InstituteLounge::TopicGreeting, {}, 0, true);
+        ASSERT_NE(greeting, nullptr);
+        Updates(30);
+        const HyperlinkWidget& link = lounge->GetLink();
+        ASSERT_TRUE(link.mVisible);
+        const Rect bubble = greeting->GetRect();
+        EXPECT_GE(link.mX, bubble.x);
+        EXPECT_LE(link.mX + link.mWidth, bubble.x + bubble.width - 8) << "the link runs past the bubble's right side";
+        EXPECT_LE(link.mY + link.mHeight, bubble.y + bubble.height) << "the link runs below the bubble";
+    }
+}
+
 TEST_F(LoungeWithoutProfileTest, NoGreetingNoLinkButTopicsStillShow)
 {
     EXPECT_EQ(lounge->ShowTopic(InstituteLounge::TopicGreeting, {}, 0, true), nullptr);
