@@ -352,10 +352,11 @@ void InstituteLounge::DrawFigures(SpeechBubble& bubble, int topic)
     bubble.keepImage = true;
     if (font == nullptr || !bubble.image)
         return;
-    // The text rectangle in the bubble's image: the bottom pointer adds no margin at the left or the top.
-    const Image* corner = bubble.frameImages[SpeechBubble::TopLeftCorner];
-    const int left = (corner != nullptr ? corner->GetWidth() : 0) + bubble.textInsetX;
-    const int top = (corner != nullptr ? corner->GetHeight() : 0) + bubble.textInsetY;
+    // The bubble's place in the window, taken as a place in its picture: with the bubble at the host's corner
+    // this puts the labels' right ends and the figures about the middle of the bubble, below its text.
+    const Rect place = bubble.GetRect();
+    const int left = place.x;
+    const int top = place.y;
     Graphics g(bubble.image.get());
     g.SetFont(font);
     const auto label = [&](const std::string& text, int rightEdge, int y) {

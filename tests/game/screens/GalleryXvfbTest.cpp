@@ -294,6 +294,10 @@ void MakeTheGallery()
             return w.clickable && w.place.x == at.x && w.place.y == at.y;
         });
         ASSERT_NE(spot, layouts.mainMenu.end()) << mode.name;
+        // Over the room first, as a hand on the mouse goes: the menu's host talks about what is pointed at only
+        // once the pointer has moved over the menu itself.
+        game.MovePointer(450, 150);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         game.MovePointer(spot->place.x + spot->place.width / 2, spot->place.y + spot->place.height / 2);
         std::this_thread::sleep_for(std::chrono::seconds(1));
         gallery.Add(std::string("main-menu-") + mode.name, std::string("The main menu, ") + mode.name + " pointed at.",

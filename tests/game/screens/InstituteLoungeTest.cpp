@@ -167,6 +167,43 @@ TEST_F(LoungeTest, TheGreetingsLinkStaysInsideItsBubble)
     }
 }
 
+// Quick Play's and the challenges' figures stand whole inside their bubbles, below the topic's text: their labels
+// are not cut at the bubble's left side, and each figure's colour shows.
+TEST_F(LoungeTest, TheTopicsFiguresStandInsideTheirBubbles)
+{
+    struct Figures {
+        int topic;
+        std::uint32_t colour;
+    };
+    // Text is smoothed at its edges: its own colour shows in the strokes' middles.
+    const auto Near = [](std::uint32_t pixel, std::uint32_t colour) {
+        for (const int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > 40)
+                return false;
+        return true;
+    };
+    for (const Figures& figures : {Figures{2, 0xAA0000u}, Figures{2, 0x2222BBu}, Figures{4, 0x945E1Eu}}) {
+        SCOPED_TRACE("topic " + std::to_string(figures.topic));
+        SpeechBubble* bubble = lounge->ShowTopic(figures.topic, {}, 0, true);
+        ASSERT_NE(bubble, nullptr);
+        ASSERT_NE(bubble->image, nullptr);
+        const MemoryImage& image = *bubble->image;
+        const std::uint32_t* bits = const_cast<MemoryImage&>(image).GetBits();
+        int shown = 0;
+        int labelAtTheEdge = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                const std::uint32_t pixel = bits[static_cast<std::size_t>(y * image.GetWidth() + x)];
+                if ((pixel >> 24) < 200)
+                    continue;
+                shown += Near(pixel, figures.colour) ? 1 : 0;
+                labelAtTheEdge += x < 6 && Near(pixel, 0x000064u) ? 1 : 0;
+            }
+        EXPECT_GT(shown, 10) << "the figures are not in the bubble";
+        EXPECT_EQ(labelAtTheEdge, 0) << "a label is cut at the bubble's left side";
+    }
+}
+
 TEST_F(LoungeWithoutProfileTest, NoGreetingNoLinkButTopicsStillShow)
 {
     EXPECT_EQ(lounge->ShowTopic(InstituteLounge::TopicGreeting, {}, 0, true), nullptr);
