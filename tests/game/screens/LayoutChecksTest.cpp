@@ -378,29 +378,44 @@ TEST(LayoutChecks, TheBoardCoversTheWholeWindow)
 }
 
 // Each screen on its own, as it shows once its slide has ended.
-TEST(LayoutChecks, EveryScreenCoversTheWholeWindow)
+// The main menu, the level screen and the help, each alone in the window as it shows once its slide has ended,
+// handed to `check` with its name.
+void ForEachScreen(LoadedApp& loaded, const std::function<void(const std::string&)>& check)
 {
-    LoadedApp loaded;
     OrbwrightApp& app = *loaded.app;
     app.SetGameMode(GameModeQuickPlay);
-    const auto check = [&](Widget& screen, const std::string& name) {
+    // Nothing of the application's own start-up screens stays behind the ones checked.
+    for (Widget* child : std::vector<Widget*>(app.widgetManager->mChildren.begin(), app.widgetManager->mChildren.end()))
+        app.widgetManager->RemoveChild(child);
+    const auto show = [&](Widget& screen, const std::string& name) {
         screen.Resize(0, 0, OrbwrightApp::WindowWidth, OrbwrightApp::WindowHeight);
         app.widgetManager->AddChild(&screen);
         for (int update = 0; update < 60; ++update)
             app.widgetManager->UpdateFrame();
-        ExpectCoversTheWindow(loaded, name);
-        ExpectNothingDrawnTwice(loaded, name);
+        check(name);
         app.widgetManager->RemoveChild(&screen);
     };
-    // Nothing of the application's own start-up screens stays behind the ones checked.
-    for (Widget* child : std::vector<Widget*>(app.widgetManager->mChildren.begin(), app.widgetManager->mChildren.end()))
-        app.widgetManager->RemoveChild(child);
-    MainMenu menu(app);
-    check(menu, "the main menu");
-    LevelScreen levels(app);
-    check(levels, "the level screen");
-    HelpScreen help(app, false);
-    check(help, "the help");
+    {
+        MainMenu menu(app);
+        show(menu, "the main menu");
+    }
+    {
+        LevelScreen levels(app);
+        show(levels, "the level screen");
+    }
+    {
+        HelpScreen help(app, false);
+        show(help, "the help");
+    }
+}
+
+TEST(LayoutChecks, EveryScreenCoversTheWholeWindow)
+{
+    LoadedApp loaded;
+    ForEachScreen(loaded, [&](const std::string& name) {
+        ExpectCoversTheWindow(loaded, name);
+        ExpectNothingDrawnTwice(loaded, name);
+    });
 }
 
 // ---- contrast of plain text -------------------------------------------------
@@ -547,29 +562,7 @@ TEST(LayoutChecks, PlainTextsStandOutFromWhatLiesUnder)
     OrbwrightApp& app = *loaded.app;
     TextWatch watch;
     const WatchedFonts fonts(watch);
-    app.SetGameMode(GameModeQuickPlay);
-    for (Widget* child : std::vector<Widget*>(app.widgetManager->mChildren.begin(), app.widgetManager->mChildren.end()))
-        app.widgetManager->RemoveChild(child);
-    const auto check = [&](Widget& screen, const std::string& name) {
-        screen.Resize(0, 0, OrbwrightApp::WindowWidth, OrbwrightApp::WindowHeight);
-        app.widgetManager->AddChild(&screen);
-        for (int update = 0; update < 60; ++update)
-            app.widgetManager->UpdateFrame();
-        ExpectPlainTextsStandOut(loaded, watch, name);
-        app.widgetManager->RemoveChild(&screen);
-    };
-    {
-        MainMenu menu(app);
-        check(menu, "the main menu");
-    }
-    {
-        LevelScreen levels(app);
-        check(levels, "the level screen");
-    }
-    {
-        HelpScreen help(app, false);
-        check(help, "the help");
-    }
+    ForEachScreen(loaded, [&](const std::string& name) { ExpectPlainTextsStandOut(loaded, watch, name); });
     app.ShowMainMenu();
     loaded.Steps(60);
     app.ShowOptionsDialog();
