@@ -416,26 +416,37 @@ bool ScreenSteps::WaitFor(const std::function<bool()>& shown, const std::string&
 namespace {
 
 // Whether a box has come to rest: at the same place in three captures in a row, the first at least a moment
-// before the last. Two captures alike are not enough on a loaded machine, where the program can stall for a
-// capture or two in the middle of a slide.
+// before the last, while the program itself ran for a while. A loaded machine can leave the program without a
+// processor for longer than any wait in the middle of a slide: the box stands still there because nothing
+// moves it, not because it has arrived.
 class AtRest {
 public:
+    explicit AtRest(const ScreenDriver& game) : mGame(game) {}
+
     bool Still(const std::optional<std::array<int, 3>>& place)
     {
         const auto now = std::chrono::steady_clock::now();
+        const std::chrono::milliseconds ran = mGame.ProgramProcessorTime();
         if (!place || place != mPlace) {
             mPlace = place;
             mSince = now;
+            mRanBefore = ran;
             mSeen = place ? 1 : 0;
             return false;
         }
         ++mSeen;
-        return mSeen >= 3 && now - mSince >= Scaled(std::chrono::milliseconds(300));
+        return mSeen >= 3 && now - mSince >= Scaled(std::chrono::milliseconds(300)) &&
+               ran - mRanBefore >= ProgramRunMinimum;
     }
 
 private:
+    // A few of the program's frames at rest: a slide takes a frame's work or more for each of its steps.
+    static constexpr std::chrono::milliseconds ProgramRunMinimum{100};
+
+    const ScreenDriver& mGame;
     std::optional<std::array<int, 3>> mPlace;
     std::chrono::steady_clock::time_point mSince;
+    std::chrono::milliseconds mRanBefore{0};
     int mSeen = 0;
 };
 
@@ -447,7 +458,7 @@ std::optional<DialogBoxOnScreen> ScreenSteps::Settle(const ContentImage& box,
 {
     mGame.MovePointer(ScreenDriver::ClientWidth - 10, ScreenDriver::ClientHeight - 10);
     std::optional<DialogBoxOnScreen> now;
-    AtRest rest;
+    AtRest rest(mGame);
     WaitFor([&] {
         now.reset();
         for (const DialogBoxOnScreen& found : FindDialogBoxes(shot, box))
@@ -517,7 +528,7 @@ std::optional<DialogBoxTop> GameSession::Settle(const ContentImage& box, int wid
 {
     mGame.MovePointer(ScreenDriver::ClientWidth - 10, ScreenDriver::ClientHeight - 10);
     std::optional<DialogBoxTop> now;
-    AtRest rest;
+    AtRest rest(mGame);
     WaitFor([&] {
         now = DialogOfWidth(Shot(), box, width);
         return rest.Still(now ? std::optional<std::array<int, 3>>({now->top, now->left, now->width}) : std::nullopt) &&

@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -75,6 +77,32 @@ bool ProgramRun::Running()
     if (waitpid(mPid, &mStatus, WNOHANG) == mPid)
         mDone = true;
     return !mDone;
+}
+
+std::chrono::milliseconds ProgramRun::ProcessorTime() const
+{
+    if (mPid <= 0 || mDone)
+        return std::chrono::milliseconds(0);
+    // Fields 14 and 15 of the stat line, counted after the command name's closing parenthesis (the name may
+    // hold spaces).
+    const std::string stat = ReadWholeFile("/proc/" + std::to_string(mPid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return std::chrono::milliseconds(0);
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    long long user = 0;
+    long long system = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14)
+            user = std::atoll(field.c_str());
+        if (index == 15) {
+            system = std::atoll(field.c_str());
+            break;
+        }
+    }
+    const long ticks = sysconf(_SC_CLK_TCK);
+    return std::chrono::milliseconds(ticks > 0 ? (user + system) * 1000 / ticks : 0);
 }
 
 void ProgramRun::Terminate() const

@@ -36,6 +36,9 @@ public:
 
     bool Started() const { return mPid > 0; }
     bool Running();
+    // The processor time the program has used so far (user and system, all its threads); zero once it has
+    // ended or when it cannot be read.
+    std::chrono::milliseconds ProcessorTime() const;
     void Terminate() const;
     // The exit code; -1 when it did not end in time (the limit stretched for the build, TimeScale.h) or
     // ended by a signal.

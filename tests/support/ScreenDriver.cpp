@@ -162,6 +162,11 @@ bool ScreenDriver::Running()
     return mRun && mRun->Running();
 }
 
+std::chrono::milliseconds ScreenDriver::ProgramProcessorTime() const
+{
+    return mRun ? mRun->ProcessorTime() : std::chrono::milliseconds(0);
+}
+
 int ScreenDriver::WaitForExit(std::chrono::seconds limit)
 {
     return mRun ? mRun->Wait(limit) : -1;

@@ -122,6 +122,8 @@ public:
     bool Start(const std::vector<std::string>& arguments = {},
                std::chrono::seconds limit = std::chrono::seconds(300), StartPace pace = StartPace::Free);
     bool Running();
+    // The processor time the program has used so far; zero when it is not running.
+    std::chrono::milliseconds ProgramProcessorTime() const;
     // The exit code; -1 when it did not end in time.
     int WaitForExit(std::chrono::seconds limit = std::chrono::seconds(60));
     // Starts the program once more beside the running one, as a second start

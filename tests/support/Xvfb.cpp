@@ -166,6 +166,16 @@ void RunUnderXvfb(const std::function<void()>& body, const XvfbOptions& options)
         // spins for ever while the program waits for it without a window. An address where nothing
         // listens makes every connection fail at once.
         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder / "no-session-bus"},
+        // The software GL's rasteriser and shader-cache threads would still be there when the leak check
+        // stops every thread at the exit; drawn on the calling thread and with no cache, there are none.
+        {"LP_NUM_THREADS", "0"},
+        {"MESA_SHADER_CACHE_DISABLE", "true"},
+        // The address sanitizer's record of the dynamic thread-local blocks of the libraries loaded at run
+        // time (the GL driver's) can hold a block with a made-up range; the leak check then reads from it and
+        // crashes ("Tracer caught signal 11", "DTLS ... at 0x000000001684-0x001800002786" with verbosity on).
+        // Such blocks belong to libraries loaded at run time, not to the game's code, which is linked in:
+        // they are not tracked, nor scanned.
+        {"ASAN_OPTIONS", AppendOption("ASAN_OPTIONS", "intercept_tls_get_addr=0")},
         {"LSAN_OPTIONS", AppendOption("LSAN_OPTIONS", "suppressions=" + suppressions)},
         {"TSAN_OPTIONS", AppendOption("TSAN_OPTIONS", "suppressions=" + threadSuppressions)},
     };
