@@ -204,7 +204,8 @@ std::unique_ptr<GlimoraCheckbox> CreateGlimoraRadioCheckbox(int id, CheckboxList
 std::unique_ptr<ListWidget> CreateGlimoraListWidget(ListListener* listener)
 {
     auto list = std::make_unique<ListWidget>(Res::FONT_PLAIN, listener);
-    const Color colors[] = {{0, 0, 80}, {128, 0, 0}, {80, 255, 80}, Color::White, {51, 170, 170}};
+    // A dark teal bar: the green line and the white pointed-at line stay readable on it.
+    const Color colors[] = {{0, 0, 80}, {128, 0, 0}, {80, 255, 80}, Color::White, {25, 100, 100}};
     list->SetColorsRGBA(colors, static_cast<int>(std::size(colors)));
     list->mDrawOutline = false;
     list->mItemHeight = 16;

@@ -712,6 +712,41 @@ bool DrawPanelArt(Picture& p, const Entry& e)
             }
         return true;
     }
+    if (e.Name() == "DLG_MASTERSTAGE") {
+        // The master stage's picture in the results, where the other stages show their new character: a
+        // gold star on the night sky, framed by the dialog's blue frame.
+        VerticalGradient(p, 0, 0, e.width, e.height, 0xFF101C40, 0xFF2C3C78);
+        for (int i = 0; i < 14; ++i)
+            BlendDisc(p, (i * 53 + 11) % e.width, (i * 37 + 7) % (e.height - 10) + 3, 1.2, 0xC0FFFFFF);
+        const double cx = e.width / 2.0, cy = e.height / 2.0 - 6;
+        BlendGlow(p, cx, cy, e.height * 0.45, e.height * 0.45, 0x90FFE070);
+        BlendStar(p, cx, cy, e.height * 0.3, e.height * 0.13, 5, 0, 0xFFFFC830);
+        DrawTextInBox(p, 0, e.height - 24, e.width, 20, "Master", Style(15, 0xFFFFF0C0, 2));
+        return true;
+    }
+    if (e.Name() == "DLG_STAGEPROGRESS" || e.Name() == "DLG_MASTERSTAGEPROGBAR") {
+        // The stage's five levels: the results draw the track 8 pixels above the bar, at the same x, and
+        // uncover the bar up to 38, 74, 111, 148 and its whole width as levels are done.
+        const bool track = e.Name() == "DLG_STAGEPROGRESS";
+        const int top = track ? 8 : 0;
+        const int height = 20;
+        constexpr std::array<int, 4> ends = {38, 74, 111, 148};
+        if (track) {
+            BlendRoundRect(p, 0, top - 3, e.width, height + 6, 12, 0xFF1A2436);
+            BlendRoundRect(p, 2, top - 1, e.width - 4, height + 2, 10, 0xFF0E1420);
+            // A notch above each level's end.
+            for (const int x : ends)
+                BlendRect(p, x - 1, 0, 2, top - 3, 0xFF1A2436);
+            BlendRect(p, e.width - 3, 0, 2, top - 3, 0xFF1A2436);
+        } else {
+            BlendRoundRect(p, 0, 0, e.width, height, 10, 0xFF2A8A2A);
+            BlendRoundRect(p, 2, 2, e.width - 4, height - 4, 8, 0xFF60D848);
+            BlendRect(p, 6, 4, e.width - 12, 3, 0x70FFFFFF);
+            for (const int x : ends)
+                BlendRect(p, x - 1, 2, 2, height - 4, 0xFF2A8A2A);
+        }
+        return true;
+    }
     if (e.Name() == "DLG_SLIDER") {
         // The slider's plate: the label on its left part, the groove its highlight fills (the slider itself
         // begins 170 pixels in, the highlight at 2, 10 of that).
@@ -826,6 +861,16 @@ bool DrawButton(Picture& p, const Entry& e)
         BlendRect(p, 14, e.height - 4, e.width - 28, 1, 0x40FFFFFF);
         return true;
     }
+    if (e.Name() == "DLG_PLAYWIDGET2") {
+        // The end of a tray, the same recess as the single player's, out of which the duel's footer button
+        // stands: rounded at the left, cut square at the right, where the button covers it. The dialog puts the
+        // picture's bottom 84 below the button's top, so the tray fills its upper 40 rows, beside the button.
+        const int tray = 40;
+        BlendRoundRect(p, 0, 0, e.width + 16, tray, 12, 0xFF1A2436);
+        BlendRoundRect(p, 3, 3, e.width + 16, tray - 6, 10, 0xFF2A3A58);
+        BlendRect(p, 12, tray - 4, e.width - 12, 1, 0x40FFFFFF);
+        return true;
+    }
     if (e.Name() == "INT_BUTTONCOVER") {
         // The shutter over the replay button while there is nothing to replay: closed metal slats, not a
         // button's face, so that it does not look like something to click.
@@ -879,6 +924,9 @@ bool DrawButton(Picture& p, const Entry& e)
 
 std::uint32_t GlowColor(const std::string& n)
 {
+    // The player on turn: white labels stand on it, so a deep blue rather than a light.
+    if (Has(n, "SCOREHILIGHT"))
+        return 0xFF4A7CE0;
     if (Has(n, "GREEN"))
         return 0xFFA0FFA0;
     if (Has(n, "BLUE") || Has(n, "ORB") || Has(n, "SPACE"))

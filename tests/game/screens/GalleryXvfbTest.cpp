@@ -2,7 +2,8 @@
 // through the screens and dialogs it reaches, one picture per view, and a
 // second copy of each with the places of its widgets drawn over it (taken
 // from the game's own code run in this process with the same content), and an
-// index page of them all. Made by tools/gallery.sh into the folder it names
+// index page of them all; then every view of the layout checks' walk, drawn
+// in this process. Made by tools/gallery.sh into the folder it names
 // (KOVA_GALLERY); it is not one of the tests the test command runs.
 
 #include "framework/core/Rect.h"
@@ -22,6 +23,7 @@
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
 #include "tests/game/app/AppScreensSupport.h"
+#include "tests/game/screens/ScreenWalk.h"
 #include "tests/game/screens/WidgetViews.h"
 #include "tests/support/GameOnScreen.h"
 #include "tests/support/Programs.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -154,6 +157,19 @@ private:
     std::filesystem::path mFolder;
     std::vector<View> mViews;
 };
+
+// A view's name as a file name: "the board's menu" -> "the-boards-menu".
+std::string Slug(const std::string& name)
+{
+    std::string slug;
+    for (const char c : name) {
+        if (c == ' ')
+            slug += '-';
+        else if (std::isalnum(static_cast<unsigned char>(c)))
+            slug += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return slug;
+}
 
 // The widgets moved by an offset.
 std::vector<PlacedWidget> Moved(std::vector<PlacedWidget> widgets, int dx, int dy)
@@ -516,9 +532,22 @@ void MakeTheGallery()
     std::this_thread::sleep_for(std::chrono::seconds(4));
     gallery.Add("help", "The help's first page, from the board's menu.", Settled(game), layouts.help);
 
-    gallery.WriteIndex();
     ASSERT_TRUE(game.Close());
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(120)), 0) << game.LogText();
+
+    // Every screen and dialog again, each drawn in software by the game's own code in this process, as the
+    // layout checks see them: the views a player reaches only late (the challenges, the story, the credits)
+    // or by chance (the lucky spin), and every mode's dialogs.
+    LoadedGame walked;
+    ForEachScreen(walked, [&](const std::string& name) {
+        const std::vector<std::uint32_t> drawn = ScreenOver(walked, Color(0, 0, 0, 255));
+        Screenshot shot;
+        shot.width = ScreenDriver::ClientWidth;
+        shot.height = ScreenDriver::ClientHeight;
+        shot.pixels.assign(drawn.begin(), drawn.end());
+        gallery.Add("drawn-" + Slug(name), "Drawn in this process: " + name + ".", shot, ShownWidgets(walked));
+    });
+    gallery.WriteIndex();
 }
 
 TEST(DISABLED_Gallery, EveryView)

@@ -1,7 +1,7 @@
 // The layout of the screens and dialogs as made by the game's own code with
 // the generated content: every label fits the control that draws it (measured
-// in the font it is drawn in), no two controls of one view overlap, and a board
-// paints the whole window.
+// in the font it is drawn in), no two controls of one view overlap, every view
+// paints the whole window, draws nothing twice and keeps its texts readable.
 
 #include "framework/fonts/ImageFont.h"
 #include "framework/fonts/SysFont.h"
@@ -10,16 +10,21 @@
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/DialogButton.h"
+#include "framework/widgets/HyperlinkWidget.h"
 #include "game/app/AppDialogs.h"
 #include "game/app/NewUserDialog.h"
 #include "game/app/OptionsDialog.h"
 #include "game/board/Board.h"
+#include "game/board/EndLevelDialog.h"
+#include "game/board/SlotMachineDialog.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/content/ResourceIds.h"
+#include "game/controls/GlimoraButton.h"
 #include "game/content/ResourceTables.h"
 #include "game/players/GameMode.h"
 #include "game/rules/CharacterMgr.h"
 #include "game/screens/AdventureScreen.h"
+#include "game/screens/GameScreenSet.h"
 #include "game/screens/HelpScreen.h"
 #include "game/screens/InstituteLounge.h"
 #include "game/screens/LevelScreen.h"
@@ -27,6 +32,7 @@
 #include "game/screens/LoadingScreen.h"
 #include "game/screens/MainMenu.h"
 #include "tests/game/app/AppScreensSupport.h"
+#include "tests/game/screens/ScreenWalk.h"
 #include "tests/game/screens/WidgetViews.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/ScreenDriver.h"
@@ -86,11 +92,20 @@ std::string Describe(const PlacedWidget& placed)
            std::to_string(r.width) + ", " + std::to_string(r.height) + ")";
 }
 
+// A button that draws nothing (its owner draws the picture it stands for) shows no label.
+bool DrawsItsLabel(const Widget& widget)
+{
+    if (const auto* button = dynamic_cast<const GlimoraButton*>(&widget); button != nullptr && !button->mShown)
+        return false;
+    const auto* button = dynamic_cast<const ButtonWidget*>(&widget);
+    return button == nullptr || !button->mDrawNothing;
+}
+
 // Each label's width in its font against the room its control gives it.
 void ExpectLabelsFit(const View& view)
 {
     for (const PlacedWidget& placed : view.widgets) {
-        if (placed.label.empty())
+        if (placed.label.empty() || !DrawsItsLabel(*placed.widget))
             continue;
         SCOPED_TRACE(view.name + ": " + Describe(placed));
         if (const auto* box = dynamic_cast<const GlimoraCheckbox*>(placed.widget)) {
@@ -102,6 +117,11 @@ void ExpectLabelsFit(const View& view)
             const int width = WidthIn(Res::FONT_BUTTON, slider->mLabel);
             ASSERT_GE(width, 0) << "no label font";
             EXPECT_LE(width, -GlimoraSlider::LabelX - LabelMargin) << "the label runs onto the slider";
+        } else if (const auto* link = dynamic_cast<const HyperlinkWidget*>(placed.widget)) {
+            // A link is its text: no plate round it.
+            const int width = WidthIn(link->mFont.get(), link->mLabel);
+            ASSERT_GE(width, 0) << "no label font";
+            EXPECT_LE(width, placed.place.width) << "the link runs past its box";
         } else if (const auto* button = dynamic_cast<const ButtonWidget*>(placed.widget)) {
             const int width = WidthIn(button->mFont.get(), button->mLabel);
             ASSERT_GE(width, 0) << "no label font";
@@ -323,23 +343,6 @@ TEST(LayoutChecks, BoardMenuAndHelp)
     ExpectLaidOut({"help", WidgetsOf(help)});
 }
 
-// The screen as the widgets draw it over a window filled with `under`.
-std::vector<std::uint32_t> ScreenOver(LoadedApp& loaded, const Color& under)
-{
-    WidgetManager& manager = *loaded.app->widgetManager;
-    MemoryImage image;
-    image.CreateBlank(manager.mWidth, manager.mHeight);
-    {
-        Graphics g(&image);
-        g.SetColor(under);
-        g.FillRect(0, 0, manager.mWidth, manager.mHeight);
-        g.SetColor(Color(255, 255, 255, 255));
-        manager.DrawToImage(g);
-    }
-    const std::uint32_t* bits = image.GetBits();
-    return std::vector<std::uint32_t>(bits, bits + static_cast<std::size_t>(manager.mWidth * manager.mHeight));
-}
-
 // A screen draws only over parts of the window: the rest keeps whatever an earlier frame left there (the menu's
 // room beside the board's frame, a label of the frame before at another place). So what the window shows now
 // paints every pixel: drawn over black and over magenta, the two pictures match (an opaque picture's blend lets
@@ -377,42 +380,11 @@ TEST(LayoutChecks, TheBoardCoversTheWholeWindow)
     }
 }
 
-// Each screen on its own, as it shows once its slide has ended.
-// The main menu, the level screen and the help, each alone in the window as it shows once its slide has ended,
-// handed to `check` with its name.
-void ForEachScreen(LoadedApp& loaded, const std::function<void(const std::string&)>& check)
+TEST(LayoutChecks, EveryScreenCoversTheWindowAndHoldsItsControls)
 {
-    OrbwrightApp& app = *loaded.app;
-    app.SetGameMode(GameModeQuickPlay);
-    // Nothing of the application's own start-up screens stays behind the ones checked.
-    for (Widget* child : std::vector<Widget*>(app.widgetManager->mChildren.begin(), app.widgetManager->mChildren.end()))
-        app.widgetManager->RemoveChild(child);
-    const auto show = [&](Widget& screen, const std::string& name) {
-        screen.Resize(0, 0, OrbwrightApp::WindowWidth, OrbwrightApp::WindowHeight);
-        app.widgetManager->AddChild(&screen);
-        for (int update = 0; update < 60; ++update)
-            app.widgetManager->UpdateFrame();
-        check(name);
-        app.widgetManager->RemoveChild(&screen);
-    };
-    {
-        MainMenu menu(app);
-        show(menu, "the main menu");
-    }
-    {
-        LevelScreen levels(app);
-        show(levels, "the level screen");
-    }
-    {
-        HelpScreen help(app, false);
-        show(help, "the help");
-    }
-}
-
-TEST(LayoutChecks, EveryScreenCoversTheWholeWindow)
-{
-    LoadedApp loaded;
+    LoadedGame loaded;
     ForEachScreen(loaded, [&](const std::string& name) {
+        ExpectLaidOut({name, ShownWidgets(loaded)});
         ExpectCoversTheWindow(loaded, name);
         ExpectNothingDrawnTwice(loaded, name);
     });
@@ -430,6 +402,8 @@ struct PlainText {
 
 struct TextWatch {
     std::vector<PlainText> texts;
+    // Every text, of any font, that its widget's clip cuts.
+    std::vector<PlainText> cut;
     // Set while the screen is drawn without its texts.
     bool hidden = false;
 };
@@ -462,6 +436,14 @@ public:
     {
         if (mWatch.hidden)
             return;
+        if (g != nullptr && text.find_first_not_of(' ') != std::string::npos && clipRect.width > 0) {
+            const Rect whole(x + static_cast<int>(g->translateX), y + static_cast<int>(g->translateY) -
+                             mReal->GetAscent(), mReal->StringWidth(text), mReal->GetAscent());
+            // Wholly outside is not drawn at all (a board's bucket values below the window until it scrolls).
+            const Rect kept = whole.Intersection(clipRect);
+            if (kept.width > 0 && kept.height > 0 && kept != whole)
+                mWatch.cut.push_back({mName, text, whole, color});
+        }
         if (mPlain && g != nullptr && text.find_first_not_of(' ') != std::string::npos) {
             const int ascent = mReal->GetAscent();
             Rect place(x + static_cast<int>(g->translateX), y + static_cast<int>(g->translateY) - ascent,
@@ -528,7 +510,7 @@ void ExpectPlainTextsStandOut(LoadedApp& loaded, TextWatch& watch, const std::st
     watch.hidden = true;
     const std::vector<std::uint32_t> under = ScreenOver(loaded, Color(0, 0, 0, 255));
     watch.hidden = false;
-    ScreenOver(loaded, Color(0, 0, 0, 255));
+    const std::vector<std::uint32_t> shown = ScreenOver(loaded, Color(0, 0, 0, 255));
     const int width = loaded.app->widgetManager->mWidth;
     const int height = loaded.app->widgetManager->mHeight;
     for (const PlainText& text : watch.texts) {
@@ -536,9 +518,16 @@ void ExpectPlainTextsStandOut(LoadedApp& loaded, TextWatch& watch, const std::st
         if (place.width <= 0 || place.height <= 0 || text.color.alpha == 0)
             continue;
         std::vector<std::uint32_t> colours;
+        bool visible = false;
         for (int y = place.y; y < place.y + place.height; ++y)
-            for (int x = place.x; x < place.x + place.width; ++x)
-                colours.push_back(under[static_cast<std::size_t>(y * width + x)]);
+            for (int x = place.x; x < place.x + place.width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y * width + x);
+                colours.push_back(under[at]);
+                visible = visible || !ColoursNear(shown[at], under[at], 4);
+            }
+        // A text a dialog covers shows nothing to read (an opaque picture lets a 256th of it through).
+        if (!visible)
+            continue;
         std::vector<double> levels;
         for (const std::uint32_t c : colours)
             levels.push_back(Luminance(c));
@@ -558,36 +547,29 @@ void ExpectPlainTextsStandOut(LoadedApp& loaded, TextWatch& watch, const std::st
 
 TEST(LayoutChecks, PlainTextsStandOutFromWhatLiesUnder)
 {
-    LoadedApp loaded;
-    OrbwrightApp& app = *loaded.app;
+    LoadedGame loaded;
     TextWatch watch;
     const WatchedFonts fonts(watch);
     ForEachScreen(loaded, [&](const std::string& name) { ExpectPlainTextsStandOut(loaded, watch, name); });
-    app.ShowMainMenu();
-    loaded.Steps(60);
-    app.ShowOptionsDialog();
-    loaded.Steps(60);
-    ExpectPlainTextsStandOut(loaded, watch, "options");
-    app.DialogButtonClicked(OptionsDialogId, Dialog::YesButtonId);
-    loaded.Steps(60);
-    app.ConfirmQuit();
-    loaded.Steps(60);
-    ExpectPlainTextsStandOut(loaded, watch, "quit");
-    app.DismissDialog(QuitDialogId);
-    loaded.Steps(10);
-    for (const int mode : {GameModeQuickPlay, GameModeAdventure, GameModeChallenge}) {
-        app.StartLevelInMode(mode, 0, 0);
-        ASSERT_NE(StartedBoard(loaded), nullptr);
-        for (int update = 0; update < 150; ++update)
-            app.widgetManager->UpdateFrame();
-        loaded.Steps(20);
-        ExpectPlainTextsStandOut(loaded, watch, "the board of mode " + std::to_string(mode));
-        ASSERT_NE(ShowOptions(loaded), nullptr);
-        ExpectPlainTextsStandOut(loaded, watch, "the board's menu in mode " + std::to_string(mode));
-        app.DialogButtonClicked(OptionsDialogId, Dialog::YesButtonId);
-        loaded.Steps(60);
-        app.ShowMainMenu();
-        loaded.Steps(40);
+}
+
+// No text runs past the place its widget draws in (from its ascent to its baseline, the width its font gives),
+// for a player of a short name and one of the longest name the game takes.
+TEST(LayoutChecks, NoTextIsCutByItsWidget)
+{
+    for (const std::string player : {"Tester", "WWWWWWWWWWWW"}) {
+        SCOPED_TRACE(player);
+        LoadedGame loaded(player);
+        TextWatch watch;
+        const WatchedFonts fonts(watch);
+        ForEachScreen(loaded, [&](const std::string& name) {
+            watch.cut.clear();
+            ScreenOver(loaded, Color(0, 0, 0, 255));
+            for (const PlainText& text : watch.cut)
+                ADD_FAILURE() << name << ": \"" << text.text << "\" in " << text.font << " at (" << text.place.x
+                              << ", " << text.place.y << ", " << text.place.width << ", " << text.place.height
+                              << ") is cut";
+        });
     }
 }
 

@@ -6,6 +6,7 @@
 #include "framework/core/Rect.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/Checkbox.h"
+#include "framework/widgets/Dialog.h"
 #include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/controls/GlimoraCheckbox.h"
@@ -81,14 +82,22 @@ inline std::vector<PlacedWidget> WidgetsOf(const Widget& widget, const Point& or
     return placed;
 }
 
-// What the application shows over its screens (dialogs and their controls, the board), not the plain screens
-// this process has in place of the real ones.
+// What the application shows (screens, dialogs and their controls, the board), not the plain screens a
+// process may have in place of the real ones. A dialog's buttons and controls stand beside it in the root,
+// stacked right after it: they count as its children.
 inline std::vector<PlacedWidget> ShownWidgets(const LoadedApp& loaded)
 {
     std::vector<PlacedWidget> placed;
-    for (const Widget* child : loaded.app->widgetManager->mChildren)
-        if (child != nullptr && child->mVisible && KindOf(*child).rfind("Test::Plain", 0) != 0)
-            CollectWidgets(*child, nullptr, Point(0, 0), placed);
+    const Widget* dialog = nullptr;
+    for (const Widget* child : loaded.app->widgetManager->mChildren) {
+        if (child == nullptr)
+            continue;
+        const bool isDialog = dynamic_cast<const Dialog*>(child) != nullptr;
+        if (isDialog)
+            dialog = child;
+        if (child->mVisible && KindOf(*child).rfind("Test::Plain", 0) != 0)
+            CollectWidgets(*child, isDialog ? nullptr : dialog, Point(0, 0), placed);
+    }
     return placed;
 }
 

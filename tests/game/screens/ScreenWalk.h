@@ -1,0 +1,148 @@
+#pragma once
+// The walk over every screen and dialog the program shows, made in this
+// process over the game's own screens and content and reached through the
+// application as a player reaches them: the layout checks run over each view
+// of it, and the gallery draws each.
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/AppDialogs.h"
+#include "game/board/Board.h"
+#include "game/board/EndLevelDialog.h"
+#include "game/players/GameMode.h"
+#include "game/screens/GameScreenSet.h"
+#include "tests/game/app/AppScreensSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Kova::Test {
+
+// The screen as the widgets draw it over a window filled with `under`.
+inline std::vector<std::uint32_t> ScreenOver(LoadedApp& loaded, const Color& under)
+{
+    WidgetManager& manager = *loaded.app->widgetManager;
+    MemoryImage image;
+    image.CreateBlank(manager.mWidth, manager.mHeight);
+    {
+        Graphics g(&image);
+        g.SetColor(under);
+        g.FillRect(0, 0, manager.mWidth, manager.mHeight);
+        g.SetColor(Color(255, 255, 255, 255));
+        manager.DrawToImage(g);
+    }
+    const std::uint32_t* bits = image.GetBits();
+    return std::vector<std::uint32_t>(bits, bits + static_cast<std::size_t>(manager.mWidth * manager.mHeight));
+}
+
+// The application over the game's own screens, as the program shows them.
+class LoadedGame : public LoadedApp {
+public:
+    explicit LoadedGame(const std::string& profile = "Tester")
+        : LoadedApp(profile, [](std::unique_ptr<GameScreens>) {
+              return std::make_unique<OrbwrightApp>(std::make_unique<GameScreenSet>());
+          })
+    {
+        screens = nullptr;
+    }
+    // Updates and slides until what was just shown has settled.
+    void Settle(int updates = 200)
+    {
+        for (int update = 0; update < updates; ++update) {
+            app->widgetManager->UpdateFrame();
+            Steps(1);
+        }
+    }
+};
+
+// Each screen and dialog the program shows, reached through the application as a player reaches it and
+// settled, handed to `check` with its name.
+inline void ForEachScreen(LoadedGame& loaded, const std::function<void(const std::string&)>& check)
+{
+    OrbwrightApp& app = *loaded.app;
+    const auto view = [&](const std::string& name, const std::function<void()>& show) {
+        SCOPED_TRACE(name);
+        show();
+        loaded.Settle();
+        check(name);
+    };
+    view("the main menu", [&] { app.ShowMainMenu(); });
+    view("the options", [&] { app.ShowOptionsDialog(); });
+    app.DialogButtonClicked(OptionsDialogId, Dialog::YesButtonId);
+    view("the quit question", [&] { app.ConfirmQuit(); });
+    app.DismissDialog(QuitDialogId);
+    view("the players", [&] { app.ShowUserDialog(); });
+    view("the new player", [&] { app.ShowNewUserDialog(); });
+    app.DismissDialog(NewUserDialogId);
+    app.DismissDialog(UserDialogId);
+    view("the level screen", [&] {
+        app.SetGameMode(GameModeQuickPlay);
+        app.ShowLevelScreen();
+    });
+    view("the help", [&] { app.ShowHelpScreen(1); });
+    app.CloseHelpScreen();
+    view("the challenges", [&] { app.ShowTrophyScreen(); });
+    view("the statistics", [&] {
+        app.ShowMainMenu();
+        loaded.Settle();
+        app.ShowAdventureScreen();
+    });
+    view("the trophy room", [&] { app.ShowProgressScreen(0); });
+    view("the welcome", [&] { app.ShowIntroScreen(); });
+    view("the story", [&] { app.ShowStoryScreen(); });
+    view("the credits", [&] { app.ShowCreditsScreen(4, 0, false); });
+    for (const auto& [mode, name] : {std::pair{GameModeQuickPlay, "quick play"}, std::pair{GameModeAdventure, "adventure"},
+                                     std::pair{GameModeChallenge, "a challenge"}, std::pair{GameModeDuel, "a duel"}}) {
+        const std::string in = std::string(" in ") + name;
+        // A level opens with the stage's words, the character choice or the duel's rules, one after another, each
+        // answered as a player does.
+        view("the start of a level" + in, [&] { app.StartLevelInMode(mode, 0, 0); });
+        Board* board = app.GetBoard();
+        ASSERT_NE(board, nullptr);
+        const std::map<int, std::string> openers{{StageDialogId, "the stage's words"},
+                                                 {CharacterDialogId, "the character choice"},
+                                                 {DuelRulesDialogId, "the duel's rules"}};
+        bool choiceSeen = false;
+        for (int opened = 0; opened < 4; ++opened) {
+            Dialog* top = nullptr;
+            for (Widget* child : app.widgetManager->mChildren)
+                if (auto* dialog = dynamic_cast<Dialog*>(child); dialog != nullptr && openers.contains(dialog->mId))
+                    top = dialog;
+            if (top == nullptr)
+                break;
+            choiceSeen = choiceSeen || top->mId == CharacterDialogId;
+            if (opened > 0)
+                view(openers.at(top->mId) + in, [] {});
+            top->ButtonClicked(Dialog::YesButtonId);
+            loaded.Settle();
+        }
+        if (!choiceSeen) {
+            view("the character choice" + in, [&] { board->ShowCharacterDialog(true); });
+            if (Dialog* dialog = app.GetDialog(CharacterDialogId))
+                dialog->ButtonClicked(Dialog::YesButtonId);
+        }
+        view("the board" + in, [] {});
+        view("the board's menu" + in, [&] { app.ShowOptionsDialog(); });
+        app.DialogButtonClicked(OptionsDialogId, Dialog::YesButtonId);
+        loaded.Settle(60);
+        view("the lucky spin" + in, [&] { board->ShowSlotMachine(nullptr, nullptr); });
+        board->HideSlotMachine();
+        loaded.Settle(60);
+        view("the results" + in, [&] {
+            board->ShowLevelResult(mode == GameModeAdventure ? ResultAdventureWon : ResultPlayed);
+            board->ShowEndLevelDialog();
+        });
+        app.ShowMainMenu();
+        loaded.Settle(60);
+    }
+}
+
+} // namespace Kova::Test
