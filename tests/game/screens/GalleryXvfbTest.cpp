@@ -538,7 +538,8 @@ void MakeTheGallery()
     // Every screen and dialog again, each drawn in software by the game's own code in this process, as the
     // layout checks see them: the views a player reaches only late (the challenges, the story, the credits)
     // or by chance (the lucky spin), and every mode's dialogs.
-    LoadedGame walked;
+    // The player has the longest name the game takes.
+    LoadedGame walked("WWWWWWWWWWWW");
     ForEachScreen(walked, [&](const std::string& name) {
         const std::vector<std::uint32_t> drawn = ScreenOver(walked, Color(0, 0, 0, 255));
         Screenshot shot;

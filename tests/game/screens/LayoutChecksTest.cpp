@@ -11,6 +11,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/DialogButton.h"
 #include "framework/widgets/HyperlinkWidget.h"
+#include "framework/widgets/ListWidget.h"
 #include "game/app/AppDialogs.h"
 #include "game/app/NewUserDialog.h"
 #include "game/app/OptionsDialog.h"
@@ -398,6 +399,8 @@ struct PlainText {
     std::string text;
     Rect place;
     Color color;
+    // Where the text was let draw.
+    Rect clip;
 };
 
 struct TextWatch {
@@ -442,7 +445,7 @@ public:
             // Wholly outside is not drawn at all (a board's bucket values below the window until it scrolls).
             const Rect kept = whole.Intersection(clipRect);
             if (kept.width > 0 && kept.height > 0 && kept != whole)
-                mWatch.cut.push_back({mName, text, whole, color});
+                mWatch.cut.push_back({mName, text, whole, color, clipRect});
         }
         if (mPlain && g != nullptr && text.find_first_not_of(' ') != std::string::npos) {
             const int ascent = mReal->GetAscent();
@@ -451,7 +454,7 @@ public:
                        ascent + mReal->GetDescent());
             if (clipRect.width > 0 && clipRect.height > 0)
                 place = place.Intersection(clipRect);
-            mWatch.texts.push_back({mName, text, place, color});
+            mWatch.texts.push_back({mName, text, place, color, clipRect});
         }
         mReal->DrawString(g, x, y, text, color, clipRect);
     }
@@ -565,10 +568,24 @@ TEST(LayoutChecks, NoTextIsCutByItsWidget)
         ForEachScreen(loaded, [&](const std::string& name) {
             watch.cut.clear();
             ScreenOver(loaded, Color(0, 0, 0, 255));
-            for (const PlainText& text : watch.cut)
+            // A list that scrolls shows part of the line after its last whole one.
+            std::vector<Rect> lists;
+            for (const PlacedWidget& placed : ShownWidgets(loaded))
+                if (dynamic_cast<const ListWidget*>(placed.widget) != nullptr)
+                    lists.push_back(placed.place);
+            for (const PlainText& text : watch.cut) {
+                const Rect& r = text.place;
+                const Rect& c = text.clip;
+                const bool lastLine = std::ranges::any_of(lists, [&](const Rect& list) {
+                    return list.Intersection(c) == c && r.x >= c.x && r.x + r.width <= c.x + c.width &&
+                           r.y < c.y + c.height && r.y + r.height > c.y + c.height;
+                });
+                if (lastLine)
+                    continue;
                 ADD_FAILURE() << name << ": \"" << text.text << "\" in " << text.font << " at (" << text.place.x
                               << ", " << text.place.y << ", " << text.place.width << ", " << text.place.height
                               << ") is cut";
+            }
         });
     }
 }

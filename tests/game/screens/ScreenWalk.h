@@ -74,14 +74,40 @@ inline void ForEachScreen(LoadedGame& loaded, const std::function<void(const std
         loaded.Settle();
         check(name);
     };
+    // A dialog's button shown held down under the pointer (the state the root sets while the mouse button is
+    // down on it), then let go without a click.
+    const auto pressed = [&](const std::string& name, int dialogId, bool yes) {
+        Dialog* dialog = app.GetDialog(dialogId);
+        ASSERT_NE(dialog, nullptr) << name;
+        Widget* button = yes ? static_cast<Widget*>(dialog->mYesButton.get()) : dialog->mNoButton.get();
+        ASSERT_NE(button, nullptr) << name;
+        view(name, [&] {
+            button->mIsOver = true;
+            button->mIsDown = true;
+            button->MarkDirty();
+        });
+        button->mIsDown = false;
+        button->mIsOver = false;
+    };
     view("the main menu", [&] { app.ShowMainMenu(); });
     view("the options", [&] { app.ShowOptionsDialog(); });
+    pressed("the options, Done held down", OptionsDialogId, true);
     app.DialogButtonClicked(OptionsDialogId, Dialog::YesButtonId);
     view("the quit question", [&] { app.ConfirmQuit(); });
+    pressed("the quit question, Cancel held down", QuitDialogId, false);
     app.DismissDialog(QuitDialogId);
     view("the players", [&] { app.ShowUserDialog(); });
     view("the new player", [&] { app.ShowNewUserDialog(); });
     app.DismissDialog(NewUserDialogId);
+    app.DismissDialog(UserDialogId);
+    loaded.Settle(60);
+    // More players than the list shows at once: its scroll bar comes.
+    view("the players, a long roster", [&] {
+        for (const char* name : {"Ash", "Birch", "Cedar", "Elm", "Fir", "Hazel", "Larch", "Maple", "Oak", "Pine",
+                                 "Rowan", "Willow"})
+            app.GetProfileMgr()->AddProfile(name);
+        app.ShowUserDialog();
+    });
     app.DismissDialog(UserDialogId);
     view("the level screen", [&] {
         app.SetGameMode(GameModeQuickPlay);
