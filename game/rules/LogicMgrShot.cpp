@@ -442,6 +442,8 @@ void LogicMgr::ShowTurnBanner()
     const float y = (gun != nullptr ? gun->mCenterY : 0.0f) + 90;
     if (IsDuel())
         x += player == 0 ? -190.0f : 190.0f;
+    // todo: a name of twelve wide letters makes the duel's banner ("WWWWWWWWWWWW's Turn", 493 pixels in the
+    // banner font) wider than its half of the window, and it runs past the window's edge; keep it inside.
     FloatingText* banner = AddFloatingText(BannerFont, text, x, y);
     banner->alignY = 1;
     banner->life = 360;
