@@ -27,6 +27,9 @@ constexpr int StuckRepeatTicks = 700;
 constexpr int StuckResetTick = 500;
 constexpr int DuelTurnEndTicks = 150;
 constexpr int BannerFont = 62;
+// The window the banner stays in, and the room it keeps from the window's sides.
+constexpr float BannerWindowWidth = 800.0f;
+constexpr float BannerMargin = 5.0f;
 constexpr int BonusAnimEnd = 125;
 constexpr int BonusAnimShow = 75;
 
@@ -442,9 +445,15 @@ void LogicMgr::ShowTurnBanner()
     const float y = (gun != nullptr ? gun->mCenterY : 0.0f) + 90;
     if (IsDuel())
         x += player == 0 ? -190.0f : 190.0f;
-    // todo: a name of twelve wide letters makes the duel's banner ("WWWWWWWWWWWW's Turn", 493 pixels in the
-    // banner font) wider than its half of the window, and it runs past the window's edge; keep it inside.
     FloatingText* banner = AddFloatingText(BannerFont, text, x, y);
+    // A long name makes the duel's banner wider than its half of the window ("WWWWWWWWWWWW's Turn" is 493
+    // pixels): it moves in until its ends are inside the window, once it has shrunk to its size.
+    if (const float half = static_cast<float>(banner->width) / 2; half > 0) {
+        const float low = std::min(half + BannerMargin, BannerWindowWidth / 2);
+        const float high = std::max(BannerWindowWidth - half - BannerMargin, BannerWindowWidth / 2);
+        x = std::clamp(x, low, high);
+        banner->x = x;
+    }
     banner->alignY = 1;
     banner->life = 360;
     banner->fadeOut = 30;

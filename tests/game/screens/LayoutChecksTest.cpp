@@ -16,6 +16,8 @@
 #include "game/app/NewUserDialog.h"
 #include "game/app/OptionsDialog.h"
 #include "game/board/Board.h"
+#include "game/presentation/FloatingText.h"
+#include "game/presentation/FloatingTextMgr.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/SlotMachineDialog.h"
 #include "game/catalogue/StageMgr.h"
@@ -733,6 +735,39 @@ TEST(LayoutChecks, LevelScreen)
                     lit.bottom > window.bottom)
             << "the selector does not go round the window";
     }
+}
+
+// The duel's turn banner of a player with the longest name the game takes stays inside the window once it has
+// come to its place: it is wider than its half of the window.
+TEST(LayoutChecks, TheDuelsBannerOfTheLongestNameStaysInTheWindow)
+{
+    LoadedGame loaded("WWWWWWWWWWWW");
+    OrbwrightApp& app = *loaded.app;
+    app.StartLevelInMode(GameModeDuel, 0, 0);
+    loaded.Settle();
+    for (const int id : {DuelRulesDialogId, StageDialogId, CharacterDialogId})
+        if (Dialog* dialog = app.GetDialog(id)) {
+            dialog->ButtonClicked(Dialog::YesButtonId);
+            loaded.Settle();
+        }
+    Board* board = app.GetBoard();
+    ASSERT_NE(board, nullptr);
+    const FloatingText* banner = nullptr;
+    // Either player may begin: the computer's turn comes first then, and its shot runs its course.
+    for (int update = 0; update < 6000 && banner == nullptr; ++update) {
+        loaded.Settle(1);
+        for (const FloatingText& text : board->mFloatingTextMgr->GetTexts())
+            if (!text.lines.empty() && text.lines.front() == "WWWWWWWWWWWW's Turn")
+                banner = &text;
+    }
+    ASSERT_NE(banner, nullptr) << "no turn banner";
+    const int id = banner->id;
+    loaded.Settle(60);
+    banner = board->mFloatingTextMgr->FindText(id);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_GT(banner->width, OrbwrightApp::WindowWidth / 2);
+    EXPECT_GE(banner->x - banner->width / 2.0f, 0.0f);
+    EXPECT_LE(banner->x + banner->width / 2.0f, static_cast<float>(OrbwrightApp::WindowWidth));
 }
 
 } // namespace
