@@ -8,6 +8,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/AppDialogs.h"
+#include "game/app/UserDialog.h"
 #include "game/board/Board.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/players/GameMode.h"
@@ -169,6 +170,20 @@ inline void ForEachScreen(LoadedGame& loaded, const std::function<void(const std
         app.ShowMainMenu();
         loaded.Settle(60);
     }
+    // Last, as it leaves no player: every player deleted from the roster, one after another as a player does,
+    // leaves its list empty under the new player's certificate.
+    view("the players, the last one deleted", [&] {
+        app.ShowUserDialog();
+        loaded.Settle();
+        auto* roster = dynamic_cast<UserDialog*>(app.GetDialog(UserDialogId));
+        ASSERT_NE(roster, nullptr);
+        for (int deleted = 0; deleted < 20 && !roster->GetSelectedName().empty(); ++deleted) {
+            roster->ButtonClicked(UserDialog::DeleteId);
+            app.DialogButtonClicked(DeleteUserDialogId, Dialog::YesButtonId);
+        }
+        EXPECT_TRUE(app.GetProfileMgr()->GetProfiles().empty());
+        EXPECT_NE(app.GetDialog(NewUserDialogId), nullptr);
+    });
 }
 
 } // namespace Kova::Test
