@@ -197,7 +197,11 @@ void NewUserDialog::Draw(Graphics& g)
         g.DrawString(mDateText, DateCentreX - font->StringWidth(mDateText) / 2, DateY);
     }
     if (IsCancelShown()) {
+        g.SetColor(CancelPlateRimColor);
+        g.FillRectByRect(CancelPlate);
         g.SetColor(CancelBackingColor);
+        g.FillRect(CancelPlate.x + CancelPlateRim, CancelPlate.y + CancelPlateRim,
+                   CancelPlate.width - 2 * CancelPlateRim, CancelPlate.height - 2 * CancelPlateRim);
         g.FillRectByRect(CancelBacking);
     }
     DrawTextBoxFrame(g, *mEdit);

@@ -39,6 +39,12 @@ public:
     // Painted behind the cancel button while it shows.
     static constexpr Rect CancelBacking{307, 356, 136, 50};
     static constexpr Color CancelBackingColor{0xD6, 0xCF, 0xC0};
+    // The plate round that patch, in its colour inside a darker rim, drawn with the button only: the patch
+    // alone would show as a box above the button, and a plate in the picture would stand empty on the first
+    // certificate, which has no cancel.
+    static constexpr Rect CancelPlate{296, 346, 178, 64};
+    static constexpr int CancelPlateRim = 2;
+    static constexpr Color CancelPlateRimColor{0xB8, 0xA8, 0x78};
 
     NewUserDialog(OrbwrightApp& app, NameDialogKind kind, bool certificate, bool cancelAllowed);
     ~NewUserDialog() override;

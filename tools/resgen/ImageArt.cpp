@@ -1550,10 +1550,6 @@ bool DrawIconArt(Picture& p, const Entry& e)
             DrawTextInBox(p, c.x + 50, c.y + 184, 90, 28, "Name", Style(18, 0xFF604020, 0, Face::Sans));
             BlendRect(p, c.x + 64, c.y + 394, 140, 2, 0xFF604020);
             DrawTextInBox(p, c.x + 64, c.y + 398, 140, 20, "Date", Style(14, 0xFF604020, 0, Face::Sans));
-            // A plate round the cancel button (310, 365, 150 wide), of the colour the dialog paints behind the
-            // button (307, 356, 136 x 50, D6CFC0), so that its patch is part of the plate.
-            BlendRoundRect(p, c.x + 296, c.y + 346, 178, 64, 8, 0xFFB8A878);
-            BlendRoundRect(p, c.x + 298, c.y + 348, 174, 60, 7, 0xFFD6CFC0);
         } else if (Has(s, "BICYCLE")) {
             BlendRing(p, c.x + c.w * 0.25, c.y + c.h * 0.65, c.h * 0.28, 4, 0xFF303030);
             BlendRing(p, c.x + c.w * 0.75, c.y + c.h * 0.65, c.h * 0.28, 4, 0xFF303030);

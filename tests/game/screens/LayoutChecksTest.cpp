@@ -589,26 +589,46 @@ TEST(LayoutChecks, NoTextIsCutByItsWidget)
     }
 }
 
-// The certificate's cancel button stands on a patch of one colour the dialog paints: the picture has that
-// colour all round the patch, so that it does not show as a box of its own.
+// The certificate's cancel button stands on a plate of the colour the dialog paints behind it, so that its
+// patch does not show as a box of its own; the first certificate, which has no cancel, shows no plate.
 TEST(LayoutChecks, CertificateCancelStandsOnItsPlate)
 {
-    const ContentImage certificate = ScreenDriver::LoadContentImage("images/mainmenu/mm_certificate.png");
-    ASSERT_TRUE(certificate.Valid());
-    const Rect& patch = NewUserDialog::CancelBacking;
-    const Color& colour = NewUserDialog::CancelBackingColor;
-    const std::uint32_t rgb = (static_cast<std::uint32_t>(colour.red) << 16) |
-                              (static_cast<std::uint32_t>(colour.green) << 8) | static_cast<std::uint32_t>(colour.blue);
-    int edge = 0;
-    int alike = 0;
-    for (int y = patch.y - 2; y < patch.y + patch.height + 2; ++y)
-        for (int x = patch.x - 2; x < patch.x + patch.width + 2; ++x) {
-            if (x >= patch.x && x < patch.x + patch.width && y >= patch.y && y < patch.y + patch.height)
-                continue;
-            ++edge;
-            alike += ColoursNear(certificate.Pixel(x, y), rgb, 6) ? 1 : 0;
-        }
-    EXPECT_EQ(alike, edge) << "the patch behind the cancel button shows against the certificate";
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "with cancel" : "the first player's, without cancel");
+        LoadedGame loaded(cancel ? "Tester" : "");
+        OrbwrightApp& app = *loaded.app;
+        app.ShowNewUserDialog();
+        loaded.Settle();
+        const auto* dialog = dynamic_cast<const NewUserDialog*>(app.GetDialog(NewUserDialogId));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->IsCancelShown(), cancel);
+        const std::vector<std::uint32_t> screen = ScreenOver(loaded, Color(0, 0, 0, 255));
+        const int width = app.widgetManager->mWidth;
+        const Color& colour = NewUserDialog::CancelBackingColor;
+        const std::uint32_t rgb = (static_cast<std::uint32_t>(colour.red) << 16) |
+                                  (static_cast<std::uint32_t>(colour.green) << 8) |
+                                  static_cast<std::uint32_t>(colour.blue);
+        const Rect& patch = NewUserDialog::CancelBacking;
+        const Widget& button = *dialog->mNoButton;
+        const Rect buttonPlace(button.mX, button.mY, button.mWidth, button.mHeight);
+        // Two pixels all round the patch, where the button leaves them to be seen.
+        int ring = 0;
+        int alike = 0;
+        for (int y = patch.y - 2; y < patch.y + patch.height + 2; ++y)
+            for (int x = patch.x - 2; x < patch.x + patch.width + 2; ++x) {
+                const int sx = dialog->mX + x;
+                const int sy = dialog->mY + y;
+                if (patch.Contains(x, y) || (cancel && buttonPlace.Contains(sx, sy)))
+                    continue;
+                ++ring;
+                alike += ColoursNear(screen[static_cast<std::size_t>(sy * width + sx)], rgb, 6) ? 1 : 0;
+            }
+        ASSERT_GT(ring, 0);
+        if (cancel)
+            EXPECT_EQ(alike, ring) << "the patch behind the cancel button shows against the certificate";
+        else
+            EXPECT_EQ(alike, 0) << "the certificate shows the cancel button's plate without the button";
+    }
 }
 
 // The statistics' four panels hold their titles and texts, each measured in the font it is drawn in.
