@@ -413,44 +413,26 @@ bool ScreenSteps::WaitFor(const std::function<bool()>& shown, const std::string&
     return passed;
 }
 
-namespace {
-
-// Whether a box has come to rest: at the same place in three captures in a row, the first at least a moment
-// before the last, while the program itself ran for a while. A loaded machine can leave the program without a
-// processor for longer than any wait in the middle of a slide: the box stands still there because nothing
-// moves it, not because it has arrived.
-class AtRest {
-public:
-    explicit AtRest(const ScreenDriver& game) : mGame(game) {}
-
-    bool Still(const std::optional<std::array<int, 3>>& place)
-    {
-        const auto now = std::chrono::steady_clock::now();
-        const std::chrono::milliseconds ran = mGame.ProgramProcessorTime();
-        if (!place || place != mPlace) {
-            mPlace = place;
-            mSince = now;
-            mRanBefore = ran;
-            mSeen = place ? 1 : 0;
-            return false;
-        }
-        ++mSeen;
-        return mSeen >= 3 && now - mSince >= Scaled(std::chrono::milliseconds(300)) &&
-               ran - mRanBefore >= ProgramRunMinimum;
+bool AtRest::Still(const std::optional<std::array<int, 3>>& place)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds ran = mGame.ProgramProcessorTime();
+    if (!place || place != mPlace) {
+        mPlace = place;
+        mSince = now;
+        mRanBefore = ran;
+        mSeen = place ? 1 : 0;
+        return false;
     }
+    ++mSeen;
+    return mSeen >= 3 && now - mSince >= Scaled(std::chrono::milliseconds(300)) &&
+           ran - mRanBefore >= ProgramRunMinimum;
+}
 
-private:
-    // A few of the program's frames at rest: a slide takes a frame's work or more for each of its steps.
-    static constexpr std::chrono::milliseconds ProgramRunMinimum{100};
-
-    const ScreenDriver& mGame;
-    std::optional<std::array<int, 3>> mPlace;
-    std::chrono::steady_clock::time_point mSince;
-    std::chrono::milliseconds mRanBefore{0};
-    int mSeen = 0;
-};
-
-} // namespace
+bool AtRest::Still(const std::optional<Point>& place)
+{
+    return Still(place ? std::optional<std::array<int, 3>>({place->x, place->y, 0}) : std::nullopt);
+}
 
 std::optional<DialogBoxOnScreen> ScreenSteps::Settle(const ContentImage& box,
                                                      const std::function<bool(const DialogBoxOnScreen&)>& pick,

@@ -11,6 +11,7 @@
 #include "game/screens/TrophyRoomLayout.h"
 #include "tests/support/ScreenDriver.h"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -132,6 +133,28 @@ struct DialogBoxTop {
 };
 std::vector<DialogBoxTop> FindDialogBoxTops(const Screenshot& shot, const ContentImage& box);
 
+// Whether a thing found on the screen has come to rest: at the same place in three captures in a row, the
+// first at least a moment before the last, while the program itself ran for a while. A loaded machine can
+// leave the program without a processor for longer than any wait in the middle of a slide: the thing stands
+// still there because nothing moves it, not because it has arrived. Fed each capture's find (none resets it).
+class AtRest {
+public:
+    explicit AtRest(const ScreenDriver& game) : mGame(game) {}
+
+    bool Still(const std::optional<std::array<int, 3>>& place);
+    bool Still(const std::optional<Point>& place);
+
+private:
+    // A few of the program's frames at rest: a slide takes a frame's work or more for each of its steps.
+    static constexpr std::chrono::milliseconds ProgramRunMinimum{100};
+
+    const ScreenDriver& mGame;
+    std::optional<std::array<int, 3>> mPlace;
+    std::chrono::steady_clock::time_point mSince;
+    std::chrono::milliseconds mRanBefore{0};
+    int mSeen = 0;
+};
+
 // The steps of one program run: each captures the screen until its state shows; one that does not in time
 // keeps the screen as "<name>-<step>" and fails the test with the program's output.
 class ScreenSteps {
@@ -148,6 +171,7 @@ public:
     std::optional<DialogBoxOnScreen> Settle(const ContentImage& box, int width, const std::string& step);
 
     std::chrono::seconds Limit() const { return mLimit; }
+    const ScreenDriver& Game() const { return mGame; }
 
     // The last capture.
     Screenshot shot;

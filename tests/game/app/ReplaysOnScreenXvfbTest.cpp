@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -187,17 +188,16 @@ std::optional<DialogBoxOnScreen> SettledBox(ScreenSteps& steps, const Pictures& 
     return steps.Settle(pictures.box, width, step);
 }
 
-// The browser of the kind at rest (at the same place twice running), its rows drawn; none (and a
-// failure) when it did not show.
+// The browser of the kind at rest, its rows drawn; none (and a failure) when it did not show.
 std::optional<BrowserRows> SettledBrowser(ScreenSteps& steps, const Pictures& pictures, bool replays,
                                           const std::string& step)
 {
-    std::optional<BrowserRows> last;
     std::optional<BrowserRows> now;
+    AtRest rest(steps.Game());
     const bool shown = steps.WaitFor([&] {
-        last = now;
         now = BrowserRows::Find(steps.shot, pictures, replays);
-        return now && last && now->first.y == last->first.y && now->first.x == last->first.x;
+        return rest.Still(now ? std::optional<std::array<int, 3>>({now->first.x, now->first.y, now->first.width})
+                               : std::nullopt);
     }, step);
     EXPECT_TRUE(shown) << step;
     return shown ? now : std::nullopt;

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,14 +217,13 @@ void PlayALevelToTheEnd()
     game.KeepOnFailure(shot, "e2e-shots", ended);
     ASSERT_TRUE(ended) << game.LogText();
 
-    // The results dialog settles: its buttons at the same place twice running.
+    // The results dialog settles: its buttons at rest.
     int settledAt = -1;
+    AtRest rest(game);
     const bool settled = ScreenDriver::WaitUntil([&] {
         shot = game.Capture();
-        const int at = FindResultsButtons(shot, button);
-        const bool same = at >= 0 && at == settledAt;
-        settledAt = at;
-        return same;
+        settledAt = FindResultsButtons(shot, button);
+        return rest.Still(settledAt >= 0 ? std::optional<Point>(Point(0, settledAt)) : std::nullopt);
     }, std::chrono::seconds(60));
     game.KeepOnFailure(shot, "e2e-results", settled);
     ASSERT_TRUE(settled) << game.LogText();

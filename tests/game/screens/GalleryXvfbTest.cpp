@@ -336,7 +336,7 @@ void MakeTheGallery()
     game.Click(options.x + brown.width / 2, options.y + brown.height / 6);
     away();
     std::optional<Point> chains;
-    std::optional<Point> last;
+    AtRest rest(game);
     const auto findChains = [&]() -> std::optional<Point> {
         const std::vector<Point> found =
             FindImagePart(shot, connector, Rect(0, 0, connector.width, connector.height),
@@ -344,9 +344,8 @@ void MakeTheGallery()
         return found.empty() ? std::nullopt : std::optional<Point>(found.front());
     };
     ASSERT_TRUE(steps.WaitFor([&] {
-        last = chains;
         chains = findChains();
-        return chains && last && chains->x == last->x && chains->y == last->y;
+        return rest.Still(chains);
     }, "options"));
     // The options hang beside the menu: where they stand follows from where their chains meet them.
     const int dx = chains->x - layouts.optionsConnector.x;

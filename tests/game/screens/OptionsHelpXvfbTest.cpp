@@ -266,11 +266,10 @@ void LockedDemoThenAskBeforeANewLevelAndBeforeLeaving()
     game.Click(options.x + brown.width / 2, options.y + brown.height / 6);
     game.MovePointer(790, 590);
     std::optional<Point> chains;
-    std::optional<Point> last;
+    AtRest rest(game);
     ASSERT_TRUE(run.WaitFor([&] {
-        last = chains;
         chains = run.FindChains();
-        return chains && last && chains->x == last->x && chains->y == last->y;
+        return rest.Still(chains);
     }, "options"));
     const auto fromChains = [&](const Rect& offset) {
         return Rect(chains->x + offset.x, chains->y + offset.y, offset.width, offset.height);

@@ -202,8 +202,7 @@ void AdventureFromTheLoungeTellsThePendingStory()
 void PlayOnToTheStory(GameSession& session, const Pictures& pictures, const std::vector<RefPtr<Ball>>& pegs, int stage)
 {
     ScreenDriver& game = session.Game();
-    std::optional<Point> last;
-    std::optional<Point> next;
+    AtRest rest(game);
     ASSERT_TRUE(session.WaitFor([&] {
         const Screenshot& screen = session.Shot();
         if (StoryShown(screen, pictures, stage))
@@ -218,7 +217,7 @@ void PlayOnToTheStory(GameSession& session, const Pictures& pictures, const std:
             // The launcher follows the pointer until the shot leaves: it stays at the aim.
             game.MovePointer(ShotAim.x, ShotAim.y);
             game.Click(ShotAim.x, ShotAim.y);
-            last.reset();
+            rest.Still(std::optional<Point>());
             return false;
         }
         game.MovePointer(30, 300);
@@ -231,17 +230,16 @@ void PlayOnToTheStory(GameSession& session, const Pictures& pictures, const std:
         }
         // The results' play button (the character choice's "Play Now!" is that button too, at its
         // own place), pressed once it has stopped sliding.
-        last = next;
-        next.reset();
+        std::optional<Point> next;
         const int half = pictures.play.height / 2;
         for (const Point& found :
              FindImagePart(screen, pictures.play, Rect(0, 0, 8, half), Rect(180, 55, 440, 545 - half)))
             if (std::abs(found.x - ChoicePlayNow.x) > 3 || std::abs(found.y - ChoicePlayNow.y) > 3)
                 next = found;
-        if (next && last && next->x == last->x && next->y == last->y) {
+        if (rest.Still(next)) {
             game.Click(next->x + 20, next->y + pictures.play.height / 4);
             game.MovePointer(30, 300);
-            next.reset();
+            rest.Still(std::optional<Point>());
         }
         return false;
     }, "story of stage " + std::to_string(stage + 1)));
