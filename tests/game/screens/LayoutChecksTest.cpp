@@ -537,9 +537,7 @@ void ExpectPlainTextsStandOut(LoadedApp& loaded, TextWatch& watch, const std::st
         const double back = levels[levels.size() / 2];
         // A text less than opaque lets the colour under it through.
         const double a = text.color.alpha / 255.0;
-        const std::uint32_t own = (static_cast<std::uint32_t>(text.color.red) << 16) |
-                                  (static_cast<std::uint32_t>(text.color.green) << 8) |
-                                  static_cast<std::uint32_t>(text.color.blue);
+        const std::uint32_t own = text.color.ToInt() & 0xFFFFFFu;
         const double front = a * Luminance(own) + (1 - a) * back;
         const double ratio = (std::max(front, back) + 0.05) / (std::min(front, back) + 0.05);
         EXPECT_GE(ratio, 3.0) << view << ": \"" << text.text << "\" in " << text.font << " at (" << place.x << ", "
@@ -605,9 +603,7 @@ TEST(LayoutChecks, CertificateCancelStandsOnItsPlate)
         const std::vector<std::uint32_t> screen = ScreenOver(loaded, Color(0, 0, 0, 255));
         const int width = app.widgetManager->mWidth;
         const Color& colour = NewUserDialog::CancelBackingColor;
-        const std::uint32_t rgb = (static_cast<std::uint32_t>(colour.red) << 16) |
-                                  (static_cast<std::uint32_t>(colour.green) << 8) |
-                                  static_cast<std::uint32_t>(colour.blue);
+        const std::uint32_t rgb = colour.ToInt() & 0xFFFFFFu;
         const Rect& patch = NewUserDialog::CancelBacking;
         const Widget& button = *dialog->mNoButton;
         const Rect buttonPlace(button.mX, button.mY, button.mWidth, button.mHeight);

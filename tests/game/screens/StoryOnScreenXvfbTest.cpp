@@ -110,8 +110,7 @@ void WriteOnePegLevel(const std::string& content, const std::string& name)
 // Pixels of the colour (within a step or two) in the area.
 int PixelsOf(const Screenshot& shot, const Rect& area, const Color& color)
 {
-    const std::uint32_t packed = (static_cast<std::uint32_t>(color.red) << 16) |
-                                 (static_cast<std::uint32_t>(color.green) << 8) | static_cast<std::uint32_t>(color.blue);
+    const std::uint32_t packed = color.ToInt() & 0xFFFFFFu;
     int count = 0;
     for (int y = area.y; y < area.y + area.height; ++y)
         for (int x = area.x; x < area.x + area.width; ++x)
