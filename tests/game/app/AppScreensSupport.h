@@ -2,6 +2,7 @@
 // A loaded application over plain screens, with one profile, for the tests
 // of its screens and dialogs.
 
+#include "framework/core/MersenneTwister.h"
 #include "framework/core/PathUtils.h"
 #include "framework/graphics/Image.h"
 #include "framework/widgets/WidgetManager.h"
@@ -22,6 +23,7 @@
 #include "tests/support/ProgramRun.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -51,6 +53,8 @@ public:
 
 class LoadedApp {
 public:
+    static constexpr std::uint32_t TestRandomSeed = 1;
+
     // Makes the application over the screens (a test's own subclass, say).
     using AppMaker = std::function<std::unique_ptr<OrbwrightApp>(std::unique_ptr<GameScreens>)>;
 
@@ -72,6 +76,8 @@ public:
         screens->log = &calls;
         app = make ? make(std::move(made)) : std::make_unique<OrbwrightApp>(std::move(made));
         app->Init();
+        // The program seeds its random numbers from the clock: a test draws the same ones every run.
+        SeedRandomNumbers(TestRandomSeed);
         app->LoadingThreadBody();
         app->loading.loadingComplete = true;
     }

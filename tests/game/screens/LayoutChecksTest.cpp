@@ -177,16 +177,25 @@ void ExpectNothingDrawnTwice(LoadedApp& loaded, const std::string& view)
     if (CharacterMgr* characters = loaded.app->GetCharacterMgr())
         if (const CharacterFrame* frame = characters->GetCurrentFrame(); frame && frame->mOverlayImage == frame->mImage)
             portrait = frame->mImage;
+    // A ball about the launcher is drawn a second time over the field's top edge, so that its part above the
+    // field shows.
+    const std::set<const Image*> ballPictures{Res::IMAGE_BALL,     Res::IMAGE_BALLSHADOW, Res::IMAGE_BIGBALL,
+                                              Res::IMAGE_BIGBALLSHADOW, Res::IMAGE_FIREBALL, Res::IMAGE_HAT,
+                                              Res::IMAGE_MAGICHAT, Res::IMAGE_SUPERSWIRL, Res::IMAGE_LIGHTNING_SPARK};
+    const Rect aboutTheLauncher(300, -33, 200, 200);
     using Key = std::tuple<const Image*, int, int, int, int, float, float, int, int, int, int, int, double>;
     std::map<Key, int> draws;
     for (const DrawCall& call : recording.Blits()) {
         if (call.source == portrait)
             continue;
+        const Rect over = aboutTheLauncher.Intersection(
+            Rect(static_cast<int>(call.x), static_cast<int>(call.y), call.sourceRect.width, call.sourceRect.height));
+        const bool launcherBall = ballPictures.contains(call.source) && over.width > 0 && over.height > 0;
         const Rect& s = call.sourceRect;
         const Key key{call.source, s.x, s.y, s.width, s.height, call.x, call.y, static_cast<int>(call.kind),
                       static_cast<int>(call.drawMode), call.color.red, call.color.green,
                       call.color.blue * 256 + call.color.alpha, call.angle};
-        if (++draws[key] == 2)
+        if (++draws[key] == (launcherBall ? 3 : 2))
             ADD_FAILURE() << view << ": " << (call.source->filePath.empty() ? "a picture" : call.source->filePath)
                           << " of " << call.source->width << " by " << call.source->height << " drawn twice at "
                           << call.x << ", " << call.y << " from (" << s.x << ", " << s.y << ", " << s.width << ", "
