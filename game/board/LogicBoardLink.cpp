@@ -17,11 +17,11 @@ int SoundIdOfResource(int manifestId)
 
 LogicMgr::LogicMgr(Board& board) : LogicMgr(std::make_unique<BoardLink>(board)) {}
 
-void BoardLink::StartShotSearch(const ShotSearchRules& rules, float angle, int mode, int leadOverride, int skill,
+// The search takes the skill from the rules it is given.
+void BoardLink::StartShotSearch(const ShotSearchRules& rules, float angle, int mode, int leadOverride, int /*skill*/,
                                 int stepsPerTick, int fireLead)
 {
     AIMgr& search = *mBoard.mAIMgr;
-    gAiSkill = skill;
     search.mStepsPerTick = stepsPerTick;
     search.mFireLead = fireLead;
     search.StartShotSearch(rules, angle, mode, leadOverride);

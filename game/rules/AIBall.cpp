@@ -21,22 +21,6 @@
 
 namespace Kova {
 
-int gAiSkill = 0;
-int gAiStep = 0;
-AiSearchHost* gAiMgr = nullptr;
-int gAiPowerType = PowerNone;
-bool gAiPowerHasTurns = false;
-
-void ResetAiSearchValues()
-{
-    gAiSkill = 0;
-    gAiStep = 0;
-    gAiMgr = nullptr;
-    gAiPowerType = PowerNone;
-    gAiPowerHasTurns = false;
-    gAiCopying = false;
-}
-
 namespace {
 
 constexpr float ChildSpeedX = 0.75f;
@@ -64,9 +48,15 @@ float DistanceSquared(float ax, float ay, float bx, float by)
 
 } // namespace
 
-AIBall::AIBall() : Ball(false)
+AIBall::AIBall(AiSearchHost* search) : Ball(false), mSearch(search)
 {
     mSoundsOn = false;
+}
+
+const AiSearchValues& AIBall::Values() const
+{
+    static constexpr AiSearchValues alone{};
+    return mSearch != nullptr ? mSearch->GetAiValues() : alone;
 }
 
 AIBall::~AIBall() = default;
@@ -126,11 +116,11 @@ void AIBall::Update()
         SetVelocity(mLaunchVX, mLaunchVY);
     }
     ++mAge;
-    if (mBombTick >= 0 && gAiStep % BombCheckInterval == 0)
+    if (mBombTick >= 0 && Values().step % BombCheckInterval == 0)
         CheckTimeBomb();
     mStuckCounter = 0;
     Ball::Update();
-    if (mLaunchDelay + LifeSteps < gAiStep && mBombTick < 0)
+    if (mLaunchDelay + LifeSteps < Values().step && mBombTick < 0)
         mState = AiBallStopped;
     if (!mIsChild)
         UpdatePrivateOverlaps();
@@ -138,11 +128,11 @@ void AIBall::Update()
 
 void AIBall::UpdatePrivateOverlaps()
 {
-    if (mPrivateObjects.empty() || gAiMgr == nullptr)
+    if (mPrivateObjects.empty() || mSearch == nullptr)
         return;
     if (mPrivateOverlaps.size() != mPrivateObjects.size())
         mPrivateOverlaps.resize(mPrivateObjects.size(), false);
-    CollisionMgr& collision = gAiMgr->GetAiCollision();
+    CollisionMgr& collision = mSearch->GetAiCollision();
     for (std::size_t i = 0; i < mPrivateObjects.size(); ++i) {
         PhysObj* object = mPrivateObjects[i].Get();
         // Shared with this ball's children: only the root steps them.
@@ -167,7 +157,7 @@ bool AIBall::CanCollideWith(const PhysObj& other) const
         return false;
     if (!other.mPegInfo)
         return true;
-    const bool green = other.mPegInfo->mPegType == PegTypeGreen && gAiPowerType == PowerMultiball;
+    const bool green = other.mPegInfo->mPegType == PegTypeGreen && Values().powerType == PowerMultiball;
     if (!green && !other.mPegInfo->mCrumble && !mFireball)
         return true;
     const auto it = mHitPegs.find(other.mPegInfo.Get());
@@ -177,7 +167,7 @@ bool AIBall::CanCollideWith(const PhysObj& other) const
         return false;
     if (it->second < 0)
         return true;
-    return gAiStep - it->second <= CrumbleGoneSteps;
+    return Values().step - it->second <= CrumbleGoneSteps;
 }
 
 bool AIBall::CountPegOnce(PhysObj& peg)
@@ -188,11 +178,11 @@ bool AIBall::CountPegOnce(PhysObj& peg)
         if (touches <= 0) {
             --touches;
             if (touches == -PegInfo::MaxTouches)
-                touches = gAiStep;
+                touches = Values().step;
         }
         return touches == -1;
     }
-    return mHitPegs.try_emplace(key, gAiStep).second;
+    return mHitPegs.try_emplace(key, Values().step).second;
 }
 
 int AIBall::PegValue(PhysObj& peg, bool computer, bool& luckySpin)
@@ -212,7 +202,7 @@ int AIBall::PegValue(PhysObj& peg, bool computer, bool& luckySpin)
     }
     if (!computer)
         return 50;
-    switch (gAiPowerType) {
+    switch (Values().powerType) {
     case PowerGuide:
     case PowerSpookyBall:
     case PowerShotExtender:
@@ -221,11 +211,11 @@ int AIBall::PegValue(PhysObj& peg, bool computer, bool& luckySpin)
         return 300;
     case PowerFlippers:
     case PowerPyramid:
-        if (!gAiPowerHasTurns)
+        if (!Values().powerHasTurns)
             mNoBonus = true;
         return 300;
     case PowerZenBall:
-        return gAiSkill <= 10 ? 300 : 10;
+        return Values().skill <= 10 ? 300 : 10;
     case PowerLuckySpin:
         luckySpin = true;
         return 5000;
@@ -241,16 +231,16 @@ void AIBall::OnCollision(PhysObj* other)
 
 void AIBall::ScoreContact(PhysObj* other, bool simulated)
 {
-    if (other == nullptr || gAiMgr == nullptr)
+    if (other == nullptr || mSearch == nullptr)
         return;
-    const ShotSearchRules& rules = gAiMgr->GetAiRules();
+    const ShotSearchRules& rules = mSearch->GetAiRules();
     const bool computer = rules.IsComputerTurn();
     const bool duel = rules.IsDuel();
 
     if (mContactCount < 2) {
         if (mContactCount == 0)
             mFirstContactMoving = other->mMover && other->mMoving;
-        mContactTicks[static_cast<std::size_t>(mContactCount)] = gAiStep;
+        mContactTicks[static_cast<std::size_t>(mContactCount)] = Values().step;
         ++mContactCount;
     }
     if (!simulated && !other->mLogic.empty())
@@ -259,7 +249,7 @@ void AIBall::ScoreContact(PhysObj* other, bool simulated)
     if (other->mShapeKind == ShapeKindPolygon) {
         const std::string& id = other->mId;
         if (id == "freeball") {
-            if (gAiSkill < 10) {
+            if (Values().skill < 10) {
                 if (!mFireball)
                     mState = AiBallStopped;
                 else
@@ -280,9 +270,9 @@ void AIBall::ScoreContact(PhysObj* other, bool simulated)
                     mScore += FreeBallStopBonus;
             }
         } else if (id == "bumperhole") {
-            if (gAiSkill < 0)
+            if (Values().skill < 0)
                 mState = AiBallStopped;
-            else if (gAiSkill > 9 && mOrangesLeft < 3 && duel && computer)
+            else if (Values().skill > 9 && mOrangesLeft < 3 && duel && computer)
                 mScore = static_cast<int>(static_cast<double>(mScore) * 0.1);
         }
     }
@@ -291,12 +281,12 @@ void AIBall::ScoreContact(PhysObj* other, bool simulated)
         Hole& hole = static_cast<Hole&>(*other);
         if (hole.mLinked) {
             if (mHoleTick == -1)
-                mHoleTick = gAiStep;
+                mHoleTick = Values().step;
             HoldIn(hole.mLinked.Get(), hole.mOutDelay);
         } else {
             mState = AiBallStopped;
         }
-        if (hole.mId == "freeball" && gAiSkill >= 10 && !duel && mScore > 0 && !mNoBonus)
+        if (hole.mId == "freeball" && Values().skill >= 10 && !duel && mScore > 0 && !mNoBonus)
             mScore += FreeBallHoleBonus;
         return;
     }
@@ -308,7 +298,7 @@ void AIBall::ScoreContact(PhysObj* other, bool simulated)
     const int type = other->mPegInfo->mPegType;
 
     if (mPegTickCount < 3) {
-        mPegTicks[static_cast<std::size_t>(mPegTickCount)] = gAiStep;
+        mPegTicks[static_cast<std::size_t>(mPegTickCount)] = Values().step;
         ++mPegTickCount;
     }
     if (!CountPegOnce(*other))
@@ -316,17 +306,17 @@ void AIBall::ScoreContact(PhysObj* other, bool simulated)
 
     if (type == PegTypeOrange) {
         if (mOrangeTickCount < 2) {
-            mOrangeTicks[static_cast<std::size_t>(mOrangeTickCount)] = gAiStep;
+            mOrangeTicks[static_cast<std::size_t>(mOrangeTickCount)] = Values().step;
             ++mOrangeTickCount;
         }
     } else if (type == PegTypeGreen && mGreenTick == -1) {
-        mGreenTick = gAiStep;
+        mGreenTick = Values().step;
     }
 
     bool luckySpin = false;
     int v = PegValue(*other, computer, luckySpin);
     if (computer) {
-        const int f = gAiSkill == 10 ? 6 : gAiSkill > 0 ? 5 : gAiSkill < 0 ? 2 : 3;
+        const int f = Values().skill == 10 ? 6 : Values().skill > 0 ? 5 : Values().skill < 0 ? 2 : 3;
         const int g = static_cast<int>(mHitPegs.size());
         if (f >= g) {
             const bool lastOrangeFirst = g == 1 && type == PegTypeOrange;
@@ -357,7 +347,7 @@ void AIBall::ScoreContact(PhysObj* other, bool simulated)
         SimulateChainLightning(*other);
     }
     if (type == PegTypeGreen) {
-        switch (gAiPowerType) {
+        switch (Values().powerType) {
         case PowerMultiball:
             SpawnChild(*other);
             break;
@@ -398,13 +388,13 @@ void AIBall::ScoreContact(PhysObj* other, bool simulated)
 
 RefPtr<AIBall> AIBall::SpawnChild(PhysObj& peg)
 {
-    RefPtr<AIBall> child(new AIBall);
+    RefPtr<AIBall> child(new AIBall(mSearch));
     const float px = peg.GetCenterX();
     const float py = peg.GetCenterY();
     child->SetPos(px, py);
     bool left = px < GetCenterX();
-    if (px == GetCenterX() && gAiMgr != nullptr)
-        left = gAiMgr->GetAiStepCounter() % 2 == 0;
+    if (px == GetCenterX() && mSearch != nullptr)
+        left = mSearch->GetAiStepCounter() % 2 == 0;
     child->SetVelocity(left ? -ChildSpeedX : ChildSpeedX, ChildSpeedY);
     child->CopyFrom(*this);
     // The child plays on in the same world: its oranges left are the spawner's,
@@ -415,20 +405,20 @@ RefPtr<AIBall> AIBall::SpawnChild(PhysObj& peg)
     child->mPartner = this;
     mHasPartner = true;
     mPartner = child;
-    if (gAiMgr != nullptr)
-        gAiMgr->AdoptAiChild(child);
+    if (mSearch != nullptr)
+        mSearch->AdoptAiChild(child);
     return child;
 }
 
 void AIBall::SimulateSpaceBlast(PhysObj& peg)
 {
-    if (gAiMgr == nullptr)
+    if (mSearch == nullptr)
         return;
     const float cx = peg.GetCenterX();
     const float cy = peg.GetCenterY();
     // A copy: the scoring of a peg may spawn and change nothing of the list,
     // but holding the pegs keeps the walk safe whatever it does.
-    const PegList pegs = gAiMgr->GetAiPegs();
+    const PegList pegs = mSearch->GetAiPegs();
     for (const RefPtr<PhysObj>& other : pegs)
         if (IsUnhitVisiblePeg(*other) &&
             DistanceSquared(other->GetCenterX(), other->GetCenterY(), cx, cy) <= SpaceBlastRadiusSq)
@@ -437,9 +427,9 @@ void AIBall::SimulateSpaceBlast(PhysObj& peg)
 
 void AIBall::SimulateFlowerPower(PhysObj& peg)
 {
-    if (gAiMgr == nullptr)
+    if (mSearch == nullptr)
         return;
-    const ShotSearchRules& rules = gAiMgr->GetAiRules();
+    const ShotSearchRules& rules = mSearch->GetAiRules();
     const float cx = peg.GetCenterX();
     const float cy = peg.GetCenterY();
     struct Near {
@@ -447,7 +437,7 @@ void AIBall::SimulateFlowerPower(PhysObj& peg)
         float distanceSquared = 0;
     };
     std::vector<Near> oranges;
-    for (const RefPtr<PhysObj>& other : gAiMgr->GetAiPegs())
+    for (const RefPtr<PhysObj>& other : mSearch->GetAiPegs())
         if (IsUnhitVisiblePeg(*other) && other->mPegInfo->mPegType == PegTypeOrange &&
             !mHitPegs.contains(other->mPegInfo.Get()))
             oranges.push_back({other, DistanceSquared(other->GetCenterX(), other->GetCenterY(), cx, cy)});
@@ -464,12 +454,12 @@ void AIBall::SimulateFlowerPower(PhysObj& peg)
 
 void AIBall::SimulateChainLightning(PhysObj& peg)
 {
-    if (gAiMgr == nullptr)
+    if (mSearch == nullptr)
         return;
-    const ShotSearchRules& rules = gAiMgr->GetAiRules();
+    const ShotSearchRules& rules = mSearch->GetAiRules();
     const Vector2 tip = rules.GetLightningRodTip();
     const std::vector<PhysObj*> selected =
-        SelectChainLightningPegs(gAiMgr->GetAiPegs(), {peg.GetCenterX(), peg.GetCenterY()}, tip, SimReach);
+        SelectChainLightningPegs(mSearch->GetAiPegs(), {peg.GetCenterX(), peg.GetCenterY()}, tip, SimReach);
     std::vector<RefPtr<PhysObj>> held(selected.begin(), selected.end());
     for (const RefPtr<PhysObj>& next : held)
         ScoreContact(next.Get(), true);
@@ -477,9 +467,9 @@ void AIBall::SimulateChainLightning(PhysObj& peg)
 
 void AIBall::CheckTimeBomb()
 {
-    if (gAiMgr == nullptr)
+    if (mSearch == nullptr)
         return;
-    const ShotSearchRules& rules = gAiMgr->GetAiRules();
+    const ShotSearchRules& rules = mSearch->GetAiRules();
     int s = mScore;
     int p = mPegPoints;
     int l = mOrangesLeft;
@@ -487,7 +477,7 @@ void AIBall::CheckTimeBomb()
     bool hitOrange = mOrangesHit > 0;
     const float bx = GetCenterX();
     const float by = GetCenterY();
-    for (const RefPtr<PhysObj>& other : gAiMgr->GetAiPegs()) {
+    for (const RefPtr<PhysObj>& other : mSearch->GetAiPegs()) {
         if (!IsUnhitVisiblePeg(*other) || mHitPegs.contains(other->mPegInfo.Get()) ||
             DistanceSquared(other->GetCenterX(), other->GetCenterY(), bx, by) > BombRadiusSq)
             continue;
@@ -507,7 +497,7 @@ void AIBall::CheckTimeBomb()
     }
     if (hitOrange && s >= mBombScore) {
         mBombScore = s;
-        mBombTick = gAiStep;
+        mBombTick = Values().step;
         mBombOrangesLeft = l;
     }
 }

@@ -21,11 +21,22 @@ class DataSync;
 class ShotSearchRules;
 class PegInfo;
 
-// What a simulated ball needs of the search that steps it. The search
-// (AIMgr) implements it and sets gAiMgr while it steps its world.
+// The values of the running search that its balls read.
+struct AiSearchValues {
+    // The searching player's skill (10 for the zen ball and the aim assist).
+    int skill = 0;
+    // The search's steps so far.
+    int step = 0;
+    // The searching player's power (PowerNone), and whether it has turns left.
+    int powerType = 0;
+    bool powerHasTurns = false;
+};
+
+// What a simulated ball needs of the search that steps it (AIMgr).
 class AiSearchHost {
 public:
     virtual ~AiSearchHost() = default;
+    virtual const AiSearchValues& GetAiValues() const = 0;
     // The rules of the real board (orange count, level pegs, duel, the
     // computer's turn, score multiplier, the lightning rod's bucket).
     virtual const ShotSearchRules& GetAiRules() const = 0;
@@ -41,18 +52,6 @@ public:
     // own copies keeps a peg hit by the ball and by a power from counting twice.
     virtual const std::list<RefPtr<PhysObj>>& GetAiPegs() const = 0;
 };
-
-// Process-wide values of the running search (one search at a time).
-extern int gAiSkill;
-extern int gAiStep;
-extern AiSearchHost* gAiMgr;
-extern int gAiPowerType;
-extern bool gAiPowerHasTurns;
-// gAiCopying is declared with the objects (PhysObj.h).
-
-// Every search starts with this, so runs in one process never leak values
-// into each other: skill 0, step 0, no search, no power, no turns, not copying.
-void ResetAiSearchValues();
 
 enum AiBallState : std::uint8_t {
     AiBallRunning = 0,
@@ -71,7 +70,8 @@ public:
     static constexpr float BombRadiusSq = 6400.0f;
     static constexpr float SpaceBlastRadiusSq = 10000.0f;
 
-    AIBall();
+    // A ball of the search (null: a ball on its own, which scores as skill 0 at step 0 and spawns nothing).
+    explicit AIBall(AiSearchHost* search);
     ~AIBall() override;
 
     void Update() override;
@@ -101,6 +101,8 @@ public:
     void ClearPartner();
 
     bool IsStopped() const { return mState != AiBallRunning; }
+
+    AiSearchHost* mSearch = nullptr;
 
     float mAngle = 0;
     int mOrangesLeft = 0;
@@ -139,6 +141,7 @@ public:
     bool mHasPartner = false;
 
 private:
+    const AiSearchValues& Values() const;
     // Adds or removes the pairs of this ball with its private objects.
     void UpdatePrivateOverlaps();
     // Step 7 of the scoring: whether the peg counts now (and enters mHitPegs).

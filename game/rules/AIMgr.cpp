@@ -23,7 +23,6 @@
 
 namespace Kova {
 
-bool gAiSearchLog = std::getenv("KOVA_DEBUG_OUTPUT") != nullptr;
 
 namespace {
 
@@ -31,7 +30,7 @@ namespace {
 // skipped otherwise.
 #define AI_LOG(...)                                                                                                \
     do {                                                                                                           \
-        if (gAiSearchLog)                                                                                          \
+        if (mLog)                                                                                                  \
             DebugPrint(__VA_ARGS__);                                                                               \
     } while (false)
 
@@ -103,8 +102,11 @@ AIMgr::AIMgr(AiBoard& board) : mBoard(board)
 AIMgr::~AIMgr()
 {
     Reset();
-    if (gAiMgr == this)
-        gAiMgr = nullptr;
+}
+
+const AiSearchValues& AIMgr::GetAiValues() const
+{
+    return mValues;
 }
 
 const ShotSearchRules& AIMgr::GetAiRules() const
@@ -210,9 +212,7 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
     Gun& gun = *mBoard.GetWorld().mGun;
     const int player = rules.GetCurPlayer() & 1;
 
-    ResetAiSearchValues();
-    gAiSkill = mMode == ModeComputer ? rules.GetSkill(player) : 10;
-    gAiMgr = this;
+    mValues = {.skill = mMode == ModeComputer ? rules.GetSkill(player) : 10};
 
     PhysObjList copies;
     PhysObjList templates;
@@ -225,9 +225,9 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
         mStepLimit = DefaultStepLimit;
         mWorld.SetGravity(mBoard.GetWorld().GetGravity());
 
-        gAiPowerType = rules.GetPlayerPower(player);
-        gAiPowerHasTurns = gAiPowerType > 0 && gAiPowerType < PowerTypeCount &&
-                           rules.GetPowerTurns(gAiPowerType, player) > 0;
+        mValues.powerType = rules.GetPlayerPower(player);
+        mValues.powerHasTurns = mValues.powerType > 0 && mValues.powerType < PowerTypeCount &&
+                                rules.GetPowerTurns(mValues.powerType, player) > 0;
         mHasGuide = rules.GetPowerTurns(PowerGuide, player) > 0;
         mHasFireball = rules.GetPowerTurns(PowerFireball, player) > 0;
         mHasChainLightning = rules.GetPowerTurns(PowerChainLightning, player) > 0;
@@ -240,7 +240,7 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
         bool greenLeft = false;
         for (const RefPtr<PhysObj>& peg : rules.GetOtherPegs())
             greenLeft = greenLeft || IsGreenPeg(*peg);
-        if (bomb || (gAiPowerType == PowerTimeBomb && greenLeft))
+        if (bomb || (mValues.powerType == PowerTimeBomb && greenLeft))
             mStepLimit = TimeBombStepLimit;
 
         int lead = mStepLimit / mStepsPerTick + mFireLead - 1;
@@ -290,7 +290,7 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
         for (std::size_t i = 0; i < mAngles.size(); ++i) {
             const float a = mAngles[i];
             for (int d = mFirstDelay; d <= mLastDelay; d += mDelayStep) {
-                RefPtr<AIBall> ball(new AIBall());
+                RefPtr<AIBall> ball(new AIBall(this));
                 float hx = gun.mCenterX + gun.mBallGap + radius + gun.mBarrelOffset;
                 float hy = gun.mCenterY + 1;
                 RotatePoint(hx, hy, gun.mCenterX, gun.mCenterY, a);
@@ -371,7 +371,7 @@ void AIMgr::BuildCandidates(float angle, const PhysObjList& copies)
                          [](const PhysObj* a, const PhysObj* b) { return a->GetCenterY() < b->GetCenterY(); });
         const std::size_t n = std::min<std::size_t>(pegs.size(), 15);
         int extras = 0;
-        if (n < 10 || gAiSkill < 0) {
+        if (n < 10 || mValues.skill < 0) {
             extras = 1;
             if (n <= 6)
                 extras = 2;
@@ -393,7 +393,7 @@ void AIMgr::BuildCandidates(float angle, const PhysObjList& copies)
 
     int spread = 30;
     const int oranges = static_cast<int>(rules.GetOrangePegs().size());
-    if (oranges < 10 || gAiSkill < 0) {
+    if (oranges < 10 || mValues.skill < 0) {
         const int extras = oranges == 1 ? 5 : oranges == 2 ? 2 : oranges == 3 ? 1 : 0;
         for (const RefPtr<PhysObj>& orange : rules.GetOrangePegs()) {
             const float a = AimAngleAt(*orange);
@@ -410,7 +410,7 @@ void AIMgr::BuildCandidates(float angle, const PhysObjList& copies)
     for (const RefPtr<PhysObj>& peg : rules.GetOtherPegs())
         if (IsGreenPeg(*peg))
             mAngles.push_back(AimAngleAt(*peg));
-    if (gAiSkill >= 0 && spread >= 1) {
+    if (mValues.skill >= 0 && spread >= 1) {
         const float s = (360 - (mLeftLimitDeg - mRightLimitDeg)) / static_cast<float>(spread);
         const int h = std::max(static_cast<int>(std::ceil(s)), 1);
         for (int j = 0; j < spread; ++j) {
@@ -458,8 +458,7 @@ void AIMgr::DropBall(AIBall& ball)
 void AIMgr::StepSimulation()
 {
     ++mStepsDone;
-    gAiStep = mStepsDone;
-    gAiMgr = this;
+    mValues.step = mStepsDone;
     if (mBucketMoverTarget != 0)
         AdvanceBucketMovers(1);
 
@@ -625,7 +624,7 @@ void AIMgr::Evaluate()
             b = c = true;
             ball.mOrangesHit = 1;
         }
-        if (rules.WasOrangeHitThisShot() || (gAiPowerType == PowerShotExtender && d)) {
+        if (rules.WasOrangeHitThisShot() || (mValues.powerType == PowerShotExtender && d)) {
             b = c = true;
             ball.mOrangesHit = 1;
         }
@@ -646,28 +645,28 @@ void AIMgr::Evaluate()
             const int other = rules.GetScore(1 - player);
             const int own = rules.GetScore(player);
             int bonus = duel && other < own + 10000 ? 100000 : 25000;
-            if (gAiSkill < 10 && !b && !c && (gAiSkill == 0 || !e))
+            if (mValues.skill < 10 && !b && !c && (mValues.skill == 0 || !e))
                 bonus /= 20;
             ball.mScore += bonus;
-        } else if (!duel && best != nullptr && gAiSkill >= 10) {
+        } else if (!duel && best != nullptr && mValues.skill >= 10) {
             if (ball.mOrangesHit < best->mOrangesHit &&
                 (ball.mScore < 8000 || static_cast<float>(best->mScore) * 1.5f > static_cast<float>(ball.mScore)) &&
                 ball.mScore < 25000)
                 ball.mScore = 0;
         }
 
-        if (gAiSkill < 10) {
+        if (mValues.skill < 10) {
             const int factor = b ? 20 : c ? 10 : e ? 3 : 0;
             if (factor > 0) {
                 ball.mScore *= factor;
                 if (!a)
                     ball.mScore *= 2;
-                else if (gAiSkill < 0)
+                else if (mValues.skill < 0)
                     ball.mScore /= 5;
-            } else if (gAiSkill < 0) {
+            } else if (mValues.skill < 0) {
                 ball.mScore /= 5;
             }
-            if (gAiSkill < 0 && b)
+            if (mValues.skill < 0 && b)
                 ball.mScore *= 10;
         }
 
@@ -689,7 +688,7 @@ void AIMgr::Evaluate()
                 ball.mScore = 0;
         }
 
-        if (b && !a && gAiSkill < 0 && ball.mScore > 500)
+        if (b && !a && mValues.skill < 0 && ball.mScore > 500)
             good.push_back(&ball);
         AI_LOG("checking Angle = %f Score %d\n", static_cast<double>(ball.mAngle), ball.mScore);
         if (ball.mScore > bestScore) {
@@ -705,7 +704,7 @@ void AIMgr::Evaluate()
         AI_LOG("=== Using Score %d, delay %d\n", best->mScore, best->mLaunchDelay);
     else
         AI_LOG("=== No candidate scored\n");
-    if (gAiSkill < 0 && !good.empty()) {
+    if (mValues.skill < 0 && !good.empty()) {
         (void)RandomNumber();
         best = good[static_cast<std::size_t>(RandomNumber()) % good.size()];
     }
@@ -725,12 +724,12 @@ void AIMgr::Evaluate()
     }
     mBombTick = bomb;
 
-    const bool noDet = gAiSkill < 1 && bomb < 0;
-    bool addError = noDet || (!bestB && !bestC && !bestE && gAiSkill < 10);
+    const bool noDet = mValues.skill < 1 && bomb < 0;
+    bool addError = noDet || (!bestB && !bestC && !bestE && mValues.skill < 10);
     if (!addError)
-        addError = !mHasGuide && gAiSkill <= 9 && RandomNumber() % 100 <= 24;
+        addError = !mHasGuide && mValues.skill <= 9 && RandomNumber() % 100 <= 24;
     if (addError) {
-        float error = gAiSkill < 0 ? 0.001f : 0.0001f;
+        float error = mValues.skill < 0 ? 0.001f : 0.0001f;
         if (RandomNumber() % 2 != 0)
             error = -error;
         if (mHasGuide && RandomNumber() % 100 < 70)

@@ -11,6 +11,7 @@
 #include "game/rules/ShotSearchRules.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,10 +22,6 @@ class AiBoard;
 class CollisionMgr;
 class Graphics;
 class PhysObj;
-
-// The search's lines go to the debug log only while this is set (at start
-// from KOVA_DEBUG_OUTPUT); off, they are not even formatted.
-extern bool gAiSearchLog;
 
 class AIMgr : public AiSearchHost, private World::BallRule {
 public:
@@ -44,6 +41,7 @@ public:
     ~AIMgr() override;
 
     // AiSearchHost: what the simulated balls ask of the search.
+    const AiSearchValues& GetAiValues() const override;
     const ShotSearchRules& GetAiRules() const override;
     // The real board's level pegs: the search hands out no copies of its own.
     const std::list<RefPtr<PhysObj>>& GetAiPegs() const override;
@@ -91,6 +89,10 @@ private:
     void TurnGun();
 
 public:
+    // The search's lines go to the debug log only while this is set (from
+    // KOVA_DEBUG_OUTPUT); off, they are not even formatted.
+    bool mLog = std::getenv("KOVA_DEBUG_OUTPUT") != nullptr;
+    AiSearchValues mValues;
     // The lead of PrepareSearch (sub-steps before the shot leaves the gun).
     int mLead = 0;
 

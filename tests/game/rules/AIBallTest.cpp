@@ -23,6 +23,7 @@ namespace {
 
 struct FakeSearch : AiSearchHost {
     explicit FakeSearch(LogicMgr& logic) : rules(logic) {}
+    const AiSearchValues& GetAiValues() const override { return values; }
     const ShotSearchRules& GetAiRules() const override { return rules; }
     const std::list<RefPtr<PhysObj>>& GetAiPegs() const override { return rules.GetLevel().mLevelPegs; }
     // As the real search: the counter of the board the rules play on.
@@ -30,25 +31,21 @@ struct FakeSearch : AiSearchHost {
     CollisionMgr& GetAiCollision() override { return collision; }
     void AdoptAiChild(const RefPtr<AIBall>& child) override { adopted.push_back(child); }
 
+    AiSearchValues values;
     LogicMgr& rules;
     CollisionMgr collision;
     std::vector<RefPtr<AIBall>> adopted;
 };
 
 // The rules on a fake board with an orange far out of the way; pegs are
-// added before Start. The search values are reset around every test.
+// added before Start, which makes the search the ball belongs to.
 struct AiFixture {
-    AiFixture()
-    {
-        ResetAiSearchValues();
-        board.AddPeg(40, 40, PegTypeOrange, false);
-    }
+    AiFixture() { board.AddPeg(40, 40, PegTypeOrange, false); }
     ~AiFixture()
     {
         for (const RefPtr<AIBall>& child : search->adopted)
             child->ClearPartner();
         ball->ClearPartner();
-        ResetAiSearchValues();
     }
 
     PhysObj* Peg(float x, float y, int type = PegTypeBlue)
@@ -70,15 +67,16 @@ struct AiFixture {
         rules.logic->mPlayers.mDuel = duel;
         rules.logic->mPlayers.mComputer[static_cast<std::size_t>(rules.logic->mPlayers.mCurPlayer)] = computer;
         search = std::make_unique<FakeSearch>(*rules.logic);
-        gAiMgr = search.get();
-        gAiSkill = skill;
+        search->values.skill = skill;
+        ball->mSearch = search.get();
         ball->SetPos(300, 100);
         ball->mOrangesLeft = 20;
     }
 
+    void Step(int step) { search->values.step = step; }
     void Hit(PhysObj* peg, int step)
     {
-        gAiStep = step;
+        Step(step);
         ball->OnCollision(peg);
     }
 
@@ -87,7 +85,7 @@ struct AiFixture {
     RulesOnFake rules;
     RulesFakeBoard& board = *rules.board;
     std::unique_ptr<FakeSearch> search;
-    RefPtr<AIBall> ball{new AIBall};
+    RefPtr<AIBall> ball{new AIBall(nullptr)};
     std::vector<std::pair<PhysObj*, int>> placed;
 };
 
@@ -108,9 +106,9 @@ TEST(AIBall, CrumblingPegCountsOnceAndStaysSolidUntil96StepsAfterItsThirdTouch)
     EXPECT_EQ(ai.ball->mScore, 10);
     EXPECT_EQ(ai.ball->mPegTickCount, 3);
 
-    gAiStep = 30 + AIBall::CrumbleGoneSteps;
+    ai.Step(30 + AIBall::CrumbleGoneSteps);
     EXPECT_TRUE(ai.ball->CanCollideWith(*peg));
-    gAiStep = 31 + AIBall::CrumbleGoneSteps;
+    ai.Step(31 + AIBall::CrumbleGoneSteps);
     EXPECT_FALSE(ai.ball->CanCollideWith(*peg)) << "the crumbled peg is gone";
     EXPECT_FALSE(peg->mPegInfo->mHit) << "the real peg stays untouched";
 }
@@ -132,7 +130,7 @@ TEST(AIBall, PegsAlreadyHitArePassedByFireballsAndMultiballGreens)
         AiFixture ai;
         PhysObj* peg = ai.Peg(300, 200, row.type);
         ai.Start();
-        gAiPowerType = row.power;
+        ai.search->values.powerType = row.power;
         if (row.fireball)
             ai.ball->MakeFireball();
         EXPECT_TRUE(ai.ball->CanCollideWith(*peg));
@@ -199,7 +197,7 @@ TEST(AIBall, MultiballChildScoresForItsPartner)
     PhysObj* green = ai.Peg(280, 150, PegTypeGreen);
     PhysObj* orange = ai.Peg(200, 300, PegTypeOrange);
     ai.Start();
-    gAiPowerType = PowerMultiball;
+    ai.search->values.powerType = PowerMultiball;
     ai.Hit(green, 3);
     ASSERT_EQ(ai.search->adopted.size(), 1u);
     AIBall& child = *ai.search->adopted[0];
@@ -217,7 +215,7 @@ TEST(AIBall, MultiballChildScoresForItsPartner)
     const int score = ai.ball->mScore;
     const int childPoints = child.mPegPoints;
     const int childScore = child.mScore;
-    gAiStep = 9;
+    ai.Step(9);
     child.OnCollision(orange);
     EXPECT_EQ(ai.ball->mPegPoints - points, child.mPegPoints - childPoints);
     EXPECT_EQ(ai.ball->mScore - score, child.mScore - childScore);
@@ -225,7 +223,7 @@ TEST(AIBall, MultiballChildScoresForItsPartner)
     EXPECT_EQ(ai.ball->mOrangesLeft, 19);
     EXPECT_EQ(ai.ball->mOrangesHit, 1);
 
-    const RefPtr<AIBall> stranger(new AIBall);
+    const RefPtr<AIBall> stranger(new AIBall(nullptr));
     EXPECT_FALSE(child.CanCollideWith(*stranger)) << "partners meet only each other";
     EXPECT_TRUE(child.CanCollideWith(*ai.ball));
 }
@@ -239,7 +237,7 @@ TEST(AIBall, TimeBombCheckKeepsTheBestDetonationWithAnOrange)
     ai.Start();
     ai.ball->mBombTick = 0;
 
-    gAiStep = 40;
+    ai.Step(40);
     ai.ball->CheckTimeBomb();
     // Orange first: h = 100, s = 100, p = 100, g = 1; blue: h = 10, s += 100 + 10 + 10.
     EXPECT_EQ(ai.ball->mBombTick, 40);
@@ -247,7 +245,7 @@ TEST(AIBall, TimeBombCheckKeepsTheBestDetonationWithAnOrange)
     EXPECT_EQ(ai.ball->mBombOrangesLeft, 19);
 
     ai.ball->SetPos(600, 100); // nothing near: no orange, the best stays
-    gAiStep = 60;
+    ai.Step(60);
     ai.ball->CheckTimeBomb();
     EXPECT_EQ(ai.ball->mBombTick, 40);
     EXPECT_EQ(ai.ball->mBombScore, 220);
@@ -275,7 +273,7 @@ TEST(AIBall, GreensAreSimulatedOnTheBallsOwnTally)
         ai.Peg(600, 600, PegTypeOrange);
         ai.Start();
         ASSERT_EQ(ai.rules.logic->GetOrangePegsLeft(), 5);
-        gAiPowerType = row.power;
+        ai.search->values.powerType = row.power;
         ai.Hit(green, 12);
         EXPECT_EQ(ai.Counted(orangeA), row.nearOranges) << row.power;
         EXPECT_EQ(ai.Counted(orangeB), row.nearOranges) << row.power;
@@ -314,20 +312,20 @@ TEST(AIBall, WaitsForItsDelayAndStopsAfterItsLife)
     ai.ball->mLaunchVX = 1.5f;
     ai.ball->mLaunchVY = 2.0f;
     for (int step = 1; step <= 3; ++step) {
-        gAiStep = step;
+        ai.Step(step);
         ai.ball->Update();
         EXPECT_FALSE(ai.ball->mCollidable);
     }
-    gAiStep = 4;
+    ai.Step(4);
     ai.ball->Update();
     EXPECT_TRUE(ai.ball->mCollidable);
     EXPECT_EQ(ai.ball->mVel.x, 1.5f);
     EXPECT_EQ(ai.ball->mState, AiBallRunning);
 
-    gAiStep = 3 + AIBall::LifeSteps;
+    ai.Step(3 + AIBall::LifeSteps);
     ai.ball->Update();
     EXPECT_EQ(ai.ball->mState, AiBallRunning);
-    gAiStep = 4 + AIBall::LifeSteps;
+    ai.Step(4 + AIBall::LifeSteps);
     ai.ball->Update();
     EXPECT_EQ(ai.ball->mState, AiBallStopped);
 }
@@ -414,11 +412,11 @@ TEST(AIBall, PrivateCopiesPairWithTheBallWhileTheyOverlap)
     EXPECT_FALSE(gAiCopying);
 
     const CollisionPair pair = CollisionMgr::OrderedPair(ai.ball.Get(), own);
-    gAiStep = 1;
+    ai.Step(1);
     ai.ball->Update();
     EXPECT_TRUE(ai.search->collision.mPairs.contains(pair));
     ai.ball->SetPos(600, 600);
-    gAiStep = 2;
+    ai.Step(2);
     ai.ball->Update();
     EXPECT_FALSE(ai.search->collision.mPairs.contains(pair));
 }
@@ -433,22 +431,6 @@ TEST(AIBall, PartnerBelowZeroOrangesKeepsScoring)
     ai.Hit(peg, 3);
     EXPECT_EQ(ai.ball->mHitPegs.size(), 1u);
     EXPECT_GT(ai.ball->mPegPoints, 0);
-}
-
-TEST(AIBall, ResetAiSearchValuesClearsEveryValue)
-{
-    gAiSkill = 10;
-    gAiStep = 77;
-    gAiPowerType = PowerTimeBomb;
-    gAiPowerHasTurns = true;
-    gAiCopying = true;
-    ResetAiSearchValues();
-    EXPECT_EQ(gAiSkill, 0);
-    EXPECT_EQ(gAiStep, 0);
-    EXPECT_EQ(gAiMgr, nullptr);
-    EXPECT_EQ(gAiPowerType, PowerNone);
-    EXPECT_FALSE(gAiPowerHasTurns);
-    EXPECT_FALSE(gAiCopying);
 }
 
 } // namespace

@@ -529,15 +529,13 @@ TEST(AIMgr, LeavesTheSyncPurposeAndLogsOnlyWhenOn)
         StartLevel(harness, MakePegFixtureLevel());
         std::string captured;
         Platform::SetDebugOutputSink([&captured](const std::string& text) { captured += text; });
-        const bool wasLogging = gAiSearchLog;
-        gAiSearchLog = log;
         gSyncPurpose = SyncPurposeLevelFile;
         AIMgr& ai = *harness.GetBoard().mAIMgr;
+        ai.mLog = log;
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         EXPECT_EQ(gSyncPurpose, SyncPurposeLevelFile);
         EXPECT_FALSE(gAiCopying);
         RunSearch(ai);
-        gAiSearchLog = wasLogging;
         Platform::SetDebugOutputSink({});
         gSyncPurpose = SyncPurposeState;
         EXPECT_EQ(captured.find("--- Check ") != std::string::npos, log);
