@@ -15,13 +15,17 @@ using namespace Kova;
 
 namespace {
 
-bool Read(const std::uint8_t* data, std::size_t size, PhysObjList& objects)
+// The objects, and whether the framing says the editor wrote them.
+bool Read(const std::uint8_t* data, std::size_t size, PhysObjList& objects, bool& editorFile)
 {
+    DataSync sync;
+    sync.OpenReadMemory(data, size, false);
     try {
-        objects = ReadLevelBytes(data, size);
+        objects = ReadLevelStream(sync);
     } catch (const DataReaderException&) {
         return false;
     }
+    editorFile = sync.GetPurpose() == SyncPurposeLevelFile;
     return true;
 }
 
@@ -30,14 +34,14 @@ bool Read(const std::uint8_t* data, std::size_t size, PhysObjList& objects)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     PhysObjList objects;
-    if (Read(data, size, objects)) {
-        const bool editorFile = gSyncPurpose == SyncPurposeLevelFile;
+    bool editorFile = false;
+    if (Read(data, size, objects, editorFile)) {
         const std::vector<std::uint8_t> first = WriteLevelBytes(objects, editorFile);
         PhysObjList again;
-        if (!Read(first.data(), first.size(), again) || again.size() != objects.size() ||
-            WriteLevelBytes(again, editorFile) != first)
+        bool againEditor = false;
+        if (!Read(first.data(), first.size(), again, againEditor) || againEditor != editorFile ||
+            again.size() != objects.size() || WriteLevelBytes(again, editorFile) != first)
             std::abort();
     }
-    gSyncPurpose = SyncPurposeState;
     return 0;
 }

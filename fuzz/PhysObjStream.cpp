@@ -24,20 +24,22 @@ using namespace Kova;
 
 namespace {
 
-std::vector<std::uint8_t> Write(PhysObj& object, int version)
+std::vector<std::uint8_t> Write(PhysObj& object, int version, int purpose)
 {
     DataSync sync;
     DataWriter& writer = sync.OpenWriteMemory(64);
     sync.SetVersion(version);
+    sync.SetPurpose(purpose);
     object.Sync(sync);
     return std::vector<std::uint8_t>(writer.GetData(), writer.GetData() + writer.GetDataLength());
 }
 
-bool Read(PhysObj& object, int version, const std::uint8_t* data, std::size_t size)
+bool Read(PhysObj& object, int version, int purpose, const std::uint8_t* data, std::size_t size)
 {
     DataSync sync;
     sync.OpenReadMemory(data, size, false);
     sync.SetVersion(version);
+    sync.SetPurpose(purpose);
     try {
         object.Sync(sync);
     } catch (const DataReaderException&) {
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    gSyncPurpose = data[0] % 4;
+    const int purpose = data[0] % 4;
     const int version = data[1];
     const bool emitter = (data[0] & 4) != 0;
     const int kind = (data[0] >> 3) & 7;
@@ -75,15 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     };
     RefPtr<PhysObj> object(make());
-    if (Read(*object, version, data + 2, size - 2)) {
+    if (Read(*object, version, purpose, data + 2, size - 2)) {
         // A few steps run the peg and the path on what was read.
         for (int step = 0; step < 3; ++step)
             object->Update();
-        const std::vector<std::uint8_t> first = Write(*object, version);
+        const std::vector<std::uint8_t> first = Write(*object, version, purpose);
         RefPtr<PhysObj> again(make());
-        if (!Read(*again, version, first.data(), first.size()) || Write(*again, version) != first)
+        if (!Read(*again, version, purpose, first.data(), first.size()) || Write(*again, version, purpose) != first)
             std::abort();
     }
-    gSyncPurpose = SyncPurposeState;
     return 0;
 }

@@ -38,6 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!board.RestoreReplaySnapshot(snapshot, true) && !board.mMatch.world.mPhysObjs.empty())
             std::abort();
     }
-    gSyncPurpose = SyncPurposeState;
     return 0;
 }

@@ -21,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int version = 0;
     if (!Fuzz::SplitVersion(data, size, version))
         return 0;
-    gSyncPurpose = SyncPurposeState;
     Test::PlainBoardHost host;
     std::vector<std::uint8_t> first;
     {

@@ -48,6 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     written.SetData(first.data(), first.size());
     if (!again.LoadGameFromBuffer(written) || Capture(again) != first)
         std::abort();
-    gSyncPurpose = SyncPurposeState;
     return 0;
 }

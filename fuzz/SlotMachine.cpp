@@ -24,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The board's stream holds the wheel from version 61 on.
     if (!Fuzz::SplitVersion(data, size, version) || version < 61)
         return 0;
-    gSyncPurpose = SyncPurposeState;
     Test::PlainBoardHost host;
     Board board(host);
     SlotMachineDialog& wheel = *board.mSlotMachineDialog;

@@ -157,6 +157,16 @@ public:
     // Stored by the record routine at the top of the stream, read by every element routine.
     int GetVersion() const { return mVersion; }
     void SetVersion(int version) { mVersion = version; }
+    // What the pass is for, in its caller's terms (0 unless set): element routines may write and read
+    // differently by it. Like the version, it belongs to the pass, not to the process.
+    int GetPurpose() const { return mPurpose; }
+    void SetPurpose(int purpose) { mPurpose = purpose; }
+    // Whether objects read in the pass load their pictures, and build the pictures made from their own data
+    // (both on unless turned off: a throwaway copy loads none; a reader that draws later builds them then).
+    bool GetLoadImages() const { return mLoadImages; }
+    void SetLoadImages(bool load) { mLoadImages = load; }
+    bool GetBuildImages() const { return mBuildImages; }
+    void SetBuildImages(bool build) { mBuildImages = build; }
 
     void SyncInt32(int& value);
     // The low 16 or 8 bits; reading extends them with or without sign.
@@ -208,6 +218,9 @@ private:
     DataReader mOwnReader;
     DataWriter mOwnWriter;
     int mVersion = 0;
+    int mPurpose = 0;
+    bool mLoadImages = true;
+    bool mBuildImages = true;
     std::unordered_map<const RefCount*, int> mObjectIds;
     std::vector<ObjectSlot> mObjects; // id - FirstObjectId
 };

@@ -82,16 +82,7 @@ bool Board::ReadLevelFile(PhysObjList& objects, const std::string& path, bool is
 
 bool Board::LoadNamedLevel(const std::string& path)
 {
-    gBuildBrickImages = false;
-    bool loaded = false;
-    try {
-        loaded = LoadLevel(path);
-    } catch (...) {
-        gBuildBrickImages = true;
-        throw;
-    }
-    gBuildBrickImages = true;
-    return loaded;
+    return LoadLevel(path);
 }
 
 bool Board::LoadLevel(const std::string& requestedPath)

@@ -22,7 +22,8 @@ bool Match::ReadLevelObjects(PhysObjList& objects, const std::string& path)
     std::vector<std::uint8_t> bytes;
     if (!ReadFileThroughApp(path, bytes))
         return false;
-    objects = ReadLevelBytes(bytes.data(), bytes.size());
+    // The bricks build their pictures when first drawn.
+    objects = ReadLevelBytes(bytes.data(), bytes.size(), false);
     return true;
 }
 

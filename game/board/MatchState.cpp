@@ -92,7 +92,7 @@ void Match::SyncState(DataSync& sync)
         }
     }
 
-    gSyncPurpose = SyncPurposeState;
+    sync.SetPurpose(SyncPurposeState);
     // Read into a list of its own: the board takes the objects once the whole state is in.
     PhysObjList objects;
     SyncPhysObjRecords(sync, reading ? objects : world.mPhysObjs);

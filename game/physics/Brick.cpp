@@ -136,7 +136,7 @@ Image* Brick::GetPegImage() const
 
 // --- outline --------------------------------------------------------------
 
-void Brick::BuildOutline()
+void Brick::BuildOutline(bool buildImage)
 {
     FreeVariants();
     const bool innerArc = mBrickType != ChordArc && mBrickType != ShiftedChordArc && mBrickType != Straight;
@@ -222,7 +222,7 @@ void Brick::BuildOutline()
     for (Vector2& point : mPoints)
         point = Sub(point, shift);
     RebuildEdges();
-    if (gBuildBrickImages && !gAiCopying)
+    if (buildImage)
         BuildCurrentImage();
 }
 
@@ -697,7 +697,7 @@ bool Brick::EditProperty(const std::string& name, bool setting)
 
 void Brick::Sync(DataSync& sync)
 {
-    const bool lookAhead = gSyncPurpose == SyncPurposeLookAhead;
+    const bool lookAhead = sync.GetPurpose() == SyncPurposeLookAhead;
     SyncPolygon(sync, lookAhead);
     const bool reading = sync.IsReading();
     if (reading) {
@@ -758,7 +758,7 @@ void Brick::Sync(DataSync& sync)
     if (lookAhead)
         mSubdiv = std::clamp(mSubdiv, 0, MaxSubdiv);
     else
-        BuildOutline();
+        BuildOutline(sync.GetBuildImages() && sync.GetLoadImages());
 }
 
 } // namespace Kova

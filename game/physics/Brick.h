@@ -56,9 +56,9 @@ public:
     virtual Image* GetPegImage() const;
 
     // Builds the points and corner indices from the parameters, rebuilds the
-    // edges and drops the images; the current one is built again unless
-    // gBuildBrickImages is off or the computer player is copying the board.
-    void BuildOutline();
+    // edges and drops the images; the current one is built again when asked
+    // (a brick read for later drawing builds it when first drawn).
+    void BuildOutline(bool buildImage = true);
     void BuildCurrentImage();
     // The generated image of one variant, built when it does not exist yet
     // (bent from the peg texture along the outline, edges faded).

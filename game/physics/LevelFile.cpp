@@ -13,7 +13,6 @@
 
 namespace Kova {
 
-bool gBuildBrickImages = true;
 
 PhysObj* CreatePhysObj(int type)
 {
@@ -55,7 +54,7 @@ PhysObjList ReadLevelStream(DataSync& sync)
     sync.SetVersion(version);
     int editorFlag = 0;
     sync.SyncIntAsUInt8(editorFlag);
-    gSyncPurpose = editorFlag != 0 ? SyncPurposeLevelFile : SyncPurposeState;
+    sync.SetPurpose(editorFlag != 0 ? SyncPurposeLevelFile : SyncPurposeState);
     PhysObjList objects;
     SyncPhysObjList(sync, objects);
     return objects;
@@ -88,10 +87,11 @@ void SyncPhysObjList(DataSync& sync, PhysObjList& objects)
     sync.ResolvePointerFixups();
 }
 
-PhysObjList ReadLevelBytes(const std::uint8_t* data, std::size_t size)
+PhysObjList ReadLevelBytes(const std::uint8_t* data, std::size_t size, bool buildImages)
 {
     DataSync sync;
     sync.OpenReadMemory(data, size, false);
+    sync.SetBuildImages(buildImages);
     return ReadLevelStream(sync);
 }
 
@@ -102,7 +102,7 @@ void WriteLevelStream(DataSync& sync, const PhysObjList& objects, bool editorFil
     sync.SetVersion(version);
     int editorFlag = editorFile ? 1 : 0;
     sync.SyncIntAsUInt8(editorFlag);
-    gSyncPurpose = editorFile ? SyncPurposeLevelFile : SyncPurposeState;
+    sync.SetPurpose(editorFile ? SyncPurposeLevelFile : SyncPurposeState);
     PhysObjList written = objects;
     SyncPhysObjList(sync, written);
 }

@@ -22,10 +22,6 @@ class DataSync;
 
 using PhysObjList = std::vector<RefPtr<PhysObj>>;
 
-// While false, a brick that rebuilds its outline does not rebuild its image
-// (the board clears it while it loads a level).
-extern bool gBuildBrickImages;
-
 // A new object of the type id (an unknown id makes a plain object), with no
 // reference taken yet. A launcher joins the game of the world it is put in.
 PhysObj* CreatePhysObj(int type);
@@ -42,15 +38,16 @@ void SyncPhysObjRecords(DataSync& sync, PhysObjList& objects);
 void SyncPhysObjList(DataSync& sync, PhysObjList& objects);
 
 // Reads the level framing from a reading pass: refuses versions newer than the
-// game's ("Save game version is too new."), sets the sync purpose from the
+// game's ("Save game version is too new."), sets the pass's purpose from the
 // editor flag (1 for the editor's files, else 0), reads the records one at a
 // time and resolves the pass's references. Damaged or short data throws
 // DataReaderException. Empty records are skipped.
 PhysObjList ReadLevelStream(DataSync& sync);
-PhysObjList ReadLevelBytes(const std::uint8_t* data, std::size_t size);
+// `buildImages` off: bricks build their pictures when first drawn.
+PhysObjList ReadLevelBytes(const std::uint8_t* data, std::size_t size, bool buildImages = true);
 
 // Writes the level framing at the game's stream version; the editor flag also
-// becomes the sync purpose of the pass.
+// becomes the pass's purpose.
 void WriteLevelStream(DataSync& sync, const PhysObjList& objects, bool editorFile);
 std::vector<std::uint8_t> WriteLevelBytes(const PhysObjList& objects, bool editorFile);
 // Saves through a temporary file that replaces the old one only when every

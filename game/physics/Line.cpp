@@ -408,7 +408,7 @@ void Line::Sync(DataSync& sync)
     if (hasVelY)
         sync.SyncFloat(mVelocity.y);
 
-    if (gSyncPurpose == SyncPurposeLookAhead) {
+    if (sync.GetPurpose() == SyncPurposeLookAhead) {
         // The copy keeps the exact direction and normal of the original.
         sync.SyncFloat(mDir.x);
         sync.SyncFloat(mDir.y);

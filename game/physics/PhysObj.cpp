@@ -21,8 +21,6 @@
 
 namespace Kova {
 
-int gSyncPurpose = SyncPurposeState;
-bool gAiCopying = false;
 
 namespace {
 
@@ -634,7 +632,7 @@ void PhysObj::Sync(DataSync& sync)
     if (hasMover)
         SyncMoverRef(sync, mMover);
 
-    if (gSyncPurpose == SyncPurposeEditBuffer) {
+    if (sync.GetPurpose() == SyncPurposeEditBuffer) {
         sync.SyncBool(mEditShowPath);
         const bool hasGroup = SyncPresence(sync, mEditGroup != 0);
         sync.ResetBitPacking();
@@ -644,7 +642,7 @@ void PhysObj::Sync(DataSync& sync)
 
     if (reading) {
         UpdateSubpixelDraw();
-        if (!gAiCopying)
+        if (sync.GetLoadImages())
             LoadImageFile();
     }
 }

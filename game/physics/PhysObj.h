@@ -22,17 +22,13 @@ class Image;
 class World;
 struct Rect;
 
-// Why the current stream pass runs.
+// Why a stream pass runs: the purpose its DataSync carries.
 enum SyncPurpose : int {
     SyncPurposeState = 0,      // saved game or replay snapshot, or a level file not from the editor
     SyncPurposeLevelFile = 1,  // level file written by the level editor
     SyncPurposeEditBuffer = 2, // the editor's undo and clipboard copies
     SyncPurposeLookAhead = 3,  // the computer player's copy of the board
 };
-extern int gSyncPurpose;
-// Raised by the computer player while it copies the board: objects read then
-// load no images.
-extern bool gAiCopying;
 
 // The collision manager dispatches on it.
 enum ShapeKind : int {

@@ -1058,7 +1058,7 @@ void Poly::SyncPolygon(DataSync& sync, bool withPoints)
     const bool hasRotation = SyncPresence(sync, mRotation != 0);
     const bool hasAngularVelocity = SyncPresence(sync, mAngularVelocity != 0);
     const bool hasPivot = SyncPresence(sync, !mMover);
-    const bool hasScale = SyncPresence(sync, mScale != 1 && gSyncPurpose == SyncPurposeLevelFile);
+    const bool hasScale = SyncPresence(sync, mScale != 1 && sync.GetPurpose() == SyncPurposeLevelFile);
     sync.SyncBool(mImageTile);
     sync.SyncBool(mImageMirror);
     sync.ResetBitPacking();
@@ -1091,7 +1091,7 @@ void Poly::SyncPolygon(DataSync& sync, bool withPoints)
         if (mMover) {
             // A saved game keeps the rotation it had: a flipper caught mid-swing
             // lags its Mover until the next step, and that lag is its spin.
-            const bool savedState = gSyncPurpose == SyncPurposeState || gSyncPurpose == SyncPurposeLookAhead;
+            const bool savedState = sync.GetPurpose() == SyncPurposeState || sync.GetPurpose() == SyncPurposeLookAhead;
             if (!savedState)
                 mRotation = mMover->mCurRotation;
             mCenterX = mMover->mPosX;
@@ -1102,7 +1102,7 @@ void Poly::SyncPolygon(DataSync& sync, bool withPoints)
 
     if (withPoints) {
         SyncPointVector(sync, mPoints);
-        if (gSyncPurpose == SyncPurposeLookAhead) {
+        if (sync.GetPurpose() == SyncPurposeLookAhead) {
             if (!reading)
                 ApplyTransform();
             sync.SyncFloat(mLeft);

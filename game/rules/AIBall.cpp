@@ -88,17 +88,14 @@ void AIBall::SyncTemplates(DataSync& stream, std::vector<RefPtr<PhysObj>>& objec
 void AIBall::CopyPrivateObjects(DataSync& stream)
 {
     // The copies never load images, whoever reads them.
-    const bool copying = gAiCopying;
-    gAiCopying = true;
+    stream.SetLoadImages(false);
     try {
         SyncTemplates(stream, mPrivateObjects);
     } catch (...) {
-        gAiCopying = copying;
         mPrivateObjects.clear();
         mPrivateOverlaps.clear();
         throw;
     }
-    gAiCopying = copying;
     mPrivateOverlaps.assign(mPrivateObjects.size(), false);
 }
 

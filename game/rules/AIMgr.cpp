@@ -47,6 +47,14 @@ bool IsGreenPeg(const PhysObj& peg)
     return peg.mPegInfo && peg.mPegInfo->mPegType == PegTypeGreen;
 }
 
+// A pass of the search's private copies: written as a look-ahead, read without pictures.
+void MarkLookAhead(DataSync& sync)
+{
+    sync.SetVersion(StreamVersion);
+    sync.SetPurpose(SyncPurposeLookAhead);
+    sync.SetLoadImages(false);
+}
+
 // Writes the objects to a version-82 stream and reads fresh copies back.
 PhysObjList CopyThroughStream(const PhysObjList& objects)
 {
@@ -54,7 +62,7 @@ PhysObjList CopyThroughStream(const PhysObjList& objects)
     {
         DataSync sync;
         DataWriter& writer = sync.OpenWriteMemory(4096);
-        sync.SetVersion(StreamVersion);
+        MarkLookAhead(sync);
         PhysObjList written = objects;
         SyncPhysObjList(sync, written);
         writer.FlushBits();
@@ -62,29 +70,11 @@ PhysObjList CopyThroughStream(const PhysObjList& objects)
     }
     DataSync sync;
     sync.OpenReadMemory(bytes.data(), bytes.size(), false);
-    sync.SetVersion(StreamVersion);
+    MarkLookAhead(sync);
     PhysObjList copies;
     SyncPhysObjList(sync, copies);
     return copies;
 }
-
-// Puts gSyncPurpose and gAiCopying back as they were.
-struct CopyScope {
-    int purpose = gSyncPurpose;
-    bool copying = gAiCopying;
-    CopyScope()
-    {
-        gSyncPurpose = SyncPurposeLookAhead;
-        gAiCopying = true;
-    }
-    ~CopyScope()
-    {
-        gSyncPurpose = purpose;
-        gAiCopying = copying;
-    }
-    CopyScope(const CopyScope&) = delete;
-    CopyScope& operator=(const CopyScope&) = delete;
-};
 
 } // namespace
 
@@ -216,121 +206,117 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
 
     PhysObjList copies;
     PhysObjList templates;
-    {
-        const CopyScope scope;
-        mBucketStep = mBoard.GetStepCounter() + 1;
-        mBucketMoverTarget = rules.GetBucketMoverTarget();
-        Reset();
-        mSearching = true;
-        mStepLimit = DefaultStepLimit;
-        mWorld.SetGravity(mBoard.GetWorld().GetGravity());
+    mBucketStep = mBoard.GetStepCounter() + 1;
+    mBucketMoverTarget = rules.GetBucketMoverTarget();
+    Reset();
+    mSearching = true;
+    mStepLimit = DefaultStepLimit;
+    mWorld.SetGravity(mBoard.GetWorld().GetGravity());
 
-        mValues.powerType = rules.GetPlayerPower(player);
-        mValues.powerHasTurns = mValues.powerType > 0 && mValues.powerType < PowerTypeCount &&
-                                rules.GetPowerTurns(mValues.powerType, player) > 0;
-        mHasGuide = rules.GetPowerTurns(PowerGuide, player) > 0;
-        mHasFireball = rules.GetPowerTurns(PowerFireball, player) > 0;
-        mHasChainLightning = rules.GetPowerTurns(PowerChainLightning, player) > 0;
-        const bool bomb = rules.GetPowerTurns(PowerTimeBomb, player) > 0;
-        mShotBonusLevel = rules.GetShotBonusLevel(player);
-        mChosenAngle = gun.mBarrelAngle;
+    mValues.powerType = rules.GetPlayerPower(player);
+    mValues.powerHasTurns = mValues.powerType > 0 && mValues.powerType < PowerTypeCount &&
+                            rules.GetPowerTurns(mValues.powerType, player) > 0;
+    mHasGuide = rules.GetPowerTurns(PowerGuide, player) > 0;
+    mHasFireball = rules.GetPowerTurns(PowerFireball, player) > 0;
+    mHasChainLightning = rules.GetPowerTurns(PowerChainLightning, player) > 0;
+    const bool bomb = rules.GetPowerTurns(PowerTimeBomb, player) > 0;
+    mShotBonusLevel = rules.GetShotBonusLevel(player);
+    mChosenAngle = gun.mBarrelAngle;
 
-        copies = CopyThroughStream(mBoard.GetWorld().mPhysObjs);
+    copies = CopyThroughStream(mBoard.GetWorld().mPhysObjs);
 
-        bool greenLeft = false;
-        for (const RefPtr<PhysObj>& peg : rules.GetOtherPegs())
-            greenLeft = greenLeft || IsGreenPeg(*peg);
-        if (bomb || (mValues.powerType == PowerTimeBomb && greenLeft))
-            mStepLimit = TimeBombStepLimit;
+    bool greenLeft = false;
+    for (const RefPtr<PhysObj>& peg : rules.GetOtherPegs())
+        greenLeft = greenLeft || IsGreenPeg(*peg);
+    if (bomb || (mValues.powerType == PowerTimeBomb && greenLeft))
+        mStepLimit = TimeBombStepLimit;
 
-        int lead = mStepLimit / mStepsPerTick + mFireLead - 1;
-        if (leadOverride > 0)
-            lead = leadOverride;
-        if (mFireLead > 0)
-            ++lead;
-        mLead = std::max(lead, 0);
+    int lead = mStepLimit / mStepsPerTick + mFireLead - 1;
+    if (leadOverride > 0)
+        lead = leadOverride;
+    if (mFireLead > 0)
+        ++lead;
+    mLead = std::max(lead, 0);
 
-        for (RefPtr<PhysObj>& object : copies) {
-            if (object->mShapeKind == ShapeKindMovingBall || object->mLookAheadFlag)
-                continue;
-            if (!object->mLogic.empty()) {
-                object->mLookAheadFlag = true;
-                templates.push_back(object);
-                continue;
-            }
-            if (object->mMover) {
-                if (IsBucketName(object->mId))
-                    mBucketObjects.push_back(object);
-                if (object->mMoving && mLead > 0)
-                    object->SetMoverTime(object->mMoverTime + mLead);
-                mWorld.AddObject(object.Get());
-            } else {
-                mWorld.AddFixedObject(object.Get());
-            }
+    for (RefPtr<PhysObj>& object : copies) {
+        if (object->mShapeKind == ShapeKindMovingBall || object->mLookAheadFlag)
+            continue;
+        if (!object->mLogic.empty()) {
+            object->mLookAheadFlag = true;
+            templates.push_back(object);
+            continue;
         }
-        if (mBucketMoverTarget != 0)
-            AdvanceBucketMovers(mLead);
-
-        BuildCandidates(angle, copies);
-        AI_LOG("\n--- Check %d angles, %d to %d, incr %d (%d/ball)\n\n", static_cast<int>(mAngles.size()),
-               mFirstDelay, mLastDelay, mDelayStep, (mLastDelay - mFirstDelay) / mDelayStep);
-
-        std::vector<std::uint8_t> templateBytes;
-        if (!templates.empty()) {
-            DataSync sync;
-            DataWriter& writer = sync.OpenWriteMemory(1024);
-            sync.SetVersion(StreamVersion);
-            AIBall::SyncTemplates(sync, templates);
-            writer.FlushBits();
-            templateBytes.assign(writer.GetData(), writer.GetData() + writer.GetDataLength());
+        if (object->mMover) {
+            if (IsBucketName(object->mId))
+                mBucketObjects.push_back(object);
+            if (object->mMoving && mLead > 0)
+                object->SetMoverTime(object->mMoverTime + mLead);
+            mWorld.AddObject(object.Get());
+        } else {
+            mWorld.AddFixedObject(object.Get());
         }
-
-        const int orangesLeft = rules.GetOrangePegsLeft();
-        const float radius = gun.mLoadedBall ? gun.mLoadedBall->mRadius : StandardBallRadius;
-        for (std::size_t i = 0; i < mAngles.size(); ++i) {
-            const float a = mAngles[i];
-            for (int d = mFirstDelay; d <= mLastDelay; d += mDelayStep) {
-                RefPtr<AIBall> ball(new AIBall(this));
-                float hx = gun.mCenterX + gun.mBallGap + radius + gun.mBarrelOffset;
-                float hy = gun.mCenterY + 1;
-                RotatePoint(hx, hy, gun.mCenterX, gun.mCenterY, a);
-                ball->SetPos(hx, hy);
-                ball->mAngle = a;
-                // The candidates all leave the gun's mouth together: they
-                // must not knock each other off their paths.
-                ball->mCollidesWithBalls = false;
-                ball->mOrangesLeft = orangesLeft;
-                if (mHasChainLightning)
-                    ball->SetSpecialState(true, 0);
-                if (mHasFireball)
-                    ball->MakeFireball();
-                if (mShotBonusLevel > 0)
-                    ball->SetBounceMode(mShotBonusLevel);
-                if (bomb)
-                    ball->mBombTick = 0;
-                ball->mLaunchDelay = d;
-                ball->mLaunchVX = CosF(a) * gun.mShotSpeed;
-                ball->mLaunchVY = -SinF(a) * gun.mShotSpeed;
-                if (d == 0)
-                    ball->SetVelocity(ball->mLaunchVX, ball->mLaunchVY);
-                mBalls.push_back(ball);
-                mWorld.AddObject(ball.Get());
-                if (!templateBytes.empty()) {
-                    DataSync sync;
-                    sync.OpenReadMemory(templateBytes.data(), templateBytes.size(), false);
-                    sync.SetVersion(StreamVersion);
-                    ball->CopyPrivateObjects(sync);
-                    for (const RefPtr<PhysObj>& own : ball->mPrivateObjects)
-                        if (own->mMover && own->mMoving)
-                            own->SetMoverTime(own->mMoverTime + mLead);
-                }
-                if (mMode != ModeComputer && i == mCentreIndex)
-                    mCentreBall = ball;
-            }
-        }
-        mStepLimit += mLastDelay;
     }
-    // The copy's own passes have ended; the purpose is the caller's again.
+    if (mBucketMoverTarget != 0)
+        AdvanceBucketMovers(mLead);
+
+    BuildCandidates(angle, copies);
+    AI_LOG("\n--- Check %d angles, %d to %d, incr %d (%d/ball)\n\n", static_cast<int>(mAngles.size()),
+           mFirstDelay, mLastDelay, mDelayStep, (mLastDelay - mFirstDelay) / mDelayStep);
+
+    std::vector<std::uint8_t> templateBytes;
+    if (!templates.empty()) {
+        DataSync sync;
+        DataWriter& writer = sync.OpenWriteMemory(1024);
+        MarkLookAhead(sync);
+        AIBall::SyncTemplates(sync, templates);
+        writer.FlushBits();
+        templateBytes.assign(writer.GetData(), writer.GetData() + writer.GetDataLength());
+    }
+
+    const int orangesLeft = rules.GetOrangePegsLeft();
+    const float radius = gun.mLoadedBall ? gun.mLoadedBall->mRadius : StandardBallRadius;
+    for (std::size_t i = 0; i < mAngles.size(); ++i) {
+        const float a = mAngles[i];
+        for (int d = mFirstDelay; d <= mLastDelay; d += mDelayStep) {
+            RefPtr<AIBall> ball(new AIBall(this));
+            float hx = gun.mCenterX + gun.mBallGap + radius + gun.mBarrelOffset;
+            float hy = gun.mCenterY + 1;
+            RotatePoint(hx, hy, gun.mCenterX, gun.mCenterY, a);
+            ball->SetPos(hx, hy);
+            ball->mAngle = a;
+            // The candidates all leave the gun's mouth together: they
+            // must not knock each other off their paths.
+            ball->mCollidesWithBalls = false;
+            ball->mOrangesLeft = orangesLeft;
+            if (mHasChainLightning)
+                ball->SetSpecialState(true, 0);
+            if (mHasFireball)
+                ball->MakeFireball();
+            if (mShotBonusLevel > 0)
+                ball->SetBounceMode(mShotBonusLevel);
+            if (bomb)
+                ball->mBombTick = 0;
+            ball->mLaunchDelay = d;
+            ball->mLaunchVX = CosF(a) * gun.mShotSpeed;
+            ball->mLaunchVY = -SinF(a) * gun.mShotSpeed;
+            if (d == 0)
+                ball->SetVelocity(ball->mLaunchVX, ball->mLaunchVY);
+            mBalls.push_back(ball);
+            mWorld.AddObject(ball.Get());
+            if (!templateBytes.empty()) {
+                DataSync sync;
+                sync.OpenReadMemory(templateBytes.data(), templateBytes.size(), false);
+                MarkLookAhead(sync);
+                ball->CopyPrivateObjects(sync);
+                for (const RefPtr<PhysObj>& own : ball->mPrivateObjects)
+                    if (own->mMover && own->mMoving)
+                        own->SetMoverTime(own->mMoverTime + mLead);
+            }
+            if (mMode != ModeComputer && i == mCentreIndex)
+                mCentreBall = ball;
+        }
+    }
+    mStepLimit += mLastDelay;
 }
 
 void AIMgr::BuildCandidates(float angle, const PhysObjList& copies)

@@ -76,7 +76,6 @@ protected:
         icons->celColumns = 2;
         Res::IMAGE_SCOREICON = icons.get();
         Res::IMAGE_POWERUPICON = icons.get();
-        gBuildBrickImages = true;
         gEditorViewMode = 0;
         gGameDrawQueries.colorBlindMode = nullptr;
     }
@@ -256,15 +255,8 @@ TEST_F(BrickDrawTest, ImagesAreDroppedWithTheOutlineAndBuiltOnlyWhenAllowed)
     for (int i = 0; i < Brick::VariantCount; ++i)
         EXPECT_EQ(brick->GetVariantImage(i), nullptr) << i;
 
-    gBuildBrickImages = false;
-    brick->BuildOutline();
+    brick->BuildOutline(false);
     EXPECT_EQ(brick->GetVariantImage(0), nullptr) << "deferred while a level loads";
-    gBuildBrickImages = true;
-
-    gAiCopying = true;
-    brick->BuildOutline();
-    EXPECT_EQ(brick->GetVariantImage(0), nullptr) << "not for the computer's look-ahead copies";
-    gAiCopying = false;
 
     brick->BuildOutline();
     MemoryImage* first = brick->GetVariantImage(0);

@@ -19,14 +19,20 @@
 namespace Kova {
 namespace {
 
-std::vector<std::uint8_t> Write(PhysObj& object)
+std::vector<std::uint8_t> Write(PhysObj& object, int purpose = SyncPurposeState)
 {
-    return Kova::Test::WriteBytes(StreamVersion, [&](DataSync& s) { object.Sync(s); });
+    return Kova::Test::WriteBytes(StreamVersion, [&](DataSync& s) {
+        s.SetPurpose(purpose);
+        object.Sync(s);
+    });
 }
 
-void Read(const std::vector<std::uint8_t>& bytes, PhysObj& object)
+void Read(const std::vector<std::uint8_t>& bytes, PhysObj& object, int purpose = SyncPurposeState)
 {
-    EXPECT_TRUE(Kova::Test::ReadBytes(bytes, StreamVersion, [&](DataSync& s) { object.Sync(s); })) << "every byte read";
+    EXPECT_TRUE(Kova::Test::ReadBytes(bytes, StreamVersion, [&](DataSync& s) {
+        s.SetPurpose(purpose);
+        object.Sync(s);
+    })) << "every byte read";
 }
 
 bool SetNumber(PhysObj& object, const std::string& name, double number)
@@ -68,10 +74,7 @@ RefPtr<Brick> Built(int type = Brick::ArcArc, int subdiv = 2)
     return brick;
 }
 
-class BrickTest : public ::testing::Test {
-protected:
-    void TearDown() override { gSyncPurpose = SyncPurposeState; }
-};
+class BrickTest : public ::testing::Test {};
 
 TEST_F(BrickTest, TheDefaultBrick)
 {
@@ -306,17 +309,15 @@ TEST_F(BrickTest, LookAheadCopiesCarryThePointsAndClampTheSubdivisions)
 {
     RefPtr<Brick> brick = Built(Brick::ArcArc, 200);
     ASSERT_EQ(brick->mPoints.size(), 405u);
-    gSyncPurpose = SyncPurposeLookAhead;
-    const std::vector<std::uint8_t> bytes = Write(*brick);
+    const std::vector<std::uint8_t> bytes = Write(*brick, SyncPurposeLookAhead);
 
     RefPtr<Brick> copy = new Brick;
-    Read(bytes, *copy);
+    Read(bytes, *copy, SyncPurposeLookAhead);
     EXPECT_EQ(copy->mSubdiv, Brick::MaxSubdiv);
     EXPECT_EQ(copy->mPoints, brick->mPoints) << "the points come from the stream";
     EXPECT_EQ(copy->mEdges.size(), 404u);
 
     // Elsewhere a stored 200 is read as it is and the corners recomputed.
-    gSyncPurpose = SyncPurposeState;
     RefPtr<Brick> level = new Brick;
     Read(Write(*brick), *level);
     EXPECT_EQ(level->mSubdiv, 200);
@@ -329,10 +330,9 @@ TEST_F(BrickTest, LookAheadCopiesCarryThePointsAndClampTheSubdivisions)
 TEST_F(BrickTest, LookAheadCopiesKeepTheirCornerIndices)
 {
     RefPtr<Brick> brick = Built(Brick::ChordArc, 5);
-    gSyncPurpose = SyncPurposeLookAhead;
-    const std::vector<std::uint8_t> bytes = Write(*brick);
+    const std::vector<std::uint8_t> bytes = Write(*brick, SyncPurposeLookAhead);
     RefPtr<Brick> copy = new Brick;
-    Read(bytes, *copy);
+    Read(bytes, *copy, SyncPurposeLookAhead);
     EXPECT_EQ(copy->mInnerEndIndex, 1);
     EXPECT_EQ(copy->mOuterStartIndex, 2);
     EXPECT_EQ(copy->mOuterEndIndex, 8);
@@ -341,10 +341,10 @@ TEST_F(BrickTest, LookAheadCopiesKeepTheirCornerIndices)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(a[i], b[i]);
     // An edge's end is start + direction in a copy; a copy of a copy is exact.
-    const std::vector<std::uint8_t> once = Write(*copy);
+    const std::vector<std::uint8_t> once = Write(*copy, SyncPurposeLookAhead);
     RefPtr<Brick> again = new Brick;
-    Read(once, *again);
-    EXPECT_EQ(Write(*again), once);
+    Read(once, *again, SyncPurposeLookAhead);
+    EXPECT_EQ(Write(*again, SyncPurposeLookAhead), once);
 }
 
 } // namespace

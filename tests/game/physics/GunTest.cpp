@@ -293,7 +293,6 @@ TEST_F(GunTest, LoadedBallRoundTripsByReference)
     DataSync writer;
     DataWriter& out = writer.OpenWriteMemory(64);
     writer.SetVersion(82);
-    gSyncPurpose = SyncPurposeState;
     mGun->Sync(writer);
     out.FlushBits();
     const std::vector<std::uint8_t> bytes(out.GetData(), out.GetData() + out.GetDataLength());

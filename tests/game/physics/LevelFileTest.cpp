@@ -61,10 +61,17 @@ PhysObjList EveryClass()
     return objects;
 }
 
-class LevelFileTest : public ::testing::Test {
-protected:
-    void TearDown() override { gSyncPurpose = SyncPurposeState; }
-};
+class LevelFileTest : public ::testing::Test {};
+
+// The purpose a level's framing gives its reading pass.
+int PurposeOfReading(const Bytes& bytes)
+{
+    DataSync sync;
+    sync.OpenReadMemory(bytes.data(), bytes.size(), false);
+    sync.SetPurpose(SyncPurposeEditBuffer);
+    ReadLevelStream(sync);
+    return sync.GetPurpose();
+}
 
 TEST_F(LevelFileTest, TheSmallestFilesGiveNoObjectOrOneDefaultObject)
 {
@@ -127,9 +134,8 @@ TEST_F(LevelFileTest, EveryClassRoundTripsInBothKindsOfFile)
         const PhysObjList objects = EveryClass();
         const Bytes bytes = WriteLevelBytes(objects, editorFile);
         EXPECT_EQ(bytes[4], editorFile ? 1 : 0);
-        gSyncPurpose = SyncPurposeEditBuffer;
         const PhysObjList back = Read(bytes);
-        EXPECT_EQ(gSyncPurpose, editorFile ? SyncPurposeLevelFile : SyncPurposeState);
+        EXPECT_EQ(PurposeOfReading(bytes), editorFile ? SyncPurposeLevelFile : SyncPurposeState);
         ASSERT_EQ(back.size(), objects.size());
         for (std::size_t i = 0; i < back.size(); ++i) {
             EXPECT_EQ(back[i]->GetType(), objects[i]->GetType());
@@ -143,8 +149,7 @@ TEST_F(LevelFileTest, EveryClassRoundTripsInBothKindsOfFile)
     }
     // Any non-zero flag byte is the editor's.
     Bytes flagged = ByteBuilder().Int(82).Byte(7).Int(0).bytes;
-    Read(flagged);
-    EXPECT_EQ(gSyncPurpose, SyncPurposeLevelFile);
+    EXPECT_EQ(PurposeOfReading(flagged), SyncPurposeLevelFile);
 }
 
 TEST_F(LevelFileTest, AnObjectMetTwiceIsWrittenOnceAndReadBackShared)

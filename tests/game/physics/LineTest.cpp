@@ -39,8 +39,6 @@ Sweep Probe(const Line& line, Vector2 p, Vector2 v, float r, bool endCap = true,
 
 class LineTest : public ::testing::Test {
 protected:
-    void TearDown() override { gSyncPurpose = SyncPurposeState; }
-
     // Horizontal, its normal pointing down the screen (+y).
     RefPtr<Line> floor = new Line(0, 100, 100, 100);
 };
@@ -243,14 +241,20 @@ TEST_F(LineTest, MirrorExchangesTheEnds)
     EXPECT_EQ(vertical.mEndY, -10);
 }
 
-std::vector<std::uint8_t> Write(PhysObj& object)
+std::vector<std::uint8_t> Write(PhysObj& object, int purpose = SyncPurposeState)
 {
-    return Kova::Test::WriteBytes(StreamVersion, [&](DataSync& s) { object.Sync(s); });
+    return Kova::Test::WriteBytes(StreamVersion, [&](DataSync& s) {
+        s.SetPurpose(purpose);
+        object.Sync(s);
+    });
 }
 
-void Read(const std::vector<std::uint8_t>& bytes, PhysObj& object)
+void Read(const std::vector<std::uint8_t>& bytes, PhysObj& object, int purpose = SyncPurposeState)
 {
-    EXPECT_TRUE(Kova::Test::ReadBytes(bytes, StreamVersion, [&](DataSync& s) { object.Sync(s); })) << "every byte read";
+    EXPECT_TRUE(Kova::Test::ReadBytes(bytes, StreamVersion, [&](DataSync& s) {
+        s.SetPurpose(purpose);
+        object.Sync(s);
+    })) << "every byte read";
 }
 
 TEST_F(LineTest, StreamRoundTrips)
@@ -281,17 +285,16 @@ TEST_F(LineTest, LookAheadCopiesKeepTheExactDirectionAndNormal)
     line.mNormal = {0.6f, -0.8f};
     line.mDir = {10.25f, 9.75f};
     line.SetPos(5, 5);
-    gSyncPurpose = SyncPurposeLookAhead;
-    const std::vector<std::uint8_t> bytes = Write(line);
+    const std::vector<std::uint8_t> bytes = Write(line, SyncPurposeLookAhead);
     EXPECT_EQ(bytes.size(), 4u + 1 + 16 + 16 + 1);
 
     Line copy;
-    Read(bytes, copy);
+    Read(bytes, copy, SyncPurposeLookAhead);
     EXPECT_EQ(copy.mNormal, line.mNormal);
     EXPECT_EQ(copy.mDir, line.mDir);
     EXPECT_EQ(copy.mEndX, 15.25f);
     EXPECT_EQ(copy.mLineConst, line.mLineConst);
-    EXPECT_EQ(Write(copy), bytes);
+    EXPECT_EQ(Write(copy, SyncPurposeLookAhead), bytes);
 }
 
 TEST_F(LineTest, AVectorOfLinesSharesRepeatedEdges)

@@ -41,40 +41,44 @@ public:
     void PegInfoChanged(bool has) override { pegChanges.push_back(has); }
 };
 
-std::vector<std::uint8_t> Write(const std::vector<PhysObj*>& objects, int version = StreamVersion)
+std::vector<std::uint8_t> Write(const std::vector<PhysObj*>& objects, int version = StreamVersion,
+                                int purpose = SyncPurposeState)
 {
     DataSync sync;
     DataWriter& writer = sync.OpenWriteMemory(64);
     sync.SetVersion(version);
+    sync.SetPurpose(purpose);
     for (PhysObj* object : objects)
         object->Sync(sync);
     return std::vector<std::uint8_t>(writer.GetData(), writer.GetData() + writer.GetDataLength());
 }
 
-std::vector<std::uint8_t> Write(PhysObj& object, int version = StreamVersion)
+std::vector<std::uint8_t> Write(PhysObj& object, int version = StreamVersion, int purpose = SyncPurposeState)
 {
-    return Write(std::vector<PhysObj*>{&object}, version);
+    return Write(std::vector<PhysObj*>{&object}, version, purpose);
 }
 
-void Read(const std::vector<std::uint8_t>& bytes, const std::vector<PhysObj*>& objects, int version = StreamVersion)
+// `images` off: a throwaway copy's reading, which loads no pictures.
+void Read(const std::vector<std::uint8_t>& bytes, const std::vector<PhysObj*>& objects, int version = StreamVersion,
+          int purpose = SyncPurposeState, bool images = true)
 {
     DataSync sync;
     DataReader& reader = sync.OpenReadMemory(bytes.data(), bytes.size(), false);
     sync.SetVersion(version);
+    sync.SetPurpose(purpose);
+    sync.SetLoadImages(images);
     for (PhysObj* object : objects)
         object->Sync(sync);
     EXPECT_FALSE(reader.HasBytesLeft(1)) << "every byte read";
 }
 
-void Read(const std::vector<std::uint8_t>& bytes, PhysObj& object, int version = StreamVersion)
+void Read(const std::vector<std::uint8_t>& bytes, PhysObj& object, int version = StreamVersion,
+          int purpose = SyncPurposeState, bool images = true)
 {
-    Read(bytes, std::vector<PhysObj*>{&object}, version);
+    Read(bytes, std::vector<PhysObj*>{&object}, version, purpose, images);
 }
 
-class PhysObjTest : public ::testing::Test {
-protected:
-    void TearDown() override { gSyncPurpose = SyncPurposeState; }
-};
+class PhysObjTest : public ::testing::Test {};
 
 TEST_F(PhysObjTest, ADefaultObjectWritesFourFlagBytes)
 {
@@ -218,11 +222,10 @@ TEST_F(PhysObjTest, EditorBuffersKeepTheEditorFields)
     object->mEditShowPath = true;
     object->mEditGroup = 7;
     EXPECT_EQ(Write(*object).size(), 4u) << "other purposes leave them out";
-    gSyncPurpose = SyncPurposeEditBuffer;
-    const std::vector<std::uint8_t> bytes = Write(*object);
+    const std::vector<std::uint8_t> bytes = Write(*object, StreamVersion, SyncPurposeEditBuffer);
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0xE0, 0x00, 0x00, 0x40, 0x03, 7, 0, 0, 0}));
     RefPtr<PhysObj> back(new PhysObj);
-    Read(bytes, *back);
+    Read(bytes, *back, StreamVersion, SyncPurposeEditBuffer);
     EXPECT_TRUE(back->mEditShowPath);
     EXPECT_EQ(back->mEditGroup, 7);
 }
@@ -520,10 +523,8 @@ TEST_F(PhysObjTest, ImagesLoadThroughTheCache)
     EXPECT_NE(back->mImage, nullptr);
     EXPECT_TRUE(back->mImageWasCached);
     // Not while the computer player copies the board.
-    gAiCopying = true;
     RefPtr<PhysObj> copy(new PhysObj);
-    Read(Write(*named), *copy);
-    gAiCopying = false;
+    Read(Write(*named), *copy, StreamVersion, SyncPurposeLookAhead, false);
     EXPECT_EQ(copy->mImage, nullptr);
 
     RefPtr<PhysObj> nameless(new PhysObj);

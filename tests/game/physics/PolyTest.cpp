@@ -24,14 +24,21 @@ namespace {
 
 constexpr float Pi = 3.1415927f;
 
-std::vector<std::uint8_t> Write(PhysObj& object, int version = StreamVersion)
+std::vector<std::uint8_t> Write(PhysObj& object, int version = StreamVersion, int purpose = SyncPurposeState)
 {
-    return Kova::Test::WriteBytes(version, [&](DataSync& s) { object.Sync(s); });
+    return Kova::Test::WriteBytes(version, [&](DataSync& s) {
+        s.SetPurpose(purpose);
+        object.Sync(s);
+    });
 }
 
-void Read(const std::vector<std::uint8_t>& bytes, PhysObj& object, int version = StreamVersion)
+void Read(const std::vector<std::uint8_t>& bytes, PhysObj& object, int version = StreamVersion,
+          int purpose = SyncPurposeState)
 {
-    EXPECT_TRUE(Kova::Test::ReadBytes(bytes, version, [&](DataSync& s) { object.Sync(s); })) << "every byte read";
+    EXPECT_TRUE(Kova::Test::ReadBytes(bytes, version, [&](DataSync& s) {
+        s.SetPurpose(purpose);
+        object.Sync(s);
+    })) << "every byte read";
 }
 
 double GetNumber(PhysObj& object, const std::string& name)
@@ -59,7 +66,6 @@ class PolyTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        gSyncPurpose = SyncPurposeState;
         gEditorVertexMode = VertexModeNone;
     }
 
@@ -341,13 +347,12 @@ TEST_F(PolyTest, ASavedGameKeepsTheRotationThatLagsItsMover)
     rect->mRotation = 0.1f;
     rect->mMover->mCurRotation = -0.5f;
     for (const int purpose : {int(SyncPurposeState), int(SyncPurposeLevelFile)}) {
-        gSyncPurpose = purpose;
-        const std::vector<std::uint8_t> bytes = Write(*rect);
+        const std::vector<std::uint8_t> bytes = Write(*rect, StreamVersion, purpose);
         RefPtr<Poly> copy = new Poly;
-        Read(bytes, *copy);
+        Read(bytes, *copy, StreamVersion, purpose);
         EXPECT_EQ(copy->mRotation, purpose == SyncPurposeState ? 0.1f : -0.5f) << "purpose " << purpose;
         if (purpose == SyncPurposeState) {
-            EXPECT_EQ(Write(*copy), bytes);
+            EXPECT_EQ(Write(*copy, StreamVersion, purpose), bytes);
         }
     }
 }
@@ -632,11 +637,10 @@ TEST_F(PolyTest, TheScaleIsStoredInLevelFilesOnly)
 {
     rect->SetScale(2);
     const std::size_t state = Write(*rect).size();
-    gSyncPurpose = SyncPurposeLevelFile;
-    const std::vector<std::uint8_t> level = Write(*rect);
+    const std::vector<std::uint8_t> level = Write(*rect, StreamVersion, SyncPurposeLevelFile);
     EXPECT_EQ(level.size(), state + 4);
     RefPtr<Poly> copy = new Poly;
-    Read(level, *copy);
+    Read(level, *copy, StreamVersion, SyncPurposeLevelFile);
     EXPECT_EQ(copy->mScale, 2);
     EXPECT_EQ(copy->mPoints, rect->mPoints);
 }
@@ -646,12 +650,11 @@ TEST_F(PolyTest, LookAheadCopiesCarryTheEdges)
     rect->SetRotation(0.3f);
     rect->SetVelocity(1, 2);
     rect->SetPos(150, 80);
-    gSyncPurpose = SyncPurposeLookAhead;
-    const std::vector<std::uint8_t> bytes = Write(*rect);
+    const std::vector<std::uint8_t> bytes = Write(*rect, StreamVersion, SyncPurposeLookAhead);
     EXPECT_FALSE(rect->mMoveDirty) << "the writer brings the edges up to date";
 
     RefPtr<Poly> copy = new Poly;
-    Read(bytes, *copy);
+    Read(bytes, *copy, StreamVersion, SyncPurposeLookAhead);
     ASSERT_EQ(copy->mEdges.size(), 4u);
     EXPECT_EQ(copy->mEdgeOffsets, rect->mEdgeOffsets);
     for (std::size_t i = 0; i < 4; ++i) {
@@ -661,13 +664,18 @@ TEST_F(PolyTest, LookAheadCopiesCarryTheEdges)
     }
     EXPECT_EQ(copy->mLeft, rect->mLeft);
     EXPECT_EQ(copy->mBottom, rect->mBottom);
-    EXPECT_EQ(Write(*copy), bytes);
+    EXPECT_EQ(Write(*copy, StreamVersion, SyncPurposeLookAhead), bytes);
 
     // Edges that do not pair up with the points and offsets are refused.
     rect->mEdgeOffsets.push_back({});
-    const std::vector<std::uint8_t> bad = Write(*rect);
+    const std::vector<std::uint8_t> bad = Write(*rect, StreamVersion, SyncPurposeLookAhead);
     RefPtr<Poly> refused = new Poly;
-    EXPECT_THROW(Kova::Test::ReadBytes(bad, StreamVersion, [&](DataSync& s) { refused->Sync(s); }), DataReaderException);
+    EXPECT_THROW(Kova::Test::ReadBytes(bad, StreamVersion,
+                                       [&](DataSync& s) {
+                                           s.SetPurpose(SyncPurposeLookAhead);
+                                           refused->Sync(s);
+                                       }),
+                 DataReaderException);
 }
 
 } // namespace

@@ -409,7 +409,6 @@ TEST(AIBall, PrivateCopiesPairWithTheBallWhileTheyOverlap)
     PhysObj* own = ai.ball->mPrivateObjects[0].Get();
     EXPECT_NE(own, templates[0].Get());
     EXPECT_EQ(own->mLogic, "movetoggle");
-    EXPECT_FALSE(gAiCopying);
 
     const CollisionPair pair = CollisionMgr::OrderedPair(ai.ball.Get(), own);
     ai.Step(1);

@@ -522,22 +522,18 @@ TEST(AIMgr, BucketMoversStepOneUnitEverySecondStep)
     }
 }
 
-TEST(AIMgr, LeavesTheSyncPurposeAndLogsOnlyWhenOn)
+TEST(AIMgr, LogsOnlyWhenOn)
 {
     for (bool log : {false, true}) {
         RulesHarness harness;
         StartLevel(harness, MakePegFixtureLevel());
         std::string captured;
         Platform::SetDebugOutputSink([&captured](const std::string& text) { captured += text; });
-        gSyncPurpose = SyncPurposeLevelFile;
         AIMgr& ai = *harness.GetBoard().mAIMgr;
         ai.mLog = log;
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
-        EXPECT_EQ(gSyncPurpose, SyncPurposeLevelFile);
-        EXPECT_FALSE(gAiCopying);
         RunSearch(ai);
         Platform::SetDebugOutputSink({});
-        gSyncPurpose = SyncPurposeState;
         EXPECT_EQ(captured.find("--- Check ") != std::string::npos, log);
         EXPECT_EQ(captured.find("=== Using Score") != std::string::npos, log);
     }
