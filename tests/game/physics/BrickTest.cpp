@@ -21,18 +21,13 @@ namespace {
 
 std::vector<std::uint8_t> Write(PhysObj& object, int purpose = SyncPurposeState)
 {
-    return Kova::Test::WriteBytes(StreamVersion, [&](DataSync& s) {
-        s.SetPurpose(purpose);
-        object.Sync(s);
-    });
+    return Kova::Test::WriteBytes(StreamVersion, [&](DataSync& s) { object.Sync(s); }, purpose);
 }
 
 void Read(const std::vector<std::uint8_t>& bytes, PhysObj& object, int purpose = SyncPurposeState)
 {
-    EXPECT_TRUE(Kova::Test::ReadBytes(bytes, StreamVersion, [&](DataSync& s) {
-        s.SetPurpose(purpose);
-        object.Sync(s);
-    })) << "every byte read";
+    EXPECT_TRUE(Kova::Test::ReadBytes(bytes, StreamVersion, [&](DataSync& s) { object.Sync(s); }, purpose))
+        << "every byte read";
 }
 
 bool SetNumber(PhysObj& object, const std::string& name, double number)

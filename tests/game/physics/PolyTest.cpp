@@ -26,19 +26,14 @@ constexpr float Pi = 3.1415927f;
 
 std::vector<std::uint8_t> Write(PhysObj& object, int version = StreamVersion, int purpose = SyncPurposeState)
 {
-    return Kova::Test::WriteBytes(version, [&](DataSync& s) {
-        s.SetPurpose(purpose);
-        object.Sync(s);
-    });
+    return Kova::Test::WriteBytes(version, [&](DataSync& s) { object.Sync(s); }, purpose);
 }
 
 void Read(const std::vector<std::uint8_t>& bytes, PhysObj& object, int version = StreamVersion,
           int purpose = SyncPurposeState)
 {
-    EXPECT_TRUE(Kova::Test::ReadBytes(bytes, version, [&](DataSync& s) {
-        s.SetPurpose(purpose);
-        object.Sync(s);
-    })) << "every byte read";
+    EXPECT_TRUE(Kova::Test::ReadBytes(bytes, version, [&](DataSync& s) { object.Sync(s); }, purpose))
+        << "every byte read";
 }
 
 double GetNumber(PhysObj& object, const std::string& name)
@@ -670,12 +665,8 @@ TEST_F(PolyTest, LookAheadCopiesCarryTheEdges)
     rect->mEdgeOffsets.push_back({});
     const std::vector<std::uint8_t> bad = Write(*rect, StreamVersion, SyncPurposeLookAhead);
     RefPtr<Poly> refused = new Poly;
-    EXPECT_THROW(Kova::Test::ReadBytes(bad, StreamVersion,
-                                       [&](DataSync& s) {
-                                           s.SetPurpose(SyncPurposeLookAhead);
-                                           refused->Sync(s);
-                                       }),
-                 DataReaderException);
+    const auto read = [&](DataSync& s) { refused->Sync(s); };
+    EXPECT_THROW(Kova::Test::ReadBytes(bad, StreamVersion, read, SyncPurposeLookAhead), DataReaderException);
 }
 
 } // namespace
