@@ -105,9 +105,11 @@ trap report_stages EXIT
 stage "setup"
 tools/setup.sh
 
-# No layer includes from a layer above it.
+# No layer includes from a layer above it; the simulation keeps no process-wide
+# state but the values it keeps for the whole run on purpose.
 stage "layers"
 python3 tools/check_layers.py
+python3 tools/check_statics.py
 
 build="$root/build/test"
 pbuild="$root/build/play"

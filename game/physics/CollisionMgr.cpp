@@ -10,10 +10,6 @@ namespace Kova {
 
 namespace {
 
-// Nodes of dropped pairs, taken again by the next pairs: the broad phase makes
-// and drops pairs as a ball moves, and a fresh node each time would allocate.
-thread_local std::vector<CollisionPairSet::node_type> tSparePairs;
-
 bool IsMovingBall(const PhysObj& object)
 {
     return object.mShapeKind == ShapeKindMovingBall;
@@ -161,16 +157,16 @@ void CollisionMgr::RemoveObject(PhysObj* object)
 
 void CollisionMgr::InsertPair(PhysObj* a, PhysObj* b)
 {
-    if (tSparePairs.empty()) {
+    if (mSparePairs.empty()) {
         mPairs.insert(OrderedPair(a, b));
         return;
     }
-    CollisionPairSet::node_type node = std::move(tSparePairs.back());
-    tSparePairs.pop_back();
+    CollisionPairSet::node_type node = std::move(mSparePairs.back());
+    mSparePairs.pop_back();
     node.value() = OrderedPair(a, b);
     CollisionPairSet::insert_return_type result = mPairs.insert(std::move(node));
     if (!result.inserted)
-        tSparePairs.push_back(std::move(result.node));
+        mSparePairs.push_back(std::move(result.node));
 }
 
 void CollisionMgr::ErasePair(PhysObj* a, PhysObj* b)
@@ -187,7 +183,7 @@ CollisionPairSet::iterator CollisionMgr::ErasePairAt(CollisionPairSet::iterator 
         mCursorMoved = true;
     }
     const auto next = std::next(it);
-    tSparePairs.push_back(mPairs.extract(it));
+    mSparePairs.push_back(mPairs.extract(it));
     return next;
 }
 

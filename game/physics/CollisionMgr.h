@@ -121,6 +121,10 @@ private:
     Ball* mHandledBall = nullptr;
     // Scratch of SortAxis: the coordinates of the list being sorted.
     std::vector<float> mSortValues;
+    // Nodes of dropped pairs, taken again by the next pairs: the broad phase
+    // makes and drops pairs as a ball moves, and a fresh node each time would
+    // allocate.
+    std::vector<CollisionPairSet::node_type> mSparePairs;
     BroadPhase mBroadPhase;
 };
 

@@ -510,6 +510,8 @@ private:
     Powers mPowers;
     Presentation mPresentation;
     std::unique_ptr<LightningRod> mLightningRod;
+    // How many space blasts are running: a blast can light a green peg that blasts again.
+    int mSpaceBlastDepth = 0;
 
     void UpdateIntro();
     void UpdateWaitForDialogs();

@@ -24,9 +24,6 @@ namespace Kova {
 
 namespace {
 
-// How many blasts are running: a blast can light a green peg that blasts again.
-int gSpaceBlastDepth = 0;
-
 constexpr int PermanentTurns = 1000;
 constexpr int PyramidEffectType = 24;
 constexpr float SpaceBlastRangeSquared = 100.0f * 100.0f;
@@ -444,7 +441,7 @@ void LogicMgr::SpawnMultiball(Ball& ball, PhysObj& peg)
 
 void LogicMgr::DoSpaceBlast(PhysObj& peg, Ball& ball)
 {
-    const int depth = ++gSpaceBlastDepth;
+    const int depth = ++mSpaceBlastDepth;
     const float x = peg.GetCenterX();
     const float y = peg.GetCenterY();
     if (peg.mPegInfo)
@@ -462,7 +459,7 @@ void LogicMgr::DoSpaceBlast(PhysObj& peg, Ball& ball)
         mBoard->ShakeAtLeast(20);
         mBoard->PlaySound(SOUND_POWERUP_SPACEBLAST, 0, 1, 0, -1);
     }
-    --gSpaceBlastDepth;
+    --mSpaceBlastDepth;
 }
 
 void LogicMgr::ApplyFlowerPower(PhysObj& peg, Ball& ball)
