@@ -517,21 +517,19 @@ void AIMgr::Update()
         mEvaluated = true;
         Evaluate();
     } else if (mStepsDone > mStepLimit) {
-        TurnGun();
+        TurnTowardChoice();
     }
 
     if (mStepsDone >= mStepLimit + mFireLead + mChosenDelay - mChosenDelay / 10) {
-        mBoard.GetWorld().mGun->SetAimAngle(mChosenAngle, true);
-        mChoice.turned = true;
-        mChoice.aimAngle = mChosenAngle;
+        mChoice.turns.push_back(mChosenAngle);
         mChoice.done = true;
         mSearching = false;
     }
 }
 
-void AIMgr::TurnGun()
+void AIMgr::TurnTowardChoice()
 {
-    Gun& gun = *mBoard.GetWorld().mGun;
+    const Gun& gun = *mBoard.GetWorld().mGun;
     if (mStepsDone - mStepLimit > 19 && mChosenAngle != gun.mBarrelAngle) {
         float current = gun.mBarrelAngle;
         float target = mChosenAngle;
@@ -549,9 +547,7 @@ void AIMgr::TurnGun()
             angle = WrapRadians(mChosenAngle);
         else
             angle = diff > 0 ? current + step : current - step;
-        gun.SetAimAngle(angle, true);
-        mChoice.turned = true;
-        mChoice.aimAngle = angle;
+        mChoice.turns.push_back(angle);
     }
     const auto approach = [](float& value, float target) {
         if (value < target)

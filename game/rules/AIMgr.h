@@ -54,7 +54,9 @@ public:
     // Mode 0 is called with (0, 0, -1); modes 1 and 2 with the current angle.
     // The search reads the rules until it ends or is reset.
     void StartShotSearch(const ShotSearchRules& rules, float angle, int mode, int leadOverride);
-    // Once a sub-step: simulates, evaluates and turns the gun; its choice waits in TakeChoice.
+    // Once a sub-step: simulates, evaluates and turns toward the choice; what
+    // it chose (the launcher's angles among it) waits in TakeChoice. The search
+    // never turns the launcher itself.
     void Update();
     // What the search chose since the last call, for the rules to apply.
     ShotSearchChoice TakeChoice() { return std::exchange(mChoice, ShotSearchChoice{}); }
@@ -85,8 +87,8 @@ private:
     void BuildCandidates(float angle, const std::vector<RefPtr<PhysObj>>& copies);
     // Takes a ball out of the collision world and mBalls (ChainLightning pruning).
     void DropBall(AIBall& ball);
-    // After the evaluation: the gun and the shown point move toward the choice.
-    void TurnGun();
+    // After the evaluation: the launcher's next angle and the shown point move toward the choice.
+    void TurnTowardChoice();
 
 public:
     // The search's lines go to the debug log only while this is set (from

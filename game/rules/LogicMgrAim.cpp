@@ -620,8 +620,12 @@ bool LogicMgr::NeedsAimAssist()
 
 void LogicMgr::ApplyShotSearch(const ShotSearchChoice& choice)
 {
-    if (choice.turned)
-        mAim.mAimAngle = choice.aimAngle;
+    if (!choice.turns.empty()) {
+        if (Gun* gun = mBoard->GetGun())
+            for (const float angle : choice.turns)
+                gun->SetAimAngle(angle, true);
+        mAim.mAimAngle = choice.turns.back();
+    }
     if (choice.done && mFlow.mState != RulesZenSearch)
         mAim.mFireCocked = true;
     if (choice.flipAt >= 0)

@@ -376,16 +376,21 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
     const float start = board.mMatch.world.mGun->mBarrelAngle;
     ASSERT_NE(chosen, start);
     // The gun turns from 20 sub-steps after the evaluation and fires at
-    // limit + lead + delay - delay / 10 with the chosen angle.
+    // limit + lead + delay - delay / 10 with the chosen angle; the search only
+    // says so, and the launcher turns when the rules apply what it chose.
+    ShotSearchChoice last;
     while (ai.mSearching) {
         ai.Update();
-        if (ai.mSearching && ai.mStepsDone - limit <= 19) {
-            EXPECT_EQ(board.mMatch.world.mGun->mBarrelAngle, start) << ai.mStepsDone;
-        }
+        last = ai.TakeChoice();
+        EXPECT_EQ(board.mMatch.world.mGun->mBarrelAngle, start) << ai.mStepsDone;
+        EXPECT_TRUE(last.turns.empty() || ai.mStepsDone - limit > 19) << ai.mStepsDone;
+        EXPECT_EQ(last.done, !ai.mSearching);
     }
+    ASSERT_FALSE(last.turns.empty());
+    EXPECT_EQ(last.turns.back(), chosen);
     EXPECT_EQ(ai.mStepsDone, limit + ai.mFireLead);
     EXPECT_FALSE(logic.GetAim().mFireCocked) << "the search only reads the rules";
-    logic.ApplyShotSearch(ai.TakeChoice());
+    logic.ApplyShotSearch(last);
     EXPECT_EQ(logic.GetAim().mAimAngle, chosen);
     EXPECT_EQ(board.mMatch.world.mGun->mBarrelAngle, chosen);
     EXPECT_TRUE(logic.GetAim().mFireCocked);
