@@ -70,6 +70,11 @@ LoopbackServer::LoopbackServer()
     listener = BoundLoopbackSocket(port);
     listen(listener, 8);
     thread = std::thread([this] { Serve(); });
+    // Back only once the thread runs its loop, which takes no lock a forked
+    // child could need: a test that forks next (a death test) must not catch
+    // the thread starting, when it may hold the allocator's locks.
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return serving; });
 }
 
 LoopbackServer::~LoopbackServer()
@@ -110,6 +115,11 @@ bool LoopbackServer::WaitForRequests(std::size_t count)
 
 void LoopbackServer::Serve()
 {
+    {
+        std::lock_guard lock(mutex);
+        serving = true;
+    }
+    changed.notify_all();
     while (!stopping) {
         if (!Readable(listener, 50))
             continue;

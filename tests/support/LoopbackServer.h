@@ -51,6 +51,7 @@ private:
     int listener = -1;
     int port = 0;
     std::atomic<bool> stopping{false};
+    bool serving = false;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<ScriptedReply> replies;
