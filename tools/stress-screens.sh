@@ -64,7 +64,8 @@ for round in $(seq 1 "$rounds"); do
   log="$report/round-$round.log"
   start=$SECONDS
   # CI set: a test that cannot run for lack of a tool fails instead of skipping.
-  if CI=1 ctest --test-dir "$build" -L '^onscreen$' -j "$jobs" --output-on-failure --no-tests=error > "$log" 2>&1; then
+  # A suite that hangs fails after half an hour, and the rounds go on.
+  if CI=1 ctest --test-dir "$build" -L '^onscreen$' -j "$jobs" --timeout 1800 --output-on-failure --no-tests=error > "$log" 2>&1; then
     echo "round $round: passed in $((SECONDS - start)) s"
     rm -f "$log"
     continue
