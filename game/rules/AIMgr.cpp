@@ -5,6 +5,7 @@
 #include "framework/core/MersenneTwister.h"
 #include "framework/resources/DataSync.h"
 #include "game/rules/AiBoard.h"
+#include "game/rules/BucketMovers.h"
 #include "game/physics/CollisionMgr.h"
 #include "game/content/Edition.h"
 #include "game/content/GameHelpers.h"
@@ -36,11 +37,6 @@ namespace {
 
 constexpr float DegToRad = 3.1415927f / 180.0f;
 constexpr float HalfPi = Pi / 2;
-
-bool IsBucketName(const std::string& id)
-{
-    return id == "freeballcover" || id == "freeball" || id == "bumperhole";
-}
 
 bool IsGreenPeg(const PhysObj& peg)
 {
@@ -247,7 +243,7 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
             continue;
         }
         if (object->mMover) {
-            if (IsBucketName(object->mId))
+            if (IsBucketMover(*object))
                 mBucketObjects.push_back(object);
             if (object->mMoving && mLead > 0)
                 object->SetMoverTime(object->mMoverTime + mLead);
@@ -411,22 +407,8 @@ void AIMgr::BuildCandidates(float angle, const PhysObjList& copies)
 
 void AIMgr::AdvanceBucketMovers(int n)
 {
-    const int d = n / 2 + ((mBucketStep & 1) != 0 ? 1 : 0);
+    mBucketMoverTarget = Kova::AdvanceBucketMovers(mBucketObjects, mBucketMoverTarget, mBucketStep, n);
     mBucketStep += n;
-    if (d <= 0)
-        return;
-    bool allAtTarget = true;
-    for (const RefPtr<PhysObj>& object : mBucketObjects) {
-        Mover& mover = *object->mMover;
-        if (mover.mRadius != mBucketMoverTarget)
-            allAtTarget = false;
-        if (mover.mRadius < mBucketMoverTarget)
-            mover.mRadius = std::min(mover.mRadius + d, mBucketMoverTarget);
-        else if (mover.mRadius > mBucketMoverTarget)
-            mover.mRadius = std::max(mover.mRadius - d, mBucketMoverTarget);
-    }
-    if (allAtTarget)
-        mBucketMoverTarget = 0;
 }
 
 void AIMgr::DropBall(AIBall& ball)

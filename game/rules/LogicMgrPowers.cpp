@@ -13,6 +13,7 @@
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
+#include "game/rules/BucketMovers.h"
 #include "game/catalogue/TrophyMgr.h"
 
 #include <algorithm>
@@ -329,20 +330,8 @@ void LogicMgr::SetBumperHoles(bool on)
 
 void LogicMgr::MoveBucketMovers()
 {
-    if (mBoard->GetStepCounter() % 2 == 0)
-        return;
-    bool moved = false;
-    for (const RefPtr<PhysObj>& object : mBoard->GetObjects()) {
-        if (object->mId != "freeballcover" && object->mId != "freeball" && object->mId != "bumperhole")
-            continue;
-        Mover* mover = object->mMover.Get();
-        if (mover == nullptr || mover->mPeriod <= 0 || mover->mRadius == mLevel.mBucketMoverTarget)
-            continue;
-        mover->mRadius += mover->mRadius < mLevel.mBucketMoverTarget ? 1 : -1;
-        moved = true;
-    }
-    if (!moved)
-        mLevel.mBucketMoverTarget = 0;
+    mLevel.mBucketMoverTarget =
+        AdvanceBucketMovers(mBoard->GetObjects(), mLevel.mBucketMoverTarget, mBoard->GetStepCounter(), 1);
 }
 
 // ---- Flippers ------------------------------------------------------------------------------------
