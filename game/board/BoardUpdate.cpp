@@ -364,31 +364,25 @@ bool Board::WillBallHitTarget(Ball& ball)
     if (lastTarget == nullptr && greens[0] == nullptr)
         return false;
 
-    CollisionMgr& collisions = mMatch.world.mCollisionMgr;
     RefPtr<Ball> copy(new Ball(false));
     copy->SetRadius(ball.mRadius);
     copy->Teleport(ball.GetCenterX(), ball.GetCenterY());
     copy->SetVelocity(ball.mVel.x, ball.mVel.y);
     copy->mCollidesWithBalls = false;
     copy->mGravity = mMatch.world.GetGravity();
-    collisions.mSkipPegs = ball.PassesThroughPegs();
-    collisions.GatherNearby(*copy);
-
     bool hits = false;
-    for (int step = 0; step < LookAheadSteps; ++step) {
-        copy->Update();
-        collisions.CollideTestBall(*copy, nullptr);
+    mMatch.world.Probe(*copy, LookAheadSteps, ball.PassesThroughPegs(), nullptr, [&](const World::ProbeStep&) {
         if (copy->GetCenterY() > LookAheadDepth)
-            break;
+            return false;
         if (lastTarget != nullptr && copy->WouldHitObject(*lastTarget, 1.0f, LookAheadReach)) {
             hits = true;
-            break;
+            return false;
         }
         for (PhysObj* green : greens)
             if (green != nullptr && copy->WouldHitObject(*green, 1.0f, LookAheadReach))
                 hits = true;
-    }
-    collisions.mSkipPegs = false;
+        return true;
+    });
     return hits;
 }
 

@@ -48,7 +48,7 @@ public:
     EffectMgr& GetEffects() override { return *mBoard.mEffectMgr; }
     FloatingTextMgr& GetTexts() override { return *mBoard.mFloatingTextMgr; }
     SoundMgr& GetSounds() override { return *mBoard.mSoundMgr; }
-    CollisionMgr* GetCollisionMgr() override { return &mBoard.mMatch.world.mCollisionMgr; }
+    World* GetWorld() override { return &mBoard.mMatch.world; }
     Gun* GetGun() override { return mBoard.mMatch.world.mGun.Get(); }
     TrophyInfo* GetChallenge() override { return mBoard.mMatch.level.mTrophy.Get(); }
     int GetGameMode() const override { return mBoard.mMatch.level.mGameMode; }

@@ -324,11 +324,6 @@ bool Gun::FirstHitBeyondGuide() const
     return (!mSuperGuide && mFirstHitStep < 0) || mFirstHitStep > GetGuideLength();
 }
 
-CollisionMgr* Gun::GetCollisionMgr() const
-{
-    return mWorld != nullptr ? &mWorld->mCollisionMgr : nullptr;
-}
-
 float Gun::GetGravity() const
 {
     return mWorld != nullptr ? mWorld->GetGravity() : DefaultBallGravity;
@@ -345,10 +340,9 @@ void Gun::ComputeAimGuide()
 {
     mGuidePoints.clear();
     mFirstHitStep = mCaptureStep = -1;
-    CollisionMgr* const collisions = GetCollisionMgr();
-    if (collisions == nullptr)
+    if (mWorld == nullptr)
         return;
-    CollisionMgr& mgr = *collisions;
+    const CollisionMgr& mgr = mWorld->mCollisionMgr;
     // On the stack, as the guide is worked out every aiming sub-step: nothing
     // keeps a reference to it (no contact listener runs below).
     Ball testBall(false);
@@ -356,19 +350,19 @@ void Gun::ComputeAimGuide()
     Ball* const test = &testBall;
     const int steps = mZenGuide ? ZenGuideSteps : GuideSteps;
     mGuidePoints.reserve(static_cast<std::size_t>(steps)); // once: a longer guide later grows nothing
-    mgr.mTestBallCaptured = false;
-    mgr.mSkipPegs = mLoadedBall && mLoadedBall->PassesThroughPegs();
-    if (mgr.mSkipPegs)
+    const bool skipPegs = mLoadedBall && mLoadedBall->PassesThroughPegs();
+    if (skipPegs)
         test->mFireball = true;
-    mgr.GatherNearby(*test);
     mFirstHitMoving = false;
 
     int hits = 0;
     int extra = 0;
-    for (int i = 0; i < steps; ++i) {
-        test->Update();
-        Vector2 contact;
-        if (mgr.CollideTestBall(*test, &contact)) {
+    bool captured = false;
+    mWorld->Probe(*test, steps, skipPegs, nullptr, [&](const World::ProbeStep& step) {
+        const int i = step.index;
+        captured = step.captured;
+        if (step.hit) {
+            const Vector2& contact = step.contact;
             if (hits == 0) {
                 mFirstHitStep = i;
                 mFirstHitX = contact.x;
@@ -400,32 +394,24 @@ void Gun::ComputeAimGuide()
             if (hits == 1 && extra == 0)
                 extra = mSuperGuide ? SuperGuideExtraSteps : 1;
         }
-        if (mCaptureStep == -1 && mgr.mTestBallCaptured)
+        if (mCaptureStep == -1 && step.captured)
             mCaptureStep = i;
         if (hits > 1 || test->mPos.y > GuideDepthLimit)
-            break;
+            return false;
         mGuidePoints.push_back(test->mPos);
-        if (extra > 0 && --extra == 0)
-            break;
-    }
-    mGuideUncaptured = !mgr.mTestBallCaptured;
-    mgr.mSkipPegs = false;
+        return !(extra > 0 && --extra == 0);
+    });
+    mGuideUncaptured = !captured;
 }
 
 PhysObj* Gun::FindFirstUnlitPeg()
 {
-    CollisionMgr* const collisions = GetCollisionMgr();
-    if (collisions == nullptr)
+    if (mWorld == nullptr)
         return nullptr;
-    CollisionMgr& mgr = *collisions;
     RefPtr<Ball> test = MakeTestBall();
-    mgr.mTestBallCaptured = false;
     UnlitPegRecord record;
-    mgr.GatherNearby(*test);
-    for (int i = 0; i < UnlitPegSearchSteps && record.peg == nullptr; ++i) {
-        test->Update();
-        mgr.CollideTestBall(*test, nullptr, &record);
-    }
+    mWorld->Probe(*test, UnlitPegSearchSteps, false, &record,
+                  [&](const World::ProbeStep&) { return record.peg == nullptr; });
     return record.peg;
 }
 

@@ -136,9 +136,6 @@ public:
     std::deque<AimDelta> mAimDeltas;
 
 private:
-    // The collision manager of the launcher's world, which its guide
-    // simulates through; null outside a world.
-    CollisionMgr* GetCollisionMgr() const;
     // The gravity of the launcher's world (the default outside one).
     float GetGravity() const;
     // A moving ball of the loaded ball's radius at the hold point with the launch velocity.

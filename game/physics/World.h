@@ -112,6 +112,41 @@ public:
     StepResult Step(const StepOptions& options);
     // Drawn positions between the last two physics positions.
     void Interpolate(float fraction);
+
+    // ---- Probe ---------------------------------------------------------------
+    // What one step of a probe saw.
+    struct ProbeStep {
+        int index = 0;
+        // A contact the caller should see (a sweep hit, or a capture by a
+        // moving linked hole), and its point.
+        bool hit = false;
+        Vector2 contact;
+        // A hole has caught the ball, in this step or before.
+        bool captured = false;
+    };
+    // A test ball, not one of the world's, flown through it for at most
+    // `steps` steps, each the ball's own update and its collisions with the
+    // world's objects, pegs passed through when `skipPegs`; its contacts go to
+    // `listener` (none: nobody hears them). After each step `next` answers
+    // whether to go on. The world's objects are left as they were.
+    template <class Next>
+    void Probe(Ball& test, int steps, bool skipPegs, ContactListener* listener, Next&& next)
+    {
+        const bool skipped = mCollisionMgr.mSkipPegs;
+        mCollisionMgr.mSkipPegs = skipPegs;
+        mCollisionMgr.mTestBallCaptured = false;
+        mCollisionMgr.GatherNearby(test);
+        for (int i = 0; i < steps; ++i) {
+            test.Update();
+            ProbeStep step;
+            step.index = i;
+            step.hit = mCollisionMgr.CollideTestBall(test, &step.contact, listener);
+            step.captured = mCollisionMgr.mTestBallCaptured;
+            if (!next(step))
+                break;
+        }
+        mCollisionMgr.mSkipPegs = skipped;
+    }
     // Set while a step runs in slow motion.
     bool IsSlowMotionStep() const { return mSlowMotionStep; }
 

@@ -16,7 +16,6 @@ namespace Kova {
 
 class Ball;
 class BoardHost;
-class CollisionMgr;
 class DataWriter;
 class EffectMgr;
 class FloatingTextMgr;
@@ -27,6 +26,7 @@ class PhysObj;
 class SoundInstance;
 class SoundMgr;
 class TrophyInfo;
+class World;
 
 // The dialog FinishIntro asks the board for.
 enum class StartDialog { Stage, Character };
@@ -42,7 +42,7 @@ public:
     virtual FloatingTextMgr& GetTexts() = 0;
     virtual SoundMgr& GetSounds() = 0;
     // Null where no look-ahead can run.
-    virtual CollisionMgr* GetCollisionMgr() = 0;
+    virtual World* GetWorld() = 0;
     virtual Gun* GetGun() = 0;
     // The challenge being played; null outside challenges.
     virtual TrophyInfo* GetChallenge() = 0;

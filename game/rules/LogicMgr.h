@@ -28,7 +28,7 @@ namespace Kova {
 class Ball;
 class Board;
 class Effect;
-class CollisionMgr;
+class World;
 class FloatingText;
 class Hole;
 class SoundInstance;
@@ -526,7 +526,7 @@ private:
     void Shuffle(Vec& items);
     void ShowScoreText(PhysObj& peg, int points);
     // Up to three look-ahead tries for a return that touches an unhit peg.
-    void FindSpookyEntry(Ball& ball, CollisionMgr& collisions);
+    void FindSpookyEntry(Ball& ball, World& world);
     int CountBallsInPlay() const;
     bool IsTargetLeft() const { return !mLevel.mOrangePegs.empty() || !mLevel.mOtherPegs.empty(); }
 

@@ -7,7 +7,7 @@
 
 #include "game/content/ResourceIds.h"
 #include "game/physics/Ball.h"
-#include "game/physics/CollisionMgr.h"
+#include "game/physics/World.h"
 #include "game/physics/Gun.h"
 #include "game/physics/Poly.h"
 #include "game/presentation/EffectMgr.h"
@@ -412,9 +412,9 @@ void LogicMgr::SpawnMultiball(Ball& ball, PhysObj& peg)
     RefPtr<Ball> extra(new Ball(false));
     extra->SetPos(x, y);
     extra->SetVelocity(vx, MultiballSpeedY);
-    if (CollisionMgr* collisions = mBoard->GetCollisionMgr()) {
-        collisions->SortAxis(collisions->mXEnds);
-        collisions->SortAxis(collisions->mYEnds);
+    if (World* world = mBoard->GetWorld()) {
+        world->mCollisionMgr.SortAxis(world->mCollisionMgr.mXEnds);
+        world->mCollisionMgr.SortAxis(world->mCollisionMgr.mYEnds);
     }
     mBoard->AddFiredBall(*extra);
     if (ball.mHat || ball.mIsHat)

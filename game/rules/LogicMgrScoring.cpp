@@ -13,7 +13,7 @@
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
 #include "framework/sound/SoundInstance.h"
-#include "game/physics/CollisionMgr.h"
+#include "game/physics/World.h"
 #include "game/catalogue/TrophyMgr.h"
 
 #include <algorithm>
@@ -705,8 +705,8 @@ void LogicMgr::SpookyTeleport(Ball& ball)
         const float scale = 3.0f / std::sqrt(speedSquared);
         ball.SetVelocity(ball.mVel.x * scale, ball.mVel.y * scale);
     }
-    if (CollisionMgr* collisions = mBoard->GetCollisionMgr())
-        FindSpookyEntry(ball, *collisions);
+    if (World* world = mBoard->GetWorld())
+        FindSpookyEntry(ball, *world);
 
     ball.Teleport(ball.mPos.x, 10);
     ball.mRimFirstTick = 0;
@@ -716,9 +716,8 @@ void LogicMgr::SpookyTeleport(Ball& ball)
     mBoard->ResetZoom();
 }
 
-void LogicMgr::FindSpookyEntry(Ball& ball, CollisionMgr& collisions)
+void LogicMgr::FindSpookyEntry(Ball& ball, World& world)
 {
-    const bool savedSkipPegs = collisions.mSkipPegs;
     for (int attempt = 0; attempt < 3; ++attempt) {
         float vx = ball.mVel.x;
         if (attempt > 0)
@@ -732,16 +731,9 @@ void LogicMgr::FindSpookyEntry(Ball& ball, CollisionMgr& collisions)
         test->mFireball = ball.PassesThroughPegs();
         test->mWearsHat = ball.mWearsHat;
         test->mGravity = mBoard->GetGravity();
-        collisions.mSkipPegs = ball.PassesThroughPegs();
-        collisions.mTestBallCaptured = false;
         UnhitPegRecord touchedPegs;
-        collisions.GatherNearby(*test);
-        const int limit = attempt == 0 ? 400 : 350;
-        for (int step = 0; step < limit && test->mPos.y <= FieldHeight + 20; ++step) {
-            test->Update();
-            collisions.CollideTestBall(*test, nullptr, &touchedPegs);
-        }
-        collisions.mSkipPegs = savedSkipPegs;
+        world.Probe(*test, attempt == 0 ? 400 : 350, ball.PassesThroughPegs(), &touchedPegs,
+                    [&](const World::ProbeStep&) { return test->mPos.y <= FieldHeight + 20; });
         if (!touchedPegs.pegs.empty()) {
             ball.SetVelocity(vx, ball.mVel.y);
             return;

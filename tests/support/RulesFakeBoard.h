@@ -54,7 +54,7 @@ public:
     EffectMgr& GetEffects() override { return effects; }
     FloatingTextMgr& GetTexts() override { return texts; }
     SoundMgr& GetSounds() override { return sounds; }
-    CollisionMgr* GetCollisionMgr() override { return nullptr; }
+    World* GetWorld() override { return nullptr; }
     Gun* GetGun() override { return gun.Get(); }
     TrophyInfo* GetChallenge() override { return challenge.Get(); }
     int GetGameMode() const override { return gameMode; }
