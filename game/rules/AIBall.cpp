@@ -48,15 +48,29 @@ float DistanceSquared(float ax, float ay, float bx, float by)
 
 } // namespace
 
-AIBall::AIBall(AiSearchHost* search) : Ball(false), mSearch(search)
+namespace {
+
+// The values of a ball that belongs to no search.
+constexpr AiSearchValues Alone{};
+
+} // namespace
+
+AIBall::AIBall(AiSearchHost* search) : Ball(false)
 {
     mSoundsOn = false;
+    SetSearch(search);
+}
+
+void AIBall::SetSearch(AiSearchHost* search)
+{
+    mSearch = search;
+    // The search's values live as long as the search: read through a pointer, not a call, in every contact.
+    mValues = search != nullptr ? &search->GetAiValues() : &Alone;
 }
 
 const AiSearchValues& AIBall::Values() const
 {
-    static constexpr AiSearchValues alone{};
-    return mSearch != nullptr ? mSearch->GetAiValues() : alone;
+    return *mValues;
 }
 
 AIBall::~AIBall() = default;

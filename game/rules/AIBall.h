@@ -101,8 +101,9 @@ public:
     void ClearPartner();
 
     bool IsStopped() const { return mState != AiBallRunning; }
-
-    AiSearchHost* mSearch = nullptr;
+    // The search the ball belongs to (null: none).
+    void SetSearch(AiSearchHost* search);
+    AiSearchHost* GetSearch() const { return mSearch; }
 
     float mAngle = 0;
     int mOrangesLeft = 0;
@@ -142,6 +143,9 @@ public:
 
 private:
     const AiSearchValues& Values() const;
+
+    AiSearchHost* mSearch = nullptr;
+    const AiSearchValues* mValues = nullptr;
     // Adds or removes the pairs of this ball with its private objects.
     void UpdatePrivateOverlaps();
     // Step 7 of the scoring: whether the peg counts now (and enters mHitPegs).

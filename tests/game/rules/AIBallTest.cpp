@@ -68,7 +68,7 @@ struct AiFixture {
         rules.logic->mPlayers.mComputer[static_cast<std::size_t>(rules.logic->mPlayers.mCurPlayer)] = computer;
         search = std::make_unique<FakeSearch>(*rules.logic);
         search->values.skill = skill;
-        ball->mSearch = search.get();
+        ball->SetSearch(search.get());
         ball->SetPos(300, 100);
         ball->mOrangesLeft = 20;
     }
