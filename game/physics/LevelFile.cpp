@@ -13,7 +13,6 @@
 
 namespace Kova {
 
-
 PhysObj* CreatePhysObj(int type)
 {
     switch (type) {

@@ -46,10 +46,6 @@ float DistanceSquared(float ax, float ay, float bx, float by)
     return dx * dx + dy * dy;
 }
 
-} // namespace
-
-namespace {
-
 // The values of a ball that belongs to no search.
 constexpr AiSearchValues Alone{};
 
