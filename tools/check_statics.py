@@ -55,7 +55,6 @@ def strip(text):
             i = n if j < 0 else j
         elif text.startswith("/*", i):
             j = text.find("*/", i + 2)
-            out.append(" " * 0)
             i = n if j < 0 else j + 2
         elif c == "R" and text.startswith('R"', i):
             m = re.match(r'R"([^(]*)\(', text[i:])

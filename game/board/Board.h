@@ -71,6 +71,9 @@ public:
     static constexpr int FieldY = 40;
     static constexpr int FieldWidth = 650;
     static constexpr int FieldHeight = 560;
+    // Around and above the launcher, in board coordinates: a ball here is drawn
+    // again over the field's top edge, so that its part above the field shows.
+    static constexpr Rect LauncherArea{225, -73, 200, 200};
     static constexpr int MenuButtonId = 0;
     static constexpr int ReplayButtonId = 1;
     static constexpr int TypedWordCount = 9;
@@ -200,7 +203,6 @@ public:
     bool ReadLevelFile(PhysObjList& objects, const std::string& path, bool isBase);
     // An empty path asks with the file dialog.
     bool LoadLevel(const std::string& path);
-    bool LoadNamedLevel(const std::string& path);
     void AddPhysObj(PhysObj* object);
     void InsertPhysObj(PhysObj* object, std::size_t position);
     void RemovePhysObj(PhysObj* object);

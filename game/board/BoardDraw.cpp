@@ -39,8 +39,6 @@ using SortedByCentre = std::multimap<float, PhysObj*>;
 constexpr int FadeEndUpdate = 70;
 constexpr int FadeStartUpdate = 10;
 constexpr int FadeLength = 60;
-// Around and above the launcher, in board coordinates.
-const Rect LauncherArea{225, -73, 200, 200};
 constexpr double YinYangTurnPerUpdate = 0.0628;
 
 D3DInterface* DisplayTransforms()
@@ -245,7 +243,7 @@ void Board::Draw(Graphics& g)
 
     // The launcher area again, unclipped, so a ball above the field's top edge shows.
     for (const RefPtr<Ball>& ball : mMatch.world.mBalls) {
-        if (ball->IntersectsRect(LauncherArea))
+        if (ball->IntersectsRect(Board::LauncherArea))
             ball->Draw(effects);
         if (rules.IsZenThisShot() && Res::IMAGE_YINYANG != nullptr) {
             Image* sign = Res::IMAGE_YINYANG;

@@ -217,7 +217,7 @@ void Board::StartLevel(bool countRetry)
 
     if (!mMatch.level.mLevelPath.empty()) {
         const std::string path = mMatch.level.mLevelPath;
-        LoadNamedLevel(path);
+        LoadLevel(path);
     } else {
         Reset(false);
         AfterLevelLoaded();

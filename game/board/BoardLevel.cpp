@@ -80,11 +80,6 @@ bool Board::ReadLevelFile(PhysObjList& objects, const std::string& path, bool is
     return false;
 }
 
-bool Board::LoadNamedLevel(const std::string& path)
-{
-    return LoadLevel(path);
-}
-
 bool Board::LoadLevel(const std::string& requestedPath)
 {
     std::string path = requestedPath;

@@ -128,7 +128,7 @@ void Board::PlayReplayFile(bool fromOutside)
 
 void Board::PlayLevelPackLevel(const std::string& path)
 {
-    LoadNamedLevel(path);
+    LoadLevel(path);
     mFlow.mLevelPackLevel = true;
 }
 

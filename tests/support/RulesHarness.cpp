@@ -163,7 +163,7 @@ bool RulesHarness::LoadLevelBytes(const std::vector<std::uint8_t>& bytes)
 {
     std::filesystem::create_directories("levels");
     environment.WriteBytes("levels/_harness.dat", bytes);
-    const bool loaded = board->LoadNamedLevel("levels/_harness.dat");
+    const bool loaded = board->LoadLevel("levels/_harness.dat");
     states.assign(1, logic->GetFlow().mState);
     return loaded;
 }
@@ -180,7 +180,7 @@ std::string RulesHarness::CopyDataLevel(const std::string& relativePath)
 
 bool RulesHarness::LoadDataLevel(const std::string& relativePath)
 {
-    const bool loaded = board->LoadNamedLevel(CopyDataLevel(relativePath));
+    const bool loaded = board->LoadLevel(CopyDataLevel(relativePath));
     states.assign(1, logic->GetFlow().mState);
     return loaded;
 }

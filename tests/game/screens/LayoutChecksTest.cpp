@@ -177,12 +177,12 @@ void ExpectNothingDrawnTwice(LoadedApp& loaded, const std::string& view)
     if (CharacterMgr* characters = loaded.app->GetCharacterMgr())
         if (const CharacterFrame* frame = characters->GetCurrentFrame(); frame && frame->mOverlayImage == frame->mImage)
             portrait = frame->mImage;
-    // A ball about the launcher is drawn a second time over the field's top edge, so that its part above the
-    // field shows.
+    // A ball about the launcher is drawn a second time over the field's top edge.
     const std::set<const Image*> ballPictures{Res::IMAGE_BALL,     Res::IMAGE_BALLSHADOW, Res::IMAGE_BIGBALL,
                                               Res::IMAGE_BIGBALLSHADOW, Res::IMAGE_FIREBALL, Res::IMAGE_HAT,
                                               Res::IMAGE_MAGICHAT, Res::IMAGE_SUPERSWIRL, Res::IMAGE_LIGHTNING_SPARK};
-    const Rect aboutTheLauncher(300, -33, 200, 200);
+    const Rect aboutTheLauncher(Board::LauncherArea.x + Board::FieldX, Board::LauncherArea.y + Board::FieldY,
+                                Board::LauncherArea.width, Board::LauncherArea.height);
     using Key = std::tuple<const Image*, int, int, int, int, float, float, int, int, int, int, int, double>;
     std::map<Key, int> draws;
     for (const DrawCall& call : recording.Blits()) {
