@@ -208,6 +208,16 @@ bool ScreenDriver::ClickCentre(const Rect& rect, int button) const
     return Click(rect.x + rect.width / 2, rect.y + rect.height / 2, button);
 }
 
+bool ScreenDriver::PressButton(int x, int y, int button) const
+{
+    return Locate() && mDisplay.PressButton(mLeft + x, mTop + y, button);
+}
+
+bool ScreenDriver::ReleaseButton(int button) const
+{
+    return mDisplay.ReleaseButton(button);
+}
+
 bool ScreenDriver::PressKeys(const std::vector<std::string>& keys) const
 {
     if (Locate())

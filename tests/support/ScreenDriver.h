@@ -142,6 +142,9 @@ public:
     // Button 1 is the left mouse button, 3 the right one.
     bool Click(int x, int y, int button = 1) const;
     bool ClickCentre(const Rect& rect, int button = 1) const;
+    // A button held down at (x, y) until ReleaseButton, which lets it go wherever the pointer is then.
+    bool PressButton(int x, int y, int button = 1) const;
+    bool ReleaseButton(int button = 1) const;
     bool PressKeys(const std::vector<std::string>& keys) const;
     // Files dragged from outside and dropped on the window at (x, y); true
     // once the program has taken the drop in (XDisplay::DropFiles).

@@ -566,15 +566,29 @@ bool XDisplay::MovePointer(int x, int y) const
 
 bool XDisplay::Click(int x, int y, int button) const
 {
+    return PressButton(x, y, button) && ReleaseButton(button);
+}
+
+bool XDisplay::SendButton(int button, bool down) const
+{
     auto press = GetTest<int (*)(Display*, unsigned, Bool, unsigned long)>("XTestFakeButtonEvent");
     auto sync = Get<int (*)(Display*, Bool)>("XSync");
-    if (!press || !sync || !MovePointer(x, y))
+    if (!Open() || !press || !sync)
         return false;
     Display* display = static_cast<Display*>(mDisplay);
-    const auto number = static_cast<unsigned>(button);
-    const bool clicked = press(display, number, True, CurrentTime) != 0 && press(display, number, False, CurrentTime) != 0;
+    const bool sent = press(display, static_cast<unsigned>(button), down ? True : False, CurrentTime) != 0;
     sync(display, False);
-    return clicked;
+    return sent;
+}
+
+bool XDisplay::PressButton(int x, int y, int button) const
+{
+    return MovePointer(x, y) && SendButton(button, true);
+}
+
+bool XDisplay::ReleaseButton(int button) const
+{
+    return SendButton(button, false);
 }
 
 bool XDisplay::PressKeys(const std::vector<std::string>& keys) const

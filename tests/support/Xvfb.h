@@ -130,6 +130,9 @@ public:
     // key names ("Alt_L", "Return", "F3").
     bool MovePointer(int x, int y) const;
     bool Click(int x, int y, int button = 1) const;
+    // A mouse button pressed at (x, y) and held, and let go where the pointer is then.
+    bool PressButton(int x, int y, int button = 1) const;
+    bool ReleaseButton(int button = 1) const;
     // Presses the keys in order, then releases them in reverse.
     bool PressKeys(const std::vector<std::string>& keys) const;
     // Drags files from a window of the test's own onto `window` and drops
@@ -141,6 +144,7 @@ public:
                    std::chrono::seconds limit = std::chrono::seconds(60)) const;
 
 private:
+    bool SendButton(int button, bool down) const;
     template <class F>
     F Get(const char* name) const;
 

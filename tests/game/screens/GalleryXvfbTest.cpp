@@ -327,13 +327,20 @@ void MakeTheGallery()
     const std::optional<DialogBoxOnScreen> question = steps.Settle(box, 350, "quit");
     ASSERT_TRUE(question.has_value());
     gallery.Add("quit-question", "\"Quit?\" from the main menu.", shot, layouts.quit);
-    game.ClickCentre(question->StandardButton(1));
+    // Held down, then let go over the button: the click that keeps the game.
+    const Rect keep = question->StandardButton(1);
+    ASSERT_TRUE(game.PressButton(keep.x + keep.width / 2, keep.y + keep.height / 2));
+    gallery.Add("quit-question-cancel-held", "\"Quit?\", its Cancel held down.", Settled(game), layouts.quit);
+    ASSERT_TRUE(game.ReleaseButton());
     away();
     ASSERT_TRUE(steps.WaitFor([&] { return !FindDialogBoxOfWidth(shot, box, 350); }, "quit-gone"));
 
     // Options: down on their chains; Done takes them away.
     const Point options = MainMenu::ButtonPosition(MainMenu::OptionsId);
-    game.Click(options.x + brown.width / 2, options.y + brown.height / 6);
+    ASSERT_TRUE(game.PressButton(options.x + brown.width / 2, options.y + brown.height / 6));
+    gallery.Add("main-menu-options-held", "The main menu, its Options button held down.", Settled(game),
+                layouts.mainMenu);
+    ASSERT_TRUE(game.ReleaseButton());
     away();
     std::optional<Point> chains;
     AtRest rest(game);
@@ -362,8 +369,19 @@ void MakeTheGallery()
     ASSERT_TRUE(button3.Valid() && certificate.Valid());
     const int buttonHeight = button3.height / 3;
     ASSERT_TRUE(steps.WaitFor([&] { return GreetingLinkPixels(shot) > 40; }, "greeting"));
-    game.Click(GreetingLinkLeft(shot) + 60, GreetingLinkY + 12);
-    away();
+    // The menu takes no clicks for a moment after a dialog leaves it: the link is clicked again, now and then,
+    // until the roster comes.
+    auto clicked = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+    ASSERT_TRUE(steps.WaitFor([&] {
+        if (FindDialogBoxOfWidth(shot, box, 400))
+            return true;
+        if (GreetingLinkPixels(shot) > 40 && std::chrono::steady_clock::now() - clicked > std::chrono::seconds(3)) {
+            game.Click(GreetingLinkLeft(shot) + 60, GreetingLinkY + 12);
+            away();
+            clicked = std::chrono::steady_clock::now();
+        }
+        return false;
+    }, "greeting-link"));
     const std::optional<DialogBoxOnScreen> roster = steps.Settle(box, 400, "roster");
     ASSERT_TRUE(roster.has_value());
     gallery.Add("players", "\"Who are you?\": the roster of players, from the greeting's link.", Settled(game));
@@ -547,6 +565,39 @@ void MakeTheGallery()
         shot.pixels.assign(drawn.begin(), drawn.end());
         gallery.Add("drawn-" + Slug(name), "Drawn in this process: " + name + ".", shot, ShownWidgets(walked));
     });
+
+    // The modes the adventure opens, for a player through its third stage: the challenges, and a duel's level
+    // screen and rules, each in a run of its own from the main menu.
+    const ContentImage frame = ScreenDriver::LoadContentImage("images/levelselect/ls_levelscreen.png");
+    ASSERT_TRUE(frame.Valid());
+    {
+        GameSession open("gallery-challenges");
+        PrepareChallengePlayer(open.Game());
+        ASSERT_TRUE(open.OpenChallenges());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        gallery.Add("challenges", "The challenges, for a player through the third stage.", Settled(open.Game()));
+        open.Quit();
+    }
+    {
+        GameSession open("gallery-duel");
+        PrepareChallengePlayer(open.Game());
+        ASSERT_TRUE(open.ReachMainMenu());
+        open.ClickMode(MainMenu::DuelId, "images/mainmenu/mm_duel.png");
+        ASSERT_TRUE(open.WaitFor([&] { return LevelScreenShown(open.Shot(), frame); }, "duel-levels"));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        gallery.Add("duel-levels", "The level screen of a duel, for a player through the third stage.",
+                    Settled(open.Game()), layouts.levels);
+        ASSERT_TRUE(open.WaitFor([&] {
+            if (!FindDialogBoxTops(open.Shot(), box).empty())
+                return true;
+            if (LevelScreenShown(open.Shot(), frame))
+                open.Game().ClickCentre(LevelSlots::SlotRect(1));
+            return false;
+        }, "duel-rules"));
+        ASSERT_TRUE(open.Settle(box, -1, -1, "duel-rules-settled").has_value());
+        gallery.Add("duel-rules", "A duel's rules, before its level.", open.Shot());
+        open.Quit();
+    }
     gallery.WriteIndex();
 }
 
