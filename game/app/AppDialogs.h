@@ -1,7 +1,7 @@
 #pragma once
-// The ids of the dialogs the application opens or answers, and the
-// bonus-levels choice, whose own buttons give the application its answer.
+// The bonus-levels choice, whose own buttons give the application its answer.
 
+#include "game/controls/DialogIds.h"
 #include "game/controls/GlimoraDialog.h"
 
 #include <array>
@@ -9,38 +9,6 @@
 #include <string>
 
 namespace Kova {
-
-// Ids of the dialogs the application opens or answers.
-enum AppDialogId : int {
-    CharacterDialogId = 1,
-    DeleteUserDialogId = 2,
-    LeaveGameDialogId = 4,
-    QuitDialogId = 5,
-    RestartDialogId = 6,
-    NewChallengeDialogId = 7,
-    RestartAdventureDialogId = 8,
-    NewUserDialogId = 10,
-    NewUserNoteId = 11,
-    EndLevelDialogId = 12,
-    DuelRulesDialogId = 13,
-    TipDialogId = 14,
-    HighScoreNameDialogId = 16,
-    LevelFileErrorDialogId = 17,
-    OptionsDialogId = 19,
-    RenameUserDialogId = 20,
-    RenameUserNoteId = 21,
-    UserDialogId = 24,
-    ContinueDialogId = 25,
-    SaveGameErrorDialogId = 26,
-    BoardErrorDialogId = 27,
-    ReplayBrowserDialogId = 28,
-    ReplayFailedDialogId = 34,
-    StageDialogId = 39,
-    LevelSiteDialogId = 43,
-    DownloadOrPlayDialogId = 44,
-    NewLevelsDialogId = 45,
-    PlayerFileNoteId = 46,
-};
 
 // The framework's button modes.
 enum AppButtonMode : int { ButtonsYesNo = 1, ButtonsOkCancel = 2, ButtonsFooter = 3 };

@@ -264,7 +264,7 @@ void OptionsDialog::StartDemo()
     const PlayerInfo* profile = mApp.GetProfile();
     if (profile != nullptr && profile->mFurthestStage < DemoUnlockStage) {
         if (GlimoraDialog* locked =
-                mApp.DoGlimoraMessageDialog(ButtonsFooter, "Ok", DemoLockedText, DemoLockedDialogId, "Locked"))
+                mApp.DoGlimoraMessageDialog(ButtonsFooter, "Ok", DemoLockedText, MessageDialogId, "Locked"))
             locked->mChainsShown = true;
         return;
     }

@@ -34,9 +34,6 @@ public:
         NewChallengeButton = 11,
     };
     static constexpr int ControlCount = 12;
-    static constexpr int NoWindowNoteId = 3;
-    static constexpr int AccelerationNoteId = 0;
-    static constexpr int DemoLockedDialogId = 42;
 
     OptionsDialog(OrbwrightApp& app, bool inGame);
     ~OptionsDialog() override;

@@ -5,6 +5,7 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/content/ResourceIds.h"
+#include "game/controls/DialogIds.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraFactories.h"
 #include "game/board/BoardSearchLink.h"
@@ -236,8 +237,8 @@ void Board::RemoveChildWidgets()
             widget->mWidgetManager->RemoveChild(widget);
     TakeDownEndLevelDialog(mWidgetManager != nullptr);
     if (AppInstance != nullptr) {
-        AppInstance->CloseDialogById(1);
-        AppInstance->CloseDialogById(39);
+        AppInstance->CloseDialogById(CharacterDialogId);
+        AppInstance->CloseDialogById(StageDialogId);
     }
 }
 
@@ -261,8 +262,8 @@ void Board::Pause(bool pause)
         mReplayButton->mMouseVisible = false;
         mReplayDialog->SetButtonsMouseVisible(false);
         ++mMatch.dialogs.pauseCount;
-        const bool nameEntry = AppInstance != nullptr && AppInstance->GetDialog(16) != nullptr;
-        const bool dialog12 = AppInstance != nullptr && AppInstance->GetDialog(12) != nullptr;
+        const bool nameEntry = AppInstance != nullptr && AppInstance->GetDialog(HighScoreNameDialogId) != nullptr;
+        const bool dialog12 = AppInstance != nullptr && AppInstance->GetDialog(EndLevelDialogId) != nullptr;
         if (!nameEntry && !dialog12) {
             if (mHost.GetCurrentSongCode() == 0)
                 mSoundMgr->SetPaused(true);

@@ -79,7 +79,6 @@ public:
     static constexpr int TypedWordCount = 9;
     static constexpr int TitleCurveCount = 10;
     static constexpr int DrawLayerCount = 6;
-    static constexpr int LoadErrorDialogId = 17;
     static constexpr int DefaultSlowSpeed = MatchSlowMotion::DefaultSlowSpeed;
     // The level's size of background that gets its own placement.
     static constexpr int FullBackgroundWidth = 646;

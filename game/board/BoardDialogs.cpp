@@ -12,6 +12,7 @@
 #include "game/board/LevelFileDialog.h"
 #include "game/board/ReplayFileDialog.h"
 #include "game/board/StageDialog.h"
+#include "game/controls/DialogIds.h"
 #include "game/controls/GlimoraFactories.h"
 #include "game/content/GameHelpers.h"
 #include "game/rules/BoardRules.h"
@@ -76,7 +77,7 @@ bool Board::ShowCharacterDialog(bool slideIn)
     dialog->Resize((800 - width) / 2, y, width, dialog->GetPreferredHeight(width));
     CharacterDialog* shown = dialog.release();
     // The application's dialog list owns it from here.
-    AppInstance->AddDialogById(CharacterDialog::DialogId, shown);
+    AppInstance->AddDialogById(CharacterDialogId, shown);
     if (slideIn)
         shown->StartSlideIn(GlimoraDialog::FromAbove);
     return true;
@@ -102,7 +103,7 @@ bool Board::ShowStageDialog(bool slideIn)
     const int width = dialog->mWidth;
     dialog->Resize((800 - width) / 2, StageY, width, dialog->GetPreferredHeight(width));
     StageDialog* shown = dialog.release();
-    AppInstance->AddDialogById(StageDialog::DialogId, shown);
+    AppInstance->AddDialogById(StageDialogId, shown);
     if (slideIn)
         shown->StartSlideIn(GlimoraDialog::FromAbove);
     if (WidgetManager* manager = GetManager())

@@ -11,6 +11,7 @@
 #include "game/rules/AIMgr.h"
 #include "game/board/BoardHost.h"
 #include "game/board/BoardRecords.h"
+#include "game/controls/DialogIds.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/DebugMgr.h"
 #include "game/board/EndLevelDialog.h"
@@ -203,7 +204,7 @@ void Board::StartLevel(bool countRetry)
     mMatch.level.mLevelTargetReachedBefore = false;
     mMatch.level.mStatsCommitted = false;
     if (AppInstance != nullptr)
-        AppInstance->CloseDialogById(1);
+        AppInstance->CloseDialogById(CharacterDialogId);
 
     if (IsInManager(mReplayDialog.get()))
         mReplayDialog->mWidgetManager->RemoveChild(mReplayDialog.get());

@@ -12,6 +12,7 @@
 #include "game/board/BoardHost.h"
 #include "game/board/LevelEditor.h"
 #include "game/board/InterfaceMgr.h"
+#include "game/controls/DialogIds.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Brick.h"
 #include "game/physics/CollisionMgr.h"
@@ -75,7 +76,7 @@ bool Board::ReadLevelFile(PhysObjList& objects, const std::string& path, bool is
     Reset(true);
     if (message.empty())
         message = isBase ? "Invalid _base Level" : "Invalid Save Game";
-    mHost.ShowMessageDialog(LoadErrorDialogId, "Load Error", message, "Ok", 3);
+    mHost.ShowMessageDialog(LevelFileErrorDialogId, "Load Error", message, "Ok", 3);
     Reset(true);
     return false;
 }

@@ -11,6 +11,7 @@
 #include "game/content/Edition.h"
 #include "game/content/ResourceIds.h"
 #include "game/board/BoardHost.h"
+#include "game/controls/DialogIds.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/ReplayDialog.h"
@@ -21,7 +22,6 @@ namespace Kova {
 namespace {
 
 constexpr int ReplayCatchUpSteps = 50;
-constexpr int ReplayErrorDialogId = 34;
 constexpr int ReplayDialogWidth = 72;
 constexpr int ReplayDialogX = 726;
 
@@ -82,7 +82,7 @@ void Board::PlayReplaySnapshot(int index)
     }
     ClearReplaySnapshots(true);
     Pause(true);
-    mHost.ShowMessageDialog(ReplayErrorDialogId, "Replay Load Error", "There was an error loading the replay.", "Ok",
+    mHost.ShowMessageDialog(ReplayFailedDialogId, "Replay Load Error", "There was an error loading the replay.", "Ok",
                             3);
     if (mReplay.mPlayingReplayFile)
         StopReplay();

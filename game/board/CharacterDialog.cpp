@@ -8,6 +8,7 @@
 #include "game/content/GameHelpers.h"
 #include "game/content/ResourceIds.h"
 #include "game/content/ResourceTables.h"
+#include "game/controls/DialogIds.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraCheckbox.h"
 #include "game/controls/GlimoraFactories.h"
@@ -90,7 +91,7 @@ Image* ImageOf(int id)
 using namespace CharacterLayout;
 
 CharacterDialog::CharacterDialog(Board& board)
-    : GlimoraDialog(DialogId, false, "Choose Character", "", "Play Now!", DialogButtonsFooter), mBoard(board)
+    : GlimoraDialog(CharacterDialogId, false, "Choose Character", "", "Play Now!", DialogButtonsFooter), mBoard(board)
 {
     BoardHost& host = board.GetHost();
     const BoardRules& rules = board.GetRules();
@@ -319,7 +320,7 @@ void CharacterDialog::ButtonClicked(int id)
         const int player = id - NameButtonId;
         mNamingPlayer = player;
         const int x = std::clamp(mX + (player == 0 ? 20 : 385), 10, 800 - NameDialogWidth - 10);
-        mBoard.GetHost().OpenNameDialog(NameDialogId, mNames[static_cast<std::size_t>(player)], x, mY + 50,
+        mBoard.GetHost().OpenNameDialog(PlayerNameDialogId, mNames[static_cast<std::size_t>(player)], x, mY + 50,
                                         NameDialogWidth, this);
         return;
     }
@@ -344,17 +345,17 @@ void CharacterDialog::ButtonClicked(int id)
 
 void CharacterDialog::DialogButtonClicked(int dialogId, int buttonId)
 {
-    if (dialogId != NameDialogId)
+    if (dialogId != PlayerNameDialogId)
         return;
     BoardHost& host = mBoard.GetHost();
     if (buttonId == YesButtonId && mNamingPlayer >= 0) {
-        const std::string text = host.GetNameDialogText(NameDialogId);
+        const std::string text = host.GetNameDialogText(PlayerNameDialogId);
         const auto player = static_cast<std::size_t>(mNamingPlayer);
         mNames[player] = !text.empty() ? text : (mNamingPlayer == 1 ? "Player 2" : host.GetProfileName());
         PlaceNames();
     }
     mNamingPlayer = -1;
-    host.DismissDialog(NameDialogId);
+    host.DismissDialog(PlayerNameDialogId);
 }
 
 void CharacterDialog::PlaceNames()

@@ -22,8 +22,6 @@ class SimpleButton;
 
 class CharacterDialog : public GlimoraDialog, public CheckboxListener, public DialogListener {
 public:
-    static constexpr int DialogId = 1;
-    static constexpr int NameDialogId = 40;
     static constexpr int SlotCount = 12;
     static constexpr int RandomSlot = 11;
     static constexpr int NameButtonId = 100;

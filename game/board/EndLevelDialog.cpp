@@ -9,6 +9,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/board/InterfaceMgr.h"
+#include "game/controls/DialogIds.h"
 #include "game/rules/CharacterMgr.h"
 #include "game/content/GameHelpers.h"
 #include "game/content/ResourceTables.h"
@@ -83,7 +84,7 @@ void DrawStat(Graphics& g, const std::string& label, int value, int left, int ri
 using namespace EndLevelLayout;
 
 EndLevelDialog::EndLevelDialog(Board& board)
-    : GlimoraDialog(DialogId, false, "", "", "", DialogButtonsYesNo), mBoard(board)
+    : GlimoraDialog(EndLevelDialogId, false, "", "", "", DialogButtonsYesNo), mBoard(board)
 {
     mDialogListener = nullptr;
     mChainsShown = true;

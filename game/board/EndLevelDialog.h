@@ -29,7 +29,6 @@ enum EndLevelResult : int {
 
 class EndLevelDialog : public GlimoraDialog {
 public:
-    static constexpr int DialogId = 12;
     static constexpr int ExtraButtonId = 0;
     static constexpr int TallyStep = 1500;
     static constexpr int EfficiencyStep = 100000;

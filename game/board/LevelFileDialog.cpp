@@ -4,6 +4,7 @@
 #include "framework/widgets/DialogButton.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
+#include "game/controls/DialogIds.h"
 
 namespace Kova {
 
@@ -15,7 +16,7 @@ const FileBrowserDialog::Kind LevelKind = {FolderKind::LevelPacks, "levelpacks/"
 
 } // namespace
 
-LevelFileDialog::LevelFileDialog(Board& board) : FileBrowserDialog(board, DialogId, "Load Level", LevelKind)
+LevelFileDialog::LevelFileDialog(Board& board) : FileBrowserDialog(board, LevelFileDialogId, "Load Level", LevelKind)
 {
     Scan();
     Fill();

@@ -13,7 +13,6 @@ using MyLevelEdit = MyReplayEdit;
 
 class LevelFileDialog : public FileBrowserDialog {
 public:
-    static constexpr int DialogId = 35;
     static constexpr int OpenFolderId = 0;
 
     explicit LevelFileDialog(Board& board);

@@ -6,6 +6,7 @@
 #include "framework/core/PathUtils.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/widgets/Dialog.h"
+#include "game/controls/DialogIds.h"
 #include "game/rules/AIMgr.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
@@ -37,7 +38,6 @@ int SoundIdOfResource(int manifestId);
 
 class BoardLink : public LogicBoard {
 public:
-    static constexpr int MessageDialogId = 13;
     static constexpr int FeverEffectA = 31;
     static constexpr int FeverEffectB = 41;
 
@@ -116,10 +116,10 @@ public:
         for (const std::string& line : lines)
             text += line;
         // One footer button carries the label: without it the note could not be answered.
-        mBoard.mHost.ShowMessageDialog(MessageDialogId, title, text, button, DialogButtonsFooter);
+        mBoard.mHost.ShowMessageDialog(DuelRulesDialogId, title, text, button, DialogButtonsFooter);
         if (AppInstance == nullptr)
             return;
-        Dialog* dialog = AppInstance->GetDialog(MessageDialogId);
+        Dialog* dialog = AppInstance->GetDialog(DuelRulesDialogId);
         if (dialog == nullptr)
             return;
         dialog->mResult = -1;

@@ -8,6 +8,7 @@
 #include "game/board/BoardHost.h"
 #include "game/content/ModVal.h"
 #include "game/content/ResourceIds.h"
+#include "game/controls/DialogIds.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraFactories.h"
 #include "game/players/GameMode.h"
@@ -49,7 +50,7 @@ std::unique_ptr<GlimoraButton> PanelMakeReplayButton(ButtonListener* listener)
 } // namespace
 
 ReplayDialog::ReplayDialog(Board& board)
-    : GlimoraDialog(DialogId, true, "", "", "", DialogButtonsNone), mBoard(board)
+    : GlimoraDialog(ReplayDialogId, true, "", "", "", DialogButtonsNone), mBoard(board)
 {
     mFastClose = false;
     mButtons[ReplayId] = PanelMakeReplayButton(this);

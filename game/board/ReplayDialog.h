@@ -19,7 +19,6 @@ class GlimoraButton;
 
 class ReplayDialog : public GlimoraDialog {
 public:
-    static constexpr int DialogId = 22;
     enum ButtonId : int { ReplayId = 0, NextId = 1, PrevId = 2, SaveId = 3, DoneId = 4 };
     static constexpr int ButtonCount = 5;
     static constexpr int SlowSpeed = 250;

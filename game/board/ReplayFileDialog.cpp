@@ -11,6 +11,7 @@
 #include "game/board/BoardHost.h"
 #include "game/board/MyReplayEdit.h"
 #include "game/content/ModVal.h"
+#include "game/controls/DialogIds.h"
 #include "game/controls/EditDialog.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraFactories.h"
@@ -65,7 +66,7 @@ bool FileExistsNow(const std::string& path)
 } // namespace
 
 ReplayFileDialog::ReplayFileDialog(Board& board, bool saveMode, int shot, bool browse)
-    : FileBrowserDialog(board, DialogId, HeaderFor(saveMode, shot), ReplayKind), mSaveMode(saveMode), mShot(shot),
+    : FileBrowserDialog(board, ReplayBrowserDialogId, HeaderFor(saveMode, shot), ReplayKind), mSaveMode(saveMode), mShot(shot),
       mBrowse(browse), mRename(CreateGlimoraButton(nullptr, RenameId, this, "Rename")),
       mDelete(CreateGlimoraButton(nullptr, DeleteId, this, "Delete"))
 {
@@ -143,14 +144,14 @@ bool ReplayFileDialog::SaveOrPlay(bool confirmed)
         if (mBoard.mMatch.replay.snapshots.empty())
             return false;
         if (!confirmed && FileExistsNow(path)) {
-            ShowMessage(OverwriteQuestionId, DialogButtonsYesNo, "Overwrite Replay?",
+            ShowMessage(ReplayOverwriteQuestionId, DialogButtonsYesNo, "Overwrite Replay?",
                         WithCapital(ResolveName()) + " already exists.  Do you want to overwrite it?", "");
             return false;
         }
         if (mAskAll) {
             mAskAll = false;
             Dialog* question = ShowMessage(
-                SaveAllQuestionId, DialogButtonsYesNo, "Save All?",
+                ReplaySaveAllQuestionId, DialogButtonsYesNo, "Save All?",
                 "Would you like to save all the shots in the replay or just this individual shot?", "");
             if (question != nullptr) {
                 if (question->mYesButton)
@@ -176,7 +177,7 @@ bool ReplayFileDialog::Save(const std::string& path)
         return false;
     // A save that did not reach the disk is said so, never taken for done.
     if (!AppInstance->WriteBytesToFile(path, bytes.data(), bytes.size())) {
-        ShowMessage(ErrorNoteId, DialogButtonsFooter, "File Error", "Unable to save replay file.", "Ok");
+        ShowMessage(ReplayErrorNoteId, DialogButtonsFooter, "File Error", "Unable to save replay file.", "Ok");
         return false;
     }
     return true;
@@ -185,7 +186,7 @@ bool ReplayFileDialog::Save(const std::string& path)
 bool ReplayFileDialog::Play(const std::string& path)
 {
     if (!FileExistsNow(path) || !mBoard.LoadReplayFile(Platform::Utf8Path{Platform::NarrowToUtf8(path)})) {
-        ShowMessage(ErrorNoteId, DialogButtonsFooter, "File Error", "Unable to open replay file.", "Ok");
+        ShowMessage(ReplayErrorNoteId, DialogButtonsFooter, "File Error", "Unable to open replay file.", "Ok");
         return false;
     }
     if (ImageMgr* images = mBoard.mHost.GetImageMgr())
@@ -231,13 +232,13 @@ void ReplayFileDialog::AskRename()
 {
     if (GetEditText().empty() || !FileExistsNow(PathOfName(ResolveName())) || AppInstance == nullptr)
         return;
-    auto made = std::make_unique<EditDialog>(RenameDialogId, "Rename Replay", EntryRule::Title);
+    auto made = std::make_unique<EditDialog>(RenameReplayDialogId, "Rename Replay", EntryRule::Title);
     made->SetText(GetEditText());
     made->mDialogListener = this;
     EditDialog* rename = made.release();
     PositionDialog(rename, RenameDialogWidth);
     rename->Move(rename->mX, QuestionY());
-    AppInstance->AddDialogById(RenameDialogId, rename);
+    AppInstance->AddDialogById(RenameReplayDialogId, rename);
     rename->StartSlideIn(FromAbove);
 }
 
@@ -252,7 +253,7 @@ bool ReplayFileDialog::Rename(const std::string& entered)
     if (oldPath.empty() || newPath.empty())
         return true;
     if (FileExistsNow(newPath)) {
-        ShowMessage(ErrorNoteId, DialogButtonsFooter, "Rename Error", "There is already another replay with that name.",
+        ShowMessage(ReplayErrorNoteId, DialogButtonsFooter, "Rename Error", "There is already another replay with that name.",
                     "Ok");
         return false;
     }
@@ -268,7 +269,7 @@ void ReplayFileDialog::AskDelete()
 {
     if (GetEditText().empty() || !FileExistsNow(PathOfName(ResolveName())))
         return;
-    Dialog* question = ShowMessage(DeleteQuestionId, DialogButtonsYesNo, "Delete Replay?",
+    Dialog* question = ShowMessage(ReplayDeleteQuestionId, DialogButtonsYesNo, "Delete Replay?",
                                    "Are you sure you want to delete " + GetEditText() + "?", "");
     if (question == nullptr)
         return;
@@ -305,27 +306,27 @@ void ReplayFileDialog::DialogButtonClicked(int dialogId, int buttonId)
 {
     const bool yes = buttonId == YesButtonId;
     switch (dialogId) {
-    case DeleteQuestionId:
+    case ReplayDeleteQuestionId:
         if (yes)
             DeleteChosen();
         mBoard.mHost.DismissDialog(dialogId);
         break;
-    case RenameDialogId: {
+    case RenameReplayDialogId: {
         const auto* rename =
-            AppInstance != nullptr ? dynamic_cast<const EditDialog*>(AppInstance->GetDialog(RenameDialogId)) : nullptr;
+            AppInstance != nullptr ? dynamic_cast<const EditDialog*>(AppInstance->GetDialog(RenameReplayDialogId)) : nullptr;
         if (!yes || rename == nullptr || Rename(rename->GetText()))
             mBoard.mHost.DismissDialog(dialogId);
         if (WidgetManager* manager = mBoard.GetManager())
             manager->SetFocus(mList.get());
         break;
     }
-    case OverwriteQuestionId:
-    case SaveAllQuestionId:
-        if (!yes && dialogId == OverwriteQuestionId) {
+    case ReplayOverwriteQuestionId:
+    case ReplaySaveAllQuestionId:
+        if (!yes && dialogId == ReplayOverwriteQuestionId) {
             mBoard.mHost.DismissDialog(dialogId);
             break;
         }
-        if (yes && dialogId == SaveAllQuestionId)
+        if (yes && dialogId == ReplaySaveAllQuestionId)
             mShot = AllShots;
         if (SaveOrPlay(true)) {
             if (AppInstance != nullptr)

@@ -12,15 +12,7 @@ namespace Kova {
 
 class ReplayFileDialog : public FileBrowserDialog {
 public:
-    static constexpr int DialogId = 28;
     enum ButtonId : int { RenameId = 0, DeleteId = 1, OpenFolderId = 2 };
-    enum MessageId : int {
-        DeleteQuestionId = 29,
-        RenameDialogId = 30,
-        ErrorNoteId = 31,
-        OverwriteQuestionId = 32,
-        SaveAllQuestionId = 33,
-    };
     static constexpr int AllShots = -2;
     // Files from this version on hold the shot's score after it.
     static constexpr int ScoreVersion = 70;

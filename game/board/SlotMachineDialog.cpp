@@ -9,6 +9,7 @@
 #include "game/content/ModVal.h"
 #include "game/content/PowerType.h"
 #include "game/content/ResourceIds.h"
+#include "game/controls/DialogIds.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/PhysObj.h"
 #include "game/presentation/SoundMgr.h"
@@ -84,7 +85,7 @@ Image* LitImage(int quadrant)
 } // namespace
 
 SlotMachineDialog::SlotMachineDialog(Board& board)
-    : GlimoraDialog(DialogId, false, "Lucky Spin!", "", "", 0), mBoard(board)
+    : GlimoraDialog(SlotMachineDialogId, false, "Lucky Spin!", "", "", 0), mBoard(board)
 {
     if (const Image* spinner = Res::IMAGE_SPIN_SPINNER)
         Resize(mX, mY, spinner->GetWidth(), spinner->GetHeight());

@@ -19,7 +19,6 @@ class PhysObj;
 
 class SlotMachineDialog : public GlimoraDialog {
 public:
-    static constexpr int DialogId = 23;
     static constexpr int QuadrantCount = 4;
     static constexpr int RimSegmentCount = 40;
     // A lit rim segment's glow; it fades by one an update.

@@ -6,6 +6,7 @@
 #include "game/board/Board.h"
 #include "game/content/GameHelpers.h"
 #include "game/content/ResourceIds.h"
+#include "game/controls/DialogIds.h"
 
 #include <array>
 
@@ -37,7 +38,7 @@ Image* InstructionPicture(int picture)
 using namespace StageTipLayout;
 
 StageDialog::StageDialog(Board& board, int characterSlot, bool characterFollows)
-    : GlimoraDialog(DialogId, false, "Brisko Wisdom", "", "Ok", DialogButtonsFooter),
+    : GlimoraDialog(StageDialogId, false, "Brisko Wisdom", "", "Ok", DialogButtonsFooter),
       mCharacterSlot(characterSlot < 0 ? board.GetHost().GetCurrentStage() : characterSlot),
       mCharacterFollows(characterFollows), mBoard(board)
 {

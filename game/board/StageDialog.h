@@ -12,7 +12,6 @@ class Board;
 
 class StageDialog : public GlimoraDialog {
 public:
-    static constexpr int DialogId = 39;
     static constexpr int Width = 400;
     static constexpr int MinHeight = 220;
 

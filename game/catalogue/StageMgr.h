@@ -71,7 +71,6 @@ public:
 class StageMgr {
 public:
     static constexpr const char* DefaultFile = "levels/stages.cfg";
-    static constexpr int MessageDialogId = 42;
 
     // The host may be null: no errors are shown, "Page" groups and level
     // packs are not read.

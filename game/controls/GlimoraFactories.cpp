@@ -10,6 +10,7 @@
 #include "game/content/ModVal.h"
 #include "game/content/ResourceIds.h"
 #include "game/controls/ControlsHost.h"
+#include "game/controls/DialogIds.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraCheckbox.h"
 #include "game/controls/SimpleButton.h"
@@ -61,7 +62,7 @@ Dialog* OtherOpenDialog(const Dialog* dialog)
 
 bool IsCertificate(const Dialog& dialog)
 {
-    return dialog.mId == CertificateDialogId && Res::IMAGE_MM_CERTIFICATE != nullptr &&
+    return dialog.mId == NewUserDialogId && Res::IMAGE_MM_CERTIFICATE != nullptr &&
            dialog.mWidth == Res::IMAGE_MM_CERTIFICATE->GetWidth();
 }
 

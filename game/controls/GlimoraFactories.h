@@ -23,9 +23,6 @@ class ListWidget;
 class SimpleButton;
 class Widget;
 
-// The dialog of the new profile in its certificate form has this id.
-inline constexpr int CertificateDialogId = 10;
-
 // A button of three stacked cells (IMAGE_DLG_BUTTON3 when no image is given).
 std::unique_ptr<GlimoraButton> CreateGlimoraButton(Image* image, int id, ButtonListener* listener,
                                                    const std::string& label);

@@ -279,7 +279,7 @@ bool MainMenu::IsChallengeLocked() const
 
 void MainMenu::ShowLockedDialog(const std::string& text)
 {
-    GlimoraDialog* dialog = mApp.DoGlimoraMessageDialog(ButtonsFooter, "Ok", text, LockedDialogId, "Locked");
+    GlimoraDialog* dialog = mApp.DoGlimoraMessageDialog(ButtonsFooter, "Ok", text, MessageDialogId, "Locked");
     if (dialog != nullptr)
         dialog->mChainsShown = true;
 }

@@ -38,7 +38,6 @@ public:
         BonusPlayId = 111,
         BonusSiteId = 112,
     };
-    static constexpr int LockedDialogId = 42;
     static constexpr int TuneLength = 15;
     // The mode buttons to hover, in order, for the tune.
     static constexpr std::array<int, TuneLength> TuneSequence = {101, 103, 100, 104, 102, 100, 103, 101,

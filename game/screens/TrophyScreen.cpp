@@ -11,6 +11,7 @@
 #include "game/board/WidgetMover.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/ResourceIds.h"
+#include "game/controls/DialogIds.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraDialog.h"
 #include "game/controls/GlimoraFactories.h"
@@ -249,7 +250,7 @@ void TrophyScreen::ShowLockedNotice()
                              std::to_string(more) +
                              " more unique challenges for advanced players.\n\n^FFFF00^To Unlock:^oldclr^\n"
                              "Complete Adventure Mode!";
-    GlimoraDialog* dialog = mApp.DoGlimoraMessageDialog(DialogButtonsFooter, "Ok", text, LockedDialogId, "Locked");
+    GlimoraDialog* dialog = mApp.DoGlimoraMessageDialog(DialogButtonsFooter, "Ok", text, MessageDialogId, "Locked");
     if (dialog != nullptr)
         dialog->mChainsShown = true;
 }

@@ -24,7 +24,6 @@ class TrophyScreen : public Widget, public ButtonListener {
 public:
     enum ButtonId { MainMenuId = 100, NextId = 101, PreviousId = 102 };
     // The locked-pages notice.
-    static constexpr int LockedDialogId = 42;
     static constexpr int BadgeCountdown = 100;
     static constexpr int ShakeCountdown = 10;
 

@@ -288,10 +288,10 @@ TEST(OptionsDialog, AStoredVerdictOfNoUsable3DGivesTheNote)
     box.SetChecked(false, false);
     box.SetChecked(true);
     EXPECT_FALSE(options.IsTicked(Control::AccelerationBox));
-    ASSERT_NE(app.GetDialog(OptionsDialog::AccelerationNoteId), nullptr);
-    EXPECT_EQ(app.GetDialog(OptionsDialog::AccelerationNoteId)->mDialogHeader, "Not Supported");
+    ASSERT_NE(app.GetDialog(AccelerationNoteId), nullptr);
+    EXPECT_EQ(app.GetDialog(AccelerationNoteId)->mDialogHeader, "Not Supported");
 
-    app.DialogButtonClicked(OptionsDialog::AccelerationNoteId, Dialog::YesButtonId);
+    app.DialogButtonClicked(AccelerationNoteId, Dialog::YesButtonId);
     app.display->d3dTester->failureReason.clear();
     app.display->d3dTester->warning = "Old driver.";
     EXPECT_TRUE(app.GetDisplayProbe().Is3DSupported());
@@ -390,7 +390,7 @@ TEST(OptionsDialog, TheDemoIsLockedUntilStageTwo)
         OptionsDialog& options = OpenOptions(loaded);
         options.ButtonClicked(OptionsDialog::DemoButton);
         if (stage < 2) {
-            Dialog* locked = app.GetDialog(OptionsDialog::DemoLockedDialogId);
+            Dialog* locked = app.GetDialog(MessageDialogId);
             ASSERT_NE(locked, nullptr);
             EXPECT_EQ(locked->mDialogHeader, "Locked");
             EXPECT_EQ(locked->mDialogLines.rfind("^FFFF00^DEMO MODE LOCKED!^oldclr^\nThis mode shows", 0), 0u);

@@ -15,6 +15,7 @@
 #include "game/board/MyReplayEdit.h"
 #include "game/board/ReplayDialog.h"
 #include "game/board/ReplayFileDialog.h"
+#include "game/controls/DialogIds.h"
 #include "game/controls/EditDialog.h"
 #include "game/content/Edition.h"
 #include "tests/game/app/AppScreensSupport.h"
@@ -87,7 +88,7 @@ public:
         board->mMatch.replay.lastShotScore = 4242;
     }
 
-    ReplayFileDialog* Browser() { return dynamic_cast<ReplayFileDialog*>(app.GetDialog(ReplayFileDialog::DialogId)); }
+    ReplayFileDialog* Browser() { return dynamic_cast<ReplayFileDialog*>(app.GetDialog(ReplayBrowserDialogId)); }
 
     LoadedApp loaded;
     OrbwrightApp& app = *loaded.app;
@@ -134,19 +135,19 @@ TEST_F(ReplayBrowserTest, SavingProposesTheNextNameAsksBeforeOverwritingAndSavin
     EXPECT_EQ(browser->GetEditText(), "Replay14");
     browser->SetEditText("replay13");
     browser->ButtonClicked(Dialog::YesButtonId);
-    const Dialog* overwrite = app.GetDialog(ReplayFileDialog::OverwriteQuestionId);
+    const Dialog* overwrite = app.GetDialog(ReplayOverwriteQuestionId);
     ASSERT_NE(overwrite, nullptr);
     EXPECT_EQ(overwrite->mDialogHeader, "Overwrite Replay?");
     EXPECT_EQ(overwrite->mDialogLines, "Replay13 already exists.  Do you want to overwrite it?");
     EXPECT_EQ(overwrite->mDialogListener, browser);
-    browser->DialogButtonClicked(ReplayFileDialog::OverwriteQuestionId, Dialog::YesButtonId);
-    const Dialog* all = app.GetDialog(ReplayFileDialog::SaveAllQuestionId);
+    browser->DialogButtonClicked(ReplayOverwriteQuestionId, Dialog::YesButtonId);
+    const Dialog* all = app.GetDialog(ReplaySaveAllQuestionId);
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->mDialogHeader, "Save All?");
     EXPECT_EQ(all->mYesButton->mLabel, "Save All");
     EXPECT_EQ(all->mNoButton->mLabel, "Save Single");
     EXPECT_EQ(ReadBytes(ReplayFolder() / "Replay13.vodr"), saved) << "nothing written before the answers";
-    browser->DialogButtonClicked(ReplayFileDialog::SaveAllQuestionId, Dialog::YesButtonId);
+    browser->DialogButtonClicked(ReplaySaveAllQuestionId, Dialog::YesButtonId);
     EXPECT_EQ(Browser(), nullptr);
     EXPECT_EQ(SnapshotsIn(ReadBytes(ReplayFolder() / "Replay13.vodr")), 3);
 
@@ -210,21 +211,21 @@ TEST_F(ReplayBrowserTest, TypedNamesAreFoundRenamedAndDeletedAndOnlyPlainNamesBe
 
     // Renaming onto a taken name keeps the rename dialog open under the note.
     browser->ButtonClicked(ReplayFileDialog::RenameId);
-    auto* rename = dynamic_cast<EditDialog*>(app.GetDialog(ReplayFileDialog::RenameDialogId));
+    auto* rename = dynamic_cast<EditDialog*>(app.GetDialog(RenameReplayDialogId));
     ASSERT_NE(rename, nullptr);
     EXPECT_EQ(rename->mDialogHeader, "Rename Replay");
     EXPECT_EQ(rename->GetText(), "beta");
     rename->SetText("gamma");
-    browser->DialogButtonClicked(ReplayFileDialog::RenameDialogId, Dialog::YesButtonId);
-    const Dialog* note = app.GetDialog(ReplayFileDialog::ErrorNoteId);
+    browser->DialogButtonClicked(RenameReplayDialogId, Dialog::YesButtonId);
+    const Dialog* note = app.GetDialog(ReplayErrorNoteId);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->mDialogHeader, "Rename Error");
     EXPECT_EQ(note->mDialogLines, "There is already another replay with that name.");
-    EXPECT_EQ(app.GetDialog(ReplayFileDialog::RenameDialogId), rename);
-    browser->DialogButtonClicked(ReplayFileDialog::ErrorNoteId, Dialog::YesButtonId);
+    EXPECT_EQ(app.GetDialog(RenameReplayDialogId), rename);
+    browser->DialogButtonClicked(ReplayErrorNoteId, Dialog::YesButtonId);
     rename->SetText("delta");
-    browser->DialogButtonClicked(ReplayFileDialog::RenameDialogId, Dialog::YesButtonId);
-    EXPECT_EQ(app.GetDialog(ReplayFileDialog::RenameDialogId), nullptr);
+    browser->DialogButtonClicked(RenameReplayDialogId, Dialog::YesButtonId);
+    EXPECT_EQ(app.GetDialog(RenameReplayDialogId), nullptr);
     EXPECT_FALSE(std::filesystem::exists(ReplayFolder() / "beta.vodr"));
     EXPECT_TRUE(std::filesystem::exists(ReplayFolder() / "Delta.vodr"));
     EXPECT_EQ(browser->GetEditText(), "Delta");
@@ -233,11 +234,11 @@ TEST_F(ReplayBrowserTest, TypedNamesAreFoundRenamedAndDeletedAndOnlyPlainNamesBe
     // Deleting the chosen line: the one before it is chosen.
     list.SetSelect(2);
     browser->ButtonClicked(ReplayFileDialog::DeleteId);
-    const Dialog* question = app.GetDialog(ReplayFileDialog::DeleteQuestionId);
+    const Dialog* question = app.GetDialog(ReplayDeleteQuestionId);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->mDialogLines, "Are you sure you want to delete Delta?");
     EXPECT_EQ(question->mYesButton->mLabel, "Delete");
-    browser->DialogButtonClicked(ReplayFileDialog::DeleteQuestionId, Dialog::YesButtonId);
+    browser->DialogButtonClicked(ReplayDeleteQuestionId, Dialog::YesButtonId);
     EXPECT_FALSE(std::filesystem::exists(ReplayFolder() / "Delta.vodr"));
     EXPECT_EQ(list.FindLine("Delta"), -1);
     EXPECT_EQ(list.mSelectLine, 1);
@@ -248,7 +249,7 @@ TEST_F(ReplayBrowserTest, TypedNamesAreFoundRenamedAndDeletedAndOnlyPlainNamesBe
         browser->SetEditText(name);
         EXPECT_EQ(browser->PathOfName(browser->ResolveName()), "") << name;
         EXPECT_FALSE(browser->SaveOrPlay(false)) << name;
-        EXPECT_EQ(app.GetDialog(ReplayFileDialog::ErrorNoteId), nullptr) << name;
+        EXPECT_EQ(app.GetDialog(ReplayErrorNoteId), nullptr) << name;
     }
     EXPECT_EQ(browser->PathOfName("My Shot (2)_x-1"), GetAppDataFolder() + "userdata/replays/My Shot (2)_x-1.vodr");
 
@@ -295,10 +296,10 @@ TEST_F(ReplayBrowserTest, AFilePlaysInThePanelsViewingFormAndDoneGoesBackToTheBr
     // A file that does not read says so and the browser stays.
     browser->SetEditText("broken");
     browser->ButtonClicked(Dialog::YesButtonId);
-    const Dialog* error = app.GetDialog(ReplayFileDialog::ErrorNoteId);
+    const Dialog* error = app.GetDialog(ReplayErrorNoteId);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->mDialogLines, "Unable to open replay file.");
-    browser->DialogButtonClicked(ReplayFileDialog::ErrorNoteId, Dialog::YesButtonId);
+    browser->DialogButtonClicked(ReplayErrorNoteId, Dialog::YesButtonId);
 
     browser->SetEditText("three");
     browser->ButtonClicked(Dialog::YesButtonId);
@@ -404,12 +405,12 @@ TEST_F(ReplayBrowserTest, TheLevelBrowserListsLevelFilesAndPlaysTheChosenOne)
     app.ShowMainMenu();
     loaded.Steps(40);
     app.StartLevelFileBoard();
-    auto* browser = dynamic_cast<LevelFileDialog*>(app.GetDialog(LevelFileDialog::DialogId));
+    auto* browser = dynamic_cast<LevelFileDialog*>(app.GetDialog(LevelFileDialogId));
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->mDialogHeader, "Load Level");
     EXPECT_EQ(browser->GetList().GetLineCount(), 0);
     browser->ButtonClicked(Dialog::YesButtonId);
-    EXPECT_EQ(app.GetDialog(LevelFileDialog::DialogId), browser) << "no name: nothing happens";
+    EXPECT_EQ(app.GetDialog(LevelFileDialogId), browser) << "no name: nothing happens";
 
     // "x.dat.bak" lists and stands for "x.dat"; a level of a newer game does not load.
     std::filesystem::copy_file(FsPath(loaded.content) / "levels" / "first_light.dat", packs / "x.dat.bak");
@@ -424,8 +425,8 @@ TEST_F(ReplayBrowserTest, TheLevelBrowserListsLevelFilesAndPlaysTheChosenOne)
 
     browser->SetEditText("newer");
     browser->ButtonClicked(Dialog::YesButtonId);
-    EXPECT_EQ(app.GetDialog(LevelFileDialog::DialogId), nullptr);
-    const Dialog* error = app.GetDialog(Board::LoadErrorDialogId);
+    EXPECT_EQ(app.GetDialog(LevelFileDialogId), nullptr);
+    const Dialog* error = app.GetDialog(LevelFileErrorDialogId);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->mDialogHeader, "Load Error");
     loaded.Steps(40);

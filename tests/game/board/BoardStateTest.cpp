@@ -9,6 +9,7 @@
 #include "game/board/CharacterDialog.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/SlotMachineDialog.h"
+#include "game/controls/DialogIds.h"
 #include "game/physics/Gun.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
@@ -545,11 +546,11 @@ TEST_F(BoardStateTest, AGameSavedWhileChoosingCharactersAsksAgain)
     const std::vector<std::uint8_t> saved = BytesOf(*board->CaptureReplaySnapshot());
     StateRules* freshRules = nullptr;
     std::unique_ptr<Board> fresh = MakeBoard(&freshRules);
-    ASSERT_EQ(app.GetDialog(CharacterDialog::DialogId), nullptr);
+    ASSERT_EQ(app.GetDialog(CharacterDialogId), nullptr);
     ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
-    EXPECT_NE(app.GetDialog(CharacterDialog::DialogId), nullptr);
+    EXPECT_NE(app.GetDialog(CharacterDialogId), nullptr);
     EXPECT_TRUE(fresh->mMatch.dialogs.boardDialogUp);
-    app.CloseDialogById(CharacterDialog::DialogId);
+    app.CloseDialogById(CharacterDialogId);
 }
 
 TEST_F(BoardStateTest, LevelStatsAreCommittedOncePerLevel)

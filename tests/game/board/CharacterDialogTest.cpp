@@ -8,6 +8,7 @@
 #include "game/content/GameHelpers.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/ResourceIds.h"
+#include "game/controls/DialogIds.h"
 #include "game/controls/GlimoraCheckbox.h"
 #include "game/controls/SimpleButton.h"
 #include "framework/graphics/DDInterface.h"
@@ -158,8 +159,8 @@ TEST_F(CharacterDialogTest, AnEmptySecondNameIsStoredAsPlayer2AndShownAsPlayer2)
     EXPECT_EQ(dialog->mNames[1], "Player 2");
     dialog->ButtonClicked(CharacterDialog::NameButtonId + 1);
     ASSERT_EQ(host.nameDialogs.size(), 1u);
-    host.nameDialogTexts[CharacterDialog::NameDialogId] = "";
-    dialog->DialogButtonClicked(CharacterDialog::NameDialogId, Dialog::YesButtonId);
+    host.nameDialogTexts[PlayerNameDialogId] = "";
+    dialog->DialogButtonClicked(PlayerNameDialogId, Dialog::YesButtonId);
     EXPECT_EQ(dialog->mNames[1], "Player 2");
     EXPECT_EQ(host.calls.back(), "DismissDialog 40");
 
@@ -168,8 +169,8 @@ TEST_F(CharacterDialogTest, AnEmptySecondNameIsStoredAsPlayer2AndShownAsPlayer2)
     EXPECT_EQ(host.records.back(), "StoreCharacterChoice duel");
 
     dialog->ButtonClicked(CharacterDialog::NameButtonId + 1);
-    host.nameDialogTexts[CharacterDialog::NameDialogId] = "Cleo";
-    dialog->DialogButtonClicked(CharacterDialog::NameDialogId, Dialog::YesButtonId);
+    host.nameDialogTexts[PlayerNameDialogId] = "Cleo";
+    dialog->DialogButtonClicked(PlayerNameDialogId, Dialog::YesButtonId);
     dialog->Commit();
     EXPECT_EQ(host.characterChoice.secondName, "Cleo");
 }

@@ -5,6 +5,7 @@
 
 #include "game/board/CharacterDialog.h"
 #include "game/board/StageDialog.h"
+#include "game/controls/DialogIds.h"
 
 namespace Kova::Test {
 namespace {
@@ -60,13 +61,13 @@ TEST_F(StageDialogTest, OkHandsTheBoardBackAndMayOpenTheCharacterChoice)
     dialog.ButtonClicked(Dialog::YesButtonId);
     EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
     EXPECT_EQ(board->GetStepping().mStartDelay, 20);
-    EXPECT_EQ(app.GetDialog(CharacterDialog::DialogId), nullptr);
+    EXPECT_EQ(app.GetDialog(CharacterDialogId), nullptr);
 
     host.profile = true;
     StageDialog follows(*board, -1, true);
     follows.ButtonClicked(Dialog::YesButtonId);
     EXPECT_TRUE(board->mMatch.dialogs.boardDialogUp);
-    EXPECT_NE(app.GetDialog(CharacterDialog::DialogId), nullptr);
+    EXPECT_NE(app.GetDialog(CharacterDialogId), nullptr);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/Dialog.h"
 #include "game/content/GameHelpers.h"
+#include "game/controls/DialogIds.h"
 #include "game/controls/GlimoraDialog.h"
 #include "game/physics/Hole.h"
 #include "game/physics/LevelFile.h"
@@ -527,12 +528,12 @@ TEST_F(CatalogueContentTest, TheApplicationHostUsesTheFrameworksServices)
 
     host.ShowError("Stage error: test");
     EXPECT_EQ(app.popups, std::vector<std::string>{"Stage error: test"});
-    host.ShowMessageDialog(StageMgr::MessageDialogId, "Error", "text", "Ok", 3);
+    host.ShowMessageDialog(MessageDialogId, "Error", "text", "Ok", 3);
     ASSERT_EQ(app.dialogs.size(), 1u);
     EXPECT_EQ(app.dialogs[0], (std::array<int, 3>{42, 1, 3})) << "modal, one button";
     EXPECT_EQ(app.dialogTexts[0], "Error|text|Ok");
     app.makeSkinned = true;
-    host.ShowMessageDialog(StageMgr::MessageDialogId, "Error", "text", "Ok", 3);
+    host.ShowMessageDialog(MessageDialogId, "Error", "text", "Ok", 3);
     ASSERT_NE(app.skinned, nullptr);
     EXPECT_TRUE(app.skinned->mChainsShown);
     EXPECT_TRUE(app.skinned->IsSliding());

@@ -130,7 +130,7 @@ TEST(MainMenuLocks, ByTheFurthestStageDuelNeedsOneDemoTwoChallengeThree)
             app.GetProfile()->mFurthestStage = furthest;
             EXPECT_EQ(menu.Menu()->IsChallengeLocked(), furthest < 3);
             menu.Click(mode.button);
-            Dialog* locked = app.GetDialog(MainMenu::LockedDialogId);
+            Dialog* locked = app.GetDialog(MessageDialogId);
             const bool expectLocked = furthest < mode.needs;
             EXPECT_EQ(locked != nullptr, expectLocked);
             if (expectLocked) {
@@ -144,7 +144,7 @@ TEST(MainMenuLocks, ByTheFurthestStageDuelNeedsOneDemoTwoChallengeThree)
                 EXPECT_EQ(app.GetLevelScreen(), nullptr);
                 EXPECT_EQ(app.GetTrophyScreen(), nullptr);
                 EXPECT_EQ(app.GetBoard(), nullptr);
-                app.CloseDialogById(MainMenu::LockedDialogId);
+                app.CloseDialogById(MessageDialogId);
                 continue;
             }
             switch (mode.button) {

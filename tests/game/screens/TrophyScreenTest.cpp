@@ -2,6 +2,7 @@
 // routes of "pick" challenges, the random and composed pictures, and the
 // badge stamp with its countdown and sounds.
 
+#include "game/controls/DialogIds.h"
 #include "game/screens/TrophyScreen.h"
 
 #include "game/screens/LevelScreen.h"
@@ -105,7 +106,7 @@ TEST_F(TrophyScreenTest, PagingIsLockedUntilTheAdventureIsCompleted)
     for (const int id : {TrophyScreen::NextId, TrophyScreen::PreviousId}) {
         trophies.ButtonClicked(id);
         EXPECT_EQ(trophies.GetPage(), 0);
-        Dialog* notice = loaded.app->GetDialog(TrophyScreen::LockedDialogId);
+        Dialog* notice = loaded.app->GetDialog(MessageDialogId);
         ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->mDialogHeader, "Locked");
         const int more = std::max(0, loaded.app->GetTrophyMgr()->CountTrophies(true) - 5);
@@ -116,14 +117,14 @@ TEST_F(TrophyScreenTest, PagingIsLockedUntilTheAdventureIsCompleted)
         auto* skinned = dynamic_cast<GlimoraDialog*>(notice);
         ASSERT_NE(skinned, nullptr);
         EXPECT_TRUE(skinned->mChainsShown);
-        loaded.app->DismissDialog(TrophyScreen::LockedDialogId);
+        loaded.app->DismissDialog(MessageDialogId);
         loaded.Steps(60);
     }
 
     Profile()->mAdventureCompletions = 1;
     trophies.ButtonClicked(TrophyScreen::NextId);
     EXPECT_EQ(trophies.GetPage(), 1);
-    EXPECT_EQ(loaded.app->GetDialog(TrophyScreen::LockedDialogId), nullptr);
+    EXPECT_EQ(loaded.app->GetDialog(MessageDialogId), nullptr);
 }
 
 TEST_F(TrophyScreenWithoutProfileTest, PagingIsFreeWithoutAProfile)
@@ -134,7 +135,7 @@ TEST_F(TrophyScreenWithoutProfileTest, PagingIsFreeWithoutAProfile)
     EXPECT_EQ(trophies.GetPage(), pages - 1) << "previous on the first page shows the last";
     trophies.ButtonClicked(TrophyScreen::NextId);
     EXPECT_EQ(trophies.GetPage(), 0);
-    EXPECT_EQ(loaded.app->GetDialog(TrophyScreen::LockedDialogId), nullptr);
+    EXPECT_EQ(loaded.app->GetDialog(MessageDialogId), nullptr);
 }
 
 TEST(TrophyScreenRoutes, PickWithOneEntryOpensTheLevelScreenElseTheBoardStarts)
