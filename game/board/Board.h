@@ -228,7 +228,7 @@ public:
     void ResetCursor();
     void HideSlotMachine();
     void ShowSlotMachine(Ball* ball, PhysObj* hit);
-    void ShowLevelResult(int kind);
+    void ShowLevelResult(EndLevelResult kind);
     void ShowEndLevelDialog();
     void RequestBadgeExit() { mFlow.mBadgeExitPending = true; }
     // Brings the replay controls in.
@@ -462,9 +462,9 @@ private:
     void SyncSoundsAndInterface(DataSync& sync) override;
     void AddReadObject(PhysObj& object) override;
     void ObjectsRead() override;
-    int GetLevelResultKind() const override;
+    EndLevelResult GetLevelResultKind() const override;
     bool IsLevelResultVisible() const override;
-    void ShowReadLevelResult(int kind, bool shown) override;
+    void ShowReadLevelResult(EndLevelResult kind, bool shown) override;
     void SyncSlotMachine(DataSync& sync) override;
     void ShowReadSlotMachine(bool shown) override;
     void StatePassDone(bool reading) override;

@@ -439,7 +439,7 @@ void Board::ShowSlotMachine(Ball* ball, PhysObj* hit)
         manager->AddChild(mSlotMachineDialog.get());
 }
 
-void Board::ShowLevelResult(int kind)
+void Board::ShowLevelResult(EndLevelResult kind)
 {
     HighScoreTable* table = nullptr;
     if (mMatch.level.mGameMode == GameModeQuickPlay || mMatch.level.mGameMode == GameModeNone)

@@ -140,7 +140,7 @@ void Board::ObjectsRead()
         mLinks.mCharacterMgr->ResetPose();
 }
 
-int Board::GetLevelResultKind() const
+EndLevelResult Board::GetLevelResultKind() const
 {
     return mEndLevelDialog->mResultKind;
 }
@@ -150,7 +150,7 @@ bool Board::IsLevelResultVisible() const
     return mEndLevelDialog->mVisible;
 }
 
-void Board::ShowReadLevelResult(int kind, bool shown)
+void Board::ShowReadLevelResult(EndLevelResult kind, bool shown)
 {
     ShowLevelResult(kind);
     if (shown)
@@ -200,9 +200,10 @@ bool Board::HasGameInProgress()
         StopReplay();
     const BoardRules& rules = *mMatch.rules;
     if (rules.GetFlow().mState == RulesLevelOver) {
-        const int kind = mEndLevelDialog->mResultKind;
+        const EndLevelResult kind = mEndLevelDialog->mResultKind;
         return mMatch.level.mGameMode == GameModeChallenge && mMatch.level.mTrophy &&
-               (kind == 0 || kind == 3 || kind == 4 || kind == 5);
+               (kind == EndLevelResult::AdventureWon || kind == EndLevelResult::LifeLost ||
+                kind == EndLevelResult::ChallengeGoesOn || kind == EndLevelResult::LevelPassed);
     }
     if (!mHost.HasProfile())
         return false;

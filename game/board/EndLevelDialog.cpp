@@ -110,9 +110,8 @@ GlimoraButton* EndLevelDialog::GetNoButton() const
     return static_cast<GlimoraButton*>(mNoButton.get());
 }
 
-void EndLevelDialog::SetupForResult(HighScoreTable* table, int kind)
+void EndLevelDialog::SetupForResult(HighScoreTable* table, EndLevelResult kind)
 {
-    assert(kind >= ResultAdventureWon && kind <= ResultChallengeWon);
     BoardHost& host = mBoard.GetHost();
     const BoardRules& rules = mBoard.GetRules();
     const int mode = mBoard.mMatch.level.mGameMode;
@@ -129,7 +128,7 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, int kind)
     mNewLineY = -1;
     mWon = rules.HasPlayerWon();
 
-    mStageSummary = kind == ResultAdventureWon && mode == GameModeAdventure;
+    mStageSummary = kind == EndLevelResult::AdventureWon && mode == GameModeAdventure;
     mStage = host.GetCurrentStage();
     mLevel = host.GetCurrentLevelIndex();
     if (mStageSummary) {
@@ -181,8 +180,8 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, int kind)
     ApplyResultTexts();
     if (mDuelResults)
         mDialogHeader = "Results";
-    mExtraShown = kind == ResultPlayed || (kind == ResultFailed && challenge);
-    if (mTrophyNotice && (kind == ResultAdventureWon || kind == ResultPlayed))
+    mExtraShown = kind == EndLevelResult::Played || (kind == EndLevelResult::Failed && challenge);
+    if (mTrophyNotice && (kind == EndLevelResult::AdventureWon || kind == EndLevelResult::Played))
         mExtraShown = false;
     SetButtonShown(GetYesButton(), mYesShown);
     SetButtonShown(GetNoButton(), mNoShown);
@@ -199,7 +198,7 @@ void EndLevelDialog::ChooseTipText()
     const bool advised = mode == GameModeAdventure || mode == GameModeQuickPlay;
     if (!advised || mHighScoreShown || !host.HasProfile())
         return;
-    if (mResultKind == ResultAdventureWon && (mStageSummary || mAdventureFinished))
+    if (mResultKind == EndLevelResult::AdventureWon && (mStageSummary || mAdventureFinished))
         return;
     const AdviceTally tally = host.GetAdviceTally();
     if (tally.total > 0 && tally.total % 5 == 0 && host.GetMaxAdventureLevelIndex() >= 2) {
@@ -280,7 +279,7 @@ void EndLevelDialog::ApplyResultTexts()
     const bool challenge = mBoard.mMatch.level.mGameMode == GameModeChallenge && mBoard.mMatch.level.mTrophy;
 
     switch (mResultKind) {
-    case ResultAdventureWon: {
+    case EndLevelResult::AdventureWon: {
         const int stage = host.GetCurrentStage();
         const int level = host.GetCurrentLevelIndex();
         if (level == 0)
@@ -295,13 +294,13 @@ void EndLevelDialog::ApplyResultTexts()
         }
         break;
     }
-    case ResultPlayed:
+    case EndLevelResult::Played:
         if (!mWon)
             mDialogHeader = "Try Again!";
         no->mLabel = "Replay Level";
         mExtraButton->mLabel = "Play New Level";
         break;
-    case ResultFailed:
+    case EndLevelResult::Failed:
         mDialogHeader = "Try Again!";
         if (challenge) {
             mAdviceText = ChallengeFailureReason() + "Would you like to retry the challenge?";
@@ -312,7 +311,7 @@ void EndLevelDialog::ApplyResultTexts()
             no->mLabel = "Retry Level";
         }
         break;
-    case ResultLifeLost:
+    case EndLevelResult::LifeLost:
         mDialogHeader = "Continue Challenge?";
         mAdviceText = "Don't let this level stop you.  You can do it!";
         if (mBoard.mMatch.level.mLivesLeft == 1)
@@ -322,7 +321,7 @@ void EndLevelDialog::ApplyResultTexts()
         yes->mLabel = "Restart Challenge";
         no->mLabel = "Continue Challenge";
         break;
-    case ResultChallengeGoesOn: {
+    case EndLevelResult::ChallengeGoesOn: {
         mDialogHeader = "Level Done";
         const int left =
             challenge ? static_cast<int>(mBoard.mMatch.level.mTrophy->mLevels.size()) - (mBoard.mMatch.level.mChallengeLevel + 1) : 0;
@@ -332,13 +331,13 @@ void EndLevelDialog::ApplyResultTexts()
         no->mLabel = "Continue Challenge";
         break;
     }
-    case ResultLevelPassed:
+    case EndLevelResult::LevelPassed:
         mDialogHeader = "Level Passed!";
         mAdviceText = "You're doing great.  Keep up the excellent work on the next level!";
         yes->mLabel = "Continue Challenge";
         mNoShown = false;
         break;
-    case ResultChallengeWon:
+    case EndLevelResult::ChallengeWon:
         mDialogHeader = "Way to Go!";
         mAdviceText = "Yay!  You beat the challenge!";
         yes->mLabel = "Trophy Menu";
@@ -349,11 +348,11 @@ void EndLevelDialog::ApplyResultTexts()
     }
 
     if (mTrophyNotice) {
-        if (mResultKind == ResultAdventureWon || mResultKind == ResultPlayed) {
+        if (mResultKind == EndLevelResult::AdventureWon || mResultKind == EndLevelResult::Played) {
             mYesShown = false;
             mNoShown = true;
             no->mLabel = "Grab Your New Trophy!";
-        } else if (mResultKind == ResultLevelPassed || mResultKind == ResultChallengeWon) {
+        } else if (mResultKind == EndLevelResult::LevelPassed || mResultKind == EndLevelResult::ChallengeWon) {
             mNoShown = true;
             no->mLabel = "Grab Your New Trophy!";
         }
@@ -544,7 +543,7 @@ int EndLevelDialog::GetPreferredHeight(int width)
         height += 16;
     if (mAceScore > 0)
         height += 30;
-    if (mResultKind == ResultAdventureWon)
+    if (mResultKind == EndLevelResult::AdventureWon)
         height += mTarget.clearBonus > 0 ? 60 : 30;
     if (mStageSummary)
         height += 200;
@@ -688,13 +687,13 @@ int EndLevelDialog::DrawScoreRows(Graphics& g, int y)
     };
     bool first = true;
     const auto underline = [&]() {
-        if (first && mResultKind != ResultAdventureWon) {
+        if (first && mResultKind != EndLevelResult::AdventureWon) {
             g.SetColor(RowLabelColor);
             g.FillRect(LabelX, line - 20, ValueRight - LabelX, 1);
         }
         first = false;
     };
-    if (mResultKind == ResultAdventureWon) {
+    if (mResultKind == EndLevelResult::AdventureWon) {
         row("Total Score:", FormatNumberGrouped(mShown.total));
         first = false;
     }
@@ -707,7 +706,7 @@ int EndLevelDialog::DrawScoreRows(Graphics& g, int y)
         yours += "^ffff99^ ACED!!^oldclr^";
     row("Your Score:", yours);
     underline();
-    if (mResultKind == ResultAdventureWon && mTarget.clearBonus > 0) {
+    if (mResultKind == EndLevelResult::AdventureWon && mTarget.clearBonus > 0) {
         static constexpr std::array<const char*, 4> TryLabels = {"Win on 1st Try:", "Win on 2nd Try:",
                                                                  "Win on 3rd Try:", "Try Bonus:"};
         const int index = std::clamp(mRetriesAtStart, 0, 3);
@@ -848,7 +847,7 @@ void EndLevelDialog::LeadOn(int id)
     }
     if (id == YesButtonId) {
         mClickHandled = true;
-        if (mResultKind == ResultLifeLost || mResultKind == ResultChallengeGoesOn) {
+        if (mResultKind == EndLevelResult::LifeLost || mResultKind == EndLevelResult::ChallengeGoesOn) {
             mClickHandled = false;
             host.ConfirmRestart(mY);
             return;
@@ -856,10 +855,10 @@ void EndLevelDialog::LeadOn(int id)
         if (mWidgetManager != nullptr)
             mWidgetManager->RemoveChild(this);
         mBoard.mMatch.dialogs.endLevelShown = false;
-        if (mResultKind == ResultLevelPassed) {
+        if (mResultKind == EndLevelResult::LevelPassed) {
             ++mBoard.mMatch.level.mChallengeLevel;
             mBoard.StartLevel(false);
-        } else if (mResultKind == ResultChallengeWon) {
+        } else if (mResultKind == EndLevelResult::ChallengeWon) {
             host.ShowRoute(BoardRoute::TrophyScreen, 0);
         } else {
             host.ShowRoute(BoardRoute::MainMenu, 0);
@@ -871,9 +870,9 @@ void EndLevelDialog::LeadOn(int id)
     mClickHandled = true;
     const int progressMode = mNewUnlocks ? 4 : 1;
     if (mode == GameModeChallenge) {
-        if (mResultKind == ResultFailed)
+        if (mResultKind == EndLevelResult::Failed)
             mBoard.mMatch.level.mChallengeLevel = 0;
-        else if (mResultKind == ResultChallengeGoesOn)
+        else if (mResultKind == EndLevelResult::ChallengeGoesOn)
             ++mBoard.mMatch.level.mChallengeLevel;
         if (mTrophyNotice) {
             host.ShowRoute(BoardRoute::ProgressScreen, progressMode);
@@ -881,7 +880,7 @@ void EndLevelDialog::LeadOn(int id)
             return;
         }
     } else if (mode == GameModeAdventure && host.HasProfile() && host.IsStoryPending() &&
-               mResultKind == ResultAdventureWon) {
+               mResultKind == EndLevelResult::AdventureWon) {
         if (host.GetAdventureCompletions() > 0 && !mTrophyNotice) {
             if (mStage == 11) {
                 mBoard.BeginExitTransition();
@@ -903,7 +902,7 @@ void EndLevelDialog::LeadOn(int id)
         return;
     }
     const bool won = mWon;
-    const bool storySave = mode == GameModeAdventure && mStage == 11 && mResultKind == ResultAdventureWon &&
+    const bool storySave = mode == GameModeAdventure && mStage == 11 && mResultKind == EndLevelResult::AdventureWon &&
                            host.IsStoryPending();
     mBoard.StartLevel(false);
     if (storySave)

@@ -7,6 +7,7 @@
 
 #include "game/controls/GlimoraDialog.h"
 #include "game/players/HighScoreMgr.h"
+#include "game/rules/EndLevelResult.h"
 
 #include <memory>
 #include <string>
@@ -15,17 +16,6 @@ namespace Kova {
 
 class Board;
 class GlimoraButton;
-
-// Result kinds the board chooses as a level ends.
-enum EndLevelResult : int {
-    ResultAdventureWon = 0,
-    ResultPlayed = 1,
-    ResultFailed = 2,
-    ResultLifeLost = 3,
-    ResultChallengeGoesOn = 4,
-    ResultLevelPassed = 5,
-    ResultChallengeWon = 6,
-};
 
 class EndLevelDialog : public GlimoraDialog {
 public:
@@ -49,7 +39,7 @@ public:
     ~EndLevelDialog() override;
 
     // Rebuilds everything for one result; the table is the level's high scores (may be null).
-    void SetupForResult(HighScoreTable* table, int kind);
+    void SetupForResult(HighScoreTable* table, EndLevelResult kind);
     // The name goes into the lines just entered, and the tables are saved.
     void SetNewHighScoreName(const std::string& name);
     // Out of the board's shown results too; slides out upward and leaves the manager.
@@ -73,7 +63,7 @@ public:
     GlimoraButton* GetNoButton() const;
     GlimoraButton* GetExtraButton() const { return mExtraButton.get(); }
 
-    int mResultKind = 0;
+    EndLevelResult mResultKind = EndLevelResult::AdventureWon;
     // The advice line's quote character (0-9), or -1 for a tip: the profile's advice tally counts it.
     int mResultIndex = -1;
     // An advice line was shown and the profile's tally has yet to count it.

@@ -227,10 +227,12 @@ public:
     void SetLastShotScore(int points) override { mBoard.mMatch.replay.lastShotScore = points; }
     void StopSlowMotion(int speed) override { mBoard.ApplySlowMotion(false, speed); }
     void RemoveBallsInPlay() override { mBoard.RemoveBallsInPlay(); }
-    int EndLevelOnBoard() override
+    std::optional<EndLevelResult> EndLevelOnBoard() override
     {
         mBoard.OnLevelEnd();
-        return mBoard.mEndLevelDialog ? mBoard.mEndLevelDialog->mResultKind : -1;
+        if (!mBoard.mEndLevelDialog)
+            return std::nullopt;
+        return mBoard.mEndLevelDialog->mResultKind;
     }
 
     // ---- Computer opponent ---------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "game/physics/LevelFile.h"
 #include "game/physics/World.h"
 #include "game/rules/BoardRules.h"
+#include "game/rules/EndLevelResult.h"
 
 #include <cstddef>
 #include <deque>
@@ -46,7 +47,7 @@ struct MatchLevel {
     // The level's play statistics went into the store (once a level).
     bool mStatsCommitted = false;
     // The result kind of the level that ended last.
-    int mLevelResult = 0;
+    EndLevelResult mLevelResult = EndLevelResult::AdventureWon;
 };
 
 // Slow motion: how many physics sub-steps an update runs, and its ramp back.
@@ -134,8 +135,8 @@ struct Match {
     // dialog shows: 0 adventure won, 1 plain end, 2 lost (or the challenge's
     // last life), 3 a life lost, 4 a challenge level without score reset, 5
     // a challenge level won, 6 the challenge won.
-    int EndLevel();
-    int ComputeLevelResult();
+    EndLevelResult EndLevel();
+    EndLevelResult ComputeLevelResult();
     bool ChallengeMet(bool atLevelEnd) const;
     bool StyleRequirementsMet() const;
     void RecordDuelResult();

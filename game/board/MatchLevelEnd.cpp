@@ -32,7 +32,7 @@ int SumOf(const auto& counts)
 
 } // namespace
 
-int Match::EndLevel()
+EndLevelResult Match::EndLevel()
 {
     if (rules->mPlayers.mDuel)
         RecordDuelResult();
@@ -60,31 +60,31 @@ int Match::EndLevel()
     return level.mLevelResult;
 }
 
-int Match::ComputeLevelResult()
+EndLevelResult Match::ComputeLevelResult()
 {
     bool won = rules->HasPlayerWon();
     if (level.mTrophy && (won || level.mTrophy->mNoForceWin))
         won = ChallengeMet(true);
     if (level.mGameMode == GameModeAdventure)
-        return won ? 0 : 2;
+        return won ? EndLevelResult::AdventureWon : EndLevelResult::Failed;
     if (level.mGameMode != GameModeChallenge || !level.mTrophy)
-        return 1;
+        return EndLevelResult::Played;
     const int lastLevel = ChallengeLevelCount(*level.mTrophy) - 1;
     // Without a score reset the run is judged at its last level only.
     if (!level.mTrophy->mScoreReset && level.mChallengeLevel < lastLevel)
-        return 4;
+        return EndLevelResult::ChallengeGoesOn;
     if (won) {
         if (level.mChallengeLevel >= lastLevel) {
             RecordChallengeResult(true);
-            return 6;
+            return EndLevelResult::ChallengeWon;
         }
-        return 5;
+        return EndLevelResult::LevelPassed;
     }
     --level.mLivesLeft;
     if (level.mLivesLeft > 0)
-        return 3;
+        return EndLevelResult::LifeLost;
     RecordChallengeResult(false);
-    return 2;
+    return EndLevelResult::Failed;
 }
 
 bool Match::ChallengeMet(bool atLevelEnd) const
@@ -124,7 +124,7 @@ void Match::RecordChallengeComplete()
 {
     if (!host.HasProfile() || !level.mTrophy || level.mGameMode == GameModeDemonstration)
         return;
-    if (!StyleRequirementsMet() || level.mLevelResult != 6)
+    if (!StyleRequirementsMet() || level.mLevelResult != EndLevelResult::ChallengeWon)
         return;
     host.AddCompletedChallenge(level.mTrophy->mId, level.mTrophy->mFromLevelPack);
     level.mTrophy->mJustCompleted = true;

@@ -3,6 +3,8 @@
 // parts only the widget owns, called at fixed points of the stream so that
 // its bytes and their order stay those of a saved game.
 
+#include "game/rules/EndLevelResult.h"
+
 namespace Kova {
 
 class DataSync;
@@ -23,11 +25,11 @@ public:
     virtual void ObjectsRead() = 0;
 
     // The result kind the level-end dialog was set up with.
-    virtual int GetLevelResultKind() const = 0;
+    virtual EndLevelResult GetLevelResultKind() const = 0;
     // The level-end dialog is visible.
     virtual bool IsLevelResultVisible() const = 0;
     // A read level-over state: the dialog set up for `kind`, and shown when asked.
-    virtual void ShowReadLevelResult(int kind, bool shown) = 0;
+    virtual void ShowReadLevelResult(EndLevelResult kind, bool shown) = 0;
 
     // The lucky spin's wheel, its own stream form.
     virtual void SyncSlotMachine(DataSync& sync) = 0;

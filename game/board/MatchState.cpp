@@ -200,8 +200,10 @@ void Match::SyncState(DataSync& sync)
     }
 
     if (version >= 21 && rules.GetFlow().mState == RulesLevelOver) {
-        int kind = presentation.GetLevelResultKind();
+        int kind = static_cast<int>(presentation.GetLevelResultKind());
         sync.SyncInt32(kind);
+        if (reading && !IsEndLevelResult(kind))
+            throw DataReaderException("Bad level result.");
         bool shown = true;
         if (version >= 53 && level.mGameMode != GameModeDemonstration) {
             shown = dialogs.endLevelShown && presentation.IsLevelResultVisible();
@@ -211,7 +213,7 @@ void Match::SyncState(DataSync& sync)
             shown = false;
         }
         if (reading)
-            presentation.ShowReadLevelResult(kind, shown);
+            presentation.ShowReadLevelResult(static_cast<EndLevelResult>(kind), shown);
     }
 
     if (version >= 61) {

@@ -7,8 +7,10 @@
 
 #include "framework/core/RefCount.h"
 #include "game/physics/LevelFile.h"
+#include "game/rules/EndLevelResult.h"
 #include "game/rules/ShotSearchChoice.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,7 +170,7 @@ public:
     // The current level entry's reference score (999,999 when it gives none); -1 without a level entry.
     virtual int GetReferenceScore() = 0;
     // The board's level end (records, results, dialog); answers the end-of-level dialog's result kind.
-    virtual int EndLevelOnBoard() = 0;
+    virtual std::optional<EndLevelResult> EndLevelOnBoard() = 0;
     // The coin thrown after a total miss, its outcome fixed; spinning until it shows it.
     virtual void AddCoinFlip(float x, float y, bool wins) = 0;
     virtual bool IsCoinSpinning() = 0;

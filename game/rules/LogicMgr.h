@@ -10,6 +10,7 @@
 #include "game/rules/BoardRules.h"
 #include "game/physics/PhysObj.h"
 #include "game/physics/ScoreStats.h"
+#include "game/rules/EndLevelResult.h"
 #include "game/rules/LightningRod.h"
 #include "game/rules/LogicBoard.h"
 #include "game/rules/PegLists.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <list>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -242,7 +244,7 @@ public:
     void StartCoinFlip();
     void UpdateCoinFlip();
     // The result shown for the board's result kind: 0 badge, 1 ribbon 1, 2 ribbon 0, 3 ribbon 2; -1 none.
-    static int ChooseLevelResult(int resultKind, int gameMode, bool beaten, bool allClear);
+    static int ChooseLevelResult(std::optional<EndLevelResult> kind, int gameMode, bool beaten, bool allClear);
 
     // ---- Level over, results, tips, status text and drawing ---------------------------
     static constexpr int RibbonType = 7;

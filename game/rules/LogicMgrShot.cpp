@@ -397,11 +397,12 @@ void LogicMgr::UpdateTurnEnd()
         StartTurn(true);
 }
 
-int LogicMgr::ChooseLevelResult(int resultKind, int gameMode, bool beaten, bool allClear)
+int LogicMgr::ChooseLevelResult(std::optional<EndLevelResult> kind, int gameMode, bool beaten, bool allClear)
 {
-    if (resultKind == 6)
+    if (kind == EndLevelResult::ChallengeWon)
         return 0;
-    if ((resultKind == 0 || resultKind == 1) && gameMode != GameModeDemonstration && gameMode != GameModeChallenge) {
+    if ((kind == EndLevelResult::AdventureWon || kind == EndLevelResult::Played) && gameMode != GameModeDemonstration &&
+        gameMode != GameModeChallenge) {
         if (beaten)
             return allClear ? 3 : 1;
         if (allClear)
@@ -419,7 +420,7 @@ void LogicMgr::EndLevel()
     if (mSetup.mReplay)
         return;
     RecordLevelStats();
-    const int kind = mBoard->EndLevelOnBoard();
+    const std::optional<EndLevelResult> kind = mBoard->EndLevelOnBoard();
     mPresentation.mShownResult = ChooseLevelResult(kind, mBoard->GetGameMode(), beaten, mLevel.mAllClear);
     if (mPresentation.mShownResult >= 0)
         ShowLevelResult(mPresentation.mShownResult, false);

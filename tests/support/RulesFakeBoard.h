@@ -159,7 +159,7 @@ public:
             std::erase_if(objects, [&ball](const RefPtr<PhysObj>& o) { return o.Get() == ball.Get(); });
         balls.clear();
     }
-    int EndLevelOnBoard() override
+    std::optional<EndLevelResult> EndLevelOnBoard() override
     {
         Record("levelend");
         return levelEndResult;
@@ -349,7 +349,7 @@ public:
     int referenceScore = 999999;
     bool coinSpinning = false;
     int lastShotScore = 0;
-    int levelEndResult = 0;
+    std::optional<EndLevelResult> levelEndResult = EndLevelResult::AdventureWon;
     std::vector<PlayedSound> played;
     std::vector<std::string> calls;
 };

@@ -215,7 +215,7 @@ PlayOutcome ScriptedPlay::Play(const InputScript& script, int maxSubSteps, int u
     CloseShot();
 
     if (mOutcome.levelOverSubStep >= 0)
-        mOutcome.resultKind = board.mMatch.level.mLevelResult;
+        mOutcome.resultKind = static_cast<int>(board.mMatch.level.mLevelResult);
     mOutcome.shownResult = logic.GetPresentation().mShownResult;
     mOutcome.resultShown = logic.GetPresentation().mResultShown;
     mOutcome.scores = logic.mPlayers.mScores;

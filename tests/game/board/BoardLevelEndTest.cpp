@@ -95,7 +95,7 @@ TEST_F(BoardLevelEndTest, ResultKinds)
         board->mMatch.level.mChallengeLevel = c.level;
         board->mMatch.level.mLivesLeft = c.livesBefore;
         rules->won = c.won;
-        EXPECT_EQ(board->mMatch.ComputeLevelResult(), c.kind);
+        EXPECT_EQ(static_cast<int>(board->mMatch.ComputeLevelResult()), c.kind);
         EXPECT_EQ(board->mMatch.level.mLivesLeft, c.livesAfter);
         EXPECT_EQ(host.records, c.records);
     }
@@ -313,7 +313,7 @@ TEST_F(BoardLevelEndTest, RecordCallsComeInOrder)
         "SaveProfileIfDirty",
     };
     EXPECT_EQ(host.records, adventure);
-    EXPECT_EQ(board->mEndLevelDialog->mResultKind, 0);
+    EXPECT_EQ(board->mEndLevelDialog->mResultKind, EndLevelResult::AdventureWon);
     // The stage summary shows no advice line, so the profile's advice tally has nothing to count.
     EXPECT_FALSE(board->GetFlow().mLevelCompletePending);
 
@@ -332,7 +332,7 @@ TEST_F(BoardLevelEndTest, RecordCallsComeInOrder)
         "SaveProfileIfDirty",
     };
     EXPECT_EQ(host.records, completed);
-    EXPECT_EQ(board->mEndLevelDialog->mResultKind, 6);
+    EXPECT_EQ(board->mEndLevelDialog->mResultKind, EndLevelResult::ChallengeWon);
     EXPECT_TRUE(challenge->mJustCompleted);
     EXPECT_EQ(host.challengeBests[12], 45000);
 }

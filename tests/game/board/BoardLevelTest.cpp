@@ -179,9 +179,9 @@ public:
     void SyncSoundsAndInterface(DataSync&) override { ADD_FAILURE(); }
     void AddReadObject(PhysObj&) override { ADD_FAILURE(); }
     void ObjectsRead() override { ADD_FAILURE(); }
-    int GetLevelResultKind() const override { ADD_FAILURE(); return 0; }
+    EndLevelResult GetLevelResultKind() const override { ADD_FAILURE(); return EndLevelResult::AdventureWon; }
     bool IsLevelResultVisible() const override { ADD_FAILURE(); return false; }
-    void ShowReadLevelResult(int, bool) override { ADD_FAILURE(); }
+    void ShowReadLevelResult(EndLevelResult, bool) override { ADD_FAILURE(); }
     void SyncSlotMachine(DataSync&) override { ADD_FAILURE(); }
     void ShowReadSlotMachine(bool) override { ADD_FAILURE(); }
     void StatePassDone(bool) override { ADD_FAILURE(); }

@@ -354,12 +354,12 @@ TEST_F(BoardStateTest, VersionGatesOfHandMadeStreams)
          [](Board& b) { EXPECT_EQ(b.mMatch.level.mStepCounter, 42); }},
         {"52: result counts as shown", {.version = 52, .rulesState = RulesLevelOver, .resultKind = 3},
          [](Board& b) {
-             EXPECT_EQ(b.mEndLevelDialog->mResultKind, 3);
+             EXPECT_EQ(b.mEndLevelDialog->mResultKind, EndLevelResult::LifeLost);
              EXPECT_NE(b.mEndLevelDialog->mWidgetManager, nullptr);
          }},
         {"53: result not shown", {.version = 53, .rulesState = RulesLevelOver, .resultKind = 5},
          [](Board& b) {
-             EXPECT_EQ(b.mEndLevelDialog->mResultKind, 5);
+             EXPECT_EQ(b.mEndLevelDialog->mResultKind, EndLevelResult::LevelPassed);
              EXPECT_EQ(b.mEndLevelDialog->mWidgetManager, nullptr);
          }},
         {"53: result shown", {.version = 53, .rulesState = RulesLevelOver, .resultShown = true},
@@ -413,6 +413,22 @@ TEST_F(BoardStateTest, BadStreamsFailAndResetTheBoard)
             EXPECT_EQ(error.GetText(), "Trophy not found: 9");
         }
     }
+    // A level result no results dialog knows (the dialog would show nothing sensible for it).
+    StreamFields badResult;
+    badResult.version = 53;
+    badResult.rulesState = RulesLevelOver;
+    badResult.resultKind = 7;
+    const std::vector<std::uint8_t> unknownResult = MakeStream(badResult);
+    {
+        DataSync sync;
+        sync.OpenReadMemory(unknownResult.data(), unknownResult.size(), false);
+        try {
+            board->SyncState(sync);
+            ADD_FAILURE() << "no exception";
+        } catch (const DataReaderException& error) {
+            EXPECT_EQ(error.GetText(), "Bad level result.");
+        }
+    }
     const std::vector<std::uint8_t> tooNew = [] {
         std::vector<std::uint8_t> bytes = MakeStream({});
         bytes[0] = 83;
@@ -420,7 +436,7 @@ TEST_F(BoardStateTest, BadStreamsFailAndResetTheBoard)
     }();
     const std::vector<std::uint8_t> good = MakeStream({});
     const std::vector<std::uint8_t> shortStream(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
-    for (const std::vector<std::uint8_t>* bytes : {&noChallenge, &tooNew, &shortStream}) {
+    for (const std::vector<std::uint8_t>* bytes : {&noChallenge, &unknownResult, &tooNew, &shortStream}) {
         ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
         board->mMatch.level.mStepCounter = 55;
         EXPECT_FALSE(board->LoadGameFromBuffer(BufferOf(*bytes)));
@@ -501,7 +517,7 @@ TEST_F(BoardStateTest, WhatCountsAsAGameInProgress)
     host.profile = true;
     for (int kind = 0; kind <= 6; ++kind) {
         SCOPED_TRACE(kind);
-        board->mEndLevelDialog->mResultKind = kind;
+        board->mEndLevelDialog->mResultKind = static_cast<EndLevelResult>(kind);
         board->mMatch.level.mGameMode = GameModeChallenge;
         board->mMatch.level.mTrophy = challenge;
         EXPECT_EQ(board->HasGameInProgress(), kind == 0 || kind == 3 || kind == 4 || kind == 5);

@@ -47,7 +47,7 @@ public:
     void Setup(int mode, int kind, HighScoreTable* table = nullptr)
     {
         board->mMatch.level.mGameMode = mode;
-        Dialog().SetupForResult(table, kind);
+        Dialog().SetupForResult(table, static_cast<EndLevelResult>(kind));
     }
 
     // Runs the tally until nothing moves, recording each update's shown values.
@@ -363,12 +363,12 @@ TEST_F(EndLevelDialogTest, QuickPlayResultTakesTheLevelsTable)
 {
     host.profile = true;
     board->mMatch.level.mGameMode = GameModeQuickPlay;
-    board->ShowLevelResult(1);
+    board->ShowLevelResult(EndLevelResult::Played);
     EXPECT_EQ(Dialog().mHighScores, &host.highScores["spiral"]);
     EXPECT_TRUE(Dialog().IsSliding());
 
     board->mMatch.level.mGameMode = GameModeAdventure;
-    board->ShowLevelResult(2);
+    board->ShowLevelResult(EndLevelResult::Failed);
     EXPECT_EQ(Dialog().mHighScores, nullptr);
 }
 

@@ -193,7 +193,7 @@ TEST(LogicMgrLevelEnd, ResultRibbonsAndBadge)
         RulesOnFake rules;
         rules.board->gameMode = c.mode;
         rules.board->referenceScore = 1000;
-        rules.board->levelEndResult = c.resultKind;
+        rules.board->levelEndResult = static_cast<EndLevelResult>(c.resultKind);
         rules.logic->mPlayers.mScores = {c.score, 0};
         RulesTestSeam::LevelOf(*rules.logic).mAllClear = c.allClear;
         rules.logic->mPlayers.mBallsLeft = {0, 0};

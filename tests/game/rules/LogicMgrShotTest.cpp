@@ -131,7 +131,7 @@ TEST(LogicMgrShot, LevelResultRibbons)
         {2, GameModeAdventure, true, true, -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LogicMgr::ChooseLevelResult(c.kind, c.mode, c.beaten, c.allClear), c.shown)
+        EXPECT_EQ(LogicMgr::ChooseLevelResult(static_cast<EndLevelResult>(c.kind), c.mode, c.beaten, c.allClear), c.shown)
             << c.kind << " " << c.mode << " " << c.beaten << " " << c.allClear;
 }
 

@@ -164,7 +164,7 @@ inline void ForEachScreen(LoadedGame& loaded, const std::function<void(const std
         board->HideSlotMachine();
         loaded.Settle(60);
         view("the results" + in, [&] {
-            board->ShowLevelResult(mode == GameModeAdventure ? ResultAdventureWon : ResultPlayed);
+            board->ShowLevelResult(mode == GameModeAdventure ? EndLevelResult::AdventureWon : EndLevelResult::Played);
             board->ShowEndLevelDialog();
         });
         app.ShowMainMenu();
