@@ -97,8 +97,8 @@ struct Scene {
         for (const RefPtr<PhysObj>& object : ReadLevelBytes(level.data(), level.size()))
             board->AddPhysObj(object.Get());
         board->LoadBallIntoGun(false);
-        board->mMatch.world.mGun->SetAimAngle(-1.2f, true);
-        board->mMatch.world.mGun->ComputeAimGuide();
+        board->mMatch.world.GetGun()->SetAimAngle(-1.2f, true);
+        board->mMatch.world.GetGun()->ComputeAimGuide();
         RulesTestSeam::FlowOf(board->GetRules()).mState = RulesAiming;
         BoardTestSeam::InputFilterOf(*board).mMouseInPlayArea = true;
         BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 100;

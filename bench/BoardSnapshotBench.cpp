@@ -51,8 +51,8 @@ struct Scene {
             board->AddPhysObj(object.Get());
         for (const float angle : {-1.7f, -1.5f}) {
             board->LoadBallIntoGun(false);
-            board->mMatch.world.mGun->SetAimAngle(angle, true);
-            RefPtr<Ball> ball = board->mMatch.world.mGun->FireBall();
+            board->mMatch.world.GetGun()->SetAimAngle(angle, true);
+            RefPtr<Ball> ball = board->mMatch.world.GetGun()->FireBall();
             board->AddPhysObj(ball.Get());
         }
         RulesTestSeam::FlowOf(board->GetRules()).mState = RulesBallInPlay;

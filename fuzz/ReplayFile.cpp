@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = board.mMatch.replay.snapshots.size();
     for (std::size_t i = 0; i < count && i < board.mMatch.replay.snapshots.size(); ++i) {
         const DataWriter* snapshot = board.mMatch.replay.snapshots[i].get();
-        if (!board.RestoreReplaySnapshot(snapshot, true) && !board.mMatch.world.mPhysObjs.empty())
+        if (!board.RestoreReplaySnapshot(snapshot, true) && !board.mMatch.world.GetObjects().empty())
             std::abort();
     }
     return 0;

@@ -100,8 +100,8 @@ Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host), mMat
     mMatch.world.SetEffects(mEffectMgr.get());
     mMatch.world.SetLauncherHost(this);
     mMatch.world.SetGun(new Gun);
-    mMatch.world.mGun->SetPos(static_cast<float>(GunWindowX - FieldX), static_cast<float>(GunWindowY - FieldY));
-    mMatch.world.mGun->UpdateShape();
+    mMatch.world.GetGun()->SetPos(static_cast<float>(GunWindowX - FieldX), static_cast<float>(GunWindowY - FieldY));
+    mMatch.world.GetGun()->UpdateShape();
 
     mMenuButton = MakeHudButton(MenuButtonId, this, Res::IMAGE_DLG_MENU, 12, 540);
     mReplayButton = MakeHudButton(ReplayButtonId, this, Res::IMAGE_DLG_INSTANTREPLAY, 736, 540);

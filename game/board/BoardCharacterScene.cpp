@@ -23,10 +23,10 @@ CharacterScene SceneOf(Board& board)
     scene.computerTurn = rules.mPlayers.mComputer[static_cast<std::size_t>(scene.curPlayer)];
     scene.mouseX = board.GetMouseX() - Board::FieldX;
     scene.mouseY = board.GetMouseY() - Board::FieldY;
-    if (!board.mMatch.world.mBalls.empty() && board.mMatch.world.mBalls.front()) {
+    if (!board.mMatch.world.GetBalls().empty() && board.mMatch.world.GetBalls().front()) {
         scene.ballInPlay = true;
-        scene.ballX = board.mMatch.world.mBalls.front()->GetCenterX();
-        scene.ballY = board.mMatch.world.mBalls.front()->GetCenterY();
+        scene.ballX = board.mMatch.world.GetBalls().front()->GetCenterX();
+        scene.ballY = board.mMatch.world.GetBalls().front()->GetCenterY();
     }
     scene.hasAimPoint = board.mAIMgr != nullptr && board.mAIMgr->GetAimPoint(scene.aimX, scene.aimY);
     scene.boardDialogUp = board.mMatch.dialogs.boardDialogUp;
@@ -37,7 +37,7 @@ CharacterScene SceneOf(Board& board)
     scene.powerType = rules.mPlayers.mPlayerPowers[static_cast<std::size_t>(scene.curPlayer)];
     scene.replayCatchUp = board.GetReplay().mReplayCatchUp;
     scene.panelSkin = std::max(board.mInterfaceMgr->GetPanelSkin(), 0);
-    scene.gun = board.mMatch.world.mGun.Get();
+    scene.gun = board.mMatch.world.GetGun().Get();
     rules.DescribeForCharacter(scene);
     return scene;
 }

@@ -119,7 +119,7 @@ void Board::SortDrawList()
     for (std::vector<PhysObj*>& layer : mDrawLayers)
         layer.clear();
     SortedByCentre sorted;
-    for (const RefPtr<PhysObj>& ref : mMatch.world.mPhysObjs) {
+    for (const RefPtr<PhysObj>& ref : mMatch.world.GetObjects()) {
         PhysObj* object = ref.Get();
         if (IsGlowing(*object))
             mDrawLayers[5].push_back(object);
@@ -203,16 +203,16 @@ void Board::Draw(Graphics& g)
     }
     mEffectMgr->DrawLayer(effects, 0);
     mFloatingTextMgr->Draw(effects, -1);
-    for (const RefPtr<Ball>& ball : mMatch.world.mBalls)
+    for (const RefPtr<Ball>& ball : mMatch.world.GetBalls())
         if (ball->mVisible)
             ball->Draw(field);
 
     // A guide that ends along the field's sides goes under the HUD.
     const bool guideWanted = mInputFilter.mMouseInPlayArea || rules.IsComputerTurn();
     const bool showGuide = rules.GetFlow().mState == RulesAiming || rules.GetFlow().mState == RulesZenSearch;
-    const bool guideEarly = guideWanted && (mMatch.world.mGun->mFirstHitX < 20 || mMatch.world.mGun->mFirstHitX > 630);
+    const bool guideEarly = guideWanted && (mMatch.world.GetGun()->mFirstHitX < 20 || mMatch.world.GetGun()->mFirstHitX > 630);
     if (guideEarly)
-        mMatch.world.mGun->DrawGuide(effects, showGuide);
+        mMatch.world.GetGun()->DrawGuide(effects, showGuide);
     rules.DrawLightningRod(field);
     for (PhysObj* object : mDrawLayers[3])
         object->Draw(field);
@@ -234,7 +234,7 @@ void Board::Draw(Graphics& g)
     if (mLinks.mCharacterMgr != nullptr)
         mLinks.mCharacterMgr->DrawPowerCounter(g, SceneOf(*this));
     if (!guideEarly && guideWanted)
-        mMatch.world.mGun->DrawGuide(effects, showGuide);
+        mMatch.world.GetGun()->DrawGuide(effects, showGuide);
     for (PhysObj* object : mDrawLayers[4])
         object->Draw(field);
     mFloatingTextMgr->Draw(effects, 0);
@@ -242,7 +242,7 @@ void Board::Draw(Graphics& g)
     rules.DrawFlipperHint(g);
 
     // The launcher area again, unclipped, so a ball above the field's top edge shows.
-    for (const RefPtr<Ball>& ball : mMatch.world.mBalls) {
+    for (const RefPtr<Ball>& ball : mMatch.world.GetBalls()) {
         if (ball->IntersectsRect(Board::LauncherArea))
             ball->Draw(effects);
         if (rules.IsZenThisShot() && Res::IMAGE_YINYANG != nullptr) {

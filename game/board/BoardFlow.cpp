@@ -126,14 +126,14 @@ void Board::Reset(bool full)
     if (ImageMgr* images = mHost.GetImageMgr())
         images->FreeAll();
 
-    mMatch.world.mCollisionMgr.Clear();
+    mMatch.world.GetCollisionMgr().Clear();
     mDebugMgr->Clear();
     mEffectMgr->Clear();
     mView.mRibbonDone = {};
     mFloatingTextMgr->Clear();
     mInterfaceMgr->Reset();
     mSoundMgr->StopAll();
-    mMatch.world.mGun->Reset();
+    mMatch.world.GetGun()->Reset();
     mMatch.rules->Reset(full, false);
     if (mLinks.mCharacterMgr != nullptr) {
         mLinks.mCharacterMgr->ResetState(false);
@@ -492,7 +492,7 @@ void Board::LoadBallIntoGun(bool withHat)
     if (withHat)
         if (Ball* hat = ball->AttachHelperBall(true))
             AddPhysObj(hat);
-    mMatch.world.mGun->LoadBall(ball.Get());
+    mMatch.world.GetGun()->LoadBall(ball.Get());
 }
 
 } // namespace Kova

@@ -184,7 +184,7 @@ void Board::PrepareBackground()
     mLinks.mHasLargeBackground = false;
     if (mInterfaceMgr)
         mInterfaceMgr->UpdatePanelSkin();
-    for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs) {
+    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects()) {
         if (!object->mBackground || object->mImage == nullptr)
             continue;
         if (object->mImage->GetWidth() <= LargeBackgroundSide || object->mImage->GetHeight() <= LargeBackgroundSide)
@@ -205,15 +205,15 @@ void Board::ReloadObjectImages()
 {
     if (ImageMgr* images = mHost.GetImageMgr())
         images->FreeAll();
-    for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs)
+    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
         object->FreeImage();
-    for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs)
+    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
         object->LoadImage();
 }
 
 void Board::RebuildBrickImages()
 {
-    for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs) {
+    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects()) {
         if (object->GetType() != PhysObjTypeBrick || !object->mPegInfo)
             continue;
         object->FreeImage();
@@ -223,7 +223,7 @@ void Board::RebuildBrickImages()
 
 void Board::AddPhysObj(PhysObj* object)
 {
-    InsertPhysObj(object, mMatch.world.mPhysObjs.size());
+    InsertPhysObj(object, mMatch.world.GetObjects().size());
 }
 
 void Board::InsertPhysObj(PhysObj* object, std::size_t position)
@@ -238,7 +238,7 @@ void Board::RemovePhysObj(PhysObj* object)
     const RefPtr<PhysObj> keep(object);
     if (object->mShapeKind == ShapeKindMovingBall) {
         auto* ball = static_cast<Ball*>(object);
-        const bool inPlay = std::any_of(mMatch.world.mBalls.begin(), mMatch.world.mBalls.end(),
+        const bool inPlay = std::any_of(mMatch.world.GetBalls().begin(), mMatch.world.GetBalls().end(),
                                         [ball](const RefPtr<Ball>& held) { return held.Get() == ball; });
         if (ball->mWearsHat && inPlay) {
             const Vector2 anchor = ball->HatAnchor();
@@ -258,36 +258,22 @@ void Board::RemovePhysObj(PhysObj* object)
 
 bool Board::MovePhysObjToIndex(PhysObj* object, int index)
 {
-    PhysObjList& objects = mMatch.world.mPhysObjs;
-    if (index < 0 || static_cast<std::size_t>(index) > objects.size())
-        return false;
-    const PhysObj* atTarget =
-        static_cast<std::size_t>(index) < objects.size() ? objects[static_cast<std::size_t>(index)].Get() : nullptr;
-    const std::size_t from = FindPhysObj(object, false);
-    if (from == objects.size())
-        return false;
-    if (atTarget == object)
-        return true;
-    RefPtr<PhysObj> held = objects[from];
-    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(from));
-    const std::size_t to = atTarget != nullptr ? FindPhysObj(atTarget, false) : objects.size();
-    objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(to), std::move(held));
-    return true;
+    return index >= 0 && mMatch.world.MoveObjectToIndex(object, static_cast<std::size_t>(index));
 }
 
 std::size_t Board::FindPhysObj(const PhysObj* object, bool after) const
 {
-    for (std::size_t i = 0; i < mMatch.world.mPhysObjs.size(); ++i)
-        if (mMatch.world.mPhysObjs[i].Get() == object)
+    for (std::size_t i = 0; i < mMatch.world.GetObjects().size(); ++i)
+        if (mMatch.world.GetObjects()[i].Get() == object)
             return after ? i + 1 : i;
-    return mMatch.world.mPhysObjs.size();
+    return mMatch.world.GetObjects().size();
 }
 
 void Board::RemoveBallsInPlay()
 {
-    const std::vector<RefPtr<Ball>> balls = mMatch.world.mBalls;
+    const std::vector<RefPtr<Ball>> balls = mMatch.world.GetBalls();
     for (const RefPtr<Ball>& ball : balls)
-        if (ball.Get() != mMatch.world.mGun->mLoadedBall.Get())
+        if (ball.Get() != mMatch.world.GetGun()->mLoadedBall.Get())
             RemovePhysObj(ball.Get());
 }
 

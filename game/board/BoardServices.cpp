@@ -66,7 +66,7 @@ float Board::GetBallGravity() const
 std::vector<EffectTarget> Board::FindObjects(std::string_view id) const
 {
     std::vector<EffectTarget> found;
-    for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs)
+    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
         if (object->mId == id)
             found.push_back({object.Get(), {object->GetCenterX(), object->GetCenterY()}, object->mSubId,
                              object->mShapeKind == ShapeKindHole});
@@ -76,8 +76,8 @@ std::vector<EffectTarget> Board::FindObjects(std::string_view id) const
 std::vector<EffectBall> Board::GetMovingBalls() const
 {
     std::vector<EffectBall> balls;
-    balls.reserve(mMatch.world.mBalls.size());
-    for (const RefPtr<Ball>& ball : mMatch.world.mBalls)
+    balls.reserve(mMatch.world.GetBalls().size());
+    for (const RefPtr<Ball>& ball : mMatch.world.GetBalls())
         balls.push_back({ball->mPos, ball->mDrawPos, ball->mSpooky || ball->mSpookyReturned});
     return balls;
 }

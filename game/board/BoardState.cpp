@@ -93,7 +93,7 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
     if (mMatch.level.mGameMode == GameModeAdventure && !HasTakenShots()) {
         // Saved at the very start of a level: its opening plays again.
         mMatch.level.mLevelsSinceResume = 1;
-        mMatch.world.mGun->Reset();
+        mMatch.world.GetGun()->Reset();
         mEffectMgr->Clear();
         mFloatingTextMgr->Clear();
         mInterfaceMgr->Reset();

@@ -114,9 +114,9 @@ void Board::RenderTitleCard()
 
 std::unique_ptr<MemoryImage> Board::RenderThumbnail()
 {
-    const float savedAngle = mMatch.world.mGun->mBarrelAngle;
-    const float savedTarget = mMatch.world.mGun->mTargetAngle;
-    mMatch.world.mGun->SetAimAngle(-std::numbers::pi_v<float> / 2, true);
+    const float savedAngle = mMatch.world.GetGun()->mBarrelAngle;
+    const float savedTarget = mMatch.world.GetGun()->mTargetAngle;
+    mMatch.world.GetGun()->SetAimAngle(-std::numbers::pi_v<float> / 2, true);
     std::unique_ptr<MemoryImage> small;
     {
         SoftwareDrawing software;
@@ -128,14 +128,14 @@ std::unique_ptr<MemoryImage> Board::RenderThumbnail()
         g.FillRect(ThumbnailLeft, ThumbnailTop, full->GetWidth(), full->GetHeight());
         g.SetColor({255, 255, 255, 255});
 
-        for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs)
+        for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
             if (object->mBackground && (!object->mBaseObj || IsLargeImage(object->mImage)))
                 object->Draw(g);
-        for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs)
+        for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
             if ((object->mVisible || object->mPegInfo) && !object->mBackground && !object->mBaseObj)
                 object->DrawShadow(g);
         // Every peg blue, invisible ones too: the thumbnail gives nothing away.
-        for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs) {
+        for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects()) {
             if (!(object->mVisible || object->mPegInfo) || object->mBackground || object->mForeground ||
                 object->mBaseObj)
                 continue;
@@ -147,7 +147,7 @@ std::unique_ptr<MemoryImage> Board::RenderThumbnail()
             if (peg != nullptr)
                 peg->mPegType = type;
         }
-        for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs) {
+        for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects()) {
             if (object->mForeground && object->mVisible && !object->mBaseObj)
                 object->Draw(g);
             if (!object->mBackground && !object->mBaseObj)
@@ -160,8 +160,8 @@ std::unique_ptr<MemoryImage> Board::RenderThumbnail()
         s.SetFastStretch(false);
         s.DrawImageStretched(full.get(), 0, 0, small->GetWidth(), small->GetHeight());
     }
-    mMatch.world.mGun->SetAimAngle(savedAngle, true);
-    mMatch.world.mGun->mTargetAngle = savedTarget;
+    mMatch.world.GetGun()->SetAimAngle(savedAngle, true);
+    mMatch.world.GetGun()->mTargetAngle = savedTarget;
     std::uint32_t* bits = small->GetBits();
     for (int i = 0; i < small->GetWidth() * small->GetHeight(); ++i)
         bits[i] |= 0xFF000000u;

@@ -331,7 +331,7 @@ void Board::StepPhysics(bool notLast)
             Ball& ball = *stepped.ball;
             if (stepped.left) {
                 RemovePhysObj(&ball);
-            } else if (armed && mMatch.world.mBalls.size() <= 3 && WillBallHitTarget(ball)) {
+            } else if (armed && mMatch.world.GetBalls().size() <= 3 && WillBallHitTarget(ball)) {
                 armed = false;
                 if (mMatch.slowMotion.mSlowMotion)
                     mMatch.zoom.mZoomHold = std::max(mMatch.zoom.mZoomHold, 20);
@@ -342,7 +342,7 @@ void Board::StepPhysics(bool notLast)
     }
     if (mMatch.slowMotion.mSlowMotion)
         mMatch.world.Interpolate(static_cast<float>(mMatch.slowMotion.mSlowAccumulator) / 1000.0f);
-    rules.HandleCollisions(mMatch.world.mCollisionMgr.mContacts);
+    rules.HandleCollisions(mMatch.world.GetCollisionMgr().mContacts);
 }
 
 bool Board::WillBallHitTarget(Ball& ball)
@@ -411,8 +411,8 @@ bool Board::IsFlowerPowerFinish() const
 
 void Board::UpdateZoom()
 {
-    if (!mMatch.world.mBalls.empty()) {
-        const Ball& ball = *mMatch.world.mBalls.front();
+    if (!mMatch.world.GetBalls().empty()) {
+        const Ball& ball = *mMatch.world.GetBalls().front();
         mMatch.zoom.mZoomCenterX = FieldX + ball.mDrawPos.x;
         float y = FieldY + ball.mDrawPos.y;
         if (y > 400)
@@ -421,7 +421,7 @@ void Board::UpdateZoom()
     }
 
     if (mMatch.slowMotion.mSlowMotion && mMatch.zoom.mZoomRequested) {
-        if (mMatch.world.mBalls.size() > 1) {
+        if (mMatch.world.GetBalls().size() > 1) {
             mMatch.zoom.mZoomRequested = false;
         } else {
             mMatch.zoom.mZoom += 0.02f;
@@ -486,14 +486,14 @@ bool Board::CanPlayTitleExit() const
 
 bool Board::AnyBallInSpecialState() const
 {
-    if (mMatch.world.mGun->mLoadedBall && mMatch.world.mGun->mLoadedBall->mElectrified)
+    if (mMatch.world.GetGun()->mLoadedBall && mMatch.world.GetGun()->mLoadedBall->mElectrified)
         return true;
-    return std::any_of(mMatch.world.mBalls.begin(), mMatch.world.mBalls.end(), [](const RefPtr<Ball>& ball) { return ball->mElectrified; });
+    return std::any_of(mMatch.world.GetBalls().begin(), mMatch.world.GetBalls().end(), [](const RefPtr<Ball>& ball) { return ball->mElectrified; });
 }
 
 PhysObj* Board::FindFreeBallBucket() const
 {
-    for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs)
+    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
         if (object->mBaseObj && object->mShapeKind == ShapeKindHole && object->mId == "freeball")
             return object.Get();
     return nullptr;
@@ -502,7 +502,7 @@ PhysObj* Board::FindFreeBallBucket() const
 void Board::CollectEmitters()
 {
     mEmitters.clear();
-    for (const RefPtr<PhysObj>& object : mMatch.world.mPhysObjs)
+    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
         if (object->mShapeKind == ShapeKindEmitter)
             mEmitters.emplace_back(static_cast<Emitter*>(object.Get()));
 }

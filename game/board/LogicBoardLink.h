@@ -43,13 +43,17 @@ public:
 
     explicit BoardLink(Board& board) : mBoard(board) {}
 
-    PhysObjList& GetObjects() override { return mBoard.mMatch.world.mPhysObjs; }
-    std::vector<RefPtr<Ball>>& GetBalls() override { return mBoard.mMatch.world.mBalls; }
+    const PhysObjList& GetObjects() override { return mBoard.mMatch.world.GetObjects(); }
+    const std::vector<RefPtr<Ball>>& GetBalls() override { return mBoard.mMatch.world.GetBalls(); }
+    void PutFlippersLast() override
+    {
+        mBoard.mMatch.world.PutObjectsLast([](const PhysObj& object) { return object.mId == "flipper"; });
+    }
     EffectMgr& GetEffects() override { return *mBoard.mEffectMgr; }
     FloatingTextMgr& GetTexts() override { return *mBoard.mFloatingTextMgr; }
     SoundMgr& GetSounds() override { return *mBoard.mSoundMgr; }
     World* GetWorld() override { return &mBoard.mMatch.world; }
-    Gun* GetGun() override { return mBoard.mMatch.world.mGun.Get(); }
+    Gun* GetGun() override { return mBoard.mMatch.world.GetGun().Get(); }
     TrophyInfo* GetChallenge() override { return mBoard.mMatch.level.mTrophy.Get(); }
     int GetGameMode() const override { return mBoard.mMatch.level.mGameMode; }
 

@@ -32,15 +32,15 @@ void Match::PlaceLevelObjects(const PhysObjList& baseObjects, const RefPtr<PhysO
 {
     for (const RefPtr<PhysObj>& object : baseObjects) {
         object->mBaseObj = true;
-        InsertObject(object.Get(), world.mPhysObjs.size());
+        InsertObject(object.Get(), world.GetObjects().size());
     }
     if (background) {
         assert(background->mBaseObj);
-        InsertObject(background.Get(), world.mPhysObjs.size());
+        InsertObject(background.Get(), world.GetObjects().size());
     }
     for (const RefPtr<PhysObj>& object : levelObjects) {
         object->mBaseObj = false;
-        InsertObject(object.Get(), world.mPhysObjs.size());
+        InsertObject(object.Get(), world.GetObjects().size());
     }
 }
 
@@ -79,7 +79,7 @@ void Match::StartLoadedLevel()
     }
 
     rules->StartLevel(level.mTrophy.Get());
-    Gun& gun = *world.mGun;
+    Gun& gun = *world.GetGun();
     if (gun.mBarrelAngle != gun.mTargetAngle)
         gun.SetAimAngle(gun.mTargetAngle, true);
 

@@ -49,7 +49,7 @@ std::unique_ptr<DataWriter> CopyIntoSnapshot(const std::uint8_t* bytes, std::siz
 void Match::SyncState(DataSync& sync)
 {
     // The board makes both before any pass.
-    assert(this->rules != nullptr && world.mGun);
+    assert(this->rules != nullptr && world.GetGun());
     const bool reading = sync.IsReading();
     BoardRules& rules = *this->rules;
 
@@ -95,10 +95,13 @@ void Match::SyncState(DataSync& sync)
     sync.SetPurpose(SyncPurposeState);
     // Read into a list of its own: the board takes the objects once the whole state is in.
     PhysObjList objects;
-    SyncPhysObjRecords(sync, reading ? objects : world.mPhysObjs);
+    if (reading)
+        SyncPhysObjRecords(sync, objects);
+    else
+        WritePhysObjRecords(sync, world.GetObjects());
 
     if (version >= 4) {
-        world.mGun->Sync(sync);
+        world.GetGun()->Sync(sync);
         sync.SyncBoolByte(slowMotion.mSlowMotion);
         sync.SyncInt32(slowMotion.mSlowAccumulator);
         sync.SyncInt32(slowMotion.mSlowSpeed);
@@ -144,7 +147,7 @@ void Match::SyncState(DataSync& sync)
         }
         presentation.ObjectsRead();
         if (rules.GetFlow().mState == RulesAiming)
-            world.mGun->ComputeAimGuide();
+            world.GetGun()->ComputeAimGuide();
         zoom.mZoom = 0;
         zoom.mZoomFrames = 0;
         zoom.mZoomRequested = false;
@@ -275,8 +278,8 @@ bool Match::RestoreSnapshot(const DataWriter& snapshot, bool withBallTrack)
         replay.liveState = std::move(live);
         return false;
     }
-    if (version < FirstBallIdVersion && !world.mBalls.empty())
-        world.mBalls.front()->mBallId = 0;
+    if (version < FirstBallIdVersion && !world.GetBalls().empty())
+        world.GetBalls().front()->mBallId = 0;
     return true;
 }
 

@@ -342,7 +342,7 @@ void Gun::ComputeAimGuide()
     mFirstHitStep = mCaptureStep = -1;
     if (mWorld == nullptr)
         return;
-    const CollisionMgr& mgr = mWorld->mCollisionMgr;
+    const CollisionMgr& mgr = mWorld->GetCollisionMgr();
     // On the stack, as the guide is worked out every aiming sub-step: nothing
     // keeps a reference to it (no contact listener runs below).
     Ball testBall(false);
@@ -448,7 +448,7 @@ bool Gun::IsElectrifiedShot() const
     if (mLoadedBall && mLoadedBall->mElectrified)
         return true;
     if (mWorld != nullptr)
-        for (const RefPtr<Ball>& ball : mWorld->mBalls)
+        for (const RefPtr<Ball>& ball : mWorld->GetBalls())
             if (ball->mElectrified)
                 return true;
     return false;

@@ -61,22 +61,29 @@ PhysObjList ReadLevelStream(DataSync& sync)
 
 void SyncPhysObjRecords(DataSync& sync, PhysObjList& objects)
 {
+    if (!sync.IsReading()) {
+        WritePhysObjRecords(sync, objects);
+        return;
+    }
     int count = static_cast<int>(objects.size());
     sync.SyncInt32(count);
-    if (sync.IsReading()) {
-        // Record by record, reserving nothing: a short stream ends at its first missing record.
-        objects.clear();
-        for (int i = 0; i < count; ++i) {
-            RefPtr<PhysObj> object;
-            SyncPhysObjRef(sync, object);
-            if (object)
-                objects.push_back(std::move(object));
-        }
-    } else {
-        for (const RefPtr<PhysObj>& object : objects) {
-            RefPtr<PhysObj> written = object;
-            SyncPhysObjRef(sync, written);
-        }
+    // Record by record, reserving nothing: a short stream ends at its first missing record.
+    objects.clear();
+    for (int i = 0; i < count; ++i) {
+        RefPtr<PhysObj> object;
+        SyncPhysObjRef(sync, object);
+        if (object)
+            objects.push_back(std::move(object));
+    }
+}
+
+void WritePhysObjRecords(DataSync& sync, const PhysObjList& objects)
+{
+    int count = static_cast<int>(objects.size());
+    sync.SyncInt32(count);
+    for (const RefPtr<PhysObj>& object : objects) {
+        RefPtr<PhysObj> written = object;
+        SyncPhysObjRef(sync, written);
     }
 }
 

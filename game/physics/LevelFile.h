@@ -34,6 +34,8 @@ void SyncPhysObjRef(DataSync& sync, RefPtr<PhysObj>& object);
 // as the data behind it) and skips empty ones. The pass's references stay
 // open, for streams that refer to the objects further on.
 void SyncPhysObjRecords(DataSync& sync, PhysObjList& objects);
+// The same records on a writing pass.
+void WritePhysObjRecords(DataSync& sync, const PhysObjList& objects);
 // The records, then the pass's references resolved.
 void SyncPhysObjList(DataSync& sync, PhysObjList& objects);
 

@@ -96,6 +96,27 @@ void World::Clear()
     mFixedObjects.clear();
 }
 
+bool World::MoveObjectToIndex(PhysObj* object, std::size_t index)
+{
+    if (index > mPhysObjs.size())
+        return false;
+    const PhysObj* atTarget = index < mPhysObjs.size() ? mPhysObjs[index].Get() : nullptr;
+    const auto held = [](const PhysObj* wanted) {
+        return [wanted](const RefPtr<PhysObj>& other) { return other.Get() == wanted; };
+    };
+    const auto from = std::find_if(mPhysObjs.begin(), mPhysObjs.end(), held(object));
+    if (from == mPhysObjs.end())
+        return false;
+    if (atTarget == object)
+        return true;
+    RefPtr<PhysObj> moved = *from;
+    mPhysObjs.erase(from);
+    // Before the object that stood at the index, wherever it stands now.
+    const auto to = atTarget != nullptr ? std::find_if(mPhysObjs.begin(), mPhysObjs.end(), held(atTarget)) : mPhysObjs.end();
+    mPhysObjs.insert(to, std::move(moved));
+    return true;
+}
+
 bool World::Contains(const PhysObj* object) const
 {
     const auto held = [object](const RefPtr<PhysObj>& other) { return other.Get() == object; };

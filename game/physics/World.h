@@ -13,6 +13,7 @@
 #include "game/physics/CollisionMgr.h"
 #include "game/physics/LevelFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -88,9 +89,25 @@ public:
     bool Contains(const PhysObj* object) const;
     // The lowest ball id that no ball of the world holds.
     void AssignBallId(Ball& ball) const;
+    // The objects in the step's order, and the moving balls among them.
+    const PhysObjList& GetObjects() const { return mPhysObjs; }
+    const std::vector<RefPtr<Ball>>& GetBalls() const { return mBalls; }
+    // The object moves to stand before the one now at `index` (at the end for
+    // the list's size); false when it is not one of the objects or the index is past the end.
+    bool MoveObjectToIndex(PhysObj* object, std::size_t index);
+    // The objects `last` picks move behind the others; each group keeps its order.
+    template <class Last>
+    void PutObjectsLast(Last&& last)
+    {
+        std::stable_partition(mPhysObjs.begin(), mPhysObjs.end(),
+                              [&last](const RefPtr<PhysObj>& object) { return !last(*object); });
+    }
+    CollisionMgr& GetCollisionMgr() { return mCollisionMgr; }
+    const CollisionMgr& GetCollisionMgr() const { return mCollisionMgr; }
 
     // The board's launcher (the search's copy has none).
     void SetGun(Gun* gun);
+    const RefPtr<Gun>& GetGun() const { return mGun; }
     void SetLauncherHost(LauncherHost* host);
     LauncherHost* GetLauncherHost() const { return mLauncherHost; }
 
@@ -153,17 +170,15 @@ public:
     // Whether the ball is wholly outside the field grown by LeaveMargin.
     static bool IsOutsideField(const Ball& ball);
 
-    // Read freely; objects come and go through the functions above. The rules
-    // may reorder mPhysObjs, which is the step's order.
-    PhysObjList mPhysObjs;
-    std::vector<RefPtr<Ball>> mBalls;
-    RefPtr<Gun> mGun;
-    CollisionMgr mCollisionMgr;
-
 private:
     void Join(PhysObj& object);
     void Leave(PhysObj& object);
 
+    // Objects come and go through the functions above; their order is the step's.
+    PhysObjList mPhysObjs;
+    std::vector<RefPtr<Ball>> mBalls;
+    RefPtr<Gun> mGun;
+    CollisionMgr mCollisionMgr;
     PhysObjList mFixedObjects;
     float mGravity = DefaultBallGravity;
     bool mSlowMotionStep = false;

@@ -113,13 +113,13 @@ int AIMgr::GetAiStepCounter() const
 
 CollisionMgr& AIMgr::GetAiCollision()
 {
-    return mWorld.mCollisionMgr;
+    return mWorld.GetCollisionMgr();
 }
 
 void AIMgr::AdoptAiChild(const RefPtr<AIBall>& child)
 {
     mBalls.push_back(child);
-    CollisionMgr& collisions = mWorld.mCollisionMgr;
+    CollisionMgr& collisions = mWorld.GetCollisionMgr();
     collisions.SortAxis(collisions.mXEnds);
     collisions.SortAxis(collisions.mYEnds);
     mWorld.AddObject(child.Get());
@@ -161,7 +161,7 @@ float AIMgr::ClampAngle(float a) const
 
 float AIMgr::AimAngleAt(const PhysObj& peg) const
 {
-    const Gun& gun = *mBoard.GetWorld().mGun;
+    const Gun& gun = *mBoard.GetWorld().GetGun();
     const float gx = gun.mCenterX;
     const float gy = gun.mCenterY;
     const float px = peg.GetCenterX();
@@ -195,7 +195,7 @@ void AIMgr::StartShotSearch(const ShotSearchRules& rules, float angle, int mode,
 void AIMgr::PrepareSearch(float angle, int leadOverride)
 {
     const ShotSearchRules& rules = GetAiRules();
-    Gun& gun = *mBoard.GetWorld().mGun;
+    Gun& gun = *mBoard.GetWorld().GetGun();
     const int player = rules.GetCurPlayer() & 1;
 
     mValues = {.skill = mMode == ModeComputer ? rules.GetSkill(player) : 10};
@@ -219,7 +219,7 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
     mShotBonusLevel = rules.GetShotBonusLevel(player);
     mChosenAngle = gun.mBarrelAngle;
 
-    copies = CopyThroughStream(mBoard.GetWorld().mPhysObjs);
+    copies = CopyThroughStream(mBoard.GetWorld().GetObjects());
 
     bool greenLeft = false;
     for (const RefPtr<PhysObj>& peg : rules.GetOtherPegs())
@@ -464,7 +464,7 @@ bool AIMgr::BeforeMove(Ball& moving)
         }
     }
     if (ball.mState == AiBallStopped) {
-        mWorld.mCollisionMgr.RemoveObject(&ball);
+        mWorld.GetCollisionMgr().RemoveObject(&ball);
         ball.mState = AiBallRemoved;
     }
     return ball.mState == AiBallRunning;
@@ -511,7 +511,7 @@ void AIMgr::Update()
 
 void AIMgr::TurnTowardChoice()
 {
-    const Gun& gun = *mBoard.GetWorld().mGun;
+    const Gun& gun = *mBoard.GetWorld().GetGun();
     if (mStepsDone - mStepLimit > 19 && mChosenAngle != gun.mBarrelAngle) {
         float current = gun.mBarrelAngle;
         float target = mChosenAngle;
@@ -555,7 +555,7 @@ void AIMgr::DrawDebugPaths(Graphics& /*g*/) {}
 void AIMgr::Evaluate()
 {
     const ShotSearchRules& rules = GetAiRules();
-    Gun& gun = *mBoard.GetWorld().mGun;
+    Gun& gun = *mBoard.GetWorld().GetGun();
     const int player = rules.GetCurPlayer() & 1;
     const bool duel = rules.IsDuel();
 

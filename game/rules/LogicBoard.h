@@ -38,8 +38,10 @@ public:
     virtual ~LogicBoard() = default;
 
     // ---- Objects and managers -------------------------------------------
-    virtual PhysObjList& GetObjects() = 0;
-    virtual std::vector<RefPtr<Ball>>& GetBalls() = 0;
+    virtual const PhysObjList& GetObjects() = 0;
+    virtual const std::vector<RefPtr<Ball>>& GetBalls() = 0;
+    // Flippers are drawn and updated after everything else.
+    virtual void PutFlippersLast() = 0;
     virtual EffectMgr& GetEffects() = 0;
     virtual FloatingTextMgr& GetTexts() = 0;
     virtual SoundMgr& GetSounds() = 0;

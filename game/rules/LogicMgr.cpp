@@ -192,9 +192,7 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
             peg->mPegInfo->ResetTimers();
     } else {
         // Flippers are drawn and updated after everything else.
-        PhysObjList& objects = mBoard->GetObjects();
-        std::stable_partition(objects.begin(), objects.end(),
-                              [](const RefPtr<PhysObj>& object) { return object->mId != "flipper"; });
+        mBoard->PutFlippersLast();
     }
 
     AimAtMouse(true);

@@ -413,8 +413,8 @@ void LogicMgr::SpawnMultiball(Ball& ball, PhysObj& peg)
     extra->SetPos(x, y);
     extra->SetVelocity(vx, MultiballSpeedY);
     if (World* world = mBoard->GetWorld()) {
-        world->mCollisionMgr.SortAxis(world->mCollisionMgr.mXEnds);
-        world->mCollisionMgr.SortAxis(world->mCollisionMgr.mYEnds);
+        world->GetCollisionMgr().SortAxis(world->GetCollisionMgr().mXEnds);
+        world->GetCollisionMgr().SortAxis(world->GetCollisionMgr().mYEnds);
     }
     mBoard->AddFiredBall(*extra);
     if (ball.mHat || ball.mIsHat)
@@ -480,7 +480,7 @@ void LogicMgr::ApplyFlowerPower(PhysObj& peg, Ball& ball)
 
 void LogicMgr::DetonateTimeBomb()
 {
-    std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
+    const std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
     if (balls.empty())
         return;
     const RefPtr<Ball> ball = balls.front();

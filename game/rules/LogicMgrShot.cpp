@@ -64,7 +64,7 @@ void LogicMgr::CheckStuckBalls()
 {
     if (mTally.mClearStepTimer != 0)
         return;
-    std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
+    const std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
     if (mShot.mBallStuck) {
         mShot.mBallStuck = false;
     } else if (!std::all_of(balls.begin(), balls.end(), [](const RefPtr<Ball>& ball) {

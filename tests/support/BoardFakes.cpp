@@ -35,8 +35,8 @@ void ScriptedRules::StartLevel(TrophyInfo* challenge)
 Ball* ScriptedRules::Fire(float angle)
 {
     mBoard.LoadBallIntoGun(mFlow.mMagicHat);
-    mBoard.mMatch.world.mGun->SetAimAngle(angle, true);
-    RefPtr<Ball> ball = mBoard.mMatch.world.mGun->FireBall();
+    mBoard.mMatch.world.GetGun()->SetAimAngle(angle, true);
+    RefPtr<Ball> ball = mBoard.mMatch.world.GetGun()->FireBall();
     mBoard.AddPhysObj(ball.Get());
     mFlow.mState = RulesBallInPlay;
     mFlow.mStateSteps = 0;

@@ -49,8 +49,13 @@ public:
     std::vector<std::string> TextLines() const;
 
     // ---- LogicBoard ---------------------------------------------------------
-    PhysObjList& GetObjects() override { return objects; }
-    std::vector<RefPtr<Ball>>& GetBalls() override { return balls; }
+    const PhysObjList& GetObjects() override { return objects; }
+    const std::vector<RefPtr<Ball>>& GetBalls() override { return balls; }
+    void PutFlippersLast() override
+    {
+        std::stable_partition(objects.begin(), objects.end(),
+                              [](const RefPtr<PhysObj>& object) { return object->mId != "flipper"; });
+    }
     EffectMgr& GetEffects() override { return effects; }
     FloatingTextMgr& GetTexts() override { return texts; }
     SoundMgr& GetSounds() override { return sounds; }

@@ -24,8 +24,8 @@ constexpr float GunY = 30;
 ScriptedWorld::ScriptedWorld(BroadPhase broadPhase, BallIds ballIds) : mBallIds(ballIds), mWorld(broadPhase)
 {
     mWorld.SetGun(new Gun);
-    mWorld.mGun->SetPos(GunX, GunY);
-    mWorld.mGun->UpdateShape();
+    mWorld.GetGun()->SetPos(GunX, GunY);
+    mWorld.GetGun()->UpdateShape();
 }
 
 void ScriptedWorld::LoadLevel(const std::vector<std::uint8_t>& levelFile)
@@ -56,7 +56,7 @@ void ScriptedWorld::RemoveObject(PhysObj* object)
 
 Ball* ScriptedWorld::Fire(float angle)
 {
-    Gun& gun = *mWorld.mGun;
+    Gun& gun = *mWorld.GetGun();
     RefPtr<Ball> ball(new Ball(false));
     gun.LoadBall(ball.Get());
     gun.SetAimAngle(angle, true);
@@ -122,7 +122,7 @@ std::string ToHex(const Md5Digest& digest)
 
 Md5Digest ScriptedWorld::HashState() const
 {
-    return HashObjectsAndGun(mWorld.mPhysObjs, *mWorld.mGun);
+    return HashObjectsAndGun(mWorld.GetObjects(), *mWorld.GetGun());
 }
 
 std::string ScriptedWorld::HashHex() const

@@ -75,10 +75,10 @@ public:
     Md5Digest HashState() const;
     std::string HashHex() const;
 
-    Gun& GetGun() { return *mWorld.mGun; }
+    Gun& GetGun() { return *mWorld.GetGun(); }
     World& GetWorld() { return mWorld; }
-    const std::vector<RefPtr<PhysObj>>& Objects() const { return mWorld.mPhysObjs; }
-    const std::vector<RefPtr<Ball>>& Balls() const { return mWorld.mBalls; }
+    const std::vector<RefPtr<PhysObj>>& Objects() const { return mWorld.GetObjects(); }
+    const std::vector<RefPtr<Ball>>& Balls() const { return mWorld.GetBalls(); }
     // Every step's contact list, in order.
     const std::vector<std::vector<ContactRecord>>& ContactLog() const { return mContactLog; }
     int StepCount() const { return mStepCount; }

@@ -341,7 +341,7 @@ TEST(OptionsDialog, ClosingAppliesTheCursorsAndColourBlindModeAndRebuildsTheBric
     ASSERT_NE(board, nullptr);
     ASSERT_FALSE(PostLoadImages::GetColorBlindMode());
     PhysObj* brick = nullptr;
-    for (const RefPtr<PhysObj>& object : board->mMatch.world.mPhysObjs) {
+    for (const RefPtr<PhysObj>& object : board->mMatch.world.GetObjects()) {
         if (object->GetType() == PhysObjTypeBrick && object->mPegInfo)
             brick = object.Get();
     }

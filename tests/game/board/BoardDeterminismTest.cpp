@@ -30,7 +30,7 @@ TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
     ScriptedRules* rules = nullptr;
     Board board(host, MakeScriptedRules(&rules));
     ASSERT_TRUE(board.LoadLevel("levels/_pegs.dat"));
-    ASSERT_EQ(board.mMatch.world.mPhysObjs.size(), 104u);
+    ASSERT_EQ(board.mMatch.world.GetObjects().size(), 104u);
     RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->shots = Shots;
     rules->recordContacts = true;
@@ -42,7 +42,7 @@ TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
     EXPECT_EQ(board.mMatch.level.mStepCounter, Steps);
     // The harness's contact history (PhysicsWorldDeterminismTest).
     CheckDeterminismGolden("physics.harness.contacts", HashContacts(rules->contactLog));
-    const std::string boardHash = HashPhysicsState(board.mMatch.world.mPhysObjs, *board.mMatch.world.mGun);
+    const std::string boardHash = HashPhysicsState(board.mMatch.world.GetObjects(), *board.mMatch.world.GetGun());
 
     // The harness, handing out ball ids as the board does, in the same process.
     ScriptedWorld world(ScriptedWorld::BroadPhase::SweepAndPrune, ScriptedWorld::BallIds::Board);
@@ -55,9 +55,9 @@ TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
 
     // The ball ids are the only difference from the harness's own run: with
     // the last ball's id put back to its serial the harness state returns.
-    ASSERT_EQ(board.mMatch.world.mBalls.size(), 1u);
-    board.mMatch.world.mBalls.front()->mBallId = board.mMatch.world.mBalls.front()->mSerial;
-    CheckDeterminismGolden("physics.harness.state", HashPhysicsState(board.mMatch.world.mPhysObjs, *board.mMatch.world.mGun));
+    ASSERT_EQ(board.mMatch.world.GetBalls().size(), 1u);
+    board.mMatch.world.GetBalls().front()->mBallId = board.mMatch.world.GetBalls().front()->mSerial;
+    CheckDeterminismGolden("physics.harness.state", HashPhysicsState(board.mMatch.world.GetObjects(), *board.mMatch.world.GetGun()));
 }
 
 } // namespace

@@ -187,8 +187,8 @@ public:
         board->AddPhysObj(bucket.Get());
 
         board->LoadBallIntoGun(false);
-        board->mMatch.world.mGun->SetAimAngle(-1.2f, true);
-        board->mMatch.world.mGun->ComputeAimGuide();
+        board->mMatch.world.GetGun()->SetAimAngle(-1.2f, true);
+        board->mMatch.world.GetGun()->ComputeAimGuide();
         RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
         BoardTestSeam::InputFilterOf(*board).mMouseInPlayArea = true;
 

@@ -371,7 +371,7 @@ TEST_P(BoardDrawTest, TheGuideGoesUnderTheHudWhenItEndsAlongTheSides)
         {10, false, false, RulesAiming, false, false},  {300, true, false, RulesIdle, false, false},
     };
     for (const auto& c : cases) {
-        board->mMatch.world.mGun->mFirstHitX = c.firstHitX;
+        board->mMatch.world.GetGun()->mFirstHitX = c.firstHitX;
         BoardTestSeam::InputFilterOf(*board).mMouseInPlayArea = c.mouseInField;
         rules->mPlayers.mComputer = {c.computer, false};
         RulesTestSeam::FlowOf(*rules).mState = c.state;
@@ -639,7 +639,7 @@ TEST_F(BoardThumbnailTest, ShowsEveryPegBlueInSoftwareAndRestoresTheBoard)
     Add("hidden")->mVisible = false;
     Add("back")->mBackground = true;
     Add("base")->mBaseObj = true;
-    board->mMatch.world.mGun->SetAimAngle(-1.0f, true);
+    board->mMatch.world.GetGun()->SetAimAngle(-1.0f, true);
     const ScopedDrawing3D drawing3D(true);
 
     board->UpdateThumbnailCache();
@@ -647,9 +647,9 @@ TEST_F(BoardThumbnailTest, ShowsEveryPegBlueInSoftwareAndRestoresTheBoard)
                                              "orange type 1 software", "green", "green type 1 software",
                                              "orange:glow", "green:glow", "hidden:glow"}));
     EXPECT_TRUE(IsDrawing3D());
-    EXPECT_FLOAT_EQ(board->mMatch.world.mGun->mBarrelAngle, -1.0f);
-    EXPECT_EQ(board->mMatch.world.mPhysObjs[0]->mPegInfo->mPegType, PegTypeOrange);
-    EXPECT_EQ(board->mMatch.world.mPhysObjs[1]->mPegInfo->mPegType, PegTypeGreen);
+    EXPECT_FLOAT_EQ(board->mMatch.world.GetGun()->mBarrelAngle, -1.0f);
+    EXPECT_EQ(board->mMatch.world.GetObjects()[0]->mPegInfo->mPegType, PegTypeOrange);
+    EXPECT_EQ(board->mMatch.world.GetObjects()[1]->mPegInfo->mPegType, PegTypeGreen);
 
     const std::unique_ptr<ImageLib::Image> thumbnail = ImageLib::ReadPngImage(UserThumbnail());
     ASSERT_TRUE(thumbnail);

@@ -31,7 +31,7 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
 {
     environment.WriteLevel("levels/_one.dat", OnePeg());
     ASSERT_TRUE(board->LoadLevel("levels/_one.dat"));
-    PhysObj* peg = board->mMatch.world.mPhysObjs.front().Get();
+    PhysObj* peg = board->mMatch.world.GetObjects().front().Get();
     board->mEffectMgr->AddEffect(5, 10, 10, 1, false);
     board->mFloatingTextMgr->AddText();
     board->LoadBallIntoGun(false);
@@ -42,16 +42,16 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
     rules->onReset = [&] {
         order.push_back("rules");
         // The managers and the launcher are cleared before the rules; the objects after them.
-        EXPECT_FALSE(board->mMatch.world.mCollisionMgr.IsRegistered(*peg));
+        EXPECT_FALSE(board->mMatch.world.GetCollisionMgr().IsRegistered(*peg));
         EXPECT_EQ(board->mEffectMgr->CountEffects(), 0);
         EXPECT_TRUE(board->mFloatingTextMgr->GetTexts().empty());
-        EXPECT_FALSE(board->mMatch.world.mGun->HasLoadedBall());
-        EXPECT_EQ(board->mMatch.world.mPhysObjs.size(), 1u);
+        EXPECT_FALSE(board->mMatch.world.GetGun()->HasLoadedBall());
+        EXPECT_EQ(board->mMatch.world.GetObjects().size(), 1u);
         EXPECT_FALSE(board->mMatch.level.mLevelPath.empty());
     };
     board->Reset(false);
     EXPECT_EQ(order, (std::vector<std::string>{"music", "rules"}));
-    EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
+    EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
     EXPECT_TRUE(board->mMatch.level.mLevelPath.empty());
     EXPECT_TRUE(board->GetFlow().mCharacterForced);
     // The object serials start again.
@@ -281,7 +281,7 @@ TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
     EXPECT_EQ(board->mMatch.level.mLevelsStarted, 1);
     EXPECT_EQ(board->mMatch.level.mGameMode, GameModeAdventure);
     EXPECT_EQ(board->mMatch.level.mLevelPath, "levels/_meadow.dat");
-    EXPECT_EQ(board->mMatch.world.mPhysObjs.size(), 1u);
+    EXPECT_EQ(board->mMatch.world.GetObjects().size(), 1u);
     EXPECT_EQ(rules->calls.back(), "StartLevel");
     // A replay plays no level music.
     EXPECT_TRUE(host.songsPlayed.empty());
@@ -290,7 +290,7 @@ TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
     host.gameMode = GameModeNone;
     board->mMatch.level.mLevelPath.clear();
     board->StartLevel(false);
-    EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
+    EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
     EXPECT_EQ(board->mMatch.level.mLevelsStarted, 2);
     EXPECT_EQ(rules->calls.back(), "StartLevel");
 }

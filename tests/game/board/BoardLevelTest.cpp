@@ -45,7 +45,7 @@ protected:
     // The background object on the board, or null.
     PhysObj* Background() const
     {
-        for (const RefPtr<PhysObj>& object : board->mMatch.world.mPhysObjs)
+        for (const RefPtr<PhysObj>& object : board->mMatch.world.GetObjects())
             if (object->mBackground)
                 return object.Get();
         return nullptr;
@@ -61,7 +61,7 @@ TEST_F(BoardLevelTest, UnderscoreLevelsReadNoBaseAndNoBackground)
     environment.WritePng("levels/_solo.png", 646, 543);
     ASSERT_TRUE(board->LoadLevel("levels/_solo.dat"));
     EXPECT_TRUE(board->GetFlow().mBaseless);
-    EXPECT_EQ(board->mMatch.world.mPhysObjs.size(), 2u);
+    EXPECT_EQ(board->mMatch.world.GetObjects().size(), 2u);
     EXPECT_EQ(Background(), nullptr);
     EXPECT_EQ(board->mMatch.level.mLevelPath, "levels/_solo.dat");
     EXPECT_EQ(host.levelsLoaded, 1);
@@ -72,21 +72,21 @@ TEST_F(BoardLevelTest, BaseObjectsComeFirstThenTheBackgroundThenTheLevel)
     // Without a base file the level loads on its own.
     environment.WriteLevel("levels/plain.dat", TwoPegs());
     ASSERT_TRUE(board->LoadLevel("levels/plain.dat"));
-    EXPECT_EQ(board->mMatch.world.mPhysObjs.size(), 2u);
+    EXPECT_EQ(board->mMatch.world.GetObjects().size(), 2u);
     EXPECT_TRUE(host.messages.empty());
 
     environment.WriteLevel("levels/_base.dat", {RefPtr<PhysObj>(new Line(0, 0, 0, 560))});
     environment.WritePng("levels/plain.png", 646, 543);
     ASSERT_TRUE(board->LoadLevel("levels/plain.dat"));
-    ASSERT_EQ(board->mMatch.world.mPhysObjs.size(), 4u);
-    EXPECT_EQ(board->mMatch.world.mPhysObjs[0]->GetType(), PhysObjTypeLine);
-    EXPECT_TRUE(board->mMatch.world.mPhysObjs[0]->mBaseObj);
-    EXPECT_TRUE(board->mMatch.world.mPhysObjs[1]->mBackground);
-    EXPECT_TRUE(board->mMatch.world.mPhysObjs[1]->mBaseObj);
-    EXPECT_FALSE(board->mMatch.world.mPhysObjs[1]->mCollidable);
-    EXPECT_FALSE(board->mMatch.world.mPhysObjs[2]->mBaseObj);
-    EXPECT_FALSE(board->mMatch.world.mPhysObjs[3]->mBaseObj);
-    EXPECT_EQ(board->GetLinks().mBackgroundImage, board->mMatch.world.mPhysObjs[1]->mImage);
+    ASSERT_EQ(board->mMatch.world.GetObjects().size(), 4u);
+    EXPECT_EQ(board->mMatch.world.GetObjects()[0]->GetType(), PhysObjTypeLine);
+    EXPECT_TRUE(board->mMatch.world.GetObjects()[0]->mBaseObj);
+    EXPECT_TRUE(board->mMatch.world.GetObjects()[1]->mBackground);
+    EXPECT_TRUE(board->mMatch.world.GetObjects()[1]->mBaseObj);
+    EXPECT_FALSE(board->mMatch.world.GetObjects()[1]->mCollidable);
+    EXPECT_FALSE(board->mMatch.world.GetObjects()[2]->mBaseObj);
+    EXPECT_FALSE(board->mMatch.world.GetObjects()[3]->mBaseObj);
+    EXPECT_EQ(board->GetLinks().mBackgroundImage, board->mMatch.world.GetObjects()[1]->mImage);
 }
 
 TEST_F(BoardLevelTest, BackgroundPlacementBySize)
@@ -159,7 +159,7 @@ TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
             EXPECT_EQ(host.messages, std::vector<std::string>{c.message}) << c.path;
         else
             EXPECT_TRUE(host.messages.empty()) << c.path;
-        EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty()) << c.path;
+        EXPECT_TRUE(board->mMatch.world.GetObjects().empty()) << c.path;
         EXPECT_TRUE(board->mMatch.level.mLevelPath.empty()) << c.path;
         EXPECT_FALSE(board->GetFlow().mCharacterForced) << c.path;
         EXPECT_EQ(rules->calls.back(), "Reset full") << c.path;
@@ -208,7 +208,7 @@ TEST_F(BoardLevelTest, TheMatchReadsAndPlacesALevelWithoutAWidget)
     RefPtr<PhysObj> background(new Poly);
     background->mBaseObj = true;
     match.PlaceLevelObjects(base, background, objects);
-    const PhysObjList& placed = match.world.mPhysObjs;
+    const PhysObjList& placed = match.world.GetObjects();
     ASSERT_EQ(placed.size(), 4u);
     EXPECT_EQ(placed[0], base[0]);
     EXPECT_EQ(placed[1], background);
@@ -234,7 +234,7 @@ TEST_F(BoardLevelTest, MovingBallsTakeTheFirstFreeIndex)
     board->RemovePhysObj(balls[0].Get());
     board->AddPhysObj(balls[3].Get());
     EXPECT_EQ(balls[3]->mBallId, 0);
-    EXPECT_EQ(board->mMatch.world.mBalls.size(), 3u);
+    EXPECT_EQ(board->mMatch.world.GetBalls().size(), 3u);
 
     // A hat ball is an object but not a ball in play.
     RefPtr<Ball> hat(new Ball(false));
@@ -242,8 +242,8 @@ TEST_F(BoardLevelTest, MovingBallsTakeTheFirstFreeIndex)
     hat->mBallId = 77;
     board->AddPhysObj(hat.Get());
     EXPECT_EQ(hat->mBallId, 77);
-    EXPECT_EQ(board->mMatch.world.mBalls.size(), 3u);
-    EXPECT_EQ(board->mMatch.world.mPhysObjs.size(), 4u);
+    EXPECT_EQ(board->mMatch.world.GetBalls().size(), 3u);
+    EXPECT_EQ(board->mMatch.world.GetObjects().size(), 4u);
 }
 
 TEST_F(BoardLevelTest, RemovingABallWithAHatRemovesTheHatBall)
@@ -255,12 +255,12 @@ TEST_F(BoardLevelTest, RemovingABallWithAHatRemovesTheHatBall)
     RefPtr<Ball> hat = ball->mHat;
     board->AddPhysObj(ball.Get());
     board->AddPhysObj(hat.Get());
-    ASSERT_EQ(board->mMatch.world.mPhysObjs.size(), 2u);
+    ASSERT_EQ(board->mMatch.world.GetObjects().size(), 2u);
     board->RemovePhysObj(ball.Get());
-    EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
-    EXPECT_TRUE(board->mMatch.world.mBalls.empty());
+    EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
+    EXPECT_TRUE(board->mMatch.world.GetBalls().empty());
     EXPECT_FALSE(ball->mHat);
-    EXPECT_FALSE(board->mMatch.world.mCollisionMgr.IsRegistered(*hat));
+    EXPECT_FALSE(board->mMatch.world.GetCollisionMgr().IsRegistered(*hat));
     // The hat falls from where it is drawn: still swooping in, 200 to the side and above.
     const Effect* fall = board->mEffectMgr->FindEffect(32);
     ASSERT_NE(fall, nullptr);
@@ -271,7 +271,7 @@ TEST_F(BoardLevelTest, RemovingABallWithAHatRemovesTheHatBall)
     EXPECT_EQ(fall->param, 1) << "it still held a hat ball";
     // Removing what is not there changes nothing.
     board->RemovePhysObj(ball.Get());
-    EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
+    EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
 }
 
 TEST_F(BoardLevelTest, ObjectsMoveInTheList)
@@ -281,7 +281,7 @@ TEST_F(BoardLevelTest, ObjectsMoveInTheList)
         board->AddPhysObj(object.Get());
     auto order = [this] {
         std::vector<float> xs;
-        for (const RefPtr<PhysObj>& object : board->mMatch.world.mPhysObjs)
+        for (const RefPtr<PhysObj>& object : board->mMatch.world.GetObjects())
             xs.push_back(object->GetCenterX());
         return xs;
     };

@@ -101,7 +101,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     ASSERT_EQ(rules->GetFlow().mState, RulesBallInPlay);
     const std::vector<std::uint8_t> live = Capture();
     SaveFuzzSeed("SavedGame", "ball_in_play", live);
-    const std::string liveHash = HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun);
+    const std::string liveHash = HashPhysicsState(board->mMatch.world.GetObjects(), *board->mMatch.world.GetGun());
     const int liveSteps = board->mMatch.level.mStepCounter;
     app.widgetManager->AddChild(board->mEndLevelDialog.get());
 
@@ -129,7 +129,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     EXPECT_EQ(board->mMatch.replay.liveState, nullptr);
     EXPECT_FALSE(rules->mSetup.mReplay);
     EXPECT_EQ(board->mMatch.level.mStepCounter, liveSteps);
-    EXPECT_EQ(HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun), liveHash);
+    EXPECT_EQ(HashPhysicsState(board->mMatch.world.GetObjects(), *board->mMatch.world.GetGun()), liveHash);
     EXPECT_EQ(Capture(), live);
     // The panel sinks to where its top strip shows, then leaves.
     ReplayDialog& panel = *board->mReplayDialog;
@@ -185,7 +185,7 @@ TEST_F(BoardReplayTest, ASnapshotThatDoesNotLoadShowsTheErrorAndKeepsTheLiveGame
     EXPECT_TRUE(board->IsPaused());
     EXPECT_TRUE(board->mMatch.replay.snapshots.empty());
     // Nothing half-read is left: the board was reset, the live game put aside.
-    EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
+    EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
     ASSERT_NE(board->mMatch.replay.liveState, nullptr);
     board->StopReplay();
     EXPECT_EQ(Capture(), live);
@@ -442,7 +442,7 @@ TEST_F(ReplayPanelTest, AFinishedReplayOffersReplayAndDoneAndDoneGivesTheGameBac
     Shoot(-1.7f, 30);
     // Back to aiming, where the HUD's button starts a replay (with the aim guide a read of aiming makes).
     RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
-    board->mMatch.world.mGun->ComputeAimGuide();
+    board->mMatch.world.GetGun()->ComputeAimGuide();
     const std::vector<std::uint8_t> live = Capture();
     board->mReplayButton->mReleasedWithRightButton = false;
     board->ButtonClicked(Board::ReplayButtonId);

@@ -89,11 +89,11 @@ TEST_F(BoardSaveDeterminism, ResumedGameReachesTheSameState)
         rules->mPlayers.mScores[0] = 10;
         for (int i = 0; i < StepsBeforeSave; ++i)
             board->Update();
-        ASSERT_FALSE(board->mMatch.world.mBalls.empty());
+        ASSERT_FALSE(board->mMatch.world.GetBalls().empty());
         board->SaveGame();
         for (int i = 0; i < StepsAfterSave; ++i)
             board->Update();
-        continuedHash = HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun);
+        continuedHash = HashPhysicsState(board->mMatch.world.GetObjects(), *board->mMatch.world.GetGun());
     }
 
     ResumableRules* rules = nullptr;
@@ -102,7 +102,7 @@ TEST_F(BoardSaveDeterminism, ResumedGameReachesTheSameState)
     EXPECT_EQ(resumed->mMatch.level.mStepCounter, StepsBeforeSave);
     for (int i = 0; i < StepsAfterSave; ++i)
         resumed->Update();
-    const std::string resumedHash = HashPhysicsState(resumed->mMatch.world.mPhysObjs, *resumed->mMatch.world.mGun);
+    const std::string resumedHash = HashPhysicsState(resumed->mMatch.world.GetObjects(), *resumed->mMatch.world.GetGun());
     EXPECT_EQ(resumedHash, continuedHash);
     CheckDeterminismGolden("board.resumed_save.state", resumedHash);
 }
@@ -110,7 +110,7 @@ TEST_F(BoardSaveDeterminism, ResumedGameReachesTheSameState)
 std::vector<int> BallIds(const Board& board)
 {
     std::vector<int> ids;
-    for (const RefPtr<Ball>& ball : board.mMatch.world.mBalls)
+    for (const RefPtr<Ball>& ball : board.mMatch.world.GetBalls())
         ids.push_back(ball->mBallId);
     return ids;
 }
@@ -136,7 +136,7 @@ TEST_F(BoardSaveDeterminism, BallsMadeAfterResumingTakeTheUnbrokenRunsIds)
             board->Update();
             continuedIds.push_back(BallIds(*board));
         }
-        continuedHash = HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun);
+        continuedHash = HashPhysicsState(board->mMatch.world.GetObjects(), *board->mMatch.world.GetGun());
     }
     ASSERT_EQ(continuedIds[40 - SaveAt], (std::vector<int>{0, 1, 2, 3}));
 
@@ -150,7 +150,7 @@ TEST_F(BoardSaveDeterminism, BallsMadeAfterResumingTakeTheUnbrokenRunsIds)
         resumed->Update();
         ASSERT_EQ(BallIds(*resumed), continuedIds[static_cast<std::size_t>(i)]) << "update " << i;
     }
-    EXPECT_EQ(HashPhysicsState(resumed->mMatch.world.mPhysObjs, *resumed->mMatch.world.mGun), continuedHash);
+    EXPECT_EQ(HashPhysicsState(resumed->mMatch.world.GetObjects(), *resumed->mMatch.world.GetGun()), continuedHash);
 }
 
 } // namespace

@@ -105,14 +105,14 @@ TEST_F(BoardStateTest, SavedStateReadIntoAFreshBoardIsTheSameGame)
     std::unique_ptr<Board> fresh = MakeBoard(&freshRules);
     ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
 
-    ASSERT_EQ(fresh->mMatch.world.mPhysObjs.size(), board->mMatch.world.mPhysObjs.size());
-    for (std::size_t i = 0; i < board->mMatch.world.mPhysObjs.size(); ++i) {
-        EXPECT_EQ(fresh->mMatch.world.mPhysObjs[i]->GetType(), board->mMatch.world.mPhysObjs[i]->GetType()) << i;
-        EXPECT_EQ(fresh->mMatch.world.mPhysObjs[i]->mSerial, board->mMatch.world.mPhysObjs[i]->mSerial) << i;
+    ASSERT_EQ(fresh->mMatch.world.GetObjects().size(), board->mMatch.world.GetObjects().size());
+    for (std::size_t i = 0; i < board->mMatch.world.GetObjects().size(); ++i) {
+        EXPECT_EQ(fresh->mMatch.world.GetObjects()[i]->GetType(), board->mMatch.world.GetObjects()[i]->GetType()) << i;
+        EXPECT_EQ(fresh->mMatch.world.GetObjects()[i]->mSerial, board->mMatch.world.GetObjects()[i]->mSerial) << i;
     }
-    EXPECT_EQ(HashPhysicsState(fresh->mMatch.world.mPhysObjs, *fresh->mMatch.world.mGun), HashPhysicsState(board->mMatch.world.mPhysObjs, *board->mMatch.world.mGun));
-    EXPECT_EQ(fresh->mMatch.world.mBalls.size(), 1u);
-    EXPECT_EQ(fresh->mMatch.world.mGun->mBarrelAngle, board->mMatch.world.mGun->mBarrelAngle);
+    EXPECT_EQ(HashPhysicsState(fresh->mMatch.world.GetObjects(), *fresh->mMatch.world.GetGun()), HashPhysicsState(board->mMatch.world.GetObjects(), *board->mMatch.world.GetGun()));
+    EXPECT_EQ(fresh->mMatch.world.GetBalls().size(), 1u);
+    EXPECT_EQ(fresh->mMatch.world.GetGun()->mBarrelAngle, board->mMatch.world.GetGun()->mBarrelAngle);
     EXPECT_TRUE(fresh->mMatch.slowMotion.mSlowMotion);
     EXPECT_EQ(fresh->mMatch.slowMotion.mSlowSpeed, 120);
     EXPECT_EQ(fresh->mMatch.slowMotion.mSlowAccumulator, 33);
@@ -440,7 +440,7 @@ TEST_F(BoardStateTest, BadStreamsFailAndResetTheBoard)
         ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
         board->mMatch.level.mStepCounter = 55;
         EXPECT_FALSE(board->LoadGameFromBuffer(BufferOf(*bytes)));
-        EXPECT_TRUE(board->mMatch.world.mPhysObjs.empty());
+        EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
         EXPECT_TRUE(board->mMatch.level.mLevelPath.empty());
         EXPECT_EQ(rules->calls.back(), "Reset full");
     }
@@ -543,11 +543,11 @@ TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
         fresh->mMatch.level.mLevelsSinceResume = 5;
         BoardTestSeam::TitleCardOf(*fresh).mTitleCurves[0].time = 0.5;
         ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
-        EXPECT_EQ(fresh->mMatch.world.mPhysObjs.size(), board->mMatch.world.mPhysObjs.size());
+        EXPECT_EQ(fresh->mMatch.world.GetObjects().size(), board->mMatch.world.GetObjects().size());
         const bool restarted = shots == 0;
         EXPECT_EQ(freshRules->calls.back() == "StartResumedLevel", restarted);
         EXPECT_EQ(fresh->mMatch.level.mLevelsSinceResume, restarted ? 1 : 5);
-        EXPECT_EQ(fresh->mMatch.world.mGun->HasLoadedBall(), !restarted);
+        EXPECT_EQ(fresh->mMatch.world.GetGun()->HasLoadedBall(), !restarted);
         if (restarted) {
             EXPECT_EQ(fresh->GetTitleCard().mTitleCurves[0].time, 0.0);
         }

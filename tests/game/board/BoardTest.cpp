@@ -38,12 +38,12 @@ TEST_F(BoardTest, NewBoardHoldsItsManagersGunAndButtons)
     EXPECT_TRUE(checked);
     EXPECT_TRUE(fresh.mSoundMgr && fresh.mReplayDialog && fresh.mEndLevelDialog && fresh.mSlotMachineDialog);
 
-    EXPECT_TRUE(fresh.mMatch.world.mPhysObjs.empty());
-    EXPECT_TRUE(fresh.mMatch.world.mBalls.empty());
-    EXPECT_EQ(fresh.mMatch.world.mGun->mWorld, &fresh.mMatch.world);
-    EXPECT_NE(fresh.mMatch.world.mGun->mHost, nullptr);
-    EXPECT_FLOAT_EQ(Board::FieldX + fresh.mMatch.world.mGun->mCenterX, 400.0f);
-    EXPECT_FLOAT_EQ(Board::FieldY + fresh.mMatch.world.mGun->mCenterY, 70.0f);
+    EXPECT_TRUE(fresh.mMatch.world.GetObjects().empty());
+    EXPECT_TRUE(fresh.mMatch.world.GetBalls().empty());
+    EXPECT_EQ(fresh.mMatch.world.GetGun()->mWorld, &fresh.mMatch.world);
+    EXPECT_NE(fresh.mMatch.world.GetGun()->mHost, nullptr);
+    EXPECT_FLOAT_EQ(Board::FieldX + fresh.mMatch.world.GetGun()->mCenterX, 400.0f);
+    EXPECT_FLOAT_EQ(Board::FieldY + fresh.mMatch.world.GetGun()->mCenterY, 70.0f);
     EXPECT_TRUE(fresh.HasChild(fresh.mMenuButton.get()));
     EXPECT_TRUE(fresh.HasChild(fresh.mReplayButton.get()));
     EXPECT_EQ(fresh.mMenuButton->mX, 12);
@@ -166,12 +166,12 @@ TEST_F(BoardTest, AMagicHatJoinsTheBoardThatLoadsItsBall)
     std::unique_ptr<Board> current = std::make_unique<Board>(host);
     SetCurrentBoard(current.get());
     board->LoadBallIntoGun(true);
-    const Ball* hat = board->mMatch.world.mGun->mLoadedBall->mHat.Get();
+    const Ball* hat = board->mMatch.world.GetGun()->mLoadedBall->mHat.Get();
     ASSERT_NE(hat, nullptr);
-    ASSERT_EQ(board->mMatch.world.mPhysObjs.size(), 1u);
-    EXPECT_EQ(board->mMatch.world.mPhysObjs.front().Get(), hat);
-    EXPECT_TRUE(board->mMatch.world.mCollisionMgr.IsRegistered(*hat));
-    EXPECT_TRUE(current->mMatch.world.mPhysObjs.empty());
+    ASSERT_EQ(board->mMatch.world.GetObjects().size(), 1u);
+    EXPECT_EQ(board->mMatch.world.GetObjects().front().Get(), hat);
+    EXPECT_TRUE(board->mMatch.world.GetCollisionMgr().IsRegistered(*hat));
+    EXPECT_TRUE(current->mMatch.world.GetObjects().empty());
     current.reset();
     EXPECT_EQ(GetCurrentBoard(), nullptr);
 }

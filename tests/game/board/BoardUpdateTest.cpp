@@ -95,21 +95,21 @@ TEST_F(BoardUpdateTest, OnlyTheLastSubStepRunsTheLauncherCollisionsAndRemoval)
 {
     Ball* gone = AddBall(300, 700);
     std::vector<bool> present;
-    rules->onUpdate = [&] { present.push_back(board->FindPhysObj(gone, false) < board->mMatch.world.mPhysObjs.size()); };
+    rules->onUpdate = [&] { present.push_back(board->FindPhysObj(gone, false) < board->mMatch.world.GetObjects().size()); };
     RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     HoldRightButton(true);
-    const int tick = board->mMatch.world.mGun->mTick;
+    const int tick = board->mMatch.world.GetGun()->mTick;
     EXPECT_EQ(SubStepsOfOneUpdate(), 8);
     EXPECT_EQ(present, std::vector<bool>(8, true));
-    EXPECT_TRUE(board->mMatch.world.mBalls.empty());
-    EXPECT_EQ(board->mMatch.world.mGun->mTick, tick + 1);
+    EXPECT_TRUE(board->mMatch.world.GetBalls().empty());
+    EXPECT_EQ(board->mMatch.world.GetGun()->mTick, tick + 1);
 
     // With the ball in play every sub-step runs them.
     RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     HoldRightButton(false);
     BoardTestSeam::SteppingOf(*board).mExtraSteps = 2;
     EXPECT_EQ(SubStepsOfOneUpdate(), 3);
-    EXPECT_EQ(board->mMatch.world.mGun->mTick, tick + 4);
+    EXPECT_EQ(board->mMatch.world.GetGun()->mTick, tick + 4);
 }
 
 TEST_F(BoardUpdateTest, NoSubStepBeforeTheTitleCardIsAFifthIn)
@@ -151,7 +151,7 @@ TEST_F(BoardUpdateTest, BallsLeaveOnlyWhollyOutsideTheGrownField)
         Ball* ball = AddBall(c.x, c.y);
         ball->SetRadius(6);
         board->Update();
-        EXPECT_EQ(board->FindPhysObj(ball, false) == board->mMatch.world.mPhysObjs.size(), c.leaves) << c.x << ", " << c.y;
+        EXPECT_EQ(board->FindPhysObj(ball, false) == board->mMatch.world.GetObjects().size(), c.leaves) << c.x << ", " << c.y;
         board->RemovePhysObj(ball);
     }
 }
@@ -333,9 +333,9 @@ TEST_F(BoardUpdateTest, SpecialStateOfTheLoadedOrAPlayingBall)
 {
     EXPECT_FALSE(board->AnyBallInSpecialState());
     board->LoadBallIntoGun(false);
-    board->mMatch.world.mGun->mLoadedBall->mElectrified = true;
+    board->mMatch.world.GetGun()->mLoadedBall->mElectrified = true;
     EXPECT_TRUE(board->AnyBallInSpecialState());
-    board->mMatch.world.mGun->mLoadedBall->mElectrified = false;
+    board->mMatch.world.GetGun()->mLoadedBall->mElectrified = false;
     AddBall(300, 300)->mElectrified = true;
     EXPECT_TRUE(board->AnyBallInSpecialState());
 }

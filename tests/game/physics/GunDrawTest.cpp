@@ -30,7 +30,7 @@ public:
             rules = made.get();
             return made;
         });
-        gun = board->mMatch.world.mGun.Get();
+        gun = board->mMatch.world.GetGun().Get();
         RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
         screen.is3D = [] { return IsDrawing3D(); };
     }

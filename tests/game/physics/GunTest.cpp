@@ -56,7 +56,7 @@ protected:
 
     // The launcher's world, whose collisions the guide simulates through.
     World mWorld;
-    CollisionMgr& mMgr = mWorld.mCollisionMgr;
+    CollisionMgr& mMgr = mWorld.GetCollisionMgr();
     RefPtr<Gun> mGun{new Gun};
     std::vector<RefPtr<Ball>> mKeep;
 };
@@ -330,7 +330,7 @@ TEST(GunOnBoardTest, RulesStateDrivesTheGuides)
 {
     Kova::Test::PlainBoardHost host;
     Board board(host);
-    Gun& gun = *board.mMatch.world.mGun;
+    Gun& gun = *board.mMatch.world.GetGun();
     EXPECT_EQ(gun.mWorld, &board.mMatch.world);
     BoardRules& rules = board.GetRules();
 

@@ -247,7 +247,7 @@ TEST(AIMgr, ChainLightningDelaysAndPruning)
         LogicMgr& logic = harness.Logic();
         GivePower(logic, PowerChainLightning);
         SetSkill(logic, 1);
-        for (const RefPtr<PhysObj>& object : harness.GetBoard().mMatch.world.mPhysObjs)
+        for (const RefPtr<PhysObj>& object : harness.GetBoard().mMatch.world.GetObjects())
             if (object->mId == "freeball")
                 object->mMover->mPeriod = c.period;
         AIMgr& ai = *harness.GetBoard().mAIMgr;
@@ -307,13 +307,13 @@ TEST(AIMgr, CopyIsFaithfulToTheRealShot)
         while (ai.mStepsDone < ai.mStepLimit) {
             ai.StepSimulation();
             simulatedPath.push_back({centre.mPos.x, centre.mPos.y});
-            for (const BallContact& contact : ai.mWorld.mCollisionMgr.mContacts)
+            for (const BallContact& contact : ai.mWorld.GetCollisionMgr().mContacts)
                 if (contact.mBall.Get() == &centre && contact.mObject->mPegInfo)
                     AddOnce(simulatedPegs, *contact.mObject);
         }
 
         // Fired as the search fires: aim set, cannon cocked.
-        Gun& gun = *board.mMatch.world.mGun;
+        Gun& gun = *board.mMatch.world.GetGun();
         gun.SetAimAngle(centre.mAngle, true);
         gun.mSteadyAim = centre.mAngle;
         RulesTestSeam::AimOf(logic).mAimAngle = centre.mAngle;
@@ -325,11 +325,11 @@ TEST(AIMgr, CopyIsFaithfulToTheRealShot)
         for (int step = 0; step < 2 * AIBall::LifeSteps; ++step) {
             harness.Step();
             if (!real) {
-                if (board.mMatch.world.mBalls.empty() || gun.HasLoadedBall())
+                if (board.mMatch.world.GetBalls().empty() || gun.HasLoadedBall())
                     continue;
-                real = board.mMatch.world.mBalls.front();
+                real = board.mMatch.world.GetBalls().front();
             }
-            if (board.FindPhysObj(real.Get(), false) == board.mMatch.world.mPhysObjs.size() ||
+            if (board.FindPhysObj(real.Get(), false) == board.mMatch.world.GetObjects().size() ||
                 actualPath.size() == static_cast<std::size_t>(AIBall::LifeSteps))
                 break; // left the field, or the simulated ball's life is over
             actualPath.push_back({real->mPos.x, real->mPos.y});
@@ -373,7 +373,7 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
     EXPECT_TRUE(ai.mEvaluated);
     ASSERT_TRUE(ai.mBest);
     const float chosen = ai.mChosenAngle;
-    const float start = board.mMatch.world.mGun->mBarrelAngle;
+    const float start = board.mMatch.world.GetGun()->mBarrelAngle;
     ASSERT_NE(chosen, start);
     // The gun turns from 20 sub-steps after the evaluation and fires at
     // limit + lead + delay - delay / 10 with the chosen angle; the search only
@@ -382,7 +382,7 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
     while (ai.mSearching) {
         ai.Update();
         last = ai.TakeChoice();
-        EXPECT_EQ(board.mMatch.world.mGun->mBarrelAngle, start) << ai.mStepsDone;
+        EXPECT_EQ(board.mMatch.world.GetGun()->mBarrelAngle, start) << ai.mStepsDone;
         EXPECT_TRUE(last.turns.empty() || ai.mStepsDone - limit > 19) << ai.mStepsDone;
         EXPECT_EQ(last.done, !ai.mSearching);
     }
@@ -392,7 +392,7 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
     EXPECT_FALSE(logic.GetAim().mFireCocked) << "the search only reads the rules";
     logic.ApplyShotSearch(last);
     EXPECT_EQ(logic.GetAim().mAimAngle, chosen);
-    EXPECT_EQ(board.mMatch.world.mGun->mBarrelAngle, chosen);
+    EXPECT_EQ(board.mMatch.world.GetGun()->mBarrelAngle, chosen);
     EXPECT_TRUE(logic.GetAim().mFireCocked);
 }
 
@@ -484,11 +484,11 @@ TEST(AIMgr, MoversAreAdvancedByTheLead)
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, c.leadOverride);
         EXPECT_EQ(ai.mLead, c.lead) << c.fireLead << " " << c.leadOverride;
         std::vector<int> real;
-        for (const RefPtr<PhysObj>& object : board.mMatch.world.mPhysObjs)
+        for (const RefPtr<PhysObj>& object : board.mMatch.world.GetObjects())
             if (object->mMover && object->mLogic.empty())
                 real.push_back(object->mMoverTime + (object->mMoving ? c.lead : 0));
         std::vector<int> copied;
-        for (const RefPtr<PhysObj>& object : ai.mWorld.mPhysObjs)
+        for (const RefPtr<PhysObj>& object : ai.mWorld.GetObjects())
             if (object->mShapeKind != ShapeKindMovingBall)
                 copied.push_back(object->mMoverTime);
         EXPECT_EQ(copied, real);

@@ -54,7 +54,7 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
     board->CaptureInput();
     RefPtr<Ball> ball(new Ball(false));
     ball->Teleport(50, 60);
-    board->mMatch.world.mBalls.push_back(ball);
+    board->mMatch.world.AddObject(ball.Get());
 
     RulesTestSeam::FlowOf(*logic).mState = RulesBallInPlay;
     RulesTestSeam::FlowOf(*logic).mStateSteps = 3;
@@ -100,7 +100,7 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
     EXPECT_TRUE(scene.fireRequested);
     EXPECT_EQ(scene.replayCatchUp, 7);
     EXPECT_EQ(scene.loadDelay, 30);
-    EXPECT_EQ(scene.gun, board->mMatch.world.mGun.Get());
+    EXPECT_EQ(scene.gun, board->mMatch.world.GetGun().Get());
 
     // The board's entry points read the same scene.
     CharacterMgr characters(nullptr);

@@ -95,7 +95,7 @@ void Fail(TurnWatch& w, const std::string& what) { w.failures.push_back(what); }
 void Watch(TurnWatch& w, Board& board, LogicMgr& logic)
 {
     const AIMgr& ai = *board.mAIMgr;
-    const Gun* gun = board.mMatch.world.mGun.Get();
+    const Gun* gun = board.mMatch.world.GetGun().Get();
     if (logic.mPlayers.mCurPlayer != Computer) {
         w.lastState = logic.GetFlow().mState;
         return;

@@ -84,7 +84,7 @@ TEST(LogicMgrHarness, FixtureLevelIntroThenAim)
     ASSERT_TRUE(harness.RunUntilState(RulesAiming, 400));
     EXPECT_EQ(CountVisiblePegs(logic), 100);
     EXPECT_EQ(harness.states, (std::vector<int>{RulesLevelIntro, RulesWaitForDialogs, RulesAiming}));
-    EXPECT_TRUE(harness.board->mMatch.world.mGun->HasLoadedBall());
+    EXPECT_TRUE(harness.board->mMatch.world.GetGun()->HasLoadedBall());
     EXPECT_EQ(logic.mPlayers.mBallsLeft[0], 10);
 }
 
@@ -105,9 +105,9 @@ TEST(LogicMgrHarness, ABallDroppedOnThePegsScores)
     ASSERT_TRUE(harness.RunUntilState(RulesAiming, 400));
     LogicMgr& logic = harness.Logic();
     harness.PlaceBall(300, 20, 0.5f, 0);
-    for (int i = 0; i < 3000 && !harness.board->mMatch.world.mBalls.empty(); ++i)
+    for (int i = 0; i < 3000 && !harness.board->mMatch.world.GetBalls().empty(); ++i)
         harness.Step();
-    EXPECT_TRUE(harness.board->mMatch.world.mBalls.empty());
+    EXPECT_TRUE(harness.board->mMatch.world.GetBalls().empty());
     EXPECT_GT(logic.GetShot().mPegsHitThisShot, 0);
     EXPECT_EQ(static_cast<int>(logic.GetLevel().mHitPegs.size()), logic.GetShot().mPegsHitThisShot);
     EXPECT_GT(logic.GetShot().mShotScore, 0);
@@ -245,7 +245,7 @@ TEST(LogicMgrHarness, DuelTurnsOnTheBoard)
     for (int i = 0; i < 100 && counter.IsBallDropping(); ++i)
         counter.Update();
     EXPECT_EQ(counter.GetBallCount(), 2) << "one ball went to the launcher";
-    EXPECT_TRUE(harness.board->mMatch.world.mGun->HasLoadedBall());
+    EXPECT_TRUE(harness.board->mMatch.world.GetGun()->HasLoadedBall());
 
     logic.mPlayers.mBallsLeft = {0, 0};
     logic.StartTurn(true);
@@ -321,7 +321,7 @@ TEST(LogicMgrHarness, ABucketCatchGlowsOnTheBoard)
     StartFixture(harness);
     LogicMgr& logic = harness.Logic();
     Hole* bucket = nullptr;
-    for (const RefPtr<PhysObj>& object : harness.board->mMatch.world.mPhysObjs)
+    for (const RefPtr<PhysObj>& object : harness.board->mMatch.world.GetObjects())
         if (object->mId == "freeball" && object->mShapeKind == ShapeKindHole)
             bucket = static_cast<Hole*>(object.Get());
     ASSERT_NE(bucket, nullptr);
@@ -367,7 +367,7 @@ TEST(LogicMgrHarness, TheShotsSnapshotIsTakenAsTheShotStartsWithTheRulesOutsideT
     ASSERT_TRUE(board.RestoreReplaySnapshot(board.mMatch.replay.snapshots.back().get(), false));
     EXPECT_EQ(logic.GetFlow().mState, RulesBallInPlay);
     EXPECT_EQ(logic.GetFlow().mStateSteps, 0);
-    EXPECT_EQ(board.mMatch.world.mBalls.size(), 1u);
+    EXPECT_EQ(board.mMatch.world.GetBalls().size(), 1u);
 }
 
 } // namespace

@@ -258,7 +258,7 @@ TEST(LogicMgrPowers, BaseLevelFlippersSwingUpWhileTheButtonIsHeld)
     ASSERT_TRUE(harness.LoadDataLevel("levels/first_light.dat"));
     LogicMgr& logic = harness.Logic();
     std::vector<Poly*> flippers;
-    for (const RefPtr<PhysObj>& object : harness.GetBoard().mMatch.world.mPhysObjs)
+    for (const RefPtr<PhysObj>& object : harness.GetBoard().mMatch.world.GetObjects())
         if (object->mId == "flipper")
             flippers.push_back(static_cast<Poly*>(object.Get()));
     ASSERT_EQ(flippers.size(), 2u);

@@ -315,7 +315,7 @@ std::vector<std::pair<int, int>> PlayUpdates(Kova::Test::RulesHarness& harness, 
     std::vector<std::pair<int, int>> course;
     for (int i = 0; i < updates; ++i) {
         harness.board->Update();
-        course.emplace_back(harness.Logic().GetFlow().mState, static_cast<int>(harness.board->mMatch.world.mBalls.size()));
+        course.emplace_back(harness.Logic().GetFlow().mState, static_cast<int>(harness.board->mMatch.world.GetBalls().size()));
     }
     return course;
 }
@@ -381,7 +381,7 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelTurnsResumesItsSpinToTheSameOutcome)
     EXPECT_EQ(wheel.GetBall()->mShapeKind, ShapeKindMovingBall);
     // The wheel holds the game's own ball and peg, not copies of them.
     const auto inWorld = [&harness](const PhysObj* object) {
-        const auto& objects = harness.board->mMatch.world.mPhysObjs;
+        const auto& objects = harness.board->mMatch.world.GetObjects();
         return std::any_of(objects.begin(), objects.end(),
                            [object](const RefPtr<PhysObj>& held) { return held.Get() == object; });
     };

@@ -150,17 +150,17 @@ public:
         PhysObj& green = *greens.front();
         mHarness.afterRulesUpdate = [&] {
             if (logic.GetFlow().mState == RulesBallInPlay && !mHarness.board->mMatch.slowMotion.mSkipPhysics)
-                for (const RefPtr<Ball>& inPlay : mHarness.board->mMatch.world.mBalls)
+                for (const RefPtr<Ball>& inPlay : mHarness.board->mMatch.world.GetBalls())
                     live.places[{logic.GetFlow().mStateSteps, inPlay->mBallId}] = PlaceOf(*inPlay);
         };
         RulesTestSeam::AimOf(logic).mAimAngle = 290 * DegreesToRadians;
         logic.MouseDown(320, 300, 1, false, false);
-        for (int i = 0; i < 1000 && (logic.GetFlow().mState != RulesBallInPlay || mHarness.board->mMatch.world.mBalls.empty()); ++i)
+        for (int i = 0; i < 1000 && (logic.GetFlow().mState != RulesBallInPlay || mHarness.board->mMatch.world.GetBalls().empty()); ++i)
             Step();
-        if (mHarness.board->mMatch.world.mBalls.empty())
+        if (mHarness.board->mMatch.world.GetBalls().empty())
             return ::testing::AssertionFailure() << "no ball in play";
         // Between two sub-steps, so that the track records the ball where it was put.
-        Ball& ball = *mHarness.board->mMatch.world.mBalls.front();
+        Ball& ball = *mHarness.board->mMatch.world.GetBalls().front();
         const float gap = green.mShapeKind == ShapeKindStaticCircle ? static_cast<Ball&>(green).mRadius : 10.0f;
         ball.SetPos(green.GetCenterX() + 1, green.GetCenterY() - gap - ball.mRadius - 2);
         ball.SetVelocity(0, 1.5f);
@@ -216,7 +216,7 @@ public:
             if (logic.GetFlow().mState == RulesBallInPlay && !board.mMatch.slowMotion.mSkipPhysics) {
                 // A zen shot's replay runs one sub-step behind its recording.
                 const int tick = logic.GetFlow().mStateSteps - (logic.GetShot().mZenThisShot ? 1 : 0);
-                for (const RefPtr<Ball>& ball : board.mMatch.world.mBalls) {
+                for (const RefPtr<Ball>& ball : board.mMatch.world.GetBalls()) {
                     const auto found = live.find({tick, ball->mBallId});
                     ++checked;
                     if (found == live.end() || found->second != PlaceOf(*ball))

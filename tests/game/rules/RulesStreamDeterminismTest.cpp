@@ -263,8 +263,8 @@ TEST(RulesStream, AMidShotStateReadsBackFieldByField)
     if (live.GetLevel().mPurplePeg) {
         EXPECT_EQ(read.GetLevel().mPurplePeg->GetCenterX(), live.GetLevel().mPurplePeg->GetCenterX());
     }
-    ASSERT_EQ(fresh.board->mMatch.world.mBalls.size(), level.harness.board->mMatch.world.mBalls.size());
-    EXPECT_EQ(fresh.board->mMatch.world.mBalls.front()->mPos.x, level.harness.board->mMatch.world.mBalls.front()->mPos.x);
+    ASSERT_EQ(fresh.board->mMatch.world.GetBalls().size(), level.harness.board->mMatch.world.GetBalls().size());
+    EXPECT_EQ(fresh.board->mMatch.world.GetBalls().front()->mPos.x, level.harness.board->mMatch.world.GetBalls().front()->mPos.x);
 }
 
 // What a run ends with: the final state stream and the scores.
@@ -335,7 +335,7 @@ Places PlacesOf(const std::vector<BallTrackRecord>& track)
 
 void Note(Places& places, RulesHarness& harness)
 {
-    for (const RefPtr<Ball>& ball : harness.board->mMatch.world.mBalls)
+    for (const RefPtr<Ball>& ball : harness.board->mMatch.world.GetBalls())
         places[{harness.Logic().GetFlow().mStateSteps, ball->mBallId}] = {ball->mPos.x, ball->mPos.y, ball->mVel.x,
                                                                  ball->mVel.y};
 }
@@ -353,7 +353,7 @@ std::pair<int, int> ReplayStep(RulesHarness& harness, const Places& track)
     int misplaced = 0;
     // A sub-step that slow motion skips runs neither the rules' ball step nor the physics.
     if (harness.Logic().GetFlow().mState == RulesBallInPlay && !board.mMatch.slowMotion.mSkipPhysics) {
-        for (const RefPtr<Ball>& ball : board.mMatch.world.mBalls) {
+        for (const RefPtr<Ball>& ball : board.mMatch.world.GetBalls()) {
             const auto record = track.find({harness.Logic().GetFlow().mStateSteps, ball->mBallId});
             if (record != track.end()) {
                 const bool off = record->second != std::array<float, 4>{ball->mPos.x, ball->mPos.y, ball->mVel.x,
@@ -393,7 +393,7 @@ ReplayResult Replay(RulesHarness& harness, const std::vector<BallTrackRecord>& t
         result.misplacedOnTrack += misplaced;
         if (logic.GetFlow().mState == RulesBallInPlay) {
             inPlay = true;
-            for (const RefPtr<Ball>& ball : harness.board->mMatch.world.mBalls) {
+            for (const RefPtr<Ball>& ball : harness.board->mMatch.world.GetBalls()) {
                 const auto found = live.find({logic.GetFlow().mStateSteps, ball->mBallId});
                 const std::array<float, 4> now = {ball->mPos.x, ball->mPos.y, ball->mVel.x, ball->mVel.y};
                 if (found == live.end() || found->second != now)
@@ -466,7 +466,7 @@ TEST(RulesStream, AShotWrittenToAReplayFileAndReadBackEndsAsTheLiveShotDid)
     const Bytes file = board.mMatch.WriteReplayFile(-1, false);
     SaveFuzzSeed("ReplayFile", "shot_in_play", file);
     ASSERT_TRUE(harness.RunUntilState(RulesShotEnd, 8000));
-    const std::string liveEnd = HashPhysicsState(board.mMatch.world.mPhysObjs, *board.mMatch.world.mGun);
+    const std::string liveEnd = HashPhysicsState(board.mMatch.world.GetObjects(), *board.mMatch.world.GetGun());
     const int liveScore = board.mMatch.replay.lastShotScore;
 
     // As the browser plays it: the file's snapshots replace the store.
@@ -478,7 +478,7 @@ TEST(RulesStream, AShotWrittenToAReplayFileAndReadBackEndsAsTheLiveShotDid)
     ASSERT_TRUE(logic.mSetup.mReplay);
     ASSERT_TRUE(harness.RunUntilState(RulesBallInPlay, 200));
     ASSERT_TRUE(harness.RunUntilState(RulesShotEnd, 8000));
-    EXPECT_EQ(HashPhysicsState(board.mMatch.world.mPhysObjs, *board.mMatch.world.mGun), liveEnd);
+    EXPECT_EQ(HashPhysicsState(board.mMatch.world.GetObjects(), *board.mMatch.world.GetGun()), liveEnd);
     EXPECT_EQ(board.mMatch.replay.lastShotScore, liveScore);
 }
 
