@@ -31,8 +31,6 @@ namespace {
 
 constexpr const char* BaseLevelPath = "levels\\_base.dat";
 constexpr int LargeBackgroundSide = 400;
-// Effect of a hat knocked off a ball that leaves the board.
-constexpr int HatFallEffect = 32;
 
 std::string FileNameOf(const std::string& path)
 {
@@ -241,8 +239,9 @@ void Board::RemovePhysObj(PhysObj* object)
         const bool inPlay = std::any_of(mMatch.world.GetBalls().begin(), mMatch.world.GetBalls().end(),
                                         [ball](const RefPtr<Ball>& held) { return held.Get() == ball; });
         if (ball->mWearsHat && inPlay) {
+            // The hat of a ball that leaves the board falls on by itself.
             const Vector2 anchor = ball->HatAnchor();
-            Effect* effect = mEffectMgr->AddEffect(HatFallEffect, anchor.x, anchor.y, 2, false);
+            Effect* effect = mEffectMgr->AddEffect(EffectType::HatFall, anchor.x, anchor.y, 2, false);
             effect->vx = ball->mVel.x;
             effect->vy = ball->mVel.y;
             effect->gravity = mMatch.world.GetGravity();

@@ -157,7 +157,7 @@ Effect* Board::ShowFurtherRibbon()
 void Board::DrawPlayFieldPicture(bool in3D)
 {
     mView.mPlayFieldPictureValid = false;
-    if (!in3D || mEffectMgr->FindEffect(EffectMgr::SpaceLensType) == nullptr)
+    if (!in3D || mEffectMgr->FindEffect(EffectType::SpaceLens) == nullptr)
         return;
     if (mView.mPlayFieldPicture == nullptr)
         mView.mPlayFieldPicture = std::make_unique<MemoryImage>();

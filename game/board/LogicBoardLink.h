@@ -38,9 +38,6 @@ int SoundIdOfResource(int manifestId);
 
 class BoardLink : public LogicBoard {
 public:
-    static constexpr int FeverEffectA = 31;
-    static constexpr int FeverEffectB = 41;
-
     explicit BoardLink(Board& board) : mBoard(board) {}
 
     const PhysObjList& GetObjects() override { return mBoard.mMatch.world.GetObjects(); }
@@ -198,8 +195,9 @@ public:
     void AddSpookyGhost(float x, float y) override { mBoard.mEffectMgr->AddSpookyGhost(x, y); }
     void ShowFeverBanner(int value, bool allClear) override
     {
-        mBoard.mEffectMgr->RemoveEffects(FeverEffectA);
-        mBoard.mEffectMgr->RemoveEffects(FeverEffectB);
+        // A banner still showing goes, with the embers.
+        mBoard.mEffectMgr->RemoveEffects(EffectType::FeverLetter);
+        mBoard.mEffectMgr->RemoveEffects(EffectType::Ember);
         // Zoomed 3D play leaves room above the banner.
         const float y = HasAcceleration() && mBoard.mMatch.zoom.mZoomEnabled ? 50.0f : 100.0f;
         mBoard.mEffectMgr->AddFeverLetters(325, y, allClear, value);
@@ -225,7 +223,7 @@ public:
     bool IsCoinSpinning() override
     {
         // A stopped coin keeps its negative stop tick in param while it fades.
-        const Effect* coin = mBoard.mEffectMgr->FindEffect(EffectMgr::CoinType);
+        const Effect* coin = mBoard.mEffectMgr->FindEffect(EffectType::Coin);
         return coin != nullptr && coin->param >= 0;
     }
     void SetLastShotScore(int points) override { mBoard.mMatch.replay.lastShotScore = points; }

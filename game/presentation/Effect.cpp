@@ -21,24 +21,6 @@ namespace Kova {
 
 namespace {
 
-// Types whose step moves the effect itself: no generic motion follows.
-constexpr int BallIntoHoleType = 34;
-// Runs its step in every sub-step of slow motion (from UpdateMotion).
-constexpr int SparkType = 18;
-// Drifts while it still waits.
-constexpr int FeverLetterType = 31;
-constexpr int TrailGlowType = 19;
-constexpr int BurstStarType = 20;
-constexpr int CheerType = 33;
-constexpr int CoinType = 8;
-constexpr int FeverStarType = 17;
-constexpr int RingStarType = 48;
-constexpr int RibbonType = EffectMgr::RibbonType;
-// A fever letter's particles: embers while it glows, smoke as it leaves, and
-// invisible ones under the plain letters as they arrive.
-constexpr int LetterEmberType = 41;
-constexpr int LetterSmokeType = 42;
-constexpr int LetterDustType = 44;
 // The letters of "ultraexmfv" a fever letter's cel may be.
 constexpr int LetterCels = 10;
 // A ball within this square about a fever letter (from its 50th tick) dims its glow.
@@ -97,7 +79,8 @@ void Effect::CopyFields(const Effect& other)
 void Effect::Reset()
 {
     ownedImage.reset();
-    layer = type = age = life = 0;
+    type = EffectType::None;
+    layer = age = life = 0;
     x = y = vx = vy = gravity = angle = spin = 0;
     param = color = variant = extra = 0;
     fullSpeed = false;
@@ -117,15 +100,18 @@ bool Effect::Update(bool slowMotion, EffectMgr& effects)
         return true; // its whole tick runs in UpdateMotion
     ++age;
     if (age < 0) {
-        if (type == FeverLetterType)
+        // A fever letter drifts while it still waits.
+        if (type == EffectType::FeverLetter)
             RunTypeStep(effects);
         return true;
     }
     if (life != 0 && age > life)
         return false;
-    if (!(type == SparkType && slowMotion))
+    // A spark runs its step in every sub-step of slow motion instead (UpdateMotion).
+    if (!(type == EffectType::Spark && slowMotion))
         RunTypeStep(effects);
-    if (type == BallIntoHoleType || slowMotion)
+    // A ball into a hole moves itself: no generic motion follows.
+    if (type == EffectType::BallIntoHole || slowMotion)
         return true;
     MoveBy(1.0f);
     return true;
@@ -137,7 +123,7 @@ bool Effect::UpdateMotion(float fraction, EffectMgr& effects)
         return Update(false, effects);
     if (age < 0)
         return true;
-    if (type == SparkType)
+    if (type == EffectType::Spark)
         RunTypeStep(effects);
     MoveBy(fraction);
     return true;
@@ -147,8 +133,8 @@ void Effect::RunTypeStep(EffectMgr& effects)
 {
     EffectBoard* const board = effects.GetBoard();
     switch (type) {
-    case 4: {
-        Effect* glow = effects.AddEffect(TrailGlowType, x, y, y < 150 ? 2 : 0, false);
+    case EffectType::HomingSparkle: {
+        Effect* glow = effects.AddEffect(EffectType::TrailGlow, x, y, y < 150 ? 2 : 0, false);
         glow->variant |= 7;
         glow->life = 25;
         const int rx = RandomNumber() % 200;
@@ -180,22 +166,22 @@ void Effect::RunTypeStep(EffectMgr& effects)
         }
         break;
     }
-    case 9:
+    case EffectType::Bubble:
         if (y < -20)
             life = age;
         break;
-    case 14: {
+    case EffectType::SpaceStar: {
         // The game's generator, not drawing's: the stars' paths are saved state.
         const int r = RandomNumber() % 100;
         vx = (vx - static_cast<float>(50 - r) / 100.0f) * 0.95f;
         vy *= 0.95f;
         break;
     }
-    case 15:
+    case EffectType::Petal:
         vx *= 0.97f;
         vy *= 0.97f;
         break;
-    case SparkType: {
+    case EffectType::Spark: {
         ++variant;
         if (extra == 0 || board == nullptr || board->IsSkippingPhysics())
             break;
@@ -226,13 +212,13 @@ void Effect::RunTypeStep(EffectMgr& effects)
         }
         break;
     }
-    case BurstStarType:
+    case EffectType::BurstStar:
         color = Hue(variant % 255);
         if (age == extra && IsDrawing3D() && board != nullptr && board->AreShotObjectSetsEmpty()) {
             for (int i = 0; i < 5; ++i) {
                 const float px = x + static_cast<float>(RandomNumber() % 2);
                 const float py = y + static_cast<float>(RandomNumber() % 2);
-                Effect* glow = effects.AddEffect(TrailGlowType, px, py, py < 150 ? 2 : 0, false);
+                Effect* glow = effects.AddEffect(EffectType::TrailGlow, px, py, py < 150 ? 2 : 0, false);
                 glow->variant |= 6;
                 glow->life = 25;
                 const int rx = RandomNumber() % 200;
@@ -246,18 +232,18 @@ void Effect::RunTypeStep(EffectMgr& effects)
             }
         }
         break;
-    case 22:
+    case EffectType::LightningSpark:
         vx *= 0.98f;
         vy *= 0.98f;
         break;
-    case 29:
+    case EffectType::BucketOrbit:
         vy *= 0.99f;
         break;
-    case 32:
+    case EffectType::HatFall:
         if (y > 630)
             life = age;
         break;
-    case CheerType: {
+    case EffectType::Cheer: {
         if (age == 1 && board != nullptr)
             board->GetSounds().PlaySound(0, 100, Res::SOUND_POWERUP_MULTIBALL, 0, -1);
         if (board == nullptr || age >= life - 20)
@@ -276,7 +262,7 @@ void Effect::RunTypeStep(EffectMgr& effects)
         }
         break;
     }
-    case BallIntoHoleType: {
+    case EffectType::BallIntoHole: {
         if (!link1 || !link2)
             break;
         const Vector2 hole = GetPhysObjCenter(*link2);
@@ -286,7 +272,7 @@ void Effect::RunTypeStep(EffectMgr& effects)
         y += vy;
         break;
     }
-    case 38: {
+    case EffectType::SpookyEyes: {
         if (board == nullptr)
             break;
         bool anySpooky = false;
@@ -297,7 +283,7 @@ void Effect::RunTypeStep(EffectMgr& effects)
             for (int i = 0; i < 4; ++i) {
                 const float px = ball.position.x + static_cast<float>(RandomNumber() % 12 - 6);
                 const float py = ball.position.y + static_cast<float>(RandomNumber() % 12 - 6);
-                Effect* dot = effects.AddEffect(39, px, py, 0, true);
+                Effect* dot = effects.AddEffect(EffectType::SpookyTrailDot, px, py, 0, true);
                 dot->vx = static_cast<float>(RandomNumber() % 5 - 2) / 10.0f;
                 dot->vy = static_cast<float>(RandomNumber() % 5 - 2) / 10.0f;
                 dot->life = 50;
@@ -308,7 +294,7 @@ void Effect::RunTypeStep(EffectMgr& effects)
             life = age + 1;
         break;
     }
-    case CoinType: {
+    case EffectType::Coin: {
         if (param < 0)
             break; // stopped
         const int before = param;
@@ -325,7 +311,7 @@ void Effect::RunTypeStep(EffectMgr& effects)
         }
         break;
     }
-    case FeverStarType:
+    case EffectType::FeverStar:
         // Bounces back into the field sideways; gone below it.
         if (x < 0)
             vx = std::abs(vx);
@@ -334,7 +320,7 @@ void Effect::RunTypeStep(EffectMgr& effects)
         if (y > 630)
             life = std::max(age, 1);
         break;
-    case RingStarType: {
+    case EffectType::RingStar: {
         // Undoes the last move, turns the point about the centre and moves
         // back to where it was: drawn one turn behind, v along the path.
         const float cx = static_cast<float>(variant);
@@ -354,10 +340,10 @@ void Effect::RunTypeStep(EffectMgr& effects)
         vy = by - y;
         break;
     }
-    case RibbonType:
+    case EffectType::Ribbon:
         StepRibbon(effects);
         break;
-    case FeverLetterType:
+    case EffectType::FeverLetter:
         StepFeverLetter(effects);
         break;
     default:
@@ -431,14 +417,16 @@ void Effect::StepFeverLetter(EffectMgr& effects)
         }
     }
 
+    // Smoke as it leaves, invisible particles under the plain letters as they
+    // arrive, and embers while it glows.
     if (IsDrawing3D()) {
         if (life - age < 20) {
-            AddLetterParticle(effects, LetterSmokeType, at);
+            AddLetterParticle(effects, EffectType::SmokePuff, at);
         } else if (age < 20 && extra == 0) {
             for (int i = 0; i < 8; ++i)
-                AddLetterParticle(effects, LetterDustType, at);
+                AddLetterParticle(effects, EffectType::InvisibleParticle, at);
         } else if (!hit && age >= 15 && life - age > 40 && RandomNumber() % 2 == 0) {
-            AddLetterParticle(effects, LetterEmberType, at);
+            AddLetterParticle(effects, EffectType::Ember, at);
         }
     }
 
@@ -449,7 +437,7 @@ void Effect::StepFeverLetter(EffectMgr& effects)
         color = color + GlowStep > 255 ? 0 : color + GlowStep;
 }
 
-void Effect::AddLetterParticle(EffectMgr& effects, int particleType, Vector2 at)
+void Effect::AddLetterParticle(EffectMgr& effects, EffectType particleType, Vector2 at)
 {
     if (variant < 0 || variant >= LetterCels)
         return;
@@ -463,8 +451,9 @@ void Effect::AddLetterParticle(EffectMgr& effects, int particleType, Vector2 at)
     // One pass over the cel from a random pixel: a cel without an opaque
     // pixel gives no particle.
     const int count = cel.width * cel.height;
-    const int start = particleType == LetterDustType ? (cel.height - 1) * cel.width + RandomNumber() % cel.width
-                                                     : RandomNumber() % count;
+    const int start = particleType == EffectType::InvisibleParticle
+                          ? (cel.height - 1) * cel.width + RandomNumber() % cel.width
+                          : RandomNumber() % count;
     const int stride = image->GetWidth();
     int found = -1;
     for (int k = 0; k < count && found < 0; ++k) {
@@ -480,17 +469,17 @@ void Effect::AddLetterParticle(EffectMgr& effects, int particleType, Vector2 at)
 
     const float px = at.x + static_cast<float>(found % cel.width - cel.width / 2);
     const float py = at.y + static_cast<float>(found / cel.width - cel.height / 2);
-    Effect* particle = effects.AddEffect(particleType, px, py, layer, particleType != LetterEmberType);
+    Effect* particle = effects.AddEffect(particleType, px, py, layer, particleType != EffectType::Ember);
     particle->fullSpeed = true;
     const float r = static_cast<float>(RandomNumber() % 1000) / 1000.0f;
-    if (particleType == LetterDustType) {
+    if (particleType == EffectType::InvisibleParticle) {
         particle->vy = -0.3f * r;
         particle->life = 25;
         return;
     }
     particle->vy = -r;
     particle->life = 60;
-    if (particleType == LetterEmberType) {
+    if (particleType == EffectType::Ember) {
         // An ember rises at least to just above the letter within its life.
         const float above = at.y - static_cast<float>(cel.height) / 2 - 30;
         if (py + 60 * particle->vy > above)
@@ -500,7 +489,7 @@ void Effect::AddLetterParticle(EffectMgr& effects, int particleType, Vector2 at)
 
 void Effect::Draw(Graphics& g, EffectMgr& effects)
 {
-    if (age < 0 || type < FirstType || type > LastType)
+    if (age < 0 || type < EffectType::First || type > EffectType::Last)
         return;
     g.PushState();
     DrawType(g, effects.GetBoard());
@@ -514,7 +503,9 @@ void Effect::Sync(DataSync& sync)
         link1 = link2 = link3 = nullptr;
     }
     const int version = sync.GetVersion();
-    sync.SyncInt32(type);
+    int storedType = static_cast<int>(type);
+    sync.SyncInt32(storedType);
+    type = static_cast<EffectType>(storedType);
     sync.SyncInt32(age);
     sync.SyncInt32(life);
     sync.SyncFloat(x);

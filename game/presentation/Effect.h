@@ -1,8 +1,9 @@
 #pragma once
-// One short-lived visual on the board: a type number that selects its look and
-// its per-tick step, and a handful of generic fields whose meaning the type fixes.
+// One short-lived visual on the board: a type that selects its look and its
+// per-tick step, and a handful of generic fields whose meaning the type fixes.
 
 #include "framework/core/Vector.h"
+#include "game/presentation/EffectType.h"
 #include "game/presentation/PhysObjLinks.h"
 
 #include <memory>
@@ -18,13 +19,11 @@ class MemoryImage;
 
 class Effect {
 public:
-    static constexpr int FirstType = 1;
-    static constexpr int LastType = 52;
     // gravity never pushes vy past this
     static constexpr float MaxFallSpeed = 10.0f;
 
     int layer = 0;      // -1 to 3
-    int type = 0;
+    EffectType type = EffectType::None;
     int age = 0;        // negative while waiting
     int life = 0;       // the last tick; 0 = no end of its own
     float x = 0;
@@ -68,7 +67,7 @@ private:
     void StepRibbon(EffectMgr& effects);
     void StepFeverLetter(EffectMgr& effects);
     // A fever letter's sparks, smoke and embers rise from its opaque pixels.
-    void AddLetterParticle(EffectMgr& effects, int particleType, Vector2 at);
+    void AddLetterParticle(EffectMgr& effects, EffectType particleType, Vector2 at);
     // Where a fever letter stands this tick: sliding in, sliding out or flying up.
     Vector2 LetterPosition() const;
     void MoveBy(float fraction);

@@ -107,12 +107,12 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
     const float speed = std::sqrt(vx * vx + vy * vy);
     const int left = life - age; // ticks to go
     switch (type) {
-    case 1: {
+    case EffectType::RedRing: {
         Look(g, DrawMode::Normal, Color(255, 0, 0, std::max(0, 150 - age * 150 / 100)));
         DrawImageInCircle(g, Res::IMAGE_CIRCLE, x, y, static_cast<float>(param));
         break;
     }
-    case 2: {
+    case EffectType::Sparkle: {
         Image* image = Res::IMAGE_SPARKLE;
         if (image == nullptr)
             break;
@@ -129,7 +129,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawCel(g, image, cel, x, y);
         break;
     }
-    case 5: {
+    case EffectType::Flame: {
         Image* image = Res::IMAGE_FIREBALLFIRE;
         if (!in3D || image == nullptr || age / 2 >= image->celRows)
             break;
@@ -137,7 +137,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawCel(g, image, age / 2, x, y, 1, 1, static_cast<float>(param + age) * Pi / 180.0f, true);
         break;
     }
-    case 6: {
+    case EffectType::Streak: {
         const int fade = (variant & 2) != 0 ? 20 : 10;
         const int alpha = left < fade ? std::max(0, left) * 255 / fade : 255;
         Look(g, DrawMode::Additive, Rgb((variant & 1) != 0 ? color : 0xFF9944, alpha));
@@ -150,7 +150,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         }
         break;
     }
-    case 9: {
+    case EffectType::Bubble: {
         g.SetDrawMode(DrawMode::Additive);
         g.SetColorizeImages(false);
         // A wobble of this frame only, from drawing's own numbers.
@@ -158,10 +158,10 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawCel(g, Res::IMAGE_BUBBLES, param, x + wobble, y);
         break;
     }
-    case 10:
+    case EffectType::SpaceLens:
         DrawSpaceLens(g, board);
         break;
-    case 11: {
+    case EffectType::SpaceHalo: {
         const int c = age <= 10 ? 255 : std::max(0, 255 + (10 - age) * 255 / 40);
         float factor = 0.8f;
         if (left < 30)
@@ -171,7 +171,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawCel(g, Res::IMAGE_SPACEHALO, 0, x, y, scale, scale, 0, in3D);
         break;
     }
-    case 12: {
+    case EffectType::SpaceBurst: {
         Image* image = Res::IMAGE_SPACEBURST;
         if (image == nullptr || image->GetWidth() == 0)
             break;
@@ -191,13 +191,13 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawCel(g, image, 0, x, y, scale, scale, 0, in3D);
         break;
     }
-    case 13: {
+    case EffectType::SpaceBubble: {
         Look(g, DrawMode::Additive, ScaledRgb(0x4400FF, left < 30 ? static_cast<float>(left) / 30.0f : 1.0f));
         const float scale = age < 40 ? 0.2f + 1.5f * static_cast<float>(age) / 40.0f : 1.7f;
         DrawCel(g, Res::IMAGE_SPACEBUBBLE, 0, x, y, scale, scale, 0, in3D);
         break;
     }
-    case 14: {
+    case EffectType::SpaceStar: {
         const int red = left < 20 ? std::max(0, 10 * left + 55) : 255;
         const int green = left < 30 ? std::max(0, 10 * left - 172) : 128;
         Look(g, DrawMode::Additive,
@@ -205,13 +205,13 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawCel(g, Res::IMAGE_SPACESTAR, 0, x, y, 0.4f, 0.4f, 0, in3D);
         break;
     }
-    case 15: {
+    case EffectType::Petal: {
         g.SetDrawMode(DrawMode::Additive);
         g.SetColor(Rgb(0x403010, left < 20 ? std::max(0, left) * 255 / 20 : 255));
         g.FillRect(static_cast<int>(x) - 1, static_cast<int>(y) - 1, 2, 2);
         break;
     }
-    case 18: {
+    case EffectType::Spark: {
         const int s = static_cast<int>(speed);
         if (extra == 0) {
             int t = ((variant + color) % 30 + 30) % 30;
@@ -241,7 +241,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         }
         break;
     }
-    case 19: {
+    case EffectType::TrailGlow: {
         const int rgb = (variant & 1) != 0 ? Hue((age * 2) % 255) : color;
         const float factor = left < 10 ? static_cast<float>(left) / 10.0f : 1.0f;
         if ((variant & 4) != 0) {
@@ -259,21 +259,21 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         }
         break;
     }
-    case 20: {
+    case EffectType::BurstStar: {
         Look(g, DrawMode::Additive, Rgb(color, 255));
         const int e = age < extra ? 2 : static_cast<int>(static_cast<float>(left) * 0.35f);
         DrawSquare(g, Res::IMAGE_SPACESTAR, x, y, e);
         break;
     }
-    case 22: {
+    case EffectType::LightningSpark: {
         Look(g, DrawMode::Additive, Rgb(color, 255));
         DrawSquare(g, Res::IMAGE_SPACESTAR, x, y, static_cast<int>(static_cast<float>(left) * 0.05f));
         break;
     }
-    case 23:
+    case EffectType::LightningBolt:
         DrawLightningBolt(g, board);
         break;
-    case 25: {
+    case EffectType::PyramidRay: {
         Image* image = Res::IMAGE_PYRAMIDRAY;
         if (!link1 || image == nullptr || image->GetHeight() == 0)
             break;
@@ -296,7 +296,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         g.DrawImageTransformF(image, transform, x, y);
         break;
     }
-    case 28: {
+    case EffectType::BucketGlow: {
         if (!link1)
             break;
         const Vector2 o = GetPhysObjCenter(*link1);
@@ -311,7 +311,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         }
         break;
     }
-    case 29: {
+    case EffectType::BucketOrbit: {
         if (!link1 || life == 0)
             break;
         const Vector2 o = GetPhysObjCenter(*link1);
@@ -328,7 +328,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
                    variant);
         break;
     }
-    case 32: {
+    case EffectType::HatFall: {
         Image* image = variant != 0 ? Res::IMAGE_MAGICHAT : Res::IMAGE_HAT;
         if (image == nullptr)
             break;
@@ -338,10 +338,10 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
                             y - static_cast<float>(image->GetHeight()) / 2 - 20, tilt);
         break;
     }
-    case 33:
+    case EffectType::Cheer:
         DrawCheer(g);
         break;
-    case 34: {
+    case EffectType::BallIntoHole: {
         if (!link1 || !link2 || life == 0)
             break;
         const float shrink = 1.0f - static_cast<float>(age) / static_cast<float>(life);
@@ -364,7 +364,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         }
         break;
     }
-    case 36: {
+    case EffectType::SpookyPuff: {
         const int alpha = left < 40 ? std::max(0, left) * 255 / 40 : 255;
         if (alpha <= 0)
             break;
@@ -374,7 +374,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawCel(g, image, variant & 1, x, y, scale, scale, 0, in3D);
         break;
     }
-    case 37: {
+    case EffectType::Ghost: {
         if (age < color)
             break;
         const float turnRate = variant != 0 ? -0.03f : 0.03f;
@@ -395,7 +395,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawCel(g, Res::IMAGE_SPOOKYGHOST, 0, here.x, here.y, 1, 1, facing, in3D);
         break;
     }
-    case 38: {
+    case EffectType::SpookyEyes: {
         if (board == nullptr)
             break;
         g.SetDrawMode(DrawMode::Normal);
@@ -405,7 +405,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
                         in3D);
         break;
     }
-    case 39: {
+    case EffectType::SpookyTrailDot: {
         const int a = age < 10 ? age : left < 40 ? left / 4 : 10;
         if (a <= 0)
             break;
@@ -418,7 +418,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         }
         break;
     }
-    case 41: {
+    case EffectType::Ember: {
         Image* image = Res::IMAGE_EMBER;
         if (image == nullptr)
             break;
@@ -436,7 +436,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawCel(g, image, cel, x, y, 1, 1, 0, in3D);
         break;
     }
-    case 42: {
+    case EffectType::SmokePuff: {
         Image* image = Res::IMAGE_SMOKE;
         if (image == nullptr || age / 3 >= image->celColumns)
             break;
@@ -449,7 +449,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         }
         break;
     }
-    case 43: {
+    case EffectType::Fleck: {
         int cel = ((extra + age) / 12) % 4;
         if (variant != 0)
             cel = 3 - cel;
@@ -457,7 +457,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawCel(g, Res::IMAGE_FLECK, cel, x, y, 0.33f, 0.33f, 0, in3D);
         break;
     }
-    case 46: {
+    case EffectType::FireEmber: {
         Image* image = Res::IMAGE_EMBER;
         const int cel = static_cast<int>(static_cast<float>(age) * 0.15f);
         if (image == nullptr || cel >= image->celColumns)
@@ -466,7 +466,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawCel(g, image, cel, x, y, 1, 1, angle, in3D);
         break;
     }
-    case 47: {
+    case EffectType::BumperFlash: {
         if (!link1 || !link2 || board == nullptr)
             break;
         Image* light = board->GetObjectImage(*link2);
@@ -478,17 +478,17 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawCel(g, light, 0, at.x, at.y, 1, 1, 0, in3D);
         break;
     }
-    case 52: {
+    case EffectType::FireSmoke: {
         if (age >= 20)
             break;
         Look(g, DrawMode::Additive, Rgb(0xFF4411, std::min(age * 5, 20)));
         DrawCel(g, Res::IMAGE_SMOKE, age, x, y, 0.5f, 0.5f, 0, in3D);
         break;
     }
-    case 8:
+    case EffectType::Coin:
         DrawCoin(g, in3D);
         break;
-    case 17: {
+    case EffectType::FeverStar: {
         const bool glow = variant == 0;
         Image* image = nullptr;
         switch (variant) {
@@ -513,10 +513,10 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         }
         break;
     }
-    case 16:
+    case EffectType::FeverRay:
         DrawFeverRay(g, in3D);
         break;
-    case 21: {
+    case EffectType::FeverScoreBoard: {
         // Swings in and out about a point of the board in 3D, fades in software.
         const float angle = age < 20   ? (1.0f - static_cast<float>(age) / 20.0f) * -Pi / 2
                             : left < 20 ? (1.0f - static_cast<float>(left) / 20.0f) * Pi / 2
@@ -538,7 +538,7 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         }
         break;
     }
-    case 35: {
+    case EffectType::MasterBadge: {
         Image* badge = Res::IMAGE_MASTERBADGE;
         if (age < 5)
             Look(g, DrawMode::Normal, Color(255, 255, 255, age * 255 / 5));
@@ -550,17 +550,17 @@ void Effect::DrawType(Graphics& g, EffectBoard* board)
         DrawCel(g, badge, 0, x, y, scale, scale, 0, in3D);
         break;
     }
-    case 48:
+    case EffectType::RingStar:
         DrawRingStar(g);
         break;
-    case 7:
+    case EffectType::Ribbon:
         DrawRibbon(g, in3D);
         break;
-    case 26:
+    case EffectType::Rainbow:
         if (in3D)
             DrawRainbow(g);
         break;
-    case 31:
+    case EffectType::FeverLetter:
         DrawFeverLetter(g, in3D);
         break;
     default:

@@ -49,7 +49,7 @@ void AddBurstStreak(EffectMgr& effects, float x, float y, float speedBase, float
 {
     const float t = static_cast<float>(R() % 1000) * Pi / 500.0f;
     const float w = static_cast<float>(R() % 10);
-    Effect* streak = effects.AddEffect(EffectMgr::StreakType, x + w * std::sin(t), y + w * std::cos(t), 0, false);
+    Effect* streak = effects.AddEffect(EffectType::Streak, x + w * std::sin(t), y + w * std::cos(t), 0, false);
     const int hue = R() % 255;
     streak->color = static_cast<int>(KovaAppBase::HSLToRGB(hue, 255, 64));
     streak->variant = 3;
@@ -64,7 +64,7 @@ void AddBurstStar(EffectMgr& effects, float x, float y, float speedRange, float 
 {
     const float a = RandomAngle();
     const float h = static_cast<float>(R() % 20);
-    Effect* star = effects.AddEffect(EffectMgr::BurstStarType, x + h * std::cos(a), y + h * std::sin(a), 0, false);
+    Effect* star = effects.AddEffect(EffectType::BurstStar, x + h * std::cos(a), y + h * std::sin(a), 0, false);
     star->age = 0;
     const float l = 0.1f + Unit() * speedRange;
     star->vx = std::cos(a) * l;
@@ -164,7 +164,7 @@ float EffectMgr::BallGravity() const
     return mBoard != nullptr ? mBoard->GetBallGravity() : DefaultBallGravity;
 }
 
-Effect* EffectMgr::AddEffect(int type, float x, float y, int layer, bool atFront)
+Effect* EffectMgr::AddEffect(EffectType type, float x, float y, int layer, bool atFront)
 {
     layer = std::clamp(layer, LowestLayer, HighestLayer);
     std::list<Effect>& effects = LayerList(layer);
@@ -189,7 +189,7 @@ Effect* EffectMgr::MoveEffectToLayer2(Effect* effect)
     return &copy;
 }
 
-Effect* EffectMgr::FindEffect(int type)
+Effect* EffectMgr::FindEffect(EffectType type)
 {
     for (std::list<Effect>& effects : mLayers)
         for (Effect& effect : effects)
@@ -198,7 +198,7 @@ Effect* EffectMgr::FindEffect(int type)
     return nullptr;
 }
 
-int EffectMgr::RemoveEffects(int type)
+int EffectMgr::RemoveEffects(EffectType type)
 {
     int removed = 0;
     for (std::list<Effect>& effects : mLayers)
@@ -210,7 +210,7 @@ void EffectMgr::CollectRibbons(std::vector<Effect*>& ribbons)
 {
     for (std::list<Effect>& effects : mLayers)
         for (Effect& effect : effects)
-            if (effect.type == RibbonType)
+            if (effect.type == EffectType::Ribbon)
                 ribbons.push_back(&effect);
 }
 
@@ -294,7 +294,7 @@ void EffectMgr::Sync(DataSync& sync)
 Effect* EffectMgr::AddBubble(float x, float y)
 {
     static constexpr float Speeds[] = {0.67f, 0.83f, 1.0f, 1.07f, 0.76f, 0.93f};
-    Effect* bubble = AddEffect(BubbleType, x, y, 0, false);
+    Effect* bubble = AddEffect(EffectType::Bubble, x, y, 0, false);
     bubble->vy = -Speeds[RandomNumber() % 6];
     bubble->param = RandomNumber() % 4;
     if (bubble->param == 3)
@@ -334,7 +334,8 @@ void EffectMgr::AddStyleShotRing(float x, float y)
         const float w = 2.0f * Pi * static_cast<float>(i) / static_cast<float>(Stars);
         const float r = Unit();
         const float m = 1.0f - r * r;
-        Effect* star = AddEffect(RingStarType, x + std::sin(w) * 90.0f * m, y - 10.0f + std::cos(w) * 30.0f * m, 0, false);
+        Effect* star =
+            AddEffect(EffectType::RingStar, x + std::sin(w) * 90.0f * m, y - 10.0f + std::cos(w) * 30.0f * m, 0, false);
         star->life = 40;
         star->variant = static_cast<int>(x);
         star->extra = static_cast<int>(y - 10.0f);
@@ -350,7 +351,7 @@ void EffectMgr::FlashBumper(const EffectTarget& bumper)
     EffectBoard& board = *mBoard;
     const auto playCounter = [&board] { board.GetSounds().PlaySound(0, 1, Res::SOUND_SCORECOUNTER, 0, -1); };
     for (Effect& effect : LayerList(0)) {
-        if (effect.type == BumperFlashType && effect.link1.Get() == bumper.object) {
+        if (effect.type == EffectType::BumperFlash && effect.link1.Get() == bumper.object) {
             const int oldAge = effect.age;
             effect.age = 0;
             if (oldAge > QuietTicks)
@@ -362,7 +363,7 @@ void EffectMgr::FlashBumper(const EffectTarget& bumper)
     RefCount* otherLight = nullptr;
     for (const EffectTarget& light : board.FindObjects("lbump"))
         (light.subId == 0 ? mainLight : otherLight) = light.object;
-    Effect* flash = AddEffect(BumperFlashType, bumper.centre.x, bumper.centre.y, 0, false);
+    Effect* flash = AddEffect(EffectType::BumperFlash, bumper.centre.x, bumper.centre.y, 0, false);
     flash->life = 40;
     flash->link1 = bumper.object;
     flash->link2 = mainLight;
@@ -381,7 +382,7 @@ void EffectMgr::AddBucketCatchGlow(int delay, bool withPyramidBall)
     if (found == holes.end())
         return;
     RefCount* const bucket = found->object;
-    Effect* glow = AddEffect(BucketGlowType, found->centre.x, found->centre.y, 0, false);
+    Effect* glow = AddEffect(EffectType::BucketGlow, found->centre.x, found->centre.y, 0, false);
     glow->age = -delay;
     glow->life = 90;
     glow->link1 = bucket;
@@ -390,7 +391,7 @@ void EffectMgr::AddBucketCatchGlow(int delay, bool withPyramidBall)
         // Orbit stars hold offsets from the bucket.
         const int ox = static_cast<int>((0.5f - Unit()) * 60.0f);
         const int oy = 20 - R() % 40;
-        Effect* star = AddEffect(BucketOrbitType, static_cast<float>(ox), static_cast<float>(oy), 0, false);
+        Effect* star = AddEffect(EffectType::BucketOrbit, static_cast<float>(ox), static_cast<float>(oy), 0, false);
         star->vx = static_cast<float>(ox) * 0.01f;
         star->vy = static_cast<float>(R() % 50 + 50) * 0.01f;
         star->age = -delay;
@@ -431,7 +432,7 @@ void EffectMgr::AddFeverHoleBurst(float x, float y, int size)
         const int life = static_cast<int>(static_cast<float>(w + h) / 1.2f);
         if (life <= 10)
             continue;
-        Effect* star = AddEffect(FeverStarType, x, y, 1, false);
+        Effect* star = AddEffect(EffectType::FeverStar, x, y, 1, false);
         star->age = w;
         star->life = std::min(life, static_cast<int>(1.5f * static_cast<float>(column.lifeCap)));
         AimFeverParticle(*star, x, y, column.speed, drawing3D);
@@ -450,7 +451,7 @@ void EffectMgr::AddFeverHoleBurst(float x, float y, int size)
         const int half = (w + h) / 2;
         if (half <= 10)
             continue;
-        Effect* streak = AddEffect(StreakType, x, y, 1, false);
+        Effect* streak = AddEffect(EffectType::Streak, x, y, 1, false);
         streak->age = w;
         streak->life = std::min(column.lifeCap, half);
         AimFeverParticle(*streak, x, y, column.speed, drawing3D);
@@ -471,7 +472,7 @@ void EffectMgr::AddCheer(int exclamation, bool side)
     if (exclamation < 0)
         exclamation = R();
     for (const int layer : {-1, 2}) {
-        Effect* cheer = AddEffect(CheerType, x, y, layer, false);
+        Effect* cheer = AddEffect(EffectType::Cheer, x, y, layer, false);
         cheer->life = 150;
         cheer->age = -30;
         cheer->variant = side ? 1 : 0;
@@ -482,7 +483,7 @@ void EffectMgr::AddCheer(int exclamation, bool side)
 
 void EffectMgr::AddSpookyGhost(float x, float y)
 {
-    Effect* ghost = AddEffect(GhostType, x, y, 2, false);
+    Effect* ghost = AddEffect(EffectType::Ghost, x, y, 2, false);
     ghost->angle = Pi / 2.0f;
     ghost->life = 80;
     ghost->variant = x < 325.0f ? 1 : 0;
@@ -507,7 +508,7 @@ void EffectMgr::AddCannonBlast(float x, float y, float angle)
         const float w = static_cast<float>(R() % 10);
         const float jx = jitter();
         const float jy = jitter();
-        Effect* streak = AddEffect(StreakType, ox + w * std::sin(e) + jx, oy + w * std::cos(e) + jy, 2, false);
+        Effect* streak = AddEffect(EffectType::Streak, ox + w * std::sin(e) + jx, oy + w * std::cos(e) + jy, 2, false);
         streak->vx = m * std::sin(e);
         streak->vy = m * std::cos(e);
         streak->color = 0x994411;
@@ -516,7 +517,7 @@ void EffectMgr::AddCannonBlast(float x, float y, float angle)
         streak->life = 5 + R() % 30;
     }
     // Smoke and flecks leave the muzzle the same way, with a little lift.
-    const auto place = [&](int type, int layer, float spread) {
+    const auto place = [&](EffectType type, int layer, float spread) {
         const float e = direction(spread);
         const float u = static_cast<float>(R() % 20 - 10);
         const float jx = jitter();
@@ -526,7 +527,7 @@ void EffectMgr::AddCannonBlast(float x, float y, float angle)
         return std::pair<Effect*, float>{effect, e};
     };
     for (int i = 0; i < 35; ++i) {
-        const auto [puff, e] = place(SmokePuffType, 2, 0.7f);
+        const auto [puff, e] = place(EffectType::SmokePuff, 2, 0.7f);
         const float v = Unit() * 1.5f + 0.3f;
         puff->vx = v * std::sin(e);
         puff->vy = v * std::cos(e) - 0.2f;
@@ -535,7 +536,7 @@ void EffectMgr::AddCannonBlast(float x, float y, float angle)
         puff->life = static_cast<int>(static_cast<float>(R() % 10 + 30) - 8.0f * v);
     }
     for (int i = 0; i < 35; ++i) {
-        const auto [fleck, e] = place(FleckType, 3, 0.4f);
+        const auto [fleck, e] = place(EffectType::Fleck, 3, 0.4f);
         const float v = Unit() * 2.0f + 0.1f;
         fleck->vx = v * std::sin(e);
         fleck->vy = v * std::cos(e) - 0.2f;
@@ -558,7 +559,7 @@ void EffectMgr::AddFlowerBurst(float x, float y)
     for (int i = 0; i < 50; ++i) {
         const float a = RandomAngle();
         const float h = static_cast<float>(R() % 20);
-        Effect* petal = AddEffect(PetalType, x + h * CosF(a), y + h * SinF(a), 1, false);
+        Effect* petal = AddEffect(EffectType::Petal, x + h * CosF(a), y + h * SinF(a), 1, false);
         const float m = Unit() * 0.5f + 0.25f;
         petal->vx = m * CosF(a);
         petal->vy = m * SinF(a) - 0.15f;
@@ -574,7 +575,7 @@ void EffectMgr::AddZenSparkles(float x, float y)
     for (int i = 0; i < 120; ++i) {
         const float a = RandomAngle();
         const float h = static_cast<float>(150 + R() % 20);
-        Effect* spark = AddEffect(SparkleType, x + h * CosF(a), y + h * SinF(a), 2, false);
+        Effect* spark = AddEffect(EffectType::Spark, x + h * CosF(a), y + h * SinF(a), 2, false);
         const float speed = 8.5f + Unit();
         spark->vx = -CosF(a) * speed;
         spark->vy = -SinF(a) * speed;
@@ -588,14 +589,14 @@ void EffectMgr::AddZenSparkles(float x, float y)
 
 void EffectMgr::AddSpaceBlast(float x, float y, int delay)
 {
-    Effect* lens = AddEffect(SpaceLensType, x, y, -1, true);
+    Effect* lens = AddEffect(EffectType::SpaceLens, x, y, -1, true);
     lens->age = -delay;
     lens->life = 40;
-    Effect* burst = AddEffect(SpaceBurstType, x, y, 0, false);
+    Effect* burst = AddEffect(EffectType::SpaceBurst, x, y, 0, false);
     burst->age = -delay;
     burst->life = 30;
     // The bubble and the halo follow the flash a little later.
-    for (const int type : {SpaceBubbleType, SpaceHaloType}) {
+    for (const EffectType type : {EffectType::SpaceBubble, EffectType::SpaceHalo}) {
         Effect* part = AddEffect(type, x, y, 0, false);
         part->age = -delay - 5;
         part->life = 40;
@@ -603,7 +604,7 @@ void EffectMgr::AddSpaceBlast(float x, float y, int delay)
     for (int i = 0; i < 100; ++i) {
         const float a = RandomAngle();
         const float l = static_cast<float>(R() % 60);
-        Effect* star = AddEffect(SpaceStarType, x + l * CosF(a), y + l * SinF(a), 0, false);
+        Effect* star = AddEffect(EffectType::SpaceStar, x + l * CosF(a), y + l * SinF(a), 0, false);
         star->age = -delay;
         star->life = 60;
         const float speed = Unit() * 2.5f + 0.75f;
@@ -620,7 +621,7 @@ void EffectMgr::AddPyramidRay(float x, float y)
     const std::vector<EffectTarget> bumpers = mBoard->FindObjects("bumperc");
     if (bumpers.empty())
         return;
-    Effect* ray = AddEffect(PyramidRayType, x, y, 2, false);
+    Effect* ray = AddEffect(EffectType::PyramidRay, x, y, 2, false);
     ray->life = 120;
     ray->link1 = bumpers.front().object;
 }
@@ -629,7 +630,7 @@ void EffectMgr::AddSpookyPoof(float x, float y, bool withEyes)
 {
     static constexpr float PuffSpeeds[4][2] = {{0, -0.3f}, {0, 0.3f}, {0.3f, 0}, {-0.3f, 0}};
     for (int i = 0; i < 4; ++i) {
-        Effect* puff = AddEffect(SpookyPuffType, x, y, 0, false);
+        Effect* puff = AddEffect(EffectType::SpookyPuff, x, y, 0, false);
         puff->life = 40;
         puff->variant = i;
         puff->vx = PuffSpeeds[i][0];
@@ -637,14 +638,14 @@ void EffectMgr::AddSpookyPoof(float x, float y, bool withEyes)
     }
     const float a = RandomAngle();
     for (int i = 0; i < 3; ++i) {
-        Effect* ghost = AddEffect(GhostType, x, y, 2, false);
+        Effect* ghost = AddEffect(EffectType::Ghost, x, y, 2, false);
         ghost->life = 100;
         ghost->age = -5;
         ghost->color = 5;
         ghost->angle = static_cast<float>(i) * TwoPi / 3.0f + a;
     }
     if (withEyes) {
-        Effect* eyes = AddEffect(SpookyEyesType, x, y, 2, false);
+        Effect* eyes = AddEffect(EffectType::SpookyEyes, x, y, 2, false);
         eyes->life = 10000;
     }
 }
@@ -675,7 +676,8 @@ void EffectMgr::AddFeverLetters(float x, float y, bool withUltra, int delay)
         float pen = x - static_cast<float>(count * LetterWidth / 2) +
                     static_cast<float>(LetterWidth / 2 + word->offset);
         for (int i = 0; i < count; ++i) {
-            Effect* letter = AddEffect(FeverLetterType, pen + static_cast<float>(word->kerning[i]), baseline, 3, false);
+            Effect* letter =
+                AddEffect(EffectType::FeverLetter, pen + static_cast<float>(word->kerning[i]), baseline, 3, false);
             letter->variant = static_cast<int>(Alphabet.find(letters[static_cast<std::size_t>(i)]));
             letter->fullSpeed = true;
             letter->age = -(delay + wordDelay);
@@ -709,7 +711,7 @@ namespace Kova {
 
 Effect* EffectMgr::AddRibbon(int delay, float x, float y, int kind)
 {
-    Effect* ribbon = AddEffect(RibbonType, x, y, 0, false);
+    Effect* ribbon = AddEffect(EffectType::Ribbon, x, y, 0, false);
     ribbon->age = -delay;
     ribbon->life = 0;
     ribbon->variant = kind;
@@ -719,7 +721,7 @@ Effect* EffectMgr::AddRibbon(int delay, float x, float y, int kind)
 
 Effect* EffectMgr::AddMasterBadge(float x, float y)
 {
-    Effect* badge = AddEffect(MasterBadgeType, x, y, 0, false);
+    Effect* badge = AddEffect(EffectType::MasterBadge, x, y, 0, false);
     badge->life = 0;
     badge->age = -130;
     return badge;
@@ -727,7 +729,7 @@ Effect* EffectMgr::AddMasterBadge(float x, float y)
 
 Effect* EffectMgr::AddCoinFlip(float x, float y, bool wins)
 {
-    Effect* coin = AddEffect(CoinType, x, y, 0, false);
+    Effect* coin = AddEffect(EffectType::Coin, x, y, 0, false);
     coin->life = 250;
     coin->param = R() % 360;
     coin->color = wins ? 1 : 0;
@@ -736,7 +738,7 @@ Effect* EffectMgr::AddCoinFlip(float x, float y, bool wins)
 
 Effect* EffectMgr::AddFeverRay(float x, float y)
 {
-    Effect* ray = AddEffect(FeverRayType, x, y, 1, false);
+    Effect* ray = AddEffect(EffectType::FeverRay, x, y, 1, false);
     ray->life = 200;
     ray->param = 362 + R() % 100;
     ray->angle = static_cast<float>(R() % 21 - 10) * Pi / 180.0f;
@@ -746,7 +748,7 @@ Effect* EffectMgr::AddFeverRay(float x, float y)
 
 Effect* EffectMgr::AddFeverScoreBoard()
 {
-    Effect* board = AddEffect(FeverScoreBoardType, 400, 300, 0, false);
+    Effect* board = AddEffect(EffectType::FeverScoreBoard, 400, 300, 0, false);
     board->life = 100000;
     board->variant = 3;
     return board;
@@ -754,7 +756,7 @@ Effect* EffectMgr::AddFeverScoreBoard()
 
 Effect* EffectMgr::AddFeverRainbow()
 {
-    Effect* rainbow = AddEffect(RainbowType, 325, 500, 0, false);
+    Effect* rainbow = AddEffect(EffectType::Rainbow, 325, 500, 0, false);
     rainbow->life = 100000;
     return rainbow;
 }
@@ -763,9 +765,9 @@ void EffectMgr::EndFeverEffects()
 {
     for (std::list<Effect>& effects : mLayers) {
         for (Effect& effect : effects) {
-            if (effect.type == RainbowType)
+            if (effect.type == EffectType::Rainbow)
                 effect.life = effect.age + 100;
-            else if (effect.type == FeverScoreBoardType)
+            else if (effect.type == EffectType::FeverScoreBoard)
                 effect.life = effect.age + 60;
         }
     }
@@ -785,7 +787,7 @@ void EffectMgr::AddLightningBolt(RefCount* from, RefCount* third, RefCount* to, 
     for (int i = 0; i < 10; ++i) {
         const float t = std::abs(RandomSigned());
         const float a = RandomAngle();
-        Effect* spark = AddEffect(SparkType, t * start.x + (1 - t) * end.x + 20.0f * CosF(a),
+        Effect* spark = AddEffect(EffectType::LightningSpark, t * start.x + (1 - t) * end.x + 20.0f * CosF(a),
                                   t * start.y + (1 - t) * end.y + 20.0f * SinF(a), 0, false);
         spark->age = instant ? 0 : -delay;
         spark->color = instant ? 0xFF6622 : 0x8888FF;
@@ -796,7 +798,7 @@ void EffectMgr::AddLightningBolt(RefCount* from, RefCount* third, RefCount* to, 
         spark->gravity = 0.001f;
     }
 
-    Effect* bolt = AddEffect(BoltType, start.x, start.y, 0, false);
+    Effect* bolt = AddEffect(EffectType::LightningBolt, start.x, start.y, 0, false);
     bolt->age = 0;
     bolt->variant = 1;
     bolt->color = instant ? 0xFF6622 : static_cast<int>(0xFF6666FFu);
@@ -811,7 +813,7 @@ void EffectMgr::AddLightningBolt(RefCount* from, RefCount* third, RefCount* to, 
     for (int i = 0; i < 20; ++i) {
         const float r = static_cast<float>(R() % 10000) * 0.001f;
         const float a = RandomAngle();
-        Effect* ember = AddEffect(EmberType, end.x + r * SinF(a), end.y + r * CosF(a), 0, false);
+        Effect* ember = AddEffect(EffectType::Ember, end.x + r * SinF(a), end.y + r * CosF(a), 0, false);
         ember->life = 35;
         ember->vy = -Unit();
         ember->age = -(R() % 35);

@@ -20,14 +20,11 @@ public:
     static constexpr int LowestLayer = -1;
     static constexpr int HighestLayer = 3;
     static constexpr int LayerCount = HighestLayer - LowestLayer + 1;
-    // Type 7, the level-result ribbon.
-    static constexpr int RibbonType = 7;
     // A ribbon's `extra` (its motion): 2 to 253 move to the stack over that
     // many ticks; 254 a ribbon shown beside the stack, a little smaller; 255
     // an aced ribbon that flies off from the stack.
     static constexpr int RibbonBesideStack = 254;
     static constexpr int RibbonFromStack = 255;
-    static constexpr int BubbleType = 9;
 
     EffectMgr();
     EffectMgr(const EffectMgr&) = delete;
@@ -40,13 +37,13 @@ public:
 
     // A default effect of life 100 at the front or the back of the layer
     // (clamped to -1..3); the caller sets the rest of its fields at once.
-    Effect* AddEffect(int type, float x, float y, int layer, bool atFront);
+    Effect* AddEffect(EffectType type, float x, float y, int layer, bool atFront);
     // The effect itself when it is in layer 2, else a copy at the back of
     // layer 2 that takes its place.
     Effect* MoveEffectToLayer2(Effect* effect);
     // The first of the type, layers from -1 up, each from the front.
-    Effect* FindEffect(int type);
-    int RemoveEffects(int type);
+    Effect* FindEffect(EffectType type);
+    int RemoveEffects(EffectType type);
     void CollectRibbons(std::vector<Effect*>& ribbons);
     void Clear();
 
@@ -55,24 +52,13 @@ public:
     void DrawLayer(Graphics& g, int layer);
     void Sync(DataSync& sync);
 
-    // A rising bubble (type 9) when a ball hits a polygon; its speed and cel
+    // A rising bubble when a ball hits a polygon; its speed and cel
     // come from the game's random numbers.
     Effect* AddBubble(float x, float y);
 
     // ---- Spawners of the rules ----------------------------------------------
     // Spawners that touch the board (its shake, sounds or objects) make
     // nothing without one; without one, effects fall by the default gravity.
-    static constexpr int StreakType = 6;
-    static constexpr int FeverRayType = 16;
-    static constexpr int FeverStarType = 17;
-    static constexpr int BurstStarType = 20;
-    static constexpr int BucketGlowType = 28;
-    static constexpr int BucketOrbitType = 29;
-    static constexpr int CheerType = 33;
-    static constexpr int GhostType = 37;
-    static constexpr int BumperFlashType = 47;
-    static constexpr int RingStarType = 48;
-
     // The big burst of a peg hit: shakes the board, 80 streaks and 150 stars.
     void AddStreakBurst(float x, float y);
     // The small one: no shake, 20 streaks and 20 slower stars.
@@ -84,7 +70,7 @@ public:
     void FlashBumper(const EffectTarget& bumper);
     // The glow and orbiting stars of the free-ball bucket; nothing without one.
     void AddBucketCatchGlow(int delay, bool withPyramidBall);
-    bool IsBucketGlowRunning() { return FindEffect(BucketGlowType) != nullptr; }
+    bool IsBucketGlowRunning() { return FindEffect(EffectType::BucketGlow) != nullptr; }
     // The burst of a fever bonus hole, `size` 0 to 2 (above counts as 2).
     void AddFeverHoleBurst(float x, float y, int size);
     // The cheering character beside the board: at the right edge when `side`,
@@ -94,22 +80,9 @@ public:
     void AddSpookyGhost(float x, float y);
     // The muzzle burst of a shot fired from (x, y) at the aim angle: streaks,
     // smoke puffs and flecks; nothing without a board.
-    static constexpr int SmokePuffType = 42;
-    static constexpr int FleckType = 43;
     void AddCannonBlast(float x, float y, float angle);
 
     // ---- Spawners of the powers -----------------------------------------------
-    static constexpr int RedRingType = 1;
-    static constexpr int SpaceLensType = 10;
-    static constexpr int SpaceHaloType = 11;
-    static constexpr int SpaceBurstType = 12;
-    static constexpr int SpaceBubbleType = 13;
-    static constexpr int SpaceStarType = 14;
-    static constexpr int PetalType = 15;
-    static constexpr int PyramidRayType = 25;
-    static constexpr int FeverLetterType = 31;
-    static constexpr int SpookyPuffType = 36;
-    static constexpr int SpookyEyesType = 38;
     // 50 petals around a peg.
     void AddFlowerBurst(float x, float y);
     // The blast's lens, halo, burst, bubble and 100 stars, `delay` sub-steps late.
@@ -125,27 +98,15 @@ public:
     void AddFeverLetters(float x, float y, bool withUltra, int delay);
 
     // ---- Ball effects of the rules -------------------------------------------
-    static constexpr int FlameType = 5;
-    static constexpr int SparkleType = 18;
-    static constexpr int TrailDotType = 19;
-    static constexpr int FireEmberType = 46;
-    static constexpr int FireSmokeType = 52;
-    // The colour flag (`variant` bit 0) of trail dots, sparkles and streaks.
+    // The colour flag (`variant` bit 0) of trail glows, sparks and streaks.
     static constexpr int ColourFlag = 1;
-    // A sparkle's `extra`: 0 a pulsing square; otherwise a streak that circles
+    // A spark's `extra`: 0 a pulsing square; otherwise a streak that circles
     // the balls, bit 0 turning the other way, bit 2 curved, bit 3 with it a star.
     static constexpr int SparkleZen = 1;
     static constexpr int SparkleCurve = 5;
     static constexpr int SparkleStar = 8;
 
     // ---- Level result, coin, fever and lightning --------------------------------
-    static constexpr int CoinType = 8;
-    static constexpr int FeverScoreBoardType = 21;
-    static constexpr int SparkType = 22;
-    static constexpr int BoltType = 23;
-    static constexpr int RainbowType = 26;
-    static constexpr int MasterBadgeType = 35;
-    static constexpr int EmberType = 41;
     // A result ribbon of `kind` (0-2) from `delay` ticks on, until it is taken away.
     Effect* AddRibbon(int delay, float x, float y, int kind);
     // A ribbon of a stack hands over: once the walk of this tick is done the

@@ -29,7 +29,6 @@ constexpr int AfterZapMinTicks = 15;
 constexpr int BucketClearance = 100;
 constexpr int BucketLookAhead = 50;
 constexpr int FadeTicks = 100;
-constexpr int ZapSparkType = 22;
 constexpr int ZapSparkCount = 3;
 constexpr int ZapSparkLife = 130;
 constexpr int PinkSpark = 0xFF88FF;
@@ -137,8 +136,8 @@ void LightningRod::AddZapSparks()
         const float l = 0.7f * SinF(angle);
         const float speed = static_cast<float>(R() % 1000) / 1000.0f * 1.5f + 0.4f;
         const bool pink = R() % 2 == 0;
-        Effect* spark = effects.AddEffect(ZapSparkType, static_cast<float>(mZapX) + 20.0f * h, mBaseY + 20.0f * l, 0,
-                                          false);
+        Effect* spark = effects.AddEffect(EffectType::LightningSpark, static_cast<float>(mZapX) + 20.0f * h,
+                                          mBaseY + 20.0f * l, 0, false);
         spark->life = ZapSparkLife;
         spark->vx = h * speed;
         spark->vy = l * speed - 0.1f;

@@ -247,9 +247,6 @@ public:
     static int ChooseLevelResult(std::optional<EndLevelResult> kind, int gameMode, bool beaten, bool allClear);
 
     // ---- Level over, results, tips, status text and drawing ---------------------------
-    static constexpr int RibbonType = 7;
-    static constexpr int MasterBadgeType = 35;
-    static constexpr int FeverStarType = 17;
     static constexpr int TipCount = 9;
     // The style points line of the shot, hidden until the shot end times it.
     void ShowStylePointsText(int x, int y);

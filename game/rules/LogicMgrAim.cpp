@@ -326,7 +326,7 @@ void LogicMgr::UpdateGun()
         if (mFlow.mStateSteps % every == 0) {
             const Ball& loaded = *gun->mLoadedBall;
             Effect* ember =
-                mBoard->GetEffects().AddEffect(EffectMgr::FireEmberType, loaded.mPos.x, loaded.mPos.y, 0, false);
+                mBoard->GetEffects().AddEffect(EffectType::FireEmber, loaded.mPos.x, loaded.mPos.y, 0, false);
             ember->life = 100;
             ember->gravity = mBoard->GetGravity() / 2;
         }

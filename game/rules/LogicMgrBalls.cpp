@@ -51,7 +51,7 @@ int TrailLayer(float y)
 void AddFireballEmbers(EffectMgr& effects, const Ball& ball, int stateSteps, bool accelerated)
 {
     if (accelerated) {
-        Effect* flame = effects.AddEffect(EffectMgr::FlameType, ball.mPos.x, ball.mPos.y, 0, false);
+        Effect* flame = effects.AddEffect(EffectType::Flame, ball.mPos.x, ball.mPos.y, 0, false);
         flame->life = 60;
         flame->param = R() % 360; // the flame turns by degrees from here
         return;
@@ -60,7 +60,7 @@ void AddFireballEmbers(EffectMgr& effects, const Ball& ball, int stateSteps, boo
     const int every = speedSquared < 1.0f ? 30 : speedSquared < 4.0f ? 12 : 6;
     if (stateSteps % every != 0)
         return;
-    Effect* ember = effects.AddEffect(EffectMgr::FireEmberType, ball.mPos.x, ball.mPos.y, 0, false);
+    Effect* ember = effects.AddEffect(EffectType::FireEmber, ball.mPos.x, ball.mPos.y, 0, false);
     ember->life = 100;
     ember->gravity = ball.mGravity / 2;
     ember->angle = Atan2F(-ball.mVel.y, ball.mVel.x) + Pi / 2;
@@ -79,7 +79,7 @@ void AddSlideStreak(EffectMgr& effects, const Ball& ball, int stateSteps)
         return;
     const float speed = std::sqrt(speedSquared);
     const Vector2& normal = ball.mContactNormal;
-    Effect* streak = effects.AddEffect(EffectMgr::StreakType, ball.mPos.x, ball.mPos.y, 0, false);
+    Effect* streak = effects.AddEffect(EffectType::Streak, ball.mPos.x, ball.mPos.y, 0, false);
     streak->life = 25;
     streak->gravity = ball.mGravity / 4;
     const float bounce = static_cast<float>(R() % 550) / 1000.0f;
@@ -174,7 +174,7 @@ void LogicMgr::UpdateBallTrail(Ball& ball, TrailKind kind)
         ball.mTrailDistance -= TrailSpacing;
         const Vector2 at = ball.mPos - unit * ball.mTrailDistance;
         const int layer = TrailLayer(at.y);
-        Effect* dot = effects.AddEffect(EffectMgr::TrailDotType, at.x, at.y, layer, false);
+        Effect* dot = effects.AddEffect(EffectType::TrailGlow, at.x, at.y, layer, false);
         dot->life = dotLife;
         if (kind == TrailKind::Rainbow) {
             dot->color = Rainbow(mFlow.mStateSteps % 255);
@@ -187,7 +187,7 @@ void LogicMgr::UpdateBallTrail(Ball& ball, TrailKind kind)
         for (int i = 0; i < sparkles; ++i) {
             const int jitterX = R() % 9 - 4;
             const int jitterY = R() % 9 - 4;
-            Effect* sparkle = effects.AddEffect(EffectMgr::SparkleType, at.x + static_cast<float>(jitterX),
+            Effect* sparkle = effects.AddEffect(EffectType::Spark, at.x + static_cast<float>(jitterX),
                                                 at.y + static_cast<float>(jitterY), layer, false);
             sparkle->life = dotLife + 25;
             sparkle->angle = Radians(R() % 360);
@@ -227,7 +227,7 @@ void LogicMgr::UpdateBallTrail(Ball& ball, TrailKind kind)
             const Vector2 ahead = at + ball.mVel * 3.0f;
             const int jitterX = R() % 12 - 6;
             const int jitterY = R() % 12 - 6;
-            Effect* smoke = effects.AddEffect(EffectMgr::FireSmokeType, ahead.x + static_cast<float>(jitterX),
+            Effect* smoke = effects.AddEffect(EffectType::FireSmoke, ahead.x + static_cast<float>(jitterX),
                                               ahead.y + static_cast<float>(jitterY), 1, false);
             smoke->life = 20;
             const float vx = static_cast<float>(R() % 3001) / 1000.0f - 1.5f;

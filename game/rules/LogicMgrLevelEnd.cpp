@@ -134,7 +134,7 @@ bool LogicMgr::UpdateFeverTally()
             return true;
         }
         // An open-ended star would hold the tally for ever: only a dying one is waited for.
-        const Effect* star = mBoard->GetEffects().FindEffect(FeverStarType);
+        const Effect* star = mBoard->GetEffects().FindEffect(EffectType::FeverStar);
         if (star != nullptr && star->life > 0 && star->life - star->age > 30) {
             mFlow.mStateSteps = 0;
             return true;
@@ -266,7 +266,7 @@ void LogicMgr::SkipResultDisplay()
     // Above the dialogs, and on their way.
     for (Effect* ribbon : ribbons)
         effects.MoveEffectToLayer2(ribbon)->age += ResultSkipTicks;
-    if (Effect* badge = effects.FindEffect(MasterBadgeType)) {
+    if (Effect* badge = effects.FindEffect(EffectType::MasterBadge)) {
         badge->age += ResultSkipTicks;
         mBoard->LeaveAfterMasterBadge();
     }

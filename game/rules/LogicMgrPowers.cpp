@@ -26,7 +26,6 @@ namespace Kova {
 namespace {
 
 constexpr int PermanentTurns = 1000;
-constexpr int PyramidEffectType = 24;
 constexpr float SpaceBlastRangeSquared = 100.0f * 100.0f;
 constexpr float TimeBombRangeSquared = 80.0f * 80.0f;
 constexpr int TimeBombRingRadius = 80;
@@ -238,7 +237,8 @@ void LogicMgr::SetPowerActive(int type, bool on)
             if (mFlow.mState == RulesBallInPlay)
                 SetBumperHoles(true);
         } else {
-            mBoard->GetEffects().RemoveEffects(PyramidEffectType);
+            // Nothing makes these now; a loaded game may still hold some.
+            mBoard->GetEffects().RemoveEffects(EffectType::Reserved24);
         }
         break;
     case PowerZenBall:
@@ -486,7 +486,7 @@ void LogicMgr::DetonateTimeBomb()
     const RefPtr<Ball> ball = balls.front();
     const float x = ball->GetCenterX();
     const float y = ball->GetCenterY();
-    Effect* ring = mBoard->GetEffects().AddEffect(EffectMgr::RedRingType, x, y, 2, false);
+    Effect* ring = mBoard->GetEffects().AddEffect(EffectType::RedRing, x, y, 2, false);
     ring->param = TimeBombRingRadius;
 
     for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs) {

@@ -29,10 +29,6 @@ constexpr int FreeBallThresholds[3] = {25000, 75000, 125000};
 constexpr int FreeBallSounds[3] = {SOUND_EXTRABALL, SOUND_EXTRABALL2, SOUND_EXTRABALL3};
 constexpr int ScoreFontFever = 14;
 constexpr int DefaultFont = 59;
-constexpr int CheerEffectType = 33;
-constexpr int HoldEffectType = 34;
-constexpr int SparkEffectType = 4;
-constexpr int FeverEffectType = 24;
 constexpr float FieldWidth = static_cast<float>(PlayField::Width);
 constexpr float FieldHeight = static_cast<float>(PlayField::Height);
 
@@ -359,7 +355,7 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
             const float angle = static_cast<float>(i) * 3.14159265f / 4.0f;
             const float dx = std::cos(angle);
             const float dy = std::sin(angle);
-            Effect* spark = mBoard->GetEffects().AddEffect(SparkEffectType, x + dx * 4, y + dy * 4, 2, false);
+            Effect* spark = mBoard->GetEffects().AddEffect(EffectType::HomingSparkle, x + dx * 4, y + dy * 4, 2, false);
             spark->life = 1000;
             spark->vx = dx * (0.75f + static_cast<float>(RandomNumber() % 10) / 20.0f);
             spark->vy = dy * (0.75f + static_cast<float>(RandomNumber() % 10) / 20.0f);
@@ -465,7 +461,7 @@ void LogicMgr::BallEnteredHole(Ball& ball, Hole& hole)
 {
     AddShotScore(hole.mScore);
     if (hole.mLinked) {
-        Effect* effect = mBoard->GetEffects().AddEffect(HoldEffectType, ball.mPos.x, ball.mPos.y, 1, false);
+        Effect* effect = mBoard->GetEffects().AddEffect(EffectType::BallIntoHole, ball.mPos.x, ball.mPos.y, 1, false);
         effect->link1 = PhysObjLink(&ball);
         effect->link2 = PhysObjLink(&hole);
         effect->vx = ball.mVel.x;
@@ -594,7 +590,8 @@ void LogicMgr::StartFever()
     StopSighSound();
     if (IsDuel() && !mSetup.mReplay)
         mBoard->CountDuelFever(mPlayers.mCurPlayer);
-    mBoard->GetEffects().RemoveEffects(FeverEffectType);
+    // Nothing makes these now; a loaded game may still hold some.
+    mBoard->GetEffects().RemoveEffects(EffectType::Reserved24);
     mTally.mShownScore = mTally.mTallyPause = 0;
     mTally.mFeverStartTick = mFlow.mStateSteps;
     mBoard->StartFeverMeterChase();
@@ -645,7 +642,7 @@ void LogicMgr::TryCheer()
     }
     if (left < 200 && right > 400)
         return;
-    if (mBoard->GetEffects().FindEffect(CheerEffectType) != nullptr)
+    if (mBoard->GetEffects().FindEffect(EffectType::Cheer) != nullptr)
         return;
     mBoard->AddCheer(mShot.mShotRandomB, left < FieldWidth / 2);
     mLevel.mCheerDone = true;

@@ -722,7 +722,7 @@ TEST_P(BoardDrawTest, TheSpaceBlastsLensSamplesTheFieldDrawnThisFrame)
         EXPECT_EQ(log, (std::vector<std::string>{"back", "plain:shadow", "plain"}));
     }
 
-    for (int tick = 0; tick < 1000 && board->mEffectMgr->FindEffect(EffectMgr::SpaceLensType) != nullptr; ++tick)
+    for (int tick = 0; tick < 1000 && board->mEffectMgr->FindEffect(EffectType::SpaceLens) != nullptr; ++tick)
         board->mEffectMgr->Update(false);
     log.clear();
     Frame();

@@ -32,7 +32,7 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
     environment.WriteLevel("levels/_one.dat", OnePeg());
     ASSERT_TRUE(board->LoadLevel("levels/_one.dat"));
     PhysObj* peg = board->mMatch.world.GetObjects().front().Get();
-    board->mEffectMgr->AddEffect(5, 10, 10, 1, false);
+    board->mEffectMgr->AddEffect(EffectType::Flame, 10, 10, 1, false);
     board->mFloatingTextMgr->AddText();
     board->LoadBallIntoGun(false);
     BoardTestSeam::FlowOf(*board).mCharacterForced = true;

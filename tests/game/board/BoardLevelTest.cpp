@@ -262,7 +262,7 @@ TEST_F(BoardLevelTest, RemovingABallWithAHatRemovesTheHatBall)
     EXPECT_FALSE(ball->mHat);
     EXPECT_FALSE(board->mMatch.world.GetCollisionMgr().IsRegistered(*hat));
     // The hat falls from where it is drawn: still swooping in, 200 to the side and above.
-    const Effect* fall = board->mEffectMgr->FindEffect(32);
+    const Effect* fall = board->mEffectMgr->FindEffect(EffectType::HatFall);
     ASSERT_NE(fall, nullptr);
     EXPECT_EQ(fall->x, ball->HatAnchor().x);
     EXPECT_EQ(fall->y, ball->HatAnchor().y);

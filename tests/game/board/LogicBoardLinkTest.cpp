@@ -277,7 +277,7 @@ TEST_F(BoardLinkTest, TheCoinSpinsUntilItStopsOnItsFace)
     EXPECT_FALSE(link->IsCoinSpinning());
     link->AddCoinFlip(325, 280, true);
     EXPECT_TRUE(link->IsCoinSpinning());
-    Effect* coin = board->mEffectMgr->FindEffect(EffectMgr::CoinType);
+    Effect* coin = board->mEffectMgr->FindEffect(EffectType::Coin);
     ASSERT_NE(coin, nullptr);
     int ticks = 0;
     while (link->IsCoinSpinning() && ticks < 250) {
@@ -286,7 +286,7 @@ TEST_F(BoardLinkTest, TheCoinSpinsUntilItStopsOnItsFace)
     }
     EXPECT_GE(ticks, 100);
     EXPECT_LT(ticks, 250);
-    EXPECT_EQ(board->mEffectMgr->FindEffect(EffectMgr::CoinType), coin) << "still showing its face";
+    EXPECT_EQ(board->mEffectMgr->FindEffect(EffectType::Coin), coin) << "still showing its face";
 }
 
 } // namespace

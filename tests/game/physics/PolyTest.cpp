@@ -389,7 +389,7 @@ TEST_F(MoveToggleTest, ATouchEarlyInTheCycleUnmirrorsAndTravelsToTheHalf)
     EXPECT_GE(Bubbles(), 2);
     EXPECT_LE(Bubbles(), 4);
     for (const Effect& bubble : effects.GetLayer(0)) {
-        EXPECT_EQ(bubble.type, EffectMgr::BubbleType);
+        EXPECT_EQ(bubble.type, EffectType::Bubble);
         EXPECT_LE(bubble.age, 0);
         EXPECT_GE(bubble.age, -19);
         EXPECT_GE(bubble.x, 90) << "at the left edge when not mirrored";

@@ -28,9 +28,8 @@
 namespace Kova {
 namespace {
 
-// Types without a step of their own.
-constexpr int Plain = 3;
-constexpr int BallIntoHole = 34;
+// A type without a step of its own.
+constexpr EffectType Plain = EffectType::Reserved3;
 
 using Kova::Test::LinkedObject;
 using Kova::Test::TestLinks;
@@ -101,7 +100,7 @@ TEST(EffectMgrTest, GravityCapsTheFallSpeedAndSomeTypesMoveThemselves)
     effects.Update(false);
     EXPECT_EQ(thrown->vy, Effect::MaxFallSpeed);
 
-    Effect* intoHole = effects.AddEffect(BallIntoHole, 5, 5, 0, false);
+    Effect* intoHole = effects.AddEffect(EffectType::BallIntoHole, 5, 5, 0, false);
     intoHole->vx = 3;
     effects.Update(false);
     EXPECT_EQ(intoHole->x, 5) << "its own step moves it, the generic motion does not";
@@ -140,14 +139,14 @@ TEST(EffectMgrTest, LayersKeepTheirOrderAndAreSearchedFromTheBottom)
     EXPECT_EQ(effects.AddEffect(Plain, 0, 0, -5, false)->layer, -1) << "clamped";
     EXPECT_EQ(effects.AddEffect(Plain, 0, 0, 9, false)->layer, 3);
 
-    Effect* high = effects.AddEffect(20, 1, 0, 2, false);
-    Effect* low = effects.AddEffect(20, 2, 0, -1, false);
-    EXPECT_EQ(effects.FindEffect(20), low);
+    Effect* high = effects.AddEffect(EffectType::BurstStar, 1, 0, 2, false);
+    Effect* low = effects.AddEffect(EffectType::BurstStar, 2, 0, -1, false);
+    EXPECT_EQ(effects.FindEffect(EffectType::BurstStar), low);
     EXPECT_EQ(effects.MoveEffectToLayer2(high), high) << "already in layer 2";
 
-    Effect* front = effects.AddEffect(EffectMgr::RibbonType, 3, 0, 0, true);
-    Effect* back = effects.AddEffect(EffectMgr::RibbonType, 4, 0, 0, false);
-    Effect* first = effects.AddEffect(EffectMgr::RibbonType, 5, 0, 0, true);
+    Effect* front = effects.AddEffect(EffectType::Ribbon, 3, 0, 0, true);
+    Effect* back = effects.AddEffect(EffectType::Ribbon, 4, 0, 0, false);
+    Effect* first = effects.AddEffect(EffectType::Ribbon, 5, 0, 0, true);
     std::vector<Effect*> ribbons;
     effects.CollectRibbons(ribbons);
     EXPECT_EQ(ribbons, (std::vector<Effect*>{first, front, back}));
@@ -163,14 +162,14 @@ TEST(EffectMgrTest, LayersKeepTheirOrderAndAreSearchedFromTheBottom)
     EXPECT_EQ(&effects.GetLayer(2).back(), moved);
     EXPECT_EQ(effects.GetLayer(0).size(), 2u);
 
-    EXPECT_EQ(effects.RemoveEffects(EffectMgr::RibbonType), 3);
-    EXPECT_EQ(effects.RemoveEffects(EffectMgr::RibbonType), 0);
+    EXPECT_EQ(effects.RemoveEffects(EffectType::Ribbon), 3);
+    EXPECT_EQ(effects.RemoveEffects(EffectType::Ribbon), 0);
     effects.Clear();
     EXPECT_EQ(effects.CountEffects(), 0);
 }
 
 // An effect with every field set, links to the shared object.
-void Fill(Effect& e, int type, LinkedObject* object)
+void Fill(Effect& e, EffectType type, LinkedObject* object)
 {
     e.type = type;
     e.age = -4;
@@ -198,14 +197,14 @@ TEST(EffectMgrTest, TheRecordKeepsWhatEachVersionStores)
     object->value = 41;
     for (const int version : {16, 17, 35, 40, 44, 53}) {
         Effect saved;
-        Fill(saved, 12, object.Get());
+        Fill(saved, EffectType::SpaceBurst, object.Get());
         saved.layer = 2;
         const std::vector<std::uint8_t> bytes = Write(version, [&](DataSync& s) { saved.Sync(s); });
         Effect loaded;
         loaded.layer = 3;
         Read(version, bytes, [&](DataSync& s) { loaded.Sync(s); });
 
-        EXPECT_EQ(loaded.type, 12);
+        EXPECT_EQ(loaded.type, EffectType::SpaceBurst);
         EXPECT_EQ(loaded.age, -4);
         EXPECT_EQ(loaded.life, 77);
         EXPECT_EQ(loaded.x, 1.5f);
@@ -241,7 +240,7 @@ TEST(EffectMgrTest, TheManagerKeepsItsLayersFromVersion53AndDropsOlderEffects)
     for (int layer = -1; layer <= 3; ++layer) {
         for (int i = 0; i < layer + 2; ++i) {
             Effect* e = saved.AddEffect(Plain, static_cast<float>(i), static_cast<float>(layer), layer, false);
-            Fill(*e, 10 * (layer + 2) + i, object.Get());
+            Fill(*e, static_cast<EffectType>(10 * (layer + 2) + i), object.Get());
             e->layer = layer;
         }
     }
@@ -321,7 +320,7 @@ TEST(EffectMgrTest, BubblesTakeTheirSpeedAndCelFromTheGameGenerator)
             cel = reference.Next() % 4;
         ASSERT_EQ(bubble->vy, -speed) << i;
         ASSERT_EQ(bubble->param, cel) << i;
-        EXPECT_EQ(bubble->type, EffectMgr::BubbleType);
+        EXPECT_EQ(bubble->type, EffectType::Bubble);
         EXPECT_EQ(bubble->layer, 0);
         EXPECT_EQ(bubble->life, 0);
         thirdCels += cel == 3;
@@ -340,7 +339,7 @@ protected:
     void TearDown() override { board.reset(); }
 
     EffectMgr& Effects() { return *board->mEffectMgr; }
-    int Count(int type, int layer) const
+    int Count(EffectType type, int layer) const
     {
         int count = 0;
         for (const Effect& effect : board->mEffectMgr->GetLayer(layer))
@@ -381,13 +380,13 @@ TEST_F(EffectSpawnersTest, StreakBurstsShakeTheBoardAndCountTheirParts)
             Effects().AddStreakBurst(100, 100);
         else
             Effects().AddSmallStreakBurst(100, 100);
-        EXPECT_EQ(Count(EffectMgr::StreakType, 0), c.streaks) << c.big;
-        EXPECT_EQ(Count(EffectMgr::BurstStarType, 0), c.stars) << c.big;
+        EXPECT_EQ(Count(EffectType::Streak, 0), c.streaks) << c.big;
+        EXPECT_EQ(Count(EffectType::BurstStar, 0), c.stars) << c.big;
         EXPECT_EQ(Effects().CountEffects(), c.streaks + c.stars) << c.big;
         EXPECT_EQ(board->GetView().mShakeTicks, c.shake) << c.big;
     }
     for (const Effect& effect : Effects().GetLayer(0)) {
-        if (effect.type == EffectMgr::BurstStarType) {
+        if (effect.type == EffectType::BurstStar) {
             EXPECT_EQ(effect.life, effect.extra + 30);
             EXPECT_GE(effect.life, 33);
             EXPECT_LE(effect.life, 77);
@@ -408,7 +407,7 @@ TEST_F(EffectSpawnersTest, StreakBurstsShakeTheBoardAndCountTheirParts)
 TEST_F(EffectSpawnersTest, StyleShotRingAndGhost)
 {
     Effects().AddStyleShotRing(200, 300);
-    ASSERT_EQ(Count(EffectMgr::RingStarType, 0), 35);
+    ASSERT_EQ(Count(EffectType::RingStar, 0), 35);
     for (const Effect& star : Effects().GetLayer(0)) {
         EXPECT_EQ(star.variant, 200);
         EXPECT_EQ(star.extra, 290);
@@ -423,7 +422,7 @@ TEST_F(EffectSpawnersTest, StyleShotRingAndGhost)
 
     Effects().AddSpookyGhost(100, 10);
     Effects().AddSpookyGhost(400, 10);
-    ASSERT_EQ(Count(EffectMgr::GhostType, 2), 2);
+    ASSERT_EQ(Count(EffectType::Ghost, 2), 2);
     EXPECT_EQ(Effects().GetLayer(2).front().variant, 1) << "the left half spirals the other way";
     EXPECT_EQ(Effects().GetLayer(2).back().variant, 0);
     EXPECT_EQ(Effects().GetLayer(2).back().life, 80);
@@ -439,19 +438,19 @@ TEST_F(EffectSpawnersTest, TheCannonBlastLeavesAlongTheAimAndZenSparklesCloseIn)
     for (const auto& c : cases) {
         Effects().Clear();
         Effects().AddCannonBlast(300, 100, c.angle);
-        EXPECT_EQ(Count(EffectMgr::StreakType, 2), 40);
-        EXPECT_EQ(Count(EffectMgr::SmokePuffType, 2), 35);
-        EXPECT_EQ(Count(EffectMgr::FleckType, 3), 35);
+        EXPECT_EQ(Count(EffectType::Streak, 2), 40);
+        EXPECT_EQ(Count(EffectType::SmokePuff, 2), 35);
+        EXPECT_EQ(Count(EffectType::Fleck, 3), 35);
         float along = 0;
         for (const int layer : {2, 3}) {
             for (const Effect& effect : Effects().GetLayer(layer)) {
                 along += effect.vx * c.dirX + effect.vy * c.dirY;
                 EXPECT_LE(std::hypot(effect.x - 300, effect.y - 104), 25.0f);
                 EXPECT_GT(effect.life, 0);
-                if (effect.type == EffectMgr::StreakType) {
+                if (effect.type == EffectType::Streak) {
                     EXPECT_LE(effect.life, 34);
                     EXPECT_EQ(effect.color, 0x994411);
-                } else if (effect.type == EffectMgr::FleckType) {
+                } else if (effect.type == EffectType::Fleck) {
                     EXPECT_TRUE(effect.color == 0x404040 || effect.color == 0x808080 || effect.color == 0xF0F0F0);
                     EXPECT_LT(effect.extra, 16);
                 }
@@ -462,7 +461,7 @@ TEST_F(EffectSpawnersTest, TheCannonBlastLeavesAlongTheAimAndZenSparklesCloseIn)
 
     Effects().Clear();
     Effects().AddZenSparkles(300, 200);
-    ASSERT_EQ(Count(EffectMgr::SparkleType, 2), 120);
+    ASSERT_EQ(Count(EffectType::Spark, 2), 120);
     for (const Effect& spark : Effects().GetLayer(2)) {
         const float dx = spark.x - 300;
         const float dy = spark.y - 200;
@@ -490,8 +489,8 @@ TEST_F(EffectSpawnersTest, BumperFlashLinksTheLightsAndRestarts)
     Hole* main = AddNamed("lbump", 0, 50, 60);
     Hole* other = AddNamed("lbump", 2, 300, 60);
     Effects().FlashBumper(TargetOf(*other));
-    ASSERT_EQ(Count(EffectMgr::BumperFlashType, 0), 1);
-    Effect& flash = *Effects().FindEffect(EffectMgr::BumperFlashType);
+    ASSERT_EQ(Count(EffectType::BumperFlash, 0), 1);
+    Effect& flash = *Effects().FindEffect(EffectType::BumperFlash);
     EXPECT_EQ(flash.link1.Get(), other);
     EXPECT_EQ(flash.link2.Get(), main);
     EXPECT_EQ(flash.link3.Get(), other);
@@ -500,10 +499,10 @@ TEST_F(EffectSpawnersTest, BumperFlashLinksTheLightsAndRestarts)
 
     flash.age = 30;
     Effects().FlashBumper(TargetOf(*other));
-    EXPECT_EQ(Count(EffectMgr::BumperFlashType, 0), 1) << "the running flash restarts";
+    EXPECT_EQ(Count(EffectType::BumperFlash, 0), 1) << "the running flash restarts";
     EXPECT_EQ(flash.age, 0);
     Effects().FlashBumper(TargetOf(*main));
-    EXPECT_EQ(Count(EffectMgr::BumperFlashType, 0), 2) << "another bumper flashes on its own";
+    EXPECT_EQ(Count(EffectType::BumperFlash, 0), 2) << "another bumper flashes on its own";
 }
 
 TEST_F(EffectSpawnersTest, BucketGlowNeedsTheBucket)
@@ -514,13 +513,13 @@ TEST_F(EffectSpawnersTest, BucketGlowNeedsTheBucket)
 
     Hole* bucket = AddNamed("freeball", 0, 325, 540);
     Effects().AddBucketCatchGlow(10, true);
-    ASSERT_EQ(Count(EffectMgr::BucketGlowType, 0), 1);
-    EXPECT_EQ(Count(EffectMgr::BucketOrbitType, 0), 20);
+    ASSERT_EQ(Count(EffectType::BucketGlow, 0), 1);
+    EXPECT_EQ(Count(EffectType::BucketOrbit, 0), 20);
     EXPECT_TRUE(Effects().IsBucketGlowRunning());
     for (const Effect& effect : Effects().GetLayer(0)) {
         EXPECT_EQ(effect.link1.Get(), bucket);
         EXPECT_EQ(effect.age, -10);
-        if (effect.type == EffectMgr::BucketGlowType) {
+        if (effect.type == EffectType::BucketGlow) {
             EXPECT_EQ(effect.variant, 1) << "the pyramid glow";
             EXPECT_EQ(effect.life, 90);
         } else {
@@ -536,8 +535,8 @@ TEST_F(EffectSpawnersTest, BucketGlowNeedsTheBucket)
 TEST_F(EffectSpawnersTest, CheerStandsBesideTheBoard)
 {
     Effects().AddCheer(300, true);
-    ASSERT_EQ(Count(EffectMgr::CheerType, -1), 1);
-    ASSERT_EQ(Count(EffectMgr::CheerType, 2), 1);
+    ASSERT_EQ(Count(EffectType::Cheer, -1), 1);
+    ASSERT_EQ(Count(EffectType::Cheer, 2), 1);
     const Effect& right = Effects().GetLayer(2).front();
     EXPECT_FLOAT_EQ(right.x, Board::FieldWidth - 40);
     EXPECT_FLOAT_EQ(right.y, Board::FieldHeight - 3);
@@ -571,15 +570,15 @@ TEST_F(EffectSpawnersTest, FeverHoleBurstBySizeAndDrawing)
         ScopedDrawing3D drawing(c.drawing3D);
         Effects().Clear();
         Effects().AddFeverHoleBurst(300, 400, c.size);
-        EXPECT_EQ(Count(EffectMgr::FeverRayType, 1), c.rays) << c.size << c.drawing3D;
-        const int stars = Count(EffectMgr::FeverStarType, 1);
-        const int streaks = Count(EffectMgr::StreakType, 1);
+        EXPECT_EQ(Count(EffectType::FeverRay, 1), c.rays) << c.size << c.drawing3D;
+        const int stars = Count(EffectType::FeverStar, 1);
+        const int streaks = Count(EffectType::Streak, 1);
         EXPECT_LE(stars, c.particles) << c.size << c.drawing3D;
         EXPECT_LE(streaks, c.particles) << c.size << c.drawing3D;
         EXPECT_GT(stars, c.particles * 3 / 4) << "few particles are skipped";
         int spinning = 0;
         for (const Effect& effect : Effects().GetLayer(1)) {
-            if (effect.type == EffectMgr::FeverRayType) {
+            if (effect.type == EffectType::FeverRay) {
                 EXPECT_EQ(effect.life, c.life);
                 EXPECT_EQ(effect.variant, c.size > 2 ? 2 : c.size);
                 EXPECT_FLOAT_EQ(effect.y, 420);
@@ -588,7 +587,7 @@ TEST_F(EffectSpawnersTest, FeverHoleBurstBySizeAndDrawing)
             EXPECT_LE(effect.age, -30);
             EXPECT_GT(effect.age + c.life, 10);
             EXPECT_LT(effect.vy, 0.0f) << "particles shoot upward";
-            spinning += effect.type == EffectMgr::FeverStarType && effect.spin != 0 ? 1 : 0;
+            spinning += effect.type == EffectType::FeverStar && effect.spin != 0 ? 1 : 0;
         }
         if (c.drawing3D) {
             EXPECT_EQ(spinning, stars) << c.size;
@@ -610,16 +609,18 @@ TEST_F(EffectSpawnersTest, ResultFeverAndCoinSpawnersFillTheirRecords)
     struct Case {
         const char* name;
         std::function<Effect*()> spawn;
-        int type, layer, life, age;
+        EffectType type;
+        int layer, life, age;
         float x, y;
     };
     const Case cases[] = {
-        {"ribbon", [&] { return Effects().AddRibbon(40, 325, 320, 2); }, 7, 0, 0, -40, 325, 320},
-        {"badge", [&] { return Effects().AddMasterBadge(325, 275); }, 35, 0, 0, -130, 325, 275},
-        {"coin", [&] { return Effects().AddCoinFlip(325, 280, true); }, 8, 0, 250, 0, 325, 280},
-        {"ray", [&] { return Effects().AddFeverRay(100, 200); }, 16, 1, 200, 0, 100, 200},
-        {"score board", [&] { return Effects().AddFeverScoreBoard(); }, 21, 0, 100000, 0, 400, 300},
-        {"rainbow", [&] { return Effects().AddFeverRainbow(); }, 26, 0, 100000, 0, 325, 500},
+        {"ribbon", [&] { return Effects().AddRibbon(40, 325, 320, 2); }, EffectType::Ribbon, 0, 0, -40, 325, 320},
+        {"badge", [&] { return Effects().AddMasterBadge(325, 275); }, EffectType::MasterBadge, 0, 0, -130, 325, 275},
+        {"coin", [&] { return Effects().AddCoinFlip(325, 280, true); }, EffectType::Coin, 0, 250, 0, 325, 280},
+        {"ray", [&] { return Effects().AddFeverRay(100, 200); }, EffectType::FeverRay, 1, 200, 0, 100, 200},
+        {"score board", [&] { return Effects().AddFeverScoreBoard(); }, EffectType::FeverScoreBoard, 0, 100000, 0,
+         400, 300},
+        {"rainbow", [&] { return Effects().AddFeverRainbow(); }, EffectType::Rainbow, 0, 100000, 0, 325, 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -633,9 +634,9 @@ TEST_F(EffectSpawnersTest, ResultFeverAndCoinSpawnersFillTheirRecords)
         EXPECT_EQ(effect->y, c.y);
         EXPECT_EQ(&Effects().GetLayer(c.layer).back(), effect) << "added at the back";
     }
-    const Effect* ribbon = Effects().FindEffect(7);
+    const Effect* ribbon = Effects().FindEffect(EffectType::Ribbon);
     EXPECT_EQ(ribbon->variant, 2);
-    EXPECT_EQ(Effects().FindEffect(21)->variant, 3);
+    EXPECT_EQ(Effects().FindEffect(EffectType::FeverScoreBoard)->variant, 3);
 
     // Each spawner above started from the same seed.
     SeedRandomNumbers(11);
@@ -643,15 +644,15 @@ TEST_F(EffectSpawnersTest, ResultFeverAndCoinSpawnersFillTheirRecords)
     const int second = RandomNumber();
     const int length = 362 + first % 100;
     const float tilt = static_cast<float>(second % 21 - 10) * Pi / 180.0f;
-    EXPECT_EQ(Effects().FindEffect(8)->param, first % 360);
-    EXPECT_EQ(Effects().FindEffect(8)->color, 1);
-    const Effect* ray = Effects().FindEffect(16);
+    EXPECT_EQ(Effects().FindEffect(EffectType::Coin)->param, first % 360);
+    EXPECT_EQ(Effects().FindEffect(EffectType::Coin)->color, 1);
+    const Effect* ray = Effects().FindEffect(EffectType::FeverRay);
     EXPECT_EQ(ray->param, length);
     EXPECT_FLOAT_EQ(ray->angle, tilt);
     EXPECT_FLOAT_EQ(ray->spin, tilt * 0.01f);
 
-    Effect* rainbow = Effects().FindEffect(26);
-    Effect* scoreBoard = Effects().FindEffect(21);
+    Effect* rainbow = Effects().FindEffect(EffectType::Rainbow);
+    Effect* scoreBoard = Effects().FindEffect(EffectType::FeverScoreBoard);
     rainbow->age = 500;
     scoreBoard->age = 70;
     Effects().EndFeverEffects();
@@ -667,20 +668,20 @@ TEST_F(EffectSpawnersTest, LightningBoltsSparkAndEmbersOnlyWhenInstant)
         SCOPED_TRACE(instant);
         Effects().Clear();
         Effects().AddLightningBolt(from, nullptr, to, 12, instant);
-        EXPECT_EQ(Count(EffectMgr::SparkType, 0), 10);
-        EXPECT_EQ(Count(EffectMgr::BoltType, 0), 1);
-        EXPECT_EQ(Count(EffectMgr::EmberType, 0), instant ? 20 : 0);
-        const Effect* bolt = Effects().FindEffect(EffectMgr::BoltType);
+        EXPECT_EQ(Count(EffectType::LightningSpark, 0), 10);
+        EXPECT_EQ(Count(EffectType::LightningBolt, 0), 1);
+        EXPECT_EQ(Count(EffectType::Ember, 0), instant ? 20 : 0);
+        const Effect* bolt = Effects().FindEffect(EffectType::LightningBolt);
         EXPECT_EQ(bolt->life, instant ? 30 : 45);
         EXPECT_EQ(bolt->color, instant ? 0xFF6622 : static_cast<int>(0xFF6666FFu));
         EXPECT_EQ(bolt->link1.Get(), from);
         EXPECT_EQ(bolt->link2.Get(), to);
         EXPECT_EQ(bolt->extra, 0);
         for (const Effect& effect : Effects().GetLayer(0)) {
-            if (effect.type == EffectMgr::SparkType) {
+            if (effect.type == EffectType::LightningSpark) {
                 EXPECT_EQ(effect.age, instant ? 0 : -12);
                 EXPECT_EQ(effect.life, 130);
-            } else if (effect.type == EffectMgr::EmberType) {
+            } else if (effect.type == EffectType::Ember) {
                 EXPECT_NEAR(effect.y, 300, 10.1f);
                 EXPECT_LE(effect.age, 0);
                 EXPECT_GT(effect.age, -35);

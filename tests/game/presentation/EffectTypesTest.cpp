@@ -125,7 +125,7 @@ protected:
         effects.SetBoard(&board);
         board.effects = &effects;
     }
-    Effect* Add(int type, float x, float y, int layer = 0)
+    Effect* Add(EffectType type, float x, float y, int layer = 0)
     {
         Effect* effect = effects.AddEffect(type, x, y, layer, false);
         effect->age = 0;
@@ -146,7 +146,7 @@ TEST_F(EffectTypesTest, RedRingFadesOverAHundredTicksAndIsUnscaledAtItsOwnSize)
 {
     Image circle = MakeImage(160, 160);
     ScopedImage scoped(Res::IMAGE_CIRCLE, circle);
-    Effect* ring = Add(1, 200, 150);
+    Effect* ring = Add(EffectType::RedRing, 200, 150);
     ring->param = 80;
     for (const bool in3D : {false, true}) {
         SCOPED_TRACE(in3D);
@@ -187,7 +187,7 @@ TEST_F(EffectTypesTest, StreaksTakeTheirColourAndFadeByVariant)
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "3D " << in3D << " variant " << c.variant << " age " << c.age);
             effects.Clear();
-            Effect* effect = Add(6, 100, 100);
+            Effect* effect = Add(EffectType::Streak, 100, 100);
             effect->life = 45;
             effect->color = 0x336699;
             effect->variant = c.variant;
@@ -206,7 +206,7 @@ TEST_F(EffectTypesTest, SparkleWithoutItsAlphaHidesInItsLastTenTicks)
 {
     Image sparkle = MakeImage(128, 16, 8);
     ScopedImage scoped(Res::IMAGE_SPARKLE, sparkle);
-    Effect* effect = Add(2, 50, 50);
+    Effect* effect = Add(EffectType::Sparkle, 50, 50);
     effect->life = 100;
     for (const bool in3D : {false, true}) {
         effect->age = 50;
@@ -214,7 +214,7 @@ TEST_F(EffectTypesTest, SparkleWithoutItsAlphaHidesInItsLastTenTicks)
         effect->age = 91;
         EXPECT_TRUE(Draw(in3D).empty()) << in3D;
     }
-    Add(4, 50, 50);
+    Add(EffectType::HomingSparkle, 50, 50);
     effect->age = 50;
     EXPECT_EQ(Draw(false).size(), 1u) << "the homing head draws nothing";
 }
@@ -228,8 +228,8 @@ TEST_F(EffectTypesTest, FlameLensAndBoltGlowDrawOnlyIn3D)
     ScopedImage s2(Res::IMAGE_SPACEBURST, burst);
     board.picture = &picture;
 
-    Add(5, 100, 100);
-    Effect* lens = Add(10, 200, 200);
+    Add(EffectType::Flame, 100, 100);
+    Effect* lens = Add(EffectType::SpaceLens, 200, 200);
     lens->life = 40;
     for (const bool in3D : {false, true}) {
         const std::vector<DrawCall> blits = Draw(in3D);
@@ -264,7 +264,7 @@ TEST_F(EffectTypesTest, BoltsAreCutIntoSegmentsOfTheFrontImage)
     start->at = {100, 200};
     RefPtr<Spot> end(new Spot);
     end->at = {100, 300};
-    Effect* bolt = Add(23, 0, 0);
+    Effect* bolt = Add(EffectType::LightningBolt, 0, 0);
     bolt->link1 = start.Get();
     bolt->link2 = end.Get();
     bolt->life = 45;
@@ -305,7 +305,7 @@ TEST_F(EffectTypesTest, SavedFieldsOutOfRangeDrawNothingOrWrap)
 {
     Image bubbles = MakeImage(64, 16, 4);
     ScopedImage scoped(Res::IMAGE_BUBBLES, bubbles);
-    Effect* bubble = Add(9, 10, 10);
+    Effect* bubble = Add(EffectType::Bubble, 10, 10);
     for (const int cel : {-1, 4, 1000}) {
         bubble->param = cel;
         EXPECT_TRUE(Draw(false).empty()) << cel;
@@ -330,7 +330,7 @@ TEST_F(EffectTypesTest, ABallIntoAHoleNeedsItsHole)
     hole->at = {60, 50};
     Image ballImage = MakeImage(12, 12);
     ScopedImage scoped(Res::IMAGE_BALL, ballImage);
-    Effect* effect = Add(34, 50, 50);
+    Effect* effect = Add(EffectType::BallIntoHole, 50, 50);
     effect->link1 = ball.Get();
     effect->vx = 2;
     effect->life = 30;
@@ -350,7 +350,7 @@ TEST_F(EffectTypesTest, ABallIntoAHoleNeedsItsHole)
 TEST_F(EffectTypesTest, HomingHeadLeavesGlowsAndSteersFromAge20)
 {
     board.balls = {{{300, 100}, {300, 100}, false}};
-    Effect* head = Add(4, 100, 100);
+    Effect* head = Add(EffectType::HomingSparkle, 100, 100);
     head->life = 100;
     head->vx = 1;
     head->age = 18;
@@ -358,7 +358,7 @@ TEST_F(EffectTypesTest, HomingHeadLeavesGlowsAndSteersFromAge20)
     EXPECT_FLOAT_EQ(head->vx, 1);
     EXPECT_EQ(effects.GetLayer(2).size(), 1u) << "its glow goes above while y < 150";
     const Effect& glow = effects.GetLayer(2).back();
-    EXPECT_EQ(glow.type, 19);
+    EXPECT_EQ(glow.type, EffectType::TrailGlow);
     EXPECT_EQ(glow.variant, 7);
     EXPECT_EQ(glow.life, 25);
     EXPECT_EQ(glow.param, 60 / 29 + 4);
@@ -380,7 +380,7 @@ TEST_F(EffectTypesTest, SparksCircleNearBallsAndSlowWithout)
         SCOPED_TRACE(extra);
         effects.Clear();
         board.balls = {{{100, 110}, {100, 110}, false}};
-        Effect* spark = Add(18, 100, 100);
+        Effect* spark = Add(EffectType::Spark, 100, 100);
         spark->extra = extra;
         spark->vx = 1;
         spark->life = 50;
@@ -409,7 +409,7 @@ TEST_F(EffectTypesTest, BurstStarsAddFiveGlowsAtTheirTickOnlyIn3DWithNoShotPegs)
         effects.Clear();
         ScopedDrawing3D forced(c.in3D);
         board.shotSetsEmpty = c.setsEmpty;
-        Effect* star = Add(20, 300, 300);
+        Effect* star = Add(EffectType::BurstStar, 300, 300);
         star->life = 40;
         star->extra = 3;
         star->variant = 10;
@@ -428,7 +428,7 @@ TEST_F(EffectTypesTest, TheCheererRetreatsFromABallButNotInItsLastTicks)
 {
     Image dabbo = MakeImage(120, 160);
     ScopedImage scoped(Res::IMAGE_DABBO, dabbo);
-    Effect* cheer = Add(33, 40 - 120, 557);
+    Effect* cheer = Add(EffectType::Cheer, 40 - 120, 557);
     cheer->life = 150;
     cheer->age = 50;
     board.balls = {{{600, 500}, {600, 500}, false}};
@@ -448,7 +448,7 @@ TEST_F(EffectTypesTest, TheCheererIsClippedTwiceAndSaysItsExclamation)
     ScopedImage s1(Res::IMAGE_DABBO, dabbo);
     ScopedImage s2(Res::IMAGE_DABBOSPEECH, speech);
     for (const int layer : {-1, 2}) {
-        Effect* cheer = Add(33, 610, 557, layer);
+        Effect* cheer = Add(EffectType::Cheer, 610, 557, layer);
         cheer->variant = 1;
         cheer->life = 150;
         cheer->age = 60;
@@ -469,12 +469,12 @@ TEST_F(EffectTypesTest, TheCheererIsClippedTwiceAndSaysItsExclamation)
 
 TEST_F(EffectTypesTest, SpookyEmitterEndsAfterTheLastSpookyBall)
 {
-    Effect* eyes = Add(38, 0, 0, 2);
+    Effect* eyes = Add(EffectType::SpookyEyes, 0, 0, 2);
     eyes->life = 10000;
     board.balls = {{{100, 100}, {100, 100}, true}, {{300, 100}, {300, 100}, false}};
     effects.Update(false);
     EXPECT_EQ(effects.GetLayer(0).size(), 4u) << "four dots for the spooky ball";
-    EXPECT_EQ(effects.GetLayer(0).front().type, 39);
+    EXPECT_EQ(effects.GetLayer(0).front().type, EffectType::SpookyTrailDot);
     board.balls[0].spooky = false;
     effects.Update(false);
     EXPECT_EQ(eyes->life, eyes->age + 1);
@@ -483,7 +483,7 @@ TEST_F(EffectTypesTest, SpookyEmitterEndsAfterTheLastSpookyBall)
     effects.Update(false);
     EXPECT_TRUE(effects.GetLayer(2).empty());
 
-    Effect* other = Add(38, 0, 0, 2);
+    Effect* other = Add(EffectType::SpookyEyes, 0, 0, 2);
     other->life = 500;
     effects.Update(false);
     EXPECT_EQ(other->life, 500) << "any other life runs out";
@@ -491,7 +491,7 @@ TEST_F(EffectTypesTest, SpookyEmitterEndsAfterTheLastSpookyBall)
 
 TEST_F(EffectTypesTest, AFallingHatEndsBelowTheBoard)
 {
-    Effect* hat = Add(32, 100, 625);
+    Effect* hat = Add(EffectType::HatFall, 100, 625);
     hat->life = 0;
     hat->vy = 3;
     for (int tick = 1; tick <= 3; ++tick)
@@ -508,7 +508,7 @@ TEST_F(EffectTypesTest, TheCoinSkipsItsEdgesAndStopsOnItsOutcomesFaceInItsLastTi
     for (const int outcome : {0, 1})
         for (const int start : {0, 87, 179, 200, 359}) {
             SCOPED_TRACE(testing::Message() << "outcome " << outcome << " from " << start);
-            Effect* coin = Add(8, 300, 200);
+            Effect* coin = Add(EffectType::Coin, 300, 200);
             coin->life = 250;
             coin->param = start;
             coin->color = outcome;
@@ -545,7 +545,7 @@ TEST_F(EffectTypesTest, TheStoppedCoinShowsItsFaceAndGlintsInAlternatePeriods)
     ScopedImage scopedHeads(Res::IMAGE_COINHEADS, heads);
     ScopedImage scopedTails(Res::IMAGE_COINTAILS, tails);
     ScopedImage scopedGlint(Res::IMAGE_COINHILIGHT, glint);
-    Effect* coin = Add(8, 300, 200);
+    Effect* coin = Add(EffectType::Coin, 300, 200);
     coin->life = 250;
     coin->color = 0;
     for (const bool in3D : {false, true}) {
@@ -583,7 +583,7 @@ TEST_F(EffectTypesTest, TheStoppedCoinShowsItsFaceAndGlintsInAlternatePeriods)
 
 TEST_F(EffectTypesTest, FeverStarsBounceBackSidewaysAndEndBelowTheField)
 {
-    Effect* star = Add(17, 2, 300);
+    Effect* star = Add(EffectType::FeverStar, 2, 300);
     star->life = 1000;
     star->vx = -5;
     star->Update(false, effects);
@@ -621,7 +621,7 @@ TEST_F(EffectTypesTest, FeverStarsUseThePreScaledCopiesInSoftwareAndScaleIn3D)
         gStarCopies[i] = &copies[i];
     auto* const saved = gGameDrawQueries.scaledStar;
     gGameDrawQueries.scaledStar = &ScaledStarOf;
-    Effect* star = Add(17, 200, 200);
+    Effect* star = Add(EffectType::FeverStar, 200, 200);
     star->variant = 2;
     star->life = 500;
     for (const auto& [param, copy] : {std::pair{29, 0}, {30, 1}, {39, 1}, {40, 2}, {50, 2}}) {
@@ -648,7 +648,7 @@ TEST_F(EffectTypesTest, RingStarsCircleTheirCentreThenSlowDown)
     SeedRandomNumbers(9);
     effects.AddStyleShotRing(300, 250);
     ASSERT_EQ(effects.CountEffects(), 35);
-    Effect* star = effects.FindEffect(48);
+    Effect* star = effects.FindEffect(EffectType::RingStar);
     ASSERT_NE(star, nullptr);
     const float cx = static_cast<float>(star->variant);
     const float cy = static_cast<float>(star->extra);
@@ -673,7 +673,7 @@ TEST_F(EffectTypesTest, TheMasterBadgeFadesInAndPopsOnlyIn3D)
 {
     Image badge = MakeImage(120, 140);
     ScopedImage scoped(Res::IMAGE_MASTERBADGE, badge);
-    Effect* effect = Add(35, 325, 260);
+    Effect* effect = Add(EffectType::MasterBadge, 325, 260);
     for (const bool in3D : {false, true}) {
         SCOPED_TRACE(in3D);
         effect->age = 2;
@@ -694,7 +694,7 @@ TEST_F(EffectTypesTest, TheFeverScoreBoardSwingsInIn3DAndFadesInSoftware)
     Image top = MakeImage(450, 120);
     ScopedImage scopedScore(Res::IMAGE_FEVERSCORE, score);
     ScopedImage scopedTop(Res::IMAGE_FEVERSCORETOP, top);
-    Effect* board = Add(21, 400, 300);
+    Effect* board = Add(EffectType::FeverScoreBoard, 400, 300);
     board->life = 100000;
     for (const auto& [age, angle, alpha] : {std::tuple{0, -std::numbers::pi / 2, 0}, {10, -std::numbers::pi / 4, 127},
                                             {20, 0.0, 255}}) {
@@ -724,7 +724,7 @@ TEST_F(EffectTypesTest, AFeverRayStretchesOnceInSoftwareAndRebuildsAfterARestore
     MemoryImage ray;
     ray.CreateBlank(16, 64);
     ScopedImage scoped(Res::IMAGE_FEVERRAY, ray);
-    Effect* effect = Add(16, 325, 300);
+    Effect* effect = Add(EffectType::FeverRay, 325, 300);
     effect->life = 200;
     effect->age = 50;
     effect->param = 400;
@@ -782,7 +782,7 @@ TEST_F(EffectTypesTest, ARibbonOnItsWayToTheStackSitsThereInSoftwareFromItsFirst
 {
     const std::unique_ptr<MemoryImage> aced = SolidImage(200, 120);
     ScopedImage scoped(Res::IMAGE_ACEDRIBBON, *aced);
-    Effect* ribbon = Add(7, 325, 320);
+    Effect* ribbon = Add(EffectType::Ribbon, 325, 320);
     ribbon->variant = 1;
     ribbon->life = 0;
     for (const int extra : {2, 20, 253}) {
@@ -816,7 +816,7 @@ TEST_F(EffectTypesTest, ARibbonArrivesFadingInAndFliesOffToItsCorner)
     Image aced = MakeImage(200, 120);
     ScopedImage scopedBlue(Res::IMAGE_BLUERIBBON, blue);
     ScopedImage scopedAced(Res::IMAGE_ACEDRIBBON, aced);
-    Effect* ribbon = Add(7, 325, 320);
+    Effect* ribbon = Add(EffectType::Ribbon, 325, 320);
     ribbon->life = 200;
     ribbon->age = 10;
     std::vector<DrawCall> blits = Draw(false);
@@ -842,7 +842,7 @@ TEST_F(EffectTypesTest, ARibbonArrivesFadingInAndFliesOffToItsCorner)
 
 TEST_F(EffectTypesTest, ARibbonOfAStackHandsOverTwiceAndSetsItsDoneFlagAtItsLife)
 {
-    Effect* ribbon = Add(7, 325, 320);
+    Effect* ribbon = Add(EffectType::Ribbon, 325, 320);
     ribbon->life = 0;
     ribbon->variant = 3;
     for (int tick = 0; tick < 400; ++tick)
@@ -861,7 +861,7 @@ TEST_F(EffectTypesTest, ARibbonOfAStackHandsOverTwiceAndSetsItsDoneFlagAtItsLife
     effects.Clear();
     for (const int variant : {0, 1}) {
         board.ribbonDone = {};
-        Effect* done = Add(7, 325, 320);
+        Effect* done = Add(EffectType::Ribbon, 325, 320);
         done->variant = variant;
         done->life = 30;
         for (int tick = 0; tick < 29; ++tick)
@@ -888,7 +888,7 @@ protected:
     }
     Effect* AddLetter(int variant, int extra, int param = 0, float slide = 0)
     {
-        Effect* letter = Add(31, 300, 200, 3);
+        Effect* letter = Add(EffectType::FeverLetter, 300, 200, 3);
         letter->variant = variant;
         letter->extra = extra;
         letter->param = param;
@@ -1040,7 +1040,7 @@ TEST_F(FeverLetterTest, ABallInTheLettersSquareDimsItsGlowAndItRisesBackToFull)
 
 TEST_F(FeverLetterTest, ParticlesRiseFromTheCelsOpaquePixelOnlyIn3D)
 {
-    const auto particles = [this](int type) {
+    const auto particles = [this](EffectType type) {
         std::vector<const Effect*> found;
         for (const Effect& effect : effects.GetLayer(3))
             if (effect.type == type)
@@ -1057,10 +1057,10 @@ TEST_F(FeverLetterTest, ParticlesRiseFromTheCelsOpaquePixelOnlyIn3D)
         effects.Clear();
         Effect* letter = AddLetter(3, 0);
         run(letter, 19); // eight invisible ones a tick, from the bottom row on
-        EXPECT_EQ(particles(44).size(), in3D ? 8u * 19u : 0u);
+        EXPECT_EQ(particles(EffectType::InvisibleParticle).size(), in3D ? 8u * 19u : 0u);
         letter->age = 100;
         run(letter, 60);
-        const std::vector<const Effect*> embers = particles(41);
+        const std::vector<const Effect*> embers = particles(EffectType::Ember);
         if (!in3D) {
             EXPECT_TRUE(effects.GetLayer(3).size() == 1u);
             continue;
@@ -1076,8 +1076,8 @@ TEST_F(FeverLetterTest, ParticlesRiseFromTheCelsOpaquePixelOnlyIn3D)
         EXPECT_EQ(&effects.GetLayer(3).back(), embers.back()) << "embers go behind";
         letter->age = 285;
         run(letter, 1);
-        ASSERT_EQ(particles(42).size(), 1u);
-        EXPECT_EQ(particles(42).front(), &effects.GetLayer(3).front()) << "smoke in front";
+        ASSERT_EQ(particles(EffectType::SmokePuff).size(), 1u);
+        EXPECT_EQ(particles(EffectType::SmokePuff).front(), &effects.GetLayer(3).front()) << "smoke in front";
     }
     // A letter whose cel has no opaque pixel gives none.
     ScopedDrawing3D drawing(true);
@@ -1166,7 +1166,7 @@ TEST_F(EffectTypesTest, TheRainbowDrawsOnlyIn3DAndGainsItsStarStreaksLate)
     ScopedImage scopedRed(Res::IMAGE_FEVERSTAR_RED, red);
     ScopedImage scopedGreen(Res::IMAGE_FEVERSTAR_GREEN, green);
     ScopedImage scopedBlue(Res::IMAGE_FEVERSTAR_BLUE, blue);
-    Effect* arc = Add(26, 325, 500);
+    Effect* arc = Add(EffectType::Rainbow, 325, 500);
     arc->life = 1000;
     EXPECT_TRUE(Draw(false).empty());
     std::vector<DrawCall> blits = Draw(true);

@@ -138,16 +138,16 @@ TEST(EffectLooksGolden, AFeverFrameMatchesItsPicture)
             effects.Update(false);
         }
     }
-    const auto count = [&effects](int type) {
+    const auto count = [&effects](EffectType type) {
         int n = 0;
         for (int layer = EffectMgr::LowestLayer; layer <= EffectMgr::HighestLayer; ++layer)
             for (const Effect& effect : effects.GetLayer(layer))
                 n += effect.type == type && effect.age >= 0 ? 1 : 0;
         return n;
     };
-    for (const int type : {EffectMgr::FeverRayType, EffectMgr::FeverStarType, EffectMgr::FeverLetterType,
-                           EffectMgr::FeverScoreBoardType})
-        EXPECT_GT(count(type), 0) << "type " << type << " shows in the frame";
+    for (const EffectType type : {EffectType::FeverRay, EffectType::FeverStar, EffectType::FeverLetter,
+                                  EffectType::FeverScoreBoard})
+        EXPECT_GT(count(type), 0) << "type " << static_cast<int>(type) << " shows in the frame";
     CompareWithPicture(DrawEffectLayers(effects), "effects_fever_software.png");
 }
 
@@ -166,12 +166,13 @@ TEST(EffectLooksGolden, ALevelOverFrameWithTwoRibbonsAndTheBadgeMatchesItsPictur
     effects.CollectRibbons(ribbons);
     ASSERT_EQ(ribbons.size(), 2u) << "the stack handed over to a second ribbon";
     EXPECT_EQ(ribbons[1]->extra, EffectMgr::RibbonBesideStack);
-    ASSERT_NE(effects.FindEffect(EffectMgr::MasterBadgeType), nullptr);
+    ASSERT_NE(effects.FindEffect(EffectType::MasterBadge), nullptr);
     CompareWithPicture(DrawEffectLayers(effects), "effects_level_over_software.png");
 }
 
 // Types that draw only on the accelerated path, or never.
-const std::set<int> SoftwareBlank = {5, 10, 26, 44};
+const std::set<EffectType> SoftwareBlank = {EffectType::Flame, EffectType::SpaceLens, EffectType::Rainbow,
+                                           EffectType::InvisibleParticle};
 
 TEST(EffectLooksGolden, AWholeSoloLevelDrawsEveryTypeItMakes)
 {
@@ -181,10 +182,10 @@ TEST(EffectLooksGolden, AWholeSoloLevelDrawsEveryTypeItMakes)
     ASSERT_TRUE(harness.StartDataLevel("levels/first_light.dat", GameModeQuickPlay));
     ScriptedPlay play(harness);
     // Per type: updates it was seen in, and those in which it drew something.
-    std::map<int, std::pair<int, int>> seen;
+    std::map<EffectType, std::pair<int, int>> seen;
     play.onUpdate = [&seen](ScriptedPlay& p, int) {
         EffectMgr& effects = *p.Harness().GetBoard().mEffectMgr;
-        std::map<int, bool> drawn;
+        std::map<EffectType, bool> drawn;
         RecordingScreen screen(false);
         for (int layer = EffectMgr::LowestLayer; layer <= EffectMgr::HighestLayer; ++layer)
             for (const Effect& effect : effects.GetLayer(layer)) {
@@ -218,9 +219,10 @@ TEST(EffectLooksGolden, AWholeSoloLevelDrawsEveryTypeItMakes)
 
     std::ostringstream text;
     for (const auto& [type, counts] : seen) {
-        text << "type " << type << ": seen in " << counts.first << " updates, drawn in " << counts.second << "\n";
+        text << "type " << static_cast<int>(type) << ": seen in " << counts.first << " updates, drawn in "
+             << counts.second << "\n";
         if (SoftwareBlank.count(type) == 0) {
-            EXPECT_GT(counts.second, 0) << "type " << type << " was made but never drew";
+            EXPECT_GT(counts.second, 0) << "type " << static_cast<int>(type) << " was made but never drew";
         }
     }
     EXPECT_FALSE(seen.empty());

@@ -157,10 +157,10 @@ TEST_F(LightningRodTest, AfterAZapItWaitsUntilTheBucketIsMoreThan100Away)
     EXPECT_EQ(rod.mState, LightningRod::Zap);
     EXPECT_NEAR(rod.mX, 400, 2);
     EXPECT_NEAR(rod.mY, 512, 2);
-    // Three sparks of type 22 every zap step, pink or blue.
+    // Three lightning sparks every zap step, pink or blue.
     EXPECT_EQ(board.effects.CountEffects() - effectsBefore, 51 * 3);
     const Effect& spark = board.effects.GetLayer(0).back();
-    EXPECT_EQ(spark.type, 22);
+    EXPECT_EQ(spark.type, EffectType::LightningSpark);
     EXPECT_EQ(spark.life, 130);
     EXPECT_FLOAT_EQ(spark.gravity, 0.001f);
     EXPECT_TRUE(spark.color == 0xFF88FF || spark.color == 0x8888FF);

@@ -24,7 +24,7 @@ public:
     bool accelerated = true;
 };
 
-std::vector<const Effect*> OfType(const EffectMgr& effects, int type)
+std::vector<const Effect*> OfType(const EffectMgr& effects, EffectType type)
 {
     std::vector<const Effect*> found;
     for (int layer = EffectMgr::LowestLayer; layer <= EffectMgr::HighestLayer; ++layer)
@@ -64,7 +64,7 @@ struct BallRules {
             ASSERT_TRUE(logic->UpdateBalls());
         }
     }
-    std::vector<const Effect*> Effects(int type) const { return OfType(board->effects, type); }
+    std::vector<const Effect*> Effects(EffectType type) const { return OfType(board->effects, type); }
 
     AccelerationFake* board = nullptr;
     std::unique_ptr<LogicMgr> logic;
@@ -101,12 +101,12 @@ TEST(LogicMgrBalls, TrailKindFollowsTheShotsState)
         rules.ball->mBounceMode = c.bounceMode;
         rules.Step(Steps);
 
-        const std::vector<const Effect*> dots = rules.Effects(EffectMgr::TrailDotType);
-        const std::vector<const Effect*> sparkles = rules.Effects(EffectMgr::SparkleType);
+        const std::vector<const Effect*> dots = rules.Effects(EffectType::TrailGlow);
+        const std::vector<const Effect*> sparkles = rules.Effects(EffectType::Spark);
         const std::size_t dotsPerStep = c.look == None ? 0 : c.look == ZenAndUltra ? 2 : 1;
         ASSERT_EQ(dots.size(), dotsPerStep * Steps);
-        EXPECT_EQ(rules.Effects(EffectMgr::FireSmokeType).size(), c.fever ? 8 * dots.size() : 0u);
-        EXPECT_TRUE(rules.Effects(EffectMgr::StreakType).empty());
+        EXPECT_EQ(rules.Effects(EffectType::FireSmoke).size(), c.fever ? 8 * dots.size() : 0u);
+        EXPECT_TRUE(rules.Effects(EffectType::Streak).empty());
         if (c.look == None) {
             EXPECT_TRUE(sparkles.empty());
             continue;
@@ -167,7 +167,7 @@ TEST(LogicMgrBalls, TrailDotsEveryFourUnitsLivingByAcceleration)
         BallRules rules(c.accelerated, c.vx, 0, c.y);
         RulesTestSeam::LevelOf(*rules.logic).mSlowMotionDone = true;
         rules.Step(8);
-        const std::vector<const Effect*> dots = rules.Effects(EffectMgr::TrailDotType);
+        const std::vector<const Effect*> dots = rules.Effects(EffectType::TrailGlow);
         ASSERT_EQ(dots.size(), static_cast<std::size_t>(8 * c.vx / 4));
         float x = 300;
         for (const Effect* dot : dots) {
@@ -180,7 +180,7 @@ TEST(LogicMgrBalls, TrailDotsEveryFourUnitsLivingByAcceleration)
         EXPECT_FLOAT_EQ(rules.ball->mTrailDistance, 8 * c.vx - 4 * static_cast<float>(dots.size()));
         // Sparkles on the dot outlive it by 25; the drifting ones go back along the path.
         int still = 0;
-        for (const Effect* sparkle : rules.Effects(EffectMgr::SparkleType)) {
+        for (const Effect* sparkle : rules.Effects(EffectType::Spark)) {
             EXPECT_EQ(sparkle->layer, c.layer);
             EXPECT_LE(std::abs(sparkle->y - c.y), 4.0f);
             if (sparkle->vx == 0 && sparkle->vy == 0 && sparkle->life == c.dotLife + 25) {
@@ -200,7 +200,7 @@ TEST(LogicMgrBalls, ShotPowerSparklesLiveAThird)
     BallRules rules;
     rules.ball->mBounceMode = BounceModeSuper;
     rules.Step(20);
-    const std::vector<const Effect*> sparkles = rules.Effects(EffectMgr::SparkleType);
+    const std::vector<const Effect*> sparkles = rules.Effects(EffectType::Spark);
     ASSERT_FALSE(sparkles.empty());
     for (const Effect* sparkle : sparkles) {
         EXPECT_GE(sparkle->life, 80 / 3);
@@ -213,7 +213,7 @@ TEST(LogicMgrBalls, FeverSmokeAheadOfEachDot)
     BallRules rules(true, 4, 0);
     RulesTestSeam::FlowOf(*rules.logic).mFever = true;
     rules.Step();
-    const std::vector<const Effect*> smoke = rules.Effects(EffectMgr::FireSmokeType);
+    const std::vector<const Effect*> smoke = rules.Effects(EffectType::FireSmoke);
     ASSERT_EQ(smoke.size(), 8u);
     for (const Effect* puff : smoke) {
         EXPECT_EQ(puff->layer, 1);
@@ -231,13 +231,13 @@ TEST(LogicMgrBalls, FireballEmbersByAccelerationAndSpeed)
     const struct {
         bool accelerated;
         float vx;
-        int type;
+        EffectType type;
         std::size_t count; // in 60 sub-steps
     } cases[] = {
-        {true, 0.5f, EffectMgr::FlameType, 60},
-        {false, 0.5f, EffectMgr::FireEmberType, 2}, // every 30 below a squared speed of 1
-        {false, 1.5f, EffectMgr::FireEmberType, 5}, // every 12 below 4
-        {false, 3.0f, EffectMgr::FireEmberType, 10}, // every 6
+        {true, 0.5f, EffectType::Flame, 60},
+        {false, 0.5f, EffectType::FireEmber, 2}, // every 30 below a squared speed of 1
+        {false, 1.5f, EffectType::FireEmber, 5}, // every 12 below 4
+        {false, 3.0f, EffectType::FireEmber, 10}, // every 6
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vx);
@@ -288,9 +288,9 @@ TEST(LogicMgrBalls, SlideStreakCadenceBySlideCount)
         rules.ball->mHitThisStep = c.hitThisStep;
         rules.ball->mContactNormal = {0, -1};
         rules.Step(12);
-        const std::vector<const Effect*> streaks = rules.Effects(EffectMgr::StreakType);
+        const std::vector<const Effect*> streaks = rules.Effects(EffectType::Streak);
         ASSERT_EQ(streaks.size(), c.streaks);
-        EXPECT_TRUE(rules.Effects(EffectMgr::TrailDotType).empty());
+        EXPECT_TRUE(rules.Effects(EffectType::TrailGlow).empty());
         for (const Effect* streak : streaks) {
             EXPECT_EQ(streak->life, 25);
             EXPECT_FLOAT_EQ(streak->gravity, DefaultBallGravity / 4);
@@ -318,7 +318,7 @@ TEST(LogicMgrBalls, HeldBallGetsNothingAndTheRimPeakFollowsTheFirstTouch)
     rules.ball->SetVelocity(0, -1.5f);
     rules.Step(2);
     EXPECT_EQ(rules.ball->mRimPeakY, 297) << "after its first rim touch, before any counted one";
-    EXPECT_FALSE(rules.Effects(EffectMgr::FlameType).empty());
+    EXPECT_FALSE(rules.Effects(EffectType::Flame).empty());
 }
 
 } // namespace

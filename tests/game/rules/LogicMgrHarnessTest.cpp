@@ -139,7 +139,7 @@ TEST(LogicMgrHarness, AChainLightningStrikeShowsItsBolts)
     EffectMgr& effects = *harness.board->mEffectMgr;
     std::vector<const Effect*> bolts;
     for (const Effect& effect : effects.GetLayer(0))
-        if (effect.type == EffectMgr::BoltType)
+        if (effect.type == EffectType::LightningBolt)
             bolts.push_back(&effect);
     ASSERT_GE(bolts.size(), 2u);
     EXPECT_EQ(bolts.front()->link1.Get(), struck);
@@ -276,7 +276,7 @@ TEST(LogicMgrHarness, PegHitsScoreAndTheLastOrangeBurstsOnTheBoard)
     EXPECT_TRUE(logic.GetFlow().mFever);
     EXPECT_EQ(harness.Link().CountCalls("streak "), 1);
     EXPECT_EQ(harness.board->GetView().mShakeTicks, 20) << "the burst shook the board";
-    EXPECT_NE(effects.FindEffect(EffectMgr::BurstStarType), nullptr);
+    EXPECT_NE(effects.FindEffect(EffectType::BurstStar), nullptr);
     EXPECT_TRUE(harness.board->mInterfaceMgr->GetChasePatternTimer() > 0);
     EXPECT_TRUE(BoardInFeverFinale()) << "the objects' drawing sees the fever";
 }
@@ -332,7 +332,7 @@ TEST(LogicMgrHarness, ABucketCatchGlowsOnTheBoard)
     logic.CatchFreeBall(*bucket, *ball);
     EXPECT_EQ(logic.mPlayers.mBallsLeft[0], ballsBefore + 1);
     EXPECT_EQ(harness.Link().CountCalls("glow 10"), 1);
-    const Effect* glow = harness.board->mEffectMgr->FindEffect(EffectMgr::BucketGlowType);
+    const Effect* glow = harness.board->mEffectMgr->FindEffect(EffectType::BucketGlow);
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(glow->link1.Get(), bucket);
     EXPECT_EQ(glow->age, -10);

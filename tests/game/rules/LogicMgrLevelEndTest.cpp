@@ -53,7 +53,7 @@ std::vector<Rect> Bars(const Kova::Test::RecordingImage& image)
     return bars;
 }
 
-std::vector<const Effect*> EffectsOfType(RulesFakeBoard& board, int type)
+std::vector<const Effect*> EffectsOfType(RulesFakeBoard& board, EffectType type)
 {
     std::vector<const Effect*> found;
     for (int layer = EffectMgr::LowestLayer; layer <= EffectMgr::HighestLayer; ++layer)
@@ -124,7 +124,7 @@ TEST(LogicMgrLevelEnd, FeverTallyWaitsForThePegsAndAFadingStar)
     EXPECT_TRUE(logic.UpdateFeverTally());
     EXPECT_EQ(logic.GetFlow().mStateSteps, 0);
     RulesTestSeam::LevelOf(logic).mHitPegs.clear();
-    Effect* star = rules.board->effects.AddEffect(LogicMgr::FeverStarType, 0, 0, 0, false);
+    Effect* star = rules.board->effects.AddEffect(EffectType::FeverStar, 0, 0, 0, false);
     star->life = 100;
     star->age = 60;
     EXPECT_TRUE(logic.UpdateFeverTally());
@@ -178,16 +178,16 @@ TEST(LogicMgrLevelEnd, ResultRibbonsAndBadge)
         int mode;
         int score; // against a reference of 1,000
         bool allClear;
-        int type;  // 0: nothing shown
+        EffectType type; // None: nothing shown
         int ribbon;
         float x;
         float y;
     } cases[] = {
-        {0, GameModeAdventure, 1500, true, LogicMgr::RibbonType, 2, 325, 320},  // beaten and all clear
-        {0, GameModeAdventure, 1500, false, LogicMgr::RibbonType, 1, 325, 320}, // beaten
-        {1, GameModeQuickPlay, 500, true, LogicMgr::RibbonType, 0, 325, 320},   // all clear only
-        {0, GameModeAdventure, 500, false, 0, 0, 0, 0},                         // below the reference
-        {6, GameModeChallenge, 0, false, LogicMgr::MasterBadgeType, 0, 325, 275},
+        {0, GameModeAdventure, 1500, true, EffectType::Ribbon, 2, 325, 320},  // beaten and all clear
+        {0, GameModeAdventure, 1500, false, EffectType::Ribbon, 1, 325, 320}, // beaten
+        {1, GameModeQuickPlay, 500, true, EffectType::Ribbon, 0, 325, 320},   // all clear only
+        {0, GameModeAdventure, 500, false, EffectType::None, 0, 0, 0},        // below the reference
+        {6, GameModeChallenge, 0, false, EffectType::MasterBadge, 0, 325, 275},
     };
     for (const auto& c : cases) {
         RulesOnFake rules;
@@ -199,22 +199,22 @@ TEST(LogicMgrLevelEnd, ResultRibbonsAndBadge)
         rules.logic->mPlayers.mBallsLeft = {0, 0};
         rules.logic->StartTurn(true); // no ball left: the level ends
         ASSERT_EQ(rules.logic->GetFlow().mState, RulesLevelOver);
-        const std::vector<const Effect*> ribbons = EffectsOfType(*rules.board, LogicMgr::RibbonType);
-        const std::vector<const Effect*> badges = EffectsOfType(*rules.board, LogicMgr::MasterBadgeType);
-        EXPECT_EQ(rules.logic->GetPresentation().mResultShown, c.type != 0) << c.score;
-        EXPECT_EQ(HasLine(*rules.board, "Click to Continue"), c.type != 0);
-        EXPECT_EQ(rules.board->CountSounds(SOUND_APPLAUSE), c.type != 0 ? 1 : 0);
-        if (c.type == 0) {
+        const std::vector<const Effect*> ribbons = EffectsOfType(*rules.board, EffectType::Ribbon);
+        const std::vector<const Effect*> badges = EffectsOfType(*rules.board, EffectType::MasterBadge);
+        EXPECT_EQ(rules.logic->GetPresentation().mResultShown, c.type != EffectType::None) << c.score;
+        EXPECT_EQ(HasLine(*rules.board, "Click to Continue"), c.type != EffectType::None);
+        EXPECT_EQ(rules.board->CountSounds(SOUND_APPLAUSE), c.type != EffectType::None ? 1 : 0);
+        if (c.type == EffectType::None) {
             EXPECT_TRUE(ribbons.empty() && badges.empty());
             continue;
         }
-        const std::vector<const Effect*>& shown = c.type == LogicMgr::RibbonType ? ribbons : badges;
+        const std::vector<const Effect*>& shown = c.type == EffectType::Ribbon ? ribbons : badges;
         ASSERT_EQ(shown.size(), 1u) << c.score;
         EXPECT_EQ(shown[0]->x, c.x);
         EXPECT_EQ(shown[0]->y, c.y);
         EXPECT_EQ(shown[0]->age, -130);
         EXPECT_EQ(shown[0]->life, 0);
-        if (c.type == LogicMgr::RibbonType) {
+        if (c.type == EffectType::Ribbon) {
             EXPECT_EQ(shown[0]->variant, c.ribbon);
         }
     }
@@ -244,7 +244,7 @@ TEST(LogicMgrLevelEnd, ClickWhileTheResultShowsSkipsAhead)
     EXPECT_EQ(rules.logic->GetFlow().mStateSteps, 100);
     EXPECT_EQ(rules.logic->GetPresentation().mBannerTextId, 0);
     EXPECT_FALSE(HasLine(*rules.board, "Click to Continue"));
-    const std::vector<const Effect*> ribbons = EffectsOfType(*rules.board, LogicMgr::RibbonType);
+    const std::vector<const Effect*> ribbons = EffectsOfType(*rules.board, EffectType::Ribbon);
     ASSERT_EQ(ribbons.size(), 1u);
     EXPECT_EQ(ribbons[0]->layer, 2) << "above the dialogs";
     EXPECT_EQ(ribbons[0]->age, -110);
@@ -258,7 +258,7 @@ TEST(LogicMgrLevelEnd, ClickOnTheMasterBadgeLeavesTheBoard)
     rules.logic->SetState(RulesLevelOver);
     rules.logic->ShowLevelResult(0, false);
     rules.logic->MouseDown(100, 100, 1, false, false);
-    const std::vector<const Effect*> badges = EffectsOfType(*rules.board, LogicMgr::MasterBadgeType);
+    const std::vector<const Effect*> badges = EffectsOfType(*rules.board, EffectType::MasterBadge);
     ASSERT_EQ(badges.size(), 1u);
     EXPECT_EQ(badges[0]->age, -110);
     EXPECT_EQ(std::count(rules.board->calls.begin(), rules.board->calls.end(), "badgeexit"), 1);
@@ -312,7 +312,7 @@ TEST(LogicMgrLevelEnd, ReplayFileWaitsForTheArrivingRibbon)
     rules.board->playingReplayFile = true;
     rules.logic->SetState(RulesLevelOver);
     rules.logic->ShowLevelResult(1, false);
-    Effect* ribbon = rules.board->effects.FindEffect(LogicMgr::RibbonType);
+    Effect* ribbon = rules.board->effects.FindEffect(EffectType::Ribbon);
     ASSERT_NE(ribbon, nullptr);
     ribbon->age = 50;
     for (int i = 0; i < 100; ++i)

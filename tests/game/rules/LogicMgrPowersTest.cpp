@@ -78,7 +78,7 @@ struct PowerLevel {
         return nullptr;
     }
 
-    int CountEffects(int type) const
+    int CountEffects(EffectType type) const
     {
         int count = 0;
         for (int layer = EffectMgr::LowestLayer; layer <= EffectMgr::HighestLayer; ++layer)
@@ -379,7 +379,7 @@ TEST(LogicMgrPowers, FlowerPowerHitsTheNearestFifthOfTheOranges)
             expected.push_back(2 * k);
         EXPECT_EQ(level.board->DelaysOf(SOUND_PEGHIT), expected);
         EXPECT_EQ(level.board->CountSounds(SOUND_POWERUP_FLOWERPOWER), 1);
-        EXPECT_EQ(level.CountEffects(EffectMgr::PetalType), 50 * hits);
+        EXPECT_EQ(level.CountEffects(EffectType::Petal), 50 * hits);
     }
 }
 
@@ -402,7 +402,7 @@ TEST(LogicMgrPowers, BlastThatLightsAnotherGreenBlastsAgainDeeper)
     // The inner blast's ring starts 30 sub-steps late; the outer one at once.
     std::vector<int> lensAges;
     for (const Effect& effect : level.board->effects.GetLayer(-1))
-        if (effect.type == EffectMgr::SpaceLensType)
+        if (effect.type == EffectType::SpaceLens)
             lensAges.push_back(effect.age);
     EXPECT_EQ(lensAges, (std::vector<int>{-30, 0}));
     const auto shakes = std::count(level.board->calls.begin(), level.board->calls.end(), "shake 50") +
@@ -444,7 +444,7 @@ TEST(LogicMgrPowers, TimeBombClickExplodesOnlyTheFirstBall)
     EXPECT_EQ(level.board->balls.front().Get(), second);
     EXPECT_TRUE(nearFirst->mPegInfo->mHit);
     EXPECT_FALSE(nearSecond->mPegInfo->mHit);
-    const Effect* ring = level.board->effects.FindEffect(EffectMgr::RedRingType);
+    const Effect* ring = level.board->effects.FindEffect(EffectType::RedRing);
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(ring->param, 80);
     EXPECT_FLOAT_EQ(ring->x, 320);
@@ -507,7 +507,7 @@ TEST(LogicMgrPowers, TurningFireballShedsEmbersFasterOnAQuickTurn)
             RulesTestSeam::AimOf(*level.logic).mAimAngle = gun.mBarrelAngle + turn;
             level.logic->UpdateGun();
         }
-        EXPECT_EQ(level.CountEffects(EffectMgr::FireEmberType), embers);
+        EXPECT_EQ(level.CountEffects(EffectType::FireEmber), embers);
     }
 }
 
@@ -518,7 +518,7 @@ TEST(LogicMgrPowers, FeverBannerSpellsItsWordsInTurnAndReplacesTheLastOne)
     const auto letterAges = [&harness] {
         std::vector<int> ages;
         for (const Effect& effect : harness.GetBoard().mEffectMgr->GetLayer(3))
-            if (effect.type == EffectMgr::FeverLetterType)
+            if (effect.type == EffectType::FeverLetter)
                 ages.push_back(effect.age);
         return ages;
     };
