@@ -67,8 +67,8 @@ class Board : public Widget,
               private EffectBoard,
               private MatchPresentation {
 public:
-    static constexpr int FieldX = 75;
-    static constexpr int FieldY = 40;
+    static constexpr int FieldX = MatchZoom::FieldX;
+    static constexpr int FieldY = MatchZoom::FieldY;
     static constexpr int FieldWidth = 650;
     static constexpr int FieldHeight = 560;
     // Around and above the launcher, in board coordinates: a ball here is drawn
@@ -221,10 +221,6 @@ public:
     void AfterLevelLoaded();
     void SetUpCurves();
     void StartLevelMusic();
-    // Turning it off tells the rules, which end their part of it.
-    void SetSlowMotion(bool on, int speed);
-    // The board's own slow-motion fields only.
-    void ApplySlowMotion(bool on, int speed);
     void ResetCursor();
     void HideSlotMachine();
     void ShowSlotMachine(Ball* ball, PhysObj* hit);
@@ -244,7 +240,6 @@ public:
     // The number of sub-steps of this update (also switches slow motion off
     // where the speed-up asks for it); takes the queued extra sub-steps.
     int CountSubSteps();
-    void UpdateSlowMotion();
     void UpdateManagers();
     void StepPhysics(bool notLast);
     bool WillBallHitTarget(Ball& ball);

@@ -147,7 +147,7 @@ void Board::Reset(bool full)
     mLinks.mHasLargeBackground = false;
     mFlow.mBaseless = false;
 
-    SetSlowMotion(false, DefaultSlowSpeed);
+    mMatch.SetSlowMotion(false, DefaultSlowSpeed);
     ClearReplaySnapshots(false);
 }
 
@@ -155,26 +155,6 @@ void Board::SetUpCurves()
 {
     for (int i = 0; i < TitleCurveCount; ++i)
         SetCurveFromString(mTitleCard.mTitleCurves[static_cast<std::size_t>(i)], TitleCurveStrings[static_cast<std::size_t>(i)]);
-}
-
-void Board::SetSlowMotion(bool on, int speed)
-{
-    ApplySlowMotion(on, speed);
-    if (!on)
-        mMatch.rules->OnSlowMotionOff();
-}
-
-void Board::ApplySlowMotion(bool on, int speed)
-{
-    mMatch.slowMotion.mSlowMotion = on;
-    mMatch.slowMotion.mSlowRampBack = false;
-    mMatch.slowMotion.mSlowRampDelay = 0;
-    mMatch.slowMotion.mSkipPhysics = false;
-    mMatch.slowMotion.mSlowAccumulator = 0;
-    mMatch.slowMotion.mSlowTargetSpeed = 0;
-    mMatch.slowMotion.mSlowSpeed = speed;
-    if (!on)
-        mMatch.zoom.mZoomRequested = false;
 }
 
 void Board::StartLevel(bool countRetry)

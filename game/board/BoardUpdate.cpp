@@ -35,13 +35,10 @@ namespace {
 
 constexpr int KeyLeft = 37;
 constexpr int KeyRight = 39;
-constexpr int SlowRampStep = 20;
-constexpr int FullSpeed = 1000;
 constexpr int LookAheadSteps = 4;
 constexpr float LookAheadReach = 10;
 constexpr float LookAheadDepth = Board::FieldHeight + 20;
 constexpr float NearPegDistanceSquared = 100.0f * 100.0f;
-constexpr float ZoomTolerance = 1e-4f;
 
 } // namespace
 
@@ -165,7 +162,7 @@ int Board::CountSubSteps()
     int count = 1;
     if (mReplayDialog->IsFastForwardRequested()) {
         count = 4;
-        SetSlowMotion(false, DefaultSlowSpeed);
+        mMatch.SetSlowMotion(false, DefaultSlowSpeed);
         mReplay.mReplayCatchUp = 0;
     } else if (!rightHeld) {
         count = 1;
@@ -173,7 +170,7 @@ int Board::CountSubSteps()
         count = 1;
     } else if (mMatch.rules->GetFlow().mState != RulesBallInPlay) {
         count = 8;
-        SetSlowMotion(false, DefaultSlowSpeed);
+        mMatch.SetSlowMotion(false, DefaultSlowSpeed);
     }
     if (mStepping.mExtraSteps > 0) {
         count += mStepping.mExtraSteps;
@@ -203,7 +200,7 @@ void Board::RunSubSteps(int count)
             }
             mReplay.mReplayCatchUp = 0;
         }
-        UpdateSlowMotion();
+        mMatch.AdvanceSlowMotion();
         if (!mMatch.slowMotion.mSkipPhysics)
             ++mMatch.level.mStepCounter;
         if (mView.mShakeTicks > 0)
@@ -225,51 +222,6 @@ void Board::UpdateReplayButton()
     mReplayButton->SetDisabled(!usable);
     mReplayButton->mMouseVisible = usable;
     MarkDirty();
-}
-
-void Board::UpdateSlowMotion()
-{
-    if (!mMatch.slowMotion.mSlowMotion)
-        return;
-    mMatch.slowMotion.mSlowAccumulator += mMatch.slowMotion.mSlowSpeed;
-    if (mMatch.slowMotion.mSlowAccumulator >= FullSpeed) {
-        mMatch.slowMotion.mSkipPhysics = false;
-        mMatch.slowMotion.mSlowAccumulator %= FullSpeed;
-    } else {
-        mMatch.slowMotion.mSkipPhysics = true;
-    }
-
-    if (mMatch.slowMotion.mSlowRampBack) {
-        mMatch.slowMotion.mSlowSpeed += SlowRampStep;
-        if (mMatch.slowMotion.mSlowSpeed >= 900 && mMatch.slowMotion.mSlowSpeed < 920 && mMatch.rules->GetFlow().mSlowMotionAllowed)
-            mMatch.rules->PlaySigh();
-        if (mMatch.slowMotion.mSlowSpeed >= FullSpeed) {
-            SetSlowMotion(false, DefaultSlowSpeed);
-            return;
-        }
-    } else if (mMatch.slowMotion.mSlowRampDelay > 0) {
-        --mMatch.slowMotion.mSlowRampDelay;
-        if (mMatch.slowMotion.mSlowRampDelay == 0)
-            mMatch.slowMotion.mSlowRampBack = true;
-    }
-
-    if (mMatch.slowMotion.mSlowTargetSpeed != 0) {
-        if (mMatch.slowMotion.mSlowSpeed > mMatch.slowMotion.mSlowTargetSpeed) {
-            mMatch.slowMotion.mSlowSpeed -= mMatch.slowMotion.mSlowSpeedStep;
-            if (mMatch.slowMotion.mSlowSpeed <= mMatch.slowMotion.mSlowTargetSpeed) {
-                mMatch.slowMotion.mSlowSpeed = mMatch.slowMotion.mSlowTargetSpeed;
-                mMatch.slowMotion.mSlowTargetSpeed = 0;
-            }
-        } else {
-            mMatch.slowMotion.mSlowSpeed += mMatch.slowMotion.mSlowSpeedStep;
-            if (mMatch.slowMotion.mSlowSpeed >= mMatch.slowMotion.mSlowTargetSpeed) {
-                mMatch.slowMotion.mSlowSpeed = mMatch.slowMotion.mSlowTargetSpeed;
-                mMatch.slowMotion.mSlowTargetSpeed = 0;
-            }
-            if (mMatch.slowMotion.mSlowSpeed >= FullSpeed)
-                SetSlowMotion(false, DefaultSlowSpeed);
-        }
-    }
 }
 
 void Board::UpdateManagers()
@@ -411,48 +363,15 @@ bool Board::IsFlowerPowerFinish() const
 
 void Board::UpdateZoom()
 {
-    if (!mMatch.world.GetBalls().empty()) {
-        const Ball& ball = *mMatch.world.GetBalls().front();
-        mMatch.zoom.mZoomCenterX = FieldX + ball.mDrawPos.x;
-        float y = FieldY + ball.mDrawPos.y;
-        if (y > 400)
-            y = std::min(y + (y - 400), 610.0f);
-        mMatch.zoom.mZoomCenterY = y;
-    }
-
-    if (mMatch.slowMotion.mSlowMotion && mMatch.zoom.mZoomRequested) {
-        if (mMatch.world.GetBalls().size() > 1) {
-            mMatch.zoom.mZoomRequested = false;
-        } else {
-            mMatch.zoom.mZoom += 0.02f;
-            // Fifty float steps of 0.02 fall a hair short of 1.
-            if (mMatch.zoom.mZoom >= 1 - ZoomTolerance) {
-                mMatch.zoom.mZoom = 1;
-                mMatch.zoom.mZoomHold = 10;
-                mMatch.zoom.mZoomRequested = false;
-            }
-        }
-    } else if (mMatch.zoom.mZoom > 0) {
-        if (!mMatch.slowMotion.mSlowMotion) {
-            mMatch.zoom.mZoomHold = 0;
-            mMatch.zoom.mZoom -= 0.01f;
-        } else if (mMatch.zoom.mZoomHold >= 0) {
-            --mMatch.zoom.mZoomHold;
-        } else {
-            mMatch.zoom.mZoom -= mMatch.rules->GetFlow().mFever ? 0.003f : 0.01f;
-        }
-    }
-    if (mMatch.zoom.mZoom < 0)
-        mMatch.zoom.mZoom = 0;
-
-    const bool zoomed = mMatch.zoom.mZoomEnabled && (mMatch.zoom.mZoom > 0.1f || (mMatch.zoom.mZoom > 0 && mMatch.zoom.mZoomRequested));
-    if (zoomed) {
+    switch (mMatch.AdvanceZoom()) {
+    case MatchZoom::Change::Zoomed:
         mMenuButton->mWantsHandCursor = false;
-        mMatch.zoom.mZoomFrames = std::min(mMatch.zoom.mZoomFrames + 1, 20);
-    } else if (mMatch.zoom.mZoomFrames > 0) {
-        --mMatch.zoom.mZoomFrames;
-        if (mMatch.zoom.mZoomFrames == 0)
-            mMenuButton->mWantsHandCursor = true;
+        break;
+    case MatchZoom::Change::Unzoomed:
+        mMenuButton->mWantsHandCursor = true;
+        break;
+    case MatchZoom::Change::None:
+        break;
     }
     PlaceShownReplayDialog();
 }

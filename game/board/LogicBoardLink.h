@@ -95,7 +95,7 @@ public:
     }
     void StartSlowMotion(int speed, int rampDelay, int targetSpeed, int step) override
     {
-        mBoard.SetSlowMotion(true, speed);
+        mBoard.mMatch.SetSlowMotion(true, speed);
         mBoard.mMatch.slowMotion.mSlowRampDelay = rampDelay;
         if (targetSpeed != 0)
             SetSlowTarget(targetSpeed, step);
@@ -227,7 +227,7 @@ public:
         return coin != nullptr && coin->param >= 0;
     }
     void SetLastShotScore(int points) override { mBoard.mMatch.replay.lastShotScore = points; }
-    void StopSlowMotion(int speed) override { mBoard.ApplySlowMotion(false, speed); }
+    void StopSlowMotion(int speed) override { mBoard.mMatch.ApplySlowMotion(false, speed); }
     void RemoveBallsInPlay() override { mBoard.RemoveBallsInPlay(); }
     std::optional<EndLevelResult> EndLevelOnBoard() override
     {

@@ -53,6 +53,10 @@ struct MatchLevel {
 // Slow motion: how many physics sub-steps an update runs, and its ramp back.
 struct MatchSlowMotion {
     static constexpr int DefaultSlowSpeed = 250;
+    // The accumulator runs a physics step each time it passes this.
+    static constexpr int FullSpeed = 1000;
+    // How fast the speed climbs back once the ramp back starts.
+    static constexpr int RampStep = 20;
 
     bool mSlowMotion = false;
     bool mSkipPhysics = false;
@@ -66,6 +70,11 @@ struct MatchSlowMotion {
 
 // The view's zoom toward the action, as the game saves it.
 struct MatchZoom {
+    // The field's corner in the window: the centre is kept in window coordinates.
+    static constexpr int FieldX = 75;
+    static constexpr int FieldY = 40;
+    // What a sub-step of the zoom did to the view.
+    enum class Change { None, Zoomed, Unzoomed };
     bool mZoomRequested = false;
     bool mZoomEnabled = true;
     float mZoom = 0;
@@ -150,6 +159,20 @@ struct Match {
     // The level's play statistics into the store, once, for a level that was played.
     void CommitLevelStats();
     bool HasTakenShots() const;
+
+    // ---- Slow motion and zoom
+    // Slow motion on or off at a speed, from the start of its ramp; off also
+    // drops a zoom request.
+    void ApplySlowMotion(bool on, int speed);
+    // The same, and turning it off tells the rules, which end their part of it.
+    void SetSlowMotion(bool on, int speed);
+    // One sub-step: whether physics runs in it, the ramp back to full speed
+    // and the glide toward a target speed.
+    void AdvanceSlowMotion();
+    // One sub-step: the centre follows the first ball; a zoom asked for in
+    // slow motion grows, and shrinks once it is over. Answers whether the
+    // view became zoomed or unzoomed in it.
+    MatchZoom::Change AdvanceZoom();
 
     // ---- Saved games and snapshots
     // The whole game in either direction: saved games and replay snapshots.

@@ -144,7 +144,7 @@ void ReplayDialog::SetSlowMotionHeld(bool held)
     if (mSlowMotionHeld == held)
         return;
     mSlowMotionHeld = held;
-    mBoard.SetSlowMotion(held, SlowSpeed);
+    mBoard.mMatch.SetSlowMotion(held, SlowSpeed);
 }
 
 void ReplayDialog::SlideInFrom(int startY)

@@ -71,7 +71,7 @@ void ScriptedRules::StartSlowMotion()
     calls.push_back("StartSlowMotion");
     if (!startsSlowMotion)
         return;
-    mBoard.SetSlowMotion(true, 100);
+    mBoard.mMatch.SetSlowMotion(true, 100);
     mBoard.mMatch.slowMotion.mSlowRampDelay = 100;
     mBoard.mMatch.zoom.mZoomRequested = true;
 }

@@ -197,7 +197,7 @@ bool RulesHarness::StartDataLevel(const std::string& relativePath, int gameMode)
 
 void RulesHarness::Step()
 {
-    board->UpdateSlowMotion();
+    board->mMatch.AdvanceSlowMotion();
     if (!board->mMatch.slowMotion.mSkipPhysics)
         ++board->mMatch.level.mStepCounter;
     board->UpdateManagers();

@@ -83,7 +83,7 @@ TEST_F(BoardStateTest, SavedStateReadIntoAFreshBoardIsTheSameGame)
     for (int i = 0; i < 30; ++i)
         board->Update();
     rules->stats.mShots = 1;
-    board->SetSlowMotion(true, 120);
+    board->mMatch.SetSlowMotion(true, 120);
     board->mMatch.slowMotion.mSlowAccumulator = 33;
     board->mMatch.slowMotion.mSlowRampDelay = 4;
     board->mMatch.slowMotion.mSlowTargetSpeed = 180;

@@ -260,7 +260,7 @@ TEST_F(BoardUpdateTest, SpaceBlastLooksAheadAtGreenPegsNearTheTargets)
     EXPECT_TRUE(board->mMatch.slowMotion.mSlowMotion);
 
     // Another player's power arms nothing.
-    board->SetSlowMotion(false, 250);
+    board->mMatch.SetSlowMotion(false, 250);
     rules->mPlayers.mCurPlayer = 1;
     ball->Teleport(300, 265);
     ball->SetVelocity(0, 3);
@@ -292,7 +292,7 @@ TEST_F(BoardUpdateTest, ZoomGrowsInFiftySubStepsAndHolds)
     EXPECT_LT(board->mMatch.zoom.mZoom, 1.0f);
 
     // Slow motion off: the zoom falls by 0.01 a sub-step and the hand cursor comes back.
-    board->SetSlowMotion(false, 250);
+    board->mMatch.SetSlowMotion(false, 250);
     for (int i = 0; i < 120; ++i)
         board->Update();
     EXPECT_EQ(board->mMatch.zoom.mZoom, 0.0f);

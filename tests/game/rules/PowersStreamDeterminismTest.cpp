@@ -209,7 +209,7 @@ public:
         EXPECT_TRUE(logic.mSetup.mReplay);
         bool inPlay = false;
         for (int i = 0; i < 20000; ++i) {
-            board.UpdateSlowMotion();
+            board.mMatch.AdvanceSlowMotion();
             if (!board.mMatch.slowMotion.mSkipPhysics)
                 ++board.mMatch.level.mStepCounter;
             board.UpdateManagers();

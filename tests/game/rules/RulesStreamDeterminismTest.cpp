@@ -345,7 +345,7 @@ void Note(Places& places, RulesHarness& harness)
 std::pair<int, int> ReplayStep(RulesHarness& harness, const Places& track)
 {
     Board& board = *harness.board;
-    board.UpdateSlowMotion();
+    board.mMatch.AdvanceSlowMotion();
     if (!board.mMatch.slowMotion.mSkipPhysics)
         ++board.mMatch.level.mStepCounter;
     board.UpdateManagers();
