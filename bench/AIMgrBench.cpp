@@ -131,7 +131,7 @@ struct Scene {
     }
 
     LogicMgr& Logic() { return static_cast<LogicMgr&>(board->GetRules()); }
-    AIMgr& Ai() { return *board->mAIMgr; }
+    AIMgr& Ai() { return *board->mMatch.search; }
 
     void SetPower(int power)
     {

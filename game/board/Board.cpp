@@ -75,7 +75,7 @@ Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host), mMat
     SetCurveFromString(mView.mFadeCurveB, FadeCurveB);
 
     mSearchLink = std::make_unique<BoardSearchLink>(*this);
-    mAIMgr = std::make_unique<AIMgr>(*mSearchLink);
+    mMatch.search = std::make_unique<AIMgr>(*mSearchLink);
     mLinks.mCharacterMgr = host.GetCharacterMgr();
     mLinks.mStageMgr = host.GetStageMgr();
     mDebugMgr = std::make_unique<DebugMgr>(*this);
@@ -121,7 +121,7 @@ Board::~Board()
     DismissHelpBubbles(true);
     CommitPendingLevelComplete();
 
-    mAIMgr.reset();
+    mMatch.search.reset();
     mDebugMgr.reset();
     mMatch.world.SetEffects(nullptr);
     mEffectMgr.reset();

@@ -27,7 +27,6 @@
 
 namespace Kova {
 
-class AIMgr;
 class Ball;
 class BoardHost;
 class BoardRules;
@@ -285,7 +284,6 @@ public:
 
     // ---- Owned managers and dialogs, in creation order -----------------------
     std::unique_ptr<BoardSearchLink> mSearchLink;
-    std::unique_ptr<AIMgr> mAIMgr;
     std::unique_ptr<DebugMgr> mDebugMgr;
     std::unique_ptr<EffectMgr> mEffectMgr;
     std::unique_ptr<FloatingTextMgr> mFloatingTextMgr;

@@ -28,7 +28,7 @@ CharacterScene SceneOf(Board& board)
         scene.ballX = board.mMatch.world.GetBalls().front()->GetCenterX();
         scene.ballY = board.mMatch.world.GetBalls().front()->GetCenterY();
     }
-    scene.hasAimPoint = board.mAIMgr != nullptr && board.mAIMgr->GetAimPoint(scene.aimX, scene.aimY);
+    scene.hasAimPoint = board.mMatch.search != nullptr && board.mMatch.search->GetAimPoint(scene.aimX, scene.aimY);
     scene.boardDialogUp = board.mMatch.dialogs.boardDialogUp;
     scene.characterForced = board.GetFlow().mCharacterForced;
     scene.currentStage = board.mHost.GetCurrentStage();

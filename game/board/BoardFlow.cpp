@@ -120,7 +120,7 @@ void Board::Reset(bool full)
     SetUpCurves();
     mHost.StopMusicTrack(0);
 
-    mAIMgr->Reset();
+    mMatch.search->Reset();
     // The objects still point into the cache until the list is emptied below.
     mLinks.mBackgroundImage = nullptr;
     if (ImageMgr* images = mHost.GetImageMgr())

@@ -82,7 +82,7 @@ void Board::MouseUp(int /*x*/, int /*y*/, int clickCount)
 void Board::MouseMove(int /*x*/, int /*y*/)
 {
     CaptureInput();
-    if (!mAIMgr->IsSearchRunning())
+    if (!mMatch.search->IsSearchRunning())
         mMatch.rules->MouseMove();
 }
 

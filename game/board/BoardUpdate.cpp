@@ -227,8 +227,8 @@ void Board::UpdateReplayButton()
 void Board::UpdateManagers()
 {
     if (!mMatch.rules->mSetup.mReplay) {
-        mAIMgr->Update();
-        mMatch.rules->ApplyShotSearch(mAIMgr->TakeChoice());
+        mMatch.search->Update();
+        mMatch.rules->ApplyShotSearch(mMatch.search->TakeChoice());
     }
     mDebugMgr->Update();
     mMatch.rules->Update();

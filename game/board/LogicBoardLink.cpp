@@ -21,7 +21,7 @@ LogicMgr::LogicMgr(Board& board) : LogicMgr(std::make_unique<BoardLink>(board)) 
 void BoardLink::StartShotSearch(const ShotSearchRules& rules, float angle, int mode, int leadOverride, int /*skill*/,
                                 int stepsPerTick, int fireLead)
 {
-    AIMgr& search = *mBoard.mAIMgr;
+    AIMgr& search = *mBoard.mMatch.search;
     search.mStepsPerTick = stepsPerTick;
     search.mFireLead = fireLead;
     search.StartShotSearch(rules, angle, mode, leadOverride);
@@ -29,7 +29,7 @@ void BoardLink::StartShotSearch(const ShotSearchRules& rules, float angle, int m
 
 bool BoardLink::GetSearchResult(bool best, int& orangesLeft, int& shotScore, int& pegPoints) const
 {
-    const AIMgr& search = *mBoard.mAIMgr;
+    const AIMgr& search = *mBoard.mMatch.search;
     const AIBall* ball = best ? search.mBest.Get() : search.mCentreBall.Get();
     if (ball == nullptr)
         return false;

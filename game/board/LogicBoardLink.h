@@ -71,7 +71,7 @@ public:
     void LoadBallIntoGun(bool withHat) override { mBoard.LoadBallIntoGun(withHat); }
     void CollectEmitters() override { mBoard.CollectEmitters(); }
     void RemoveBall(Ball& ball) override { mBoard.RemovePhysObj(&ball); }
-    void ResetSearch() override { mBoard.mAIMgr->Reset(); }
+    void ResetSearch() override { mBoard.mMatch.search->Reset(); }
     void SelectCharacter(int character, bool snapPose) override
     {
         if (mBoard.GetLinks().mCharacterMgr == nullptr)
@@ -240,13 +240,13 @@ public:
     // ---- Computer opponent ---------------------------------------------------------
     void StartShotSearch(const ShotSearchRules& rules, float angle, int mode, int leadOverride, int skill,
                          int stepsPerTick, int fireLead) override;
-    bool IsShotSearchRunning() const override { return mBoard.mAIMgr->IsSearchRunning(); }
+    bool IsShotSearchRunning() const override { return mBoard.mMatch.search->IsSearchRunning(); }
     ShotSearchChoice UpdateShotSearch() override
     {
-        mBoard.mAIMgr->Update();
-        return mBoard.mAIMgr->TakeChoice();
+        mBoard.mMatch.search->Update();
+        return mBoard.mMatch.search->TakeChoice();
     }
-    float GetSearchAngle() const override { return mBoard.mAIMgr->mChosenAngle; }
+    float GetSearchAngle() const override { return mBoard.mMatch.search->mChosenAngle; }
     bool GetSearchResult(bool best, int& orangesLeft, int& shotScore, int& pegPoints) const override;
     // ---- Character powers ----------------------------------------------------------
     void FlashPowerCounter(int n) override

@@ -1,12 +1,15 @@
 #include "game/board/Match.h"
 
 #include "framework/resources/DataSync.h"
+#include "game/rules/AIMgr.h"
 
 #include <utility>
 
 namespace Kova {
 
 Match::Match(BoardHost& host, MatchPresentation& presentation) : host(host), presentation(presentation) {}
+
+Match::~Match() = default;
 
 void MatchReplay::AddSnapshot(std::unique_ptr<DataWriter> snapshot)
 {

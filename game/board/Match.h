@@ -24,6 +24,7 @@
 
 namespace Kova {
 
+class AIMgr;
 class BoardHost;
 class Buffer;
 class DataSync;
@@ -124,6 +125,7 @@ struct MatchReplay {
 struct Match {
     // The presentation is the board's: it outlives the match's use of it.
     Match(BoardHost& host, MatchPresentation& presentation);
+    ~Match();
 
     // ---- The level and its end
     // The objects of the level file at `path`; false when there is no such
@@ -209,6 +211,8 @@ struct Match {
     // The level's objects, the balls in play, the launcher and the collisions.
     World world;
     std::unique_ptr<BoardRules> rules;
+    // The computer player's shot search, over this world.
+    std::unique_ptr<AIMgr> search;
     MatchLevel level;
     MatchSlowMotion slowMotion;
     MatchZoom zoom;

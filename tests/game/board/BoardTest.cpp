@@ -28,7 +28,7 @@ TEST_F(BoardTest, NewBoardHoldsItsManagersGunAndButtons)
     // The rules come in their place among the managers.
     bool checked = false;
     auto factory = [&checked](Board& b) -> std::unique_ptr<BoardRules> {
-        EXPECT_TRUE(b.mAIMgr && b.mDebugMgr && b.mEffectMgr && b.mFloatingTextMgr && b.mInterfaceMgr &&
+        EXPECT_TRUE(b.mMatch.search && b.mDebugMgr && b.mEffectMgr && b.mFloatingTextMgr && b.mInterfaceMgr &&
                     b.mLevelEditor);
         EXPECT_FALSE(b.mSoundMgr || b.mReplayDialog || b.mEndLevelDialog || b.mSlotMachineDialog);
         checked = true;
@@ -69,7 +69,7 @@ TEST_F(BoardTest, DestructionDeletesTheManagersInOrder)
     Board* b = board.get();
     rules->onDestroy = [b, &checked] {
         // Everything created before the rules is gone; what came after is not yet.
-        EXPECT_FALSE(b->mAIMgr || b->mDebugMgr || b->mEffectMgr || b->mFloatingTextMgr || b->mInterfaceMgr ||
+        EXPECT_FALSE(b->mMatch.search || b->mDebugMgr || b->mEffectMgr || b->mFloatingTextMgr || b->mInterfaceMgr ||
                      b->mLevelEditor);
         EXPECT_TRUE(b->mSoundMgr && b->mReplayDialog && b->mEndLevelDialog && b->mSlotMachineDialog);
         checked = true;

@@ -101,7 +101,7 @@ TEST(AIMgr, ClampAngleKeepsTheTopSectorOut)
 {
     RulesHarness harness;
     StartLevel(harness, MakeStillLevel());
-    AIMgr& ai = *harness.GetBoard().mAIMgr;
+    AIMgr& ai = *harness.GetBoard().mMatch.search;
     struct Case {
         float degrees;
         float expected; // degrees
@@ -132,7 +132,7 @@ TEST(AIMgr, ComputerCandidatesByOrangesAndSkill)
         LogicMgr& logic = harness.Logic();
         KeepOranges(logic, c.oranges);
         SetSkill(logic, c.skill);
-        AIMgr& ai = *harness.GetBoard().mAIMgr;
+        AIMgr& ai = *harness.GetBoard().mMatch.search;
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         const int greens = CountGreens(logic);
         EXPECT_EQ(static_cast<int>(ai.mAngles.size()), c.oranges * c.perOrange + greens + c.spread)
@@ -159,7 +159,7 @@ TEST(AIMgr, AssistTriesSevenAnglesInTheFirstStageElseFive)
         harness.host.currentStage = c.stage;
         harness.host.currentLevelIndex = c.level;
         StartLevel(harness, MakePegFixtureLevel());
-        AIMgr& ai = *harness.GetBoard().mAIMgr;
+        AIMgr& ai = *harness.GetBoard().mMatch.search;
         const float aim = 250 * Deg;
         ai.StartShotSearch(harness.Logic(), aim, AIMgr::ModeAssist, 0);
         ASSERT_EQ(ai.mBalls.size(), static_cast<std::size_t>(2 * c.half + 1)) << c.stage << " " << c.level;
@@ -178,7 +178,7 @@ TEST(AIMgr, EvaluationRules)
         LogicMgr& logic = harness.Logic();
         logic.mPlayers.mDuel = true;
         SetSkill(logic, 1);
-        AIMgr& ai = *harness.GetBoard().mAIMgr;
+        AIMgr& ai = *harness.GetBoard().mMatch.search;
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         RunSearch(ai);
         int withoutOrange = 0;
@@ -199,7 +199,7 @@ TEST(AIMgr, EvaluationRules)
         LogicMgr& logic = harness.Logic();
         KeepOranges(logic, 12);
         SetSkill(logic, -1);
-        AIMgr& ai = *harness.GetBoard().mAIMgr;
+        AIMgr& ai = *harness.GetBoard().mMatch.search;
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         RunSearch(ai);
         ASSERT_TRUE(ai.mBest);
@@ -219,7 +219,7 @@ TEST(AIMgr, TimeBombSearchPlansTheDetonation)
     GivePower(logic, PowerTimeBomb);
     SetSkill(logic, 1);
     RulesTestSeam::AimOf(logic).mAiFlipAt = -5;
-    AIMgr& ai = *harness.GetBoard().mAIMgr;
+    AIMgr& ai = *harness.GetBoard().mMatch.search;
     ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
     EXPECT_EQ(ai.mStepLimit, AIMgr::TimeBombStepLimit);
     for (const RefPtr<AIBall>& ball : ai.mBalls)
@@ -250,7 +250,7 @@ TEST(AIMgr, ChainLightningDelaysAndPruning)
         for (const RefPtr<PhysObj>& object : harness.GetBoard().mMatch.world.GetObjects())
             if (object->mId == "freeball")
                 object->mMover->mPeriod = c.period;
-        AIMgr& ai = *harness.GetBoard().mAIMgr;
+        AIMgr& ai = *harness.GetBoard().mMatch.search;
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         EXPECT_EQ(ai.mDelayStep, c.step) << c.period;
         EXPECT_EQ(ai.mLastDelay, c.period);
@@ -296,7 +296,7 @@ TEST(AIMgr, CopyIsFaithfulToTheRealShot)
         StartLevel(harness, MakeStillLevel());
         Board& board = harness.GetBoard();
         LogicMgr& logic = harness.Logic();
-        AIMgr& ai = *board.mAIMgr;
+        AIMgr& ai = *board.mMatch.search;
         const float angle = degrees * Deg;
         ai.StartShotSearch(harness.Logic(), angle, AIMgr::ModeZen, 0);
         ASSERT_TRUE(ai.mCentreBall);
@@ -355,7 +355,7 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
     Board& board = harness.GetBoard();
     LogicMgr& logic = harness.Logic();
     SetSkill(logic, 1);
-    AIMgr& ai = *board.mAIMgr;
+    AIMgr& ai = *board.mMatch.search;
     ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
     const int limit = ai.mStepLimit;
     int calls = 0;
@@ -400,7 +400,7 @@ TEST(AIMgr, ShownPointSweepsWhileSimulating)
 {
     RulesHarness harness;
     StartLevel(harness, MakePegFixtureLevel());
-    AIMgr& ai = *harness.GetBoard().mAIMgr;
+    AIMgr& ai = *harness.GetBoard().mMatch.search;
     ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
     // An x of exactly 650 (or 0) turns on the next sub-step.
     ai.mShownX = 640;
@@ -430,7 +430,7 @@ TEST(AIMgr, FallbackAimsAtTheDensestOrange)
     RulesHarness harness;
     StartLevel(harness, MakePegFixtureLevel());
     LogicMgr& logic = harness.Logic();
-    AIMgr& ai = *harness.GetBoard().mAIMgr;
+    AIMgr& ai = *harness.GetBoard().mMatch.search;
     // Oranges of the fixture: every fourth peg; the first with the most
     // oranges within 100 units wins.
     const PhysObj* densest = nullptr;
@@ -479,7 +479,7 @@ TEST(AIMgr, MoversAreAdvancedByTheLead)
         RulesHarness harness;
         StartLevel(harness, MakePegFixtureLevel());
         Board& board = harness.GetBoard();
-        AIMgr& ai = *board.mAIMgr;
+        AIMgr& ai = *board.mMatch.search;
         ai.mFireLead = c.fireLead;
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, c.leadOverride);
         EXPECT_EQ(ai.mLead, c.lead) << c.fireLead << " " << c.leadOverride;
@@ -500,7 +500,7 @@ TEST(AIMgr, BucketMoversStepOneUnitEverySecondStep)
 {
     RulesHarness harness;
     StartLevel(harness, MakePegFixtureLevel());
-    AIMgr& ai = *harness.GetBoard().mAIMgr;
+    AIMgr& ai = *harness.GetBoard().mMatch.search;
     ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
     ASSERT_EQ(ai.mBucketObjects.size(), 1u);
     Mover& mover = *ai.mBucketObjects.front()->mMover;
@@ -534,7 +534,7 @@ TEST(AIMgr, LogsOnlyWhenOn)
         StartLevel(harness, MakePegFixtureLevel());
         std::string captured;
         Platform::SetDebugOutputSink([&captured](const std::string& text) { captured += text; });
-        AIMgr& ai = *harness.GetBoard().mAIMgr;
+        AIMgr& ai = *harness.GetBoard().mMatch.search;
         ai.mLog = log;
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         RunSearch(ai);

@@ -94,7 +94,7 @@ void Fail(TurnWatch& w, const std::string& what) { w.failures.push_back(what); }
 
 void Watch(TurnWatch& w, Board& board, LogicMgr& logic)
 {
-    const AIMgr& ai = *board.mAIMgr;
+    const AIMgr& ai = *board.mMatch.search;
     const Gun* gun = board.mMatch.world.GetGun().Get();
     if (logic.mPlayers.mCurPlayer != Computer) {
         w.lastState = logic.GetFlow().mState;
@@ -374,7 +374,7 @@ std::string RunSearchCase(const SearchCase& c)
         logic.PowerTurns(c.power, logic.mPlayers.mCurPlayer) = 2;
     }
     Board& board = harness.GetBoard();
-    AIMgr& ai = *board.mAIMgr;
+    AIMgr& ai = *board.mMatch.search;
     const int lead = c.mode == 2 ? 8 : -1;
     const int budget = c.mode == 0 ? 10 : c.mode == 1 ? 10000 : 600 / 8;
     harness.Link().StartShotSearch(logic, c.mode == 0 ? 0.0f : logic.GetAim().mAimAngle, c.mode, lead, c.skill, budget,
