@@ -216,7 +216,7 @@ long long StepBoardBalls(Board& board, long long target)
             board.StepPhysics(false);
             ++done;
         }
-        board.RemovePhysObj(ball.Get());
+        board.mMatch.RemoveObject(ball.Get());
     }
     return done;
 }

@@ -66,10 +66,10 @@ class Board : public Widget,
               private EffectBoard,
               private MatchPresentation {
 public:
-    static constexpr int FieldX = MatchZoom::FieldX;
-    static constexpr int FieldY = MatchZoom::FieldY;
-    static constexpr int FieldWidth = 650;
-    static constexpr int FieldHeight = 560;
+    static constexpr int FieldX = Match::FieldX;
+    static constexpr int FieldY = Match::FieldY;
+    static constexpr int FieldWidth = Match::FieldWidth;
+    static constexpr int FieldHeight = Match::FieldHeight;
     // Around and above the launcher, in board coordinates: a ball here is drawn
     // again over the field's top edge, so that its part above the field shows.
     static constexpr Rect LauncherArea{225, -73, 200, 200};
@@ -203,7 +203,6 @@ public:
     bool LoadLevel(const std::string& path);
     void AddPhysObj(PhysObj* object);
     void InsertPhysObj(PhysObj* object, std::size_t position);
-    void RemovePhysObj(PhysObj* object);
     bool MovePhysObjToIndex(PhysObj* object, int index);
     // The object's position in the list (the size when absent), one further with `after`.
     std::size_t FindPhysObj(const PhysObj* object, bool after) const;
@@ -240,10 +239,6 @@ public:
     // where the speed-up asks for it); takes the queued extra sub-steps.
     int CountSubSteps();
     void UpdateManagers();
-    void StepPhysics(bool notLast);
-    bool WillBallHitTarget(Ball& ball);
-    bool AreTargetsNearPeg(const PhysObj& peg) const;
-    bool IsFlowerPowerFinish() const;
     void UpdateZoom();
     void ResetZoom();
     void AdvanceFadeCurves();
@@ -460,6 +455,7 @@ private:
     void ShowReadLevelResult(EndLevelResult kind, bool shown) override;
     void SyncSlotMachine(DataSync& sync) override;
     void ShowReadSlotMachine(bool shown) override;
+    void DropHat(const Ball& ball) override;
     void StatePassDone(bool reading) override;
     void ResetAfterBadRead() override;
 

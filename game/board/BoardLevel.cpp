@@ -229,32 +229,6 @@ void Board::InsertPhysObj(PhysObj* object, std::size_t position)
     mMatch.InsertObject(object, position);
 }
 
-void Board::RemovePhysObj(PhysObj* object)
-{
-    if (!mMatch.world.Contains(object))
-        return;
-    const RefPtr<PhysObj> keep(object);
-    if (object->mShapeKind == ShapeKindMovingBall) {
-        auto* ball = static_cast<Ball*>(object);
-        const bool inPlay = std::any_of(mMatch.world.GetBalls().begin(), mMatch.world.GetBalls().end(),
-                                        [ball](const RefPtr<Ball>& held) { return held.Get() == ball; });
-        if (ball->mWearsHat && inPlay) {
-            // The hat of a ball that leaves the board falls on by itself.
-            const Vector2 anchor = ball->HatAnchor();
-            Effect* effect = mEffectMgr->AddEffect(EffectType::HatFall, anchor.x, anchor.y, 2, false);
-            effect->vx = ball->mVel.x;
-            effect->vy = ball->mVel.y;
-            effect->gravity = mMatch.world.GetGravity();
-            effect->param = ball->mHat ? 1 : 0;
-        }
-        if (ball->mHat) {
-            const RefPtr<Ball> hat = std::move(ball->mHat);
-            RemovePhysObj(hat.Get());
-        }
-    }
-    mMatch.world.RemoveObject(object);
-}
-
 bool Board::MovePhysObjToIndex(PhysObj* object, int index)
 {
     return index >= 0 && mMatch.world.MoveObjectToIndex(object, static_cast<std::size_t>(index));
@@ -273,7 +247,7 @@ void Board::RemoveBallsInPlay()
     const std::vector<RefPtr<Ball>> balls = mMatch.world.GetBalls();
     for (const RefPtr<Ball>& ball : balls)
         if (ball.Get() != mMatch.world.GetGun()->mLoadedBall.Get())
-            RemovePhysObj(ball.Get());
+            mMatch.RemoveObject(ball.Get());
 }
 
 } // namespace Kova

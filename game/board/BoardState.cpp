@@ -174,6 +174,16 @@ void Board::ShowReadSlotMachine(bool shown)
     mSoundMgr->SetPaused(true);
 }
 
+void Board::DropHat(const Ball& ball)
+{
+    const Vector2 anchor = ball.HatAnchor();
+    Effect* effect = mEffectMgr->AddEffect(EffectType::HatFall, anchor.x, anchor.y, 2, false);
+    effect->vx = ball.mVel.x;
+    effect->vy = ball.mVel.y;
+    effect->gravity = mMatch.world.GetGravity();
+    effect->param = ball.mHat ? 1 : 0;
+}
+
 void Board::StatePassDone(bool reading)
 {
     if (reading) {

@@ -35,10 +35,6 @@ namespace {
 
 constexpr int KeyLeft = 37;
 constexpr int KeyRight = 39;
-constexpr int LookAheadSteps = 4;
-constexpr float LookAheadReach = 10;
-constexpr float LookAheadDepth = Board::FieldHeight + 20;
-constexpr float NearPegDistanceSquared = 100.0f * 100.0f;
 
 } // namespace
 
@@ -207,7 +203,7 @@ void Board::RunSubSteps(int count)
             --mView.mShakeTicks;
         UpdateManagers();
         if (mMatch.rules->GetFlow().mState != RulesZenSearch)
-            StepPhysics(i != count - 1);
+            mMatch.StepPhysics(i != count - 1);
         UpdateZoom();
         MarkDirty();
     }
@@ -254,111 +250,6 @@ void Board::UpdateManagers()
         mEffectMgr->UpdateMotion(static_cast<float>(mMatch.slowMotion.mSlowSpeed) / 1000.0f);
     mFloatingTextMgr->Update();
     mInterfaceMgr->Update();
-}
-
-void Board::StepPhysics(bool notLast)
-{
-    BoardRules& rules = *mMatch.rules;
-    if (!mMatch.slowMotion.mSkipPhysics) {
-        // Outside ball play only the last sub-step of an update runs the
-        // launcher, the collisions and the balls.
-        const bool objectsOnly = notLast && rules.GetFlow().mState != RulesBallInPlay;
-        const World::StepResult step = mMatch.world.Step({.objectsOnly = objectsOnly, .slowMotion = mMatch.slowMotion.mSlowMotion});
-        if (objectsOnly)
-            return;
-
-        bool armed = false;
-        if (rules.GetFlow().mSlowMotionAllowed) {
-            const int power = rules.mPlayers.mPlayerPowers[static_cast<std::size_t>(rules.mPlayers.mCurPlayer & 1)];
-            if (rules.GetTargetPegsLeft() == 1)
-                armed = true;
-            else if (power == PowerFlowerPower)
-                armed = rules.mSetup.mClearMode ? rules.GetTargetPegsLeft() <= 3 : rules.GetOrangePegsLeft() <= 2;
-            else if (power == PowerSpaceBlast)
-                armed = rules.GetTargetPegsLeft() <= 5;
-        }
-        // In ball order, as each ball ended the step: one that left goes, one
-        // about to hit the last target (the first of a step) slows the play.
-        for (const World::SteppedBall& stepped : step.balls) {
-            Ball& ball = *stepped.ball;
-            if (stepped.left) {
-                RemovePhysObj(&ball);
-            } else if (armed && mMatch.world.GetBalls().size() <= 3 && WillBallHitTarget(ball)) {
-                armed = false;
-                if (mMatch.slowMotion.mSlowMotion)
-                    mMatch.zoom.mZoomHold = std::max(mMatch.zoom.mZoomHold, 20);
-                else
-                    rules.StartSlowMotion();
-            }
-        }
-    }
-    if (mMatch.slowMotion.mSlowMotion)
-        mMatch.world.Interpolate(static_cast<float>(mMatch.slowMotion.mSlowAccumulator) / 1000.0f);
-    rules.HandleCollisions(mMatch.world.GetCollisionMgr().mContacts);
-}
-
-bool Board::WillBallHitTarget(Ball& ball)
-{
-    const BoardRules& rules = *mMatch.rules;
-    const int power = rules.mPlayers.mPlayerPowers[static_cast<std::size_t>(rules.mPlayers.mCurPlayer & 1)];
-    PhysObj* lastTarget = rules.GetTargetPegsLeft() == 1 ? rules.GetLastTargetPeg() : nullptr;
-    std::array<PhysObj*, 2> greens{};
-    if (power == PowerSpaceBlast || power == PowerFlowerPower) {
-        std::size_t found = 0;
-        for (PhysObj* peg : rules.GetUnhitGreenPegs()) {
-            if (found == greens.size())
-                break;
-            const bool counts = power == PowerSpaceBlast ? AreTargetsNearPeg(*peg) : IsFlowerPowerFinish();
-            if (counts)
-                greens[found++] = peg;
-        }
-    }
-    if (lastTarget == nullptr && greens[0] == nullptr)
-        return false;
-
-    RefPtr<Ball> copy(new Ball(false));
-    copy->SetRadius(ball.mRadius);
-    copy->Teleport(ball.GetCenterX(), ball.GetCenterY());
-    copy->SetVelocity(ball.mVel.x, ball.mVel.y);
-    copy->mCollidesWithBalls = false;
-    copy->mGravity = mMatch.world.GetGravity();
-    bool hits = false;
-    mMatch.world.Probe(*copy, LookAheadSteps, ball.PassesThroughPegs(), nullptr, [&](const World::ProbeStep&) {
-        if (copy->GetCenterY() > LookAheadDepth)
-            return false;
-        if (lastTarget != nullptr && copy->WouldHitObject(*lastTarget, 1.0f, LookAheadReach)) {
-            hits = true;
-            return false;
-        }
-        for (PhysObj* green : greens)
-            if (green != nullptr && copy->WouldHitObject(*green, 1.0f, LookAheadReach))
-                hits = true;
-        return true;
-    });
-    return hits;
-}
-
-bool Board::AreTargetsNearPeg(const PhysObj& peg) const
-{
-    Vector2 centre;
-    peg.GetCenter(centre);
-    for (PhysObj* target : mMatch.rules->GetOpenTargetPegs()) {
-        Vector2 other;
-        target->GetCenter(other);
-        const float dx = other.x - centre.x;
-        const float dy = other.y - centre.y;
-        if (dx * dx + dy * dy > NearPegDistanceSquared)
-            return false;
-    }
-    return true;
-}
-
-bool Board::IsFlowerPowerFinish() const
-{
-    const BoardRules& rules = *mMatch.rules;
-    if (rules.mSetup.mClearMode)
-        return rules.GetTargetPegsLeft() == rules.GetOrangePegsLeft() + 1;
-    return rules.GetOrangePegsLeft() <= 2;
 }
 
 void Board::UpdateZoom()

@@ -70,7 +70,7 @@ public:
 
     void LoadBallIntoGun(bool withHat) override { mBoard.LoadBallIntoGun(withHat); }
     void CollectEmitters() override { mBoard.CollectEmitters(); }
-    void RemoveBall(Ball& ball) override { mBoard.RemovePhysObj(&ball); }
+    void RemoveBall(Ball& ball) override { mBoard.mMatch.RemoveObject(&ball); }
     void ResetSearch() override { mBoard.mMatch.search->Reset(); }
     void SelectCharacter(int character, bool snapPose) override
     {

@@ -71,9 +71,6 @@ struct MatchSlowMotion {
 
 // The view's zoom toward the action, as the game saves it.
 struct MatchZoom {
-    // The field's corner in the window: the centre is kept in window coordinates.
-    static constexpr int FieldX = 75;
-    static constexpr int FieldY = 40;
     // What a sub-step of the zoom did to the view.
     enum class Change { None, Zoomed, Unzoomed };
     bool mZoomRequested = false;
@@ -123,6 +120,12 @@ struct MatchReplay {
 };
 
 struct Match {
+    // The field in the window: the zoom's centre is kept in window coordinates.
+    static constexpr int FieldX = 75;
+    static constexpr int FieldY = 40;
+    static constexpr int FieldWidth = 650;
+    static constexpr int FieldHeight = 560;
+
     // The presentation is the board's: it outlives the match's use of it.
     Match(BoardHost& host, MatchPresentation& presentation);
     ~Match();
@@ -161,6 +164,20 @@ struct Match {
     // The level's play statistics into the store, once, for a level that was played.
     void CommitLevelStats();
     bool HasTakenShots() const;
+
+    // ---- Objects and the physics step
+    // Lets an object go from the world; a ball in play that wears a hat drops
+    // it, and a ball's own hat ball goes with it. Nothing for an object not here.
+    void RemoveObject(PhysObj* object);
+    // One sub-step of the world (objects only, outside ball play, unless it is
+    // the update's last): balls that left go, a ball about to hit the last
+    // target starts slow motion, then the rules take the contacts.
+    void StepPhysics(bool notLast);
+    // Whether a short look-ahead of the ball meets the last target peg, or a
+    // green peg that would finish the level with the player's power.
+    bool WillBallHitTarget(Ball& ball);
+    bool AreTargetsNearPeg(const PhysObj& peg) const;
+    bool IsFlowerPowerFinish() const;
 
     // ---- Slow motion and zoom
     // Slow motion on or off at a speed, from the start of its ramp; off also

@@ -1,12 +1,13 @@
 #pragma once
-// What a match's state stream reaches of the widget that shows the match: the
-// parts only the widget owns, called at fixed points of the stream so that
-// its bytes and their order stay those of a saved game.
+// What a match reaches of the widget that shows it: the parts only the widget
+// owns, called at fixed points of the state stream (so that its bytes and
+// their order stay those of a saved game) and of the match's step.
 
 #include "game/rules/EndLevelResult.h"
 
 namespace Kova {
 
+class Ball;
 class DataSync;
 class PhysObj;
 
@@ -35,6 +36,9 @@ public:
     virtual void SyncSlotMachine(DataSync& sync) = 0;
     // A read stream puts the wheel up or takes it down.
     virtual void ShowReadSlotMachine(bool shown) = 0;
+
+    // A ball in play that wears a hat leaves the board: the hat falls on by itself.
+    virtual void DropHat(const Ball& ball) = 0;
 
     // The end of every pass. After a read the shake, the emitters, the
     // background, the replay dialog's place and the fade curves follow the

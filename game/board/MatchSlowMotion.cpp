@@ -80,8 +80,8 @@ MatchZoom::Change Match::AdvanceZoom()
 {
     if (!world.GetBalls().empty()) {
         const Ball& ball = *world.GetBalls().front();
-        zoom.mZoomCenterX = MatchZoom::FieldX + ball.mDrawPos.x;
-        float y = MatchZoom::FieldY + ball.mDrawPos.y;
+        zoom.mZoomCenterX = FieldX + ball.mDrawPos.x;
+        float y = FieldY + ball.mDrawPos.y;
         if (y > 400)
             y = std::min(y + (y - 400), 610.0f);
         zoom.mZoomCenterY = y;

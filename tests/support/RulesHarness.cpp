@@ -202,7 +202,7 @@ void RulesHarness::Step()
         ++board->mMatch.level.mStepCounter;
     board->UpdateManagers();
     if (logic->GetFlow().mState != RulesZenSearch)
-        board->StepPhysics(false);
+        board->mMatch.StepPhysics(false);
     board->UpdateZoom();
     if (states.empty() || states.back() != logic->GetFlow().mState)
         states.push_back(logic->GetFlow().mState);

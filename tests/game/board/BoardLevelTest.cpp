@@ -184,6 +184,7 @@ public:
     void ShowReadLevelResult(EndLevelResult, bool) override { ADD_FAILURE(); }
     void SyncSlotMachine(DataSync&) override { ADD_FAILURE(); }
     void ShowReadSlotMachine(bool) override { ADD_FAILURE(); }
+    void DropHat(const Ball&) override { ADD_FAILURE(); }
     void StatePassDone(bool) override { ADD_FAILURE(); }
     void ResetAfterBadRead() override { ADD_FAILURE(); }
 };
@@ -231,7 +232,7 @@ TEST_F(BoardLevelTest, MovingBallsTakeTheFirstFreeIndex)
     EXPECT_EQ(balls[0]->mBallId, 0);
     EXPECT_EQ(balls[1]->mBallId, 1);
     EXPECT_EQ(balls[2]->mBallId, 2);
-    board->RemovePhysObj(balls[0].Get());
+    board->mMatch.RemoveObject(balls[0].Get());
     board->AddPhysObj(balls[3].Get());
     EXPECT_EQ(balls[3]->mBallId, 0);
     EXPECT_EQ(board->mMatch.world.GetBalls().size(), 3u);
@@ -256,7 +257,7 @@ TEST_F(BoardLevelTest, RemovingABallWithAHatRemovesTheHatBall)
     board->AddPhysObj(ball.Get());
     board->AddPhysObj(hat.Get());
     ASSERT_EQ(board->mMatch.world.GetObjects().size(), 2u);
-    board->RemovePhysObj(ball.Get());
+    board->mMatch.RemoveObject(ball.Get());
     EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
     EXPECT_TRUE(board->mMatch.world.GetBalls().empty());
     EXPECT_FALSE(ball->mHat);
@@ -270,7 +271,7 @@ TEST_F(BoardLevelTest, RemovingABallWithAHatRemovesTheHatBall)
     EXPECT_FLOAT_EQ(fall->y, 100);
     EXPECT_EQ(fall->param, 1) << "it still held a hat ball";
     // Removing what is not there changes nothing.
-    board->RemovePhysObj(ball.Get());
+    board->mMatch.RemoveObject(ball.Get());
     EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
 }
 

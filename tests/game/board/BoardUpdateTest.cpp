@@ -152,7 +152,7 @@ TEST_F(BoardUpdateTest, BallsLeaveOnlyWhollyOutsideTheGrownField)
         ball->SetRadius(6);
         board->Update();
         EXPECT_EQ(board->FindPhysObj(ball, false) == board->mMatch.world.GetObjects().size(), c.leaves) << c.x << ", " << c.y;
-        board->RemovePhysObj(ball);
+        board->mMatch.RemoveObject(ball);
     }
 }
 

@@ -224,7 +224,7 @@ public:
                 }
             }
             if (logic.GetFlow().mState != RulesZenSearch)
-                board.StepPhysics(false);
+                board.mMatch.StepPhysics(false);
             board.UpdateZoom();
             if (logic.GetFlow().mState == RulesBallInPlay)
                 inPlay = true;

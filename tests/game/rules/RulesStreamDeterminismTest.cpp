@@ -364,7 +364,7 @@ std::pair<int, int> ReplayStep(RulesHarness& harness, const Places& track)
         }
     }
     if (harness.Logic().GetFlow().mState != RulesZenSearch)
-        board.StepPhysics(false);
+        board.mMatch.StepPhysics(false);
     board.UpdateZoom();
     return {checked, misplaced};
 }
