@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace Kova::Test {
@@ -74,6 +76,25 @@ void ClickButtonAt(ScreenDriver& game, const ContentImage& button, Point at)
     game.MovePointer(790, 590);
 }
 
+// Clicks one of the statistics' buttons until `done`: a click that comes while a screen still slides (the one
+// left for the statistics, or the statistics themselves) is not taken, so the button is clicked again, a few
+// seconds apart, for as long as the statistics stand in place.
+bool ClickStatsButtonUntil(GameSession& session, const StatsPictures& pictures, Point button,
+                           const std::function<bool()>& done, const std::string& step)
+{
+    auto clicked = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+    return session.WaitFor([&] {
+        if (done())
+            return true;
+        if (StatsShown(session.Shot(), pictures) &&
+            std::chrono::steady_clock::now() - clicked > std::chrono::seconds(2)) {
+            ClickButtonAt(session.Game(), pictures.brown, button);
+            clicked = std::chrono::steady_clock::now();
+        }
+        return false;
+    }, step);
+}
+
 void OpenStats(GameSession& session, const StatsPictures& pictures, const std::string& step)
 {
     // Right of where "Quit" overlaps "Stats".
@@ -98,14 +119,15 @@ void StatsFromTheMenuAndBack()
     EXPECT_FALSE(MainMenuShown(session.Shot(), pictures.purple));
 
     // "Main Menu" goes back to the menu.
-    ClickButtonAt(game, pictures.brown, MainMenuButton);
-    ASSERT_TRUE(session.WaitFor([&] {
+    const auto backHome = [&] {
         return MainMenuShown(session.Shot(), pictures.purple) && StatsGone(session.Shot(), pictures);
-    }, "back-to-menu"));
+    };
+    ASSERT_TRUE(ClickStatsButtonUntil(session, pictures, MainMenuButton, backHome, "back-to-menu"));
 
     // "Trophies" leaves for the trophy room that waits behind the statistics, not for the menu.
     OpenStats(session, pictures, "stats-again");
-    ClickButtonAt(game, pictures.brown, TrophiesButton);
+    ASSERT_TRUE(ClickStatsButtonUntil(session, pictures, TrophiesButton,
+                                      [&] { return !StatsShown(session.Shot(), pictures); }, "stats-leave"));
     ASSERT_TRUE(session.ClickUntil(QuietSpot, [&] {
         return TrophyRoomShown(session.Shot(), pictures.roomFrame) && StatsGone(session.Shot(), pictures);
     }, "trophy-room"));
@@ -115,10 +137,7 @@ void StatsFromTheMenuAndBack()
     ASSERT_TRUE(session.ClickUntil(TrophyRoomContinue, [&] { return StatsShown(session.Shot(), pictures); },
                                    "stats-from-the-room"));
     EXPECT_FALSE(TrophyRoomShown(session.Shot(), pictures.roomFrame));
-    ClickButtonAt(game, pictures.brown, MainMenuButton);
-    ASSERT_TRUE(session.WaitFor([&] {
-        return MainMenuShown(session.Shot(), pictures.purple) && StatsGone(session.Shot(), pictures);
-    }, "back-to-menu-from-the-room"));
+    ASSERT_TRUE(ClickStatsButtonUntil(session, pictures, MainMenuButton, backHome, "back-to-menu-from-the-room"));
     session.Quit();
 }
 
