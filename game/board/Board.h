@@ -1,9 +1,12 @@
 #pragma once
-// The game widget: one per game shown. It owns the level's objects, every
-// per-game manager, the launcher, its own dialogs and the replay snapshots;
-// runs the physics sub-steps of each update; and hands filtered input to
-// the rules. Objects live in board coordinates: window coordinates minus the
-// play field's corner (75, 40).
+// The game widget: one per game shown, over its match (Match.h: the world
+// with the level's objects and the launcher, the rules, the shot search, slow
+// motion and zoom, the physics sub-step and the replay snapshots). The board
+// owns the presentation (characters, effects, sounds, floating texts, the
+// in-game interface) and its own dialogs; each update it counts the
+// sub-steps and runs them, the match's parts and its own in their order,
+// and hands filtered input to the rules. Objects live in board coordinates:
+// window coordinates minus the play field's corner (75, 40).
 
 #include "framework/core/RefCount.h"
 #include "framework/widgets/Widget.h"
