@@ -241,8 +241,6 @@ public:
     // The number of sub-steps of this update (also switches slow motion off
     // where the speed-up asks for it); takes the queued extra sub-steps.
     int CountSubSteps();
-    void UpdateManagers();
-    void UpdateZoom();
     void ResetZoom();
     void AdvanceFadeCurves();
     bool IsTitleEntryRunning();
@@ -378,7 +376,6 @@ public:
         bool mPlayingReplayFile = false;
         // The replay file came from the command line, another start or a drop.
         bool mOutsideReplay = false;
-        int mReplayCatchUp = 0;
     };
 
     // The help bubbles: the one shown and those closing.
@@ -458,6 +455,11 @@ private:
     void ShowReadLevelResult(EndLevelResult kind, bool shown) override;
     void SyncSlotMachine(DataSync& sync) override;
     void ShowReadSlotMachine(bool shown) override;
+    void HoldStill() override;
+    void BeforeRulesStep() override;
+    void ShotStarted() override;
+    void StepScene() override;
+    void SubStepDone(MatchZoom::Change zoomChange) override;
     void DropHat(const Ball& ball) override;
     void StatePassDone(bool reading) override;
     void ResetAfterBadRead() override;
@@ -473,7 +475,6 @@ private:
     void ReleaseReplayButton();
     // The replay panel in the manager goes to its place, unless it slides (its slide has the y then).
     void PlaceShownReplayDialog();
-    void RunSubSteps(int count);
     void ClearReplaySnapshots(bool keepLiveState);
     // Removes the dialog from the manager it is in; an end-of-level dialog
     // that shows on a board in a manager slides out instead.

@@ -35,7 +35,7 @@ CharacterScene SceneOf(Board& board)
     scene.levelsSinceResume = board.mMatch.level.mLevelsSinceResume;
     scene.frameCounter = board.GetStepping().mBoardUpdateCount;
     scene.powerType = rules.mPlayers.mPlayerPowers[static_cast<std::size_t>(scene.curPlayer)];
-    scene.replayCatchUp = board.GetReplay().mReplayCatchUp;
+    scene.replayCatchUp = board.mMatch.replay.catchUp;
     scene.panelSkin = std::max(board.mInterfaceMgr->GetPanelSkin(), 0);
     scene.gun = board.mMatch.world.GetGun().Get();
     rules.DescribeForCharacter(scene);

@@ -143,7 +143,7 @@ void Board::Reset(bool full)
     mMatch.world.Clear();
     mMatch.level.mLevelPath.clear();
     ResetPhysObjSerialCounter();
-    mReplay.mReplayCatchUp = 0;
+    mMatch.replay.catchUp = 0;
     mLinks.mHasLargeBackground = false;
     mFlow.mBaseless = false;
 

@@ -75,7 +75,7 @@ void Board::PlayReplaySnapshot(int index)
     mMatch.PutLiveGameAside();
 
     if (RestoreReplaySnapshot(chosen, true)) {
-        mReplay.mReplayCatchUp = ReplayCatchUpSteps;
+        mMatch.replay.catchUp = ReplayCatchUpSteps;
         mEndLevelDialog->SetVisible(false);
         ShowReplayDialog();
         return;

@@ -33,8 +33,6 @@ namespace Kova {
 
 namespace {
 
-constexpr int KeyLeft = 37;
-constexpr int KeyRight = 39;
 
 } // namespace
 
@@ -114,7 +112,7 @@ void Board::Update()
         --mStepping.mHoldTicks;
 
     UpdateMouseInPlayArea();
-    RunSubSteps(CountSubSteps());
+    mMatch.RunSubSteps(CountSubSteps());
     if (mMatch.dialogs.slotMachineShown)
         mSlotMachineDialog->UpdateSpin();
 
@@ -159,7 +157,7 @@ int Board::CountSubSteps()
     if (mReplayDialog->IsFastForwardRequested()) {
         count = 4;
         mMatch.SetSlowMotion(false, DefaultSlowSpeed);
-        mReplay.mReplayCatchUp = 0;
+        mMatch.replay.catchUp = 0;
     } else if (!rightHeld) {
         count = 1;
     } else if (mReplayButton->Contains(x, y)) {
@@ -175,40 +173,6 @@ int Board::CountSubSteps()
     return count;
 }
 
-void Board::RunSubSteps(int count)
-{
-    for (int i = 0; i < count; ++i) {
-        if (mMatch.dialogs.pauseCount > 0 || mMatch.dialogs.slotMachineShown) {
-            if (mLinks.mCharacterMgr != nullptr && mLinks.mCharacterMgr->SnapTurnFrame())
-                MarkDirty();
-            break;
-        }
-        if (mMatch.input.IsKeyDown(KeyLeft))
-            mMatch.rules->RotateAim(-5);
-        if (mMatch.input.IsKeyDown(KeyRight))
-            mMatch.rules->RotateAim(5);
-        if (mReplay.mReplayCatchUp > 0) {
-            if (mMatch.rules->mSetup.mReplay) {
-                if (mLinks.mCharacterMgr != nullptr && mLinks.mCharacterMgr->SnapTurnFrame())
-                    MarkDirty();
-                --mReplay.mReplayCatchUp;
-                continue;
-            }
-            mReplay.mReplayCatchUp = 0;
-        }
-        mMatch.AdvanceSlowMotion();
-        if (!mMatch.slowMotion.mSkipPhysics)
-            ++mMatch.level.mStepCounter;
-        if (mView.mShakeTicks > 0)
-            --mView.mShakeTicks;
-        UpdateManagers();
-        if (mMatch.rules->GetFlow().mState != RulesZenSearch)
-            mMatch.StepPhysics(i != count - 1);
-        UpdateZoom();
-        MarkDirty();
-    }
-}
-
 void Board::UpdateReplayButton()
 {
     const bool usable = (mMatch.rules->GetFlow().mState == RulesAiming || mMatch.rules->GetFlow().mState == RulesLevelOver) &&
@@ -220,20 +184,26 @@ void Board::UpdateReplayButton()
     MarkDirty();
 }
 
-void Board::UpdateManagers()
+void Board::HoldStill()
 {
-    if (!mMatch.rules->mSetup.mReplay) {
-        mMatch.search->Update();
-        mMatch.rules->ApplyShotSearch(mMatch.search->TakeChoice());
-    }
+    if (mLinks.mCharacterMgr != nullptr && mLinks.mCharacterMgr->SnapTurnFrame())
+        MarkDirty();
+}
+
+void Board::BeforeRulesStep()
+{
+    if (mView.mShakeTicks > 0)
+        --mView.mShakeTicks;
     mDebugMgr->Update();
-    mMatch.rules->Update();
-    if (mMatch.rules->IsStepHeldAtShotStart()) {
-        // The shot's snapshot holds the game as its shot starts, the rules outside their step.
-        AddReplaySnapshot();
-        mInterfaceMgr->ResetFeverMeter();
-        mMatch.rules->FinishStep();
-    }
+}
+
+void Board::ShotStarted()
+{
+    mInterfaceMgr->ResetFeverMeter();
+}
+
+void Board::StepScene()
+{
     if (!mMatch.slowMotion.mSkipPhysics) {
         if (mLinks.mCharacterMgr != nullptr) {
             mLinks.mCharacterMgr->UpdateEyeTarget(SceneOf(*this), false);
@@ -252,9 +222,9 @@ void Board::UpdateManagers()
     mInterfaceMgr->Update();
 }
 
-void Board::UpdateZoom()
+void Board::SubStepDone(MatchZoom::Change zoomChange)
 {
-    switch (mMatch.AdvanceZoom()) {
+    switch (zoomChange) {
     case MatchZoom::Change::Zoomed:
         mMenuButton->mWantsHandCursor = false;
         break;
@@ -265,6 +235,7 @@ void Board::UpdateZoom()
         break;
     }
     PlaceShownReplayDialog();
+    MarkDirty();
 }
 
 void Board::ResetZoom()

@@ -207,7 +207,7 @@ public:
     int GetMouseY() const override { return mBoard.GetMouseY(); }
     void AddFiredBall(Ball& ball) override { mBoard.AddPhysObj(&ball); }
     void AddHat(Ball& hat) override { mBoard.AddPhysObj(&hat); }
-    // The snapshot and the fever meter follow once the rules' step is held (Board::UpdateManagers).
+    // The snapshot and the fever meter follow once the rules' step is held (Match::StepRules).
     void OnShotStarted() override { mBoard.ResetCursor(); }
     void CountFlipperHint() override { mBoard.mHost.CountFlipperHint(); }
     bool IsFirstCoinFlip() const override { return mBoard.mHost.IsFirstCoinFlip(); }

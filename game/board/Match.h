@@ -117,6 +117,8 @@ struct MatchReplay {
     std::unique_ptr<DataWriter> liveState;
     // The points of the last shot, as the replay file keeps them.
     int lastShotScore = 0;
+    // Sub-steps a replay waits before it plays, so that the view settles first.
+    int catchUp = 0;
 };
 
 struct Match {
@@ -164,6 +166,21 @@ struct Match {
     // The level's play statistics into the store, once, for a level that was played.
     void CommitLevelStats();
     bool HasTakenShots() const;
+
+    // ---- The step
+    // One update's sub-steps: `count` of them, or fewer when a pause or the
+    // wheel stops them. The launcher turns with the arrow keys held; a replay
+    // catching up waits its sub-steps out.
+    void RunSubSteps(int count);
+    // One sub-step, in its order: slow motion and the step counter, the
+    // rules' part, the physics (not while the zen search runs), the zoom.
+    void SubStep(bool notLast);
+    // Its parts, for drivers that look between them.
+    void BeginSubStep();
+    // The shot search, the rules' update (the shot's snapshot when it starts),
+    // then the presentation's step.
+    void StepRules();
+    void EndSubStep();
 
     // ---- Objects and the physics step
     // Lets an object go from the world; a ball in play that wears a hat drops

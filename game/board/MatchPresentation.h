@@ -3,6 +3,7 @@
 // owns, called at fixed points of the state stream (so that its bytes and
 // their order stay those of a saved game) and of the match's step.
 
+#include "game/board/Match.h"
 #include "game/rules/EndLevelResult.h"
 
 namespace Kova {
@@ -36,6 +37,23 @@ public:
     virtual void SyncSlotMachine(DataSync& sync) = 0;
     // A read stream puts the wheel up or takes it down.
     virtual void ShowReadSlotMachine(bool shown) = 0;
+
+    // ---- The step (the presentation's effects and sounds draw the game's
+    // random numbers, so where they step is part of the game)
+    // A sub-step that waits (a pause, the wheel, a replay catching up): the
+    // characters finish their turn's pose.
+    virtual void HoldStill() = 0;
+    // Before the rules' update: the view's shake counts down and the
+    // developer helpers take their step.
+    virtual void BeforeRulesStep() = 0;
+    // A shot starts, its snapshot taken: the interface starts its fever meter again.
+    virtual void ShotStarted() = 0;
+    // After the rules: the characters, the effects, the sounds, the floating
+    // texts and the interface (in a sub-step slow motion skips, only what
+    // runs at the slow pace).
+    virtual void StepScene() = 0;
+    // The sub-step is over: the view follows the zoom and draws again.
+    virtual void SubStepDone(MatchZoom::Change zoomChange) = 0;
 
     // A ball in play that wears a hat leaves the board: the hat falls on by itself.
     virtual void DropHat(const Ball& ball) = 0;

@@ -197,13 +197,7 @@ bool RulesHarness::StartDataLevel(const std::string& relativePath, int gameMode)
 
 void RulesHarness::Step()
 {
-    board->mMatch.AdvanceSlowMotion();
-    if (!board->mMatch.slowMotion.mSkipPhysics)
-        ++board->mMatch.level.mStepCounter;
-    board->UpdateManagers();
-    if (logic->GetFlow().mState != RulesZenSearch)
-        board->mMatch.StepPhysics(false);
-    board->UpdateZoom();
+    board->mMatch.SubStep(false);
     if (states.empty() || states.back() != logic->GetFlow().mState)
         states.push_back(logic->GetFlow().mState);
 }

@@ -184,6 +184,11 @@ public:
     void ShowReadLevelResult(EndLevelResult, bool) override { ADD_FAILURE(); }
     void SyncSlotMachine(DataSync&) override { ADD_FAILURE(); }
     void ShowReadSlotMachine(bool) override { ADD_FAILURE(); }
+    void HoldStill() override { ADD_FAILURE(); }
+    void BeforeRulesStep() override { ADD_FAILURE(); }
+    void ShotStarted() override { ADD_FAILURE(); }
+    void StepScene() override { ADD_FAILURE(); }
+    void SubStepDone(MatchZoom::Change) override { ADD_FAILURE(); }
     void DropHat(const Ball&) override { ADD_FAILURE(); }
     void StatePassDone(bool) override { ADD_FAILURE(); }
     void ResetAfterBadRead() override { ADD_FAILURE(); }

@@ -109,7 +109,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     ASSERT_NE(board->mMatch.replay.liveState, nullptr);
     EXPECT_EQ(BytesOf(*board->mMatch.replay.liveState), live);
     EXPECT_TRUE(rules->mSetup.mReplay);
-    EXPECT_EQ(board->GetReplay().mReplayCatchUp, 50);
+    EXPECT_EQ(board->mMatch.replay.catchUp, 50);
     EXPECT_FALSE(board->mEndLevelDialog->mVisible);
     EXPECT_TRUE(app.widgetManager->HasChild(board->mReplayDialog.get()));
     EXPECT_EQ(board->mMatch.level.mStepCounter, 0);

@@ -47,7 +47,7 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
     board->mMatch.dialogs.boardDialogUp = true;
     BoardTestSeam::FlowOf(*board).mCharacterForced = true;
     board->mMatch.level.mLevelsSinceResume = 3;
-    BoardTestSeam::ReplayOf(*board).mReplayCatchUp = 7;
+    board->mMatch.replay.catchUp = 7;
     BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 12;
     app.widgetManager->mLastMouseX = 175;
     app.widgetManager->mLastMouseY = 240;

@@ -209,10 +209,8 @@ public:
         EXPECT_TRUE(logic.mSetup.mReplay);
         bool inPlay = false;
         for (int i = 0; i < 20000; ++i) {
-            board.mMatch.AdvanceSlowMotion();
-            if (!board.mMatch.slowMotion.mSkipPhysics)
-                ++board.mMatch.level.mStepCounter;
-            board.UpdateManagers();
+            board.mMatch.BeginSubStep();
+            board.mMatch.StepRules();
             if (logic.GetFlow().mState == RulesBallInPlay && !board.mMatch.slowMotion.mSkipPhysics) {
                 // A zen shot's replay runs one sub-step behind its recording.
                 const int tick = logic.GetFlow().mStateSteps - (logic.GetShot().mZenThisShot ? 1 : 0);
@@ -225,7 +223,7 @@ public:
             }
             if (logic.GetFlow().mState != RulesZenSearch)
                 board.mMatch.StepPhysics(false);
-            board.UpdateZoom();
+            board.mMatch.EndSubStep();
             if (logic.GetFlow().mState == RulesBallInPlay)
                 inPlay = true;
             else if (inPlay && logic.GetFlow().mState != RulesShotEnd)

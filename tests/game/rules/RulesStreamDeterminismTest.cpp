@@ -345,10 +345,8 @@ void Note(Places& places, RulesHarness& harness)
 std::pair<int, int> ReplayStep(RulesHarness& harness, const Places& track)
 {
     Board& board = *harness.board;
-    board.mMatch.AdvanceSlowMotion();
-    if (!board.mMatch.slowMotion.mSkipPhysics)
-        ++board.mMatch.level.mStepCounter;
-    board.UpdateManagers();
+    board.mMatch.BeginSubStep();
+    board.mMatch.StepRules();
     int checked = 0;
     int misplaced = 0;
     // A sub-step that slow motion skips runs neither the rules' ball step nor the physics.
@@ -365,7 +363,7 @@ std::pair<int, int> ReplayStep(RulesHarness& harness, const Places& track)
     }
     if (harness.Logic().GetFlow().mState != RulesZenSearch)
         board.mMatch.StepPhysics(false);
-    board.UpdateZoom();
+    board.mMatch.EndSubStep();
     return {checked, misplaced};
 }
 

@@ -1,0 +1,79 @@
+#include "game/board/Match.h"
+
+#include "game/board/MatchPresentation.h"
+#include "game/rules/AIMgr.h"
+#include "game/rules/BoardRules.h"
+
+namespace Kova {
+
+namespace {
+
+constexpr int KeyLeft = 37;
+constexpr int KeyRight = 39;
+// How far one sub-step with an arrow key held turns the launcher.
+constexpr int KeyTurn = 5;
+
+} // namespace
+
+void Match::RunSubSteps(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (dialogs.pauseCount > 0 || dialogs.slotMachineShown) {
+            presentation.HoldStill();
+            break;
+        }
+        if (input.IsKeyDown(KeyLeft))
+            rules->RotateAim(-KeyTurn);
+        if (input.IsKeyDown(KeyRight))
+            rules->RotateAim(KeyTurn);
+        if (replay.catchUp > 0) {
+            if (rules->mSetup.mReplay) {
+                presentation.HoldStill();
+                --replay.catchUp;
+                continue;
+            }
+            replay.catchUp = 0;
+        }
+        SubStep(i != count - 1);
+    }
+}
+
+void Match::SubStep(bool notLast)
+{
+    BeginSubStep();
+    StepRules();
+    if (rules->GetFlow().mState != RulesZenSearch)
+        StepPhysics(notLast);
+    EndSubStep();
+}
+
+void Match::BeginSubStep()
+{
+    AdvanceSlowMotion();
+    if (!slowMotion.mSkipPhysics)
+        ++level.mStepCounter;
+}
+
+void Match::StepRules()
+{
+    if (!rules->mSetup.mReplay) {
+        search->Update();
+        rules->ApplyShotSearch(search->TakeChoice());
+    }
+    presentation.BeforeRulesStep();
+    rules->Update();
+    if (rules->IsStepHeldAtShotStart()) {
+        // The shot's snapshot holds the game as its shot starts, the rules outside their step.
+        AddSnapshot();
+        presentation.ShotStarted();
+        rules->FinishStep();
+    }
+    presentation.StepScene();
+}
+
+void Match::EndSubStep()
+{
+    presentation.SubStepDone(AdvanceZoom());
+}
+
+} // namespace Kova
