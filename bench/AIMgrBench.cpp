@@ -213,7 +213,7 @@ long long StepBoardBalls(Board& board, long long target)
             break;
         board.AddPhysObj(ball.Get());
         for (int step = 0; step < 500 && done < target && ball->mPos.y < 700; ++step) {
-            board.StepPhysics(false);
+            board.mMatch.StepPhysics(false);
             ++done;
         }
         board.mMatch.RemoveObject(ball.Get());

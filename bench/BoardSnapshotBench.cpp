@@ -57,7 +57,7 @@ struct Scene {
         }
         RulesTestSeam::FlowOf(board->GetRules()).mState = RulesBallInPlay;
         for (int i = 0; i < 60; ++i)
-            board->StepPhysics(false);
+            board->mMatch.StepPhysics(false);
     }
 };
 
