@@ -4,8 +4,8 @@
 // motion and zoom, the physics sub-step and the replay snapshots). The board
 // owns the presentation (characters, effects, sounds, floating texts, the
 // in-game interface) and its own dialogs; each update it counts the
-// sub-steps and runs them, the match's parts and its own in their order,
-// and hands filtered input to the rules. Objects live in board coordinates:
+// sub-steps, which the match runs, calling the presentation at fixed points
+// of each (MatchPresentation), and it hands filtered input to the rules. Objects live in board coordinates:
 // window coordinates minus the play field's corner (75, 40).
 
 #include "framework/core/RefCount.h"
