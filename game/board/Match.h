@@ -1,12 +1,13 @@
 #pragma once
 // The match below the board widget: the level's physics world, the rules
-// that play on it, the level and its counters, slow motion and zoom, the
-// input of the current update, the dialog and pause state the game flow reads
-// and the instant replay's snapshots, and the state stream of saved games and
-// snapshots. The board owns one, steps it, draws it and fills its input from
-// widget events; the stream reaches what only the board owns through
-// `MatchPresentation`. It also reads a level file's objects into its world
-// and records the level's end.
+// that play on it, the computer player's shot search, the level and its
+// counters, slow motion and zoom, the input of the current update, the dialog
+// and pause state the game flow reads and the instant replay's snapshots, and
+// the state stream of saved games and snapshots. It runs each update's
+// sub-steps. The board owns one, counts its sub-steps, draws it and fills its
+// input from widget events; the step and the stream reach what only the board
+// owns through `MatchPresentation`. The match also reads a level file's
+// objects into its world and records the level's end.
 
 #include "framework/core/RefCount.h"
 #include "game/board/MatchInput.h"
@@ -148,9 +149,9 @@ struct Match {
     // Records the ended level (duel record, high scores, beaten levels,
     // reference scores, completed challenges, the adventure's advance, the
     // statistics, the profile save) and answers the result kind the results
-    // dialog shows: 0 adventure won, 1 plain end, 2 lost (or the challenge's
-    // last life), 3 a life lost, 4 a challenge level without score reset, 5
-    // a challenge level won, 6 the challenge won.
+    // dialog shows: the adventure's level won, a plain end, lost (or the
+    // challenge's last life), a life lost, a challenge level without score
+    // reset, a challenge level won, the challenge won.
     EndLevelResult EndLevel();
     EndLevelResult ComputeLevelResult();
     bool ChallengeMet(bool atLevelEnd) const;

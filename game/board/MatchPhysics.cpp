@@ -1,10 +1,10 @@
 #include "game/board/Match.h"
 
+#include "game/board/MatchPresentation.h"
 #include "game/content/PowerType.h"
 #include "game/physics/Ball.h"
 #include "game/physics/PegInfo.h"
 #include "game/rules/BoardRules.h"
-#include "game/board/MatchPresentation.h"
 
 #include <algorithm>
 #include <array>
