@@ -400,35 +400,28 @@ TEST_F(BoardStateTest, VersionGatesOfHandMadeStreams)
 
 TEST_F(BoardStateTest, BadStreamsFailAndResetTheBoard)
 {
-    StreamFields missing;
-    missing.challenge = 9;
-    const std::vector<std::uint8_t> noChallenge = MakeStream(missing);
-    {
+    // The stream's own words for what is wrong with it.
+    const auto expectRefused = [this](const std::vector<std::uint8_t>& bytes, const std::string& text) {
         DataSync sync;
-        sync.OpenReadMemory(noChallenge.data(), noChallenge.size(), false);
+        sync.OpenReadMemory(bytes.data(), bytes.size(), false);
         try {
             board->SyncState(sync);
             ADD_FAILURE() << "no exception";
         } catch (const DataReaderException& error) {
-            EXPECT_EQ(error.GetText(), "Trophy not found: 9");
+            EXPECT_EQ(error.GetText(), text);
         }
-    }
+    };
+    StreamFields missing;
+    missing.challenge = 9;
+    const std::vector<std::uint8_t> noChallenge = MakeStream(missing);
+    expectRefused(noChallenge, "Trophy not found: 9");
     // A level result no results dialog knows (the dialog would show nothing sensible for it).
     StreamFields badResult;
     badResult.version = 53;
     badResult.rulesState = RulesLevelOver;
     badResult.resultKind = 7;
     const std::vector<std::uint8_t> unknownResult = MakeStream(badResult);
-    {
-        DataSync sync;
-        sync.OpenReadMemory(unknownResult.data(), unknownResult.size(), false);
-        try {
-            board->SyncState(sync);
-            ADD_FAILURE() << "no exception";
-        } catch (const DataReaderException& error) {
-            EXPECT_EQ(error.GetText(), "Bad level result.");
-        }
-    }
+    expectRefused(unknownResult, "Bad level result.");
     const std::vector<std::uint8_t> tooNew = [] {
         std::vector<std::uint8_t> bytes = MakeStream({});
         bytes[0] = 83;
