@@ -25,9 +25,6 @@ PLACES = ["game/physics/*", "game/rules/*", "game/board/Match*"]
 
 # (file, name): why the value lives for the whole run.
 KEPT = {
-    # todo: the creation serial becomes the world's own, given as an object joins it, with the goldens kept.
-    ("game/physics/PhysObj.cpp", "gSerialCounter"):
-        "the creation serial that orders the collision pairs",
     ("game/physics/Poly.cpp", "gEditorViewMode"):
         "the level editor's view mode, which only drawing reads",
     # todo: owned and set by the level editor's polygon tools.

@@ -18,6 +18,8 @@
 
 namespace Kova {
 
+class SerialCounter;
+
 // Thrown by readers on damaged or short data. The text is empty when thrown
 // by the readers themselves; catchers then show their own message.
 class DataReaderException : public std::exception {
@@ -167,6 +169,9 @@ public:
     void SetLoadImages(bool load) { mLoadImages = load; }
     bool GetBuildImages() const { return mBuildImages; }
     void SetBuildImages(bool build) { mBuildImages = build; }
+    // The creation serials of the objects the pass makes (null: they take none). The caller keeps the counter.
+    SerialCounter* GetSerials() const { return mSerials; }
+    void SetSerials(SerialCounter* serials) { mSerials = serials; }
 
     void SyncInt32(int& value);
     // The low 16 or 8 bits; reading extends them with or without sign.
@@ -221,6 +226,7 @@ private:
     int mPurpose = 0;
     bool mLoadImages = true;
     bool mBuildImages = true;
+    SerialCounter* mSerials = nullptr;
     std::unordered_map<const RefCount*, int> mObjectIds;
     std::vector<ObjectSlot> mObjects; // id - FirstObjectId
 };

@@ -99,7 +99,7 @@ Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host), mMat
     mMatch.world.SetSounds(mSoundMgr.get());
     mMatch.world.SetEffects(mEffectMgr.get());
     mMatch.world.SetLauncherHost(this);
-    mMatch.world.SetGun(new Gun);
+    mMatch.world.SetGun(new Gun(&mMatch.world.GetSerials()));
     mMatch.world.GetGun()->SetPos(static_cast<float>(GunWindowX - FieldX), static_cast<float>(GunWindowY - FieldY));
     mMatch.world.GetGun()->UpdateShape();
 

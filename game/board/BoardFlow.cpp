@@ -142,7 +142,7 @@ void Board::Reset(bool full)
 
     mMatch.world.Clear();
     mMatch.level.mLevelPath.clear();
-    ResetPhysObjSerialCounter();
+    mMatch.world.GetSerials().Restart();
     mMatch.replay.catchUp = 0;
     mLinks.mHasLargeBackground = false;
     mFlow.mBaseless = false;
@@ -468,7 +468,7 @@ void Board::PositionEndLevelDialog()
 
 void Board::LoadBallIntoGun(bool withHat)
 {
-    RefPtr<Ball> ball(new Ball(false));
+    RefPtr<Ball> ball(new Ball(false, &mMatch.world.GetSerials()));
     if (withHat)
         if (Ball* hat = ball->AttachHelperBall(true))
             AddPhysObj(hat);

@@ -66,7 +66,7 @@ bool Board::ReadLevelFile(PhysObjList& objects, const std::string& path, bool is
 {
     std::string message;
     try {
-        return Match::ReadLevelObjects(objects, path) || isBase;
+        return mMatch.ReadLevelObjects(objects, path) || isBase;
     } catch (const DataReaderException& error) {
         message = error.GetText();
     }
@@ -156,7 +156,7 @@ RefPtr<PhysObj> Board::MakeBackground(const std::string& levelPath)
     if (image == nullptr)
         return {};
 
-    RefPtr<Poly> background(new Poly);
+    RefPtr<Poly> background(new Poly(&mMatch.world.GetSerials()));
     background->mImageName = backgroundPath;
     background->LoadImageFile();
     background->mCollidable = false;

@@ -135,8 +135,8 @@ struct Match {
 
     // ---- The level and its end
     // The objects of the level file at `path`; false when there is no such
-    // file. Bad data throws DataReaderException.
-    static bool ReadLevelObjects(PhysObjList& objects, const std::string& path);
+    // file. Bad data throws DataReaderException. They take this match's serials.
+    bool ReadLevelObjects(PhysObjList& objects, const std::string& path);
     // Puts a level's objects into the world in drawing order: the base
     // level's, the background (may be null), then the level's own.
     void PlaceLevelObjects(const PhysObjList& baseObjects, const RefPtr<PhysObj>& background,

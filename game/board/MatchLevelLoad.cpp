@@ -23,7 +23,7 @@ bool Match::ReadLevelObjects(PhysObjList& objects, const std::string& path)
     if (!ReadFileThroughApp(path, bytes))
         return false;
     // The bricks build their pictures when first drawn.
-    objects = ReadLevelBytes(bytes.data(), bytes.size(), false);
+    objects = ReadLevelBytes(bytes.data(), bytes.size(), false, &world.GetSerials());
     return true;
 }
 

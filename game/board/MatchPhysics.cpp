@@ -101,7 +101,7 @@ bool Match::WillBallHitTarget(Ball& ball)
     if (lastTarget == nullptr && greens[0] == nullptr)
         return false;
 
-    RefPtr<Ball> copy(new Ball(false));
+    RefPtr<Ball> copy(new Ball(false, &world.GetSerials()));
     copy->SetRadius(ball.mRadius);
     copy->Teleport(ball.GetCenterX(), ball.GetCenterY());
     copy->SetVelocity(ball.mVel.x, ball.mVel.y);

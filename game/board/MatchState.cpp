@@ -52,6 +52,8 @@ void Match::SyncState(DataSync& sync)
     assert(this->rules != nullptr && world.GetGun());
     const bool reading = sync.IsReading();
     BoardRules& rules = *this->rules;
+    // The objects read take their serials from this match's count.
+    sync.SetSerials(&world.GetSerials());
 
     int version = StreamVersion;
     sync.SyncInt32(version);

@@ -149,7 +149,7 @@ SoundMgr* FadesOf(const Ball& ball)
 
 } // namespace
 
-Ball::Ball(bool isStatic)
+Ball::Ball(bool isStatic, SerialCounter* serials) : PhysObj(serials)
 {
     mShapeKind = isStatic ? ShapeKindStaticCircle : ShapeKindMovingBall;
     mStatic = isStatic;
@@ -266,7 +266,7 @@ Ball* Ball::AttachHelperBall(bool create)
     mWearsHat = true;
     if (!create || mHat)
         return nullptr;
-    mHat = new Ball(false);
+    mHat = new Ball(false, GetSerials());
     mHat->SetRadius(HatBallRadius);
     mHat->mIsHat = true;
     mHat->mFireball = true;
@@ -963,7 +963,8 @@ void Ball::Sync(DataSync& sync)
         // Streams before byte D know no hat.
         if (version >= FlagsDVersion && mWearsHat) {
             SyncClassRef<Ball>(
-                mHat, sync, [] { return new Ball(false); }, [](Ball& hat, DataSync& s) { hat.Sync(s); });
+                mHat, sync, [&sync] { return new Ball(false, sync.GetSerials()); },
+                [](Ball& hat, DataSync& s) { hat.Sync(s); });
             // A hat that leads back to this ball would never be freed.
             if (reading && mHat && LinksReach(mHat.Get(), this)) {
                 mHat = nullptr;

@@ -47,7 +47,7 @@ public:
     static constexpr int HatWaitSteps = 10;
     static constexpr float MaxSpeed = 15.0f;
 
-    explicit Ball(bool isStatic = false);
+    explicit Ball(bool isStatic = false, SerialCounter* serials = nullptr);
     ~Ball() override;
 
     bool EditProperty(const std::string& name, bool setting) override;

@@ -104,7 +104,7 @@ double SnapWholeDegrees(double a)
 
 } // namespace
 
-Brick::Brick() = default;
+Brick::Brick(SerialCounter* serials) : Poly(serials) {}
 
 Brick::~Brick() = default;
 

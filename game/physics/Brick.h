@@ -37,7 +37,7 @@ public:
         Straight = 5,
     };
 
-    Brick();
+    explicit Brick(SerialCounter* serials = nullptr);
     ~Brick() override;
 
     bool EditProperty(const std::string& name, bool setting) override;

@@ -11,6 +11,8 @@ namespace Kova {
 
 class CenteredBox : public PhysObj {
 public:
+    using PhysObj::PhysObj;
+
     static constexpr int MinSize = 1;
     static constexpr int MaxSize = 100000;
 

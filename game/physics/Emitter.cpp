@@ -252,7 +252,7 @@ void Particle::Draw(Graphics& g, int offsetX, int offsetY)
     }
 }
 
-Emitter::Emitter()
+Emitter::Emitter(SerialCounter* serials) : CenteredBox(serials)
 {
     mShapeKind = ShapeKindEmitter;
     for (const CurveField& field : CurveFields)

@@ -53,7 +53,7 @@ public:
     static constexpr int MaxFastForwardSteps = 10000;
     static constexpr int StreamFormatVersion = 2;
 
-    Emitter();
+    explicit Emitter(SerialCounter* serials = nullptr);
     ~Emitter() override;
 
     bool EditProperty(const std::string& name, bool setting) override;

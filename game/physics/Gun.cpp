@@ -76,7 +76,7 @@ int SignOf(float x)
     return x > 0 ? 1 : x < 0 ? -1 : 0;
 }
 
-Gun::Gun()
+Gun::Gun(SerialCounter* serials) : Poly(serials)
 {
     UpdateShape();
 }
@@ -110,7 +110,7 @@ void Gun::UpdateShape()
         mEdges.clear();
         mEdgeOffsets.clear();
         for (int i = 0; i < EdgeCount; ++i) {
-            RefPtr<Line> edge(new Line());
+            RefPtr<Line> edge(new Line(GetSerials()));
             edge->mOneSided = true;
             mEdges.push_back(edge);
             mEdgeOffsets.emplace_back();
@@ -331,7 +331,7 @@ float Gun::GetGravity() const
 
 RefPtr<Ball> Gun::MakeTestBall() const
 {
-    RefPtr<Ball> test(new Ball(false));
+    RefPtr<Ball> test(new Ball(false, GetSerials()));
     SetUpTestBall(*this, *test, GetGravity());
     return test;
 }
@@ -620,7 +620,8 @@ void Gun::Sync(DataSync& sync)
     }
     sync.SyncFloat(mBarrelAngle);
     SyncClassRef<Ball>(
-        mLoadedBall, sync, [] { return new Ball(false); }, [](Ball& ball, DataSync& s) { ball.Sync(s); });
+        mLoadedBall, sync, [&sync] { return new Ball(false, sync.GetSerials()); },
+        [](Ball& ball, DataSync& s) { ball.Sync(s); });
     if (sync.IsReading()) {
         UpdateShape();
         mTargetAngle = mBarrelAngle;

@@ -51,7 +51,7 @@ public:
     // Reveal counts 1 to this one show no guide yet.
     static constexpr int GuideRevealHidden = 10;
 
-    Gun();
+    explicit Gun(SerialCounter* serials = nullptr);
     ~Gun() override;
 
     void Sync(DataSync& sync) override;

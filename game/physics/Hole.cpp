@@ -39,7 +39,7 @@ constexpr int ScoreShadowOffset = 2;
 
 } // namespace
 
-Hole::Hole()
+Hole::Hole(SerialCounter* serials) : CenteredBox(serials)
 {
     mShapeKind = ShapeKindHole;
     SetSize(100, 20);

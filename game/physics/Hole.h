@@ -21,7 +21,7 @@ public:
     // Steps a capture flashes the score.
     static constexpr int FlashLength = 100;
 
-    Hole();
+    explicit Hole(SerialCounter* serials = nullptr);
     ~Hole() override;
 
     bool EditProperty(const std::string& name, bool setting) override;

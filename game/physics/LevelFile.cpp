@@ -13,34 +13,35 @@
 
 namespace Kova {
 
-PhysObj* CreatePhysObj(int type)
+PhysObj* CreatePhysObj(int type, SerialCounter* serials)
 {
     switch (type) {
     case PhysObjTypeLine:
-        return new Line;
+        return new Line(serials);
     case PhysObjTypePoly:
-        return new Poly;
+        return new Poly(serials);
     case PhysObjTypeMovingBall:
-        return new Ball(false);
+        return new Ball(false, serials);
     case PhysObjTypeStaticBall:
-        return new Ball(true);
+        return new Ball(true, serials);
     case PhysObjTypeBrick:
-        return new Brick;
+        return new Brick(serials);
     case PhysObjTypeGun:
-        return new Gun;
+        return new Gun(serials);
     case PhysObjTypeHole:
-        return new Hole;
+        return new Hole(serials);
     case PhysObjTypeEmitter:
-        return new Emitter;
+        return new Emitter(serials);
     default:
-        return new PhysObj;
+        return new PhysObj(serials);
     }
 }
 
 void SyncPhysObjRef(DataSync& sync, RefPtr<PhysObj>& object)
 {
     SyncFactoryRef<PhysObj>(
-        object, sync, [](PhysObj& o) { return o.GetType(); }, CreatePhysObj,
+        object, sync, [](PhysObj& o) { return o.GetType(); },
+        [&sync](int type) { return CreatePhysObj(type, sync.GetSerials()); },
         [](PhysObj& o, DataSync& s) { o.Sync(s); });
 }
 
@@ -93,11 +94,12 @@ void SyncPhysObjList(DataSync& sync, PhysObjList& objects)
     sync.ResolvePointerFixups();
 }
 
-PhysObjList ReadLevelBytes(const std::uint8_t* data, std::size_t size, bool buildImages)
+PhysObjList ReadLevelBytes(const std::uint8_t* data, std::size_t size, bool buildImages, SerialCounter* serials)
 {
     DataSync sync;
     sync.OpenReadMemory(data, size, false);
     sync.SetBuildImages(buildImages);
+    sync.SetSerials(serials);
     return ReadLevelStream(sync);
 }
 

@@ -23,11 +23,13 @@ class DataSync;
 using PhysObjList = std::vector<RefPtr<PhysObj>>;
 
 // A new object of the type id (an unknown id makes a plain object), with no
-// reference taken yet. A launcher joins the game of the world it is put in.
-PhysObj* CreatePhysObj(int type);
+// reference taken yet, numbered from `serials`. A launcher joins the game of
+// the world it is put in.
+PhysObj* CreatePhysObj(int type, SerialCounter* serials);
 
 // One object record in either direction; reading creates the object through
-// CreatePhysObj and registers it in the pass before its body is read.
+// CreatePhysObj, numbered from the pass's serials, and registers it in the
+// pass before its body is read.
 void SyncPhysObjRef(DataSync& sync, RefPtr<PhysObj>& object);
 // A list of object records in either direction: an int32 count, then the
 // records. Reading takes the records one at a time (the count is only as good
@@ -45,8 +47,10 @@ void SyncPhysObjList(DataSync& sync, PhysObjList& objects);
 // time and resolves the pass's references. Damaged or short data throws
 // DataReaderException. Empty records are skipped.
 PhysObjList ReadLevelStream(DataSync& sync);
-// `buildImages` off: bricks build their pictures when first drawn.
-PhysObjList ReadLevelBytes(const std::uint8_t* data, std::size_t size, bool buildImages = true);
+// `buildImages` off: bricks build their pictures when first drawn. The objects
+// are numbered from `serials` (none: serial 0).
+PhysObjList ReadLevelBytes(const std::uint8_t* data, std::size_t size, bool buildImages = true,
+                           SerialCounter* serials = nullptr);
 
 // Writes the level framing at the game's stream version; the editor flag also
 // becomes the pass's purpose.

@@ -190,12 +190,12 @@ bool CapSweep(const Line& line, const Vector2& e, const Vector2& p, const Vector
 
 } // namespace
 
-Line::Line()
+Line::Line(SerialCounter* serials) : PhysObj(serials)
 {
     mShapeKind = ShapeKindLine;
 }
 
-Line::Line(float x1, float y1, float x2, float y2) : Line()
+Line::Line(float x1, float y1, float x2, float y2, SerialCounter* serials) : Line(serials)
 {
     SetPoints(x1, y1, x2, y2);
 }
@@ -443,7 +443,7 @@ bool SweepLine(const Line& line, const Vector2& p, const Vector2& v, float r, fl
 void SyncLineRef(DataSync& sync, RefPtr<Line>& line)
 {
     SyncClassRef<Line>(
-        line, sync, [] { return new Line; }, [](Line& l, DataSync& s) { l.Sync(s); });
+        line, sync, [&sync] { return new Line(sync.GetSerials()); }, [](Line& l, DataSync& s) { l.Sync(s); });
 }
 
 void SyncLineRefVector(DataSync& sync, std::vector<RefPtr<Line>>& lines)

@@ -13,8 +13,8 @@ namespace Kova {
 
 class Line : public PhysObj {
 public:
-    Line();
-    Line(float x1, float y1, float x2, float y2);
+    explicit Line(SerialCounter* serials = nullptr);
+    Line(float x1, float y1, float x2, float y2, SerialCounter* serials = nullptr);
     ~Line() override;
 
     void Sync(DataSync& sync) override;

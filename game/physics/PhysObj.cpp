@@ -31,8 +31,6 @@ constexpr int ShadowFlagVersion = 80;
 constexpr float AlignWidth = 640;
 constexpr float AlignHeight = 480;
 
-int gSerialCounter = 0;
-
 bool IsTurningMoverType(int type)
 {
     return type == 8 || type == -8 || type == 9 || type == -9 || type == 13 || type == -13;
@@ -40,14 +38,10 @@ bool IsTurningMoverType(int type)
 
 } // namespace
 
-void ResetPhysObjSerialCounter()
+PhysObj::PhysObj(SerialCounter* serials) : mSerials(serials)
 {
-    gSerialCounter = 0;
-}
-
-PhysObj::PhysObj()
-{
-    mSerial = ++gSerialCounter;
+    if (serials != nullptr)
+        mSerial = serials->Next();
     ResetForRead();
 }
 

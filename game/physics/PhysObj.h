@@ -6,6 +6,7 @@
 // object alike, the objects' common stream form and their "physobj_" settings.
 
 #include "framework/core/RefCount.h"
+#include "framework/core/SerialCounter.h"
 #include "framework/core/Vector.h"
 #include "game/physics/EditValObj.h"
 #include "game/physics/Mover.h"
@@ -86,16 +87,16 @@ enum PartialImageMode : int {
     PartialShowsFraction = 0x100,
 };
 
-// Each construction takes the next creation serial; the board's level reset
-// starts the count again.
-void ResetPhysObjSerialCounter();
-
 class PhysObj : public EditValObj {
 public:
     static constexpr std::uint32_t DefaultOutlineColor = 0xFFFFFF;
 
-    PhysObj();
+    // Takes the next creation serial of `serials` (the collision pairs are
+    // ordered by it); the parts the object makes later (edges, a hat, a test
+    // ball) take theirs from the same counter. Without one the serial is 0.
+    explicit PhysObj(SerialCounter* serials = nullptr);
     ~PhysObj() override;
+    SerialCounter* GetSerials() const { return mSerials.Get(); }
 
     bool EditProperty(const std::string& name, bool setting) override;
     virtual void Sync(DataSync& sync);
@@ -189,6 +190,7 @@ public:
     int mMoverStepsLeft = 0;
     int mSound = 0;
     int mSerial = 0;
+    RefPtr<SerialCounter> mSerials;
     std::string mId;
     std::string mLogic;
     std::string mImageName;

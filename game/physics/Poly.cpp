@@ -105,16 +105,16 @@ bool BoxesOverlap(long long left, long long top, long long width, long long heig
 
 } // namespace
 
-Poly::Poly()
+Poly::Poly(SerialCounter* serials) : PhysObj(serials)
 {
     mShapeKind = ShapeKindPolygon;
 }
 
 Poly::~Poly() = default;
 
-RefPtr<Poly> Poly::PolyFromRect(float x, float y, float width, float height)
+RefPtr<Poly> Poly::PolyFromRect(float x, float y, float width, float height, SerialCounter* serials)
 {
-    RefPtr<Poly> poly = new Poly;
+    RefPtr<Poly> poly = new Poly(serials);
     poly->mIsRect = true;
     poly->SetRect(x, y, width, height);
     return poly;
@@ -177,7 +177,7 @@ void Poly::RebuildEdges()
         mEdges.clear();
         mEdgeOffsets.clear();
         for (std::size_t i = 0; i < edgeCount; ++i) {
-            RefPtr<Line> edge = new Line;
+            RefPtr<Line> edge = new Line(GetSerials());
             edge->mOneSided = mNormalDir != 0;
             mEdges.push_back(edge);
             mEdgeOffsets.push_back({});

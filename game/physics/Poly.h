@@ -34,10 +34,10 @@ public:
     static constexpr int GrowHiding = 0x100;
     static constexpr int GrowFlash = 0x1000;
 
-    Poly();
+    explicit Poly(SerialCounter* serials = nullptr);
     ~Poly() override;
     // A rectangle with its top-left corner at (x, y).
-    static RefPtr<Poly> PolyFromRect(float x, float y, float width, float height);
+    static RefPtr<Poly> PolyFromRect(float x, float y, float width, float height, SerialCounter* serials = nullptr);
 
     bool EditProperty(const std::string& name, bool setting) override;
     void Sync(DataSync& sync) override;

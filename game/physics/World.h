@@ -111,6 +111,11 @@ public:
     void SetLauncherHost(LauncherHost* host);
     LauncherHost* GetLauncherHost() const { return mLauncherHost; }
 
+    // The creation serials of the objects made for this world, its level, its
+    // balls and the copies and test balls made from them; the level's reset
+    // restarts the count.
+    SerialCounter& GetSerials() { return *mSerials; }
+
     // ---- Settings ----------------------------------------------------------
     // Added to every moving ball's downward speed each step.
     void SetGravity(float gravity);
@@ -174,6 +179,7 @@ private:
     void Join(PhysObj& object);
     void Leave(PhysObj& object);
 
+    RefPtr<SerialCounter> mSerials{new SerialCounter};
     // Objects come and go through the functions above; their order is the step's.
     PhysObjList mPhysObjs;
     std::vector<RefPtr<Ball>> mBalls;

@@ -51,7 +51,7 @@ constexpr AiSearchValues Alone{};
 
 } // namespace
 
-AIBall::AIBall(AiSearchHost* search) : Ball(false)
+AIBall::AIBall(AiSearchHost* search, SerialCounter* serials) : Ball(false, serials)
 {
     mSoundsOn = false;
     SetSearch(search);
@@ -395,7 +395,7 @@ void AIBall::ScoreContact(PhysObj* other, bool simulated)
 
 RefPtr<AIBall> AIBall::SpawnChild(PhysObj& peg)
 {
-    RefPtr<AIBall> child(new AIBall(mSearch));
+    RefPtr<AIBall> child(new AIBall(mSearch, GetSerials()));
     const float px = peg.GetCenterX();
     const float py = peg.GetCenterY();
     child->SetPos(px, py);

@@ -71,7 +71,7 @@ public:
     static constexpr float SpaceBlastRadiusSq = 10000.0f;
 
     // A ball of the search (null: a ball on its own, which scores as skill 0 at step 0 and spawns nothing).
-    explicit AIBall(AiSearchHost* search);
+    explicit AIBall(AiSearchHost* search, SerialCounter* serials = nullptr);
     ~AIBall() override;
 
     void Update() override;

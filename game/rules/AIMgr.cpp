@@ -51,8 +51,8 @@ void MarkLookAhead(DataSync& sync)
     sync.SetLoadImages(false);
 }
 
-// Writes the objects to a version-82 stream and reads fresh copies back.
-PhysObjList CopyThroughStream(const PhysObjList& objects)
+// Writes the objects to a version-82 stream and reads fresh copies back, numbered from `serials`.
+PhysObjList CopyThroughStream(const PhysObjList& objects, SerialCounter& serials)
 {
     std::vector<std::uint8_t> bytes;
     {
@@ -67,6 +67,7 @@ PhysObjList CopyThroughStream(const PhysObjList& objects)
     DataSync sync;
     sync.OpenReadMemory(bytes.data(), bytes.size(), false);
     MarkLookAhead(sync);
+    sync.SetSerials(&serials);
     PhysObjList copies;
     SyncPhysObjList(sync, copies);
     return copies;
@@ -219,7 +220,9 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
     mShotBonusLevel = rules.GetShotBonusLevel(player);
     mChosenAngle = gun.mBarrelAngle;
 
-    copies = CopyThroughStream(mBoard.GetWorld().GetObjects());
+    // The copies and candidates take their serials from the board's count, as all made during the match do.
+    SerialCounter& serials = mBoard.GetWorld().GetSerials();
+    copies = CopyThroughStream(mBoard.GetWorld().GetObjects(), serials);
 
     bool greenLeft = false;
     for (const RefPtr<PhysObj>& peg : rules.GetOtherPegs())
@@ -274,7 +277,7 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
     for (std::size_t i = 0; i < mAngles.size(); ++i) {
         const float a = mAngles[i];
         for (int d = mFirstDelay; d <= mLastDelay; d += mDelayStep) {
-            RefPtr<AIBall> ball(new AIBall(this));
+            RefPtr<AIBall> ball(new AIBall(this, &serials));
             float hx = gun.mCenterX + gun.mBallGap + radius + gun.mBarrelOffset;
             float hy = gun.mCenterY + 1;
             RotatePoint(hx, hy, gun.mCenterX, gun.mCenterY, a);
@@ -303,6 +306,7 @@ void AIMgr::PrepareSearch(float angle, int leadOverride)
                 DataSync sync;
                 sync.OpenReadMemory(templateBytes.data(), templateBytes.size(), false);
                 MarkLookAhead(sync);
+                sync.SetSerials(&serials);
                 ball->CopyPrivateObjects(sync);
                 for (const RefPtr<PhysObj>& own : ball->mPrivateObjects)
                     if (own->mMover && own->mMoving)

@@ -49,9 +49,9 @@ constexpr ZonePoint LeftFlipperZone[] = {{0, 448}, {50, 460}, {92, 470}, {95, 52
 constexpr ZonePoint RightFlipperZone[] = {{644, 450}, {600, 455}, {558, 460}, {555, 523}, {644, 530}};
 
 template <std::size_t N>
-RefPtr<Poly> BuildZone(const ZonePoint (&points)[N])
+RefPtr<Poly> BuildZone(const ZonePoint (&points)[N], SerialCounter* serials)
 {
-    RefPtr<Poly> zone(new Poly);
+    RefPtr<Poly> zone(new Poly(serials));
     for (const ZonePoint& point : points)
         zone->AddPoint(point.x, point.y);
     zone->ClosePolygon();
@@ -359,8 +359,10 @@ void LogicMgr::ClearFlipperZones()
         return;
     if (mFlow.mState != RulesLevelIntro)
         mLevel.mFlippersAdded = true;
-    const RefPtr<Poly> left = BuildZone(LeftFlipperZone);
-    const RefPtr<Poly> right = BuildZone(RightFlipperZone);
+    World* world = mBoard->GetWorld();
+    SerialCounter* serials = world != nullptr ? &world->GetSerials() : nullptr;
+    const RefPtr<Poly> left = BuildZone(LeftFlipperZone, serials);
+    const RefPtr<Poly> right = BuildZone(RightFlipperZone, serials);
 
     std::size_t removed = 0;
     for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs) {
@@ -409,7 +411,8 @@ void LogicMgr::SpawnMultiball(Ball& ball, PhysObj& peg)
     if (side < 0 || (side == 0 && mShot.mShotRandomA % 2 == 0))
         vx = -MultiballSpeedX;
 
-    RefPtr<Ball> extra(new Ball(false));
+    // Numbered on in the count of the ball that made it.
+    RefPtr<Ball> extra(new Ball(false, ball.GetSerials()));
     extra->SetPos(x, y);
     extra->SetVelocity(vx, MultiballSpeedY);
     if (World* world = mBoard->GetWorld()) {

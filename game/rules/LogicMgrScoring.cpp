@@ -719,7 +719,7 @@ void LogicMgr::FindSpookyEntry(Ball& ball, World& world)
         float vx = ball.mVel.x;
         if (attempt > 0)
             vx += 1.0f - static_cast<float>(RandomNumber() % 2000) / 1000.0f;
-        RefPtr<Ball> test(new Ball(false));
+        RefPtr<Ball> test(new Ball(false, &world.GetSerials()));
         test->mSoundsOn = false;
         test->mCollidesWithBalls = false;
         test->SetRadius(ball.mRadius);

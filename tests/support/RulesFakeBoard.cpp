@@ -15,7 +15,7 @@ RulesFakeBoard::~RulesFakeBoard()
 
 PhysObj* RulesFakeBoard::AddPeg(float x, float y, int type, bool variable)
 {
-    RefPtr<Ball> peg(new Ball(true));
+    RefPtr<Ball> peg(new Ball(true, serials.Get()));
     peg->SetPos(x, y);
     peg->SetHasPegInfo(true);
     peg->mPegInfo->mPegType = type;
@@ -26,7 +26,7 @@ PhysObj* RulesFakeBoard::AddPeg(float x, float y, int type, bool variable)
 
 Hole* RulesFakeBoard::AddHole(const std::string& id, float x, float y, int score)
 {
-    RefPtr<Hole> hole(new Hole);
+    RefPtr<Hole> hole(new Hole(serials.Get()));
     hole->mId = id;
     hole->SetPos(x, y);
     hole->mScore = score;
@@ -36,7 +36,7 @@ Hole* RulesFakeBoard::AddHole(const std::string& id, float x, float y, int score
 
 Ball* RulesFakeBoard::AddBall(float x, float y, int ballId)
 {
-    RefPtr<Ball> ball(new Ball(false));
+    RefPtr<Ball> ball(new Ball(false, serials.Get()));
     ball->SetPos(x, y);
     ball->mBallId = ballId;
     ball->mSoundsOn = false;
@@ -47,7 +47,7 @@ Ball* RulesFakeBoard::AddBall(float x, float y, int ballId)
 
 void RulesFakeBoard::AddGun()
 {
-    gun = new Gun;
+    gun = new Gun(serials.Get());
 }
 
 int RulesFakeBoard::CountSounds(int id) const
@@ -79,7 +79,7 @@ void RulesFakeBoard::LoadBallIntoGun(bool /*withHat*/)
 {
     Record("loadball");
     if (gun)
-        gun->LoadBall(new Ball(false));
+        gun->LoadBall(new Ball(false, serials.Get()));
 }
 
 void RulesFakeBoard::AddFiredBall(Ball& ball)

@@ -313,6 +313,8 @@ public:
 
     void Record(const std::string& call) { calls.push_back(call); }
 
+    // The serials of what the fake makes (pegs, holes, balls, the launcher).
+    RefPtr<SerialCounter> serials{new SerialCounter};
     PhysObjList objects;
     std::vector<RefPtr<Ball>> balls;
     EffectMgr effects;

@@ -218,7 +218,7 @@ bool RulesHarness::RunUntilState(int state, int limit)
 Ball* RulesHarness::PlaceBall(float x, float y, float vx, float vy)
 {
     logic->SetState(RulesBallInPlay);
-    RefPtr<Ball> ball(new Ball(false));
+    RefPtr<Ball> ball(new Ball(false, &board->mMatch.world.GetSerials()));
     ball->SetPos(x, y);
     ball->SetVelocity(vx, vy);
     board->AddPhysObj(ball.Get());

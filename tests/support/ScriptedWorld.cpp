@@ -23,15 +23,15 @@ constexpr float GunY = 30;
 
 ScriptedWorld::ScriptedWorld(BroadPhase broadPhase, BallIds ballIds) : mBallIds(ballIds), mWorld(broadPhase)
 {
-    mWorld.SetGun(new Gun);
+    mWorld.SetGun(new Gun(&mWorld.GetSerials()));
     mWorld.GetGun()->SetPos(GunX, GunY);
     mWorld.GetGun()->UpdateShape();
 }
 
 void ScriptedWorld::LoadLevel(const std::vector<std::uint8_t>& levelFile)
 {
-    ResetPhysObjSerialCounter();
-    LoadObjects(ReadLevelBytes(levelFile.data(), levelFile.size()));
+    mWorld.GetSerials().Restart();
+    LoadObjects(ReadLevelBytes(levelFile.data(), levelFile.size(), true, &mWorld.GetSerials()));
 }
 
 void ScriptedWorld::LoadObjects(const std::vector<RefPtr<PhysObj>>& objects)
@@ -57,7 +57,7 @@ void ScriptedWorld::RemoveObject(PhysObj* object)
 Ball* ScriptedWorld::Fire(float angle)
 {
     Gun& gun = *mWorld.GetGun();
-    RefPtr<Ball> ball(new Ball(false));
+    RefPtr<Ball> ball(new Ball(false, &mWorld.GetSerials()));
     gun.LoadBall(ball.Get());
     gun.SetAimAngle(angle, true);
     RefPtr<Ball> fired = gun.FireBall();
@@ -207,7 +207,7 @@ DriftScene::DriftScene(int count, std::uint32_t seed)
     SceneRandom random(seed);
     for (int i = 0; i < count; ++i) {
         const bool moving = i % 4 == 0;
-        RefPtr<Ball> ball(new Ball(!moving));
+        RefPtr<Ball> ball(new Ball(!moving, mSerials.Get()));
         ball->SetRadius(moving ? StandardBallRadius : random.Next(5, 12));
         ball->Teleport(random.Next(0, ScriptedWorld::FieldWidth), random.Next(0, ScriptedWorld::FieldHeight));
         ball->mVel = {random.Next(-0.6f, 0.6f), random.Next(-0.6f, 0.6f)};

@@ -115,6 +115,7 @@ public:
     CollisionMgr mMgr;
 
 private:
+    RefPtr<SerialCounter> mSerials{new SerialCounter};
     std::vector<RefPtr<Ball>> mBalls;
 };
 

@@ -55,7 +55,7 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
     EXPECT_TRUE(board->mMatch.level.mLevelPath.empty());
     EXPECT_TRUE(board->GetFlow().mCharacterForced);
     // The object serials start again.
-    RefPtr<PhysObj> next(new PhysObj);
+    RefPtr<PhysObj> next(new PhysObj(&board->mMatch.world.GetSerials()));
     EXPECT_EQ(next->mSerial, 1);
 
     rules->onReset = nullptr;

@@ -201,15 +201,17 @@ TEST_F(BoardLevelTest, TheMatchReadsAndPlacesALevelWithoutAWidget)
     shortFile.resize(shortFile.size() / 2);
     environment.WriteBytes("levels/short.dat", shortFile);
 
-    PhysObjList objects;
-    EXPECT_FALSE(Match::ReadLevelObjects(objects, "levels/missing.dat"));
-    EXPECT_TRUE(objects.empty());
-    EXPECT_THROW(Match::ReadLevelObjects(objects, "levels/short.dat"), DataReaderException);
-    ASSERT_TRUE(Match::ReadLevelObjects(objects, "levels/solo.dat"));
-    ASSERT_EQ(objects.size(), 2u);
-
     NoPresentation presentation;
     Match match(host, presentation);
+    PhysObjList objects;
+    EXPECT_FALSE(match.ReadLevelObjects(objects, "levels/missing.dat"));
+    EXPECT_TRUE(objects.empty());
+    EXPECT_THROW(match.ReadLevelObjects(objects, "levels/short.dat"), DataReaderException);
+    ASSERT_TRUE(match.ReadLevelObjects(objects, "levels/solo.dat"));
+    ASSERT_EQ(objects.size(), 2u);
+    // Numbered from the match's own count: the two pegs, read after the short file's one.
+    EXPECT_LT(objects[0]->mSerial, objects[1]->mSerial);
+    EXPECT_GT(objects[0]->mSerial, 0);
     const PhysObjList base = {RefPtr<PhysObj>(new Line(0, 0, 0, 560))};
     RefPtr<PhysObj> background(new Poly);
     background->mBaseObj = true;

@@ -43,39 +43,39 @@ struct Scene {
     std::vector<Vector2> drops;
 };
 
-Scene MakeScene()
+Scene MakeScene(SerialCounter& serials)
 {
     Scene scene;
     for (int row = 0; row < 10; ++row) {
         for (int column = 0; column < 10; ++column) {
-            RefPtr<Ball> peg(new Ball(true));
+            RefPtr<Ball> peg(new Ball(true, &serials));
             peg->SetRadius(10);
             peg->SetPos(static_cast<float>(118 + 45 * column + (row % 2) * 22), static_cast<float>(120 + 34 * row));
             peg->SetHasPegInfo(true);
             scene.obstacles.push_back(peg);
         }
     }
-    scene.obstacles.push_back(new Line(40, 0, 40, 560));
-    scene.obstacles.push_back(new Line(610, 560, 610, 0));
-    scene.obstacles.push_back(new Line(40, 470, 250, 530));
-    RefPtr<Line> ramp(new Line(610, 470, 400, 530));
+    scene.obstacles.push_back(new Line(40, 0, 40, 560, &serials));
+    scene.obstacles.push_back(new Line(610, 560, 610, 0, &serials));
+    scene.obstacles.push_back(new Line(40, 470, 250, 530, &serials));
+    RefPtr<Line> ramp(new Line(610, 470, 400, 530, &serials));
     ramp->mBouncy = 0.5f;
     scene.obstacles.push_back(ramp);
 
-    RefPtr<Brick> brick(new Brick);
+    RefPtr<Brick> brick(new Brick(&serials));
     brick->SetPos(350, 80);
     brick->BuildOutline();
     brick->SetHasPegInfo(true);
     scene.obstacles.push_back(brick);
 
-    RefPtr<Poly> bar = Poly::PolyFromRect(265, 455, 121, 11);
+    RefPtr<Poly> bar = Poly::PolyFromRect(265, 455, 121, 11, &serials);
     bar->EnsureMover();
     bar->mMover->mType = 8;
     bar->mMover->mPeriod = 300;
     scene.obstacles.push_back(bar);
 
     for (int i = 0; i < 6; ++i) {
-        RefPtr<Ball> ball(new Ball(false));
+        RefPtr<Ball> ball(new Ball(false, &serials));
         ball->mSoundsOn = false;
         scene.drops.push_back({static_cast<float>(100 + 85 * i) + 0.37f * static_cast<float>(i), 30});
         ball->Teleport(scene.drops.back().x, scene.drops.back().y);
@@ -130,9 +130,8 @@ std::string HashOfStreams(const Scene& scene)
 TEST(ColliderDeterminism, TwoThousandStepsThroughAPegGridHashAlike)
 {
     gContactCount = 0;
-    // Ball ids count from the last reset: the tests before this one leave any count.
-    ResetPhysObjSerialCounter();
-    Scene scene = MakeScene();
+    RefPtr<SerialCounter> serials(new SerialCounter);
+    Scene scene = MakeScene(*serials);
     for (int step = 0; step < 2000; ++step)
         Step(scene, step);
 

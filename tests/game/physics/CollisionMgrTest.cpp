@@ -16,9 +16,12 @@ using namespace Kova;
 
 namespace {
 
+// The serials of the objects a test makes, in the order it makes them; each test starts at 1.
+RefPtr<SerialCounter> gSerials(new SerialCounter);
+
 RefPtr<Ball> MakeBall(float x, float y, bool isStatic = false, float radius = StandardBallRadius)
 {
-    RefPtr<Ball> ball(new Ball(isStatic));
+    RefPtr<Ball> ball(new Ball(isStatic, gSerials.Get()));
     ball->SetRadius(radius);
     ball->Teleport(x, y);
     return ball;
@@ -26,7 +29,7 @@ RefPtr<Ball> MakeBall(float x, float y, bool isStatic = false, float radius = St
 
 RefPtr<Hole> MakeHole(float x, float y, int width, int height)
 {
-    RefPtr<Hole> hole(new Hole());
+    RefPtr<Hole> hole(new Hole(gSerials.Get()));
     hole->SetPos(x, y);
     hole->SetSize(width, height);
     return hole;
@@ -35,7 +38,7 @@ RefPtr<Hole> MakeHole(float x, float y, int width, int height)
 // An object of a given shape kind and box, for the order of the pair set only
 // (the narrow phase never sees it).
 struct ShapeOnly : PhysObj {
-    ShapeOnly(int kind, float left, float top, float right, float bottom)
+    ShapeOnly(int kind, float left, float top, float right, float bottom) : PhysObj(gSerials.Get())
     {
         mShapeKind = kind;
         mLeft = left;
@@ -61,7 +64,7 @@ void SortBoth(CollisionMgr& mgr)
 
 class CollisionMgrTest : public testing::Test {
 protected:
-    void SetUp() override { ResetPhysObjSerialCounter(); }
+    void SetUp() override { gSerials->Restart(); }
     CollisionMgr mMgr;
 };
 

@@ -54,7 +54,7 @@ PhysObjList EveryClass()
 {
     PhysObjList objects;
     for (int type = PhysObjTypePlain; type <= PhysObjTypeEmitter; ++type) {
-        RefPtr<PhysObj> object(CreatePhysObj(type));
+        RefPtr<PhysObj> object(CreatePhysObj(type, nullptr));
         object->mId = "object" + std::to_string(type);
         objects.push_back(object);
     }
@@ -110,16 +110,16 @@ TEST_F(LevelFileTest, TheFactoryMakesEveryClassByItsTypeId)
         {10, PhysObjTypePlain, ShapeKindPlain},      {-1, PhysObjTypePlain, ShapeKindPlain},
     };
     for (const auto& c : cases) {
-        RefPtr<PhysObj> object(CreatePhysObj(c.type));
+        RefPtr<PhysObj> object(CreatePhysObj(c.type, nullptr));
         EXPECT_EQ(object->GetType(), c.made) << c.type;
         EXPECT_EQ(object->mShapeKind, c.shapeKind) << c.type;
     }
-    EXPECT_NE(dynamic_cast<Emitter*>(RefPtr<PhysObj>(CreatePhysObj(9)).Get()), nullptr);
+    EXPECT_NE(dynamic_cast<Emitter*>(RefPtr<PhysObj>(CreatePhysObj(9, nullptr)).Get()), nullptr);
 
     // Types 0 and 10 in a file read as plain objects.
     for (int type : {0, 10, 9}) {
         Bytes bytes = ByteBuilder().Int(82).Byte(0).Int(1).Int(1).Int(type).bytes;
-        RefPtr<PhysObj> body(CreatePhysObj(type));
+        RefPtr<PhysObj> body(CreatePhysObj(type, nullptr));
         const Bytes full = WriteLevelBytes({body}, false);
         bytes.insert(bytes.end(), full.begin() + 17, full.end());
         const PhysObjList objects = Read(bytes);
@@ -150,6 +150,23 @@ TEST_F(LevelFileTest, EveryClassRoundTripsInBothKindsOfFile)
     // Any non-zero flag byte is the editor's.
     Bytes flagged = ByteBuilder().Int(82).Byte(7).Int(0).bytes;
     EXPECT_EQ(PurposeOfReading(flagged), SyncPurposeLevelFile);
+}
+
+TEST_F(LevelFileTest, ObjectsReadAreNumberedFromTheGivenCountInTheOrderMade)
+{
+    const Bytes bytes = WriteLevelBytes(EveryClass(), false);
+    RefPtr<SerialCounter> serials(new SerialCounter);
+    const PhysObjList back = ReadLevelBytes(bytes.data(), bytes.size(), true, serials.Get());
+    int last = 0;
+    for (const RefPtr<PhysObj>& object : back) {
+        EXPECT_GT(object->mSerial, last) << object->GetType();
+        EXPECT_EQ(object->GetSerials(), serials.Get());
+        last = object->mSerial;
+    }
+    // The polygons' edges were made with them and counted too.
+    EXPECT_GT(last, static_cast<int>(back.size()));
+    for (const RefPtr<PhysObj>& object : Read(bytes))
+        EXPECT_EQ(object->mSerial, 0) << "read for no one";
 }
 
 TEST_F(LevelFileTest, AnObjectMetTwiceIsWrittenOnceAndReadBackShared)

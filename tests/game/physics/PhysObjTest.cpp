@@ -8,6 +8,8 @@
 #include "framework/resources/DataSync.h"
 #include "framework/resources/ImageLib.h"
 #include "game/content/Edition.h"
+#include "game/physics/Line.h"
+#include "game/physics/Poly.h"
 #include "game/presentation/ImageMgr.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
 
@@ -28,7 +30,7 @@ public:
     std::vector<bool> pegChanges;
     Vector2 velocity;
 
-    Box() { SetPos(0, 0); }
+    explicit Box(SerialCounter* serials = nullptr) : PhysObj(serials) { SetPos(0, 0); }
     int GetType() const override { return type; }
     void SetPos(float x, float y) override
     {
@@ -260,13 +262,22 @@ TEST_F(PhysObjTest, ReadingResetsEverythingTheStreamLeavesOut)
 
 TEST_F(PhysObjTest, SerialsCountConstructions)
 {
-    ResetPhysObjSerialCounter();
-    RefPtr<PhysObj> first(new PhysObj);
-    RefPtr<PhysObj> second(new Box);
+    RefPtr<SerialCounter> serials(new SerialCounter);
+    RefPtr<PhysObj> first(new PhysObj(serials.Get()));
+    RefPtr<PhysObj> second(new Box(serials.Get()));
     EXPECT_EQ(first->mSerial, 1);
     EXPECT_EQ(second->mSerial, 2);
     Read(Write(*first), *second);
     EXPECT_EQ(second->mSerial, 2) << "serials are not streamed";
+    EXPECT_EQ(RefPtr<PhysObj>(new PhysObj)->mSerial, 0) << "an object made for no one takes none";
+
+    // The parts an object makes later take their serials from its count.
+    RefPtr<Poly> poly = Poly::PolyFromRect(0, 0, 10, 10, serials.Get());
+    EXPECT_EQ(poly->mSerial, 3);
+    ASSERT_FALSE(poly->mEdges.empty());
+    EXPECT_EQ(poly->mEdges.back()->mSerial, 3 + static_cast<int>(poly->mEdges.size()));
+    serials->Restart();
+    EXPECT_EQ(RefPtr<PhysObj>(new PhysObj(serials.Get()))->mSerial, 1);
 }
 
 TEST_F(PhysObjTest, AlignPlacesAgainstTheFrame)

@@ -447,7 +447,11 @@ TEST_F(LogicMgrSyncTest, ALiveStateWritesReadsAndWritesTheSameBytes)
     const auto first = WriteBytes(82, [&](DataSync& s) { logic.Sync(s); });
     SaveFuzzSeed("RulesStream", "live_pegs", 82, first);
     RulesOnFake copy;
-    ASSERT_TRUE(ReadBytes(first, 82, [&](DataSync& s) { copy.logic->Sync(s); }));
+    // The pegs read are numbered, as a match numbers what it reads: the rules keep them in sets by number.
+    ASSERT_TRUE(ReadBytes(first, 82, [&](DataSync& s) {
+        s.SetSerials(copy.board->serials.Get());
+        copy.logic->Sync(s);
+    }));
     const auto second = WriteBytes(82, [&](DataSync& s) { copy.logic->Sync(s); });
     EXPECT_EQ(first, second);
     EXPECT_EQ(copy.board->gravity, 0.06f);
