@@ -74,8 +74,8 @@ set(KOVA_UNITY_ALONE
   tests/game/physics/PhysicsWorldDeterminismTest.cpp
   tests/game/physics/PolyDrawTest.cpp
   tests/game/physics/PolyTest.cpp
-  tests/game/physics/ScoreStatsTest.cpp
   tests/game/players/ProfileMgrTest.cpp
+  tests/game/players/ScoreStatsTest.cpp
   tests/game/presentation/EffectTypesTest.cpp
   tests/game/presentation/ImageEdgesTest.cpp
   tests/game/presentation/SpeechBubbleTest.cpp

@@ -1,7 +1,7 @@
 #pragma once
 // The bonus-levels choice, whose own buttons give the application its answer.
 
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/controls/GlimoraDialog.h"
 
 #include <array>

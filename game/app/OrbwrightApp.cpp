@@ -23,7 +23,7 @@
 #include "game/app/PostLoadImages.h"
 #include "game/app/UserDataMigration.h"
 #include "game/board/Board.h"
-#include "game/board/WidgetMover.h"
+#include "game/controls/WidgetMover.h"
 #include "platform/DragDrop.h"
 #include "platform/KeptFiles.h"
 #include "game/catalogue/StageMgr.h"

@@ -10,7 +10,7 @@
 #include "game/app/DropTarget.h"
 #include "game/board/BoardHost.h"
 #include "game/board/BoardRecords.h"
-#include "game/catalogue/AppCatalogueHost.h"
+#include "game/app/AppCatalogueHost.h"
 #include "game/controls/ControlsHost.h"
 #include "framework/core/Vector.h"
 #include "framework/resources/Buffer.h"

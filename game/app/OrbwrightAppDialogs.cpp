@@ -14,7 +14,7 @@
 #include "game/app/OptionsDialog.h"
 #include "game/app/UserDialog.h"
 #include "game/board/Board.h"
-#include "game/board/WidgetMover.h"
+#include "game/controls/WidgetMover.h"
 #include "game/controls/EditDialog.h"
 #include "game/controls/GlimoraDialog.h"
 #include "game/controls/GlimoraFactories.h"

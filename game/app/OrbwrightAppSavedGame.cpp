@@ -10,7 +10,7 @@
 #include "game/app/GameScreens.h"
 #include "game/app/SavedGameHead.h"
 #include "game/board/Board.h"
-#include "game/board/WidgetMover.h"
+#include "game/controls/WidgetMover.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/players/PlayerInfo.h"

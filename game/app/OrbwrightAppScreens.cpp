@@ -12,7 +12,7 @@
 #include "game/app/GameScreens.h"
 #include "game/board/Board.h"
 #include "game/board/CurrentBoard.h"
-#include "game/board/WidgetMover.h"
+#include "game/controls/WidgetMover.h"
 #include "game/controls/GlimoraDialog.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/catalogue/TrophyMgr.h"

@@ -5,7 +5,7 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/content/ResourceIds.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraFactories.h"
 #include "game/board/BoardSearchLink.h"

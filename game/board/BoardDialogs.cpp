@@ -12,7 +12,7 @@
 #include "game/board/LevelFileDialog.h"
 #include "game/board/ReplayFileDialog.h"
 #include "game/board/StageDialog.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/controls/GlimoraFactories.h"
 #include "game/content/GameHelpers.h"
 #include "game/rules/BoardRules.h"

@@ -11,7 +11,7 @@
 #include "game/rules/AIMgr.h"
 #include "game/board/BoardHost.h"
 #include "game/board/BoardRecords.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/DebugMgr.h"
 #include "game/board/EndLevelDialog.h"

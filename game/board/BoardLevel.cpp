@@ -12,7 +12,7 @@
 #include "game/board/BoardHost.h"
 #include "game/board/LevelEditor.h"
 #include "game/board/InterfaceMgr.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Brick.h"
 #include "game/physics/CollisionMgr.h"

@@ -2,7 +2,7 @@
 // Records the board keeps through the application: the duel record and the
 // level names.
 
-#include "game/physics/ScoreStats.h"
+#include "game/players/ScoreStats.h"
 
 #include <array>
 #include <string>

@@ -11,7 +11,7 @@
 #include "game/content/Edition.h"
 #include "game/content/ResourceIds.h"
 #include "game/board/BoardHost.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/ReplayDialog.h"

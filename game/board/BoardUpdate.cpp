@@ -15,7 +15,7 @@
 #include "game/board/InterfaceMgr.h"
 #include "game/board/ReplayDialog.h"
 #include "game/board/SlotMachineDialog.h"
-#include "game/board/WidgetMover.h"
+#include "game/controls/WidgetMover.h"
 #include "game/physics/Ball.h"
 #include "game/physics/CollisionMgr.h"
 #include "game/physics/Emitter.h"

@@ -9,7 +9,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
 #include "game/board/InterfaceMgr.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/rules/CharacterMgr.h"
 #include "game/content/GameHelpers.h"
 #include "game/content/ResourceTables.h"

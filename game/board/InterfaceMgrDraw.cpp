@@ -11,7 +11,7 @@
 #include "game/board/BoardHost.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/ResourceIds.h"
-#include "game/physics/ScoreStats.h"
+#include "game/players/ScoreStats.h"
 #include "game/players/GameMode.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/CharacterMgr.h"

@@ -4,7 +4,7 @@
 #include "framework/widgets/DialogButton.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 
 namespace Kova {
 

@@ -6,7 +6,7 @@
 #include "framework/core/PathUtils.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/widgets/Dialog.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/rules/AIMgr.h"
 #include "game/board/Board.h"
 #include "game/board/BoardHost.h"

@@ -14,7 +14,7 @@
 #include "game/physics/Gun.h"
 #include "game/physics/LevelFile.h"
 #include "game/players/GameMode.h"
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 
 #include <cassert>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "game/board/BoardHost.h"
 #include "game/content/ModVal.h"
 #include "game/content/ResourceIds.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraFactories.h"
 #include "game/players/GameMode.h"

@@ -11,7 +11,7 @@
 #include "game/board/BoardHost.h"
 #include "game/board/MyReplayEdit.h"
 #include "game/content/ModVal.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/controls/EditDialog.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraFactories.h"

@@ -9,7 +9,7 @@
 #include "game/content/ModVal.h"
 #include "game/content/PowerType.h"
 #include "game/content/ResourceIds.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/PhysObj.h"
 #include "game/presentation/SoundMgr.h"

@@ -6,7 +6,7 @@
 #include "game/board/Board.h"
 #include "game/content/GameHelpers.h"
 #include "game/content/ResourceIds.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 
 #include <array>
 

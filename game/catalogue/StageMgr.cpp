@@ -8,7 +8,7 @@
 #include "framework/resources/ParserException.h"
 #include "game/catalogue/CatalogueHost.h"
 #include "game/catalogue/TrophyMgr.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/players/PlayerInfo.h"
 #include "platform/FileSystem.h"
 

@@ -10,7 +10,7 @@
 #include "game/content/ModVal.h"
 #include "game/content/ResourceIds.h"
 #include "game/controls/ControlsHost.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraCheckbox.h"
 #include "game/controls/SimpleButton.h"

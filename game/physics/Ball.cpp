@@ -17,7 +17,7 @@
 #include "game/physics/World.h"
 #include "game/presentation/BallSparks.h"
 #include "game/presentation/SoundMgr.h"
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 
 #include <algorithm>
 #include <array>

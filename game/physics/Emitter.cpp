@@ -13,7 +13,7 @@
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/Poly.h"
 #include "game/presentation/ImageMgr.h"
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 #include "platform/CRandom.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "game/physics/Line.h"
 #include "game/physics/Turns.h"
 #include "game/physics/World.h"
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/Poly.h"
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,5 @@
 #include "game/physics/Line.h"
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 
 #include "framework/core/Color.h"
 #include "framework/core/Conversions.h"

@@ -1,5 +1,5 @@
 #include "game/physics/Mover.h"
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 
 #include "framework/core/Conversions.h"
 #include "framework/core/MathUtils.h"

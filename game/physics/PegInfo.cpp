@@ -10,7 +10,7 @@
 #include "game/physics/PhysObj.h"
 #include "game/physics/Poly.h"
 #include "game/presentation/BallSparks.h"
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 
 #include <algorithm>
 #include <array>

@@ -13,7 +13,7 @@
 #include "framework/resources/ImageLib.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/presentation/ImageMgr.h"
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,7 +5,7 @@
 // stamp; the rest lives in "userdata/user<id>.dat" of the user's data folder,
 // read when the profile is selected and written when it has changes.
 
-#include "game/physics/ScoreStats.h"
+#include "game/players/ScoreStats.h"
 
 #include <array>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/DataSync.h"
 #include "game/content/ResourceIds.h"
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 
 #include <algorithm>
 #include <cmath>

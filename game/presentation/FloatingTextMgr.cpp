@@ -1,7 +1,7 @@
 #include "game/presentation/FloatingTextMgr.h"
 
 #include "framework/resources/DataSync.h"
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include "framework/sound/SoundManager.h"
 #include "game/content/CurrentSong.h"
 #include "game/presentation/DrawHelpers.h"
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 
 #include <algorithm>
 #include <bit>

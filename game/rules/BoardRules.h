@@ -4,7 +4,7 @@
 // is the rules' own: nothing here answers for them.
 
 #include "game/physics/CollisionMgr.h"
-#include "game/physics/ScoreStats.h"
+#include "game/players/ScoreStats.h"
 
 #include <array>
 #include <string>

@@ -9,7 +9,7 @@
 #include "game/players/PlayerStats.h"
 #include "game/rules/BoardRules.h"
 #include "game/physics/PhysObj.h"
-#include "game/physics/ScoreStats.h"
+#include "game/players/ScoreStats.h"
 #include "game/rules/EndLevelResult.h"
 #include "game/rules/LightningRod.h"
 #include "game/rules/LogicBoard.h"

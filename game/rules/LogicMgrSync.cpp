@@ -15,7 +15,7 @@
 #include "game/physics/LevelFile.h"
 #include "game/physics/PegInfo.h"
 #include "game/rules/CharacterMgr.h"
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -14,7 +14,7 @@
 #include "game/content/ResourceTables.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraFactories.h"
-#include "game/physics/ScoreStats.h"
+#include "game/players/ScoreStats.h"
 #include "game/players/PlayerInfo.h"
 
 #include <cassert>

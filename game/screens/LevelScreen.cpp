@@ -6,7 +6,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "game/app/OrbwrightApp.h"
-#include "game/board/WidgetMover.h"
+#include "game/controls/WidgetMover.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/content/ResourceIds.h"
 #include "game/controls/GlimoraButton.h"

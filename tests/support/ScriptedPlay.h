@@ -9,7 +9,7 @@
 
 #include "game/board/MatchInput.h"
 #include "game/rules/BoardRules.h"
-#include "game/physics/ScoreStats.h"
+#include "game/players/ScoreStats.h"
 #include "tests/support/RulesHarness.h"
 
 #include <array>

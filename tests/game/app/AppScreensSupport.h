@@ -10,7 +10,7 @@
 #include "game/app/OptionsDialog.h"
 #include "game/app/OrbwrightApp.h"
 #include "game/board/Board.h"
-#include "game/board/WidgetMover.h"
+#include "game/controls/WidgetMover.h"
 #include "game/content/ResourceIds.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraDialog.h"

@@ -9,7 +9,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/Board.h"
 #include "game/board/CurrentBoard.h"
-#include "game/board/WidgetMover.h"
+#include "game/controls/WidgetMover.h"
 #include "game/players/GameMode.h"
 #include "tests/game/app/AppScreensSupport.h"
 

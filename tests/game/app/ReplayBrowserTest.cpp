@@ -15,7 +15,7 @@
 #include "game/board/MyReplayEdit.h"
 #include "game/board/ReplayDialog.h"
 #include "game/board/ReplayFileDialog.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/controls/EditDialog.h"
 #include "game/content/Edition.h"
 #include "tests/game/app/AppScreensSupport.h"

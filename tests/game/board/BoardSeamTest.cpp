@@ -6,7 +6,7 @@
 #include "game/board/BoardHost.h"
 #include "game/board/BoardSearchLink.h"
 #include "game/board/LogicBoardLink.h"
-#include "game/catalogue/AppCatalogueHost.h"
+#include "game/app/AppCatalogueHost.h"
 #include "game/catalogue/CatalogueHost.h"
 #include "game/physics/LauncherHost.h"
 #include "game/presentation/EffectBoard.h"

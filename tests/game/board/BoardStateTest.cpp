@@ -9,7 +9,7 @@
 #include "game/board/CharacterDialog.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/SlotMachineDialog.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/physics/Gun.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"

@@ -8,7 +8,7 @@
 #include "game/content/GameHelpers.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/ResourceIds.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/controls/GlimoraCheckbox.h"
 #include "game/controls/SimpleButton.h"
 #include "framework/graphics/DDInterface.h"

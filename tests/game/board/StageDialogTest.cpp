@@ -5,7 +5,7 @@
 
 #include "game/board/CharacterDialog.h"
 #include "game/board/StageDialog.h"
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 
 namespace Kova::Test {
 namespace {

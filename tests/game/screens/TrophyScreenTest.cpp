@@ -2,7 +2,7 @@
 // routes of "pick" challenges, the random and composed pictures, and the
 // badge stamp with its countdown and sounds.
 
-#include "game/controls/DialogIds.h"
+#include "game/content/DialogIds.h"
 #include "game/screens/TrophyScreen.h"
 
 #include "game/screens/LevelScreen.h"

@@ -1,7 +1,7 @@
-#include "game/physics/ScoreStats.h"
+#include "game/players/ScoreStats.h"
 
 #include "framework/resources/DataSync.h"
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 #include "game/content/StyleShots.h"
 
 #include <algorithm>

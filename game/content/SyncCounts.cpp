@@ -1,4 +1,4 @@
-#include "game/presentation/SyncCounts.h"
+#include "game/content/SyncCounts.h"
 
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"

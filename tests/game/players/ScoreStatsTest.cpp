@@ -1,7 +1,7 @@
 // The play tally: adding tallies, pricing style shots, and its stream form
 // with the style count that older or damaged tallies carry.
 
-#include "game/physics/ScoreStats.h"
+#include "game/players/ScoreStats.h"
 
 #include "framework/resources/DataSync.h"
 #include "game/content/StyleShots.h"

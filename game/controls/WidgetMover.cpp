@@ -1,4 +1,4 @@
-#include "game/board/WidgetMover.h"
+#include "game/controls/WidgetMover.h"
 
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetFlags.h"

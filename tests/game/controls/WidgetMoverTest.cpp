@@ -1,4 +1,4 @@
-#include "game/board/WidgetMover.h"
+#include "game/controls/WidgetMover.h"
 
 #include "tests/framework/widgets/WidgetTestSupport.h"
 

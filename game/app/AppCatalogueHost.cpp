@@ -1,4 +1,4 @@
-#include "game/catalogue/AppCatalogueHost.h"
+#include "game/app/AppCatalogueHost.h"
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/PathUtils.h"
