@@ -52,7 +52,12 @@ class SoundMgr;
 class StageMgr;
 
 class OrbwrightApp : public KovaApp,
-                     public BoardHost,
+                     public BoardLevelsHost,
+                     public BoardProfileHost,
+                     public BoardRecordsHost,
+                     public BoardScoresHost,
+                     public BoardMusicHost,
+                     public BoardScreensHost,
                      public AceScoreSource,
                      public DragDropListener,
                      public ControlsHost {

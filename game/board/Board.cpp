@@ -68,7 +68,7 @@ std::unique_ptr<GlimoraButton> MakeHudButton(int id, ButtonListener* listener, I
 
 } // namespace
 
-Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host), mMatch(host, *this)
+Board::Board(const BoardHost& host, const RulesFactory& makeRules) : mHost(host), mMatch(host, *this)
 {
     InstallBoardObjectLinks();
     SetCurveFromString(mView.mFadeCurveA, FadeCurveA);
@@ -76,8 +76,8 @@ Board::Board(BoardHost& host, const RulesFactory& makeRules) : mHost(host), mMat
 
     mSearchLink = std::make_unique<BoardSearchLink>(*this);
     mMatch.search = std::make_unique<AIMgr>(*mSearchLink);
-    mLinks.mCharacterMgr = host.GetCharacterMgr();
-    mLinks.mStageMgr = host.GetStageMgr();
+    mLinks.mCharacterMgr = host.levels.GetCharacterMgr();
+    mLinks.mStageMgr = host.levels.GetStageMgr();
     mDebugMgr = std::make_unique<DebugMgr>(*this);
     mEffectMgr = std::make_unique<EffectMgr>();
     mFloatingTextMgr = std::make_unique<FloatingTextMgr>();
@@ -251,7 +251,7 @@ void Board::CommitPendingLevelComplete()
 {
     if (!mFlow.mLevelCompletePending)
         return;
-    mHost.CountFinishedLevel(mEndLevelDialog ? mEndLevelDialog->mResultIndex : 0);
+    mHost.records.CountFinishedLevel(mEndLevelDialog ? mEndLevelDialog->mResultIndex : 0);
     mFlow.mLevelCompletePending = false;
 }
 
@@ -265,7 +265,7 @@ void Board::Pause(bool pause)
         const bool nameEntry = AppInstance != nullptr && AppInstance->GetDialog(HighScoreNameDialogId) != nullptr;
         const bool dialog12 = AppInstance != nullptr && AppInstance->GetDialog(EndLevelDialogId) != nullptr;
         if (!nameEntry && !dialog12) {
-            if (mHost.GetCurrentSongCode() == 0)
+            if (mHost.music.GetCurrentSongCode() == 0)
                 mSoundMgr->SetPaused(true);
             MarkDirty();
         }

@@ -31,7 +31,6 @@
 namespace Kova {
 
 class Ball;
-class BoardHost;
 class BoardRules;
 class BoardSearchLink;
 class ButtonWidget;
@@ -90,7 +89,7 @@ public:
     using RulesFactory = std::function<std::unique_ptr<BoardRules>(Board&)>;
 
     // Without a factory (or when it makes none) the board runs the game's rules.
-    explicit Board(BoardHost& host, const RulesFactory& makeRules = {});
+    explicit Board(const BoardHost& host, const RulesFactory& makeRules = {});
     ~Board() override;
 
     // ---- Widget ----------------------------------------------------------
@@ -256,7 +255,7 @@ public:
     bool IsSysCharHandled(char ch) const;
 
     // ---- Accessors ---------------------------------------------------------
-    BoardHost& GetHost() { return mHost; }
+    const BoardHost& GetHost() const { return mHost; }
     BoardRules& GetRules() { return *mMatch.rules; }
     const BoardRules& GetRules() const { return *mMatch.rules; }
     // The application's widget manager, else the one the board is in.
@@ -276,7 +275,7 @@ public:
     void ApplyInput(const MatchInput& next);
 
     // ---- Links -----------------------------------------------------------
-    BoardHost& mHost;
+    BoardHost mHost;
 
     // ---- Owned managers and dialogs, in creation order -----------------------
     std::unique_ptr<BoardSearchLink> mSearchLink;

@@ -86,13 +86,13 @@ bool Board::ShowCharacterDialog(bool slideIn)
 bool Board::ShowStageDialog(bool slideIn)
 {
     using namespace BoardDialogPlaces;
-    const StageTipText tip = mHost.GetStageTipText();
+    const StageTipText tip = mHost.levels.GetStageTipText();
     if (!tip.hasLevel || tip.text.empty() || SkipsStartDialogs(*mMatch.rules, mReplay.mPlayingReplayFile))
         return false;
     if (mMatch.level.mLevelsSinceResume > 1)
         return false;
     mMatch.dialogs.boardDialogUp = true;
-    if (mHost.GetAdventureStage() < 10 && mMatch.rules->mPlayers.mCharacters[0] != GetCharacterOrder(mHost.GetCurrentStage()))
+    if (mHost.profile.GetAdventureStage() < 10 && mMatch.rules->mPlayers.mCharacters[0] != GetCharacterOrder(mHost.levels.GetCurrentStage()))
         ChoosePlayers(true);
     const bool characterFollows = mMatch.level.mGameMode != GameModeAdventure;
     mMatch.dialogs.openRequest = MatchDialogs::Request::Stage;
@@ -134,7 +134,7 @@ void Board::AnswerCharacterDialog()
 void Board::ShowEnterNameDialog(const std::string& name)
 {
     using namespace BoardDialogPlaces;
-    mHost.OpenNameDialog(NameEntryId, name, NameEntryX, -1, NameEntryWidth, nullptr);
+    mHost.screens.OpenNameDialog(NameEntryId, name, NameEntryX, -1, NameEntryWidth, nullptr);
 }
 
 void Board::ShowReplayFileDialog(bool saveMode, int shot, bool browse)

@@ -118,12 +118,12 @@ void Board::Reset(bool full)
         mFlow.mCharacterForced = false;
 
     SetUpCurves();
-    mHost.StopMusicTrack(0);
+    mHost.music.StopMusicTrack(0);
 
     mMatch.search->Reset();
     // The objects still point into the cache until the list is emptied below.
     mLinks.mBackgroundImage = nullptr;
-    if (ImageMgr* images = mHost.GetImageMgr())
+    if (ImageMgr* images = mHost.levels.GetImageMgr())
         images->FreeAll();
 
     mMatch.world.GetCollisionMgr().Clear();
@@ -168,13 +168,13 @@ void Board::StartLevel(bool countRetry)
     ++mMatch.level.mLevelsStarted;
     mTitleCard.mTitleCardAlpha = 1.0f;
     ++mMatch.level.mLevelsSinceResume;
-    mMatch.level.mGameMode = mHost.GetGameMode();
+    mMatch.level.mGameMode = mHost.levels.GetGameMode();
     mMatch.zoom.mZoomHold = mMatch.zoom.mZoomFrames = mView.mShakeTicks = 0;
     mMatch.zoom.mZoomRequested = false;
     mInputFilter.mMouseInPlayArea = false;
 
-    if (countRetry && mMatch.level.mGameMode == GameModeAdventure && mHost.HasProfile())
-        mHost.AddRetry();
+    if (countRetry && mMatch.level.mGameMode == GameModeAdventure && mHost.profile.HasProfile())
+        mHost.records.AddRetry();
 
     mTitleCard.mTitleCardImage.reset();
     SetUpCurves();
@@ -192,7 +192,7 @@ void Board::StartLevel(bool countRetry)
     TakeDownEndLevelDialog(true);
 
     ChooseLevel();
-    mHost.StopMusicTrack(0);
+    mHost.music.StopMusicTrack(0);
     if (!mMatch.rules->mSetup.mReplay)
         StartLevelMusic();
 
@@ -216,16 +216,16 @@ void Board::ChooseLevel()
         mMatch.level.mLevelPath.clear();
         break;
     case GameModeDemonstration: {
-        const std::string name = mHost.PickDemoLevel();
+        const std::string name = mHost.levels.PickDemoLevel();
         if (!name.empty())
             mMatch.level.mLevelPath = CatalogueLevelPath(name);
         ChoosePlayers(true);
         break;
     }
     case GameModeChallenge: {
-        mMatch.level.mTrophy = mHost.GetCurrentChallenge();
+        mMatch.level.mTrophy = mHost.levels.GetCurrentChallenge();
         if (!mMatch.level.mTrophy || mMatch.level.mChallengeLevel < 0 || mMatch.level.mChallengeLevel >= static_cast<int>(mMatch.level.mTrophy->mLevels.size())) {
-            mHost.SetGameMode(GameModeNone);
+            mHost.levels.SetGameMode(GameModeNone);
             mMatch.level.mGameMode = GameModeNone;
             break;
         }
@@ -235,10 +235,10 @@ void Board::ChooseLevel()
         std::string name;
         if (lowered.rfind("rand", 0) == 0) {
             if (mMatch.level.mChallengeLevel == 0)
-                mHost.ClearPickStamps();
-            name = mHost.PickRandomLevel(lowered == "rand2");
+                mHost.levels.ClearPickStamps();
+            name = mHost.levels.PickRandomLevel(lowered == "rand2");
         } else if (lowered == "pick") {
-            name = mHost.GetPickedLevelName();
+            name = mHost.levels.GetPickedLevelName();
             if (name.empty())
                 break;
         } else {
@@ -254,7 +254,7 @@ void Board::ChooseLevel()
     case GameModeAdventure:
     case GameModeQuickPlay:
     case GameModeDuel: {
-        const std::string name = mHost.GetCurrentLevelName();
+        const std::string name = mHost.levels.GetCurrentLevelName();
         if (name.empty())
             break;
         if (!mFlow.mKeepLevelPath)
@@ -270,10 +270,10 @@ void Board::ChooseLevel()
 
 void Board::ChoosePlayers(bool newGame)
 {
-    if (!mHost.HasProfile())
+    if (!mHost.profile.HasProfile())
         return;
     BoardRules& rules = *mMatch.rules;
-    std::string secondName = mHost.GetSecondPlayerName();
+    std::string secondName = mHost.profile.GetSecondPlayerName();
     if (secondName.empty())
         secondName = "Player2";
 
@@ -281,9 +281,9 @@ void Board::ChoosePlayers(bool newGame)
     bool firstDrawnAtRandom = false;
     for (int p = 0; p < 2; ++p) {
         const auto slot = static_cast<std::size_t>(p);
-        int character = mHost.GetProfileCharacter(p);
-        if (mMatch.level.mGameMode == GameModeAdventure && mHost.GetAdventureStage() < 11)
-            character = GetCharacterOrder(mHost.GetCurrentStage());
+        int character = mHost.profile.GetProfileCharacter(p);
+        if (mMatch.level.mGameMode == GameModeAdventure && mHost.profile.GetAdventureStage() < 11)
+            character = GetCharacterOrder(mHost.levels.GetCurrentStage());
         if (mMatch.level.mGameMode == GameModeChallenge && p == 1 && mMatch.level.mTrophy) {
             const TrophyOpponent* opponent = mMatch.level.mTrophy->GetLevelEntry(mMatch.level.mChallengeLevel);
             if (opponent != nullptr && opponent->mCharacter >= 0) {
@@ -296,10 +296,10 @@ void Board::ChoosePlayers(bool newGame)
                 rules.mPlayers.mDuel = false;
             }
         }
-        int rangeStage = mHost.GetAdventureStage();
+        int rangeStage = mHost.profile.GetAdventureStage();
         if (mMatch.level.mGameMode == GameModeDemonstration) {
-            if (mHost.IsScreensaver())
-                rangeStage = mHost.GetCurrentStage();
+            if (mHost.levels.IsScreensaver())
+                rangeStage = mHost.levels.GetCurrentStage();
             character = RandomCharacter;
             rules.mPlayers.mDuel = false;
             rules.mPlayers.mComputer[0] = true;
@@ -314,7 +314,7 @@ void Board::ChoosePlayers(bool newGame)
                     firstDrawnAtRandom = true;
                 const int n = std::clamp(rangeStage + 1, 1, 11);
                 const int attempts = n == 1 ? 1 : MaxRandomAttempts;
-                const int previous = mHost.GetPreviousRandomPick(p);
+                const int previous = mHost.profile.GetPreviousRandomPick(p);
                 for (int attempt = 0; attempt < attempts; ++attempt) {
                     character = GetCharacterOrder(static_cast<int>(RandomNumber() % static_cast<unsigned>(n)));
                     if (character != previous)
@@ -322,7 +322,7 @@ void Board::ChoosePlayers(bool newGame)
                 }
             }
         }
-        mHost.SetPreviousRandomPick(p, character);
+        mHost.profile.SetPreviousRandomPick(p, character);
         characters[slot] = character;
     }
 
@@ -337,15 +337,15 @@ void Board::ChoosePlayers(bool newGame)
     }
     rules.SetPlayerCharacters(characters[0], characters[1],
                               !(firstDrawnAtRandom && mMatch.level.mGameMode != GameModeDemonstration));
-    rules.mPlayers.mPlayerNames[0] = mHost.GetProfileName();
+    rules.mPlayers.mPlayerNames[0] = mHost.profile.GetProfileName();
     rules.mPlayers.mPlayerNames[1] = secondName;
     if (mMatch.level.mGameMode == GameModeDuel) {
-        const std::string opponent = mHost.GetLastOpponentName();
+        const std::string opponent = mHost.profile.GetLastOpponentName();
         if (!opponent.empty())
             rules.mPlayers.mPlayerNames[1] = opponent;
-        rules.mPlayers.mComputer[1] = mHost.IsOpponentComputer();
+        rules.mPlayers.mComputer[1] = mHost.profile.IsOpponentComputer();
         if (rules.mPlayers.mComputer[1])
-            rules.mPlayers.mSkill[1] = SkillOfDifficulty(mHost.GetOpponentDifficulty());
+            rules.mPlayers.mSkill[1] = SkillOfDifficulty(mHost.profile.GetOpponentDifficulty());
     }
     if (mLinks.mCharacterMgr != nullptr)
         for (std::size_t p = 0; p < 2; ++p)
@@ -361,15 +361,15 @@ void Board::AfterLevelLoaded()
     if (mLinks.mCharacterMgr != nullptr)
         mLinks.mCharacterMgr->ResetPose();
     mInterfaceMgr->UpdatePanelSkin();
-    mHost.CountLevelLoaded();
+    mHost.levels.CountLevelLoaded();
     UpdateThumbnailCache();
 }
 
 void Board::StartLevelMusic()
 {
-    if (!mVisible || mHost.HasProgressScreen())
+    if (!mVisible || mHost.levels.HasProgressScreen())
         return;
-    const int count = mHost.GetLevelSongCount();
+    const int count = mHost.music.GetLevelSongCount();
     // Without level songs there is nothing to play (and nothing to divide by).
     if (count <= 0)
         return;
@@ -384,13 +384,13 @@ void Board::StartLevelMusic()
     }
     ++songs.counter;
     const int song = songs.order[static_cast<std::size_t>(songs.counter % count)];
-    mHost.PlaySong(song * 6 + 1, true);
-    mHost.SetSongPitch(0);
+    mHost.music.PlaySong(song * 6 + 1, true);
+    mHost.music.SetSongPitch(0);
 }
 
 void Board::ResetCursor()
 {
-    if (mDebugMgr->mCursorFlag || mHost.IsScreensaver() || AppInstance == nullptr)
+    if (mDebugMgr->mCursorFlag || mHost.levels.IsScreensaver() || AppInstance == nullptr)
         return;
     AppInstance->SetCursor(0);
 }
@@ -423,7 +423,7 @@ void Board::ShowLevelResult(EndLevelResult kind)
 {
     HighScoreTable* table = nullptr;
     if (mMatch.level.mGameMode == GameModeQuickPlay || mMatch.level.mGameMode == GameModeNone)
-        table = mHost.GetLevelHighScores(LevelFileStem(mMatch.level.mLevelPath));
+        table = mHost.scores.GetLevelHighScores(LevelFileStem(mMatch.level.mLevelPath));
     mEndLevelDialog->SetupForResult(table, kind);
     mMatch.dialogs.endLevelShown = false;
     PositionEndLevelDialog();
@@ -433,7 +433,7 @@ void Board::ShowLevelResult(EndLevelResult kind)
 void Board::ShowEndLevelDialog()
 {
     if (mMatch.rules->mPlayers.mDuel)
-        mHost.ClearDuelRulesNote();
+        mHost.records.ClearDuelRulesNote();
     mEndLevelDialog->SetVisible(true);
     mEndLevelDialog->mMouseVisible = true;
     mMatch.dialogs.endLevelShown = true;

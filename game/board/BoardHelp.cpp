@@ -159,7 +159,7 @@ void Board::UpdateObjectiveText()
                 DismissHelpBubbles(false);
             if (!mHelp.mHelpBubble && mMatch.level.mTrophy) {
                 std::string text = mMatch.level.mTrophy->mInGameDesc.empty() ? mMatch.level.mTrophy->mDesc : mMatch.level.mTrophy->mInGameDesc;
-                text += "\n\nYour Best: " + Grouped(mHost.GetChallengeBestScore(mMatch.level.mTrophy->mId));
+                text += "\n\nYour Best: " + Grouped(mHost.records.GetChallengeBestScore(mMatch.level.mTrophy->mId));
                 ShowHelpBubble(text, DescriptionPointer, 0);
             }
         } else {

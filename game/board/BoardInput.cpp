@@ -58,9 +58,9 @@ void Board::MouseDown(int x, int y, int clickCount)
     if (std::exchange(mFlow.mBadgeExitPending, false)) {
         // A challenge won: mode 4 celebrates what its results unlocked.
         if (mEndLevelDialog->mNewUnlocks)
-            mHost.ShowRoute(BoardRoute::ProgressScreen, 4);
+            mHost.screens.ShowRoute(BoardRoute::ProgressScreen, 4);
         else
-            mHost.ShowRoute(BoardRoute::TrophyScreen, 0);
+            mHost.screens.ShowRoute(BoardRoute::TrophyScreen, 0);
     }
 }
 
@@ -209,7 +209,7 @@ void Board::ButtonClicked(int id)
     if (mMatch.zoom.mZoomFrames != 0 || mView.mExitTransition)
         return;
     if (id == MenuButtonId) {
-        mHost.ShowOptionsDialog();
+        mHost.screens.ShowOptionsDialog();
     } else if (id == ReplayButtonId) {
         const int state = mMatch.rules->GetFlow().mState;
         if ((state != RulesAiming && state != RulesLevelOver) || mMatch.replay.snapshots.empty() ||

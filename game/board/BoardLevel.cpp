@@ -74,7 +74,7 @@ bool Board::ReadLevelFile(PhysObjList& objects, const std::string& path, bool is
     Reset(true);
     if (message.empty())
         message = isBase ? "Invalid _base Level" : "Invalid Save Game";
-    mHost.ShowMessageDialog(LevelFileErrorDialogId, "Load Error", message, "Ok", 3);
+    mHost.screens.ShowMessageDialog(LevelFileErrorDialogId, "Load Error", message, "Ok", 3);
     Reset(true);
     return false;
 }
@@ -120,12 +120,12 @@ bool Board::LoadLevel(const std::string& requestedPath)
     mMatch.PlaceLevelObjects(baseObjects, background, levelObjects);
 
     mMatch.level.mLevelPath = path;
-    mHost.SetWindowTitle(mHost.GetGameMode() == GameModeNone ? fileName : std::string());
+    mHost.screens.SetWindowTitle(mHost.levels.GetGameMode() == GameModeNone ? fileName : std::string());
     AfterLevelLoaded();
     if (AppInstance != nullptr)
         AppInstance->ResetFrameTimer();
     if (fromDialog) {
-        mHost.SetGameMode(GameModeNone);
+        mHost.levels.SetGameMode(GameModeNone);
         mMatch.level.mGameMode = GameModeNone;
     }
     PrepareBackground();
@@ -139,7 +139,7 @@ RefPtr<PhysObj> Board::MakeBackground(const std::string& levelPath)
     if (mMatch.level.mTrophy && !mMatch.level.mTrophy->mBackgroundOverride.empty())
         backgroundPath = mMatch.level.mTrophy->mBackgroundOverride;
 
-    ImageMgr* images = mHost.GetImageMgr();
+    ImageMgr* images = mHost.levels.GetImageMgr();
     bool cached = false;
     Image* image = images != nullptr ? images->GetImage(backgroundPath, &cached, true) : nullptr;
     if (image == nullptr) {
@@ -201,7 +201,7 @@ void Board::PrepareBackground()
 
 void Board::ReloadObjectImages()
 {
-    if (ImageMgr* images = mHost.GetImageMgr())
+    if (ImageMgr* images = mHost.levels.GetImageMgr())
         images->FreeAll();
     for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
         object->FreeImage();

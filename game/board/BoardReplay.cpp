@@ -53,7 +53,7 @@ bool Board::RestoreReplaySnapshot(const DataWriter* snapshot, bool withBallTrack
 {
     if (snapshot == nullptr)
         return false;
-    mHost.StopMusicTrack(0);
+    mHost.music.StopMusicTrack(0);
     if (!mMatch.RestoreSnapshot(*snapshot, withBallTrack))
         return false;
     MarkDirty();
@@ -82,8 +82,8 @@ void Board::PlayReplaySnapshot(int index)
     }
     ClearReplaySnapshots(true);
     Pause(true);
-    mHost.ShowMessageDialog(ReplayFailedDialogId, "Replay Load Error", "There was an error loading the replay.", "Ok",
-                            3);
+    mHost.screens.ShowMessageDialog(ReplayFailedDialogId, "Replay Load Error", "There was an error loading the replay.",
+                                    "Ok", 3);
     if (mReplay.mPlayingReplayFile)
         StopReplay();
 }

@@ -23,8 +23,8 @@ public:
     }
     int GetStepCounter() const override { return mBoard.mMatch.level.mStepCounter; }
     bool SkipsPhysics() const override { return mBoard.mMatch.slowMotion.mSkipPhysics; }
-    int GetCurrentLevelIndex() const override { return mBoard.GetHost().GetCurrentLevelIndex(); }
-    int GetCurrentStage() const override { return mBoard.GetHost().GetCurrentStage(); }
+    int GetCurrentLevelIndex() const override { return mBoard.GetHost().levels.GetCurrentLevelIndex(); }
+    int GetCurrentStage() const override { return mBoard.GetHost().levels.GetCurrentStage(); }
 
 private:
     Board& mBoard;

@@ -74,9 +74,9 @@ void Board::SaveGame()
     if (mMatch.replay.liveState || mMatch.rules->mSetup.mReplay)
         StopReplay();
     mFlow.mLevelCompletePending = false;
-    if (!mHost.HasProfile())
+    if (!mHost.profile.HasProfile())
         return;
-    const std::string path = mHost.GetSaveGamePath(mMatch.level.mGameMode);
+    const std::string path = mHost.records.GetSaveGamePath(mMatch.level.mGameMode);
     if (path.empty())
         return;
     const std::unique_ptr<DataWriter> saved = mMatch.CaptureSnapshot();
@@ -215,7 +215,7 @@ bool Board::HasGameInProgress()
                (kind == EndLevelResult::AdventureWon || kind == EndLevelResult::LifeLost ||
                 kind == EndLevelResult::ChallengeGoesOn || kind == EndLevelResult::LevelPassed);
     }
-    if (!mHost.HasProfile())
+    if (!mHost.profile.HasProfile())
         return false;
     switch (mMatch.level.mGameMode) {
     case GameModeAdventure:
@@ -233,7 +233,7 @@ bool Board::HasGameInProgress()
 
 bool Board::IsDebugUsed() const
 {
-    return mHost.IsDebugUsed();
+    return mHost.records.IsDebugUsed();
 }
 
 } // namespace Kova

@@ -38,7 +38,7 @@ namespace {
 
 bool Board::IsSliding() const
 {
-    WidgetMover* mover = mHost.GetWidgetMover();
+    WidgetMover* mover = mHost.screens.GetWidgetMover();
     if (mover == nullptr)
         return false;
     mover->SetReady(const_cast<Board*>(this), true);
@@ -130,7 +130,7 @@ void Board::Update()
         AdvanceCurve(mView.mFadeCurveB);
         AdvanceCurve(mView.mFadeCurveA);
         if (IsCurveDone(mView.mFadeCurveB) && IsCurveDone(mView.mFadeCurveA))
-            mHost.ShowCreditsScreen(0, mHost.CountUnlockedFeatures());
+            mHost.screens.ShowCreditsScreen(0, mHost.profile.CountUnlockedFeatures());
     }
 }
 

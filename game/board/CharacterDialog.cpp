@@ -93,7 +93,7 @@ using namespace CharacterLayout;
 CharacterDialog::CharacterDialog(Board& board)
     : GlimoraDialog(CharacterDialogId, false, "Choose Character", "", "Play Now!", DialogButtonsFooter), mBoard(board)
 {
-    BoardHost& host = board.GetHost();
+    const BoardHost& host = board.GetHost();
     const BoardRules& rules = board.GetRules();
     mChainsShown = true;
     mDuel = rules.mPlayers.mDuel;
@@ -110,7 +110,7 @@ CharacterDialog::CharacterDialog(Board& board)
         button->mDownRect = Rect(0, h, play->width, h);
         button->Resize(0, 0, play->width, h);
     }
-    mOpenSlots = host.GetOpenCharacterSlots();
+    mOpenSlots = host.profile.GetOpenCharacterSlots();
 
     for (int p = 0; p < 2; ++p)
         for (int slot = 0; slot < SlotCount; ++slot) {
@@ -139,14 +139,14 @@ CharacterDialog::CharacterDialog(Board& board)
     MakeGreyedCopies();
 
     // Pre-selection.
-    const CharacterChoice choice = host.GetCharacterChoice();
+    const CharacterChoice choice = host.profile.GetCharacterChoice();
     if (mChallengeDuel && board.mMatch.level.mTrophy) {
         const TrophyOpponent* opponent = board.mMatch.level.mTrophy->GetLevelEntry(board.mMatch.level.mChallengeLevel);
         const auto level = static_cast<std::size_t>(board.mMatch.level.mChallengeLevel);
         const bool fixed = level < board.mMatch.level.mTrophy->mCharacters.size() && board.mMatch.level.mTrophy->mCharacters[level] >= 0;
         const int first = fixed ? SlotOfCharacter(board.mMatch.level.mTrophy->mCharacters[level]) : SlotOfCharacter(choice.characters[0]);
         const int second = opponent != nullptr ? SlotOfCharacter(opponent->mCharacter) : 0;
-        mNames = {host.GetProfileName(), "Computer"};
+        mNames = {host.profile.GetProfileName(), "Computer"};
         mOptions[PlayComputer]->mChecked = true;
         mOptions[static_cast<std::size_t>(OptionOfDifficulty(opponent != nullptr ? opponent->mDifficulty : 0))]
             ->mChecked = true;
@@ -160,7 +160,7 @@ CharacterDialog::CharacterDialog(Board& board)
         }
         SelectSlot(0, first);
         SelectSlot(1, second);
-    } else if (host.HasProfile()) {
+    } else if (host.profile.HasProfile()) {
         mOptions[choice.againstComputer ? PlayComputer : PlayFriend]->mChecked = true;
         mOptions[static_cast<std::size_t>(OptionOfDifficulty(choice.difficulty))]->mChecked = true;
         if (mBoard.GetFlow().mCharacterForced && mBoard.mMatch.level.mTrophy) {
@@ -177,7 +177,7 @@ CharacterDialog::CharacterDialog(Board& board)
             const int slot = SlotOfCharacter(choice.characters[static_cast<std::size_t>(p)]);
             SelectSlot(p, IsSlotAvailable(p, slot) ? slot : 0);
         }
-        mNames[0] = choice.firstName.empty() ? host.GetProfileName() : choice.firstName;
+        mNames[0] = choice.firstName.empty() ? host.profile.GetProfileName() : choice.firstName;
         mNames[1] = choice.secondName.empty() || choice.secondName == "Player2" ? "Player 2" : choice.secondName;
     }
     mChanged = false;
@@ -241,7 +241,7 @@ void CharacterDialog::SelectSlot(int player, int slot)
     mChanged = true;
     mTicked[static_cast<std::size_t>(player)] = slot;
     if (player == 0 && slot <= 10 && (!mDuel || mChallengeDuel))
-        if (CharacterMgr* characters = mBoard.GetHost().GetCharacterMgr())
+        if (CharacterMgr* characters = mBoard.GetHost().levels.GetCharacterMgr())
             characters->SelectCharacter(GetCharacterOrder(slot), 0);
     MarkDirty();
 }
@@ -260,8 +260,8 @@ int CharacterDialog::GetTickedDifficulty() const
 void CharacterDialog::Commit()
 {
     assert(mTicked[0] >= 0 && mTicked[1] >= 0);
-    BoardHost& host = mBoard.GetHost();
-    CharacterChoice choice = host.GetCharacterChoice();
+    const BoardHost& host = mBoard.GetHost();
+    CharacterChoice choice = host.profile.GetCharacterChoice();
     const auto characterOf = [](int slot) { return slot == RandomSlot ? RandomSlot : GetCharacterOrder(slot); };
     choice.characters[0] = characterOf(mTicked[0]);
     const bool duel = mDuel && !mChallengeDuel;
@@ -269,10 +269,10 @@ void CharacterDialog::Commit()
         choice.characters[1] = characterOf(mTicked[1]);
         choice.againstComputer = mOptions[PlayComputer]->mChecked;
         choice.difficulty = GetTickedDifficulty();
-        choice.firstName = mNames[0] == host.GetProfileName() ? std::string() : mNames[0];
+        choice.firstName = mNames[0] == host.profile.GetProfileName() ? std::string() : mNames[0];
         choice.secondName = mNames[1].empty() || mNames[1] == "Player 2" ? "Player2" : mNames[1];
     }
-    host.StoreCharacterChoice(choice, duel);
+    host.profile.StoreCharacterChoice(choice, duel);
     mBoard.ChoosePlayers(mChanged || mTicked[0] == RandomSlot);
 }
 
@@ -320,8 +320,8 @@ void CharacterDialog::ButtonClicked(int id)
         const int player = id - NameButtonId;
         mNamingPlayer = player;
         const int x = std::clamp(mX + (player == 0 ? 20 : 385), 10, 800 - NameDialogWidth - 10);
-        mBoard.GetHost().OpenNameDialog(PlayerNameDialogId, mNames[static_cast<std::size_t>(player)], x, mY + 50,
-                                        NameDialogWidth, this);
+        mBoard.GetHost().screens.OpenNameDialog(PlayerNameDialogId, mNames[static_cast<std::size_t>(player)], x,
+                                                mY + 50, NameDialogWidth, this);
         return;
     }
     if (id != YesButtonId || IsSliding() || mRevealCounter > 0)
@@ -347,15 +347,15 @@ void CharacterDialog::DialogButtonClicked(int dialogId, int buttonId)
 {
     if (dialogId != PlayerNameDialogId)
         return;
-    BoardHost& host = mBoard.GetHost();
+    const BoardHost& host = mBoard.GetHost();
     if (buttonId == YesButtonId && mNamingPlayer >= 0) {
-        const std::string text = host.GetNameDialogText(PlayerNameDialogId);
+        const std::string text = host.screens.GetNameDialogText(PlayerNameDialogId);
         const auto player = static_cast<std::size_t>(mNamingPlayer);
-        mNames[player] = !text.empty() ? text : (mNamingPlayer == 1 ? "Player 2" : host.GetProfileName());
+        mNames[player] = !text.empty() ? text : (mNamingPlayer == 1 ? "Player 2" : host.profile.GetProfileName());
         PlaceNames();
     }
     mNamingPlayer = -1;
-    host.DismissDialog(PlayerNameDialogId);
+    host.screens.DismissDialog(PlayerNameDialogId);
 }
 
 void CharacterDialog::PlaceNames()
@@ -452,7 +452,7 @@ void CharacterDialog::Update()
     if (mRevealCounter < RevealBlinkEnd && mRevealCounter % RevealBlinkStep == 0) {
         const bool hide = (mRevealCounter / RevealBlinkStep) % 2 == 1;
         const BoardRules& rules = mBoard.GetRules();
-        const CharacterChoice choice = mBoard.GetHost().GetCharacterChoice();
+        const CharacterChoice choice = mBoard.GetHost().profile.GetCharacterChoice();
         for (int p = 0; p < 2; ++p) {
             const auto slot = static_cast<std::size_t>(p);
             if (choice.characters[slot] != RandomSlot)
@@ -563,7 +563,7 @@ void CharacterDialog::DrawInfoPanel(Graphics& g)
         g.DrawImage(portrait, 180, 80);
     }
     g.PopState();
-    CharacterMgr* characters = mBoard.GetHost().GetCharacterMgr();
+    CharacterMgr* characters = mBoard.GetHost().levels.GetCharacterMgr();
     g.SetColor(Color(255, 255, 255, static_cast<int>(mFadeAlpha * 255)));
     g.SetFont(Res::FONT_OVERLOAD16OUTLINE);
     const std::string name = random ? "Random" : (characters != nullptr ? characters->GetCharacterName(character) : "");
@@ -598,7 +598,7 @@ void CharacterDialog::Draw(Graphics& g)
         for (int i = 0; i < 3; ++i, y += joint->height - 15)
             g.DrawImage(joint, computer->mX + 8, y);
     }
-    if (mBoard.GetHost().HasProfile()) {
+    if (mBoard.GetHost().profile.HasProfile()) {
         g.SetFont(Res::FONT_OVERLOAD16OUTLINE);
         g.SetColor(Color(255, 255, 255, static_cast<int>(mFadeAlpha * 255)));
         for (int p = 0; p < 2; ++p)

@@ -112,7 +112,7 @@ GlimoraButton* EndLevelDialog::GetNoButton() const
 
 void EndLevelDialog::SetupForResult(HighScoreTable* table, EndLevelResult kind)
 {
-    BoardHost& host = mBoard.GetHost();
+    const BoardHost& host = mBoard.GetHost();
     const BoardRules& rules = mBoard.GetRules();
     const int mode = mBoard.mMatch.level.mGameMode;
 
@@ -129,8 +129,8 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, EndLevelResult kind)
     mWon = rules.HasPlayerWon();
 
     mStageSummary = kind == EndLevelResult::AdventureWon && mode == GameModeAdventure;
-    mStage = host.GetCurrentStage();
-    mLevel = host.GetCurrentLevelIndex();
+    mStage = host.levels.GetCurrentStage();
+    mLevel = host.levels.GetCurrentLevelIndex();
     if (mStageSummary) {
         if (--mLevel < 0) {
             mLevel = 4;
@@ -139,10 +139,10 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, EndLevelResult kind)
         }
     }
     mAdventureFinished = false;
-    if (mStageSummary && host.HasProfile()) {
-        mAdventureFinished = host.IsAdventureFinished();
+    if (mStageSummary && host.profile.HasProfile()) {
+        mAdventureFinished = host.records.IsAdventureFinished();
         // A later run through the adventure shows no stage progress.
-        if (host.GetAdventureCompletions() - (mAdventureFinished ? 1 : 0) > 0)
+        if (host.records.GetAdventureCompletions() - (mAdventureFinished ? 1 : 0) > 0)
             mStageSummary = false;
     }
 
@@ -169,11 +169,11 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, EndLevelResult kind)
         rules.GetLevelEndFacts().pegsHit >= rules.GetLevelEndFacts().pegCount)
         mDialogHeader = "Level Cleared!";
     if (mode == GameModeAdventure && !mWon)
-        host.AddRetry();
+        host.records.AddRetry();
     GetYesButton()->mLabel = "Main Menu";
 
     ComputeScores();
-    mNewUnlocks = host.CheckUnlocks() > 0;
+    mNewUnlocks = host.records.CheckUnlocks() > 0;
     if (mNewUnlocks)
         mTrophyNotice = true;
 
@@ -190,26 +190,26 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, EndLevelResult kind)
 
 void EndLevelDialog::ChooseTipText()
 {
-    BoardHost& host = mBoard.GetHost();
+    const BoardHost& host = mBoard.GetHost();
     const int mode = mBoard.mMatch.level.mGameMode;
     mTipText.clear();
     mResultIndex = -1;
     mCompletePending = false;
     const bool advised = mode == GameModeAdventure || mode == GameModeQuickPlay;
-    if (!advised || mHighScoreShown || !host.HasProfile())
+    if (!advised || mHighScoreShown || !host.profile.HasProfile())
         return;
     if (mResultKind == EndLevelResult::AdventureWon && (mStageSummary || mAdventureFinished))
         return;
-    const AdviceTally tally = host.GetAdviceTally();
-    if (tally.total > 0 && tally.total % 5 == 0 && host.GetMaxAdventureLevelIndex() >= 2) {
+    const AdviceTally tally = host.records.GetAdviceTally();
+    if (tally.total > 0 && tally.total % 5 == 0 && host.profile.GetMaxAdventureLevelIndex() >= 2) {
         const int character = std::max(mBoard.GetRules().mPlayers.mCharacters[0], 0) % 10;
-        if (CharacterMgr* characters = host.GetCharacterMgr()) {
+        if (CharacterMgr* characters = host.levels.GetCharacterMgr()) {
             mTipText = characters->GetQuote(character, tally.counts[static_cast<std::size_t>(character)]);
             mResultIndex = character;
         }
     }
     if (mTipText.empty()) {
-        mTipText = host.GetStageTip(tally.other);
+        mTipText = host.levels.GetStageTip(tally.other);
         mResultIndex = -1;
     }
     mCompletePending = !mTipText.empty();
@@ -217,18 +217,18 @@ void EndLevelDialog::ChooseTipText()
 
 void EndLevelDialog::ComputeScores()
 {
-    BoardHost& host = mBoard.GetHost();
+    const BoardHost& host = mBoard.GetHost();
     const BoardRules& rules = mBoard.GetRules();
     const LevelEndFacts facts = rules.GetLevelEndFacts();
     const ScoreStats& stats = rules.GetLevelStats(0);
 
-    mAceScore = std::max(host.GetCurrentAceScore(), 0);
-    const int profileTotal = host.HasProfile() ? host.GetAdventureScore() : 0;
+    mAceScore = std::max(host.levels.GetCurrentAceScore(), 0);
+    const int profileTotal = host.profile.HasProfile() ? host.records.GetAdventureScore() : 0;
     mTarget = {};
     mRetries = 0;
     if (mAdventureFinished) {
-        mTarget.efficiencyBonus = host.GetEfficiencyBonus();
-        mRetries = host.GetAdventureRetries();
+        mTarget.efficiencyBonus = host.records.GetEfficiencyBonus();
+        mRetries = host.records.GetAdventureRetries();
     }
     mRetriesAtStart = facts.retries;
     mTarget.levelScore = rules.mPlayers.mScores[0] - facts.startScore;
@@ -270,7 +270,7 @@ std::string EndLevelDialog::ChallengeFailureReason() const
 
 void EndLevelDialog::ApplyResultTexts()
 {
-    BoardHost& host = mBoard.GetHost();
+    const BoardHost& host = mBoard.GetHost();
     GlimoraButton* yes = GetYesButton();
     GlimoraButton* no = GetNoButton();
     mAdviceText.clear();
@@ -280,8 +280,8 @@ void EndLevelDialog::ApplyResultTexts()
 
     switch (mResultKind) {
     case EndLevelResult::AdventureWon: {
-        const int stage = host.GetCurrentStage();
-        const int level = host.GetCurrentLevelIndex();
+        const int stage = host.levels.GetCurrentStage();
+        const int level = host.levels.GetCurrentLevelIndex();
         if (level == 0)
             mDialogHeader = "Stage Complete!";
         mYesShown = false;
@@ -398,7 +398,7 @@ void EndLevelDialog::SetNewHighScoreName(const std::string& name)
         }
     }
     if (any)
-        mBoard.GetHost().SaveHighScores();
+        mBoard.GetHost().scores.SaveHighScores();
 }
 
 void EndLevelDialog::StartSlideOut(bool deleteWhenOut)
@@ -641,7 +641,7 @@ int EndLevelDialog::DrawDuelResults(Graphics& g, int y)
     if (!mPlayerBoxes)
         return line + (g.GetFont() != nullptr ? g.GetFont()->GetHeight() : 0) + 10;
 
-    const DuelRecord* record = mBoard.GetHost().GetDuelRecord();
+    const DuelRecord* record = mBoard.GetHost().scores.GetDuelRecord();
     for (int p = 0; p < 2; ++p) {
         const int centre = p == 0 ? mWidth / 4 + 20 : mWidth * 3 / 4;
         const int colLeft = p == 0 ? 40 : mWidth / 2 + 20;
@@ -831,25 +831,25 @@ void EndLevelDialog::ButtonClicked(int id)
     if (mHighScores != nullptr)
         for (HighScoreEntry& entry : *mHighScores)
             entry.mNew = false;
-    BoardHost& host = mBoard.GetHost();
-    host.StopAllMusic();
+    const BoardHost& host = mBoard.GetHost();
+    host.music.StopAllMusic();
     LeadOn(id);
 }
 
 void EndLevelDialog::LeadOn(int id)
 {
-    BoardHost& host = mBoard.GetHost();
+    const BoardHost& host = mBoard.GetHost();
     const int mode = mBoard.mMatch.level.mGameMode;
     if (id == ExtraButtonId) {
         mClickHandled = true;
-        host.ShowRoute(mode == GameModeChallenge ? BoardRoute::TrophyScreen : BoardRoute::LevelScreen, 0);
+        host.screens.ShowRoute(mode == GameModeChallenge ? BoardRoute::TrophyScreen : BoardRoute::LevelScreen, 0);
         return;
     }
     if (id == YesButtonId) {
         mClickHandled = true;
         if (mResultKind == EndLevelResult::LifeLost || mResultKind == EndLevelResult::ChallengeGoesOn) {
             mClickHandled = false;
-            host.ConfirmRestart(mY);
+            host.screens.ConfirmRestart(mY);
             return;
         }
         if (mWidgetManager != nullptr)
@@ -859,9 +859,9 @@ void EndLevelDialog::LeadOn(int id)
             ++mBoard.mMatch.level.mChallengeLevel;
             mBoard.StartLevel(false);
         } else if (mResultKind == EndLevelResult::ChallengeWon) {
-            host.ShowRoute(BoardRoute::TrophyScreen, 0);
+            host.screens.ShowRoute(BoardRoute::TrophyScreen, 0);
         } else {
-            host.ShowRoute(BoardRoute::MainMenu, 0);
+            host.screens.ShowRoute(BoardRoute::MainMenu, 0);
         }
         return;
     }
@@ -875,40 +875,40 @@ void EndLevelDialog::LeadOn(int id)
         else if (mResultKind == EndLevelResult::ChallengeGoesOn)
             ++mBoard.mMatch.level.mChallengeLevel;
         if (mTrophyNotice) {
-            host.ShowRoute(BoardRoute::ProgressScreen, progressMode);
+            host.screens.ShowRoute(BoardRoute::ProgressScreen, progressMode);
             SnapToTarget();
             return;
         }
-    } else if (mode == GameModeAdventure && host.HasProfile() && host.IsStoryPending() &&
+    } else if (mode == GameModeAdventure && host.profile.HasProfile() && host.records.IsStoryPending() &&
                mResultKind == EndLevelResult::AdventureWon) {
-        if (host.GetAdventureCompletions() > 0 && !mTrophyNotice) {
+        if (host.records.GetAdventureCompletions() > 0 && !mTrophyNotice) {
             if (mStage == 11) {
                 mBoard.BeginExitTransition();
                 GlimoraDialog::StartSlideOut(false);
                 mClosing = false;
-                host.SaveProfile();
+                host.profile.SaveProfile();
             } else {
-                host.ShowRoute(BoardRoute::StoryScreen, 0);
+                host.screens.ShowRoute(BoardRoute::StoryScreen, 0);
                 SnapToTarget();
             }
             return;
         }
-        host.ShowRoute(BoardRoute::ProgressScreen, mNewUnlocks ? 4 : (mStage == 11 ? 2 : 1));
+        host.screens.ShowRoute(BoardRoute::ProgressScreen, mNewUnlocks ? 4 : (mStage == 11 ? 2 : 1));
         SnapToTarget();
         return;
     } else if (mTrophyNotice) {
-        host.ShowRoute(BoardRoute::ProgressScreen, progressMode);
+        host.screens.ShowRoute(BoardRoute::ProgressScreen, progressMode);
         SnapToTarget();
         return;
     }
     const bool won = mWon;
     const bool storySave = mode == GameModeAdventure && mStage == 11 && mResultKind == EndLevelResult::AdventureWon &&
-                           host.IsStoryPending();
+                           host.records.IsStoryPending();
     mBoard.StartLevel(false);
     if (storySave)
-        host.SaveProfile();
+        host.profile.SaveProfile();
     if (won)
-        host.ClearLevelRetries();
+        host.records.ClearLevelRetries();
 }
 
 } // namespace Kova

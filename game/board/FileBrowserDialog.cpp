@@ -138,7 +138,7 @@ void FileBrowserDialog::Fill()
         if (entry.folder)
             mList->SetLineColor(line, BrowserFolderLineColor);
     }
-    mBoard.mHost.ClearFolderChanged();
+    mBoard.mHost.screens.ClearFolderChanged();
     if (mWidth > 0)
         LayoutList();
 }
@@ -229,7 +229,7 @@ void FileBrowserDialog::SetEditText(const std::string& text) { mEdit->SetText(te
 
 void FileBrowserDialog::CloseBrowser()
 {
-    mBoard.mHost.DismissDialog(mId);
+    mBoard.mHost.screens.DismissDialog(mId);
     if (WidgetManager* manager = mBoard.GetManager())
         manager->SetFocus(&mBoard);
     mBoard.Pause(false);
@@ -326,7 +326,7 @@ void FileBrowserDialog::Draw(Graphics& g)
 void FileBrowserDialog::Update()
 {
     GlimoraDialog::Update();
-    if (mBoard.mHost.IsFolderChanged())
+    if (mBoard.mHost.screens.IsFolderChanged())
         Refresh();
     UpdateOpenFolderButton();
 }
@@ -398,6 +398,9 @@ bool FileBrowserDialog::IsCharAllowed(int /*id*/, char ch)
     return IsEntryCharAllowed(EntryRule::Title, ch, WouldStandFirst(*mEdit));
 }
 
-void FileBrowserDialog::DialogButtonClicked(int dialogId, int /*buttonId*/) { mBoard.mHost.DismissDialog(dialogId); }
+void FileBrowserDialog::DialogButtonClicked(int dialogId, int /*buttonId*/)
+{
+    mBoard.mHost.screens.DismissDialog(dialogId);
+}
 
 } // namespace Kova

@@ -206,11 +206,11 @@ int InterfaceMgr::BallSpacing() const
 
 void InterfaceMgr::UpdateTopScore()
 {
-    BoardHost& host = mBoard.GetHost();
-    mAdventureTotal = host.HasProfile() ? std::max(host.GetAdventureScore(), 0) : 0;
+    const BoardHost& host = mBoard.GetHost();
+    mAdventureTotal = host.profile.HasProfile() ? std::max(host.records.GetAdventureScore(), 0) : 0;
     int score = 0;
     std::string name;
-    if (host.GetLevelTopScore(ExtractFileName(mBoard.mMatch.level.mLevelPath, true), score, name)) {
+    if (host.scores.GetLevelTopScore(ExtractFileName(mBoard.mMatch.level.mLevelPath, true), score, name)) {
         mTopScore = std::max(score, 0);
         mTopScoreName = name;
     } else {
@@ -223,8 +223,8 @@ void InterfaceMgr::RefreshLevelInfo()
 {
     UpdateTopScore();
     const BoardHost& host = mBoard.GetHost();
-    mStageNumber = host.GetCurrentStage() + 1;
-    mLevelNumber = host.GetCurrentLevelIndex() + 1;
+    mStageNumber = host.levels.GetCurrentStage() + 1;
+    mLevelNumber = host.levels.GetCurrentLevelIndex() + 1;
 }
 
 // ---- Panel skin
@@ -348,7 +348,7 @@ void InterfaceMgr::UpdateTopScoreFromPlayer()
     if (mTopScore <= 0 || mShownScores[0] <= mTopScore || mBoard.mMatch.level.mGameMode == GameModeDemonstration)
         return;
     mTopScore = mShownScores[0];
-    mTopScoreName = mBoard.GetHost().GetProfileName();
+    mTopScoreName = mBoard.GetHost().profile.GetProfileName();
 }
 
 bool InterfaceMgr::IsScoreRollupDone() const

@@ -411,7 +411,8 @@ void InterfaceMgr::DrawNormalPanel(Graphics& g)
     DrawNumber(g, mShownScores[0], LeftNumberRight);
     if (mBoard.mMatch.level.mGameMode == GameModeQuickPlay) {
         DrawLabel(g, "Ace Score", RightLabelX, LowerLabelY);
-        const int ace = mBoard.GetHost().FindLevelReferenceScore(ExtractFileName(mBoard.mMatch.level.mLevelPath, true));
+        const int ace =
+            mBoard.GetHost().levels.FindLevelReferenceScore(ExtractFileName(mBoard.mMatch.level.mLevelPath, true));
         DrawSmallRightAligned(g, FormatNumberGrouped(mTopScore), 678, UpperLabelY);
         DrawSmallRightAligned(g, FormatNumberGrouped(std::max(ace, 0)), 678, LowerLabelY);
     } else if (mTopScore > 0) {

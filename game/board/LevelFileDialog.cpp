@@ -36,7 +36,7 @@ void LevelFileDialog::FirstButtonClicked()
     if (path.empty())
         return;
     if (!mBoard.mVisible) {
-        mBoard.mHost.BringBoardForward();
+        mBoard.mHost.screens.BringBoardForward();
         mBoard.PlayLevelPackLevel(path);
     }
     CloseBrowser();
@@ -44,8 +44,8 @@ void LevelFileDialog::FirstButtonClicked()
 
 void LevelFileDialog::SecondButtonClicked()
 {
-    mBoard.mHost.DismissDialog(mId);
-    mBoard.mHost.ShowRoute(BoardRoute::MainMenu, 0);
+    mBoard.mHost.screens.DismissDialog(mId);
+    mBoard.mHost.screens.ShowRoute(BoardRoute::MainMenu, 0);
 }
 
 } // namespace Kova

@@ -117,7 +117,7 @@ public:
         for (const std::string& line : lines)
             text += line;
         // One footer button carries the label: without it the note could not be answered.
-        mBoard.mHost.ShowMessageDialog(DuelRulesDialogId, title, text, button, DialogButtonsFooter);
+        mBoard.mHost.screens.ShowMessageDialog(DuelRulesDialogId, title, text, button, DialogButtonsFooter);
         if (AppInstance == nullptr)
             return;
         Dialog* dialog = AppInstance->GetDialog(DuelRulesDialogId);
@@ -139,25 +139,25 @@ public:
             skinned->ShowInPlace();
         }
     }
-    bool LevelHasStageDialog() override { return mBoard.mHost.LevelHasStageDialog(); }
+    bool LevelHasStageDialog() override { return mBoard.mHost.levels.LevelHasStageDialog(); }
     bool ShowStartDialog(StartDialog dialog, bool slideIn) override
     {
         return dialog == StartDialog::Stage ? mBoard.ShowStageDialog(slideIn) : mBoard.ShowCharacterDialog(slideIn);
     }
 
-    bool HasProfile() const override { return mBoard.mHost.HasProfile(); }
-    int GetProfileProgress() const override { return mBoard.mHost.GetAdventureProgress(); }
-    int GetProfileRetries() const override { return mBoard.mHost.GetLevelRetries(); }
-    int GetMaxAdventureLevelIndex() const override { return mBoard.mHost.GetMaxAdventureLevelIndex(); }
-    bool IsPlayingFurthestLevel() const override { return mBoard.mHost.IsPlayingFurthestLevel(); }
-    bool AreTipsOn() const override { return mBoard.mHost.AreTipsOn(); }
-    bool IsAdventureFinished() const override { return mBoard.mHost.IsAdventureFinished(); }
-    void CountDuelFever(int player) override { mBoard.mHost.CountDuelFever(player); }
+    bool HasProfile() const override { return mBoard.mHost.profile.HasProfile(); }
+    int GetProfileProgress() const override { return mBoard.mHost.profile.GetAdventureProgress(); }
+    int GetProfileRetries() const override { return mBoard.mHost.records.GetLevelRetries(); }
+    int GetMaxAdventureLevelIndex() const override { return mBoard.mHost.profile.GetMaxAdventureLevelIndex(); }
+    bool IsPlayingFurthestLevel() const override { return mBoard.mHost.profile.IsPlayingFurthestLevel(); }
+    bool AreTipsOn() const override { return mBoard.mHost.profile.AreTipsOn(); }
+    bool IsAdventureFinished() const override { return mBoard.mHost.records.IsAdventureFinished(); }
+    void CountDuelFever(int player) override { mBoard.mHost.scores.CountDuelFever(player); }
     bool HasAcceleration() const override { return AppInstance != nullptr && AppInstance->Is3DAccelerated(); }
 
-    void PlaySong(int code, bool loop) override { mBoard.mHost.PlaySong(code, loop); }
-    void SetSongPitch(int semitones) override { mBoard.mHost.SetSongPitch(semitones); }
-    void SetSongSection(int section) override { mBoard.mHost.SetSongSection(section); }
+    void PlaySong(int code, bool loop) override { mBoard.mHost.music.PlaySong(code, loop); }
+    void SetSongPitch(int semitones) override { mBoard.mHost.music.SetSongPitch(semitones); }
+    void SetSongSection(int section) override { mBoard.mHost.music.SetSongSection(section); }
     void PlaySound(int soundId, int delay, int minInterval, float pitch, float volume) override
     {
         mBoard.mSoundMgr->PlaySound(delay, minInterval, SoundIdOfResource(soundId), pitch, volume);
@@ -209,14 +209,14 @@ public:
     void AddHat(Ball& hat) override { mBoard.AddPhysObj(&hat); }
     // The snapshot and the fever meter follow once the rules' step is held (Match::StepRules).
     void OnShotStarted() override { mBoard.ResetCursor(); }
-    void CountFlipperHint() override { mBoard.mHost.CountFlipperHint(); }
-    bool IsFirstCoinFlip() const override { return mBoard.mHost.IsFirstCoinFlip(); }
+    void CountFlipperHint() override { mBoard.mHost.profile.CountFlipperHint(); }
+    bool IsFirstCoinFlip() const override { return mBoard.mHost.profile.IsFirstCoinFlip(); }
     int GetReferenceScore() override
     {
-        const std::string name = mBoard.GetHost().GetCurrentLevelName();
+        const std::string name = mBoard.GetHost().levels.GetCurrentLevelName();
         if (name.empty())
             return -1;
-        const int reference = mBoard.GetHost().FindLevelReferenceScore(name);
+        const int reference = mBoard.GetHost().levels.FindLevelReferenceScore(name);
         return reference < 0 ? 999999 : reference;
     }
     void AddCoinFlip(float x, float y, bool wins) override { mBoard.mEffectMgr->AddCoinFlip(x, y, wins); }
@@ -278,7 +278,7 @@ public:
     }
     bool WantsFlipperHint() const override
     {
-        return mBoard.mHost.HasProfile() && mBoard.mHost.GetFlipperHintCount() < 2;
+        return mBoard.mHost.profile.HasProfile() && mBoard.mHost.profile.GetFlipperHintCount() < 2;
     }
     // ---- Lucky spin -------------------------------------------------------------------
     bool IsPaused() const override { return mBoard.IsPaused(); }
@@ -300,7 +300,7 @@ public:
         return mBoard.mInterfaceMgr->GetLastCounterBallPosition(x, y);
     }
     bool IsScoreRollupDone() override { return mBoard.mInterfaceMgr->IsScoreRollupDone(); }
-    bool MarkTipShown(int tip) override { return mBoard.mHost.MarkTipShown(tip); }
+    bool MarkTipShown(int tip) override { return mBoard.mHost.profile.MarkTipShown(tip); }
     bool IsPlayingReplayFile() const override { return mBoard.GetReplay().mPlayingReplayFile; }
     int CountReplaySnapshots() const override { return static_cast<int>(mBoard.mMatch.replay.snapshots.size()); }
     void ShowReplayFinished() override { mBoard.mReplayDialog->ShowFinished(); }
@@ -321,14 +321,14 @@ public:
     // ---- Level statistics ------------------------------------------------------------
     PlayerStats* GetStatsStore(bool developer) override
     {
-        return developer ? mBoard.mHost.GetDeveloperStats() : mBoard.mHost.GetPlayerStats();
+        return developer ? mBoard.mHost.scores.GetDeveloperStats() : mBoard.mHost.scores.GetPlayerStats();
     }
     bool WereDeveloperToolsUsed() const override { return mBoard.mDebugMgr->mUsed; }
     int GetProfileFurthestStage() const override
     {
-        return mBoard.mHost.HasProfile() ? mBoard.mHost.GetAdventureStage() : 0;
+        return mBoard.mHost.profile.HasProfile() ? mBoard.mHost.profile.GetAdventureStage() : 0;
     }
-    int GetProfileCounterIndex() const override { return mBoard.mHost.GetProfileCharacter(0); }
+    int GetProfileCounterIndex() const override { return mBoard.mHost.profile.GetProfileCharacter(0); }
     std::string GetLevelFileName() const override { return ExtractFileName(mBoard.mMatch.level.mLevelPath, true); }
     // ---- Rules stream and ball track ----------------------------------------------------
     DataWriter* GetNewestReplaySnapshot() override

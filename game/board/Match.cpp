@@ -7,7 +7,7 @@
 
 namespace Kova {
 
-Match::Match(BoardHost& host, MatchPresentation& presentation) : host(host), presentation(presentation) {}
+Match::Match(const BoardHost& host, MatchPresentation& presentation) : host(host), presentation(presentation) {}
 
 Match::~Match() = default;
 

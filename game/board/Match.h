@@ -10,6 +10,7 @@
 // objects into its world and records the level's end.
 
 #include "framework/core/RefCount.h"
+#include "game/board/BoardHost.h"
 #include "game/board/MatchInput.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/physics/LevelFile.h"
@@ -26,7 +27,6 @@
 namespace Kova {
 
 class AIMgr;
-class BoardHost;
 class Buffer;
 class DataSync;
 class DataWriter;
@@ -130,7 +130,7 @@ struct Match {
     static constexpr int FieldHeight = 560;
 
     // The presentation is the board's: it outlives the match's use of it.
-    Match(BoardHost& host, MatchPresentation& presentation);
+    Match(const BoardHost& host, MatchPresentation& presentation);
     ~Match();
 
     // ---- The level and its end
@@ -242,7 +242,7 @@ struct Match {
     std::vector<std::uint8_t> WriteReplayFile(int index, bool all);
 
     // The application's catalogues and the profile the match records into.
-    BoardHost& host;
+    BoardHost host;
     // The level's objects, the balls in play, the launcher and the collisions.
     World world;
     std::unique_ptr<BoardRules> rules;

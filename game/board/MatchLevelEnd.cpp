@@ -43,19 +43,19 @@ EndLevelResult Match::EndLevel()
         RecordChallengeComplete();
     RecordLevelTarget();
 
-    if (host.HasProfile()) {
+    if (host.profile.HasProfile()) {
         CommitLevelStats();
         if (level.mGameMode == GameModeAdventure && rules->HasPlayerWon()) {
-            host.AddAdventureScore(rules->mPlayers.mScores[0] + rules->GetClearBonus());
-            host.AdvanceAdventure();
-            if (host.IsAdventureFinished()) {
-                host.AddAdventureScore(host.GetEfficiencyBonus());
-                const int total = host.GetAdventureScore();
-                host.SubmitHighScore("_adventure", host.GetProfileName(), total, true, -1);
-                host.SetFinalAdventureScore(total);
+            host.records.AddAdventureScore(rules->mPlayers.mScores[0] + rules->GetClearBonus());
+            host.records.AdvanceAdventure();
+            if (host.records.IsAdventureFinished()) {
+                host.records.AddAdventureScore(host.records.GetEfficiencyBonus());
+                const int total = host.records.GetAdventureScore();
+                host.scores.SubmitHighScore("_adventure", host.profile.GetProfileName(), total, true, -1);
+                host.records.SetFinalAdventureScore(total);
             }
         }
-        host.SaveProfileIfDirty();
+        host.profile.SaveProfileIfDirty();
     }
     return level.mLevelResult;
 }
@@ -117,22 +117,22 @@ bool Match::StyleRequirementsMet() const
 void Match::RecordChallengeResult(bool won)
 {
     if (level.mGameMode == GameModeChallenge && level.mTrophy)
-        host.CountChallengeRun(level.mTrophy->mId, won);
+        host.records.CountChallengeRun(level.mTrophy->mId, won);
 }
 
 void Match::RecordChallengeComplete()
 {
-    if (!host.HasProfile() || !level.mTrophy || level.mGameMode == GameModeDemonstration)
+    if (!host.profile.HasProfile() || !level.mTrophy || level.mGameMode == GameModeDemonstration)
         return;
     if (!StyleRequirementsMet() || level.mLevelResult != EndLevelResult::ChallengeWon)
         return;
-    host.AddCompletedChallenge(level.mTrophy->mId, level.mTrophy->mFromLevelPack);
+    host.records.AddCompletedChallenge(level.mTrophy->mId, level.mTrophy->mFromLevelPack);
     level.mTrophy->mJustCompleted = true;
 }
 
 void Match::RecordDuelResult()
 {
-    DuelRecord* record = host.GetDuelRecord();
+    DuelRecord* record = host.scores.GetDuelRecord();
     if (record == nullptr)
         return;
     const int first = rules->mPlayers.mScores[0];
@@ -156,7 +156,7 @@ void Match::RecordDuelResult()
 
 bool Match::QualifiesForRecords() const
 {
-    return !host.IsDebugUsed() && !rules->mPlayers.mDuel && !rules->mSetup.mClearMode &&
+    return !host.records.IsDebugUsed() && !rules->mPlayers.mDuel && !rules->mSetup.mClearMode &&
            (rules->mSetup.mNumOrange == StandardOrangeCount || rules->mSetup.mNumOrange == 0) && rules->GetPermanentPower(0) == 0 &&
            level.mGameMode != GameModeDemonstration;
 }
@@ -196,12 +196,12 @@ void Match::RecordLevelScores()
         if (value <= 0)
             return;
         int stored = 0;
-        if (!host.GetChallengeBest(challenge.mId, stored) || (lowerIsBetter ? value < stored : value > stored))
-            host.SetChallengeBest(challenge.mId, value);
+        if (!host.records.GetChallengeBest(challenge.mId, stored) || (lowerIsBetter ? value < stored : value > stored))
+            host.records.SetChallengeBest(challenge.mId, value);
         return;
     }
 
-    const int reference = host.FindLevelReferenceScore(name);
+    const int reference = host.levels.FindLevelReferenceScore(name);
     const int players = rules->mPlayers.mDuel ? 2 : 1;
     bool isNew = true;
     for (int player = 0; player < players; ++player) {
@@ -210,26 +210,26 @@ void Match::RecordLevelScores()
             continue;
         std::string playerName = rules->mPlayers.mPlayerNames[index];
         if (playerName.empty() && player == 0)
-            playerName = host.GetProfileName();
-        if (host.SubmitHighScore(name, playerName, rules->mPlayers.mScores[index], isNew, reference))
+            playerName = host.profile.GetProfileName();
+        if (host.scores.SubmitHighScore(name, playerName, rules->mPlayers.mScores[index], isNew, reference))
             isNew = false;
     }
 }
 
 void Match::RecordLevelWon()
 {
-    if (host.IsDebugUsed() || rules->mPlayers.mDuel || level.mGameMode == GameModeChallenge ||
+    if (host.records.IsDebugUsed() || rules->mPlayers.mDuel || level.mGameMode == GameModeChallenge ||
         level.mGameMode == GameModeDemonstration || !rules->HasPlayerWon())
         return;
     const std::string name = LevelFileStem(level.mLevelPath);
-    if (!host.HasProfile() || name.empty())
+    if (!host.profile.HasProfile() || name.empty())
         return;
     bool changed = false;
-    if (host.IsCatalogueLevel(name))
-        changed = host.AddBeatenLevel(name, true);
-    changed = host.AddBeatenLevel(name, false) || changed;
+    if (host.levels.IsCatalogueLevel(name))
+        changed = host.records.AddBeatenLevel(name, true);
+    changed = host.records.AddBeatenLevel(name, false) || changed;
     if (changed)
-        host.MarkProfileChanged();
+        host.profile.MarkProfileChanged();
 }
 
 void Match::RecordLevelTarget()
@@ -239,15 +239,15 @@ void Match::RecordLevelTarget()
     const std::string name = LevelFileStem(level.mLevelPath);
     if (name.empty())
         return;
-    const int reference = host.FindLevelReferenceScore(name);
-    if (reference < 0 || rules->mPlayers.mScores[0] < reference || !host.HasProfile())
+    const int reference = host.levels.FindLevelReferenceScore(name);
+    if (reference < 0 || rules->mPlayers.mScores[0] < reference || !host.profile.HasProfile())
         return;
     bool changed = false;
-    if (host.IsCatalogueLevel(name))
-        changed = host.AddTargetLevel(name, true);
-    changed = host.AddTargetLevel(name, false) || changed;
+    if (host.levels.IsCatalogueLevel(name))
+        changed = host.records.AddTargetLevel(name, true);
+    changed = host.records.AddTargetLevel(name, false) || changed;
     if (changed)
-        host.MarkProfileChanged();
+        host.profile.MarkProfileChanged();
 }
 
 bool Match::HasTakenShots() const
@@ -260,7 +260,7 @@ void Match::CommitLevelStats()
     if (level.mStatsCommitted || rules->mPlayers.mDuel || !HasTakenShots() || level.mGameMode == GameModeDemonstration)
         return;
     level.mStatsCommitted = true;
-    host.AddLevelStats(host.GetGameMode(), rules->GetLevelStats(0));
+    host.records.AddLevelStats(host.levels.GetGameMode(), rules->GetLevelStats(0));
 }
 
 } // namespace Kova

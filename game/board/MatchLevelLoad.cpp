@@ -83,10 +83,10 @@ void Match::StartLoadedLevel()
     if (gun.mBarrelAngle != gun.mTargetAngle)
         gun.SetAimAngle(gun.mTargetAngle, true);
 
-    if (host.HasProfile() && !rules->mPlayers.mDuel) {
+    if (host.profile.HasProfile() && !rules->mPlayers.mDuel) {
         const std::string name = LevelFileStem(level.mLevelPath);
-        level.mLevelBeatenBefore = host.IsLevelBeaten(name);
-        level.mLevelTargetReachedBefore = host.IsLevelTargetReached(name);
+        level.mLevelBeatenBefore = host.records.IsLevelBeaten(name);
+        level.mLevelTargetReachedBefore = host.records.IsLevelTargetReached(name);
     }
 }
 

@@ -172,7 +172,7 @@ void Match::SyncState(DataSync& sync)
             if (challenge == 0) {
                 level.mTrophy = nullptr;
             } else {
-                level.mTrophy = host.FindChallenge(challenge);
+                level.mTrophy = host.levels.FindChallenge(challenge);
                 if (!level.mTrophy) {
                     char text[64];
                     std::snprintf(text, sizeof text, "Trophy not found: %d", challenge);
@@ -181,7 +181,7 @@ void Match::SyncState(DataSync& sync)
             }
         }
     } else if (reading) {
-        level.mGameMode = host.GetGameMode();
+        level.mGameMode = host.levels.GetGameMode();
     }
     if (version >= 25) {
         bool spare = false;

@@ -93,7 +93,8 @@ void ReplayDialog::UpdateButtons(bool browse, bool fileMode, bool reset)
         mSelection = shots - 1;
 
     const bool fromBrowser = mFileMode && !mBoard.GetReplay().mOutsideReplay && !mBrowse;
-    const bool saveShown = mBoard.mHost.GetGameMode() != GameModeDemonstration && !IsShotByComputer() && !fromBrowser;
+    const bool saveShown =
+        mBoard.mHost.levels.GetGameMode() != GameModeDemonstration && !IsShotByComputer() && !fromBrowser;
     SetButtonShown(SaveId, saveShown);
     SetButtonShown(NextId, mBrowse);
     SetButtonShown(PrevId, mBrowse);

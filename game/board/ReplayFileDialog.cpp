@@ -80,7 +80,7 @@ ReplayFileDialog::ReplayFileDialog(Board& board, bool saveMode, int shot, bool b
     Fill();
     if (saveMode) {
         SetEditText(DefaultName());
-    } else if (const std::string last = board.mHost.GetLastReplayName(); !last.empty()) {
+    } else if (const std::string last = board.mHost.profile.GetLastReplayName(); !last.empty()) {
         for (int line = 0; line < mList->GetLineCount(); ++line) {
             if (CompareNoCase(mList->GetLineText(line), last) != 0)
                 continue;
@@ -166,7 +166,7 @@ bool ReplayFileDialog::SaveOrPlay(bool confirmed)
     } else if (!Play(path)) {
         return false;
     }
-    mBoard.mHost.SetLastReplayName(GetEditText());
+    mBoard.mHost.profile.SetLastReplayName(GetEditText());
     return true;
 }
 
@@ -189,12 +189,12 @@ bool ReplayFileDialog::Play(const std::string& path)
         ShowMessage(ReplayErrorNoteId, DialogButtonsFooter, "File Error", "Unable to open replay file.", "Ok");
         return false;
     }
-    if (ImageMgr* images = mBoard.mHost.GetImageMgr())
+    if (ImageMgr* images = mBoard.mHost.levels.GetImageMgr())
         images->FreeAll();
     mBoard.PlayReplayFile(false);
     // Opened from the menus: the board behind them comes forward.
     if (!mBoard.mVisible)
-        mBoard.mHost.BringBoardForward();
+        mBoard.mHost.screens.BringBoardForward();
     return true;
 }
 
@@ -210,7 +210,7 @@ void ReplayFileDialog::SecondButtonClicked()
     const bool toMenu = !mSaveMode && mBoard.GetReplay().mPlayingReplayFile;
     CloseBrowser();
     if (toMenu)
-        mBoard.mHost.ShowRoute(BoardRoute::MainMenu, 0);
+        mBoard.mHost.screens.ShowRoute(BoardRoute::MainMenu, 0);
 }
 
 // ---- Rename and delete ----------------------------------------------------------------------
@@ -309,13 +309,13 @@ void ReplayFileDialog::DialogButtonClicked(int dialogId, int buttonId)
     case ReplayDeleteQuestionId:
         if (yes)
             DeleteChosen();
-        mBoard.mHost.DismissDialog(dialogId);
+        mBoard.mHost.screens.DismissDialog(dialogId);
         break;
     case RenameReplayDialogId: {
         const auto* rename =
             AppInstance != nullptr ? dynamic_cast<const EditDialog*>(AppInstance->GetDialog(RenameReplayDialogId)) : nullptr;
         if (!yes || rename == nullptr || Rename(rename->GetText()))
-            mBoard.mHost.DismissDialog(dialogId);
+            mBoard.mHost.screens.DismissDialog(dialogId);
         if (WidgetManager* manager = mBoard.GetManager())
             manager->SetFocus(mList.get());
         break;
@@ -323,7 +323,7 @@ void ReplayFileDialog::DialogButtonClicked(int dialogId, int buttonId)
     case ReplayOverwriteQuestionId:
     case ReplaySaveAllQuestionId:
         if (!yes && dialogId == ReplayOverwriteQuestionId) {
-            mBoard.mHost.DismissDialog(dialogId);
+            mBoard.mHost.screens.DismissDialog(dialogId);
             break;
         }
         if (yes && dialogId == ReplaySaveAllQuestionId)
@@ -333,11 +333,11 @@ void ReplayFileDialog::DialogButtonClicked(int dialogId, int buttonId)
                 AppInstance->CloseDialogById(dialogId);
             CloseBrowser();
         } else {
-            mBoard.mHost.DismissDialog(dialogId);
+            mBoard.mHost.screens.DismissDialog(dialogId);
         }
         break;
     default:
-        mBoard.mHost.DismissDialog(dialogId);
+        mBoard.mHost.screens.DismissDialog(dialogId);
         break;
     }
 }

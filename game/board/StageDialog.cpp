@@ -39,11 +39,11 @@ using namespace StageTipLayout;
 
 StageDialog::StageDialog(Board& board, int characterSlot, bool characterFollows)
     : GlimoraDialog(StageDialogId, false, "Brisko Wisdom", "", "Ok", DialogButtonsFooter),
-      mCharacterSlot(characterSlot < 0 ? board.GetHost().GetCurrentStage() : characterSlot),
+      mCharacterSlot(characterSlot < 0 ? board.GetHost().levels.GetCurrentStage() : characterSlot),
       mCharacterFollows(characterFollows), mBoard(board)
 {
     mChainsShown = true;
-    mTip = board.GetHost().GetStageTipText();
+    mTip = board.GetHost().levels.GetStageTipText();
     if (!mTip.title.empty())
         mDialogHeader = mTip.title;
     mYesButton->mListener = this;

@@ -17,7 +17,7 @@
 namespace Kova {
 
 class Ball;
-class BoardHost;
+struct BoardHost;
 class DataWriter;
 class EffectMgr;
 class FloatingTextMgr;

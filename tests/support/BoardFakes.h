@@ -147,7 +147,12 @@ private:
 // The board's factory of scripted rules; `made` receives them.
 Board::RulesFactory MakeScriptedRules(ScriptedRules** made);
 
-class FakeBoardHost : public BoardHost {
+class FakeBoardHost : public BoardLevelsHost,
+                      public BoardProfileHost,
+                      public BoardRecordsHost,
+                      public BoardScoresHost,
+                      public BoardMusicHost,
+                      public BoardScreensHost {
 public:
     std::vector<std::string> calls;
     int gameMode = GameModeNone;

@@ -14,7 +14,12 @@ class PlayerStats;
 
 namespace Test {
 
-class PlainBoardHost : public BoardHost {
+class PlainBoardHost : public BoardLevelsHost,
+                       public BoardProfileHost,
+                       public BoardRecordsHost,
+                       public BoardScoresHost,
+                       public BoardMusicHost,
+                       public BoardScreensHost {
 public:
     int GetGameMode() const override { return GameModeNone; }
     void SetGameMode(int /*mode*/) override {}

@@ -37,7 +37,10 @@ static_assert(std::is_abstract_v<AiBoard> && !std::is_abstract_v<BoardSearchLink
 static_assert(std::is_abstract_v<ShotSearchRules> && std::is_base_of_v<ShotSearchRules, LogicMgr>);
 static_assert(std::is_abstract_v<AiSearchHost> && !std::is_abstract_v<AIMgr>);
 static_assert(std::is_abstract_v<CatalogueHost> && !std::is_abstract_v<AppCatalogueHost>);
-static_assert(std::is_abstract_v<BoardHost> && !std::is_abstract_v<OrbwrightApp>);
+static_assert(std::is_abstract_v<BoardLevelsHost> && std::is_abstract_v<BoardProfileHost> &&
+              std::is_abstract_v<BoardRecordsHost> && std::is_abstract_v<BoardScoresHost> &&
+              std::is_abstract_v<BoardMusicHost> && std::is_abstract_v<BoardScreensHost> &&
+              !std::is_abstract_v<OrbwrightApp> && std::is_constructible_v<BoardHost, OrbwrightApp&>);
 static_assert(std::is_abstract_v<LauncherHost> && std::is_abstract_v<EffectBoard>);
 
 // Every virtual declaration of the header other than the destructor, as one string each.
