@@ -237,9 +237,6 @@ public:
     void ShowLevelFileDialog();
 
     // ---- Update ----------------------------------------------------------
-    // The number of sub-steps of this update (also switches slow motion off
-    // where the speed-up asks for it); takes the queued extra sub-steps.
-    int CountSubSteps();
     void ResetZoom();
     void AdvanceFadeCurves();
     bool IsTitleEntryRunning();

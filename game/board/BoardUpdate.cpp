@@ -28,6 +28,7 @@
 #include "game/content/PowerType.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Kova {
 
@@ -112,7 +113,8 @@ void Board::Update()
         --mStepping.mHoldTicks;
 
     UpdateMouseInPlayArea();
-    mMatch.RunSubSteps(CountSubSteps());
+    mMatch.Step({.onReplayButton = mReplayButton->Contains(GetMouseX(), GetMouseY()),
+                 .extraSteps = std::exchange(mStepping.mExtraSteps, 0)});
     if (mMatch.dialogs.slotMachineShown)
         mSlotMachineDialog->UpdateSpin();
 
@@ -146,31 +148,6 @@ void Board::UpdateMouseInPlayArea()
     if (x <= mMenuButton->mX + mMenuButton->mWidth && y >= mMenuButton->mY - 10)
         return;
     mInputFilter.mMouseInPlayArea = !mMatch.dialogs.slotMachineShown;
-}
-
-int Board::CountSubSteps()
-{
-    const bool rightHeld = mMatch.input.rightDown;
-    const int x = GetMouseX();
-    const int y = GetMouseY();
-    int count = 1;
-    if (mReplayDialog->IsFastForwardRequested()) {
-        count = 4;
-        mMatch.SetSlowMotion(false, DefaultSlowSpeed);
-        mMatch.replay.catchUp = 0;
-    } else if (!rightHeld) {
-        count = 1;
-    } else if (mReplayButton->Contains(x, y)) {
-        count = 1;
-    } else if (mMatch.rules->GetFlow().mState != RulesBallInPlay) {
-        count = 8;
-        mMatch.SetSlowMotion(false, DefaultSlowSpeed);
-    }
-    if (mStepping.mExtraSteps > 0) {
-        count += mStepping.mExtraSteps;
-        mStepping.mExtraSteps = 0;
-    }
-    return count;
 }
 
 void Board::UpdateReplayButton()

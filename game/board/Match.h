@@ -169,6 +169,18 @@ struct Match {
     bool HasTakenShots() const;
 
     // ---- The step
+    // What the board's widgets add to one update: the pointer stands on the
+    // replay button, and sub-steps owed on top (the developer's catch-up).
+    struct StepRequest {
+        bool onReplayButton = false;
+        int extraSteps = 0;
+    };
+    // One update: one sub-step; with the right button held, four while a
+    // replay fast-forwards, else eight outside a ball in play (not over the
+    // replay button), both ending slow motion; then the extra steps.
+    void Step(const StepRequest& request);
+    // A replay's right button held runs it fast.
+    bool IsFastForwarding() const;
     // One update's sub-steps: `count` of them, or fewer when a pause or the
     // wheel stops them. The launcher turns with the arrow keys held; a replay
     // catching up waits its sub-steps out.

@@ -4,6 +4,8 @@
 #include "game/rules/AIMgr.h"
 #include "game/rules/BoardRules.h"
 
+#include <algorithm>
+
 namespace Kova {
 
 namespace {
@@ -14,6 +16,25 @@ constexpr int KeyRight = 39;
 constexpr int KeyTurn = 5;
 
 } // namespace
+
+void Match::Step(const StepRequest& request)
+{
+    int count = 1;
+    if (IsFastForwarding()) {
+        count = 4;
+        SetSlowMotion(false, MatchSlowMotion::DefaultSlowSpeed);
+        replay.catchUp = 0;
+    } else if (input.rightDown && !request.onReplayButton && rules->GetFlow().mState != RulesBallInPlay) {
+        count = 8;
+        SetSlowMotion(false, MatchSlowMotion::DefaultSlowSpeed);
+    }
+    RunSubSteps(count + std::max(request.extraSteps, 0));
+}
+
+bool Match::IsFastForwarding() const
+{
+    return rules->mSetup.mReplay && input.rightDown;
+}
 
 void Match::RunSubSteps(int count)
 {

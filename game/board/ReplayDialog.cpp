@@ -126,11 +126,6 @@ void ReplayDialog::SetButtonsMouseVisible(bool on)
         button->mMouseVisible = on;
 }
 
-bool ReplayDialog::IsFastForwardRequested() const
-{
-    return mBoard.GetRules().mSetup.mReplay && mBoard.mMatch.input.rightDown;
-}
-
 bool ReplayDialog::IsButtonShown(int id) const { return mButtons.at(static_cast<std::size_t>(id))->mVisible; }
 
 void ReplayDialog::SetButtonShown(int id, bool shown)

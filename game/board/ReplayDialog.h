@@ -42,7 +42,6 @@ public:
     void StopBlinkDone();
     void SetButtonsMouseVisible(bool on);
     // While a replay runs and the right button is held the board runs it faster.
-    bool IsFastForwardRequested() const;
 
     // Rises from below from this y; the board starts it where the top strip just shows.
     void SlideInFrom(int startY);
