@@ -3,10 +3,12 @@
 // with the level's objects and the launcher, the rules, the shot search, slow
 // motion and zoom, the physics sub-step and the replay snapshots). The board
 // owns the presentation (characters, effects, sounds, floating texts, the
-// in-game interface) and its own dialogs; each update it counts the
-// sub-steps, which the match runs, calling the presentation at fixed points
-// of each (MatchPresentation), and it hands filtered input to the rules. Objects live in board coordinates:
-// window coordinates minus the play field's corner (75, 40).
+// in-game interface) and its own dialogs; each update it has the match step
+// (Match::Step counts and runs the sub-steps, calling the presentation at
+// fixed points of each through MatchPresentation), and it hands filtered
+// input to the rules. It asks the application through the narrow roles of
+// BoardHost. Objects live in board coordinates: window coordinates minus the
+// play field's corner (75, 40).
 
 #include "framework/core/RefCount.h"
 #include "framework/widgets/Widget.h"

@@ -3,8 +3,8 @@
 // that play on it, the computer player's shot search, the level and its
 // counters, slow motion and zoom, the input of the current update, the dialog
 // and pause state the game flow reads and the instant replay's snapshots, and
-// the state stream of saved games and snapshots. It runs each update's
-// sub-steps. The board owns one, counts its sub-steps, draws it and fills its
+// the state stream of saved games and snapshots. Its Step counts and runs each
+// update's sub-steps. The board owns one, steps it, draws it and fills its
 // input from widget events; the step and the stream reach what only the board
 // owns through `MatchPresentation`. The match also reads a level file's
 // objects into its world and records the level's end.
