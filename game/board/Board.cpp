@@ -8,7 +8,6 @@
 #include "game/content/DialogIds.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraFactories.h"
-#include "game/board/BoardSearchLink.h"
 #include "game/rules/AIMgr.h"
 #include "game/board/BoardHost.h"
 #include "game/rules/BoardRules.h"
@@ -74,8 +73,6 @@ Board::Board(const BoardHost& host, const RulesFactory& makeRules) : mHost(host)
     SetCurveFromString(mView.mFadeCurveA, FadeCurveA);
     SetCurveFromString(mView.mFadeCurveB, FadeCurveB);
 
-    mSearchLink = std::make_unique<BoardSearchLink>(*this);
-    mMatch.search = std::make_unique<AIMgr>(*mSearchLink);
     mLinks.mCharacterMgr = host.levels.GetCharacterMgr();
     mLinks.mStageMgr = host.levels.GetStageMgr();
     mDebugMgr = std::make_unique<DebugMgr>(*this);

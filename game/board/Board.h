@@ -34,7 +34,6 @@ namespace Kova {
 
 class Ball;
 class BoardRules;
-class BoardSearchLink;
 class ButtonWidget;
 class CharacterMgr;
 class DataWriter;
@@ -277,7 +276,6 @@ public:
     BoardHost mHost;
 
     // ---- Owned managers and dialogs, in creation order -----------------------
-    std::unique_ptr<BoardSearchLink> mSearchLink;
     std::unique_ptr<DebugMgr> mDebugMgr;
     std::unique_ptr<EffectMgr> mEffectMgr;
     std::unique_ptr<FloatingTextMgr> mFloatingTextMgr;
@@ -458,6 +456,7 @@ private:
     void ShotStarted() override;
     void StepScene() override;
     void SubStepDone(MatchZoom::Change zoomChange) override;
+    bool GetEyePoint(float& x, float& y) const override;
     void DropHat(const Ball& ball) override;
     void StatePassDone(bool reading) override;
     void ResetAfterBadRead() override;

@@ -174,6 +174,15 @@ void Board::ShowReadSlotMachine(bool shown)
     mSoundMgr->SetPaused(true);
 }
 
+bool Board::GetEyePoint(float& x, float& y) const
+{
+    if (mLinks.mCharacterMgr == nullptr)
+        return false;
+    x = mLinks.mCharacterMgr->mEyePointX;
+    y = mLinks.mCharacterMgr->mEyePointY;
+    return true;
+}
+
 void Board::DropHat(const Ball& ball)
 {
     const Vector2 anchor = ball.HatAnchor();

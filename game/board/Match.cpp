@@ -1,15 +1,34 @@
 #include "game/board/Match.h"
 
 #include "framework/resources/DataSync.h"
+#include "game/board/MatchPresentation.h"
 #include "game/rules/AIMgr.h"
 
 #include <utility>
 
 namespace Kova {
 
-Match::Match(const BoardHost& host, MatchPresentation& presentation) : host(host), presentation(presentation) {}
+Match::Match(const BoardHost& host, MatchPresentation& presentation)
+    : host(host), search(std::make_unique<AIMgr>(static_cast<AiBoard&>(*this))), presentation(presentation)
+{
+}
 
 Match::~Match() = default;
+
+bool Match::GetEyePoint(float& x, float& y) const
+{
+    return presentation.GetEyePoint(x, y);
+}
+
+int Match::GetCurrentLevelIndex() const
+{
+    return host.levels.GetCurrentLevelIndex();
+}
+
+int Match::GetCurrentStage() const
+{
+    return host.levels.GetCurrentStage();
+}
 
 void MatchReplay::AddSnapshot(std::unique_ptr<DataWriter> snapshot)
 {

@@ -15,6 +15,7 @@
 #include "game/catalogue/TrophyMgr.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/World.h"
+#include "game/rules/AiBoard.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/EndLevelResult.h"
 
@@ -122,7 +123,10 @@ struct MatchReplay {
     int catchUp = 0;
 };
 
-struct Match {
+// The match is also the board its shot search plays on (AiBoard): the search
+// reads its world, step counter and level, and the character's eye through
+// the presentation.
+struct Match : private AiBoard {
     // The field in the window: the zoom's centre is kept in window coordinates.
     static constexpr int FieldX = 75;
     static constexpr int FieldY = 40;
@@ -268,6 +272,14 @@ struct Match {
     MatchReplay replay;
 
 private:
+    // ---- What the shot search reads
+    World& GetWorld() override { return world; }
+    bool GetEyePoint(float& x, float& y) const override;
+    int GetStepCounter() const override { return level.mStepCounter; }
+    bool SkipsPhysics() const override { return slowMotion.mSkipPhysics; }
+    int GetCurrentLevelIndex() const override;
+    int GetCurrentStage() const override;
+
     MatchPresentation& presentation;
 };
 

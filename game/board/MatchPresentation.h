@@ -55,6 +55,10 @@ public:
     // The sub-step is over: the view follows the zoom and draws again.
     virtual void SubStepDone(MatchZoom::Change zoomChange) = 0;
 
+    // Where the character's eye is, which the shot search shows its aim from;
+    // false without a character.
+    virtual bool GetEyePoint(float& x, float& y) const = 0;
+
     // A ball in play that wears a hat leaves the board: the hat falls on by itself.
     virtual void DropHat(const Ball& ball) = 0;
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the shot search reads of the board it plays on: the physics world (the
-// search copies the objects and turns the launcher), the character's eye
+// search copies its objects and reads the launcher), the character's eye
 // (where the shown aim starts), the step counter and the level being played.
 // The rules hand themselves to the search when they start it.
 

@@ -189,6 +189,11 @@ public:
     void ShotStarted() override { ADD_FAILURE(); }
     void StepScene() override { ADD_FAILURE(); }
     void SubStepDone(MatchZoom::Change) override { ADD_FAILURE(); }
+    bool GetEyePoint(float&, float&) const override
+    {
+        ADD_FAILURE();
+        return false;
+    }
     void DropHat(const Ball&) override { ADD_FAILURE(); }
     void StatePassDone(bool) override { ADD_FAILURE(); }
     void ResetAfterBadRead() override { ADD_FAILURE(); }

@@ -4,8 +4,8 @@
 
 #include "game/app/OrbwrightApp.h"
 #include "game/board/BoardHost.h"
-#include "game/board/BoardSearchLink.h"
 #include "game/board/LogicBoardLink.h"
+#include "game/board/Match.h"
 #include "game/app/AppCatalogueHost.h"
 #include "game/catalogue/CatalogueHost.h"
 #include "game/physics/LauncherHost.h"
@@ -33,7 +33,7 @@ namespace {
 
 static_assert(std::is_abstract_v<BoardRules> && !std::is_abstract_v<LogicMgr>);
 static_assert(std::is_abstract_v<LogicBoard> && !std::is_abstract_v<BoardLink>);
-static_assert(std::is_abstract_v<AiBoard> && !std::is_abstract_v<BoardSearchLink>);
+static_assert(std::is_abstract_v<AiBoard> && std::is_base_of_v<AiBoard, Match>);
 static_assert(std::is_abstract_v<ShotSearchRules> && std::is_base_of_v<ShotSearchRules, LogicMgr>);
 static_assert(std::is_abstract_v<AiSearchHost> && !std::is_abstract_v<AIMgr>);
 static_assert(std::is_abstract_v<CatalogueHost> && !std::is_abstract_v<AppCatalogueHost>);
