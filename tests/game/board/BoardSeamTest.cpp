@@ -77,5 +77,39 @@ TEST(BoardSeam, InterfacesHaveNoAnswersOfTheirOwn)
     }
 }
 
+// Each interface a part of the game answers stays narrow: the pure methods of
+// every class of the header, counted class by class.
+TEST(BoardSeam, InterfacesStayNarrow)
+{
+    // todo: the rules' seams (LogicBoard, BoardRules) join once the rules read a view and hand back commands.
+    const char* interfaces[] = {
+        "game/board/BoardHost.h",        "game/board/MatchPresentation.h", "game/rules/AiBoard.h",
+        "game/catalogue/CatalogueHost.h", "game/physics/LauncherHost.h",   "game/presentation/EffectBoard.h",
+        "game/rules/ShotSearchRules.h",
+    };
+    const std::regex classStart(R"(\n(class|struct) (\w+)[^;{]*\{)");
+    const std::regex pure(R"(\)\s*(const\s*)?=\s*0\s*;)");
+    for (const char* path : interfaces) {
+        std::ifstream file(std::filesystem::path(KOVA_TEST_SOURCE_DIR).parent_path() / path);
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string source = text.str();
+        int classes = 0;
+        for (auto it = std::sregex_iterator(source.begin(), source.end(), classStart); it != std::sregex_iterator();
+             ++it) {
+            const std::size_t from = static_cast<std::size_t>(it->position() + it->length());
+            std::size_t to = from;
+            for (int depth = 1; depth > 0 && to < source.size(); ++to)
+                depth += source[to] == '{' ? 1 : source[to] == '}' ? -1 : 0;
+            const std::string body = source.substr(from, to - from);
+            const auto methods =
+                std::distance(std::sregex_iterator(body.begin(), body.end(), pure), std::sregex_iterator());
+            EXPECT_LE(methods, 30) << path << ": " << (*it)[2];
+            ++classes;
+        }
+        EXPECT_GT(classes, 0) << path;
+    }
+}
+
 } // namespace
 } // namespace Kova
