@@ -300,7 +300,7 @@ public:
     // ---- AceScoreSource -----------------------------------------------------------------
     int GetCurrentAceScore() const override;
 
-    // ---- BoardHost: mode and catalogue -------------------------------------------------
+    // ---- BoardLevelsHost: the level catalogue ---------------------------------------------------
     int GetGameMode() const override { return mAppMode; }
     void SetGameMode(int mode) override { mAppMode = mode; }
     int GetCurrentStage() const override { return mCurrentStage; }
@@ -318,56 +318,49 @@ public:
     void CountLevelLoaded() override { ++mLevelsLoaded; }
     bool IsScreensaver() const override { return IsScreenSaverMode(); }
     bool HasProgressScreen() const override { return mProgressScreen != nullptr; }
+    bool LevelHasStageDialog() const override;
+    RefPtr<TrophyInfo> FindChallenge(int id) const override;
+    int FindLevelReferenceScore(const std::string& name) const override;
+    bool IsCatalogueLevel(const std::string& name) const override;
+    std::string GetStageTip(int number) const override;
+    StageTipText GetStageTipText() const override;
 
-    // ---- BoardHost: the current profile --------------------------------------------------
+    // ---- BoardProfileHost: the current profile --------------------------------------------------
     bool HasProfile() const override { return mProfile != nullptr; }
     std::string GetProfileName() const override;
     std::string GetSecondPlayerName() const override;
     int GetProfileCharacter(int player) const override;
     int GetAdventureStage() const override;
-    bool IsLevelBeaten(const std::string& name) const override;
-    bool IsLevelTargetReached(const std::string& name) const override;
-    void AddRetry() override;
     std::string GetLastOpponentName() const override;
     bool IsOpponentComputer() const override;
     int GetOpponentDifficulty() const override;
-    void CountFinishedLevel(int resultIndex) override;
     int CountUnlockedFeatures() const override;
     int GetPreviousRandomPick(int player) const override;
     void SetPreviousRandomPick(int player, int character) override;
-
-    // ---- BoardHost: music ------------------------------------------------------------------
-    int GetLevelSongCount() const override;
-    int GetCurrentSongCode() const override;
-    void PlaySong(int code, bool loop) override { PlaySong(loop, code, 0); }
-    void SetSongPitch(int semitones) override;
-    void StopMusicTrack(int track) override;
-
-    // ---- BoardHost: screens, dialogs and services --------------------------------------------
-    void ShowOptionsDialog() override;
-    void ShowCreditsScreen(int flag, int unlockedFeatures) override { ShowCreditsScreen(flag, unlockedFeatures, false); }
-    void ShowMessageDialog(int id, const std::string& header, const std::string& text, const std::string& footer,
-                           int buttonMode) override;
-
-    // ---- BoardHost: what the rules ask ---------------------------------------------------------
     int GetAdventureProgress() const override;
-    int GetLevelRetries() const override;
     int GetMaxAdventureLevelIndex() const override;
     bool IsPlayingFurthestLevel() const override;
     bool AreTipsOn() const override;
-    void CountDuelFever(int player) override;
-    void SetSongSection(int section) override { QueueSongSection(section); }
-    bool LevelHasStageDialog() const override;
     bool IsFirstCoinFlip() const override;
     bool MarkTipShown(int tip) override;
     int GetFlipperHintCount() const override;
     void CountFlipperHint() override;
+    void SaveProfileIfDirty() override;
+    void MarkProfileChanged() override;
+    void SaveProfile() override;
+    CharacterChoice GetCharacterChoice() const override;
+    void StoreCharacterChoice(const CharacterChoice& choice, bool duel) override;
+    int GetOpenCharacterSlots() const override;
+    std::string GetLastReplayName() const override;
+    void SetLastReplayName(const std::string& name) override;
 
-    // ---- BoardHost: saved games, records and statistics ------------------------------------------
-    PlayerStats* GetPlayerStats() override { return mPlayerStats.get(); }
-    PlayerStats* GetDeveloperStats() override { return mDeveloperStats.get(); }
+    // ---- BoardRecordsHost: the profile's records ------------------------------------------------
+    bool IsLevelBeaten(const std::string& name) const override;
+    bool IsLevelTargetReached(const std::string& name) const override;
+    void AddRetry() override;
+    void CountFinishedLevel(int resultIndex) override;
+    int GetLevelRetries() const override;
     std::string GetSaveGamePath(int mode) const override;
-    RefPtr<TrophyInfo> FindChallenge(int id) const override;
     bool IsDebugUsed() const override { return false; }
     void AddLevelStats(int mode, const ScoreStats& stats) override;
     void AddAdventureScore(int points) override;
@@ -376,45 +369,49 @@ public:
     bool IsAdventureFinished() const override;
     int GetEfficiencyBonus() const override;
     void SetFinalAdventureScore(int score) override;
-    void SaveProfileIfDirty() override;
-    bool SubmitHighScore(const std::string& table, const std::string& name, int score, bool isNew,
-                         int referenceScore) override;
     bool GetChallengeBest(int id, int& value) const override;
     void SetChallengeBest(int id, int value) override;
     int GetChallengeBestScore(int id) const override;
     void CountChallengeRun(int id, bool won) override;
     void AddCompletedChallenge(int id, bool fromLevelPack) override;
-    int FindLevelReferenceScore(const std::string& name) const override;
-    bool GetLevelTopScore(const std::string& level, int& score, std::string& name) override;
-    bool IsCatalogueLevel(const std::string& name) const override;
     bool AddBeatenLevel(const std::string& name, bool catalogue) override;
     bool AddTargetLevel(const std::string& name, bool catalogue) override;
-    void MarkProfileChanged() override;
-    DuelRecord* GetDuelRecord() override { return &mDuelRecord; }
-
-    // ---- BoardHost: the results, stage tip and character dialogs ---------------------------------
     AdviceTally GetAdviceTally() const override;
     int GetAdventureCompletions() const override;
     int GetAdventureRetries() const override;
     bool IsStoryPending() const override;
     int CheckUnlocks() override;
     void ClearLevelRetries() override;
-    void SaveProfile() override;
     void ClearDuelRulesNote() override;
-    std::string GetStageTip(int number) const override;
+
+    // ---- BoardScoresHost: statistics and score tables -------------------------------------------
+    void CountDuelFever(int player) override;
+    PlayerStats* GetPlayerStats() override { return mPlayerStats.get(); }
+    PlayerStats* GetDeveloperStats() override { return mDeveloperStats.get(); }
+    bool SubmitHighScore(const std::string& table, const std::string& name, int score, bool isNew,
+                         int referenceScore) override;
+    bool GetLevelTopScore(const std::string& level, int& score, std::string& name) override;
+    DuelRecord* GetDuelRecord() override { return &mDuelRecord; }
     HighScoreTable* GetLevelHighScores(const std::string& level) override;
     void SaveHighScores() override;
-    void ShowRoute(BoardRoute route, int mode) override;
+
+    // ---- BoardMusicHost: music ------------------------------------------------------------------
+    int GetLevelSongCount() const override;
+    int GetCurrentSongCode() const override;
+    void PlaySong(int code, bool loop) override { PlaySong(loop, code, 0); }
+    void SetSongPitch(int semitones) override;
+    void StopMusicTrack(int track) override;
+    void SetSongSection(int section) override { QueueSongSection(section); }
     void StopAllMusic() override;
+
+    // ---- BoardScreensHost: screens and dialogs --------------------------------------------------
+    void ShowOptionsDialog() override;
+    void ShowCreditsScreen(int flag, int unlockedFeatures) override { ShowCreditsScreen(flag, unlockedFeatures, false); }
+    void ShowMessageDialog(int id, const std::string& header, const std::string& text, const std::string& footer,
+                           int buttonMode) override;
+    void ShowRoute(BoardRoute route, int mode) override;
     void OpenNameDialog(int id, const std::string& name, int x, int y, int width, DialogListener* listener) override;
     std::string GetNameDialogText(int id) const override;
-    StageTipText GetStageTipText() const override;
-    CharacterChoice GetCharacterChoice() const override;
-    void StoreCharacterChoice(const CharacterChoice& choice, bool duel) override;
-    int GetOpenCharacterSlots() const override;
-    // The replay and level-pack browsers
-    std::string GetLastReplayName() const override;
-    void SetLastReplayName(const std::string& name) override;
     bool IsFolderChanged() const override { return mFolderChanged; }
     void ClearFolderChanged() override { mFolderChanged = false; }
     void BringBoardForward() override;
