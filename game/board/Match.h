@@ -183,8 +183,6 @@ struct Match : private AiBoard {
     // replay fast-forwards, else eight outside a ball in play (not over the
     // replay button), both ending slow motion; then the extra steps.
     void Step(const StepRequest& request);
-    // A replay's right button held runs it fast.
-    bool IsFastForwarding() const;
     // One update's sub-steps: `count` of them, or fewer when a pause or the
     // wheel stops them. The launcher turns with the arrow keys held; a replay
     // catching up waits its sub-steps out.

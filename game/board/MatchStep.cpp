@@ -20,7 +20,8 @@ constexpr int KeyTurn = 5;
 void Match::Step(const StepRequest& request)
 {
     int count = 1;
-    if (IsFastForwarding()) {
+    // A replay's right button held runs it fast.
+    if (rules->mSetup.mReplay && input.rightDown) {
         count = 4;
         SetSlowMotion(false, MatchSlowMotion::DefaultSlowSpeed);
         replay.catchUp = 0;
@@ -29,11 +30,6 @@ void Match::Step(const StepRequest& request)
         SetSlowMotion(false, MatchSlowMotion::DefaultSlowSpeed);
     }
     RunSubSteps(count + std::max(request.extraSteps, 0));
-}
-
-bool Match::IsFastForwarding() const
-{
-    return rules->mSetup.mReplay && input.rightDown;
 }
 
 void Match::RunSubSteps(int count)
