@@ -6,7 +6,8 @@
 #   tools/stress-screens.sh [-n ROUNDS] [-j JOBS] [-l LOAD] [BUILD]
 #
 # BUILD is a built test folder: build/test (the default, the sanitizer build)
-# or build/tsan (ThreadSanitizer; only the suites built there run). ROUNDS is
+# or build/tsan (ThreadSanitizer: the on-screen suites the test command runs
+# under it, tools/tsan-onscreen.txt, of those built there). ROUNDS is
 # 20 by default; JOBS the tests run at once (KOVA_JOBS, else the number of
 # cores); LOAD the stress-ng CPU workers (the number of cores; 0 for none).
 # The load runs at this script's own priority: `nice tools/stress-screens.sh`
@@ -34,7 +35,12 @@ done
 
 # The suites that start a virtual display carry the label "onscreen"
 # (cmake/DiscoverSuites.cmake).
-listed="$(ctest --test-dir "$build" -N -L '^onscreen$' | sed -n 's/^Total Tests: //p')"
+only=()
+if grep -q '^KOVA_TSAN:BOOL=ON$' "$build/CMakeCache.txt" 2> /dev/null; then
+  mapfile -t names < <(grep -v -e '^#' -e '^$' "$root/tools/tsan-onscreen.txt")
+  only=(-R "^($(IFS='|'; echo "${names[*]}"))\$")
+fi
+listed="$(ctest --test-dir "$build" -N -L '^onscreen$' "${only[@]}" | sed -n 's/^Total Tests: //p')"
 [ "${listed:-0}" -gt 0 ] || { echo "stress-screens: $build has none of the on-screen tests built" >&2; exit 1; }
 
 load_pid=""
@@ -65,7 +71,7 @@ for round in $(seq 1 "$rounds"); do
   start=$SECONDS
   # CI set: a test that cannot run for lack of a tool fails instead of skipping.
   # A suite that hangs fails after half an hour, and the rounds go on.
-  if CI=1 ctest --test-dir "$build" -L '^onscreen$' -j "$jobs" --timeout 1800 --output-on-failure --no-tests=error > "$log" 2>&1; then
+  if CI=1 ctest --test-dir "$build" -L '^onscreen$' "${only[@]}" -j "$jobs" --timeout 1800 --output-on-failure --no-tests=error > "$log" 2>&1; then
     echo "round $round: passed in $((SECONDS - start)) s"
     rm -f "$log"
     continue

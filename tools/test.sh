@@ -275,16 +275,9 @@ cmake -S . -B "$tbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBU
 cmake --build "$tbuild" -j "$jobs" --target "${tsan_targets[@]}"
 stage "thread sanitizer tests"
 # Every suite of those folders except the game's on-screen ones, which run the
-# whole program for minutes each: every run of the program starts the same
-# threads, and the screens they drive differ in single-threaded code, which the
-# sanitizer build tests. The framework's and the platform's on-screen suites,
-# the content's loading ones and three of the game's screens run here: the
-# start-up and its loading screen, the menu with its music and sounds, and a
-# level started from the level choice.
-tsan_onscreen=(app:AppXvfb app:AppStartupXvfb app:CrashWiringTest app:DemoProgramRunTest app:DemoProgramRunXvfb
-  fonts:FontOnScreenTest graphics:D3DOnScreenTest graphics:DisplayOnScreenTest platform:WindowXvfb
-  content:ContentLoadTest content:ContentLoadXvfb
-  screens:LoadingScreenOnScreen screens:MainMenuOnScreen screens:LevelChoiceOnScreen)
+# whole program for minutes each: the on-screen suites listed in
+# tools/tsan-onscreen.txt run here.
+mapfile -t tsan_onscreen < <(grep -v -e "^#" -e "^$" "$root/tools/tsan-onscreen.txt")
 tsan_onscreen_regex="^($(IFS='|'; echo "${tsan_onscreen[*]}"))\$"
 # Of the game's screens only the loading screen (its music thread) and the
 # menu's tune start threads of their own; the others draw and play on the main
