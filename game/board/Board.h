@@ -5,8 +5,9 @@
 // owns the presentation (characters, effects, sounds, floating texts, the
 // in-game interface) and its own dialogs; each update it has the match step
 // (Match::Step counts and runs the sub-steps, calling the presentation at
-// fixed points of each through MatchPresentation), and it hands filtered
-// input to the rules. It asks the application through the narrow roles of
+// fixed points of each through MatchPresentation), and it writes the input
+// its filters let through into the match's input record (MatchInput), which
+// the rules read as the next update starts. It asks the application through the narrow roles of
 // BoardHost. Objects live in board coordinates: window coordinates minus the
 // play field's corner (75, 40).
 
@@ -266,11 +267,9 @@ public:
     // The widget manager's pointer, buttons and keys become the match's input;
     // a board outside any manager keeps the input its driver gave the match.
     void CaptureInput();
-    // A driver without a widget manager (a replay of recorded input, a test)
-    // hands in the next update's input: what changed reaches the board's input
-    // handlers as the widget manager would deliver it (releases, the pointer,
-    // presses, keys in code order, the wheel), then `Update` plays it.
-    void ApplyInput(const MatchInput& next);
+    // The rules read the input's actions (the match's ReadInput); a press
+    // that put the master badge away then leaves the board.
+    void ReadInput();
 
     // ---- Links -----------------------------------------------------------
     BoardHost mHost;

@@ -1,5 +1,6 @@
 // The board's input: filters for pause, bubbles, HUD panels and dialogs, then
-// the rules; the HUD buttons; typed words.
+// the match's input record, which the rules read at the next update; the HUD
+// buttons; typed words.
 
 #include "game/board/Board.h"
 
@@ -54,14 +55,20 @@ void Board::MouseDown(int x, int y, int clickCount)
         return;
     if (clickCount == MiddleClick || !mInputFilter.mMouseInPlayArea)
         return;
-    mMatch.rules->MouseDown(x, y, clickCount, false, false);
-    if (std::exchange(mFlow.mBadgeExitPending, false)) {
-        // A challenge won: mode 4 celebrates what its results unlocked.
-        if (mEndLevelDialog->mNewUnlocks)
-            mHost.screens.ShowRoute(BoardRoute::ProgressScreen, 4);
-        else
-            mHost.screens.ShowRoute(BoardRoute::TrophyScreen, 0);
-    }
+    mMatch.input.Add(MatchInput::Action::Kind::Press, x, y, clickCount);
+}
+
+void Board::ReadInput()
+{
+    mMatch.ReadInput();
+    // A press that put the master badge away leaves the board.
+    if (!std::exchange(mFlow.mBadgeExitPending, false))
+        return;
+    // A challenge won: mode 4 celebrates what its results unlocked.
+    if (mEndLevelDialog->mNewUnlocks)
+        mHost.screens.ShowRoute(BoardRoute::ProgressScreen, 4);
+    else
+        mHost.screens.ShowRoute(BoardRoute::TrophyScreen, 0);
 }
 
 void Board::MouseUp(int /*x*/, int /*y*/, int clickCount)
@@ -76,80 +83,26 @@ void Board::MouseUp(int /*x*/, int /*y*/, int clickCount)
     if (mInterfaceMgr->GetPanelHighlight(0) > 0 || mInterfaceMgr->GetPanelHighlight(1) > 0)
         return;
     // A press made in the play area is always released to the rules.
-    mMatch.rules->MouseUp(clickCount, false);
+    mMatch.input.Add(MatchInput::Action::Kind::Release, 0, 0, clickCount);
 }
 
 void Board::MouseMove(int /*x*/, int /*y*/)
 {
     CaptureInput();
-    if (!mMatch.search->IsSearchRunning())
-        mMatch.rules->MouseMove();
+    mMatch.input.Add(MatchInput::Action::Kind::Move);
 }
 
 void Board::MouseDrag(int x, int y)
 {
     CaptureInput();
-    mMatch.rules->MouseDrag(x, y);
+    mMatch.input.Add(MatchInput::Action::Kind::Drag, x, y);
 }
 
 void Board::MouseWheel(int delta)
 {
     CaptureInput();
-    mMatch.input.wheel += delta;
     if (mMatch.dialogs.pauseCount == 0)
-        mMatch.rules->RotateAim(delta);
-}
-
-void Board::ApplyInput(const MatchInput& next)
-{
-    // A widget manager's own input would overwrite what the driver hands in.
-    assert(GetManager() == nullptr);
-    struct Button {
-        bool MatchInput::*down;
-        int clickCount;
-    };
-    static constexpr std::array<Button, 3> Buttons = {
-        {{&MatchInput::leftDown, 1}, {&MatchInput::rightDown, -1}, {&MatchInput::middleDown, MiddleClick}}};
-    MatchInput& input = mMatch.input;
-
-    for (const Button& button : Buttons)
-        if (input.*button.down && !(next.*button.down)) {
-            input.*button.down = false;
-            MouseUp(input.mouseX, input.mouseY, button.clickCount);
-        }
-
-    std::array<bool, Buttons.size()> pressed{};
-    for (std::size_t i = 0; i < Buttons.size(); ++i)
-        pressed[i] = !(input.*Buttons[i].down) && next.*Buttons[i].down;
-    const bool anyPressed = std::find(pressed.begin(), pressed.end(), true) != pressed.end();
-    const bool moved = next.mouseX != input.mouseX || next.mouseY != input.mouseY;
-    if (moved || anyPressed) {
-        input.mouseX = next.mouseX;
-        input.mouseY = next.mouseY;
-        for (const Button& button : Buttons)
-            input.*button.down = next.*button.down;
-        if (input.leftDown || input.rightDown || input.middleDown)
-            MouseDrag(input.mouseX, input.mouseY);
-        else
-            MouseMove(input.mouseX, input.mouseY);
-    }
-    for (std::size_t i = 0; i < Buttons.size(); ++i)
-        if (pressed[i])
-            MouseDown(input.mouseX, input.mouseY, Buttons[i].clickCount);
-
-    for (std::size_t key = 0; key < input.keyDown.size(); ++key) {
-        if (input.keyDown[key] == next.keyDown[key])
-            continue;
-        input.keyDown[key] = next.keyDown[key];
-        if (next.keyDown[key])
-            KeyDown(static_cast<int>(key));
-        else
-            KeyUp(static_cast<int>(key));
-    }
-
-    input.wheel = 0;
-    if (next.wheel != 0)
-        MouseWheel(next.wheel);
+        mMatch.input.Add(MatchInput::Action::Kind::Turn, 0, 0, delta);
 }
 
 void Board::MouseEnter()
@@ -172,10 +125,10 @@ void Board::KeyDown(int key)
         MouseDown(GetMouseX(), GetMouseY(), 1);
         break;
     case KeyLeft:
-        mMatch.rules->RotateAim(-1);
+        mMatch.input.Add(MatchInput::Action::Kind::Turn, 0, 0, -1);
         break;
     case KeyRight:
-        mMatch.rules->RotateAim(1);
+        mMatch.input.Add(MatchInput::Action::Kind::Turn, 0, 0, 1);
         break;
     default:
         break;

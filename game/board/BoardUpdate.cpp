@@ -50,11 +50,9 @@ void Board::Update()
 {
     ++mStepping.mBoardUpdateCount;
     CaptureInput();
-    // The wheel steps handed in belong to this update only.
-    struct WheelTurnEnd {
-        MatchInput& input;
-        ~WheelTurnEnd() { input.wheel = 0; }
-    } wheelTurnEnd{mMatch.input};
+    // What was let through since the last update is read now, even in an
+    // update that runs no sub-step.
+    ReadInput();
     const bool sliding = IsSliding();
 
     if (mStepping.mStepBudget != -1) {

@@ -11,7 +11,7 @@
 
 #include "framework/core/RefCount.h"
 #include "game/board/BoardHost.h"
-#include "game/board/MatchInput.h"
+#include "game/rules/MatchInput.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/World.h"
@@ -179,12 +179,16 @@ struct Match : private AiBoard {
         bool onReplayButton = false;
         int extraSteps = 0;
     };
-    // One update: one sub-step; with the right button held, four while a
+    // Hands the input's actions to the rules and empties them. The step
+    // starts with it; a driver that holds the step back for an update calls
+    // it, so that what was pressed then is read then.
+    void ReadInput();
+    // One update: the input read, one sub-step; with the right button held, four while a
     // replay fast-forwards, else eight outside a ball in play (not over the
     // replay button), both ending slow motion; then the extra steps.
     void Step(const StepRequest& request);
     // One update's sub-steps: `count` of them, or fewer when a pause or the
-    // wheel stops them. The launcher turns with the arrow keys held; a replay
+    // wheel stops them. The arrow keys held turn the launcher; a replay
     // catching up waits its sub-steps out.
     void RunSubSteps(int count);
     // One sub-step, in its order: slow motion and the step counter, the

@@ -8,17 +8,17 @@
 
 namespace Kova {
 
-namespace {
-
-constexpr int KeyLeft = 37;
-constexpr int KeyRight = 39;
-// How far one sub-step with an arrow key held turns the launcher.
-constexpr int KeyTurn = 5;
-
-} // namespace
+void Match::ReadInput()
+{
+    if (input.actions.empty())
+        return;
+    rules->ReadInput(input);
+    input.actions.clear();
+}
 
 void Match::Step(const StepRequest& request)
 {
+    ReadInput();
     int count = 1;
     // A replay's right button held runs it fast.
     if (rules->mSetup.mReplay && input.rightDown) {
@@ -39,10 +39,7 @@ void Match::RunSubSteps(int count)
             presentation.HoldStill();
             break;
         }
-        if (input.IsKeyDown(KeyLeft))
-            rules->RotateAim(-KeyTurn);
-        if (input.IsKeyDown(KeyRight))
-            rules->RotateAim(KeyTurn);
+        rules->AimWithHeldKeys(input);
         if (replay.catchUp > 0) {
             if (rules->mSetup.mReplay) {
                 presentation.HoldStill();

@@ -20,6 +20,7 @@ class Effect;
 class PhysObj;
 class TrophyInfo;
 struct CharacterScene;
+struct MatchInput;
 struct ShotSearchChoice;
 
 // The rules' states the board tests.
@@ -124,11 +125,11 @@ public:
     virtual void PlaySigh() = 0;
     // Slow motion ended: the held slow-motion sound stops and the done flag clears.
     virtual void OnSlowMotionOff() = 0;
-    virtual void RotateAim(int steps) = 0;
-    virtual void MouseDown(int x, int y, int clickCount, bool fromReplay, bool forced) = 0;
-    virtual void MouseUp(int clickCount, bool forced) = 0;
-    virtual void MouseMove() = 0;
-    virtual void MouseDrag(int x, int y) = 0;
+    // The update's input, before its sub-steps: the presses, releases, moves
+    // and turns the board let through, in order.
+    virtual void ReadInput(const MatchInput& input) = 0;
+    // Each sub-step, before it: the arrow keys held turn the aim.
+    virtual void AimWithHeldKeys(const MatchInput& input) = 0;
     // `chosen` is false exactly when the first player's character was drawn at random outside demonstrations.
     virtual void SetPlayerCharacters(int first, int second, bool chosen) = 0;
     // The lucky spin's wheel: the power its random quadrant shows (one of the

@@ -186,13 +186,8 @@ public:
     void ApplyBucketCover();
 
     // ---- Aiming, input and firing -------------------------------------------------------
-    void MouseMove() override;
-    void MouseDrag(int x, int y) override;
-    // clickCount below 0 for the right button.
-    void MouseDown(int x, int y, int clickCount, bool fromReplay, bool forced) override;
-    void MouseUp(int clickCount, bool forced) override;
-    // Wheel and arrow keys: turns the aim by fine steps (human player, aiming only).
-    void RotateAim(int steps) override;
+    void ReadInput(const MatchInput& input) override;
+    void AimWithHeldKeys(const MatchInput& input) override;
     void AimAtMouse(bool turnNow);
     // The angle whose parabola from the barrel passes through (targetX, targetY).
     float ComputeAimAngle(float targetX, float targetY) const;
@@ -499,6 +494,15 @@ public:
     bool CurrentHasPower(int type) const { return PowerTurns(type, mPlayers.mCurPlayer) > 0; }
 
 private:
+    // The input's actions. clickCount below 0 for the right button; a
+    // replay's own presses and releases come from its recorded shot (`forced`).
+    void MouseMove();
+    void MouseDrag(int x, int y);
+    void MouseDown(int x, int y, int clickCount, bool fromReplay, bool forced);
+    void MouseUp(int clickCount, bool forced);
+    // Wheel and arrow keys: turns the aim by fine steps (human player, aiming only).
+    void RotateAim(int steps);
+
     // Tests set up states the rules would take many shots to reach.
     friend struct RulesTestSeam;
 

@@ -16,9 +16,11 @@
 #include "game/physics/PegInfo.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
+#include "game/rules/MatchInput.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 namespace Kova {
@@ -41,6 +43,10 @@ constexpr int AimLockTicks = 30;
 constexpr int CockTicks = 8;
 constexpr float MouseAimGravity = 1.3e-6f;
 constexpr float TrialAngleStep = 0.01f;
+constexpr int KeyLeft = 37;
+constexpr int KeyRight = 39;
+// How far one sub-step with an arrow key held turns the launcher.
+constexpr int HeldKeyTurn = 5;
 constexpr int TextFont = 14;
 constexpr int LoadDelayDone = 30;
 constexpr int ZenMessageTick = 130;
@@ -58,6 +64,44 @@ constexpr int AssistSearchBudget = 600;
 constexpr int ZenSearchBudget = 10000;
 
 } // namespace
+
+// ---- Input -------------------------------------------------------------------------------
+
+void LogicMgr::ReadInput(const MatchInput& input)
+{
+    using Kind = MatchInput::Action::Kind;
+    // By index and by value: what the board does for an action can add the next one.
+    for (std::size_t i = 0; i < input.actions.size(); ++i) {
+        const MatchInput::Action action = input.actions[i];
+        switch (action.kind) {
+        case Kind::Press:
+            MouseDown(action.x, action.y, action.value, false, false);
+            break;
+        case Kind::Release:
+            MouseUp(action.value, false);
+            break;
+        case Kind::Move:
+            // The pointer leaves the aim alone while the search turns the launcher.
+            if (!mBoard->IsShotSearchRunning())
+                MouseMove();
+            break;
+        case Kind::Drag:
+            MouseDrag(action.x, action.y);
+            break;
+        case Kind::Turn:
+            RotateAim(action.value);
+            break;
+        }
+    }
+}
+
+void LogicMgr::AimWithHeldKeys(const MatchInput& input)
+{
+    if (input.IsKeyDown(KeyLeft))
+        RotateAim(-HeldKeyTurn);
+    if (input.IsKeyDown(KeyRight))
+        RotateAim(HeldKeyTurn);
+}
 
 // ---- Aim -------------------------------------------------------------------------------
 

@@ -86,33 +86,41 @@ void ScriptedRules::OnSlowMotionOff()
     ++slowMotionOffs;
 }
 
-void ScriptedRules::RotateAim(int steps)
+void ScriptedRules::ReadInput(const MatchInput& input)
 {
-    calls.push_back("RotateAim " + std::to_string(steps));
+    using Kind = MatchInput::Action::Kind;
+    for (const MatchInput::Action& action : input.actions) {
+        switch (action.kind) {
+        case Kind::Press:
+            ++presses;
+            calls.push_back("Press " + std::to_string(action.value));
+            break;
+        case Kind::Release:
+            calls.push_back("Release " + std::to_string(action.value));
+            break;
+        case Kind::Move:
+            calls.push_back("Move");
+            break;
+        case Kind::Drag:
+            calls.push_back("Drag");
+            break;
+        case Kind::Turn:
+            calls.push_back("Turn " + std::to_string(action.value));
+            break;
+        }
+    }
+    if (onReadInput)
+        onReadInput();
 }
 
-void ScriptedRules::MouseDown(int /*x*/, int /*y*/, int clickCount, bool /*fromReplay*/, bool /*forced*/)
+void ScriptedRules::AimWithHeldKeys(const MatchInput& input)
 {
-    ++mouseDowns;
-    lastClickCount = clickCount;
-    calls.push_back("MouseDown " + std::to_string(clickCount));
-}
-
-void ScriptedRules::MouseUp(int clickCount, bool /*forced*/)
-{
-    ++mouseUps;
-    lastClickCount = clickCount;
-    calls.push_back("MouseUp " + std::to_string(clickCount));
-}
-
-void ScriptedRules::MouseMove()
-{
-    calls.push_back("MouseMove");
-}
-
-void ScriptedRules::MouseDrag(int /*x*/, int /*y*/)
-{
-    calls.push_back("MouseDrag");
+    constexpr int KeyLeft = 37;
+    constexpr int KeyRight = 39;
+    if (input.IsKeyDown(KeyLeft))
+        calls.push_back("Held left");
+    if (input.IsKeyDown(KeyRight))
+        calls.push_back("Held right");
 }
 
 void ScriptedRules::SetPlayerCharacters(int first, int second, bool chosen)

@@ -33,12 +33,12 @@ public:
     ScriptedRules(const ScriptedRules&) = delete;
     ScriptedRules& operator=(const ScriptedRules&) = delete;
 
-    // Every call of the board, by name, in order ("Reset", "Update", "MouseDown 3", ...).
+    // Every call of the board, by name, in order ("Reset", "Update", and each
+    // input action read: "Press 3", "Release 1", "Move", "Drag", "Turn -1";
+    // "Held left" and "Held right" for the arrow keys a sub-step saw held).
     std::vector<std::string> calls;
     int updates = 0;
-    int mouseDowns = 0;
-    int mouseUps = 0;
-    int lastClickCount = 0;
+    int presses = 0;
     int sighs = 0;
     int slowMotionOffs = 0;
     // Shots fired before the sub-step of that index (counted by Update), as the physics harness fires them.
@@ -51,6 +51,8 @@ public:
     // Runs inside Reset and Update (to observe the board at that moment).
     std::function<void()> onReset;
     std::function<void()> onUpdate;
+    // Runs once the input's actions were recorded, inside ReadInput.
+    std::function<void()> onReadInput;
     std::function<void()> onDestroy;
 
     int targetPegsLeft = 0;
@@ -77,11 +79,8 @@ public:
     void StartSlowMotion() override;
     void PlaySigh() override;
     void OnSlowMotionOff() override;
-    void RotateAim(int steps) override;
-    void MouseDown(int x, int y, int clickCount, bool fromReplay, bool forced) override;
-    void MouseUp(int clickCount, bool forced) override;
-    void MouseMove() override;
-    void MouseDrag(int x, int y) override;
+    void ReadInput(const MatchInput& input) override;
+    void AimWithHeldKeys(const MatchInput& input) override;
     void SetPlayerCharacters(int first, int second, bool chosen) override;
 
     // Plain answers: scripted rules draw nothing, keep no stream of their own

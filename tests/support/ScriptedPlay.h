@@ -7,7 +7,7 @@
 // yields an outcome record: the shots, the level's result, each player's
 // tally and the states the rules passed.
 
-#include "game/board/MatchInput.h"
+#include "game/rules/MatchInput.h"
 #include "game/rules/BoardRules.h"
 #include "game/players/ScoreStats.h"
 #include "tests/support/RulesHarness.h"

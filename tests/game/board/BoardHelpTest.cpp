@@ -276,13 +276,15 @@ TEST_F(BoardHelpTest, ClicksOnABubbleStayWithTheBubble)
     BoardTestSeam::InputFilterOf(*board).mMouseInPlayArea = true;
     EXPECT_TRUE(board->IsPointOnHelpBubble(x, y));
     board->MouseDown(x, y, 1);
-    EXPECT_EQ(rules->mouseDowns, 0);
+    board->ReadInput();
+    EXPECT_EQ(rules->presses, 0);
     board->DismissHelpBubbles(false);
     EXPECT_TRUE(board->IsPointOnHelpBubble(x, y)); // still closing
     board->DismissHelpBubbles(true);
     EXPECT_FALSE(board->IsPointOnHelpBubble(x, y));
     board->MouseDown(x, y, 1);
-    EXPECT_EQ(rules->mouseDowns, 1);
+    board->ReadInput();
+    EXPECT_EQ(rules->presses, 1);
 
     // The same text again keeps the shown bubble.
     board->ShowHelpBubble("Hello", 3, 2);

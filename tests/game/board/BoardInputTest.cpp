@@ -45,9 +45,9 @@ TEST_F(BoardInputTest, WhatReachesTheRules)
         Calls expected;
         bool pausedAfter;
     } cases[] = {
-        {"left click", [](BoardInputTest&, Board& b) { b.MouseDown(300, 300, 1); }, {"MouseDown 1"}, false},
-        {"double click", [](BoardInputTest&, Board& b) { b.MouseDown(300, 300, 2); }, {"MouseDown 2"}, false},
-        {"right click", [](BoardInputTest&, Board& b) { b.MouseDown(300, 300, -1); }, {"MouseDown -1"}, false},
+        {"left click", [](BoardInputTest&, Board& b) { b.MouseDown(300, 300, 1); }, {"Press 1"}, false},
+        {"double click", [](BoardInputTest&, Board& b) { b.MouseDown(300, 300, 2); }, {"Press 2"}, false},
+        {"right click", [](BoardInputTest&, Board& b) { b.MouseDown(300, 300, -1); }, {"Press -1"}, false},
         {"middle click", [](BoardInputTest&, Board& b) { b.MouseDown(300, 300, 3); }, {}, false},
         {"click over the HUD strip",
          [](BoardInputTest& t, Board& b) {
@@ -62,7 +62,7 @@ TEST_F(BoardInputTest, WhatReachesTheRules)
              t.MoveMouse(300, 300);
              b.MouseDown(300, 300, 1);
          },
-         {"MouseMove"}, // the resume replays the mouse; the press fires nothing
+         {"Move"}, // the resume replays the mouse; the press fires nothing
          false},
         {"press in the update that ended the pause",
          [](BoardInputTest& t, Board& b) {
@@ -71,15 +71,15 @@ TEST_F(BoardInputTest, WhatReachesTheRules)
              b.Pause(false);
              b.MouseDown(300, 300, 1);
          },
-         {"MouseMove"},
+         {"Move"},
          false},
-        {"release", [](BoardInputTest&, Board& b) { b.MouseUp(300, 300, 1); }, {"MouseUp 1"}, false},
+        {"release", [](BoardInputTest&, Board& b) { b.MouseUp(300, 300, 1); }, {"Release 1"}, false},
         {"release over the HUD",
          [](BoardInputTest& t, Board& b) {
              t.MoveMouse(30, 560);
              b.MouseUp(30, 560, 1);
          },
-         {"MouseUp 1"},
+         {"Release 1"},
          false},
         {"release while paused",
          [](BoardInputTest&, Board& b) {
@@ -101,7 +101,7 @@ TEST_F(BoardInputTest, WhatReachesTheRules)
              b.KeyDown(KeyEnter);
              b.KeyUp(KeyEnter);
          },
-         {"MouseDown 1", "MouseUp 1"},
+         {"Press 1", "Release 1"},
          false},
         {"Enter over the HUD strip",
          [](BoardInputTest& t, Board& b) {
@@ -109,14 +109,14 @@ TEST_F(BoardInputTest, WhatReachesTheRules)
              b.KeyDown(KeyEnter);
              b.KeyUp(KeyEnter);
          },
-         {"MouseUp 1"},
+         {"Release 1"},
          false},
         {"arrow keys",
          [](BoardInputTest&, Board& b) {
              b.KeyDown(KeyLeft);
              b.KeyDown(KeyRight);
          },
-         {"RotateAim -1", "RotateAim 1"},
+         {"Turn -1", "Turn 1"},
          false},
         {"arrow keys and wheel while paused",
          [](BoardInputTest&, Board& b) {
@@ -126,13 +126,13 @@ TEST_F(BoardInputTest, WhatReachesTheRules)
          },
          {},
          true},
-        {"wheel", [](BoardInputTest&, Board& b) { b.MouseWheel(-2); }, {"RotateAim -2"}, false},
+        {"wheel", [](BoardInputTest&, Board& b) { b.MouseWheel(-2); }, {"Turn -2"}, false},
         {"drag while paused",
          [](BoardInputTest&, Board& b) {
              b.Pause(true);
              b.MouseDrag(10, 10);
          },
-         {"MouseDrag"},
+         {"Drag"},
          true},
         {"typing while paused",
          [](BoardInputTest&, Board& b) {
@@ -148,7 +148,7 @@ TEST_F(BoardInputTest, WhatReachesTheRules)
              EXPECT_TRUE(b.IsPaused());
              b.KeyChar(' ');
          },
-         {"MouseMove"},
+         {"Move"},
          false},
         {"keys with the board's dialog up",
          [](BoardInputTest&, Board& b) {
@@ -159,18 +159,32 @@ TEST_F(BoardInputTest, WhatReachesTheRules)
              b.MouseDown(300, 300, 1);
              b.mMatch.dialogs.boardDialogUp = false;
          },
-         {"MouseDown 1"},
+         {"Press 1"},
          false},
     };
     for (const auto& c : cases) {
         MoveMouse(300, 300);
         rules->calls.clear();
         c.act(*this, *board);
+        board->ReadInput();
         EXPECT_EQ(rules->calls, c.expected) << c.name;
         EXPECT_EQ(board->IsPaused(), c.pausedAfter) << c.name;
         while (board->IsPaused())
             board->Pause(false);
     }
+}
+
+// The rules ask to leave as they read the press that put the master badge
+// away; the board leaves once they have read it.
+TEST_F(BoardInputTest, APressThatPutsTheMasterBadgeAwayLeavesTheBoard)
+{
+    rules->onReadInput = [this] { board->RequestBadgeExit(); };
+    board->MouseDown(300, 300, 1);
+    EXPECT_TRUE(host.routes.empty());
+    board->ReadInput();
+    EXPECT_EQ(host.routes, std::vector<std::string>{std::to_string(static_cast<int>(BoardRoute::TrophyScreen)) + " 0"});
+    board->ReadInput();
+    EXPECT_EQ(host.routes.size(), 1U);
 }
 
 TEST_F(BoardInputTest, ReplayButtonOnlyWhenAReplayCanStart)

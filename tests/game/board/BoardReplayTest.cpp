@@ -464,7 +464,8 @@ TEST_F(ReplayPanelTest, AFinishedReplayOffersReplayAndDoneAndDoneGivesTheGameBac
     rules->calls.clear();
     BoardTestSeam::InputFilterOf(*board).mMouseInPlayArea = true;
     board->MouseDown(300, 300, 1);
-    EXPECT_EQ(rules->calls, std::vector<std::string>{"MouseDown 1"});
+    board->ReadInput();
+    EXPECT_EQ(rules->calls, std::vector<std::string>{"Press 1"});
 }
 
 } // namespace

@@ -121,11 +121,13 @@ TEST(BoardRulesAnswers, AClickWhileAChallengePanelIsLitIsFiltered)
     shown.SetMouse(400, 300); // into the field while the panel fades
     BoardTestSeam::InputFilterOf(board).mMouseInPlayArea = true;
     board.MouseDown(400, 300, 1);
+    board.ReadInput();
     EXPECT_FALSE(logic.GetAim().mFireRequested);
 
     board.UpdateObjectiveText();
     ASSERT_EQ(board.mInterfaceMgr->GetPanelHighlight(0), 0.0f);
     board.MouseDown(400, 300, 1);
+    board.ReadInput();
     EXPECT_TRUE(logic.GetAim().mFireRequested);
 }
 

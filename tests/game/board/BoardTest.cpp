@@ -134,7 +134,8 @@ TEST_F(BoardTest, PauseNestsAndResumeReplaysTheMouse)
     EXPECT_FALSE(board->IsPaused());
     EXPECT_TRUE(board->GetStepping().mResumed);
     EXPECT_EQ(board->GetStepping().mUpdateCountAtResume, board->mUpdateCount);
-    EXPECT_EQ(rules->calls, std::vector<std::string>{"MouseMove"});
+    board->ReadInput();
+    EXPECT_EQ(rules->calls, std::vector<std::string>{"Move"});
 
     board->Pause(false);
     EXPECT_EQ(board->mMatch.dialogs.pauseCount, 0);

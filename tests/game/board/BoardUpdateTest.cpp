@@ -395,15 +395,28 @@ TEST(BoardMatchInputTest, ABoardInNoManagerPlaysFromTheMatchInput)
     input.rightDown = true;
     input.keyDown[KeyLeft] = true;
     board.Update();
-    EXPECT_EQ(std::count(rules->calls.begin(), rules->calls.end(), "RotateAim -5"), 8);
+    EXPECT_EQ(std::count(rules->calls.begin(), rules->calls.end(), "Held left"), 8);
     EXPECT_EQ(board.GetMouseX(), 321);
     EXPECT_EQ(board.GetMouseY(), 234);
 
     input = MatchInput{};
     rules->calls.clear();
     board.Update();
-    EXPECT_EQ(std::count(rules->calls.begin(), rules->calls.end(), "RotateAim -5"), 0);
+    EXPECT_EQ(std::count(rules->calls.begin(), rules->calls.end(), "Held left"), 0);
     EXPECT_EQ(board.GetMouseX(), 0);
+
+    // The actions are read once, in order, even by an update that runs no sub-step.
+    BoardTestSeam::SteppingOf(board).mStartDelay = 1;
+    input.Add(MatchInput::Action::Kind::Press, 10, 20, 1);
+    input.Add(MatchInput::Action::Kind::Release, 0, 0, 1);
+    rules->calls.clear();
+    const int updates = rules->updates;
+    board.Update();
+    EXPECT_EQ(rules->calls, (std::vector<std::string>{"Press 1", "Release 1"}));
+    EXPECT_EQ(rules->updates, updates);
+    EXPECT_TRUE(input.actions.empty());
+    board.Update();
+    EXPECT_EQ(rules->calls.size(), 2U);
 }
 
 } // namespace

@@ -62,7 +62,7 @@ TEST(SavedMatchDeterminism, AMatchSavedMidShotAndResumedEndsAsTheUnbrokenRun)
         play.onUpdate = [&](ScriptedPlay& p, int) {
             const MatchInput& last = record.back();
             if (saveAt != 0 || record.size() < SaveAfterUpdates || last.leftDown || last.rightDown ||
-                last.wheel != 0 || p.Harness().Logic().GetFlow().mState != RulesBallInPlay)
+                !last.actions.empty() || p.Harness().Logic().GetFlow().mState != RulesBallInPlay)
                 return;
             saveAt = record.size();
             p.Harness().GetBoard().SaveGame();
@@ -82,11 +82,13 @@ TEST(SavedMatchDeterminism, AMatchSavedMidShotAndResumedEndsAsTheUnbrokenRun)
     board.mIsOver = true;
     ASSERT_TRUE(board.LoadGameFromBuffer(saved));
     ASSERT_EQ(resumed.Logic().GetFlow().mState, RulesBallInPlay);
-    // Where the pointer and the keys were, as the window would know them.
+    // Where the pointer and the keys were, as the window would know them; the
+    // saved game holds what its actions did.
     board.mMatch.input = record[saveAt - 1];
+    board.mMatch.input.actions.clear();
     SeedRandomNumbers(SeedAtSave);
     for (std::size_t i = saveAt; i < record.size(); ++i) {
-        board.ApplyInput(record[i]);
+        board.mMatch.input = record[i];
         board.Update();
     }
     EXPECT_EQ(resumed.Logic().GetFlow().mState, RulesLevelOver);

@@ -9,6 +9,7 @@
 #include "game/physics/Mover.h"
 #include "tests/support/RulesFakeBoard.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/RulesInput.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,11 @@
 
 namespace Kova {
 namespace {
+
+using Test::MovePointer;
+using Test::Press;
+using Test::Release;
+using Test::Turn;
 
 
 float Deg(float degrees)
@@ -79,7 +85,7 @@ TEST(LogicMgrAim, DegenerateLauncherValuesStayFinite)
     for (const float change : {0.0f, -1.0f}) {
         rules.board->gun->mBounceChange = change;
         RulesTestSeam::AimOf(*rules.logic).mAimAngle = Deg(270);
-        rules.logic->RotateAim(1);
+        Turn(*rules.logic, 1);
         EXPECT_TRUE(std::isfinite(rules.logic->GetAim().mAimAngle));
         EXPECT_GE(rules.logic->GetAim().mKeyAimStep, 0.01f);
         EXPECT_LE(rules.logic->GetAim().mKeyAimStep, 0.1f);
@@ -92,19 +98,19 @@ TEST(LogicMgrAim, WheelAfterMouseMoveTurnsATenthAndLocksTheMouse)
     rules.logic->SetState(RulesAiming);
     rules.board->gun->SetSuperGuide(true);
     RulesTestSeam::AimOf(*rules.logic).mAimAngle = Deg(270);
-    rules.logic->MouseMove();
+    MovePointer(*rules.logic);
     EXPECT_TRUE(rules.logic->GetAim().mAimFromMouse);
     RulesTestSeam::AimOf(*rules.logic).mAimFromMouse = false;
-    rules.logic->RotateAim(1);
+    Turn(*rules.logic, 1);
     EXPECT_NEAR(rules.logic->GetAim().mAimAngle, Deg(270.1f), 1e-5f);
     EXPECT_EQ(rules.logic->GetAim().mAimLockTicks, 30);
     EXPECT_TRUE(rules.board->gun->mMeasureBounce);
     for (int i = 0; i < 29; ++i)
         StepRules(*rules.logic);
-    rules.logic->MouseMove();
+    MovePointer(*rules.logic);
     EXPECT_FALSE(rules.logic->GetAim().mAimFromMouse);
     StepRules(*rules.logic);
-    rules.logic->MouseMove();
+    MovePointer(*rules.logic);
     EXPECT_TRUE(rules.logic->GetAim().mAimFromMouse);
 }
 
@@ -120,14 +126,14 @@ TEST(LogicMgrAim, SuperGuideStepFollowsTheBounceChange)
         rules.board->gun->SetSuperGuide(true);
         rules.board->gun->mBounceChange = c.change;
         RulesTestSeam::AimOf(*rules.logic).mAimAngle = Deg(270);
-        rules.logic->RotateAim(-1);
+        Turn(*rules.logic, -1);
         EXPECT_NEAR(rules.logic->GetAim().mKeyAimStep, c.step, 1e-6f) << c.change;
         EXPECT_NEAR(rules.logic->GetAim().mAimAngle, Deg(270 - c.step), 1e-5f) << c.change;
     }
     // Not while the computer plays, nor outside aiming.
     AimRules rules;
     RulesTestSeam::AimOf(*rules.logic).mAimAngle = Deg(270);
-    rules.logic->RotateAim(1);
+    Turn(*rules.logic, 1);
     EXPECT_EQ(rules.logic->GetAim().mAimAngle, Deg(270));
 }
 
@@ -137,10 +143,10 @@ TEST(LogicMgrAim, ClickCocksAndFiresEightSubStepsLater)
     rules.logic->SetState(RulesAiming);
     rules.board->LoadBallIntoGun(false);
     RulesTestSeam::AimOf(*rules.logic).mLoadDelay = 3;
-    rules.logic->MouseDown(400, 300, 1, false, false);
+    Press(*rules.logic, 400, 300, 1);
     EXPECT_FALSE(rules.logic->GetAim().mFireRequested) << "still loading";
     RulesTestSeam::AimOf(*rules.logic).mLoadDelay = 0;
-    rules.logic->MouseDown(400, 300, 1, false, false);
+    Press(*rules.logic, 400, 300, 1);
     EXPECT_TRUE(rules.logic->GetAim().mFireRequested);
     StepRules(*rules.logic);
     EXPECT_EQ(rules.board->CountSounds(SOUND_CANNONCOCK), 1);
@@ -177,12 +183,12 @@ TEST(LogicMgrAim, FlipperClickAndReleaseSwingAndRecord)
     rules.logic->PowerTurns(PowerFlippers, 0) = 1;
     rules.logic->SetState(RulesBallInPlay);
     RulesTestSeam::FlowOf(*rules.logic).mStateSteps = 12;
-    rules.logic->MouseDown(100, 100, 1, false, false);
+    Press(*rules.logic, 100, 100, 1);
     EXPECT_EQ(rules.board->CountSounds(SOUND_FLIPPERUP), 1);
     EXPECT_TRUE(rules.logic->GetAim().mButtonHeld);
     flipper->SetMoverTime(20); // travelled up
     RulesTestSeam::FlowOf(*rules.logic).mStateSteps = 30;
-    rules.logic->MouseUp(1, false);
+    Release(*rules.logic, 1);
     EXPECT_EQ(rules.board->CountSounds(SOUND_FLIPPERDOWN), 1);
     ASSERT_EQ(rules.logic->GetShot().mInputEvents.size(), 2u);
     EXPECT_EQ(rules.logic->GetShot().mInputEvents.front().tick, 12);
@@ -199,7 +205,7 @@ TEST(LogicMgrAim, AClickInSlowMotionEndsItEarlyOutsideAReplay)
         rules.logic->mSetup.mReplay = replay;
         rules.board->slowMotion = true;
         RulesTestSeam::FlowOf(*rules.logic).mSlowMotionAllowed = true;
-        rules.logic->MouseDown(100, 100, 1, false, false);
+        Press(*rules.logic, 100, 100, 1);
         EXPECT_EQ(rules.logic->GetFlow().mSlowMotionAllowed, replay) << replay;
         EXPECT_EQ(rules.board->CountCalls("cutslowmotion"), replay ? 0 : 1) << replay;
     }
@@ -210,8 +216,8 @@ TEST(LogicMgrAim, HumanClicksDuringTheComputersShotLeaveNoEvent)
     AimRules rules;
     rules.logic->mPlayers.mComputer = {true, false};
     rules.logic->SetState(RulesBallInPlay);
-    rules.logic->MouseDown(100, 100, 1, false, false);
-    rules.logic->MouseUp(1, false);
+    Press(*rules.logic, 100, 100, 1);
+    Release(*rules.logic, 1);
     EXPECT_TRUE(rules.logic->GetShot().mInputEvents.empty());
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support/RulesHarness.h"
 #include "tests/support/RulesTestSeam.h"
 #include "tests/support/BoardTestSeam.h"
+#include "tests/support/RulesInput.h"
 
 #include <gtest/gtest.h>
 
@@ -352,7 +353,7 @@ TEST(LogicMgrHarness, TheShotsSnapshotIsTakenAsTheShotStartsWithTheRulesOutsideT
     bool heldAtSnapshot = false;
     for (int i = 0; i < 400 && logic.GetFlow().mState == RulesAiming; ++i) {
         if (!logic.GetAim().mFireRequested && !logic.GetAim().mFireCocked)
-            logic.MouseDown(400, 300, 1, false, false);
+            Press(logic, 400, 300, 1);
         harness.Step();
         heldAtSnapshot = heldAtSnapshot || logic.IsStepHeldAtShotStart();
     }

@@ -17,6 +17,7 @@
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RulesFakeBoard.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/RulesInput.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,11 @@
 
 namespace Kova {
 namespace {
+
+using Test::MovePointer;
+using Test::Press;
+using Test::Release;
+using Test::Turn;
 
 // Ten pixels a character; draws each string as a one-pixel bar of its width at (x, y).
 class BarFont : public Font {
@@ -240,7 +246,7 @@ TEST(LogicMgrLevelEnd, ClickWhileTheResultShowsSkipsAhead)
     RulesOnFake rules;
     rules.logic->SetState(RulesLevelOver);
     rules.logic->ShowLevelResult(1, false);
-    rules.logic->MouseDown(100, 100, 1, false, false);
+    Press(*rules.logic, 100, 100, 1);
     EXPECT_EQ(rules.logic->GetFlow().mStateSteps, 100);
     EXPECT_EQ(rules.logic->GetPresentation().mBannerTextId, 0);
     EXPECT_FALSE(HasLine(*rules.board, "Click to Continue"));
@@ -257,7 +263,7 @@ TEST(LogicMgrLevelEnd, ClickOnTheMasterBadgeLeavesTheBoard)
     RulesOnFake rules;
     rules.logic->SetState(RulesLevelOver);
     rules.logic->ShowLevelResult(0, false);
-    rules.logic->MouseDown(100, 100, 1, false, false);
+    Press(*rules.logic, 100, 100, 1);
     const std::vector<const Effect*> badges = EffectsOfType(*rules.board, EffectType::MasterBadge);
     ASSERT_EQ(badges.size(), 1u);
     EXPECT_EQ(badges[0]->age, -110);

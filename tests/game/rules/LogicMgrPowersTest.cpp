@@ -10,6 +10,7 @@
 #include "tests/support/RulesFakeBoard.h"
 #include "tests/support/RulesHarness.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/RulesInput.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,11 @@
 
 namespace Kova {
 namespace {
+
+using Test::MovePointer;
+using Test::Press;
+using Test::Release;
+using Test::Turn;
 
 // The fake board, also keeping each sound's delay.
 class DelayRecordingBoard : public RulesFakeBoard {
@@ -274,11 +280,11 @@ TEST(LogicMgrPowers, BaseLevelFlippersSwingUpWhileTheButtonIsHeld)
         EXPECT_TRUE(flipper->mCollidable && flipper->mVisible);
 
     // Up while held, back on release.
-    logic.MouseDown(0, 0, 1, false, false);
+    Press(logic, 0, 0, 1);
     harness.Run(20);
     EXPECT_GT(flippers[0]->mRotation, 0.4f);
     EXPECT_LT(flippers[1]->mRotation, -0.4f);
-    logic.MouseUp(1, false);
+    Release(logic, 1);
     harness.Run(20);
     EXPECT_LT(flippers[0]->mRotation, -0.4f);
     EXPECT_GT(flippers[1]->mRotation, 0.4f);
@@ -439,7 +445,7 @@ TEST(LogicMgrPowers, TimeBombClickExplodesOnlyTheFirstBall)
     Ball* second = level.board->AddBall(500, 400, 1);
     level.logic->PowerTurns(PowerTimeBomb, 0) = 1;
 
-    level.logic->MouseDown(0, 0, 1, false, false);
+    Press(*level.logic, 0, 0, 1);
     ASSERT_EQ(level.board->balls.size(), 1u);
     EXPECT_EQ(level.board->balls.front().Get(), second);
     EXPECT_TRUE(nearFirst->mPegInfo->mHit);
@@ -456,7 +462,7 @@ TEST(LogicMgrPowers, TimeBombClickExplodesOnlyTheFirstBall)
 
     // Without a ball in play a click does nothing.
     level.board->balls.clear();
-    level.logic->MouseDown(0, 0, 1, false, false);
+    Press(*level.logic, 0, 0, 1);
     EXPECT_EQ(level.board->CountSounds(SOUND_EXPLODE), 1);
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/RulesHarness.h"
 #include "tests/support/ScriptedPlay.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/RulesInput.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(LogicMgrShotCycle, AClickFiresAndTheShotEndsInTheNextTurn)
         harness.Step();
     ASSERT_EQ(logic.GetAim().mLoadDelay, 0);
     RulesTestSeam::AimOf(logic).mAimAngle = 280 * 3.14159265f / 180;
-    logic.MouseDown(320, 300, 1, false, false);
+    Press(logic, 320, 300, 1);
     ASSERT_TRUE(harness.RunUntilState(RulesBallInPlay, 20));
     EXPECT_EQ(logic.GetLevel().mPlayerStats[0].mShots, 1);
     EXPECT_EQ(logic.mPlayers.mBallsLeft[0], balls - 1);

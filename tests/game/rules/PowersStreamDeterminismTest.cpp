@@ -18,6 +18,7 @@
 #include "tests/support/RulesHarness.h"
 #include "tests/support/RulesTestSeam.h"
 #include "tests/support/BoardTestSeam.h"
+#include "tests/support/RulesInput.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,7 @@ public:
                     live.places[{logic.GetFlow().mStateSteps, inPlay->mBallId}] = PlaceOf(*inPlay);
         };
         RulesTestSeam::AimOf(logic).mAimAngle = 290 * DegreesToRadians;
-        logic.MouseDown(320, 300, 1, false, false);
+        Press(logic, 320, 300, 1);
         for (int i = 0; i < 1000 && (logic.GetFlow().mState != RulesBallInPlay || mHarness.board->mMatch.world.GetBalls().empty()); ++i)
             Step();
         if (mHarness.board->mMatch.world.GetBalls().empty())
@@ -174,9 +175,9 @@ public:
                 continue;
             // The button held for a while: flippers, nudge, the time bomb.
             if (stepsAfterGreen == PressAfterGreen)
-                logic.MouseDown(320, 300, 1, false, false);
+                Press(logic, 320, 300, 1);
             else if (stepsAfterGreen == ReleaseAfterGreen)
-                logic.MouseUp(1, false);
+                Release(logic, 1);
             // Every sub-step of the first fifty after the green, then every tenth.
             if (stepsAfterGreen < 50 || stepsAfterGreen % 10 == 0) {
                 ++live.roundTrips;

@@ -10,6 +10,7 @@
 #include "game/presentation/FloatingTextMgr.h"
 #include "tests/support/RulesHarness.h"
 #include "tests/support/RulesTestSeam.h"
+#include "tests/support/RulesInput.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ void WaitForLoadedBall(RulesHarness& harness)
 void Fire(RulesHarness& harness, float degrees)
 {
     RulesTestSeam::AimOf(harness.Logic()).mAimAngle = Radians(degrees);
-    harness.Logic().MouseDown(320, 300, 1, false, false);
+    Press(harness.Logic(), 320, 300, 1);
     ASSERT_TRUE(harness.RunUntilState(RulesBallInPlay, 20));
 }
 

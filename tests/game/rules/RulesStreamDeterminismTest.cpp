@@ -23,6 +23,7 @@
 #include "tests/support/SyncBytes.h"
 #include "tests/support/RulesTestSeam.h"
 #include "tests/support/BoardTestSeam.h"
+#include "tests/support/RulesInput.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ struct Level {
         if (logic.GetFlow().mState != RulesAiming)
             return false;
         RulesTestSeam::AimOf(logic).mAimAngle = degrees * DegreesToRadians;
-        logic.MouseDown(320, 300, 1, false, false);
+        Press(logic, 320, 300, 1);
         return true;
     }
     virtual void Step() { harness.Step(); }

@@ -199,8 +199,11 @@ TEST(WholeLevelDeterminism, ALevelReplayedFromItsRecordedInputEndsInTheSameState
             ASSERT_GE(play.Play(run.script, MaxSubSteps).levelOverSubStep, 0);
             recordedHash = BoardStateHash(harness.GetBoard());
         }
-        const auto wheelTurns = std::count_if(record.begin(), record.end(),
-                                              [](const MatchInput& input) { return input.wheel != 0; });
+        const auto wheelTurns = std::count_if(record.begin(), record.end(), [](const MatchInput& input) {
+            return std::any_of(input.actions.begin(), input.actions.end(), [](const MatchInput::Action& action) {
+                return action.kind == MatchInput::Action::Kind::Turn;
+            });
+        });
         EXPECT_GT(wheelTurns, 0) << "the record keeps the wheel";
 
         RulesHarness replay;
@@ -208,7 +211,7 @@ TEST(WholeLevelDeterminism, ALevelReplayedFromItsRecordedInputEndsInTheSameState
         Board& board = replay.GetBoard();
         board.mIsOver = true;
         for (const MatchInput& input : record) {
-            board.ApplyInput(input);
+            board.mMatch.input = input;
             board.Update();
         }
         EXPECT_EQ(replay.Logic().GetFlow().mState, RulesLevelOver);
