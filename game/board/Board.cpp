@@ -211,6 +211,17 @@ void Board::OnRemovedFromManager(WidgetManager* manager)
     RemoveChildWidgets();
 }
 
+bool Board::IsEndLevelDialogUp() const
+{
+    return mEndLevelDialog != nullptr && mEndLevelDialog->mVisible && mMatch.dialogs.endLevelShown;
+}
+
+void Board::ShowAdventureTotal(int total)
+{
+    mInterfaceMgr->SetAdventureTotal(total);
+    MarkDirty();
+}
+
 void Board::TakeDownEndLevelDialog(bool slideWhenShown)
 {
     EndLevelDialog* dialog = mEndLevelDialog.get();

@@ -14,6 +14,7 @@
 #include "framework/core/RefCount.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetListeners.h"
+#include "game/board/BoardPartViews.h"
 #include "game/board/Match.h"
 #include "game/board/MatchPresentation.h"
 #include "game/board/TypedWordDetector.h"
@@ -66,6 +67,11 @@ void InstallBoardObjectLinks();
 
 class Board : public Widget,
               public ButtonListener,
+              public InterfaceBoard,
+              public EndLevelBoard,
+              public CharacterDialogBoard,
+              public ReplayDialogBoard,
+              public SlotMachineBoard,
               private LauncherHost,
               private EffectBoard,
               private MatchPresentation {
@@ -145,9 +151,9 @@ public:
     bool RestoreReplaySnapshot(const DataWriter* snapshot, bool withBallTrack);
     void AddReplaySnapshot();
     // A negative index plays the newest snapshot.
-    void PlayReplaySnapshot(int index);
-    void StopReplay();
-    void PositionReplayDialog();
+    void PlayReplaySnapshot(int index) override;
+    void StopReplay() override;
+    void PositionReplayDialog() override;
     // The replay dialog's y at which its top strip just shows.
     int GetReplayDialogPeekY() const;
     // The path as the system names it (UTF-8): a dropped or handed-over replay.
@@ -180,9 +186,9 @@ public:
     // The answers that close them, as their buttons give them: the stage
     // tip's OK, then the character choice's start with the choice stored.
     void AnswerStageDialog(bool characterFollows);
-    void AnswerCharacterDialog();
+    void AnswerCharacterDialog() override;
     // The name entry for the results' new high-score line (dialog 16).
-    void ShowEnterNameDialog(const std::string& name);
+    void ShowEnterNameDialog(const std::string& name) override;
     // The name the entry dialog returned, for the results' new lines.
     void SubmitHighScoreName(const std::string& name);
     // Points the objects' drawing hooks (board tick, fever finale, duel) at the current board.
@@ -193,8 +199,8 @@ public:
 
     // ---- Ownership and pause -------------------------------------------
     void RemoveChildWidgets();
-    void Pause(bool pause);
-    bool IsPaused() const { return mMatch.dialogs.pauseCount > 0; }
+    void Pause(bool pause) override;
+    bool IsPaused() const override { return mMatch.dialogs.pauseCount > 0; }
     bool IsEditorOpen() const;
     void CommitPendingLevelComplete();
 
@@ -217,14 +223,14 @@ public:
 
     // ---- Game flow -------------------------------------------------------
     void Reset(bool full);
-    void StartLevel(bool countRetry);
+    void StartLevel(bool countRetry) override;
     void ChooseLevel();
-    void ChoosePlayers(bool newGame);
+    void ChoosePlayers(bool newGame) override;
     void AfterLevelLoaded();
     void SetUpCurves();
     void StartLevelMusic();
     void ResetCursor();
-    void HideSlotMachine();
+    void HideSlotMachine() override;
     void ShowSlotMachine(Ball* ball, PhysObj* hit);
     void ShowLevelResult(EndLevelResult kind);
     void ShowEndLevelDialog();
@@ -235,7 +241,7 @@ public:
     void LoadBallIntoGun(bool withHat);
     // The replay browser (dialog 28; `shot` -1 the newest, -2 every one) and
     // the level-pack browser (dialog 35) over the board, paused until they close.
-    void ShowReplayFileDialog(bool saveMode, int shot, bool browse);
+    void ShowReplayFileDialog(bool saveMode, int shot, bool browse) override;
     void ShowLevelFileDialog();
 
     // ---- Update ----------------------------------------------------------
@@ -247,23 +253,23 @@ public:
     bool AnyBallInSpecialState() const;
     PhysObj* FindFreeBallBucket() const;
     void CollectEmitters();
-    void BeginExitTransition();
+    void BeginExitTransition() override;
 
     // ---- Input services --------------------------------------------------
     void TypedWordEntered() {}
     bool IsSysCharHandled(char ch) const;
 
     // ---- Accessors ---------------------------------------------------------
-    const BoardHost& GetHost() const { return mHost; }
-    BoardRules& GetRules() { return *mMatch.rules; }
-    const BoardRules& GetRules() const { return *mMatch.rules; }
+    const BoardHost& GetHost() const override { return mHost; }
+    BoardRules& GetRules() override { return *mMatch.rules; }
+    const BoardRules& GetRules() const override { return *mMatch.rules; }
     // The application's widget manager, else the one the board is in.
     WidgetManager* GetManager() const;
     // The pointer of this update's input, in window coordinates.
     int GetMouseX() const;
     int GetMouseY() const;
     // The right button speeds the game up: held, and not over the replay button.
-    bool IsFastForwardHeld() const;
+    bool IsFastForwardHeld() const override;
     // The widget manager's pointer, buttons and keys become the match's input;
     // a board outside any manager keeps the input its driver gave the match.
     void CaptureInput();
@@ -399,7 +405,7 @@ public:
     // A story still on top of the board holds its start for this many updates.
     void SetStartDelay(int updates) { mStepping.mStartDelay = updates; }
     // The open character dialog's fade, which the title card follows.
-    void SetTitleCardAlpha(float alpha) { mTitleCard.mTitleCardAlpha = alpha; }
+    void SetTitleCardAlpha(float alpha) override { mTitleCard.mTitleCardAlpha = alpha; }
     // The rules end the level's opening: the title card leaves.
     void StartTitleCardExit() { mTitleCard.mTitleCardExit = true; }
     // ---- EffectBoard: the powers and the effects shake the view ---------------
@@ -418,6 +424,23 @@ private:
     InputFilter mInputFilter;
 
 private:
+    // ---- What the board's parts see of it ----------------------------------------
+    const MatchLevel& GetMatchLevel() const override { return mMatch.level; }
+    CharacterMgr* GetCharacterMgr() const override { return mLinks.mCharacterMgr; }
+    StageMgr* GetStageMgr() const override { return mLinks.mStageMgr; }
+    bool IsEndLevelDialogUp() const override;
+    GlimoraButton* GetReplayButton() override { return mReplayButton.get(); }
+    void EndLevelDialogDone() override { mMatch.dialogs.endLevelShown = false; }
+    void ShowAdventureTotal(int total) override;
+    void AdvanceChallenge() override { ++mMatch.level.mChallengeLevel; }
+    void RestartChallenge() override { mMatch.level.mChallengeLevel = 0; }
+    bool IsCharacterForced() const override { return mFlow.mCharacterForced; }
+    int CountReplaySnapshots() const override { return static_cast<int>(mMatch.replay.snapshots.size()); }
+    bool IsOutsideReplay() const override { return mReplay.mOutsideReplay; }
+    bool IsLeftButtonDown() const override { return mMatch.input.leftDown; }
+    void SetReplaySlowMotion(bool on, int speed) override { mMatch.SetSlowMotion(on, speed); }
+    bool IsHudSlid() const override { return mView.mHudSlide != 0; }
+
     // ---- LauncherHost: the rules' shot for the launcher's guides ------------
     ShotPhase GetShotPhase() const override;
     int GetShotPhaseSteps() const override;

@@ -99,7 +99,8 @@ bool Board::ShowStageDialog(bool slideIn)
     mMatch.dialogs.characterFollowsStage = characterFollows;
     if (!HasWindow())
         return true;
-    auto dialog = std::make_unique<StageDialog>(*this, -1, characterFollows);
+    auto dialog = std::make_unique<StageDialog>(tip, mHost.levels.GetCurrentStage(), characterFollows,
+                                                [this](bool follows) { AnswerStageDialog(follows); });
     const int width = dialog->mWidth;
     dialog->Resize((800 - width) / 2, StageY, width, dialog->GetPreferredHeight(width));
     StageDialog* shown = dialog.release();

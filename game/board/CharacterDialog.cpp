@@ -4,7 +4,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/board/Board.h"
+#include "game/board/Match.h"
 #include "game/content/GameHelpers.h"
 #include "game/content/ResourceIds.h"
 #include "game/content/ResourceTables.h"
@@ -90,14 +90,14 @@ Image* ImageOf(int id)
 
 using namespace CharacterLayout;
 
-CharacterDialog::CharacterDialog(Board& board)
+CharacterDialog::CharacterDialog(CharacterDialogBoard& board)
     : GlimoraDialog(CharacterDialogId, false, "Choose Character", "", "Play Now!", DialogButtonsFooter), mBoard(board)
 {
     const BoardHost& host = board.GetHost();
     const BoardRules& rules = board.GetRules();
     mChainsShown = true;
     mDuel = rules.mPlayers.mDuel;
-    mChallengeDuel = mDuel && board.mMatch.level.mGameMode == GameModeChallenge;
+    mChallengeDuel = mDuel && board.GetMatchLevel().mGameMode == GameModeChallenge;
     if (mDuel && !mChallengeDuel)
         mDialogHeader = "Two Player Selection";
     mYesButton->mListener = this;
@@ -140,11 +140,11 @@ CharacterDialog::CharacterDialog(Board& board)
 
     // Pre-selection.
     const CharacterChoice choice = host.profile.GetCharacterChoice();
-    if (mChallengeDuel && board.mMatch.level.mTrophy) {
-        const TrophyOpponent* opponent = board.mMatch.level.mTrophy->GetLevelEntry(board.mMatch.level.mChallengeLevel);
-        const auto level = static_cast<std::size_t>(board.mMatch.level.mChallengeLevel);
-        const bool fixed = level < board.mMatch.level.mTrophy->mCharacters.size() && board.mMatch.level.mTrophy->mCharacters[level] >= 0;
-        const int first = fixed ? SlotOfCharacter(board.mMatch.level.mTrophy->mCharacters[level]) : SlotOfCharacter(choice.characters[0]);
+    if (mChallengeDuel && board.GetMatchLevel().mTrophy) {
+        const TrophyOpponent* opponent = board.GetMatchLevel().mTrophy->GetLevelEntry(board.GetMatchLevel().mChallengeLevel);
+        const auto level = static_cast<std::size_t>(board.GetMatchLevel().mChallengeLevel);
+        const bool fixed = level < board.GetMatchLevel().mTrophy->mCharacters.size() && board.GetMatchLevel().mTrophy->mCharacters[level] >= 0;
+        const int first = fixed ? SlotOfCharacter(board.GetMatchLevel().mTrophy->mCharacters[level]) : SlotOfCharacter(choice.characters[0]);
         const int second = opponent != nullptr ? SlotOfCharacter(opponent->mCharacter) : 0;
         mNames = {host.profile.GetProfileName(), "Computer"};
         mOptions[PlayComputer]->mChecked = true;
@@ -163,11 +163,11 @@ CharacterDialog::CharacterDialog(Board& board)
     } else if (host.profile.HasProfile()) {
         mOptions[choice.againstComputer ? PlayComputer : PlayFriend]->mChecked = true;
         mOptions[static_cast<std::size_t>(OptionOfDifficulty(choice.difficulty))]->mChecked = true;
-        if (mBoard.GetFlow().mCharacterForced && mBoard.mMatch.level.mTrophy) {
+        if (mBoard.IsCharacterForced() && mBoard.GetMatchLevel().mTrophy) {
             // A challenge that fixes the character leaves the others shut.
-            const auto level = static_cast<std::size_t>(mBoard.mMatch.level.mChallengeLevel);
-            const int fixedSlot = level < mBoard.mMatch.level.mTrophy->mCharacters.size()
-                                      ? SlotOfCharacter(mBoard.mMatch.level.mTrophy->mCharacters[level])
+            const auto level = static_cast<std::size_t>(mBoard.GetMatchLevel().mChallengeLevel);
+            const int fixedSlot = level < mBoard.GetMatchLevel().mTrophy->mCharacters.size()
+                                      ? SlotOfCharacter(mBoard.GetMatchLevel().mTrophy->mCharacters[level])
                                       : 0;
             for (int slot = 0; slot < SlotCount; ++slot)
                 if (slot != fixedSlot)

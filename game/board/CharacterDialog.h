@@ -6,6 +6,7 @@
 // the board.
 
 #include "game/board/BoardHost.h"
+#include "game/board/BoardPartViews.h"
 #include "game/controls/GlimoraDialog.h"
 
 #include <array>
@@ -14,7 +15,6 @@
 
 namespace Kova {
 
-class Board;
 class GlimoraButton;
 class GlimoraCheckbox;
 class MemoryImage;
@@ -29,7 +29,7 @@ public:
     // Radio box ids.
     enum Option : int { PlayFriend = 0, PlayComputer = 1, Easy = 2, Normal = 3, Hard = 4, Master = 5 };
 
-    explicit CharacterDialog(Board& board);
+    explicit CharacterDialog(CharacterDialogBoard& board);
     ~CharacterDialog() override;
 
     // Ticks the slot alone in the player's grid.
@@ -82,7 +82,7 @@ private:
     int SlotOfCharacter(int character) const;
     Rect SlotRect(int player, int slot) const;
 
-    Board& mBoard;
+    CharacterDialogBoard& mBoard;
     std::array<std::array<std::unique_ptr<GlimoraButton>, SlotCount>, 2> mSlots;
     std::array<int, 2> mTicked{-1, -1};
     std::array<std::unique_ptr<GlimoraCheckbox>, 6> mOptions;

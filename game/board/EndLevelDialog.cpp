@@ -6,7 +6,7 @@
 #include "framework/graphics/Image.h"
 #include "framework/widgets/WidgetHost.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/board/Board.h"
+#include "game/board/Match.h"
 #include "game/board/BoardHost.h"
 #include "game/board/InterfaceMgr.h"
 #include "game/content/DialogIds.h"
@@ -83,7 +83,7 @@ void DrawStat(Graphics& g, const std::string& label, int value, int left, int ri
 
 using namespace EndLevelLayout;
 
-EndLevelDialog::EndLevelDialog(Board& board)
+EndLevelDialog::EndLevelDialog(EndLevelBoard& board)
     : GlimoraDialog(EndLevelDialogId, false, "", "", "", DialogButtonsYesNo), mBoard(board)
 {
     mDialogListener = nullptr;
@@ -114,7 +114,7 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, EndLevelResult kind)
 {
     const BoardHost& host = mBoard.GetHost();
     const BoardRules& rules = mBoard.GetRules();
-    const int mode = mBoard.mMatch.level.mGameMode;
+    const int mode = mBoard.GetMatchLevel().mGameMode;
 
     mResultKind = kind;
     mHighScores = table;
@@ -146,8 +146,8 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, EndLevelResult kind)
             mStageSummary = false;
     }
 
-    const bool challenge = mode == GameModeChallenge && mBoard.mMatch.level.mTrophy;
-    mDuelResults = rules.mPlayers.mDuel && !(challenge && !mBoard.mMatch.level.mTrophy->mScoreReset);
+    const bool challenge = mode == GameModeChallenge && mBoard.GetMatchLevel().mTrophy;
+    mDuelResults = rules.mPlayers.mDuel && !(challenge && !mBoard.GetMatchLevel().mTrophy->mScoreReset);
     mPlayerBoxes = mDuelResults && mode != GameModeChallenge;
     if (mPlayerBoxes)
         mContentWidth = DuelBoxWidth;
@@ -191,7 +191,7 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, EndLevelResult kind)
 void EndLevelDialog::ChooseTipText()
 {
     const BoardHost& host = mBoard.GetHost();
-    const int mode = mBoard.mMatch.level.mGameMode;
+    const int mode = mBoard.GetMatchLevel().mGameMode;
     mTipText.clear();
     mResultIndex = -1;
     mCompletePending = false;
@@ -241,7 +241,7 @@ void EndLevelDialog::ComputeScores()
     mTarget.shotPoints = mTarget.levelScore - mTarget.feverPoints - mTarget.stylePoints;
     mTarget.total = profileTotal;
 
-    if (mBoard.mMatch.level.mGameMode == GameModeAdventure && mWon) {
+    if (mBoard.GetMatchLevel().mGameMode == GameModeAdventure && mWon) {
         mShown = {};
         mShown.total = profileTotal - mTarget.levelScore - mTarget.clearBonus - mTarget.efficiencyBonus;
     } else {
@@ -251,7 +251,7 @@ void EndLevelDialog::ComputeScores()
 
 std::string EndLevelDialog::ChallengeFailureReason() const
 {
-    const TrophyInfo& challenge = *mBoard.mMatch.level.mTrophy;
+    const TrophyInfo& challenge = *mBoard.GetMatchLevel().mTrophy;
     const int score = mBoard.GetRules().mPlayers.mScores[0];
     if (challenge.mScoreReq > 0 && score < challenge.mScoreReq)
         return "You didn't get " + FormatNumberGrouped(challenge.mScoreReq) + " points.\n\n";
@@ -276,7 +276,7 @@ void EndLevelDialog::ApplyResultTexts()
     mAdviceText.clear();
     ApplyPlayLook(false);
     mExtraButton->mLabel.clear();
-    const bool challenge = mBoard.mMatch.level.mGameMode == GameModeChallenge && mBoard.mMatch.level.mTrophy;
+    const bool challenge = mBoard.GetMatchLevel().mGameMode == GameModeChallenge && mBoard.GetMatchLevel().mTrophy;
 
     switch (mResultKind) {
     case EndLevelResult::AdventureWon: {
@@ -314,17 +314,17 @@ void EndLevelDialog::ApplyResultTexts()
     case EndLevelResult::LifeLost:
         mDialogHeader = "Continue Challenge?";
         mAdviceText = "Don't let this level stop you.  You can do it!";
-        if (mBoard.mMatch.level.mLivesLeft == 1)
+        if (mBoard.GetMatchLevel().mLivesLeft == 1)
             mAdviceText += "\n\nThis is your last life.";
-        else if (challenge && mBoard.mMatch.level.mTrophy->mLives > 1)
-            mAdviceText += "\n\nYou have " + std::to_string(mBoard.mMatch.level.mLivesLeft) + " lives left.";
+        else if (challenge && mBoard.GetMatchLevel().mTrophy->mLives > 1)
+            mAdviceText += "\n\nYou have " + std::to_string(mBoard.GetMatchLevel().mLivesLeft) + " lives left.";
         yes->mLabel = "Restart Challenge";
         no->mLabel = "Continue Challenge";
         break;
     case EndLevelResult::ChallengeGoesOn: {
         mDialogHeader = "Level Done";
         const int left =
-            challenge ? static_cast<int>(mBoard.mMatch.level.mTrophy->mLevels.size()) - (mBoard.mMatch.level.mChallengeLevel + 1) : 0;
+            challenge ? static_cast<int>(mBoard.GetMatchLevel().mTrophy->mLevels.size()) - (mBoard.GetMatchLevel().mChallengeLevel + 1) : 0;
         mAdviceText = left == 1 ? "There is 1 level left in this challenge."
                                 : "There are " + std::to_string(left) + " levels left in this challenge.";
         yes->mLabel = "Restart Challenge";
@@ -403,7 +403,7 @@ void EndLevelDialog::SetNewHighScoreName(const std::string& name)
 
 void EndLevelDialog::StartSlideOut(bool deleteWhenOut)
 {
-    mBoard.mMatch.dialogs.endLevelShown = false;
+    mBoard.EndLevelDialogDone();
     GlimoraDialog::StartSlideOut(deleteWhenOut);
 }
 
@@ -427,8 +427,8 @@ void EndLevelDialog::UpdateTally()
             mCompleteBoxCounter = 1;
         }
     }
-    if (mDuelResults && mUpdateCounter < DuelCountUpdates && mBoard.mSoundMgr)
-        mBoard.mSoundMgr->PlaySound(0, 10, Res::SOUND_SCORECOUNTER, 0.0f, -1.0f);
+    if (mDuelResults && mUpdateCounter < DuelCountUpdates)
+        mBoard.GetSounds().PlaySound(0, 10, Res::SOUND_SCORECOUNTER, 0.0f, -1.0f);
     if (mPause > 0) {
         --mPause;
         return;
@@ -475,11 +475,9 @@ void EndLevelDialog::UpdateTally()
         return;
     if (mUpdateCounter % 10 == 0) {
         mTallyPitch += 1.0f;
-        if (mBoard.mSoundMgr)
-            mBoard.mSoundMgr->PlaySound(0, 1, Res::SOUND_SCORECOUNTER, mTallyPitch, -1.0f);
+        mBoard.GetSounds().PlaySound(0, 1, Res::SOUND_SCORECOUNTER, mTallyPitch, -1.0f);
     }
-    mBoard.mInterfaceMgr->SetAdventureTotal(mShown.total);
-    mBoard.MarkDirty();
+    mBoard.ShowAdventureTotal(mShown.total);
 }
 
 void EndLevelDialog::Update()
@@ -839,7 +837,7 @@ void EndLevelDialog::ButtonClicked(int id)
 void EndLevelDialog::LeadOn(int id)
 {
     const BoardHost& host = mBoard.GetHost();
-    const int mode = mBoard.mMatch.level.mGameMode;
+    const int mode = mBoard.GetMatchLevel().mGameMode;
     if (id == ExtraButtonId) {
         mClickHandled = true;
         host.screens.ShowRoute(mode == GameModeChallenge ? BoardRoute::TrophyScreen : BoardRoute::LevelScreen, 0);
@@ -854,9 +852,9 @@ void EndLevelDialog::LeadOn(int id)
         }
         if (mWidgetManager != nullptr)
             mWidgetManager->RemoveChild(this);
-        mBoard.mMatch.dialogs.endLevelShown = false;
+        mBoard.EndLevelDialogDone();
         if (mResultKind == EndLevelResult::LevelPassed) {
-            ++mBoard.mMatch.level.mChallengeLevel;
+            mBoard.AdvanceChallenge();
             mBoard.StartLevel(false);
         } else if (mResultKind == EndLevelResult::ChallengeWon) {
             host.screens.ShowRoute(BoardRoute::TrophyScreen, 0);
@@ -871,9 +869,9 @@ void EndLevelDialog::LeadOn(int id)
     const int progressMode = mNewUnlocks ? 4 : 1;
     if (mode == GameModeChallenge) {
         if (mResultKind == EndLevelResult::Failed)
-            mBoard.mMatch.level.mChallengeLevel = 0;
+            mBoard.RestartChallenge();
         else if (mResultKind == EndLevelResult::ChallengeGoesOn)
-            ++mBoard.mMatch.level.mChallengeLevel;
+            mBoard.AdvanceChallenge();
         if (mTrophyNotice) {
             host.screens.ShowRoute(BoardRoute::ProgressScreen, progressMode);
             SnapToTarget();

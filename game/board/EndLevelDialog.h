@@ -5,6 +5,7 @@
 // the new line that opens the name entry, and the buttons that lead on. The
 // board keeps one for its whole life and sets it up again for every result.
 
+#include "game/board/BoardPartViews.h"
 #include "game/controls/GlimoraDialog.h"
 #include "game/players/HighScoreMgr.h"
 #include "game/rules/EndLevelResult.h"
@@ -14,7 +15,6 @@
 
 namespace Kova {
 
-class Board;
 class GlimoraButton;
 
 class EndLevelDialog : public GlimoraDialog {
@@ -35,7 +35,7 @@ public:
         int total = 0;
     };
 
-    explicit EndLevelDialog(Board& board);
+    explicit EndLevelDialog(EndLevelBoard& board);
     ~EndLevelDialog() override;
 
     // Rebuilds everything for one result; the table is the level's high scores (may be null).
@@ -126,7 +126,7 @@ private:
     int DrawHighScores(Graphics& g, int y);
     int MeasureText(const std::string& text, int width) const;
 
-    Board& mBoard;
+    EndLevelBoard& mBoard;
     std::unique_ptr<GlimoraButton> mExtraButton;
 };
 

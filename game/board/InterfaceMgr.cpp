@@ -8,9 +8,8 @@
 #include "framework/resources/DataSync.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "game/controls/GlimoraButton.h"
-#include "game/board/Board.h"
+#include "game/board/Match.h"
 #include "game/board/BoardHost.h"
-#include "game/board/EndLevelDialog.h"
 #include "game/board/LogicBoardLink.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/content/GameHelpers.h"
@@ -167,7 +166,7 @@ int RollShotMeter(int shown, int target)
 
 } // namespace
 
-InterfaceMgr::InterfaceMgr(Board& board) : mBoard(board), mPanels(MakePanelSet())
+InterfaceMgr::InterfaceMgr(InterfaceBoard& board) : mBoard(board), mPanels(MakePanelSet())
 {
     for (std::unique_ptr<MemoryImage>& mask : mCornerMasks)
         mask = MakePanelImage(1, 1);
@@ -210,7 +209,7 @@ void InterfaceMgr::UpdateTopScore()
     mAdventureTotal = host.profile.HasProfile() ? std::max(host.records.GetAdventureScore(), 0) : 0;
     int score = 0;
     std::string name;
-    if (host.scores.GetLevelTopScore(ExtractFileName(mBoard.mMatch.level.mLevelPath, true), score, name)) {
+    if (host.scores.GetLevelTopScore(ExtractFileName(mBoard.GetMatchLevel().mLevelPath, true), score, name)) {
         mTopScore = std::max(score, 0);
         mTopScoreName = name;
     } else {
@@ -239,10 +238,10 @@ int InterfaceMgr::PanelSkinOfLevelEntry(int entry)
 
 int InterfaceMgr::PickPanelSkin() const
 {
-    if (const CharacterMgr* characters = mBoard.GetLinks().mCharacterMgr)
+    if (const CharacterMgr* characters = mBoard.GetCharacterMgr())
         return std::clamp(GetCharacterSlot(characters->GetSelected()), 0, LastPanelSkin);
     const LevelInfo* level =
-        mBoard.GetLinks().mStageMgr != nullptr ? mBoard.GetLinks().mStageMgr->FindLevel(ExtractFileName(mBoard.mMatch.level.mLevelPath, true)) : nullptr;
+        mBoard.GetStageMgr() != nullptr ? mBoard.GetStageMgr()->FindLevel(ExtractFileName(mBoard.GetMatchLevel().mLevelPath, true)) : nullptr;
     return level != nullptr ? PanelSkinOfLevelEntry(level->mPackValue) : 0;
 }
 
@@ -258,8 +257,8 @@ void InterfaceMgr::UpdatePanelSkin(bool skipFade)
         mPanels = MakePanelSet();
     }
     ComposePanels();
-    if (mBoard.GetLinks().mCharacterMgr != nullptr)
-        mBoard.GetLinks().mCharacterMgr->RenderPanel(skin);
+    if (mBoard.GetCharacterMgr() != nullptr)
+        mBoard.GetCharacterMgr()->RenderPanel(skin);
     for (std::size_t i = 0; i < mCornerMasks.size(); ++i) {
         auto* mask = dynamic_cast<MemoryImage*>(*CornerMasks[i].mask);
         if (mask != nullptr)
@@ -345,7 +344,7 @@ void InterfaceMgr::UpdateScoreRollup()
 
 void InterfaceMgr::UpdateTopScoreFromPlayer()
 {
-    if (mTopScore <= 0 || mShownScores[0] <= mTopScore || mBoard.mMatch.level.mGameMode == GameModeDemonstration)
+    if (mTopScore <= 0 || mShownScores[0] <= mTopScore || mBoard.GetMatchLevel().mGameMode == GameModeDemonstration)
         return;
     mTopScore = mShownScores[0];
     mTopScoreName = mBoard.GetHost().profile.GetProfileName();
@@ -457,8 +456,7 @@ void InterfaceMgr::UpdateChasePattern()
 {
     if (mChasePatternTimer == 0)
         return;
-    const EndLevelDialog* dialog = mBoard.mEndLevelDialog.get();
-    if (dialog != nullptr && dialog->mVisible && mBoard.mMatch.dialogs.endLevelShown)
+    if (mBoard.IsEndLevelDialogUp())
         return;
     ++mChasePatternTimer;
     const int wave = (mChasePatternTimer / 10) % 6;
@@ -470,7 +468,7 @@ void InterfaceMgr::UpdateChasePattern()
 
 void InterfaceMgr::UpdateReplayCover()
 {
-    GlimoraButton* button = mBoard.mReplayButton.get();
+    GlimoraButton* button = mBoard.GetReplayButton();
     const bool closed = button == nullptr || button->mDisabled;
     if (closed) {
         mReplayCover = std::min(mReplayCover + 1, ReplayCoverClosed);
@@ -517,7 +515,7 @@ void InterfaceMgr::AddBallsToCounter(int n, bool instant)
     mCounterSettled = false;
     const int delay = (n - GetBallCount()) * 4 + 56;
     if (n <= 2 && delay >= 0)
-        mBoard.mSoundMgr->PlaySound(delay, 0, SoundIdOfResource(SOUND_ADD_BALL), 0.0f, -1.0f);
+        mBoard.GetSounds().PlaySound(delay, 0, SoundIdOfResource(SOUND_ADD_BALL), 0.0f, -1.0f);
     const float spacing = static_cast<float>(BallSpacing());
     for (int i = 0; i < n; ++i)
         mCounterBalls.push_back({AddedBallY - static_cast<float>(i) * spacing, 0.0f});

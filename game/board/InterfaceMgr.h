@@ -1,6 +1,8 @@
 #pragma once
 // The in-game interface: panels, score roll-up, ball counter, fever meter.
 
+#include "game/board/BoardPartViews.h"
+
 #include <array>
 #include <memory>
 #include <string>
@@ -8,7 +10,6 @@
 
 namespace Kova {
 
-class Board;
 class DataSync;
 class Graphics;
 class Image;
@@ -52,7 +53,7 @@ public:
         float speed = 0;
     };
 
-    explicit InterfaceMgr(Board& board);
+    explicit InterfaceMgr(InterfaceBoard& board);
     InterfaceMgr(const InterfaceMgr&) = delete;
     InterfaceMgr& operator=(const InterfaceMgr&) = delete;
     virtual ~InterfaceMgr();
@@ -187,7 +188,7 @@ private:
     // Values that size or index drawing, kept in range after reading.
     void ClampReadValues();
 
-    Board& mBoard;
+    InterfaceBoard& mBoard;
     PanelSet mPanels;
     std::array<std::unique_ptr<MemoryImage>, 4> mCornerMasks;
     std::vector<FadingPanels> mFadingPanels;

@@ -7,7 +7,7 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/board/Board.h"
+#include "game/board/Match.h"
 #include "game/board/BoardHost.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/ResourceIds.h"
@@ -318,7 +318,7 @@ void InterfaceMgr::DrawShotLabel(Graphics& g)
         return;
     }
 
-    const bool noFreeBalls = mBoard.mMatch.level.mGameMode == GameModeChallenge && mBoard.mMatch.level.mTrophy && mBoard.mMatch.level.mTrophy->mNoFreeballs;
+    const bool noFreeBalls = mBoard.GetMatchLevel().mGameMode == GameModeChallenge && mBoard.GetMatchLevel().mTrophy && mBoard.GetMatchLevel().mTrophy->mNoFreeballs;
     Image* label = Res::IMAGE_INT_FBPOINTS;
     if (!noFreeBalls && !rules.mPlayers.mDuel && (t >= LabelSettled || (t / 60) % 2 == 0))
         label = Res::IMAGE_INT_FBFREEBALL;
@@ -371,9 +371,9 @@ void InterfaceMgr::DrawScorePanel(Graphics& g)
     g.SetColor(White);
     if (mBoard.GetRules().mPlayers.mDuel)
         DrawDuelPanel(g);
-    else if (mBoard.mMatch.level.mGameMode == GameModeAdventure)
+    else if (mBoard.GetMatchLevel().mGameMode == GameModeAdventure)
         DrawStagePanel(g);
-    else if (mBoard.mMatch.level.mGameMode == GameModeChallenge)
+    else if (mBoard.GetMatchLevel().mGameMode == GameModeChallenge)
         DrawChallengePanel(g);
     else
         DrawNormalPanel(g);
@@ -401,18 +401,18 @@ void InterfaceMgr::DrawHighlights(Graphics& g)
 void InterfaceMgr::DrawNormalPanel(Graphics& g)
 {
     DrawHighlights(g);
-    const char* mode = mBoard.mMatch.level.mGameMode == GameModeQuickPlay       ? "Quick"
-                       : mBoard.mMatch.level.mGameMode == GameModeNone           ? "Dev"
-                       : mBoard.mMatch.level.mGameMode == GameModeDemonstration ? "Demo"
+    const char* mode = mBoard.GetMatchLevel().mGameMode == GameModeQuickPlay       ? "Quick"
+                       : mBoard.GetMatchLevel().mGameMode == GameModeNone           ? "Dev"
+                       : mBoard.GetMatchLevel().mGameMode == GameModeDemonstration ? "Demo"
                                                                     : "";
     DrawLabel(g, mode, LeftLabelX, UpperLabelY);
     DrawLabel(g, "Score", LeftLabelX, LowerLabelY);
     DrawLabel(g, "Top Score", RightLabelX, UpperLabelY);
     DrawNumber(g, mShownScores[0], LeftNumberRight);
-    if (mBoard.mMatch.level.mGameMode == GameModeQuickPlay) {
+    if (mBoard.GetMatchLevel().mGameMode == GameModeQuickPlay) {
         DrawLabel(g, "Ace Score", RightLabelX, LowerLabelY);
         const int ace =
-            mBoard.GetHost().levels.FindLevelReferenceScore(ExtractFileName(mBoard.mMatch.level.mLevelPath, true));
+            mBoard.GetHost().levels.FindLevelReferenceScore(ExtractFileName(mBoard.GetMatchLevel().mLevelPath, true));
         DrawSmallRightAligned(g, FormatNumberGrouped(mTopScore), 678, UpperLabelY);
         DrawSmallRightAligned(g, FormatNumberGrouped(std::max(ace, 0)), 678, LowerLabelY);
     } else if (mTopScore > 0) {
@@ -436,23 +436,23 @@ void InterfaceMgr::DrawStagePanel(Graphics& g)
 
 std::string InterfaceMgr::ChallengeLevelProgress() const
 {
-    const TrophyInfo& challenge = *mBoard.mMatch.level.mTrophy;
+    const TrophyInfo& challenge = *mBoard.GetMatchLevel().mTrophy;
     const int levels = static_cast<int>(challenge.mLevels.size());
     if (levels == 1)
         return "Challenge";
-    return Format("Chal. %d/%d", mBoard.mMatch.level.mChallengeLevel + 1, levels);
+    return Format("Chal. %d/%d", mBoard.GetMatchLevel().mChallengeLevel + 1, levels);
 }
 
 std::string InterfaceMgr::LivesLabel() const
 {
-    return mBoard.mMatch.level.mLivesLeft == 1 ? std::string("Last Life") : Format("Lives: %d", mBoard.mMatch.level.mLivesLeft, 0);
+    return mBoard.GetMatchLevel().mLivesLeft == 1 ? std::string("Last Life") : Format("Lives: %d", mBoard.GetMatchLevel().mLivesLeft, 0);
 }
 
 void InterfaceMgr::DrawChallengePanel(Graphics& g)
 {
     DrawHighlights(g);
     DrawLabel(g, "Score", LeftLabelX, LowerLabelY);
-    if (const TrophyInfo* challenge = mBoard.mMatch.level.mTrophy.Get()) {
+    if (const TrophyInfo* challenge = mBoard.GetMatchLevel().mTrophy.Get()) {
         const BoardRules& rules = mBoard.GetRules();
         std::string progress;
         if (const int total = challenge->CountRequiredStyleShots(); total > 0) {
@@ -488,7 +488,7 @@ std::string InterfaceMgr::BallLabel(int player) const
     }
     if (rules.GetLevelStats(player).mShots > 0)
         return Format("Balls %d", balls, 0);
-    const CharacterMgr* characters = mBoard.GetLinks().mCharacterMgr;
+    const CharacterMgr* characters = mBoard.GetCharacterMgr();
     return characters != nullptr ? characters->GetCharacterName(rules.mPlayers.mCharacters[static_cast<std::size_t>(player)])
                                  : std::string();
 }
@@ -505,10 +505,10 @@ void InterfaceMgr::DrawDuelPanel(Graphics& g)
         if (!early || (rules.GetFlow().mStateSteps / 15) % 2 == 1)
             g.DrawImage(highlight, rules.mPlayers.mCurPlayer == 1 ? RightHighlightX : LeftHighlightX, HighlightY);
     }
-    const bool duelChallenge = mBoard.mMatch.level.mGameMode == GameModeChallenge && mBoard.mMatch.level.mTrophy;
+    const bool duelChallenge = mBoard.GetMatchLevel().mGameMode == GameModeChallenge && mBoard.GetMatchLevel().mTrophy;
     DrawLabel(g, duelChallenge ? ChallengeLevelProgress() : rules.mPlayers.mPlayerNames[0], LeftLabelX, UpperLabelY);
     DrawLabel(g, rules.mPlayers.mPlayerNames[1], RightLabelX, UpperLabelY);
-    DrawLabel(g, duelChallenge && mBoard.mMatch.level.mTrophy->mLives > 1 ? LivesLabel() : BallLabel(0), LeftLabelX, LowerLabelY);
+    DrawLabel(g, duelChallenge && mBoard.GetMatchLevel().mTrophy->mLives > 1 ? LivesLabel() : BallLabel(0), LeftLabelX, LowerLabelY);
     DrawLabel(g, BallLabel(1), RightLabelX, LowerLabelY);
     DrawNumber(g, mShownScores[0], LeftNumberRight);
     DrawNumber(g, mShownScores[1], RightNumberRight);

@@ -4,7 +4,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/board/Board.h"
+#include "game/board/Match.h"
 #include "game/board/BoardHost.h"
 #include "game/content/ModVal.h"
 #include "game/content/ResourceIds.h"
@@ -49,7 +49,7 @@ std::unique_ptr<GlimoraButton> PanelMakeReplayButton(ButtonListener* listener)
 
 } // namespace
 
-ReplayDialog::ReplayDialog(Board& board)
+ReplayDialog::ReplayDialog(ReplayDialogBoard& board)
     : GlimoraDialog(ReplayDialogId, true, "", "", "", DialogButtonsNone), mBoard(board)
 {
     mFastClose = false;
@@ -70,7 +70,7 @@ ReplayDialog::~ReplayDialog()
         RemoveChild(button.get());
 }
 
-int ReplayDialog::CountShots() const { return static_cast<int>(mBoard.mMatch.replay.snapshots.size()); }
+int ReplayDialog::CountShots() const { return mBoard.CountReplaySnapshots(); }
 
 bool ReplayDialog::IsShotByComputer() const
 {
@@ -92,9 +92,9 @@ void ReplayDialog::UpdateButtons(bool browse, bool fileMode, bool reset)
     if (mBrowse && mSelection < 0)
         mSelection = shots - 1;
 
-    const bool fromBrowser = mFileMode && !mBoard.GetReplay().mOutsideReplay && !mBrowse;
+    const bool fromBrowser = mFileMode && !mBoard.IsOutsideReplay() && !mBrowse;
     const bool saveShown =
-        mBoard.mHost.levels.GetGameMode() != GameModeDemonstration && !IsShotByComputer() && !fromBrowser;
+        mBoard.GetHost().levels.GetGameMode() != GameModeDemonstration && !IsShotByComputer() && !fromBrowser;
     SetButtonShown(SaveId, saveShown);
     SetButtonShown(NextId, mBrowse);
     SetButtonShown(PrevId, mBrowse);
@@ -140,7 +140,7 @@ void ReplayDialog::SetSlowMotionHeld(bool held)
     if (mSlowMotionHeld == held)
         return;
     mSlowMotionHeld = held;
-    mBoard.mMatch.SetSlowMotion(held, SlowSpeed);
+    mBoard.SetReplaySlowMotion(held, SlowSpeed);
 }
 
 void ReplayDialog::SlideInFrom(int startY)
@@ -225,7 +225,7 @@ void ReplayDialog::Update()
     if (IsSliding() || mWidgetManager == nullptr)
         return;
     const bool replaying = mBoard.GetRules().mSetup.mReplay;
-    if (replaying && mBoard.mMatch.input.leftDown)
+    if (replaying && mBoard.IsLeftButtonDown())
         SetSlowMotionHeld(true);
     else if (mSlowMotionHeld)
         SetSlowMotionHeld(false);
@@ -273,7 +273,7 @@ void ReplayDialog::ButtonClicked(int id)
             mBoard.ShowReplayFileDialog(false, -1, false);
         } else {
             mBoard.StopReplay();
-            GlimoraButton& hud = *mBoard.mReplayButton;
+            GlimoraButton& hud = *mBoard.GetReplayButton();
             hud.mIsOver = false;
             hud.SetDisabled(false);
         }

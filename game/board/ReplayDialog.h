@@ -7,6 +7,7 @@
 // down; the board fast-forwards it while the right button is held. The board
 // keeps one for its whole life and shows it while replays play.
 
+#include "game/board/BoardPartViews.h"
 #include "game/controls/GlimoraDialog.h"
 
 #include <array>
@@ -14,7 +15,6 @@
 
 namespace Kova {
 
-class Board;
 class GlimoraButton;
 
 class ReplayDialog : public GlimoraDialog {
@@ -25,7 +25,7 @@ public:
     // Periods "Done" blinks once a replay has finished.
     static constexpr int DoneBlinkPeriods = 10;
 
-    explicit ReplayDialog(Board& board);
+    explicit ReplayDialog(ReplayDialogBoard& board);
     ~ReplayDialog() override;
 
     // Browse mode stays on only with at least two stored shots; file mode:
@@ -73,7 +73,7 @@ private:
     void SetButtonShown(int id, bool shown);
     void SetSlowMotionHeld(bool held);
 
-    Board& mBoard;
+    ReplayDialogBoard& mBoard;
     std::array<std::unique_ptr<GlimoraButton>, ButtonCount> mButtons;
     int mSelection = -1;
     bool mSlowMotionHeld = false;

@@ -5,7 +5,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
-#include "game/board/Board.h"
+#include "game/board/Match.h"
 #include "game/content/ModVal.h"
 #include "game/content/PowerType.h"
 #include "game/content/ResourceIds.h"
@@ -84,7 +84,7 @@ Image* LitImage(int quadrant)
 
 } // namespace
 
-SlotMachineDialog::SlotMachineDialog(Board& board)
+SlotMachineDialog::SlotMachineDialog(SlotMachineBoard& board)
     : GlimoraDialog(SlotMachineDialogId, false, "Lucky Spin!", "", "", 0), mBoard(board)
 {
     if (const Image* spinner = Res::IMAGE_SPIN_SPINNER)
@@ -199,7 +199,7 @@ void SlotMachineDialog::SpinStep()
     if (IsDivider(mSegment)) {
         // The wheel never comes to rest between two quadrants.
     } else if (IsTickSegment(mSegment) && mSegment != before) {
-        mBoard.mSoundMgr->PlaySound(0, 1, Res::SOUND_DING, 0.0f, -1.0f);
+        mBoard.GetSounds().PlaySound(0, 1, Res::SOUND_DING, 0.0f, -1.0f);
         mTickCounter = (mTickCounter + 1) % 4;
         if (slowing)
             mSpeed -= 2 * SlowStep;
@@ -285,7 +285,7 @@ bool SlotMachineDialog::IsQuadrantLit() const
 void SlotMachineDialog::Draw(Graphics& g)
 {
     // The board draws the wheel itself over its pause screen.
-    if (mBoard.GetView().mHudSlide != 0)
+    if (mBoard.IsHudSlid())
         return;
     g.DrawImage(Res::IMAGE_SPIN_SPINNER, 0, 0);
     const bool lit = IsQuadrantLit();

@@ -6,6 +6,7 @@
 // the ball. Its state is part of the board's saved state.
 
 #include "framework/core/RefCount.h"
+#include "game/board/BoardPartViews.h"
 #include "game/controls/GlimoraDialog.h"
 #include "game/physics/Ball.h"
 
@@ -13,7 +14,6 @@
 
 namespace Kova {
 
-class Board;
 class DataSync;
 class PhysObj;
 
@@ -30,7 +30,7 @@ public:
     static constexpr int PutAwayAfter = 140;
     static constexpr int ShownY = 140;
 
-    explicit SlotMachineDialog(Board& board);
+    explicit SlotMachineDialog(SlotMachineBoard& board);
     ~SlotMachineDialog() override;
 
     // Sets the wheel up for the ball and the object it hit.
@@ -82,7 +82,7 @@ private:
     void UpdateSegments();
     void StopSpin();
 
-    Board& mBoard;
+    SlotMachineBoard& mBoard;
     // In stream order.
     int mQuadrant = 0;
     int mStopCounter = 0;

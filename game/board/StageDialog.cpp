@@ -3,12 +3,12 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/board/Board.h"
 #include "game/content/GameHelpers.h"
 #include "game/content/ResourceIds.h"
 #include "game/content/DialogIds.h"
 
 #include <array>
+#include <utility>
 
 namespace Kova {
 
@@ -37,13 +37,11 @@ Image* InstructionPicture(int picture)
 
 using namespace StageTipLayout;
 
-StageDialog::StageDialog(Board& board, int characterSlot, bool characterFollows)
-    : GlimoraDialog(StageDialogId, false, "Brisko Wisdom", "", "Ok", DialogButtonsFooter),
-      mCharacterSlot(characterSlot < 0 ? board.GetHost().levels.GetCurrentStage() : characterSlot),
-      mCharacterFollows(characterFollows), mBoard(board)
+StageDialog::StageDialog(const StageTipText& tip, int characterSlot, bool characterFollows, Answer answer)
+    : GlimoraDialog(StageDialogId, false, "Brisko Wisdom", "", "Ok", DialogButtonsFooter), mTip(tip),
+      mCharacterSlot(characterSlot), mCharacterFollows(characterFollows), mAnswer(std::move(answer))
 {
     mChainsShown = true;
-    mTip = board.GetHost().levels.GetStageTipText();
     if (!mTip.title.empty())
         mDialogHeader = mTip.title;
     mYesButton->mListener = this;
@@ -105,7 +103,7 @@ void StageDialog::ButtonClicked(int id)
     GlimoraDialog::ButtonClicked(id);
     if (id != YesButtonId)
         return;
-    mBoard.AnswerStageDialog(mCharacterFollows);
+    mAnswer(mCharacterFollows);
 }
 
 } // namespace Kova

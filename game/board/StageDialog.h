@@ -6,17 +6,20 @@
 #include "game/board/BoardHost.h"
 #include "game/controls/GlimoraDialog.h"
 
-namespace Kova {
+#include <functional>
 
-class Board;
+namespace Kova {
 
 class StageDialog : public GlimoraDialog {
 public:
     static constexpr int Width = 400;
     static constexpr int MinHeight = 220;
 
-    // A slot of -1 takes the application's current stage.
-    StageDialog(Board& board, int characterSlot, bool characterFollows);
+    // What "Ok" hands back: whether the character choice follows.
+    using Answer = std::function<void(bool characterFollows)>;
+
+    // The tip beside the portrait of the character in `characterSlot`.
+    StageDialog(const StageTipText& tip, int characterSlot, bool characterFollows, Answer answer);
 
     // Picture mode: an instruction picture 0-2 of a level that has one.
     bool IsPictureMode() const;
@@ -32,7 +35,7 @@ public:
     int mTextHeight = 0;
 
 private:
-    Board& mBoard;
+    Answer mAnswer;
 };
 
 } // namespace Kova

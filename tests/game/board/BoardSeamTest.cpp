@@ -67,6 +67,7 @@ TEST(BoardSeam, InterfacesHaveNoAnswersOfTheirOwn)
         "game/rules/BoardRules.h",         "game/rules/LogicBoard.h",        "game/rules/AiBoard.h",
         "game/board/BoardHost.h",          "game/catalogue/CatalogueHost.h", "game/physics/LauncherHost.h",
         "game/presentation/EffectBoard.h", "game/rules/ShotSearchRules.h",   "game/rules/AIBall.h",
+        "game/board/BoardPartViews.h",
     };
     const std::regex pure(R"(\)\s*(const\s*)?=\s*0\s*;$)");
     for (const char* path : interfaces) {
@@ -85,7 +86,7 @@ TEST(BoardSeam, InterfacesStayNarrow)
     const char* interfaces[] = {
         "game/board/BoardHost.h",        "game/board/MatchPresentation.h", "game/rules/AiBoard.h",
         "game/catalogue/CatalogueHost.h", "game/physics/LauncherHost.h",   "game/presentation/EffectBoard.h",
-        "game/rules/ShotSearchRules.h",
+        "game/rules/ShotSearchRules.h",  "game/board/BoardPartViews.h",
     };
     const std::regex classStart(R"(\n(class|struct) (\w+)[^;{]*\{)");
     const std::regex pure(R"(\)\s*(const\s*)?=\s*0\s*;)");

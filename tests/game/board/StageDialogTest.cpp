@@ -39,14 +39,14 @@ TEST_F(StageDialogTest, PortraitOrPictureAndHeight)
                  {true, "Aim well.", 2, true}, {true, "Aim well.", 3, false}};
     for (const auto& c : cases) {
         host.stageTip = {c.hasLevel, "", c.text, c.picture};
-        StageDialog dialog(*board, -1, false);
+        StageDialog dialog(host.stageTip, 0, false, [](bool) {});
         EXPECT_EQ(dialog.IsPictureMode(), c.pictureMode) << c.picture;
         EXPECT_EQ(dialog.mWidth, StageDialog::Width);
         // Short texts (no font draws none here) keep the minimum.
         EXPECT_EQ(dialog.mHeight, 220);
     }
     host.stageTip = {true, "Orchard", "Text", -1};
-    StageDialog titled(*board, 3, false);
+    StageDialog titled(host.stageTip, 3, false, [](bool) {});
     EXPECT_EQ(titled.mDialogHeader, "Orchard");
     EXPECT_EQ(titled.mCharacterSlot, 3);
     titled.mTextHeight = 90;
@@ -57,14 +57,15 @@ TEST_F(StageDialogTest, OkHandsTheBoardBackAndMayOpenTheCharacterChoice)
 {
     host.stageTip = {true, "", "Aim well.", -1};
     board->mMatch.dialogs.boardDialogUp = true;
-    StageDialog dialog(*board, -1, false);
+    const auto answer = [this](bool follows) { board->AnswerStageDialog(follows); };
+    StageDialog dialog(host.stageTip, 0, false, answer);
     dialog.ButtonClicked(Dialog::YesButtonId);
     EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
     EXPECT_EQ(board->GetStepping().mStartDelay, 20);
     EXPECT_EQ(app.GetDialog(CharacterDialogId), nullptr);
 
     host.profile = true;
-    StageDialog follows(*board, -1, true);
+    StageDialog follows(host.stageTip, 0, true, answer);
     follows.ButtonClicked(Dialog::YesButtonId);
     EXPECT_TRUE(board->mMatch.dialogs.boardDialogUp);
     EXPECT_NE(app.GetDialog(CharacterDialogId), nullptr);
