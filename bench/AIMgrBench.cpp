@@ -13,7 +13,7 @@
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/MersenneTwister.h"
 #include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
 #include "game/board/CurrentBoard.h"

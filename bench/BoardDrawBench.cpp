@@ -11,7 +11,7 @@
 #include "framework/resources/ImageLib.h"
 #include "game/content/ResourceIds.h"
 #include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
 #include "game/presentation/DrawHelpers.h"

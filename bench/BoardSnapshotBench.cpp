@@ -6,7 +6,7 @@
 #include "framework/app/KovaAppBase.h"
 #include "framework/resources/DataSync.h"
 #include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"

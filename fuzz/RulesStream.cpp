@@ -6,7 +6,7 @@
 #include "RulesStreamFuzz.h"
 
 #include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/physics/Ball.h"
 #include "game/physics/PhysObj.h"
 #include "game/rules/LogicMgr.h"

@@ -6,7 +6,7 @@
 #include "framework/resources/Buffer.h"
 #include "framework/resources/DataSync.h"
 #include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/physics/Ball.h"
 #include "game/physics/LevelFile.h"
 #include "tests/support/PlainBoardHost.h"

@@ -20,8 +20,8 @@ import sys
 
 root = pathlib.Path(__file__).resolve().parent.parent
 
-# The physics, the rules and the match (its files in the board's folder).
-PLACES = ["game/physics/*", "game/rules/*", "game/board/Match*"]
+# The physics, the rules and the match.
+PLACES = ["game/physics/*", "game/rules/*", "game/match/*"]
 
 # (file, name): why the value lives for the whole run.
 KEPT = {

@@ -8,8 +8,8 @@
 
 #include "framework/app/KovaApp.h"
 #include "game/app/DropTarget.h"
-#include "game/board/BoardHost.h"
-#include "game/board/BoardRecords.h"
+#include "game/match/BoardHost.h"
+#include "game/match/BoardRecords.h"
 #include "game/app/AppCatalogueHost.h"
 #include "game/controls/ControlsHost.h"
 #include "framework/core/Vector.h"

@@ -9,7 +9,7 @@
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraFactories.h"
 #include "game/rules/AIMgr.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/DebugMgr.h"
 #include "game/board/EndLevelDialog.h"

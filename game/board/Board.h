@@ -1,22 +1,23 @@
 #pragma once
-// The game widget: one per game shown, over its match (Match.h: the world
-// with the level's objects and the launcher, the rules, the shot search, slow
-// motion and zoom, the physics sub-step and the replay snapshots). The board
-// owns the presentation (characters, effects, sounds, floating texts, the
-// in-game interface) and its own dialogs; each update it has the match step
-// (Match::Step counts and runs the sub-steps, calling the presentation at
-// fixed points of each through MatchPresentation), and it writes the input
-// its filters let through into the match's input record (MatchInput), which
-// the rules read as the next update starts. It asks the application through the narrow roles of
-// BoardHost. Objects live in board coordinates: window coordinates minus the
-// play field's corner (75, 40).
+// The game widget: one per game shown, over its match (game/match/Match.h:
+// the world with the level's objects and the launcher, the rules, the shot
+// search, slow motion and zoom, the physics sub-step and the replay
+// snapshots). The board owns the presentation (characters, effects, sounds,
+// floating texts, the in-game interface) and its own dialogs, each over the
+// narrow view of the board it uses (BoardPartViews.h); each update it has the
+// match step (Match::Step counts and runs the sub-steps, calling the
+// presentation at fixed points of each through MatchPresentation), and it
+// writes the input its filters let through into the match's input record
+// (MatchInput), which the rules read as the next update starts. It asks the
+// application through the narrow roles of BoardHost. Objects live in board
+// coordinates: window coordinates minus the play field's corner (75, 40).
 
 #include "framework/core/RefCount.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetListeners.h"
 #include "game/board/BoardPartViews.h"
-#include "game/board/Match.h"
-#include "game/board/MatchPresentation.h"
+#include "game/match/Match.h"
+#include "game/match/MatchPresentation.h"
 #include "game/board/TypedWordDetector.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/physics/LauncherHost.h"

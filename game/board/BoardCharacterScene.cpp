@@ -1,7 +1,7 @@
 #include "game/board/BoardCharacterScene.h"
 
 #include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/board/InterfaceMgr.h"
 #include "game/physics/Ball.h"
 #include "game/rules/AIMgr.h"

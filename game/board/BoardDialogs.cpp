@@ -6,7 +6,7 @@
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/board/CharacterDialog.h"
 #include "game/board/FileBrowserDialog.h"
 #include "game/board/LevelFileDialog.h"

@@ -11,7 +11,7 @@
 #include "game/content/ResourceIds.h"
 #include "game/board/Board.h"
 #include "game/board/BoardCharacterScene.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/InterfaceMgr.h"

@@ -8,7 +8,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/content/ResourceIds.h"
 #include "game/content/ResourceTables.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/InterfaceMgr.h"
 #include "game/presentation/SpeechBubble.h"

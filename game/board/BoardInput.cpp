@@ -8,7 +8,7 @@
 #include "game/controls/GlimoraButton.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/rules/AIMgr.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/DebugMgr.h"
 #include "game/board/EndLevelDialog.h"

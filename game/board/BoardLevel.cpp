@@ -9,7 +9,7 @@
 #include "framework/resources/Buffer.h"
 #include "framework/resources/DataSync.h"
 #include "game/board/BoardDraw.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/board/LevelEditor.h"
 #include "game/board/InterfaceMgr.h"
 #include "game/content/DialogIds.h"

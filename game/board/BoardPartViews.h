@@ -3,7 +3,7 @@
 // dialogs and the lucky spin's wheel) see of the board: each the few facts it
 // reads and the few things it asks. The board answers them all.
 
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 
 namespace Kova {
 

@@ -10,7 +10,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/content/Edition.h"
 #include "game/content/ResourceIds.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/content/DialogIds.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/EndLevelDialog.h"

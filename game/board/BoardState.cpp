@@ -8,8 +8,8 @@
 #include "framework/resources/Buffer.h"
 #include "framework/resources/DataSync.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/board/BoardHost.h"
-#include "game/board/BoardRecords.h"
+#include "game/match/BoardHost.h"
+#include "game/match/BoardRecords.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/InterfaceMgr.h"
@@ -26,14 +26,6 @@
 #include "game/rules/CharacterMgr.h"
 
 namespace Kova {
-
-std::string LevelFileStem(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/rules/AIMgr.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/DebugMgr.h"
 #include "game/board/InterfaceMgr.h"

@@ -4,7 +4,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/board/Match.h"
+#include "game/match/Match.h"
 #include "game/content/GameHelpers.h"
 #include "game/content/ResourceIds.h"
 #include "game/content/ResourceTables.h"

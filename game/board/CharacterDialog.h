@@ -5,7 +5,7 @@
 // difficulty, the players' names, and "Play Now!" that hands the choice to
 // the board.
 
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/board/BoardPartViews.h"
 #include "game/controls/GlimoraDialog.h"
 

@@ -3,7 +3,7 @@
 #include "framework/app/KovaAppBase.h"
 #include "framework/widgets/DialogButton.h"
 #include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/content/DialogIds.h"
 
 namespace Kova {

@@ -9,7 +9,7 @@
 #include "game/content/DialogIds.h"
 #include "game/rules/AIMgr.h"
 #include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/board/DebugMgr.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/InterfaceMgr.h"

@@ -8,7 +8,7 @@
 #include "framework/widgets/ScrollbarWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/board/MyReplayEdit.h"
 #include "game/content/ModVal.h"
 #include "game/content/DialogIds.h"

@@ -5,7 +5,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
-#include "game/board/Match.h"
+#include "game/match/Match.h"
 #include "game/content/ModVal.h"
 #include "game/content/PowerType.h"
 #include "game/content/ResourceIds.h"

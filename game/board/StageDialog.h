@@ -3,7 +3,7 @@
 // stage character's portrait or over one of the instruction pictures. "Ok"
 // hands the board back, and may lead on to the character choice.
 
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/controls/GlimoraDialog.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 
 #include "framework/app/KovaAppBase.h"
 #include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/players/PlayerInfo.h"
 #include "game/content/PowerType.h"
 #include "game/presentation/ImageMgr.h"

@@ -3,7 +3,7 @@
 // music, no dialogs. For benchmarks and tests that run a board on its own;
 // every answer is spelled out here.
 
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/presentation/ImageMgr.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/DataSync.h"
-#include "game/board/MatchPresentation.h"
+#include "game/match/MatchPresentation.h"
 #include "game/physics/Gun.h"
 #include "game/physics/Line.h"
 #include "game/physics/Poly.h"

@@ -3,9 +3,9 @@
 // classes behind them answer every question.
 
 #include "game/app/OrbwrightApp.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/board/LogicBoardLink.h"
-#include "game/board/Match.h"
+#include "game/match/Match.h"
 #include "game/app/AppCatalogueHost.h"
 #include "game/catalogue/CatalogueHost.h"
 #include "game/physics/LauncherHost.h"
@@ -65,7 +65,7 @@ TEST(BoardSeam, InterfacesHaveNoAnswersOfTheirOwn)
 {
     const char* interfaces[] = {
         "game/rules/BoardRules.h",         "game/rules/LogicBoard.h",        "game/rules/AiBoard.h",
-        "game/board/BoardHost.h",          "game/catalogue/CatalogueHost.h", "game/physics/LauncherHost.h",
+        "game/match/BoardHost.h",          "game/catalogue/CatalogueHost.h", "game/physics/LauncherHost.h",
         "game/presentation/EffectBoard.h", "game/rules/ShotSearchRules.h",   "game/rules/AIBall.h",
         "game/board/BoardPartViews.h",
     };
@@ -84,7 +84,7 @@ TEST(BoardSeam, InterfacesStayNarrow)
 {
     // todo: the rules' seams (LogicBoard, BoardRules) join once the rules read a view and hand back commands.
     const char* interfaces[] = {
-        "game/board/BoardHost.h",        "game/board/MatchPresentation.h", "game/rules/AiBoard.h",
+        "game/match/BoardHost.h",        "game/match/MatchPresentation.h", "game/rules/AiBoard.h",
         "game/catalogue/CatalogueHost.h", "game/physics/LauncherHost.h",   "game/presentation/EffectBoard.h",
         "game/rules/ShotSearchRules.h",  "game/board/BoardPartViews.h",
     };

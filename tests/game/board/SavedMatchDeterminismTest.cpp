@@ -8,7 +8,7 @@
 #include "framework/core/MersenneTwister.h"
 #include "framework/resources/Buffer.h"
 #include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/players/GameMode.h"
 
 #include <gtest/gtest.h>

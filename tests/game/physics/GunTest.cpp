@@ -3,7 +3,7 @@
 #include "framework/core/MathUtils.h"
 #include "framework/resources/DataSync.h"
 #include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
 #include "game/physics/CollisionMgr.h"

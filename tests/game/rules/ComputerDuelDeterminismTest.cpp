@@ -10,7 +10,7 @@
 
 #include "game/board/Board.h"
 #include "game/board/BoardCharacterScene.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/physics/Gun.h"
 #include "game/rules/AIBall.h"
 #include "game/rules/AIMgr.h"

@@ -17,7 +17,7 @@
 #include "framework/resources/ImageLib.h"
 #include "game/app/PostLoadImages.h"
 #include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/presentation/DrawRandom.h"

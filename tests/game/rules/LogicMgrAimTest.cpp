@@ -5,7 +5,7 @@
 #include "framework/core/MathUtils.h"
 #include "framework/core/MersenneTwister.h"
 #include "game/content/ResourceIds.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/physics/Mover.h"
 #include "tests/support/RulesFakeBoard.h"
 #include "tests/support/RulesTestSeam.h"

@@ -6,7 +6,7 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "game/content/ResourceIds.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/physics/PegInfo.h"
 #include "game/presentation/Effect.h"
 #include "game/presentation/FloatingText.h"

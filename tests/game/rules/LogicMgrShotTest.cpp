@@ -3,7 +3,7 @@
 #include "game/rules/LogicMgr.h"
 
 #include "game/content/ResourceIds.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/physics/Ball.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "tests/support/RulesFakeBoard.h"

@@ -6,7 +6,7 @@
 
 #include "framework/core/PathUtils.h"
 #include "game/players/PlayerStats.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/board/DebugMgr.h"
 #include "tests/support/RulesFakeBoard.h"
 #include "tests/support/RulesHarness.h"

@@ -3,7 +3,7 @@
 #include "game/rules/LogicMgr.h"
 
 #include "framework/core/MersenneTwister.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "tests/support/RulesFakeBoard.h"
 #include "tests/support/RulesTestSeam.h"
 

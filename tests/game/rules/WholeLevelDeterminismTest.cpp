@@ -9,7 +9,7 @@
 #include "tests/support/ScriptedPlay.h"
 
 #include "game/board/Board.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/rules/LogicMgr.h"
 
 #include <gtest/gtest.h>

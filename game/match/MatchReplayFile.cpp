@@ -1,7 +1,7 @@
 // The replay file the replay browser saves: the version, the last shot's
 // score, the snapshot count and each snapshot with its length.
 
-#include "game/board/Match.h"
+#include "game/match/Match.h"
 
 #include "framework/resources/DataSync.h"
 #include "game/content/Edition.h"

@@ -1,6 +1,6 @@
-#include "game/board/Match.h"
+#include "game/match/Match.h"
 
-#include "game/board/MatchPresentation.h"
+#include "game/match/MatchPresentation.h"
 #include "game/rules/AIMgr.h"
 #include "game/rules/BoardRules.h"
 

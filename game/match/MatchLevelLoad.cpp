@@ -1,11 +1,11 @@
 // The match's half of a level's load: the level file's objects into the
 // world, and the level's state at its start.
 
-#include "game/board/Match.h"
+#include "game/match/Match.h"
 
 #include "framework/app/KovaAppBase.h"
-#include "game/board/BoardHost.h"
-#include "game/board/BoardRecords.h"
+#include "game/match/BoardHost.h"
+#include "game/match/BoardRecords.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"

@@ -10,7 +10,7 @@
 // objects into its world and records the level's end.
 
 #include "framework/core/RefCount.h"
-#include "game/board/BoardHost.h"
+#include "game/match/BoardHost.h"
 #include "game/rules/MatchInput.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/physics/LevelFile.h"

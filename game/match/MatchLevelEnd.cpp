@@ -2,10 +2,10 @@
 // record, high scores, and the profile's records of beaten levels, reference
 // scores, challenges, the adventure and the level's statistics.
 
-#include "game/board/Match.h"
+#include "game/match/Match.h"
 
-#include "game/board/BoardHost.h"
-#include "game/board/BoardRecords.h"
+#include "game/match/BoardHost.h"
+#include "game/match/BoardRecords.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/players/GameMode.h"
 

@@ -1,4 +1,4 @@
-#include "game/board/Match.h"
+#include "game/match/Match.h"
 
 #include <algorithm>
 

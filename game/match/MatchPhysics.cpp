@@ -1,6 +1,6 @@
-#include "game/board/Match.h"
+#include "game/match/Match.h"
 
-#include "game/board/MatchPresentation.h"
+#include "game/match/MatchPresentation.h"
 #include "game/content/PowerType.h"
 #include "game/physics/Ball.h"
 #include "game/physics/PegInfo.h"

@@ -1,7 +1,7 @@
-#include "game/board/Match.h"
+#include "game/match/Match.h"
 
 #include "framework/resources/DataSync.h"
-#include "game/board/MatchPresentation.h"
+#include "game/match/MatchPresentation.h"
 #include "game/rules/AIMgr.h"
 
 #include <utility>

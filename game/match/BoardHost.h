@@ -4,7 +4,7 @@
 // application answers every question; none has an answer of its own here.
 
 #include "framework/core/RefCount.h"
-#include "game/board/BoardRecords.h"
+#include "game/match/BoardRecords.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/players/GameMode.h"
 #include "game/players/HighScoreMgr.h"

@@ -1,13 +1,13 @@
 // The state stream of a match (saved games, replay snapshots), the snapshot
 // store's choices, the live game kept aside during a replay, and replay files.
 
-#include "game/board/Match.h"
+#include "game/match/Match.h"
 
 #include "framework/resources/Buffer.h"
 #include "framework/resources/DataSync.h"
-#include "game/board/BoardHost.h"
-#include "game/board/BoardRecords.h"
-#include "game/board/MatchPresentation.h"
+#include "game/match/BoardHost.h"
+#include "game/match/BoardRecords.h"
+#include "game/match/MatchPresentation.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/Edition.h"
 #include "game/physics/Ball.h"

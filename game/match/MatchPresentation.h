@@ -3,7 +3,7 @@
 // owns, called at fixed points of the state stream (so that its bytes and
 // their order stay those of a saved game) and of the match's step.
 
-#include "game/board/Match.h"
+#include "game/match/Match.h"
 #include "game/rules/EndLevelResult.h"
 
 namespace Kova {
