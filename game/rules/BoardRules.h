@@ -49,7 +49,92 @@ struct LevelEndFacts {
     int retries = 0;
 };
 
-class BoardRules {
+// What the slow-motion look-ahead and the interface read of the targets left.
+class RulesTargets {
+public:
+    virtual int GetTargetPegsLeft() const = 0;
+    virtual int GetOrangePegsLeft() const = 0;
+    // The points of the shot in play (the interface's free-ball meter follows them).
+    virtual int GetShotScore() const = 0;
+    // The one target peg left (null unless exactly one is left).
+    virtual PhysObj* GetLastTargetPeg() const = 0;
+    // Green pegs not yet hit, in the rules' order.
+    virtual std::vector<PhysObj*> GetUnhitGreenPegs() const = 0;
+    // The pegs the look-ahead's power tests measure: every peg of the level in
+    // clear mode, else the orange pegs left; only unhit, visible ones.
+    virtual std::vector<PhysObj*> GetOpenTargetPegs() const = 0;
+
+protected:
+    ~RulesTargets() = default;
+};
+
+// The rules' own drawing, and what the launcher, the effects and the
+// character read of the shot.
+class RulesDrawing {
+public:
+    // The rules' own layer of the play field, on the window context.
+    virtual void Draw(Graphics& g) = 0;
+    // The lightning rod, on the field context (board coordinates).
+    virtual void DrawLightningRod(Graphics& g) = 0;
+    // The "Click to Flip" hint, on the window context.
+    virtual void DrawFlipperHint(Graphics& g) = 0;
+    // 0 once the aim guide shows whole; 1 while the ball drops into the launcher, then 2 to 29 while the guide is revealed.
+    virtual int GetGuideRevealCounter() const = 0;
+    // The current player is the computer.
+    virtual bool IsComputerTurn() const = 0;
+    // The zen ball is active for this shot.
+    virtual bool IsZenThisShot() const = 0;
+    // Both per-shot peg sets (oranges and others) are empty.
+    virtual bool AreShotPegSetsEmpty() const = 0;
+    // Where the lightning rod stands as drawn (a bolt ends there); false without a rod.
+    virtual bool GetLightningRodPosition(Vector2& tip) const = 0;
+    // The rules' part of the character's view: the last ball's place, the
+    // power's turns, the green hit, the status text and the launcher's cocking.
+    virtual void DescribeForCharacter(CharacterScene& scene) const = 0;
+
+protected:
+    ~RulesDrawing() = default;
+};
+
+// The rules' part of saved games and replay snapshots.
+class RulesStream {
+public:
+    // The rules' part of the state stream, and the recorded ball track that a
+    // replay snapshot may carry after it.
+    virtual void Sync(DataSync& sync) = 0;
+    virtual void SyncBallTrack(DataSync& sync) = 0;
+    // Appends the ball track of the shot in play to a snapshot.
+    virtual void SaveBallTrack(DataWriter& snapshot) = 0;
+    // Restarts the level as loaded: its opening, with the pegs kept.
+    virtual void StartResumedLevel() = 0;
+
+protected:
+    ~RulesStream() = default;
+};
+
+// What the level's end and its records read of the rules.
+class RulesLevelEnd {
+public:
+    virtual bool HasPlayerWon() const = 0;
+    virtual bool IsLevelDone(bool honourNoForceWin) = 0;
+    virtual int GetClearBonus() const = 0;
+    // Different style shots earned in the level, and the level's style points.
+    virtual int CountStyleShotKinds() const = 0;
+    virtual int GetLevelStylePoints() const = 0;
+    // The level's tally of player 0 or 1.
+    virtual const ScoreStats& GetLevelStats(int player) const = 0;
+    // The power the player keeps for the whole level (0 none).
+    virtual int GetPermanentPower(int player) const = 0;
+    virtual LevelEndFacts GetLevelEndFacts() const = 0;
+
+protected:
+    ~RulesLevelEnd() = default;
+};
+
+// The rules as the board and its match drive them: the players, the
+// set-up and the flow they read, the calls of each update, and the narrow
+// parts above.
+class BoardRules : public RulesTargets, public RulesDrawing, public RulesStream, public RulesLevelEnd {
 public:
     // The players of the level: the board's game flow sets them up, the rules
     // keep them through the turns (the current player, balls and scores).
@@ -93,19 +178,6 @@ public:
     Setup mSetup;
     const Flow& GetFlow() const { return mFlow; }
 
-    // ---- Targets of the slow-motion look-ahead ----------------------------
-    virtual int GetTargetPegsLeft() const = 0;
-    virtual int GetOrangePegsLeft() const = 0;
-    // The points of the shot in play (the interface's free-ball meter follows them).
-    virtual int GetShotScore() const = 0;
-    // The one target peg left (null unless exactly one is left).
-    virtual PhysObj* GetLastTargetPeg() const = 0;
-    // Green pegs not yet hit, in the rules' order.
-    virtual std::vector<PhysObj*> GetUnhitGreenPegs() const = 0;
-    // The pegs the look-ahead's power tests measure: every peg of the level in
-    // clear mode, else the orange pegs left; only unhit, visible ones.
-    virtual std::vector<PhysObj*> GetOpenTargetPegs() const = 0;
-
     // ---- Calls of the board -----------------------------------------------
     virtual void Reset(bool full, bool keepPlayers) = 0;
     // A null challenge outside challenges.
@@ -143,48 +215,6 @@ public:
     // Shows a level result: kind 0 the master badge, 1 to 3 a ribbon; `late`
     // for a further ribbon beside a stack. Answers the effect, or null.
     virtual Effect* ShowLevelResult(int kind, bool late) = 0;
-
-    // ---- Drawing -------------------------------------------------------------
-    // The rules' own layer of the play field, on the window context.
-    virtual void Draw(Graphics& g) = 0;
-    // The lightning rod, on the field context (board coordinates).
-    virtual void DrawLightningRod(Graphics& g) = 0;
-    // The "Click to Flip" hint, on the window context.
-    virtual void DrawFlipperHint(Graphics& g) = 0;
-    // 0 once the aim guide shows whole; 1 while the ball drops into the launcher, then 2 to 29 while the guide is revealed.
-    virtual int GetGuideRevealCounter() const = 0;
-    // The current player is the computer.
-    virtual bool IsComputerTurn() const = 0;
-    // The zen ball is active for this shot.
-    virtual bool IsZenThisShot() const = 0;
-    // Both per-shot peg sets (oranges and others) are empty.
-    virtual bool AreShotPegSetsEmpty() const = 0;
-    // Where the lightning rod stands as drawn (a bolt ends there); false without a rod.
-    virtual bool GetLightningRodPosition(Vector2& tip) const = 0;
-    // The rules' part of the character's view: the last ball's place, the
-    // power's turns, the green hit, the status text and the launcher's cocking.
-    virtual void DescribeForCharacter(CharacterScene& scene) const = 0;
-
-    // ---- Saved state and the level's end --------------------------------------
-    // The rules' part of the state stream, and the recorded ball track that a
-    // replay snapshot may carry after it.
-    virtual void Sync(DataSync& sync) = 0;
-    virtual void SyncBallTrack(DataSync& sync) = 0;
-    // Appends the ball track of the shot in play to a snapshot.
-    virtual void SaveBallTrack(DataWriter& snapshot) = 0;
-    // Restarts the level as loaded: its opening, with the pegs kept.
-    virtual void StartResumedLevel() = 0;
-    virtual bool HasPlayerWon() const = 0;
-    virtual bool IsLevelDone(bool honourNoForceWin) = 0;
-    virtual int GetClearBonus() const = 0;
-    // Different style shots earned in the level, and the level's style points.
-    virtual int CountStyleShotKinds() const = 0;
-    virtual int GetLevelStylePoints() const = 0;
-    // The level's tally of player 0 or 1.
-    virtual const ScoreStats& GetLevelStats(int player) const = 0;
-    // The power the player keeps for the whole level (0 none).
-    virtual int GetPermanentPower(int player) const = 0;
-    virtual LevelEndFacts GetLevelEndFacts() const = 0;
 
 protected:
     Flow mFlow;

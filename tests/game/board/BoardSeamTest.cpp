@@ -82,11 +82,11 @@ TEST(BoardSeam, InterfacesHaveNoAnswersOfTheirOwn)
 // every class of the header, counted class by class.
 TEST(BoardSeam, InterfacesStayNarrow)
 {
-    // todo: the rules' seams (LogicBoard, BoardRules) join once the rules read a view and hand back commands.
+    // todo: the rules' seam to the board (LogicBoard) joins once the rules read a view and hand back commands.
     const char* interfaces[] = {
         "game/match/BoardHost.h",        "game/match/MatchPresentation.h", "game/rules/AiBoard.h",
         "game/catalogue/CatalogueHost.h", "game/physics/LauncherHost.h",   "game/presentation/EffectBoard.h",
-        "game/rules/ShotSearchRules.h",  "game/board/BoardPartViews.h",
+        "game/rules/ShotSearchRules.h",  "game/board/BoardPartViews.h",    "game/rules/BoardRules.h",
     };
     const std::regex classStart(R"(\n(class|struct) (\w+)[^;{]*\{)");
     const std::regex pure(R"(\)\s*(const\s*)?=\s*0\s*;)");
