@@ -151,7 +151,7 @@ void Board::SetRibbonDone(int flag)
 
 Effect* Board::ShowFurtherRibbon()
 {
-    return GetRules().ShowLevelResult(2, true);
+    return GetRules().ShowLevelResult(LevelMark::AllClear, true);
 }
 
 void Board::DrawPlayFieldPicture(bool in3D)

@@ -5,6 +5,7 @@
 
 #include "game/physics/CollisionMgr.h"
 #include "game/players/ScoreStats.h"
+#include "game/rules/EndLevelResult.h"
 
 #include <array>
 #include <string>
@@ -212,9 +213,9 @@ public:
     virtual void AwardLuckySpinPrize(Ball& ball, PhysObj& hit) = 0;
     // What the shot search chose in its update, applied once the update returned.
     virtual void ApplyShotSearch(const ShotSearchChoice& choice) = 0;
-    // Shows a level result: kind 0 the master badge, 1 to 3 a ribbon; `late`
-    // for a further ribbon beside a stack. Answers the effect, or null.
-    virtual Effect* ShowLevelResult(int kind, bool late) = 0;
+    // Shows a level's badge or ribbon; `late` for a further ribbon beside a
+    // stack. Answers the effect, or null for none.
+    virtual Effect* ShowLevelResult(LevelMark mark, bool late) = 0;
 
 protected:
     Flow mFlow;

@@ -13,6 +13,17 @@ enum class EndLevelResult : int {
     ChallengeWon = 6,
 };
 
+// The badge or ribbon the rules show over a level that ended.
+enum class LevelMark : int {
+    None = -1,
+    // A challenge won.
+    MasterBadge = 0,
+    // The level's reference score beaten, the pegs all cleared, or both.
+    ScoreBeaten = 1,
+    AllClear = 2,
+    ScoreBeatenAllClear = 3,
+};
+
 inline constexpr bool IsEndLevelResult(int value)
 {
     return value >= static_cast<int>(EndLevelResult::AdventureWon) &&

@@ -238,8 +238,8 @@ public:
     bool ShouldFlipCoin() const;
     void StartCoinFlip();
     void UpdateCoinFlip();
-    // The result shown for the board's result kind: 0 badge, 1 ribbon 1, 2 ribbon 0, 3 ribbon 2; -1 none.
-    static int ChooseLevelResult(std::optional<EndLevelResult> kind, int gameMode, bool beaten, bool allClear);
+    // The badge or ribbon shown for the board's result kind.
+    static LevelMark ChooseLevelResult(std::optional<EndLevelResult> kind, int gameMode, bool beaten, bool allClear);
 
     // ---- Level over, results, tips, status text and drawing ---------------------------
     static constexpr int TipCount = 9;
@@ -253,7 +253,7 @@ public:
     // Turns one ball of the counter into points; `probe` only asks whether it could.
     bool AddBallBonus(bool probe);
     // Kind 0 the master badge, 1 ribbon 1, 2 ribbon 0, 3 ribbon 2; answers the new ribbon or badge.
-    Effect* ShowLevelResult(int kind, bool late) override;
+    Effect* ShowLevelResult(LevelMark mark, bool late) override;
     // A click while the result shows: the ribbons and the badge jump ahead.
     void SkipResultDisplay();
     void UpdateLevelOver();
@@ -469,8 +469,8 @@ public:
         int mScoreTextId = 0;
         std::string mStatusText;
         bool mFlipperHint = false;
-        // The result kind shown last (-1 none).
-        int mShownResult = -1;
+        // The badge or ribbon shown last.
+        LevelMark mShownResult = LevelMark::None;
         bool mResultShown = false;
         SoundInstance* mSighSound = nullptr;
     };

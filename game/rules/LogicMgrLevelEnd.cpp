@@ -226,17 +226,17 @@ bool LogicMgr::AddBallBonus(bool probe)
 
 // ---- Level result --------------------------------------------------------------------------
 
-Effect* LogicMgr::ShowLevelResult(int kind, bool late)
+Effect* LogicMgr::ShowLevelResult(LevelMark mark, bool late)
 {
     EffectMgr& effects = mBoard->GetEffects();
     Effect* shown = nullptr;
-    if (kind == 0) {
+    if (mark == LevelMark::MasterBadge) {
         shown = effects.AddMasterBadge(325, 275);
-    } else if (kind >= 1 && kind <= 3) {
-        static constexpr int RibbonOfKind[] = {0, 1, 0, 2};
-        const bool beside = kind == 2 && late;
-        shown = effects.AddRibbon(beside ? 0 : ResultDelay, beside ? 465.0f : 325.0f, beside ? 280.0f : 320.0f,
-                                  RibbonOfKind[kind]);
+    } else if (mark == LevelMark::ScoreBeaten || mark == LevelMark::AllClear || mark == LevelMark::ScoreBeatenAllClear) {
+        // The ribbon pictures: 0 all clear, 1 score beaten, 2 both.
+        const int ribbon = mark == LevelMark::AllClear ? 0 : mark == LevelMark::ScoreBeaten ? 1 : 2;
+        const bool beside = mark == LevelMark::AllClear && late;
+        shown = effects.AddRibbon(beside ? 0 : ResultDelay, beside ? 465.0f : 325.0f, beside ? 280.0f : 320.0f, ribbon);
     } else {
         return nullptr;
     }

@@ -397,18 +397,18 @@ void LogicMgr::UpdateTurnEnd()
         StartTurn(true);
 }
 
-int LogicMgr::ChooseLevelResult(std::optional<EndLevelResult> kind, int gameMode, bool beaten, bool allClear)
+LevelMark LogicMgr::ChooseLevelResult(std::optional<EndLevelResult> kind, int gameMode, bool beaten, bool allClear)
 {
     if (kind == EndLevelResult::ChallengeWon)
-        return 0;
+        return LevelMark::MasterBadge;
     if ((kind == EndLevelResult::AdventureWon || kind == EndLevelResult::Played) && gameMode != GameModeDemonstration &&
         gameMode != GameModeChallenge) {
         if (beaten)
-            return allClear ? 3 : 1;
+            return allClear ? LevelMark::ScoreBeatenAllClear : LevelMark::ScoreBeaten;
         if (allClear)
-            return 2;
+            return LevelMark::AllClear;
     }
-    return -1;
+    return LevelMark::None;
 }
 
 void LogicMgr::EndLevel()
@@ -422,7 +422,7 @@ void LogicMgr::EndLevel()
     RecordLevelStats();
     const std::optional<EndLevelResult> kind = mBoard->EndLevelOnBoard();
     mPresentation.mShownResult = ChooseLevelResult(kind, mBoard->GetGameMode(), beaten, mLevel.mAllClear);
-    if (mPresentation.mShownResult >= 0)
+    if (mPresentation.mShownResult != LevelMark::None)
         ShowLevelResult(mPresentation.mShownResult, false);
 }
 

@@ -106,9 +106,9 @@ public:
     void GrantSpinBonus(int prize) override { calls.push_back("GrantSpinBonus " + std::to_string(prize)); }
     void AwardLuckySpinPrize(Ball& /*ball*/, PhysObj& /*hit*/) override { calls.push_back("AwardLuckySpinPrize"); }
     // Shows no result of its own.
-    Effect* ShowLevelResult(int kind, bool late) override
+    Effect* ShowLevelResult(LevelMark mark, bool late) override
     {
-        calls.push_back("ShowLevelResult " + std::to_string(kind) + (late ? " late" : ""));
+        calls.push_back("ShowLevelResult " + std::to_string(static_cast<int>(mark)) + (late ? " late" : ""));
         return nullptr;
     }
     // Scripted rules start no search, so it has nothing to choose for them.

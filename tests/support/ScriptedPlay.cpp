@@ -216,7 +216,7 @@ PlayOutcome ScriptedPlay::Play(const InputScript& script, int maxSubSteps, int u
 
     if (mOutcome.levelOverSubStep >= 0)
         mOutcome.resultKind = static_cast<int>(board.mMatch.level.mLevelResult);
-    mOutcome.shownResult = logic.GetPresentation().mShownResult;
+    mOutcome.shownResult = static_cast<int>(logic.GetPresentation().mShownResult);
     mOutcome.resultShown = logic.GetPresentation().mResultShown;
     mOutcome.scores = logic.mPlayers.mScores;
     mOutcome.stats = logic.GetLevel().mPlayerStats;

@@ -158,8 +158,8 @@ TEST(EffectLooksGolden, ALevelOverFrameWithTwoRibbonsAndTheBadgeMatchesItsPictur
     LogicMgr& logic = harness.Logic();
     EffectMgr& effects = *harness.GetBoard().mEffectMgr;
     // An aced level cleared of every peg: a stack of two ribbons, and the badge.
-    logic.ShowLevelResult(3, false);
-    logic.ShowLevelResult(0, false);
+    logic.ShowLevelResult(LevelMark::ScoreBeatenAllClear, false);
+    logic.ShowLevelResult(LevelMark::MasterBadge, false);
     for (int tick = 0; tick < 260; ++tick)
         effects.Update(false);
     std::vector<Effect*> ribbons;

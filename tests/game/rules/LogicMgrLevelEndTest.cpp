@@ -229,8 +229,8 @@ TEST(LogicMgrLevelEnd, ResultRibbonsAndBadge)
 TEST(LogicMgrLevelEnd, ChainedRibbonComesBesideAtOnceWithoutASecondPrompt)
 {
     RulesOnFake rules;
-    rules.logic->ShowLevelResult(3, false);
-    const Effect* beside = rules.logic->ShowLevelResult(2, true);
+    rules.logic->ShowLevelResult(LevelMark::ScoreBeatenAllClear, false);
+    const Effect* beside = rules.logic->ShowLevelResult(LevelMark::AllClear, true);
     ASSERT_NE(beside, nullptr);
     EXPECT_EQ(beside->x, 465);
     EXPECT_EQ(beside->y, 280);
@@ -245,7 +245,7 @@ TEST(LogicMgrLevelEnd, ClickWhileTheResultShowsSkipsAhead)
 {
     RulesOnFake rules;
     rules.logic->SetState(RulesLevelOver);
-    rules.logic->ShowLevelResult(1, false);
+    rules.logic->ShowLevelResult(LevelMark::ScoreBeaten, false);
     Press(*rules.logic, 100, 100, 1);
     EXPECT_EQ(rules.logic->GetFlow().mStateSteps, 100);
     EXPECT_EQ(rules.logic->GetPresentation().mBannerTextId, 0);
@@ -262,7 +262,7 @@ TEST(LogicMgrLevelEnd, ClickOnTheMasterBadgeLeavesTheBoard)
 {
     RulesOnFake rules;
     rules.logic->SetState(RulesLevelOver);
-    rules.logic->ShowLevelResult(0, false);
+    rules.logic->ShowLevelResult(LevelMark::MasterBadge, false);
     Press(*rules.logic, 100, 100, 1);
     const std::vector<const Effect*> badges = EffectsOfType(*rules.board, EffectType::MasterBadge);
     ASSERT_EQ(badges.size(), 1u);
@@ -317,7 +317,7 @@ TEST(LogicMgrLevelEnd, ReplayFileWaitsForTheArrivingRibbon)
     rules.logic->mSetup.mReplay = true;
     rules.board->playingReplayFile = true;
     rules.logic->SetState(RulesLevelOver);
-    rules.logic->ShowLevelResult(1, false);
+    rules.logic->ShowLevelResult(LevelMark::ScoreBeaten, false);
     Effect* ribbon = rules.board->effects.FindEffect(EffectType::Ribbon);
     ASSERT_NE(ribbon, nullptr);
     ribbon->age = 50;

@@ -119,16 +119,16 @@ TEST(LogicMgrShot, LevelResultRibbons)
         int mode;
         bool beaten;
         bool allClear;
-        int shown;
+        LevelMark shown;
     } cases[] = {
-        {0, GameModeAdventure, true, true, 3},   // beaten with every peg cleared: ribbon 2
-        {0, GameModeAdventure, true, false, 1},  // beaten: ribbon 1
-        {1, GameModeQuickPlay, false, true, 2},  // all clear only: ribbon 0
-        {0, GameModeAdventure, false, false, -1}, // below the reference score: none
-        {6, GameModeChallenge, false, false, 0}, // a completed challenge: the badge
-        {0, GameModeChallenge, true, true, -1},
-        {0, GameModeDemonstration, true, true, -1},
-        {2, GameModeAdventure, true, true, -1},
+        {0, GameModeAdventure, true, true, LevelMark::ScoreBeatenAllClear},
+        {0, GameModeAdventure, true, false, LevelMark::ScoreBeaten},
+        {1, GameModeQuickPlay, false, true, LevelMark::AllClear},
+        {0, GameModeAdventure, false, false, LevelMark::None}, // below the reference score
+        {6, GameModeChallenge, false, false, LevelMark::MasterBadge}, // a completed challenge
+        {0, GameModeChallenge, true, true, LevelMark::None},
+        {0, GameModeDemonstration, true, true, LevelMark::None},
+        {2, GameModeAdventure, true, true, LevelMark::None},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LogicMgr::ChooseLevelResult(static_cast<EndLevelResult>(c.kind), c.mode, c.beaten, c.allClear), c.shown)
