@@ -51,18 +51,15 @@ public:
     SoundMgr& GetSounds() override { return *mBoard.mSoundMgr; }
     World* GetWorld() override { return &mBoard.mMatch.world; }
     Gun* GetGun() override { return mBoard.mMatch.world.GetGun().Get(); }
-    TrophyInfo* GetChallenge() override { return mBoard.mMatch.level.mTrophy.Get(); }
-    int GetGameMode() const override { return mBoard.mMatch.level.mGameMode; }
+    const MatchLevel& GetMatchLevel() const override { return mBoard.mMatch.level; }
+    const MatchSlowMotion& GetSlowMotion() const override { return mBoard.mMatch.slowMotion; }
 
     float GetGravity() const override { return mBoard.mMatch.world.GetGravity(); }
     void SetGravity(float gravity) override { mBoard.mMatch.world.SetGravity(gravity); }
-    bool SkipsPhysics() const override { return mBoard.mMatch.slowMotion.mSkipPhysics; }
-    int GetStepCounter() const override { return mBoard.mMatch.level.mStepCounter; }
     bool HasLargeBackground() const override { return mBoard.GetLinks().mHasLargeBackground; }
     bool IsBoardDialogUp() const override { return mBoard.mMatch.dialogs.boardDialogUp; }
     void SetBoardDialogUp(bool up) override { mBoard.mMatch.dialogs.boardDialogUp = up; }
     bool IsCharacterForced() const override { return mBoard.GetFlow().mCharacterForced; }
-    int GetLevelsStarted() const override { return mBoard.mMatch.level.mLevelsStarted; }
     bool IsEditorOpen() const override { return mBoard.IsEditorOpen(); }
     void AddToGameTotal(int points) override { mBoard.mMatch.level.mReservedSaved += points; }
     bool IsChallengeGoalMet() override { return mBoard.mMatch.ChallengeMet(false); }
@@ -86,8 +83,6 @@ public:
     void FinishTitleCurves() override { mBoard.AdvanceFadeCurves(); }
     void StartTitleCardExit() override { mBoard.StartTitleCardExit(); }
 
-    bool IsSlowMotion() const override { return mBoard.mMatch.slowMotion.mSlowMotion; }
-    int GetSlowTargetSpeed() const override { return mBoard.mMatch.slowMotion.mSlowTargetSpeed; }
     void SetSlowTarget(int speed, int step) override
     {
         mBoard.mMatch.slowMotion.mSlowTargetSpeed = speed;

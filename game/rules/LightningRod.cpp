@@ -149,7 +149,7 @@ void LightningRod::AddZapSparks()
 void LightningRod::Update()
 {
     LogicBoard& board = mLogic.GetBoard();
-    if (board.SkipsPhysics())
+    if (board.GetSlowMotion().mSkipPhysics)
         return;
     PhysObj* bucket = FindFreeBallBucket(board);
     if (bucket == nullptr)

@@ -8,6 +8,7 @@
 #include "framework/core/RefCount.h"
 #include "game/physics/LevelFile.h"
 #include "game/rules/EndLevelResult.h"
+#include "game/rules/MatchState.h"
 #include "game/rules/ShotSearchChoice.h"
 
 #include <optional>
@@ -48,21 +49,19 @@ public:
     // Null where no look-ahead can run.
     virtual World* GetWorld() = 0;
     virtual Gun* GetGun() = 0;
-    // The challenge being played; null outside challenges.
-    virtual TrophyInfo* GetChallenge() = 0;
-    virtual int GetGameMode() const = 0;
+    // The match as it stands, read-only: the level played (its mode, its
+    // challenge, null outside one, and its counters) and slow motion.
+    virtual const MatchLevel& GetMatchLevel() const = 0;
+    virtual const MatchSlowMotion& GetSlowMotion() const = 0;
 
     // ---- Board state --------------------------------------------------------
     // The pull on the board's balls; a level starts at the default.
     virtual float GetGravity() const = 0;
     virtual void SetGravity(float gravity) = 0;
-    virtual bool SkipsPhysics() const = 0;
-    virtual int GetStepCounter() const = 0;
     virtual bool HasLargeBackground() const = 0;
     virtual bool IsBoardDialogUp() const = 0;
     virtual void SetBoardDialogUp(bool up) = 0;
     virtual bool IsCharacterForced() const = 0;
-    virtual int GetLevelsStarted() const = 0;
     virtual bool IsEditorOpen() const = 0;
     // Player 0's running game total moves with its score.
     virtual void AddToGameTotal(int points) = 0;
@@ -84,8 +83,6 @@ public:
     virtual void StartTitleCardExit() = 0;
 
     // ---- Slow motion and zoom -------------------------------------------------
-    virtual bool IsSlowMotion() const = 0;
-    virtual int GetSlowTargetSpeed() const = 0;
     virtual void SetSlowTarget(int speed, int step) = 0;
     // Starts slow motion at `speed`; a target of 0 keeps the current ramp.
     virtual void StartSlowMotion(int speed, int rampDelay, int targetSpeed, int step) = 0;

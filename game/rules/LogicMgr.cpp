@@ -224,14 +224,14 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
     ApplyBucketCover();
     mBoard->FinishScoreRollup();
 
-    const int mode = mBoard->GetGameMode();
+    const int mode = mBoard->GetMatchLevel().mGameMode;
     if (mode == GameModeDemonstration ||
         (mode == GameModeAdventure && (mBoard->IsAdventureFinished() || mBoard->GetMaxAdventureLevelIndex() > 10)) ||
         mSetup.mReplay)
         mBoard->SelectCharacter(mPlayers.mCharacters[mPlayers.mCurPlayer], true);
 
     if (!mLevel.mLevelPegs.empty()) {
-        if (resetPlayers || mBoard->GetLevelsStarted() == 1) {
+        if (resetPlayers || mBoard->GetMatchLevel().mLevelsStarted == 1) {
             mBoard->SetBallCount(0);
             mBoard->AddBallsToCounter(mPlayers.mBallsLeft[mPlayers.mCurPlayer], false);
         } else {
@@ -245,7 +245,7 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
                 static_cast<Hole&>(*object).mScore /= 2;
     }
 
-    TrophyInfo* challenge = mBoard->GetChallenge();
+    TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
     if (challenge != nullptr && !mSetup.mReplay) {
         for (int type = 0; type < PowerTypeCount; ++type)
             for (int p = 0; p < PlayerCount; ++p)
@@ -450,8 +450,8 @@ bool LogicMgr::HasPlayerWon() const
 
 bool LogicMgr::IsLevelDone(bool honourNoForceWin)
 {
-    TrophyInfo* challenge = mBoard->GetChallenge();
-    if (mBoard->GetGameMode() == GameModeChallenge && !IsDuel() && challenge != nullptr &&
+    TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
+    if (mBoard->GetMatchLevel().mGameMode == GameModeChallenge && !IsDuel() && challenge != nullptr &&
         mBoard->IsChallengeGoalMet() && !(honourNoForceWin && challenge->mNoForceWin))
         return true;
     if (mSetup.mClearMode)
@@ -511,7 +511,7 @@ void LogicMgr::FinishStep()
 void LogicMgr::UpdateAfterGun()
 {
     mLightningRod->Update();
-    if (mBoard->SkipsPhysics())
+    if (mBoard->GetSlowMotion().mSkipPhysics)
         return;
     ++mFlow.mStateSteps;
     if (mLevel.mBucketMoverTarget != 0)
@@ -628,7 +628,7 @@ void LogicMgr::FinishIntro()
         return;
     }
     if (mBoard->HasProfile()) {
-        const int mode = mBoard->GetGameMode();
+        const int mode = mBoard->GetMatchLevel().mGameMode;
         if (mBoard->LevelHasStageDialog()) {
             if (!mBoard->ShowStartDialog(StartDialog::Stage, slideIn))
                 mBoard->ShowStartDialog(StartDialog::Character, slideIn);
@@ -803,7 +803,7 @@ void LogicMgr::RefreshStatusText()
 
 void LogicMgr::ApplyBucketCover()
 {
-    TrophyInfo* challenge = mBoard->GetChallenge();
+    TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
     SetBucketCover(challenge != nullptr && challenge->mFreeballCovered);
 }
 

@@ -262,7 +262,7 @@ void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool for
             SkipIntro();
             return;
         }
-        if (mBoard->IsSlowMotion() && !mSetup.mReplay) {
+        if (mBoard->GetSlowMotion().mSlowMotion && !mSetup.mReplay) {
             mFlow.mSlowMotionAllowed = false;
             mBoard->CutSlowMotionDelay();
         }
@@ -289,7 +289,7 @@ void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool for
         DetonateTimeBomb();
         return;
     }
-    if (mBoard->GetMaxAdventureLevelIndex() == 0 && !right && !mFlow.mFever && !mBoard->IsSlowMotion()) {
+    if (mBoard->GetMaxAdventureLevelIndex() == 0 && !right && !mFlow.mFever && !mBoard->GetSlowMotion().mSlowMotion) {
         if (mPresentation.mBannerTextId == 0 || mBoard->GetTexts().FindText(mPresentation.mBannerTextId) == nullptr) {
             const float x = gun != nullptr ? gun->mCenterX : TurnCentreX;
             const float y = (gun != nullptr ? gun->mCenterY : 0.0f) + 110;
@@ -397,7 +397,7 @@ void LogicMgr::UpdateGun()
         return;
     }
 
-    if (mAim.mCockTicks != 0 || !mAim.mFireCocked || !gun->HasLoadedBall() || mBoard->SkipsPhysics() ||
+    if (mAim.mCockTicks != 0 || !mAim.mFireCocked || !gun->HasLoadedBall() || mBoard->GetSlowMotion().mSkipPhysics ||
         mFlow.mState == RulesZenSearch)
         return;
     mShot.mHitBeyondGuide = gun->FirstHitBeyondGuide();
@@ -646,7 +646,7 @@ bool LogicMgr::NeedsAimAssist()
 {
     if (mPowers.mSuperShot || mPowers.mUltraShot)
         return RunAimAssist(true);
-    if (mBoard->GetGameMode() != GameModeAdventure || !mBoard->HasProfile() || mBoard->IsAdventureFinished())
+    if (mBoard->GetMatchLevel().mGameMode != GameModeAdventure || !mBoard->HasProfile() || mBoard->IsAdventureFinished())
         return false;
     const int stage = mLevel.mProgress / 5;
     const int retries = stage == 0 ? mLevel.mLevelRetries : mLevel.mLevelRetries - 1;

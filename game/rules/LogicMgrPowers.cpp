@@ -251,7 +251,7 @@ void LogicMgr::SetPowerActive(int type, bool on)
         break;
     case PowerFireball:
         if (mFlow.mState != RulesBallInPlay) {
-            TrophyInfo* challenge = mBoard->GetChallenge();
+            TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
             SetBucketCover(on || (challenge != nullptr && challenge->mFreeballCovered));
         }
         break;
@@ -331,7 +331,7 @@ void LogicMgr::SetBumperHoles(bool on)
 void LogicMgr::MoveBucketMovers()
 {
     mLevel.mBucketMoverTarget =
-        AdvanceBucketMovers(mBoard->GetObjects(), mLevel.mBucketMoverTarget, mBoard->GetStepCounter(), 1);
+        AdvanceBucketMovers(mBoard->GetObjects(), mLevel.mBucketMoverTarget, mBoard->GetMatchLevel().mStepCounter, 1);
 }
 
 // ---- Flippers ------------------------------------------------------------------------------------

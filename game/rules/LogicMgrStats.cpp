@@ -11,7 +11,7 @@ namespace Kova {
 
 void LogicMgr::RecordLevelStats()
 {
-    const int mode = mBoard->GetGameMode();
+    const int mode = mBoard->GetMatchLevel().mGameMode;
     if (mSetup.mReplay || (mode != GameModeAdventure && mode != GameModeQuickPlay))
         return;
     const std::string level = mBoard->GetLevelFileName();

@@ -4,7 +4,11 @@
 
 namespace Kova {
 
-RulesFakeBoard::RulesFakeBoard() = default;
+RulesFakeBoard::RulesFakeBoard()
+{
+    level.mLevelsStarted = 1;
+    level.mStepCounter = 1;
+}
 
 RulesFakeBoard::~RulesFakeBoard()
 {
@@ -104,14 +108,14 @@ void RulesFakeBoard::SelectCharacter(int character, bool snapPose)
 
 void RulesFakeBoard::SetSlowTarget(int speed, int step)
 {
-    slowTarget = speed;
+    slow.mSlowTargetSpeed = speed;
     Record("slowtarget " + std::to_string(speed) + " " + std::to_string(step));
 }
 
 void RulesFakeBoard::StartSlowMotion(int speed, int rampDelay, int targetSpeed, int step)
 {
-    slowMotion = true;
-    slowTarget = targetSpeed;
+    slow.mSlowMotion = true;
+    slow.mSlowTargetSpeed = targetSpeed;
     Record("slowmotion " + std::to_string(speed) + " " + std::to_string(rampDelay) + " " +
            std::to_string(targetSpeed) + " " + std::to_string(step));
 }

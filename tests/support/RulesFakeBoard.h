@@ -61,18 +61,15 @@ public:
     SoundMgr& GetSounds() override { return sounds; }
     World* GetWorld() override { return nullptr; }
     Gun* GetGun() override { return gun.Get(); }
-    TrophyInfo* GetChallenge() override { return challenge.Get(); }
-    int GetGameMode() const override { return gameMode; }
+    const MatchLevel& GetMatchLevel() const override { return level; }
+    const MatchSlowMotion& GetSlowMotion() const override { return slow; }
 
     float GetGravity() const override { return gravity; }
     void SetGravity(float value) override { gravity = value; }
-    bool SkipsPhysics() const override { return skipPhysics; }
-    int GetStepCounter() const override { return stepCounter; }
     bool HasLargeBackground() const override { return largeBackground; }
     bool IsBoardDialogUp() const override { return boardDialogUp; }
     void SetBoardDialogUp(bool up) override { boardDialogUp = up; }
     bool IsCharacterForced() const override { return characterForced; }
-    int GetLevelsStarted() const override { return levelsStarted; }
     bool IsEditorOpen() const override { return editorOpen; }
     void AddToGameTotal(int points) override { gameTotal += points; }
     bool IsChallengeGoalMet() override { return challengeGoalMet; }
@@ -88,8 +85,6 @@ public:
     void FinishTitleCurves() override { titleEntryRunning = false; }
     void StartTitleCardExit() override { Record("titleexit"); }
 
-    bool IsSlowMotion() const override { return slowMotion; }
-    int GetSlowTargetSpeed() const override { return slowTarget; }
     void SetSlowTarget(int speed, int step) override;
     void StartSlowMotion(int speed, int rampDelay, int targetSpeed, int step) override;
     void CutSlowMotionDelay() override { Record("cutslowmotion"); }
@@ -155,7 +150,7 @@ public:
     void StopSlowMotion(int /*speed*/) override
     {
         Record("slowmotion off");
-        slowMotion = false;
+        slow.mSlowMotion = false;
     }
     void RemoveBallsInPlay() override
     {
@@ -321,22 +316,19 @@ public:
     FloatingTextMgr texts;
     SoundMgr sounds;
     RefPtr<Gun> gun;
-    RefPtr<TrophyInfo> challenge;
-    int gameMode = 0;
+    // The match's level (mode, challenge, counters; one level started, one
+    // step counted) and slow motion, as the tests set them.
+    MatchLevel level;
+    MatchSlowMotion slow;
     float gravity = DefaultBallGravity;
-    bool skipPhysics = false;
-    int stepCounter = 1;
     bool largeBackground = false;
     bool boardDialogUp = false;
     bool characterForced = false;
-    int levelsStarted = 1;
     bool editorOpen = false;
     int gameTotal = 0;
     bool challengeGoalMet = false;
     bool keepBumperHolesOff = false;
     bool titleEntryRunning = false;
-    bool slowMotion = false;
-    int slowTarget = 0;
     bool zoomed = false;
     bool dialogOpen = false;
     bool levelStageDialog = false;

@@ -114,7 +114,7 @@ TEST_F(LightningRodTest, RingsComeEvery25StepsAndLive90)
     EXPECT_EQ(rod.mRings, (std::vector<int>{25, 50, 75}));
 
     // Without a board step (interpolation only) nothing moves.
-    board.skipPhysics = true;
+    board.slow.mSkipPhysics = true;
     Step(5);
     EXPECT_EQ(rod.mRings, (std::vector<int>{25, 50, 75}));
 }

@@ -203,7 +203,7 @@ TEST(LogicMgrAim, AClickInSlowMotionEndsItEarlyOutsideAReplay)
         AimRules rules;
         rules.logic->SetState(RulesBallInPlay);
         rules.logic->mSetup.mReplay = replay;
-        rules.board->slowMotion = true;
+        rules.board->slow.mSlowMotion = true;
         RulesTestSeam::FlowOf(*rules.logic).mSlowMotionAllowed = true;
         Press(*rules.logic, 100, 100, 1);
         EXPECT_EQ(rules.logic->GetFlow().mSlowMotionAllowed, replay) << replay;
@@ -294,7 +294,7 @@ TEST(LogicMgrAim, AimAssistByRetriesStageAndBalls)
     };
     for (const auto& c : cases) {
         AimRules rules;
-        rules.board->gameMode = GameModeAdventure;
+        rules.board->level.mGameMode = GameModeAdventure;
         RulesTestSeam::LevelOf(*rules.logic).mProgress = c.progress;
         RulesTestSeam::LevelOf(*rules.logic).mLevelRetries = c.retries;
         rules.logic->mPlayers.mBallsLeft = {c.balls, 0};

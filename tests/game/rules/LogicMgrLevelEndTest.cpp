@@ -157,9 +157,9 @@ TEST(LogicMgrLevelEnd, BallBonusByMode)
         LogicMgr& logic = *rules.logic;
         logic.mPlayers.mDuel = c.duel;
         if (c.challengeLevels > 0) {
-            rules.board->challenge = new TrophyInfo();
-            rules.board->challenge->mLevels.assign(static_cast<std::size_t>(c.challengeLevels), "level");
-            rules.board->challenge->mBalls = c.challengeBalls;
+            rules.board->level.mTrophy = new TrophyInfo();
+            rules.board->level.mTrophy->mLevels.assign(static_cast<std::size_t>(c.challengeLevels), "level");
+            rules.board->level.mTrophy->mBalls = c.challengeBalls;
         }
         RulesTestSeam::PresentationOf(logic).mSummaryTextId = logic.AddFloatingText(60, "0", 325, 205)->id;
         rules.board->counterBalls = 2;
@@ -197,7 +197,7 @@ TEST(LogicMgrLevelEnd, ResultRibbonsAndBadge)
     };
     for (const auto& c : cases) {
         RulesOnFake rules;
-        rules.board->gameMode = c.mode;
+        rules.board->level.mGameMode = c.mode;
         rules.board->referenceScore = 1000;
         rules.board->levelEndResult = static_cast<EndLevelResult>(c.resultKind);
         rules.logic->mPlayers.mScores = {c.score, 0};
@@ -296,7 +296,7 @@ TEST(LogicMgrLevelEnd, LevelOverPaths)
         logic.mSetup.mReplay = c.path == InstantReplay || c.path == ReplayFile;
         rules.board->playingReplayFile = c.path == ReplayFile;
         rules.board->replaySnapshots = 1;
-        rules.board->gameMode =
+        rules.board->level.mGameMode =
             c.path == Demonstration || c.path == DemonstrationRollup ? GameModeDemonstration : GameModeAdventure;
         rules.board->rollupDone = c.path != RollupRunning && c.path != DemonstrationRollup;
         logic.SetState(RulesLevelOver);
@@ -379,7 +379,7 @@ TEST(LogicMgrLevelEnd, TipsByCondition)
         RulesOnFake rules;
         LogicMgr& logic = *rules.logic;
         rules.board->maxLevelIndex = c.furthest;
-        rules.board->gameMode = GameModeAdventure;
+        rules.board->level.mGameMode = GameModeAdventure;
         rules.board->AddGun();
         logic.mPlayers.mBallsLeft = {c.setup == FourBalls || c.setup == CaughtWithFourBalls ? 4 : 7, 0};
         RulesTestSeam::ShotOf(logic).mCaughtThisShot = c.setup == Caught || c.setup == CaughtWithFourBalls || c.setup == NoProfile ||
@@ -411,7 +411,7 @@ TEST(LogicMgrLevelEnd, TipPlacementAndText)
     LogicMgr& logic = *rules.logic;
     rules.board->AddGun();
     rules.board->maxLevelIndex = 0;
-    rules.board->gameMode = GameModeAdventure;
+    rules.board->level.mGameMode = GameModeAdventure;
     RulesTestSeam::LevelOf(logic).mOrangePegs.insert(RefPtr<PhysObj>(rules.board->AddPeg(10, 0)));
     FloatingText* banner = logic.AddFloatingText(-1, "Last Ball!", 0, 0);
     RulesTestSeam::PresentationOf(logic).mBannerTextId = banner->id;
@@ -481,7 +481,7 @@ TEST(LogicMgrLevelEnd, StatusTextPrecedence)
         logic.PowerTurns(PowerFireball, 0) = (c.flags & Fire) != 0 ? 1 : 0;
         RulesTestSeam::FlowOf(logic).mMagicHat = (c.flags & Hat) != 0;
         logic.mSetup.mClearMode = (c.flags & Clear) != 0;
-        rules.board->gameMode = (c.flags & QuickPlay) != 0 ? GameModeQuickPlay : GameModeAdventure;
+        rules.board->level.mGameMode = (c.flags & QuickPlay) != 0 ? GameModeQuickPlay : GameModeAdventure;
         logic.SetState((c.flags & InPlay) != 0 ? RulesBallInPlay : RulesAiming);
         EXPECT_EQ(logic.GetStatusText(), c.text) << c.flags;
         EXPECT_EQ(logic.GetPresentation().mStatusText, c.text);

@@ -308,12 +308,12 @@ TEST(LogicMgrPowers, BucketTravelStepsToItsTargetOnOddSubSteps)
     RulesTestSeam::LevelOf(logic).mBucketMoverTarget = 252;
     const int radii[] = {251, 251, 252, 252};
     for (int step = 1; step <= 4; ++step) {
-        level.board->stepCounter = step;
+        level.board->level.mStepCounter = step;
         StepRules(logic);
         EXPECT_EQ(slide->mRadius, radii[step - 1]) << step;
     }
     EXPECT_EQ(logic.GetLevel().mBucketMoverTarget, 252);
-    level.board->stepCounter = 5;
+    level.board->level.mStepCounter = 5;
     StepRules(logic);
     // Nothing left to move: the travel is done; a mover without a period never moves.
     EXPECT_EQ(logic.GetLevel().mBucketMoverTarget, 0);

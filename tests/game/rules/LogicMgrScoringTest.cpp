@@ -157,8 +157,8 @@ TEST(LogicMgrScoring, FreeBallsByPoints)
     for (const auto& c : cases) {
         ShotFixture shot(c.goalReached ? 0 : 5, 5, 0, c.duel);
         if (c.noFreeballs) {
-            shot.rules.board->challenge = new TrophyInfo;
-            shot.rules.board->challenge->mNoFreeballs = true;
+            shot.rules.board->level.mTrophy = new TrophyInfo;
+            shot.rules.board->level.mTrophy->mNoFreeballs = true;
         }
         LogicMgr& logic = *shot.rules.logic;
         const int balls = logic.mPlayers.mBallsLeft[logic.mPlayers.mCurPlayer];

@@ -80,12 +80,12 @@ TEST(LogicMgrShot, NoOrangePenaltyInDuelsAndPenalisingChallenges)
 {
     RulesOnFake rules;
     EXPECT_FALSE(rules.logic->ShouldPenalizeNoOrange());
-    rules.board->challenge = new TrophyInfo();
-    rules.board->challenge->mScorePenaltyForNoOrange = -50;
+    rules.board->level.mTrophy = new TrophyInfo();
+    rules.board->level.mTrophy->mScorePenaltyForNoOrange = -50;
     EXPECT_TRUE(rules.logic->ShouldPenalizeNoOrange());
     RulesTestSeam::ShotOf(*rules.logic).mOrangeHitThisShot = true;
     EXPECT_FALSE(rules.logic->ShouldPenalizeNoOrange());
-    rules.board->challenge = nullptr;
+    rules.board->level.mTrophy = nullptr;
     RulesTestSeam::ShotOf(*rules.logic).mOrangeHitThisShot = false;
     rules.logic->mPlayers.mDuel = true;
     EXPECT_TRUE(rules.logic->ShouldPenalizeNoOrange());
@@ -195,8 +195,8 @@ TEST(LogicMgrShot, CoinIsThrownOnlyAfterATotalMissOutsideDuelsAndNoFreeballs)
         RulesOnFake rules;
         rules.logic->mPlayers.mDuel = c.setup == Duel;
         if (c.setup == NoFreeballs) {
-            rules.board->challenge = new TrophyInfo();
-            rules.board->challenge->mNoFreeballs = true;
+            rules.board->level.mTrophy = new TrophyInfo();
+            rules.board->level.mTrophy->mNoFreeballs = true;
         }
         RulesTestSeam::ShotOf(*rules.logic).mShotScore = c.setup == Scored ? 10 : 0;
         RulesTestSeam::ShotOf(*rules.logic).mPegsHitThisShot = c.setup == PegHit ? 1 : 0;
@@ -404,8 +404,8 @@ TEST(LogicMgrShot, PenalisedShotShowsNoStylePoints)
 {
     RulesOnFake rules;
     LogicMgr& logic = *rules.logic;
-    rules.board->challenge = new TrophyInfo();
-    rules.board->challenge->mScorePenaltyForNoOrange = -50;
+    rules.board->level.mTrophy = new TrophyInfo();
+    rules.board->level.mTrophy->mScorePenaltyForNoOrange = -50;
     logic.mPlayers.mScores = {10000, 0};
     logic.SetState(RulesBallInPlay);
     RulesTestSeam::ShotOf(logic).mPegsHitThisShot = 1;

@@ -48,7 +48,7 @@ public:
         auto fake = std::make_unique<StatsFakeBoard>();
         board = fake.get();
         logic = std::make_unique<LogicMgr>(std::move(fake));
-        board->gameMode = GameModeQuickPlay;
+        board->level.mGameMode = GameModeQuickPlay;
         board->levelFileName = "meadow";
         board->playerStats = &player;
         board->developerStats = &developer;
@@ -125,7 +125,7 @@ TEST_F(LogicMgrStats, TheFirstAdventureRunKeepsItsOwnRecords)
     };
     for (const auto& c : cases) {
         Fresh();
-        board->gameMode = c.mode;
+        board->level.mGameMode = c.mode;
         board->adventureFinished = c.finished;
         logic->mPlayers.mPlayerPowers[0] = 2;
         logic->RecordLevelStats();
@@ -150,7 +150,7 @@ TEST_F(LogicMgrStats, CharacterPlaysCountOnceTheCharacterIsTheProfilesChoice)
     };
     for (const auto& c : cases) {
         Fresh();
-        board->gameMode = c.mode;
+        board->level.mGameMode = c.mode;
         board->hasProfile = c.profile;
         board->furthestStage = c.furthestStage;
         board->counterIndex = 7;
@@ -166,13 +166,13 @@ TEST_F(LogicMgrStats, PlaysOutsideAdventureAndQuickPlayRecordNothing)
         Fresh();
         logic->mSetup.mReplay = setup == Replay;
         if (setup == Editor)
-            board->gameMode = GameModeNone;
+            board->level.mGameMode = GameModeNone;
         if (setup == Duel)
-            board->gameMode = GameModeDuel;
+            board->level.mGameMode = GameModeDuel;
         if (setup == Challenge)
-            board->gameMode = GameModeChallenge;
+            board->level.mGameMode = GameModeChallenge;
         if (setup == Demonstration)
-            board->gameMode = GameModeDemonstration;
+            board->level.mGameMode = GameModeDemonstration;
         if (setup == NoFileName)
             board->levelFileName.clear();
         if (setup == NoStore)

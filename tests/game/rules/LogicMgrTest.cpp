@@ -83,8 +83,8 @@ TEST(LogicMgrColouring, NoGreensLeavesNoGreenPeg)
     SeedRandomNumbers(5);
     RulesOnFake rules;
     rules.board->playingFurthest = true;
-    rules.board->challenge = new TrophyInfo;
-    rules.board->challenge->mNoGreens = true;
+    rules.board->level.mTrophy = new TrophyInfo;
+    rules.board->level.mTrophy->mNoGreens = true;
     rules.board->AddPeg(100, 100, PegTypeGreen, false);
     AddPegGrid(*rules.board, 40);
     rules.StartLevel();
@@ -303,11 +303,11 @@ TEST(LogicMgrQueries, HasPlayerWonAndIsLevelDone)
     RulesOnFake challenge;
     challenge.board->AddPeg(100, 100, PegTypeOrange, false);
     challenge.StartLevel();
-    challenge.board->gameMode = GameModeChallenge;
-    challenge.board->challenge = new TrophyInfo;
+    challenge.board->level.mGameMode = GameModeChallenge;
+    challenge.board->level.mTrophy = new TrophyInfo;
     challenge.board->challengeGoalMet = true;
     EXPECT_TRUE(challenge.logic->IsLevelDone(true));
-    challenge.board->challenge->mNoForceWin = true;
+    challenge.board->level.mTrophy->mNoForceWin = true;
     EXPECT_FALSE(challenge.logic->IsLevelDone(true));
     EXPECT_TRUE(challenge.logic->IsLevelDone(false));
     EXPECT_FALSE(challenge.logic->HasPlayerWon());
@@ -320,7 +320,7 @@ TEST(LogicMgrUpdate, SkippedPhysicsLeavesTheStateTicks)
     rules.logic->SetState(RulesBallInPlay);
     StepRules(*rules.logic);
     EXPECT_EQ(rules.logic->GetFlow().mStateSteps, 1);
-    rules.board->skipPhysics = true;
+    rules.board->slow.mSkipPhysics = true;
     RulesTestSeam::AimOf(*rules.logic).mAimLockTicks = 5;
     StepRules(*rules.logic);
     EXPECT_EQ(rules.logic->GetFlow().mStateSteps, 1);
@@ -430,7 +430,7 @@ TEST(LogicMgrUpdate, FinishIntroPicksTheDialogByMode)
     };
     for (const auto& c : cases) {
         RulesOnFake rules;
-        rules.board->gameMode = c.mode;
+        rules.board->level.mGameMode = c.mode;
         rules.board->progress = c.progress;
         rules.board->levelStageDialog = c.stageEntry;
         RulesTestSeam::LevelOf(*rules.logic).mProgress = c.progress;
@@ -485,10 +485,10 @@ TEST(LogicMgrLevelStart, PlayersChallengeAndHoles)
     AddPegGrid(*rules.board, 10);
     Hole* fever = rules.board->AddHole("fever", 300, 500, 10000);
     rules.logic->mPlayers.mDuel = true;
-    rules.board->challenge = new TrophyInfo;
-    rules.board->challenge->mPowerups[PowerFireball] = 2;
-    rules.board->challenge->mGravityMod = 2;
-    rules.board->challenge->mMagicHat = 1;
+    rules.board->level.mTrophy = new TrophyInfo;
+    rules.board->level.mTrophy->mPowerups[PowerFireball] = 2;
+    rules.board->level.mTrophy->mGravityMod = 2;
+    rules.board->level.mTrophy->mMagicHat = 1;
     rules.logic->StartLevel(true, true, false);
     EXPECT_EQ(rules.logic->mPlayers.mBallsLeft[0], 6);
     EXPECT_EQ(rules.logic->mPlayers.mBallsLeft[1], 6);
@@ -513,8 +513,8 @@ TEST(LogicMgrLevelStart, BucketCoverAndBumperHoles)
         bumper->mId = "bumperhole";
         rules.board->objects.emplace_back(cover.Get());
         rules.board->objects.emplace_back(bumper.Get());
-        rules.board->challenge = new TrophyInfo;
-        rules.board->challenge->mFreeballCovered = covered;
+        rules.board->level.mTrophy = new TrophyInfo;
+        rules.board->level.mTrophy->mFreeballCovered = covered;
         rules.StartLevel();
         EXPECT_EQ(cover->mCollidable, covered);
         EXPECT_EQ(cover->mVisible, covered);
