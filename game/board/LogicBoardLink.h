@@ -198,8 +198,7 @@ public:
         mBoard.mEffectMgr->AddFeverLetters(325, y, allClear, value);
     }
 
-    int GetMouseX() const override { return mBoard.GetMouseX(); }
-    int GetMouseY() const override { return mBoard.GetMouseY(); }
+    const MatchInput& GetInput() const override { return mBoard.mMatch.input; }
     void AddFiredBall(Ball& ball) override { mBoard.AddPhysObj(&ball); }
     void AddHat(Ball& hat) override { mBoard.AddPhysObj(&hat); }
     // The snapshot and the fever meter follow once the rules' step is held (Match::StepRules).

@@ -8,6 +8,7 @@
 #include "framework/core/RefCount.h"
 #include "game/physics/LevelFile.h"
 #include "game/rules/EndLevelResult.h"
+#include "game/rules/MatchInput.h"
 #include "game/rules/MatchState.h"
 #include "game/rules/ShotSearchChoice.h"
 
@@ -151,9 +152,9 @@ public:
     virtual void ShowFeverBanner(int value, bool allClear) = 0;
 
     // ---- Aiming and firing --------------------------------------------------------
-    // The last mouse position the widget manager saw, in board coordinates.
-    virtual int GetMouseX() const = 0;
-    virtual int GetMouseY() const = 0;
+    // This update's input record: the pointer (window coordinates), the
+    // buttons and keys held.
+    virtual const MatchInput& GetInput() const = 0;
     // Puts a fired ball on the board (its physics and collision lists).
     virtual void AddFiredBall(Ball& ball) = 0;
     // Puts the hat ball a ball of the board was given on the board too.

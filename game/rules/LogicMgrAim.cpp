@@ -134,8 +134,9 @@ void LogicMgr::AimAtMouse(bool turnNow)
         return;
     }
     // The mouse is in window coordinates, the aim in the board's.
-    ClampAimAngle(ComputeAimAngle(static_cast<float>(mBoard->GetMouseX() - PlayField::X),
-                                  static_cast<float>(mBoard->GetMouseY() - PlayField::Y)));
+    const MatchInput& input = mBoard->GetInput();
+    ClampAimAngle(ComputeAimAngle(static_cast<float>(input.mouseX - PlayField::X),
+                                  static_cast<float>(input.mouseY - PlayField::Y)));
     if (turnNow)
         gun->SetAimAngle(mAim.mAimAngle, true);
 }
@@ -387,8 +388,8 @@ void LogicMgr::UpdateGun()
     } else if (mAim.mFireRequested) {
         mAim.mFireRequested = false;
         mAim.mFireCocked = true;
-        mAim.mFireMouseX = mBoard->GetMouseX();
-        mAim.mFireMouseY = mBoard->GetMouseY();
+        mAim.mFireMouseX = mBoard->GetInput().mouseX;
+        mAim.mFireMouseY = mBoard->GetInput().mouseY;
         mBoard->PlaySound(SOUND_CANNONCOCK, 0, 1, 0, 1);
         if (!CurrentHasPower(PowerZenBall)) {
             mAim.mCockTicks = CockTicks;

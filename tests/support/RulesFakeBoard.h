@@ -136,8 +136,7 @@ public:
     void AddSpookyGhost(float x, float y) override;
     void ShowFeverBanner(int value, bool allClear) override;
 
-    int GetMouseX() const override { return mouseX; }
-    int GetMouseY() const override { return mouseY; }
+    const MatchInput& GetInput() const override { return input; }
     void AddFiredBall(Ball& ball) override;
     void AddHat(Ball& hat) override { objects.emplace_back(&hat); }
     void OnShotStarted() override { Record("shotstarted"); }
@@ -341,8 +340,7 @@ public:
     bool ballCounterIdle = true;
     bool bucketGlowRunning = false;
     bool ballDropping = false;
-    int mouseX = 0;
-    int mouseY = 0;
+    MatchInput input;
     int flipperHints = 0;
     bool firstCoinFlip = false;
     int referenceScore = 999999;
