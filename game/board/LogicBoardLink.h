@@ -51,13 +51,15 @@ public:
     SoundMgr& GetSounds() override { return *mBoard.mSoundMgr; }
     World* GetWorld() override { return &mBoard.mMatch.world; }
     Gun* GetGun() override { return mBoard.mMatch.world.GetGun().Get(); }
-    const MatchLevel& GetMatchLevel() const override { return mBoard.mMatch.level; }
-    const MatchSlowMotion& GetSlowMotion() const override { return mBoard.mMatch.slowMotion; }
+    MatchView GetMatch() const override
+    {
+        const Match& match = mBoard.mMatch;
+        return {match.level, match.slowMotion, match.zoom, match.dialogs, match.input};
+    }
 
     float GetGravity() const override { return mBoard.mMatch.world.GetGravity(); }
     void SetGravity(float gravity) override { mBoard.mMatch.world.SetGravity(gravity); }
     bool HasLargeBackground() const override { return mBoard.GetLinks().mHasLargeBackground; }
-    bool IsBoardDialogUp() const override { return mBoard.mMatch.dialogs.boardDialogUp; }
     void SetBoardDialogUp(bool up) override { mBoard.mMatch.dialogs.boardDialogUp = up; }
     bool IsCharacterForced() const override { return mBoard.GetFlow().mCharacterForced; }
     bool IsEditorOpen() const override { return mBoard.IsEditorOpen(); }
@@ -101,7 +103,6 @@ public:
             mBoard.mMatch.slowMotion.mSlowRampDelay = 1;
     }
     void RequestZoom() override { mBoard.mMatch.zoom.mZoomRequested = true; }
-    bool IsZoomed() const override { return mBoard.mMatch.zoom.mZoom > 0; }
     void ResetZoom() override { mBoard.ResetZoom(); }
 
     bool IsAnyDialogOpen() override { return AppInstance != nullptr && AppInstance->GetDialogCount() > 0; }
@@ -198,7 +199,7 @@ public:
         mBoard.mEffectMgr->AddFeverLetters(325, y, allClear, value);
     }
 
-    const MatchInput& GetInput() const override { return mBoard.mMatch.input; }
+
     void AddFiredBall(Ball& ball) override { mBoard.AddPhysObj(&ball); }
     void AddHat(Ball& hat) override { mBoard.AddPhysObj(&hat); }
     // The snapshot and the fever meter follow once the rules' step is held (Match::StepRules).

@@ -149,7 +149,7 @@ void LightningRod::AddZapSparks()
 void LightningRod::Update()
 {
     LogicBoard& board = mLogic.GetBoard();
-    if (board.GetSlowMotion().mSkipPhysics)
+    if (board.GetMatch().slowMotion.mSkipPhysics)
         return;
     PhysObj* bucket = FindFreeBallBucket(board);
     if (bucket == nullptr)

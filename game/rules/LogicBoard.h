@@ -8,7 +8,6 @@
 #include "framework/core/RefCount.h"
 #include "game/physics/LevelFile.h"
 #include "game/rules/EndLevelResult.h"
-#include "game/rules/MatchInput.h"
 #include "game/rules/MatchState.h"
 #include "game/rules/ShotSearchChoice.h"
 
@@ -51,16 +50,16 @@ public:
     virtual World* GetWorld() = 0;
     virtual Gun* GetGun() = 0;
     // The match as it stands, read-only: the level played (its mode, its
-    // challenge, null outside one, and its counters) and slow motion.
-    virtual const MatchLevel& GetMatchLevel() const = 0;
-    virtual const MatchSlowMotion& GetSlowMotion() const = 0;
+    // challenge, null outside one, and its counters), slow motion, the zoom,
+    // the dialogs, and this update's input record (the pointer in window
+    // coordinates, the buttons and keys held).
+    virtual MatchView GetMatch() const = 0;
 
     // ---- Board state --------------------------------------------------------
     // The pull on the board's balls; a level starts at the default.
     virtual float GetGravity() const = 0;
     virtual void SetGravity(float gravity) = 0;
     virtual bool HasLargeBackground() const = 0;
-    virtual bool IsBoardDialogUp() const = 0;
     virtual void SetBoardDialogUp(bool up) = 0;
     virtual bool IsCharacterForced() const = 0;
     virtual bool IsEditorOpen() const = 0;
@@ -90,7 +89,6 @@ public:
     // A running ramp delay is cut to 1: slow motion ends early.
     virtual void CutSlowMotionDelay() = 0;
     virtual void RequestZoom() = 0;
-    virtual bool IsZoomed() const = 0;
     virtual void ResetZoom() = 0;
 
     // ---- Dialogs ------------------------------------------------------------
@@ -152,9 +150,6 @@ public:
     virtual void ShowFeverBanner(int value, bool allClear) = 0;
 
     // ---- Aiming and firing --------------------------------------------------------
-    // This update's input record: the pointer (window coordinates), the
-    // buttons and keys held.
-    virtual const MatchInput& GetInput() const = 0;
     // Puts a fired ball on the board (its physics and collision lists).
     virtual void AddFiredBall(Ball& ball) = 0;
     // Puts the hat ball a ball of the board was given on the board too.

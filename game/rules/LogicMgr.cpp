@@ -224,14 +224,14 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
     ApplyBucketCover();
     mBoard->FinishScoreRollup();
 
-    const int mode = mBoard->GetMatchLevel().mGameMode;
+    const int mode = mBoard->GetMatch().level.mGameMode;
     if (mode == GameModeDemonstration ||
         (mode == GameModeAdventure && (mBoard->IsAdventureFinished() || mBoard->GetMaxAdventureLevelIndex() > 10)) ||
         mSetup.mReplay)
         mBoard->SelectCharacter(mPlayers.mCharacters[mPlayers.mCurPlayer], true);
 
     if (!mLevel.mLevelPegs.empty()) {
-        if (resetPlayers || mBoard->GetMatchLevel().mLevelsStarted == 1) {
+        if (resetPlayers || mBoard->GetMatch().level.mLevelsStarted == 1) {
             mBoard->SetBallCount(0);
             mBoard->AddBallsToCounter(mPlayers.mBallsLeft[mPlayers.mCurPlayer], false);
         } else {
@@ -245,7 +245,7 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
                 static_cast<Hole&>(*object).mScore /= 2;
     }
 
-    TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
+    TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
     if (challenge != nullptr && !mSetup.mReplay) {
         for (int type = 0; type < PowerTypeCount; ++type)
             for (int p = 0; p < PlayerCount; ++p)
@@ -450,8 +450,8 @@ bool LogicMgr::HasPlayerWon() const
 
 bool LogicMgr::IsLevelDone(bool honourNoForceWin)
 {
-    TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
-    if (mBoard->GetMatchLevel().mGameMode == GameModeChallenge && !IsDuel() && challenge != nullptr &&
+    TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
+    if (mBoard->GetMatch().level.mGameMode == GameModeChallenge && !IsDuel() && challenge != nullptr &&
         mBoard->IsChallengeGoalMet() && !(honourNoForceWin && challenge->mNoForceWin))
         return true;
     if (mSetup.mClearMode)
@@ -511,7 +511,7 @@ void LogicMgr::FinishStep()
 void LogicMgr::UpdateAfterGun()
 {
     mLightningRod->Update();
-    if (mBoard->GetSlowMotion().mSkipPhysics)
+    if (mBoard->GetMatch().slowMotion.mSkipPhysics)
         return;
     ++mFlow.mStateSteps;
     if (mLevel.mBucketMoverTarget != 0)
@@ -628,7 +628,7 @@ void LogicMgr::FinishIntro()
         return;
     }
     if (mBoard->HasProfile()) {
-        const int mode = mBoard->GetMatchLevel().mGameMode;
+        const int mode = mBoard->GetMatch().level.mGameMode;
         if (mBoard->LevelHasStageDialog()) {
             if (!mBoard->ShowStartDialog(StartDialog::Stage, slideIn))
                 mBoard->ShowStartDialog(StartDialog::Character, slideIn);
@@ -645,7 +645,7 @@ void LogicMgr::UpdateWaitForDialogs()
 {
     if (mFlow.mStateSteps <= DialogWaitTicks || !mBoard->IsBallCounterIdle())
         return;
-    if (!mBoard->IsBoardDialogUp()) {
+    if (!mBoard->GetMatch().dialogs.boardDialogUp) {
         StartFirstTurn();
     } else if (mFlow.mStateSteps >= BannerRemoveTick && mPresentation.mBannerTextId != 0) {
         mBoard->GetTexts().RemoveText(mPresentation.mBannerTextId);
@@ -803,7 +803,7 @@ void LogicMgr::RefreshStatusText()
 
 void LogicMgr::ApplyBucketCover()
 {
-    TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
+    TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
     SetBucketCover(challenge != nullptr && challenge->mFreeballCovered);
 }
 

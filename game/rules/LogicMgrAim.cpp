@@ -134,7 +134,7 @@ void LogicMgr::AimAtMouse(bool turnNow)
         return;
     }
     // The mouse is in window coordinates, the aim in the board's.
-    const MatchInput& input = mBoard->GetInput();
+    const MatchInput& input = mBoard->GetMatch().input;
     ClampAimAngle(ComputeAimAngle(static_cast<float>(input.mouseX - PlayField::X),
                                   static_cast<float>(input.mouseY - PlayField::Y)));
     if (turnNow)
@@ -263,7 +263,7 @@ void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool for
             SkipIntro();
             return;
         }
-        if (mBoard->GetSlowMotion().mSlowMotion && !mSetup.mReplay) {
+        if (mBoard->GetMatch().slowMotion.mSlowMotion && !mSetup.mReplay) {
             mFlow.mSlowMotionAllowed = false;
             mBoard->CutSlowMotionDelay();
         }
@@ -290,7 +290,7 @@ void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool for
         DetonateTimeBomb();
         return;
     }
-    if (mBoard->GetMaxAdventureLevelIndex() == 0 && !right && !mFlow.mFever && !mBoard->GetSlowMotion().mSlowMotion) {
+    if (mBoard->GetMaxAdventureLevelIndex() == 0 && !right && !mFlow.mFever && !mBoard->GetMatch().slowMotion.mSlowMotion) {
         if (mPresentation.mBannerTextId == 0 || mBoard->GetTexts().FindText(mPresentation.mBannerTextId) == nullptr) {
             const float x = gun != nullptr ? gun->mCenterX : TurnCentreX;
             const float y = (gun != nullptr ? gun->mCenterY : 0.0f) + 110;
@@ -360,7 +360,7 @@ void LogicMgr::UpdateGun()
         return;
     if (mAim.mAimFromMouse && !mSetup.mReplay) {
         mAim.mAimFromMouse = false;
-        if (!mBoard->IsBoardDialogUp() && !mBoard->IsEndLevelDialogShowing())
+        if (!mBoard->GetMatch().dialogs.boardDialogUp && !mBoard->IsEndLevelDialogShowing())
             AimAtMouse(false);
     }
     const float turn = std::abs(AngleDelta(gun->mBarrelAngle, mAim.mAimAngle));
@@ -388,8 +388,8 @@ void LogicMgr::UpdateGun()
     } else if (mAim.mFireRequested) {
         mAim.mFireRequested = false;
         mAim.mFireCocked = true;
-        mAim.mFireMouseX = mBoard->GetInput().mouseX;
-        mAim.mFireMouseY = mBoard->GetInput().mouseY;
+        mAim.mFireMouseX = mBoard->GetMatch().input.mouseX;
+        mAim.mFireMouseY = mBoard->GetMatch().input.mouseY;
         mBoard->PlaySound(SOUND_CANNONCOCK, 0, 1, 0, 1);
         if (!CurrentHasPower(PowerZenBall)) {
             mAim.mCockTicks = CockTicks;
@@ -398,7 +398,7 @@ void LogicMgr::UpdateGun()
         return;
     }
 
-    if (mAim.mCockTicks != 0 || !mAim.mFireCocked || !gun->HasLoadedBall() || mBoard->GetSlowMotion().mSkipPhysics ||
+    if (mAim.mCockTicks != 0 || !mAim.mFireCocked || !gun->HasLoadedBall() || mBoard->GetMatch().slowMotion.mSkipPhysics ||
         mFlow.mState == RulesZenSearch)
         return;
     mShot.mHitBeyondGuide = gun->FirstHitBeyondGuide();
@@ -647,7 +647,7 @@ bool LogicMgr::NeedsAimAssist()
 {
     if (mPowers.mSuperShot || mPowers.mUltraShot)
         return RunAimAssist(true);
-    if (mBoard->GetMatchLevel().mGameMode != GameModeAdventure || !mBoard->HasProfile() || mBoard->IsAdventureFinished())
+    if (mBoard->GetMatch().level.mGameMode != GameModeAdventure || !mBoard->HasProfile() || mBoard->IsAdventureFinished())
         return false;
     const int stage = mLevel.mProgress / 5;
     const int retries = stage == 0 ? mLevel.mLevelRetries : mLevel.mLevelRetries - 1;

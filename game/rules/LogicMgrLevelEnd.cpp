@@ -194,7 +194,7 @@ bool LogicMgr::AddBallBonus(bool probe)
     if (counted <= 0)
         return false;
     // A challenge of several levels with its own balls carries them over.
-    const TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
+    const TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
     if (challenge != nullptr && challenge->mLevels.size() > 1 && challenge->mBalls > 0)
         return false;
     FloatingText* lower = mBoard->GetTexts().FindText(mPresentation.mSummaryTextId);
@@ -304,7 +304,7 @@ void LogicMgr::UpdateLevelOver()
         }
         return;
     }
-    if (mBoard->GetMatchLevel().mGameMode == GameModeDemonstration) {
+    if (mBoard->GetMatch().level.mGameMode == GameModeDemonstration) {
         if (!mBoard->IsScoreRollupDone())
             mFlow.mStateSteps = 0;
         else if (mFlow.mStateSteps > LevelOverWait)
@@ -340,7 +340,7 @@ int LogicMgr::ShowTipForTurn()
         mShot.mScoreFreeBallThisShot,
         mShot.mCoinFlipped,
         mPlayers.mBallsLeft[0] == 4,
-        mBoard->GetMatchLevel().mGameMode == GameModeAdventure && furthest == 0 && oranges <= 10,
+        mBoard->GetMatch().level.mGameMode == GameModeAdventure && furthest == 0 && oranges <= 10,
         PowerTurns(PowerGuide, 0) > 1,
         false,
         furthest < 10 && mShot.mCoinFlipped,
@@ -409,7 +409,7 @@ const std::string& LogicMgr::GetStatusText()
         text = "Fireball";
     else if (mFlow.mMagicHat)
         text = "Magic Hat";
-    else if (mBoard->GetMatchLevel().mGameMode == GameModeQuickPlay && mSetup.mClearMode)
+    else if (mBoard->GetMatch().level.mGameMode == GameModeQuickPlay && mSetup.mClearMode)
         text = "Clear Mode";
     mPresentation.mStatusText = text;
     return mPresentation.mStatusText;

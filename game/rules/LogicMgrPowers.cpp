@@ -251,7 +251,7 @@ void LogicMgr::SetPowerActive(int type, bool on)
         break;
     case PowerFireball:
         if (mFlow.mState != RulesBallInPlay) {
-            TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
+            TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
             SetBucketCover(on || (challenge != nullptr && challenge->mFreeballCovered));
         }
         break;
@@ -331,7 +331,7 @@ void LogicMgr::SetBumperHoles(bool on)
 void LogicMgr::MoveBucketMovers()
 {
     mLevel.mBucketMoverTarget =
-        AdvanceBucketMovers(mBoard->GetObjects(), mLevel.mBucketMoverTarget, mBoard->GetMatchLevel().mStepCounter, 1);
+        AdvanceBucketMovers(mBoard->GetObjects(), mLevel.mBucketMoverTarget, mBoard->GetMatch().level.mStepCounter, 1);
 }
 
 // ---- Flippers ------------------------------------------------------------------------------------

@@ -139,7 +139,7 @@ FloatingText* LogicMgr::AddFloatingText(int font, const std::string& text, float
 
 void LogicMgr::HandleCollisions(std::vector<BallContact>& contacts)
 {
-    if (mFlow.mFever && mBoard->GetSlowMotion().mSlowMotion && mBoard->GetSlowMotion().mSlowTargetSpeed == 0) {
+    if (mFlow.mFever && mBoard->GetMatch().slowMotion.mSlowMotion && mBoard->GetMatch().slowMotion.mSlowTargetSpeed == 0) {
         bool settled = true;
         for (const RefPtr<Ball>& ball : mBoard->GetBalls())
             if (ball->mPos.y < 400 || SquaredSpeed(*ball) > 9)
@@ -170,7 +170,7 @@ void LogicMgr::HandleCollisions(std::vector<BallContact>& contacts)
         } else if (object.mId == "freeballcover") {
             if (ball.mFireball) {
                 ball.mBurnedCover = true;
-                TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
+                TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
                 if (challenge == nullptr || !challenge->mFreeballCovered)
                     object.SetActive(false);
                 mBoard->PlaySound(SOUND_FIREBALLBOUNCE, 0, 80, 0, -1);
@@ -415,7 +415,7 @@ void LogicMgr::AddShotScore(int points)
     mShot.mShotScore += points;
     if (IsLevelDone(false))
         return;
-    TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
+    TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
     const bool allowed = challenge == nullptr || !challenge->mNoFreeballs;
     for (int i = 0; i < 3; ++i) {
         if (old >= FreeBallThresholds[i] || mShot.mShotScore < FreeBallThresholds[i])
@@ -497,7 +497,7 @@ void LogicMgr::CatchFreeBall(Hole& hole, Ball& ball)
     if (FieldHeight - static_cast<float>(ball.mRimPeakY) > 125)
         window = window * 40 / 100;
 
-    TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
+    TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
     const bool noFreeballs = challenge != nullptr && challenge->mNoFreeballs;
     FloatingText* text = nullptr;
     bool attach = true;
@@ -629,7 +629,7 @@ void LogicMgr::StartFever()
 
 void LogicMgr::TryCheer()
 {
-    if (mFlow.mFever || CurrentHasPower(PowerFlippers) || mLevel.mCheerDone || mBoard->IsZoomed())
+    if (mFlow.mFever || CurrentHasPower(PowerFlippers) || mLevel.mCheerDone || mBoard->GetMatch().zoom.mZoom > 0)
         return;
     const std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
     if (balls.empty())

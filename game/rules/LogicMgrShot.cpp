@@ -119,7 +119,7 @@ void LogicMgr::EndShot()
         std::string lowerText;
         int delay = 0;
         if (penalty) {
-            const TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
+            const TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
             const int percent = challenge != nullptr ? challenge->mScorePenaltyForNoOrange : 0;
             upperText = "No Orange";
             lowerText = percent != 0 ? std::to_string(percent) + "%" : "-25%";
@@ -216,7 +216,7 @@ bool LogicMgr::ShouldPenalizeNoOrange() const
         return false;
     if (IsDuel())
         return true;
-    const TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
+    const TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
     return challenge != nullptr && challenge->mScorePenaltyForNoOrange != 0;
 }
 
@@ -260,7 +260,7 @@ int LogicMgr::TallyStep(int gap)
 
 int LogicMgr::ApplyNoOrangePenalty()
 {
-    const TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
+    const TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
     const double p = challenge != nullptr && challenge->mScorePenaltyForNoOrange != 0
                          ? challenge->mScorePenaltyForNoOrange / 100.0
                          : -0.25;
@@ -322,7 +322,7 @@ void LogicMgr::UpdateShotEnd()
             if (lower != nullptr)
                 lower->age = -delay;
         }
-        const TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
+        const TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
         const bool reward = challenge != nullptr && challenge->mScorePenaltyForNoOrange > 0;
         mBoard->PlaySound(reward ? SOUND_RAINBOW : SOUND_PENALTY, delay, 1, 0, 1);
         mShot.mShotScore = mShot.mShotStylePoints = 0;
@@ -355,7 +355,7 @@ void LogicMgr::UpdateShotEnd()
 
 bool LogicMgr::ShouldFlipCoin() const
 {
-    const TrophyInfo* challenge = mBoard->GetMatchLevel().mTrophy.Get();
+    const TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
     return mShot.mShotScore <= 0 && mShot.mPegsHitThisShot == 0 && !IsDuel() && !mShot.mCaughtThisShot &&
            (challenge == nullptr || !challenge->mNoFreeballs);
 }
@@ -415,13 +415,13 @@ void LogicMgr::EndLevel()
 {
     const int reference = mBoard->GetReferenceScore();
     const bool beaten =
-        mBoard->GetMatchLevel().mGameMode != GameModeDuel && reference >= 0 && HasPlayerWon() && mPlayers.mScores[0] >= reference;
+        mBoard->GetMatch().level.mGameMode != GameModeDuel && reference >= 0 && HasPlayerWon() && mPlayers.mScores[0] >= reference;
     SetState(RulesLevelOver);
     if (mSetup.mReplay)
         return;
     RecordLevelStats();
     const std::optional<EndLevelResult> kind = mBoard->EndLevelOnBoard();
-    mPresentation.mShownResult = ChooseLevelResult(kind, mBoard->GetMatchLevel().mGameMode, beaten, mLevel.mAllClear);
+    mPresentation.mShownResult = ChooseLevelResult(kind, mBoard->GetMatch().level.mGameMode, beaten, mLevel.mAllClear);
     if (mPresentation.mShownResult != LevelMark::None)
         ShowLevelResult(mPresentation.mShownResult, false);
 }

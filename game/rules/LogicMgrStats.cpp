@@ -11,7 +11,7 @@ namespace Kova {
 
 void LogicMgr::RecordLevelStats()
 {
-    const int mode = mBoard->GetMatchLevel().mGameMode;
+    const int mode = mBoard->GetMatch().level.mGameMode;
     if (mSetup.mReplay || (mode != GameModeAdventure && mode != GameModeQuickPlay))
         return;
     const std::string level = mBoard->GetLevelFileName();

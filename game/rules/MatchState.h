@@ -1,11 +1,13 @@
 #pragma once
 // The match's state as the board, the rules and the search read it: the
 // level played and its counters, slow motion, the zoom and the dialogs the
-// game flow waits for. The match owns and writes it.
+// game flow waits for, and the view of it the rules read. The match owns and
+// writes it.
 
 #include "framework/core/RefCount.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/rules/EndLevelResult.h"
+#include "game/rules/MatchInput.h"
 
 #include <string>
 
@@ -82,6 +84,15 @@ struct MatchDialogs {
     bool boardDialogUp = false;
     // Pause requests still open: no sub-step runs while any is.
     int pauseCount = 0;
+};
+
+// What the rules read of the match they play, as it stands.
+struct MatchView {
+    const MatchLevel& level;
+    const MatchSlowMotion& slowMotion;
+    const MatchZoom& zoom;
+    const MatchDialogs& dialogs;
+    const MatchInput& input;
 };
 
 } // namespace Kova

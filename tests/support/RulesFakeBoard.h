@@ -61,14 +61,12 @@ public:
     SoundMgr& GetSounds() override { return sounds; }
     World* GetWorld() override { return nullptr; }
     Gun* GetGun() override { return gun.Get(); }
-    const MatchLevel& GetMatchLevel() const override { return level; }
-    const MatchSlowMotion& GetSlowMotion() const override { return slow; }
+    MatchView GetMatch() const override { return {level, slow, zoom, dialogs, input}; }
 
     float GetGravity() const override { return gravity; }
     void SetGravity(float value) override { gravity = value; }
     bool HasLargeBackground() const override { return largeBackground; }
-    bool IsBoardDialogUp() const override { return boardDialogUp; }
-    void SetBoardDialogUp(bool up) override { boardDialogUp = up; }
+    void SetBoardDialogUp(bool up) override { dialogs.boardDialogUp = up; }
     bool IsCharacterForced() const override { return characterForced; }
     bool IsEditorOpen() const override { return editorOpen; }
     void AddToGameTotal(int points) override { gameTotal += points; }
@@ -89,7 +87,6 @@ public:
     void StartSlowMotion(int speed, int rampDelay, int targetSpeed, int step) override;
     void CutSlowMotionDelay() override { Record("cutslowmotion"); }
     void RequestZoom() override { Record("zoom"); }
-    bool IsZoomed() const override { return zoomed; }
     void ResetZoom() override { Record("resetzoom"); }
 
     bool IsAnyDialogOpen() override { return dialogOpen; }
@@ -136,7 +133,7 @@ public:
     void AddSpookyGhost(float x, float y) override;
     void ShowFeverBanner(int value, bool allClear) override;
 
-    const MatchInput& GetInput() const override { return input; }
+
     void AddFiredBall(Ball& ball) override;
     void AddHat(Ball& hat) override { objects.emplace_back(&hat); }
     void OnShotStarted() override { Record("shotstarted"); }
@@ -319,16 +316,16 @@ public:
     // step counted) and slow motion, as the tests set them.
     MatchLevel level;
     MatchSlowMotion slow;
+    MatchZoom zoom;
+    MatchDialogs dialogs;
     float gravity = DefaultBallGravity;
     bool largeBackground = false;
-    bool boardDialogUp = false;
     bool characterForced = false;
     bool editorOpen = false;
     int gameTotal = 0;
     bool challengeGoalMet = false;
     bool keepBumperHolesOff = false;
     bool titleEntryRunning = false;
-    bool zoomed = false;
     bool dialogOpen = false;
     bool levelStageDialog = false;
     bool hasProfile = true;

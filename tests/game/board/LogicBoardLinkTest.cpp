@@ -135,7 +135,7 @@ TEST_F(BoardLinkTest, CuttingSlowMotionShortensOnlyARunningRampDelay)
     board->mMatch.slowMotion.mSlowRampDelay = 0;
     link->CutSlowMotionDelay();
     EXPECT_EQ(board->mMatch.slowMotion.mSlowRampDelay, 0);
-    EXPECT_TRUE(link->GetSlowMotion().mSlowMotion);
+    EXPECT_TRUE(link->GetMatch().slowMotion.mSlowMotion);
 }
 
 TEST_F(BoardLinkTest, BallCounterRollupAndMeters)

@@ -402,14 +402,14 @@ TEST(LogicMgrUpdate, DuelRulesDialogOnceWithTipsOn)
         EXPECT_EQ(rules.board->CountCalls(skipped ? "dialog Duel Rules|Continue|3|340|still" :
                                                     "dialog Duel Rules|Continue|3|340|slide"),
                   1);
-        EXPECT_TRUE(rules.board->boardDialogUp);
+        EXPECT_TRUE(rules.board->dialogs.boardDialogUp);
         EXPECT_EQ(rules.logic->GetFlow().mIntroDelay, 50);
         EXPECT_FALSE(rules.logic->GetLevel().mIntroSkipped);
         // The board's dialog keeps the rules waiting in state 9.
         rules.RunIntro(400);
         EXPECT_EQ(rules.logic->GetFlow().mState, RulesWaitForDialogs);
         EXPECT_EQ(rules.board->CountCalls("dialog"), 1);
-        rules.board->boardDialogUp = false;
+        rules.board->dialogs.boardDialogUp = false;
         StepRules(*rules.logic);
         EXPECT_EQ(rules.logic->GetFlow().mState, RulesAiming);
     }
