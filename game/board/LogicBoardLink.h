@@ -40,8 +40,6 @@ class BoardLink : public LogicBoard {
 public:
     explicit BoardLink(Board& board) : mBoard(board) {}
 
-    const PhysObjList& GetObjects() override { return mBoard.mMatch.world.GetObjects(); }
-    const std::vector<RefPtr<Ball>>& GetBalls() override { return mBoard.mMatch.world.GetBalls(); }
     void PutFlippersLast() override
     {
         mBoard.mMatch.world.PutObjectsLast([](const PhysObj& object) { return object.mId == "flipper"; });
@@ -54,10 +52,9 @@ public:
     MatchView GetMatch() const override
     {
         const Match& match = mBoard.mMatch;
-        return {match.level, match.slowMotion, match.zoom, match.dialogs, match.input};
+        return {match.world, match.level, match.slowMotion, match.zoom, match.dialogs, match.input};
     }
 
-    float GetGravity() const override { return mBoard.mMatch.world.GetGravity(); }
     void SetGravity(float gravity) override { mBoard.mMatch.world.SetGravity(gravity); }
     bool HasLargeBackground() const override { return mBoard.GetLinks().mHasLargeBackground; }
     void SetBoardDialogUp(bool up) override { mBoard.mMatch.dialogs.boardDialogUp = up; }

@@ -70,7 +70,7 @@ void LightningRod::Reset()
 
 PhysObj* LightningRod::FindFreeBallBucket(LogicBoard& board)
 {
-    for (const RefPtr<PhysObj>& object : board.GetObjects())
+    for (const RefPtr<PhysObj>& object : board.GetMatch().world.GetObjects())
         if (object->mBaseObj && object->mShapeKind == ShapeKindHole && object->mId == "freeball")
             return object.Get();
     return nullptr;
@@ -80,7 +80,7 @@ bool LightningRod::AnyBallCharged(LogicBoard& board)
 {
     if (const Gun* gun = board.GetGun(); gun != nullptr && gun->mLoadedBall && gun->mLoadedBall->mElectrified)
         return true;
-    return std::any_of(board.GetBalls().begin(), board.GetBalls().end(),
+    return std::any_of(board.GetMatch().world.GetBalls().begin(), board.GetMatch().world.GetBalls().end(),
                        [](const RefPtr<Ball>& ball) { return ball->mElectrified; });
 }
 

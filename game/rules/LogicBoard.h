@@ -39,8 +39,6 @@ public:
     virtual ~LogicBoard() = default;
 
     // ---- Objects and managers -------------------------------------------
-    virtual const PhysObjList& GetObjects() = 0;
-    virtual const std::vector<RefPtr<Ball>>& GetBalls() = 0;
     // Flippers are drawn and updated after everything else.
     virtual void PutFlippersLast() = 0;
     virtual EffectMgr& GetEffects() = 0;
@@ -49,15 +47,15 @@ public:
     // Null where no look-ahead can run.
     virtual World* GetWorld() = 0;
     virtual Gun* GetGun() = 0;
-    // The match as it stands, read-only: the level played (its mode, its
-    // challenge, null outside one, and its counters), slow motion, the zoom,
-    // the dialogs, and this update's input record (the pointer in window
-    // coordinates, the buttons and keys held).
+    // The match as it stands, read-only: the world (objects, balls in play,
+    // launcher, gravity), the level played (its mode, its challenge, null
+    // outside one, and its counters), slow motion, the zoom, the dialogs, and
+    // this update's input record (the pointer in window coordinates, the
+    // buttons and keys held).
     virtual MatchView GetMatch() const = 0;
 
     // ---- Board state --------------------------------------------------------
     // The pull on the board's balls; a level starts at the default.
-    virtual float GetGravity() const = 0;
     virtual void SetGravity(float gravity) = 0;
     virtual bool HasLargeBackground() const = 0;
     virtual void SetBoardDialogUp(bool up) = 0;

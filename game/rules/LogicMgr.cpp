@@ -240,7 +240,7 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
     }
 
     if (IsDuel() && randomFirstPlayer) {
-        for (const RefPtr<PhysObj>& object : mBoard->GetObjects())
+        for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects())
             if (object->mId == "fever" && object->mShapeKind == ShapeKindHole)
                 static_cast<Hole&>(*object).mScore /= 2;
     }
@@ -251,7 +251,7 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
             for (int p = 0; p < PlayerCount; ++p)
                 PowerTurns(type, p) += challenge->mPowerups[static_cast<std::size_t>(type)];
         if (challenge->mGravityMod != 1.0f)
-            mBoard->SetGravity(mBoard->GetGravity() * challenge->mGravityMod);
+            mBoard->SetGravity(mBoard->GetMatch().world.GetGravity() * challenge->mGravityMod);
         if (challenge->mProjSpeedMod != 1.0f) {
             if (Gun* gun = mBoard->GetGun())
                 gun->mShotSpeed *= challenge->mProjSpeedMod;
@@ -293,7 +293,7 @@ void LogicMgr::Shuffle(Vec& items)
 void LogicMgr::AssignOrangePegs()
 {
     std::vector<RefPtr<PhysObj>> candidates;
-    for (const RefPtr<PhysObj>& object : mBoard->GetObjects()) {
+    for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects()) {
         if (!object->mPegInfo)
             continue;
         object->mPegInfo->mHighlightSteps = 0;

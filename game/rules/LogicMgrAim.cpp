@@ -165,7 +165,7 @@ float LogicMgr::ComputeAimAngle(float targetX, float targetY) const
     if (Distance(tipX, tipY, targetX, targetY) <= length + 16 || !(speed > 0))
         return angle;
 
-    const float gravity = mBoard->GetGravity();
+    const float gravity = mBoard->GetMatch().world.GetGravity();
     float best = angle;
     float bestError = 0;
     for (int k = -10; k <= 9; ++k) {
@@ -332,7 +332,7 @@ void LogicMgr::MouseUp(int clickCount, bool forced)
 void LogicMgr::SwingFlippers(bool up)
 {
     bool moved = false;
-    for (const RefPtr<PhysObj>& object : mBoard->GetObjects()) {
+    for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects()) {
         if (object->mId != "flipper" || !object->mMover || object->mMover->mPeriod <= 0)
             continue;
         const int period = object->mMover->mPeriod;
@@ -373,7 +373,7 @@ void LogicMgr::UpdateGun()
             Effect* ember =
                 mBoard->GetEffects().AddEffect(EffectType::FireEmber, loaded.mPos.x, loaded.mPos.y, 0, false);
             ember->life = 100;
-            ember->gravity = mBoard->GetGravity() / 2;
+            ember->gravity = mBoard->GetMatch().world.GetGravity() / 2;
         }
     }
 
@@ -605,7 +605,7 @@ void LogicMgr::AiFlipperControl()
     // The flipper zones are watched in window coordinates.
     constexpr float OriginX = static_cast<float>(PlayField::X);
     constexpr float OriginY = static_cast<float>(PlayField::Y);
-    for (const RefPtr<Ball>& ball : mBoard->GetBalls()) {
+    for (const RefPtr<Ball>& ball : mBoard->GetMatch().world.GetBalls()) {
         const float bx = ball->mPos.x + OriginX;
         const float by = ball->mPos.y + OriginY;
         if (!(by > 400 && by < 550) || !(bx > 640 || bx < 170))

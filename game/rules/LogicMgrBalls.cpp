@@ -100,7 +100,7 @@ void AddSlideStreak(EffectMgr& effects, const Ball& ball, int stateSteps)
 
 bool LogicMgr::UpdateBalls()
 {
-    const std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
+    const std::vector<RefPtr<Ball>>& balls = mBoard->GetMatch().world.GetBalls();
     if (balls.empty())
         return false;
     const int zen = mShot.mZenThisShot ? 1 : 0;

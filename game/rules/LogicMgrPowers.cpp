@@ -221,7 +221,7 @@ void LogicMgr::SetPowerActive(int type, bool on)
         } else {
             SwingFlippers(false);
         }
-        for (const RefPtr<PhysObj>& object : mBoard->GetObjects()) {
+        for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects()) {
             if (object->mId != "flipper")
                 continue;
             object->SetActive(on);
@@ -296,7 +296,7 @@ void LogicMgr::SetBucketCover(bool on)
 {
     if (mFlow.mFever && on)
         return;
-    for (const RefPtr<PhysObj>& object : mBoard->GetObjects())
+    for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects())
         if (object->mId == "freeballcover")
             object->SetActive(on);
 }
@@ -306,7 +306,7 @@ void LogicMgr::SetBumperHoles(bool on)
     if (mFlow.mFever && on)
         return;
     const bool shown = on && CurrentHasPower(PowerPyramid);
-    for (const RefPtr<PhysObj>& object : mBoard->GetObjects()) {
+    for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects()) {
         if (object->mId == "bumperhole") {
             object->SetActive(shown);
             if (object->mShapeKind == ShapeKindPolygon && object->mSubId == 1 && mFlow.mState == RulesBallInPlay)
@@ -331,7 +331,7 @@ void LogicMgr::SetBumperHoles(bool on)
 void LogicMgr::MoveBucketMovers()
 {
     mLevel.mBucketMoverTarget =
-        AdvanceBucketMovers(mBoard->GetObjects(), mLevel.mBucketMoverTarget, mBoard->GetMatch().level.mStepCounter, 1);
+        AdvanceBucketMovers(mBoard->GetMatch().world.GetObjects(), mLevel.mBucketMoverTarget, mBoard->GetMatch().level.mStepCounter, 1);
 }
 
 // ---- Flippers ------------------------------------------------------------------------------------
@@ -483,7 +483,7 @@ void LogicMgr::ApplyFlowerPower(PhysObj& peg, Ball& ball)
 
 void LogicMgr::DetonateTimeBomb()
 {
-    const std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
+    const std::vector<RefPtr<Ball>>& balls = mBoard->GetMatch().world.GetBalls();
     if (balls.empty())
         return;
     const RefPtr<Ball> ball = balls.front();

@@ -118,7 +118,7 @@ int LogicMgr::GetOrangeAttackRequirement(int n)
 
 int LogicMgr::CountBallsInPlay() const
 {
-    return static_cast<int>(mBoard->GetBalls().size());
+    return static_cast<int>(mBoard->GetMatch().world.GetBalls().size());
 }
 
 FloatingText* LogicMgr::AddFloatingText(int font, const std::string& text, float x, float y)
@@ -141,7 +141,7 @@ void LogicMgr::HandleCollisions(std::vector<BallContact>& contacts)
 {
     if (mFlow.mFever && mBoard->GetMatch().slowMotion.mSlowMotion && mBoard->GetMatch().slowMotion.mSlowTargetSpeed == 0) {
         bool settled = true;
-        for (const RefPtr<Ball>& ball : mBoard->GetBalls())
+        for (const RefPtr<Ball>& ball : mBoard->GetMatch().world.GetBalls())
             if (ball->mPos.y < 400 || SquaredSpeed(*ball) > 9)
                 settled = false;
         if (settled)
@@ -266,7 +266,7 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
     info.StartHighlight(PegHighlightHit);
 
     if (!peg.mId.empty()) {
-        for (const RefPtr<PhysObj>& object : mBoard->GetObjects())
+        for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects())
             if (object->GetType() == PhysObjTypeEmitter) {
                 Emitter& emitter = static_cast<Emitter&>(*object);
                 if (emitter.mTriggerName == peg.mId)
@@ -359,7 +359,7 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
             spark->life = 1000;
             spark->vx = dx * (0.75f + static_cast<float>(RandomNumber() % 10) / 20.0f);
             spark->vy = dy * (0.75f + static_cast<float>(RandomNumber() % 10) / 20.0f);
-            spark->gravity = mBoard->GetGravity();
+            spark->gravity = mBoard->GetMatch().world.GetGravity();
         }
         if (CountBallsInPlay() == 2)
             AwardStyleShotAtBall(ball, 5);
@@ -369,7 +369,7 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
     }
 
     if (!IsTargetLeft() && !IsDuel()) {
-        for (const RefPtr<PhysObj>& object : mBoard->GetObjects())
+        for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects())
             if (object->mId == "fever" && object->mShapeKind == ShapeKindHole)
                 static_cast<Hole&>(*object).mScore = 100000;
     }
@@ -604,7 +604,7 @@ void LogicMgr::StartFever()
     mBoard->GetSounds().ResetMusicDuck();
     mBoard->PlaySong(0, true);
 
-    for (const RefPtr<PhysObj>& object : mBoard->GetObjects()) {
+    for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects()) {
         if (object->mId == "fever") {
             object->SetCollidableAndVisible(true);
             object->StepMoverToNextStop(0.5f, false);
@@ -631,7 +631,7 @@ void LogicMgr::TryCheer()
 {
     if (mFlow.mFever || CurrentHasPower(PowerFlippers) || mLevel.mCheerDone || mBoard->GetMatch().zoom.mZoom > 0)
         return;
-    const std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
+    const std::vector<RefPtr<Ball>>& balls = mBoard->GetMatch().world.GetBalls();
     if (balls.empty())
         return;
     float left = balls.front()->mPos.x;
@@ -655,7 +655,7 @@ void LogicMgr::StartSlowMotion()
     mBoard->GetSounds().DuckMusic(75);
     StopSighSound();
     mBoard->PlaySound(SOUND_SLOWMO, 0, 30, 0, -1);
-    const std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
+    const std::vector<RefPtr<Ball>>& balls = mBoard->GetMatch().world.GetBalls();
     if (balls.size() == 1 && !mLevel.mSlowMotionDone && SquaredSpeed(*balls.front()) >= 1)
         mLevel.mSlowMotionDone = true;
 }
@@ -727,7 +727,7 @@ void LogicMgr::FindSpookyEntry(Ball& ball, World& world)
         test->SetVelocity(vx, ball.mVel.y);
         test->mFireball = ball.PassesThroughPegs();
         test->mWearsHat = ball.mWearsHat;
-        test->mGravity = mBoard->GetGravity();
+        test->mGravity = mBoard->GetMatch().world.GetGravity();
         UnhitPegRecord touchedPegs;
         world.Probe(*test, attempt == 0 ? 400 : 350, ball.PassesThroughPegs(), &touchedPegs,
                     [&](const World::ProbeStep&) { return test->mPos.y <= FieldHeight + 20; });
@@ -740,7 +740,7 @@ void LogicMgr::FindSpookyEntry(Ball& ball, World& world)
 
 void LogicMgr::CheckSpookyBalls()
 {
-    const std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls(); // a teleport keeps the list
+    const std::vector<RefPtr<Ball>>& balls = mBoard->GetMatch().world.GetBalls(); // a teleport keeps the list
     for (const RefPtr<Ball>& ball : balls)
         if (ball->mSpooky && ball->mPos.y - ball->mRadius > FieldHeight)
             SpookyTeleport(*ball);

@@ -46,8 +46,8 @@ void LogicMgr::UpdateBallInPlay()
     }
     if (mAim.mButtonHeld && mShot.mNudgeTicks > 0) {
         --mShot.mNudgeTicks;
-        for (const RefPtr<Ball>& ball : mBoard->GetBalls())
-            ball->mVel.y -= 2 * mBoard->GetGravity();
+        for (const RefPtr<Ball>& ball : mBoard->GetMatch().world.GetBalls())
+            ball->mVel.y -= 2 * mBoard->GetMatch().world.GetGravity();
     }
     // Every 1,000 sub-steps after the first 1,500 the ball counts as stuck.
     if (mShot.mBallInPlayTicks >= StuckFirstTick && (mShot.mBallInPlayTicks - StuckFirstTick) % StuckRepeatTicks == 0) {
@@ -64,7 +64,7 @@ void LogicMgr::CheckStuckBalls()
 {
     if (mTally.mClearStepTimer != 0)
         return;
-    const std::vector<RefPtr<Ball>>& balls = mBoard->GetBalls();
+    const std::vector<RefPtr<Ball>>& balls = mBoard->GetMatch().world.GetBalls();
     if (mShot.mBallStuck) {
         mShot.mBallStuck = false;
     } else if (!std::all_of(balls.begin(), balls.end(), [](const RefPtr<Ball>& ball) {
@@ -206,7 +206,7 @@ void LogicMgr::ClearNextPeg()
         }
     }
     mShot.mBallInPlayTicks = std::min(mShot.mBallInPlayTicks, 500);
-    for (const RefPtr<Ball>& ball : mBoard->GetBalls())
+    for (const RefPtr<Ball>& ball : mBoard->GetMatch().world.GetBalls())
         ball->mStuckCounter = 0;
 }
 

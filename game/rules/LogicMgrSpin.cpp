@@ -54,7 +54,7 @@ void LogicMgr::StartLuckySpin(Ball& ball, PhysObj& peg)
     // The prize belongs to the ball that wears the hat.
     Ball* winner = &ball;
     if (ball.mIsHat) {
-        for (const RefPtr<Ball>& candidate : mBoard->GetBalls()) {
+        for (const RefPtr<Ball>& candidate : mBoard->GetMatch().world.GetBalls()) {
             if (candidate->mHat.Get() == &ball) {
                 winner = candidate.Get();
                 break;

@@ -185,7 +185,7 @@ void LogicMgr::Sync(DataSync& sync)
     }
 
     if (v >= 81) {
-        double gravity = mBoard->GetGravity();
+        double gravity = mBoard->GetMatch().world.GetGravity();
         sync.SyncDouble(gravity);
         if (reading) {
             Refuse(!std::isfinite(gravity) || std::fabs(gravity) > FLT_MAX, "Bad gravity.");

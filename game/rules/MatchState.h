@@ -6,6 +6,7 @@
 
 #include "framework/core/RefCount.h"
 #include "game/catalogue/TrophyMgr.h"
+#include "game/physics/World.h"
 #include "game/rules/EndLevelResult.h"
 #include "game/rules/MatchInput.h"
 
@@ -88,6 +89,8 @@ struct MatchDialogs {
 
 // What the rules read of the match they play, as it stands.
 struct MatchView {
+    // The level's objects, the balls in play, the launcher and the gravity.
+    const World& world;
     const MatchLevel& level;
     const MatchSlowMotion& slowMotion;
     const MatchZoom& zoom;

@@ -12,8 +12,7 @@ RulesFakeBoard::RulesFakeBoard()
 
 RulesFakeBoard::~RulesFakeBoard()
 {
-    balls.clear();
-    objects.clear();
+    world.Clear();
     gun = nullptr;
 }
 
@@ -24,7 +23,7 @@ PhysObj* RulesFakeBoard::AddPeg(float x, float y, int type, bool variable)
     peg->SetHasPegInfo(true);
     peg->mPegInfo->mPegType = type;
     peg->mPegInfo->mVariable = variable;
-    objects.emplace_back(peg.Get());
+    world.AddObject(peg.Get());
     return peg.Get();
 }
 
@@ -34,7 +33,7 @@ Hole* RulesFakeBoard::AddHole(const std::string& id, float x, float y, int score
     hole->mId = id;
     hole->SetPos(x, y);
     hole->mScore = score;
-    objects.emplace_back(hole.Get());
+    world.AddObject(hole.Get());
     return hole.Get();
 }
 
@@ -44,8 +43,7 @@ Ball* RulesFakeBoard::AddBall(float x, float y, int ballId)
     ball->SetPos(x, y);
     ball->mBallId = ballId;
     ball->mSoundsOn = false;
-    balls.push_back(ball);
-    objects.emplace_back(ball.Get());
+    world.AddObject(ball.Get());
     return ball.Get();
 }
 
@@ -89,16 +87,14 @@ void RulesFakeBoard::LoadBallIntoGun(bool /*withHat*/)
 void RulesFakeBoard::AddFiredBall(Ball& ball)
 {
     Record("firedball");
-    balls.emplace_back(&ball);
-    objects.emplace_back(&ball);
+    world.AddObject(&ball);
 }
 
 void RulesFakeBoard::RemoveBall(Ball& ball)
 {
     Record("removeball");
     const RefPtr<Ball> keep(&ball);
-    std::erase_if(balls, [&ball](const RefPtr<Ball>& b) { return b.Get() == &ball; });
-    std::erase_if(objects, [&ball](const RefPtr<PhysObj>& o) { return o.Get() == &ball; });
+    world.RemoveObject(&ball);
 }
 
 void RulesFakeBoard::SelectCharacter(int character, bool snapPose)

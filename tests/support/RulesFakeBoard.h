@@ -7,6 +7,7 @@
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
 #include "game/physics/Hole.h"
+#include "game/physics/World.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
@@ -49,22 +50,18 @@ public:
     std::vector<std::string> TextLines() const;
 
     // ---- LogicBoard ---------------------------------------------------------
-    const PhysObjList& GetObjects() override { return objects; }
-    const std::vector<RefPtr<Ball>>& GetBalls() override { return balls; }
     void PutFlippersLast() override
     {
-        std::stable_partition(objects.begin(), objects.end(),
-                              [](const RefPtr<PhysObj>& object) { return object->mId != "flipper"; });
+        world.PutObjectsLast([](const PhysObj& object) { return object.mId == "flipper"; });
     }
     EffectMgr& GetEffects() override { return effects; }
     FloatingTextMgr& GetTexts() override { return texts; }
     SoundMgr& GetSounds() override { return sounds; }
     World* GetWorld() override { return nullptr; }
     Gun* GetGun() override { return gun.Get(); }
-    MatchView GetMatch() const override { return {level, slow, zoom, dialogs, input}; }
+    MatchView GetMatch() const override { return {world, level, slow, zoom, dialogs, input}; }
 
-    float GetGravity() const override { return gravity; }
-    void SetGravity(float value) override { gravity = value; }
+    void SetGravity(float value) override { world.SetGravity(value); }
     bool HasLargeBackground() const override { return largeBackground; }
     void SetBoardDialogUp(bool up) override { dialogs.boardDialogUp = up; }
     bool IsCharacterForced() const override { return characterForced; }
@@ -135,7 +132,7 @@ public:
 
 
     void AddFiredBall(Ball& ball) override;
-    void AddHat(Ball& hat) override { objects.emplace_back(&hat); }
+    void AddHat(Ball& hat) override { world.AddObject(&hat); }
     void OnShotStarted() override { Record("shotstarted"); }
     void CountFlipperHint() override { ++flipperHints; }
     bool IsFirstCoinFlip() const override { return firstCoinFlip; }
@@ -151,9 +148,9 @@ public:
     void RemoveBallsInPlay() override
     {
         Record("removeballs");
+        const std::vector<RefPtr<Ball>> balls = world.GetBalls();
         for (const RefPtr<Ball>& ball : balls)
-            std::erase_if(objects, [&ball](const RefPtr<PhysObj>& o) { return o.Get() == ball.Get(); });
-        balls.clear();
+            world.RemoveObject(ball.Get());
     }
     std::optional<EndLevelResult> EndLevelOnBoard() override
     {
@@ -306,8 +303,8 @@ public:
 
     // The serials of what the fake makes (pegs, holes, balls, the launcher).
     RefPtr<SerialCounter> serials{new SerialCounter};
-    PhysObjList objects;
-    std::vector<RefPtr<Ball>> balls;
+    // The fake's objects and balls; no look-ahead runs in it (GetWorld answers null).
+    World world;
     EffectMgr effects;
     FloatingTextMgr texts;
     SoundMgr sounds;
@@ -318,7 +315,6 @@ public:
     MatchSlowMotion slow;
     MatchZoom zoom;
     MatchDialogs dialogs;
-    float gravity = DefaultBallGravity;
     bool largeBackground = false;
     bool characterForced = false;
     bool editorOpen = false;

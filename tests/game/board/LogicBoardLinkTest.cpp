@@ -229,7 +229,7 @@ TEST(LogicMgrDeveloperSwitch, KeepsTheBumperHolesOff)
         RefPtr<Ball> bucket(new Ball(true));
         bucket->mId = "freeball";
         bucket->SetCollidableAndVisible(false);
-        rules.board->objects.emplace_back(bucket.Get());
+        rules.board->world.AddObject(bucket.Get());
         rules.board->keepBumperHolesOff = keepOff;
         for (int i = 0; i < 10; ++i)
             rules.board->AddPeg(40.0f + static_cast<float>(i) * 40.0f, 100.0f);

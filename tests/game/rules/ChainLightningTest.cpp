@@ -182,7 +182,7 @@ TEST(ChainLightning, ABrickIsCaughtByAnEdgeCentre)
             brick->SetHasPegInfo(true);
             brick->mPegInfo->mPegType = PegTypeBlue;
             brick->mPegInfo->mVariable = false;
-            chain.board.objects.emplace_back(brick.Get());
+            chain.board.world.AddObject(brick.Get());
             target = brick.Get();
         } else {
             target = chain.Peg(400, 300);

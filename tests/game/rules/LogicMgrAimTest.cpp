@@ -68,7 +68,7 @@ TEST(LogicMgrAim, SolverHitsAPointOnAReachableParabola)
         RotatePoint(x, y, gun.mCenterX, gun.mCenterY, angle);
         const float t = 60;
         const float tx = x + std::cos(angle) * gun.mShotSpeed * t;
-        const float ty = y - std::sin(angle) * gun.mShotSpeed * t + rules.board->gravity * t * t / 2;
+        const float ty = y - std::sin(angle) * gun.mShotSpeed * t + rules.board->world.GetGravity() * t * t / 2;
         EXPECT_NEAR(WrapRadians(rules.logic->ComputeAimAngle(tx, ty)), angle, 0.011f) << degrees;
     }
 }
@@ -165,7 +165,7 @@ TEST(LogicMgrAim, ClickCocksAndFiresEightSubStepsLater)
     EXPECT_FALSE(rules.logic->IsStepHeldAtShotStart());
     EXPECT_EQ(rules.logic->GetFlow().mStateSteps, 1);
     EXPECT_EQ(rules.board->CountSounds(SOUND_CANNONSHOT), 1);
-    ASSERT_EQ(rules.board->balls.size(), 1u);
+    ASSERT_EQ(rules.board->world.GetBalls().size(), 1u);
     EXPECT_FALSE(rules.board->gun->HasLoadedBall());
     EXPECT_EQ(rules.logic->GetLevel().mPlayerStats[0].mShots, 1);
     EXPECT_EQ(rules.board->CountCalls("shotstarted"), 1);
@@ -179,7 +179,7 @@ TEST(LogicMgrAim, FlipperClickAndReleaseSwingAndRecord)
     flipper->mId = "flipper";
     flipper->mMover = new Mover();
     flipper->mMover->mPeriod = 40;
-    rules.board->objects.push_back(flipper);
+    rules.board->world.AddObject(flipper.Get());
     rules.logic->PowerTurns(PowerFlippers, 0) = 1;
     rules.logic->SetState(RulesBallInPlay);
     RulesTestSeam::FlowOf(*rules.logic).mStateSteps = 12;

@@ -203,8 +203,8 @@ struct FlipperLevel : PowerLevel {
         RefPtr<Poly> drawn(new Poly);
         drawn->mId = "flipper";
         drawn->SetRect(430, 500, 70, 10);
-        board->objects.emplace_back(swinging.Get());
-        board->objects.emplace_back(drawn.Get());
+        board->world.AddObject(swinging.Get());
+        board->world.AddObject(drawn.Get());
         moving = swinging.Get();
         still = drawn.Get();
     }
@@ -446,8 +446,8 @@ TEST(LogicMgrPowers, TimeBombClickExplodesOnlyTheFirstBall)
     level.logic->PowerTurns(PowerTimeBomb, 0) = 1;
 
     Press(*level.logic, 0, 0, 1);
-    ASSERT_EQ(level.board->balls.size(), 1u);
-    EXPECT_EQ(level.board->balls.front().Get(), second);
+    ASSERT_EQ(level.board->world.GetBalls().size(), 1u);
+    EXPECT_EQ(level.board->world.GetBalls().front().Get(), second);
     EXPECT_TRUE(nearFirst->mPegInfo->mHit);
     EXPECT_FALSE(nearSecond->mPegInfo->mHit);
     const Effect* ring = level.board->effects.FindEffect(EffectType::RedRing);
@@ -461,7 +461,7 @@ TEST(LogicMgrPowers, TimeBombClickExplodesOnlyTheFirstBall)
     EXPECT_EQ(level.logic->PowerTurns(PowerTimeBomb, 0), 1);
 
     // Without a ball in play a click does nothing.
-    level.board->balls.clear();
+    level.board->RemoveBallsInPlay();
     Press(*level.logic, 0, 0, 1);
     EXPECT_EQ(level.board->CountSounds(SOUND_EXPLODE), 1);
 }
@@ -483,8 +483,8 @@ TEST(LogicMgrPowers, MultiballLeavesAwayFromTheHittingBall)
         RulesTestSeam::ShotOf(*level.logic).mShotRandomA = c.shotRandomA;
 
         level.logic->HitPeg(*level.ball, *green, false);
-        ASSERT_EQ(level.board->balls.size(), 2u);
-        const Ball& extra = *level.board->balls.back();
+        ASSERT_EQ(level.board->world.GetBalls().size(), 2u);
+        const Ball& extra = *level.board->world.GetBalls().back();
         EXPECT_FLOAT_EQ(extra.mPos.x, 300);
         EXPECT_FLOAT_EQ(extra.mPos.y, 300);
         EXPECT_FLOAT_EQ(extra.mVel.x, c.vx);

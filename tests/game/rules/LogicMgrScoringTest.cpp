@@ -227,7 +227,7 @@ TEST(LogicMgrScoring, BucketCatches)
     EXPECT_EQ(plain.rules.board->CountSounds(SOUND_FREEBALL), 1);
     EXPECT_EQ(plain.rules.board->CountCalls("glow 10"), 1);
     EXPECT_EQ(plain.rules.board->CountCalls("removeball"), 1);
-    EXPECT_TRUE(plain.rules.board->balls.empty());
+    EXPECT_TRUE(plain.rules.board->world.GetBalls().empty());
     EXPECT_EQ(logic.GetShot().mBallY, 500 - 40);
 
     // A second catch in the shot is Free Ball Frenzy instead of the plain text.

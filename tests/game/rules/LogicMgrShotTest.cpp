@@ -42,7 +42,7 @@ TEST(LogicMgrShot, NudgeLiftsTheBallsWhileTheButtonIsHeld)
     RulesTestSeam::AimOf(*rules.logic).mButtonHeld = true;
     for (int i = 0; i < 3; ++i)
         rules.logic->UpdateBallInPlay();
-    EXPECT_FLOAT_EQ(ball->mVel.y, 1 - 4 * rules.board->gravity);
+    EXPECT_FLOAT_EQ(ball->mVel.y, 1 - 4 * rules.board->world.GetGravity());
     EXPECT_EQ(rules.logic->GetShot().mNudgeTicks, 0);
 }
 
@@ -330,7 +330,7 @@ TEST(LogicMgrShot, StuckBallWithNoLitPegIsTakenOff)
     ball->mStuckCounter = 50;
     rules.logic->CheckStuckBalls();
     EXPECT_EQ(rules.board->CountCalls("removeballs"), 1);
-    EXPECT_TRUE(rules.board->balls.empty());
+    EXPECT_TRUE(rules.board->world.GetBalls().empty());
     StepRules(*rules.logic);
     EXPECT_EQ(rules.logic->GetFlow().mState, RulesShotEnd) << "no ball left ends the shot";
 }

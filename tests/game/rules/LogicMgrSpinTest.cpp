@@ -155,7 +155,7 @@ TEST(LogicMgrSpin, AHatBallsPrizeGoesToItsWearerWhichGetsNoSecondHat)
     spin.ball->AttachHelperBall(true);
     const RefPtr<Ball> hat = spin.ball->mHat;
     ASSERT_TRUE(hat);
-    spin.Board().balls.push_back(hat);
+    spin.Board().world.AddObject(hat.Get());
     spin.HitGreen(0, hat.Get());
     EXPECT_EQ(spin.Board().slotBall, spin.ball) << "the prize belongs to the ball that wears the hat";
     spin.TurnWheel(1);

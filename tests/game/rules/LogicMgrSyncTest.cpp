@@ -284,8 +284,8 @@ TEST_F(LogicMgrSyncTest, OlderStreamsGiveTheirDefaults)
         std::function<void(LogicMgr&)> check;
     };
     const Case cases[] = {
-        {80, [](LogicMgr& l) { EXPECT_EQ(l.GetBoard().GetGravity(), DefaultBallGravity); }},
-        {81, [](LogicMgr& l) { EXPECT_EQ(l.GetBoard().GetGravity(), 0.07f); }},
+        {80, [](LogicMgr& l) { EXPECT_EQ(l.GetBoard().GetMatch().world.GetGravity(), DefaultBallGravity); }},
+        {81, [](LogicMgr& l) { EXPECT_EQ(l.GetBoard().GetMatch().world.GetGravity(), 0.07f); }},
         {45,
          [](LogicMgr& l) {
              EXPECT_EQ(l.GetShot().mSpinPrize[0], 4);
@@ -346,7 +346,7 @@ TEST_F(LogicMgrSyncTest, OlderStreamsGiveTheirDefaults)
     };
     for (const Case& c : cases) {
         RulesOnFake fresh;
-        fresh.board->gravity = 0.2f; // reading starts from the default gravity
+        fresh.board->world.SetGravity(0.2f); // reading starts from the default gravity
         ASSERT_TRUE(ReadBytes(RulesStream(c.version), c.version, [&](DataSync& s) { fresh.logic->Sync(s); }))
             << c.version;
         SCOPED_TRACE(c.version);
@@ -442,7 +442,7 @@ TEST_F(LogicMgrSyncTest, ALiveStateWritesReadsAndWritesTheSameBytes)
     RulesTestSeam::LevelOf(logic).mHitPegs.push_back(logic.GetLevel().mLevelPegs.back());
     logic.mSetup.mStyleShotsLeft[23] = 2;
     logic.PowerTurns(PowerChainLightning, 1) = 4;
-    board.gravity = 0.06f;
+    board.world.SetGravity(0.06f);
 
     const auto first = WriteBytes(82, [&](DataSync& s) { logic.Sync(s); });
     SaveFuzzSeed("RulesStream", "live_pegs", 82, first);
@@ -454,7 +454,7 @@ TEST_F(LogicMgrSyncTest, ALiveStateWritesReadsAndWritesTheSameBytes)
     }));
     const auto second = WriteBytes(82, [&](DataSync& s) { copy.logic->Sync(s); });
     EXPECT_EQ(first, second);
-    EXPECT_EQ(copy.board->gravity, 0.06f);
+    EXPECT_EQ(copy.board->world.GetGravity(), 0.06f);
     LogicMgr& read = *copy.logic;
     EXPECT_EQ(read.GetTally().mShownScore, 1234);
     EXPECT_EQ(read.GetTally().mTallyPause, 0);

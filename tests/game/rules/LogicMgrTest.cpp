@@ -17,7 +17,7 @@ namespace {
 int CountType(const RulesFakeBoard& board, int type)
 {
     int count = 0;
-    for (const RefPtr<PhysObj>& object : board.objects)
+    for (const RefPtr<PhysObj>& object : board.world.GetObjects())
         if (object->mPegInfo && object->mPegInfo->mPegType == type)
             ++count;
     return count;
@@ -26,7 +26,7 @@ int CountType(const RulesFakeBoard& board, int type)
 std::vector<PhysObj*> PegsOfType(const RulesFakeBoard& board, int type)
 {
     std::vector<PhysObj*> pegs;
-    for (const RefPtr<PhysObj>& object : board.objects)
+    for (const RefPtr<PhysObj>& object : board.world.GetObjects())
         if (object->mPegInfo && object->mPegInfo->mPegType == type)
             pegs.push_back(object.Get());
     return pegs;
@@ -159,14 +159,14 @@ TEST(LogicMgrColouring, ResumedLevelKeepsTheColours)
     AddPegGrid(*rules.board, 40);
     rules.StartLevel();
     std::map<PhysObj*, int> before;
-    for (const RefPtr<PhysObj>& object : rules.board->objects)
+    for (const RefPtr<PhysObj>& object : rules.board->world.GetObjects())
         before[object.Get()] = object->mPegInfo->mPegType;
     const PhysObj* purple = rules.logic->GetLevel().mPurplePeg.Get();
 
     for (std::uint32_t seed : {1u, 2u, 3u}) {
         SeedRandomNumbers(seed);
         rules.logic->StartResumedLevel();
-        for (const RefPtr<PhysObj>& object : rules.board->objects)
+        for (const RefPtr<PhysObj>& object : rules.board->world.GetObjects())
             EXPECT_EQ(object->mPegInfo->mPegType, before[object.Get()]);
         EXPECT_EQ(rules.logic->GetOrangePegsLeft(), 25);
         EXPECT_EQ(rules.logic->GetLevel().mPurplePeg.Get(), purple);
@@ -460,7 +460,7 @@ TEST(LogicMgrReset, FullAndLevelResets)
     rules.logic->mSetup.mReplay = true;
     RulesTestSeam::FlowOf(*rules.logic).mFever = true;
     RulesTestSeam::LevelOf(*rules.logic).mStyleShotCounts[3] = 2;
-    rules.board->gravity = 1;
+    rules.board->world.SetGravity(1);
     rules.logic->Reset(false, false);
     EXPECT_EQ(rules.logic->GetLevel().mLevelStartScores[0], 1200);
     EXPECT_EQ(rules.logic->mPlayers.mScores[0], 1200);
@@ -469,7 +469,7 @@ TEST(LogicMgrReset, FullAndLevelResets)
     EXPECT_TRUE(rules.logic->mSetup.mReplay);
     EXPECT_FALSE(rules.logic->GetFlow().mFever);
     EXPECT_EQ(rules.logic->CountStyleShotKinds(), 0);
-    EXPECT_EQ(rules.board->gravity, DefaultBallGravity);
+    EXPECT_EQ(rules.board->world.GetGravity(), DefaultBallGravity);
 
     rules.logic->Reset(true, false);
     EXPECT_EQ(rules.logic->mPlayers.mScores[0], 0);
@@ -495,7 +495,7 @@ TEST(LogicMgrLevelStart, PlayersChallengeAndHoles)
     EXPECT_EQ(fever->mScore, 5000);
     EXPECT_EQ(rules.logic->PowerTurns(PowerFireball, 0), 2);
     EXPECT_EQ(rules.logic->PowerTurns(PowerFireball, 1), 2);
-    EXPECT_FLOAT_EQ(rules.board->gravity, 2 * DefaultBallGravity);
+    EXPECT_FLOAT_EQ(rules.board->world.GetGravity(), 2 * DefaultBallGravity);
     EXPECT_EQ(rules.logic->GetPowers().mMagicHatTurns[rules.logic->mPlayers.mCurPlayer], 1);
     EXPECT_EQ(rules.logic->GetLevel().mDuelGreenRefills, 1);
     EXPECT_EQ(rules.logic->GetLevel().mMultiplier, 3); // all ten pegs are orange
@@ -511,8 +511,8 @@ TEST(LogicMgrLevelStart, BucketCoverAndBumperHoles)
         cover->mId = "freeballcover";
         RefPtr<Ball> bumper(new Ball(true));
         bumper->mId = "bumperhole";
-        rules.board->objects.emplace_back(cover.Get());
-        rules.board->objects.emplace_back(bumper.Get());
+        rules.board->world.AddObject(cover.Get());
+        rules.board->world.AddObject(bumper.Get());
         rules.board->level.mTrophy = new TrophyInfo;
         rules.board->level.mTrophy->mFreeballCovered = covered;
         rules.StartLevel();
