@@ -4,21 +4,22 @@
 // counters, slow motion and zoom, the input of the current update, the dialog
 // and pause state the game flow reads and the instant replay's snapshots, and
 // the state stream of saved games and snapshots. Its Step counts and runs each
-// update's sub-steps. The board owns one, steps it, draws it and fills its
-// input from widget events; the step and the stream reach what only the board
+// update's sub-steps. The board owns one, steps it, draws it and writes into
+// its input record what the board's filters let through, which the rules read
+// as the update starts; the step and the stream reach what only the board
 // owns through `MatchPresentation`. The match also reads a level file's
 // objects into its world and records the level's end.
 
 #include "framework/core/RefCount.h"
-#include "game/match/BoardHost.h"
-#include "game/rules/MatchInput.h"
-#include "game/rules/MatchState.h"
 #include "game/catalogue/TrophyMgr.h"
+#include "game/match/BoardHost.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/World.h"
 #include "game/rules/AiBoard.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/EndLevelResult.h"
+#include "game/rules/MatchInput.h"
+#include "game/rules/MatchState.h"
 
 #include <cstddef>
 #include <deque>
