@@ -273,7 +273,6 @@ public:
         return mBoard.mHost.profile.HasProfile() && mBoard.mHost.profile.GetFlipperHintCount() < 2;
     }
     // ---- Lucky spin -------------------------------------------------------------------
-    bool IsPaused() const override { return mBoard.IsPaused(); }
     void ShowSlotMachine(Ball& ball, PhysObj& peg) override { mBoard.ShowSlotMachine(&ball, &peg); }
     // ---- Lightning rod and chain lightning ------------------------------------------------
     void AddLightningBolt(PhysObj& from, PhysObj* to, int delay, bool fireball) override
@@ -321,7 +320,6 @@ public:
         return mBoard.mHost.profile.HasProfile() ? mBoard.mHost.profile.GetAdventureStage() : 0;
     }
     int GetProfileCounterIndex() const override { return mBoard.mHost.profile.GetProfileCharacter(0); }
-    std::string GetLevelFileName() const override { return ExtractFileName(mBoard.mMatch.level.mLevelPath, true); }
     // ---- Rules stream and ball track ----------------------------------------------------
     DataWriter* GetNewestReplaySnapshot() override
     {

@@ -204,8 +204,6 @@ public:
     // A human player's profile that has seen the flipper hint fewer than twice.
     virtual bool WantsFlipperHint() const = 0;
     // ---- Lucky spin -------------------------------------------------------------------
-    // The board's pause count is above 0.
-    virtual bool IsPaused() const = 0;
     // The board pauses its sounds and shows the slot machine for the ball and the green peg it hit.
     virtual void ShowSlotMachine(Ball& ball, PhysObj& peg) = 0;
     // ---- Lightning rod and chain lightning ------------------------------------------------
@@ -257,8 +255,6 @@ public:
     virtual int GetProfileFurthestStage() const = 0;
     // The profile's statistics counter index 0-11 (its character choice, 11 a random pick).
     virtual int GetProfileCounterIndex() const = 0;
-    // The loaded level's file name without folder and extension; empty for none.
-    virtual std::string GetLevelFileName() const = 0;
     // ---- Rules stream and ball track ----------------------------------------------------
     // The newest instant-replay snapshot; null when there is none.
     virtual DataWriter* GetNewestReplaySnapshot() = 0;

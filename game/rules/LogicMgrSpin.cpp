@@ -62,7 +62,7 @@ void LogicMgr::StartLuckySpin(Ball& ball, PhysObj& peg)
         }
     }
 
-    const bool paused = mBoard->IsPaused();
+    const bool paused = mBoard->GetMatch().dialogs.pauseCount > 0;
     // A replay keeps the prize its track stored, paused or not.
     if (paused && !mSetup.mReplay)
         SetSpinPrize(RandomNumber() % 4);

@@ -4,6 +4,7 @@
 #include "game/rules/LogicMgr.h"
 
 #include "framework/core/Conversions.h"
+#include "framework/core/PathUtils.h"
 #include "game/players/PlayerStats.h"
 #include "game/players/GameMode.h"
 
@@ -14,7 +15,8 @@ void LogicMgr::RecordLevelStats()
     const int mode = mBoard->GetMatch().level.mGameMode;
     if (mSetup.mReplay || (mode != GameModeAdventure && mode != GameModeQuickPlay))
         return;
-    const std::string level = mBoard->GetLevelFileName();
+    // The loaded level's file name without folder and extension; empty for none.
+    const std::string level = ExtractFileName(mBoard->GetMatch().level.mLevelPath, true);
     if (level.empty())
         return;
     // Levels a developer tool acted on go to a store of their own, apart from real play.

@@ -212,7 +212,6 @@ public:
     int shakeTicks = 0;
     bool wantsFlipperHint = false;
     // ---- Lucky spin -------------------------------------------------------------------
-    bool IsPaused() const override { return paused; }
     // Recorded as "slotmachine"; the test turns the wheel itself.
     void ShowSlotMachine(Ball& ball, PhysObj& peg) override
     {
@@ -220,7 +219,6 @@ public:
         slotBall = &ball;
         slotPeg = &peg;
     }
-    bool paused = false;
     Ball* slotBall = nullptr;
     PhysObj* slotPeg = nullptr;
     // ---- Lightning rod and chain lightning ------------------------------------------------
@@ -288,13 +286,11 @@ public:
     bool WereDeveloperToolsUsed() const override { return developerToolsUsed; }
     int GetProfileFurthestStage() const override { return furthestStage; }
     int GetProfileCounterIndex() const override { return counterIndex; }
-    std::string GetLevelFileName() const override { return levelFileName; }
     PlayerStats* playerStats = nullptr;
     PlayerStats* developerStats = nullptr;
     bool developerToolsUsed = false;
     int furthestStage = 0;
     int counterIndex = 0;
-    std::string levelFileName;
     // ---- Rules stream and ball track ----------------------------------------------------
     DataWriter* GetNewestReplaySnapshot() override { return newestSnapshot; }
     DataWriter* newestSnapshot = nullptr;

@@ -186,7 +186,7 @@ TEST(LogicMgrSpin, APausedBoardDrawsThePrizeAndAppliesItWithoutTheWheel)
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
         SpinFixture spin;
-        spin.Board().paused = true;
+        spin.Board().dialogs.pauseCount = 1;
         SeedRandomNumbers(seed);
         const int drawn = RandomNumber() % 4;
         SeedRandomNumbers(seed);
@@ -215,7 +215,7 @@ TEST(LogicMgrSpin, AReplayTakesTheStoredPrizeAndAnEmptySlotGivesNothing)
         SCOPED_TRACE(testing::Message() << c.stored << (c.paused ? " paused" : ""));
         SpinFixture spin;
         spin.Logic().mSetup.mReplay = true;
-        spin.Board().paused = c.paused;
+        spin.Board().dialogs.pauseCount = c.paused ? 1 : 0;
         RulesTestSeam::ShotOf(spin.Logic()).mSpinPrize = {c.stored, -1};
         const std::size_t textsBefore = spin.Board().TextLines().size();
         const auto turnsBefore = spin.Logic().GetPowers().mPowerTurns;

@@ -49,7 +49,7 @@ public:
         board = fake.get();
         logic = std::make_unique<LogicMgr>(std::move(fake));
         board->level.mGameMode = GameModeQuickPlay;
-        board->levelFileName = "meadow";
+        board->level.mLevelPath = "levels/meadow.dat";
         board->playerStats = &player;
         board->developerStats = &developer;
         player.mName = "Al";
@@ -174,7 +174,7 @@ TEST_F(LogicMgrStats, PlaysOutsideAdventureAndQuickPlayRecordNothing)
         if (setup == Demonstration)
             board->level.mGameMode = GameModeDemonstration;
         if (setup == NoFileName)
-            board->levelFileName.clear();
+            board->level.mLevelPath.clear();
         if (setup == NoStore)
             board->playerStats = nullptr;
         logic->RecordLevelStats();
