@@ -169,6 +169,9 @@ public:
 
     // The match records the level's end; the board shows its result.
     void OnLevelEnd();
+    // The results dialog shows, and the game flow waits for it.
+    bool IsEndLevelDialogUp() const override;
+    int CountReplaySnapshots() const override { return static_cast<int>(mMatch.replay.snapshots.size()); }
 
     void ShowHelpBubble(const std::string& text, int pointerKind, int justification);
     void DismissHelpBubbles(bool atOnce);
@@ -429,14 +432,12 @@ private:
     const MatchLevel& GetMatchLevel() const override { return mMatch.level; }
     CharacterMgr* GetCharacterMgr() const override { return mLinks.mCharacterMgr; }
     StageMgr* GetStageMgr() const override { return mLinks.mStageMgr; }
-    bool IsEndLevelDialogUp() const override;
     GlimoraButton* GetReplayButton() override { return mReplayButton.get(); }
     void EndLevelDialogDone() override { mMatch.dialogs.endLevelShown = false; }
     void ShowAdventureTotal(int total) override;
     void AdvanceChallenge() override { ++mMatch.level.mChallengeLevel; }
     void RestartChallenge() override { mMatch.level.mChallengeLevel = 0; }
     bool IsCharacterForced() const override { return mFlow.mCharacterForced; }
-    int CountReplaySnapshots() const override { return static_cast<int>(mMatch.replay.snapshots.size()); }
     bool IsOutsideReplay() const override { return mReplay.mOutsideReplay; }
     bool IsLeftButtonDown() const override { return mMatch.input.leftDown; }
     void SetReplaySlowMotion(bool on, int speed) override { mMatch.SetSlowMotion(on, speed); }

@@ -293,15 +293,11 @@ public:
     bool IsScoreRollupDone() override { return mBoard.mInterfaceMgr->IsScoreRollupDone(); }
     bool MarkTipShown(int tip) override { return mBoard.mHost.profile.MarkTipShown(tip); }
     bool IsPlayingReplayFile() const override { return mBoard.GetReplay().mPlayingReplayFile; }
-    int CountReplaySnapshots() const override { return static_cast<int>(mBoard.mMatch.replay.snapshots.size()); }
+    int CountReplaySnapshots() const override { return mBoard.CountReplaySnapshots(); }
     void ShowReplayFinished() override { mBoard.mReplayDialog->ShowFinished(); }
     void ShowReplayFileDialog() override { mBoard.ShowReplayFileDialog(false, -1, false); }
     void StartNextLevel() override { mBoard.StartLevel(false); }
-    bool IsEndLevelDialogShowing() override
-    {
-        const EndLevelDialog* dialog = mBoard.mEndLevelDialog.get();
-        return dialog != nullptr && dialog->mVisible && mBoard.mMatch.dialogs.endLevelShown;
-    }
+    bool IsEndLevelDialogShowing() override { return mBoard.IsEndLevelDialogUp(); }
     void ShowEndLevelDialog() override { mBoard.ShowEndLevelDialog(); }
     void LeaveAfterMasterBadge() override { mBoard.RequestBadgeExit(); }
     bool IsFastForwardHeld() override;

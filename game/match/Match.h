@@ -108,11 +108,11 @@ struct Match : private AiBoard {
         bool onReplayButton = false;
         int extraSteps = 0;
     };
-    // Hands the input's actions to the rules and empties them. The step
-    // starts with it; a driver that holds the step back for an update calls
-    // it, so that what was pressed then is read then.
+    // Hands the input's actions to the rules and empties them. Its driver
+    // calls it as each update starts, before the step, and also in an update
+    // that runs no sub-step, so that what was pressed then is read then.
     void ReadInput();
-    // One update: the input read, one sub-step; with the right button held, four while a
+    // One update: one sub-step; with the right button held, four while a
     // replay fast-forwards, else eight outside a ball in play (not over the
     // replay button), both ending slow motion; then the extra steps.
     void Step(const StepRequest& request);

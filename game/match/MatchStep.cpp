@@ -18,7 +18,6 @@ void Match::ReadInput()
 
 void Match::Step(const StepRequest& request)
 {
-    ReadInput();
     int count = 1;
     // A replay's right button held runs it fast.
     if (rules->mSetup.mReplay && input.rightDown) {
