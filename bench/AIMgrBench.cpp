@@ -206,7 +206,7 @@ long long StepBoardBalls(Board& board, long long target)
 {
     long long done = 0;
     for (int shot = 0; done < target; ++shot) {
-        board.LoadBallIntoGun(false);
+        board.mMatch.LoadBallIntoGun(false);
         board.mMatch.world.GetGun()->SetAimAngle(-1.2f - 0.05f * static_cast<float>(shot % 14), true);
         RefPtr<Ball> ball = board.mMatch.world.GetGun()->FireBall();
         if (!ball)

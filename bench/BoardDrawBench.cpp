@@ -96,7 +96,7 @@ struct Scene {
         const std::vector<std::uint8_t> level = MakePegFixtureLevel();
         for (const RefPtr<PhysObj>& object : ReadLevelBytes(level.data(), level.size()))
             board->AddPhysObj(object.Get());
-        board->LoadBallIntoGun(false);
+        board->mMatch.LoadBallIntoGun(false);
         board->mMatch.world.GetGun()->SetAimAngle(-1.2f, true);
         board->mMatch.world.GetGun()->ComputeAimGuide();
         RulesTestSeam::FlowOf(board->GetRules()).mState = RulesAiming;

@@ -50,7 +50,7 @@ struct Scene {
         for (const RefPtr<PhysObj>& object : ReadLevelBytes(level.data(), level.size()))
             board->AddPhysObj(object.Get());
         for (const float angle : {-1.7f, -1.5f}) {
-            board->LoadBallIntoGun(false);
+            board->mMatch.LoadBallIntoGun(false);
             board->mMatch.world.GetGun()->SetAimAngle(angle, true);
             RefPtr<Ball> ball = board->mMatch.world.GetGun()->FireBall();
             board->AddPhysObj(ball.Get());

@@ -25,7 +25,6 @@
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
 #include "game/rules/LogicMgr.h"
-#include "game/board/LogicBoardLink.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/board/CurrentBoard.h"
@@ -80,10 +79,11 @@ Board::Board(const BoardHost& host, const RulesFactory& makeRules) : mHost(host)
     mFloatingTextMgr = std::make_unique<FloatingTextMgr>();
     mInterfaceMgr = std::make_unique<InterfaceMgr>(*this);
     mLevelEditor = std::make_unique<LevelEditor>(*this);
+    mScene = std::make_unique<BoardScene>(*this);
     if (makeRules)
         mMatch.rules = makeRules(*this);
     if (!mMatch.rules)
-        mMatch.rules = std::make_unique<LogicMgr>(std::make_unique<BoardLink>(*this));
+        mMatch.rules = std::make_unique<LogicMgr>(GetRulesRoles());
     mSoundMgr = std::make_unique<SoundMgr>();
     mReplayDialog = std::make_unique<ReplayDialog>(*this);
     mEndLevelDialog = std::make_unique<EndLevelDialog>(*this);
@@ -253,6 +253,32 @@ void Board::RemoveChildWidgets()
 bool Board::IsEditorOpen() const
 {
     return IsInManager(mLevelEditor.get());
+}
+
+bool Board::KeepsBumperHolesOff() const
+{
+    return mDebugMgr->mKeepBumperHolesOff;
+}
+
+bool Board::WereDeveloperToolsUsed() const
+{
+    return mDebugMgr->mUsed;
+}
+
+bool Board::HasAcceleration() const
+{
+    return AppInstance != nullptr && AppInstance->Is3DAccelerated();
+}
+
+void Board::ResetFrameTimer()
+{
+    if (AppInstance != nullptr)
+        AppInstance->ResetFrameTimer();
+}
+
+RulesHost Board::GetRulesRoles()
+{
+    return {mMatch, mMatch, mMatch, *mScene, *mScene, *mInterfaceMgr, *this, *this};
 }
 
 void Board::CommitPendingLevelComplete()

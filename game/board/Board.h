@@ -8,7 +8,11 @@
 // match step (Match::Step counts and runs the sub-steps, calling the
 // presentation at fixed points of each through MatchPresentation), and it
 // writes the input its filters let through into the match's input record
-// (MatchInput), which the rules read as the next update starts. It asks the
+// (MatchInput), which the rules read as the next update starts. The rules
+// ask for what only the widget has through their roles (RulesHost): the
+// board's scene (BoardScene) its sounds and effects, the in-game interface
+// its counter and meters, and the board its dialogs, title card and own
+// facts; the match answers their other roles itself. It asks the
 // application through the narrow roles of BoardHost. Objects live in board
 // coordinates: window coordinates minus the play field's corner (75, 40).
 
@@ -16,6 +20,7 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetListeners.h"
 #include "game/board/BoardPartViews.h"
+#include "game/board/BoardScene.h"
 #include "game/match/Match.h"
 #include "game/match/MatchPresentation.h"
 #include "game/board/TypedWordDetector.h"
@@ -73,6 +78,8 @@ class Board : public Widget,
               public CharacterDialogBoard,
               public ReplayDialogBoard,
               public SlotMachineBoard,
+              public RulesFlow,
+              public RulesWidget,
               private LauncherHost,
               private EffectBoard,
               private MatchPresentation {
@@ -126,7 +133,7 @@ public:
     bool PushZoomTransform(Graphics& g);
     void DrawScreensaverCountdown(Graphics& g);
     // The level's name drawn into mTitleCardImage (none without a catalogue entry).
-    void RenderTitleCard();
+    void RenderTitleCard() override;
     void DrawTitleCard(Graphics& g, Graphics& field);
     // Writes the level's thumbnail into the user's data folder when none exists yet.
     void UpdateThumbnailCache();
@@ -205,7 +212,7 @@ public:
     void RemoveChildWidgets();
     void Pause(bool pause) override;
     bool IsPaused() const override { return mMatch.dialogs.pauseCount > 0; }
-    bool IsEditorOpen() const;
+    bool IsEditorOpen() const override;
     void CommitPendingLevelComplete();
 
     // ---- Level files and the object lists --------------------------------
@@ -220,7 +227,6 @@ public:
     bool MovePhysObjToIndex(PhysObj* object, int index);
     // The object's position in the list (the size when absent), one further with `after`.
     std::size_t FindPhysObj(const PhysObj* object, bool after) const;
-    void RemoveBallsInPlay();
     void ReloadObjectImages();
     void RebuildBrickImages();
     void PrepareBackground();
@@ -237,26 +243,25 @@ public:
     void HideSlotMachine() override;
     void ShowSlotMachine(Ball* ball, PhysObj* hit);
     void ShowLevelResult(EndLevelResult kind);
-    void ShowEndLevelDialog();
+    void ShowEndLevelDialog() override;
     void RequestBadgeExit() { mFlow.mBadgeExitPending = true; }
     // Brings the replay controls in.
     void ShowReplayDialog();
     void PositionEndLevelDialog();
-    void LoadBallIntoGun(bool withHat);
     // The replay browser (dialog 28; `shot` -1 the newest, -2 every one) and
     // the level-pack browser (dialog 35) over the board, paused until they close.
     void ShowReplayFileDialog(bool saveMode, int shot, bool browse) override;
     void ShowLevelFileDialog();
 
     // ---- Update ----------------------------------------------------------
-    void ResetZoom();
+    void ResetZoom() override;
     void AdvanceFadeCurves();
-    bool IsTitleEntryRunning();
+    bool IsTitleEntryRunning() override;
     bool CanPlayTitleExit() const;
     // The launcher's ball or a ball in play is in its special (charged) state.
     bool AnyBallInSpecialState() const;
     PhysObj* FindFreeBallBucket() const;
-    void CollectEmitters();
+    void CollectEmitters() override;
     void BeginExitTransition() override;
 
     // ---- Input services --------------------------------------------------
@@ -291,6 +296,8 @@ public:
     std::unique_ptr<InterfaceMgr> mInterfaceMgr;
     std::unique_ptr<LevelEditor> mLevelEditor;
     std::unique_ptr<SoundMgr> mSoundMgr;
+    // The sounds, music, effects and texts the rules ask for.
+    std::unique_ptr<BoardScene> mScene;
     std::unique_ptr<ReplayDialog> mReplayDialog;
     std::unique_ptr<EndLevelDialog> mEndLevelDialog;
     std::unique_ptr<SlotMachineDialog> mSlotMachineDialog;
@@ -411,9 +418,31 @@ public:
     // The open character dialog's fade, which the title card follows.
     void SetTitleCardAlpha(float alpha) override { mTitleCard.mTitleCardAlpha = alpha; }
     // The rules end the level's opening: the title card leaves.
-    void StartTitleCardExit() { mTitleCard.mTitleCardExit = true; }
+    void StartTitleCardExit() override { mTitleCard.mTitleCardExit = true; }
     // ---- EffectBoard: the powers and the effects shake the view ---------------
     void SetShakeTicks(int ticks) override;
+
+    // ---- The rules' requests to the widget (RulesFlow, RulesWidget) ----------------
+    bool IsAnyDialogOpen() const override;
+    void ShowMessageDialog(const std::string& title, const std::string& button, const std::vector<std::string>& lines,
+                           int centreY, bool slideIn) override;
+    bool ShowStartDialog(StartDialog dialog, bool slideIn) override;
+    void FinishTitleCurves() override { AdvanceFadeCurves(); }
+    void ShowSlotMachine(Ball& ball, PhysObj& peg) override { ShowSlotMachine(&ball, &peg); }
+    bool IsPlayingReplayFile() const override { return mReplay.mPlayingReplayFile; }
+    void ShowReplayFinished() override;
+    void ShowReplayFileDialog() override { ShowReplayFileDialog(false, -1, false); }
+    void StartNextLevel() override { StartLevel(false); }
+    std::optional<EndLevelResult> EndLevelOnBoard() override;
+    void LeaveAfterMasterBadge() override { RequestBadgeExit(); }
+    bool HasLargeBackground() const override { return mLinks.mHasLargeBackground; }
+    bool KeepsBumperHolesOff() const override;
+    bool WereDeveloperToolsUsed() const override;
+    bool HasAcceleration() const override;
+    void OnShotStarted() override { ResetCursor(); }
+    void ResetFrameTimer() override;
+    // The rules' roles: the match's own, the board's scene, interface and widget.
+    RulesHost GetRulesRoles();
 
 private:
     friend struct BoardTestSeam;

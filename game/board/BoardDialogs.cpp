@@ -5,9 +5,13 @@
 #include "game/board/Board.h"
 
 #include "framework/app/KovaAppBase.h"
+#include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/match/BoardHost.h"
 #include "game/board/CharacterDialog.h"
+#include "game/board/EndLevelDialog.h"
+#include "game/board/ReplayDialog.h"
+#include "game/controls/GlimoraDialog.h"
 #include "game/board/FileBrowserDialog.h"
 #include "game/board/LevelFileDialog.h"
 #include "game/board/ReplayFileDialog.h"
@@ -81,6 +85,59 @@ bool Board::ShowCharacterDialog(bool slideIn)
     if (slideIn)
         shown->StartSlideIn(GlimoraDialog::FromAbove);
     return true;
+}
+
+bool Board::IsAnyDialogOpen() const
+{
+    return AppInstance != nullptr && AppInstance->GetDialogCount() > 0;
+}
+
+void Board::ShowMessageDialog(const std::string& title, const std::string& button,
+                              const std::vector<std::string>& lines, int centreY, bool slideIn)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line;
+    // One footer button carries the label: without it the note could not be answered.
+    mHost.screens.ShowMessageDialog(DuelRulesDialogId, title, text, button, DialogButtonsFooter);
+    if (AppInstance == nullptr)
+        return;
+    Dialog* dialog = AppInstance->GetDialog(DuelRulesDialogId);
+    if (dialog == nullptr)
+        return;
+    dialog->mResult = -1;
+    dialog->mIsModal = true;
+    const int y = centreY - dialog->mHeight / 2;
+    auto* skinned = dynamic_cast<GlimoraDialog*>(dialog);
+    if (skinned == nullptr) {
+        dialog->Resize(dialog->mX, y, dialog->mWidth, dialog->mHeight);
+        return;
+    }
+    skinned->mChainsShown = true;
+    if (slideIn && skinned->IsSliding()) {
+        skinned->mSlideTargetY = y;
+    } else {
+        skinned->Resize(skinned->mX, y, skinned->mWidth, skinned->mHeight);
+        skinned->ShowInPlace();
+    }
+}
+
+bool Board::ShowStartDialog(StartDialog dialog, bool slideIn)
+{
+    return dialog == StartDialog::Stage ? ShowStageDialog(slideIn) : ShowCharacterDialog(slideIn);
+}
+
+void Board::ShowReplayFinished()
+{
+    mReplayDialog->ShowFinished();
+}
+
+std::optional<EndLevelResult> Board::EndLevelOnBoard()
+{
+    OnLevelEnd();
+    if (!mEndLevelDialog)
+        return std::nullopt;
+    return mEndLevelDialog->mResultKind;
 }
 
 bool Board::ShowStageDialog(bool slideIn)

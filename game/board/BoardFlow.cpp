@@ -466,13 +466,4 @@ void Board::PositionEndLevelDialog()
     mEndLevelDialog->Resize((800 - width) / 2, y, width, height);
 }
 
-void Board::LoadBallIntoGun(bool withHat)
-{
-    RefPtr<Ball> ball(new Ball(false, &mMatch.world.GetSerials()));
-    if (withHat)
-        if (Ball* hat = ball->AttachHelperBall(true))
-            AddPhysObj(hat);
-    mMatch.world.GetGun()->LoadBall(ball.Get());
-}
-
 } // namespace Kova

@@ -242,12 +242,4 @@ std::size_t Board::FindPhysObj(const PhysObj* object, bool after) const
     return mMatch.world.GetObjects().size();
 }
 
-void Board::RemoveBallsInPlay()
-{
-    const std::vector<RefPtr<Ball>> balls = mMatch.world.GetBalls();
-    for (const RefPtr<Ball>& ball : balls)
-        if (ball.Get() != mMatch.world.GetGun()->mLoadedBall.Get())
-            mMatch.RemoveObject(ball.Get());
-}
-
 } // namespace Kova

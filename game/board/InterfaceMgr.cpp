@@ -10,7 +10,7 @@
 #include "game/controls/GlimoraButton.h"
 #include "game/match/Match.h"
 #include "game/match/BoardHost.h"
-#include "game/board/LogicBoardLink.h"
+#include "game/board/BoardScene.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/content/GameHelpers.h"
 #include "game/content/ResourceIds.h"
@@ -760,6 +760,38 @@ void InterfaceMgr::ClampReadValues()
         mFlashValue = -1;
     mRestingCount = std::clamp(mRestingCount, 0, RestingBalls);
     mTargetRestingCount = std::clamp(mTargetRestingCount, 0, RestingBalls);
+}
+
+// ---- The character panel
+
+void InterfaceMgr::SelectCharacter(int character, bool snapPose)
+{
+    CharacterMgr* characters = mBoard.GetCharacterMgr();
+    if (characters == nullptr)
+        return;
+    characters->SelectCharacter(character, 0);
+    if (snapPose)
+        characters->ResetPose();
+    UpdatePanelSkin();
+}
+
+void InterfaceMgr::FlashPowerCounter(int n)
+{
+    if (CharacterMgr* characters = mBoard.GetCharacterMgr())
+        characters->FlashPowerCounter(n);
+}
+
+void InterfaceMgr::SetZenGlow(bool on)
+{
+    if (CharacterMgr* characters = mBoard.GetCharacterMgr())
+        characters->SetGlow(on);
+}
+
+int InterfaceMgr::GetCharacterPower(int index) const
+{
+    const CharacterMgr* characters = mBoard.GetCharacterMgr();
+    const CharacterInfo* character = characters != nullptr ? characters->GetCharacter(index) : nullptr;
+    return character != nullptr ? character->mPowerType : -1;
 }
 
 } // namespace Kova

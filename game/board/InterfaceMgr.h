@@ -1,7 +1,9 @@
 #pragma once
 // The in-game interface: panels, score roll-up, ball counter, fever meter.
+// It answers the rules' requests to it itself.
 
 #include "game/board/BoardPartViews.h"
+#include "game/rules/RulesHost.h"
 
 #include <array>
 #include <memory>
@@ -15,7 +17,7 @@ class Graphics;
 class Image;
 class MemoryImage;
 
-class InterfaceMgr {
+class InterfaceMgr : public RulesInterface {
 public:
     // The counter moves and draws at most this many balls; at most RestingBalls weigh on its spring.
     static constexpr int MovedBalls = 25;
@@ -87,22 +89,23 @@ public:
 
     // ---- Ball counter ------------------------------------------------------
     // No ball of the counter is moving.
-    bool IsBallCounterIdle() const { return mCounterSettled; }
+    bool IsBallCounterIdle() const override { return mCounterSettled; }
     int GetBallCount() const { return static_cast<int>(mCounterBalls.size()); }
+    int GetBallCounterCount() const override { return GetBallCount(); }
     // Rebuilds the counter with n balls at rest.
-    void SetBallCount(int n);
+    void SetBallCount(int n) override;
     // n balls fall in from the top; `instant` puts them straight in at the bottom.
-    void AddBallsToCounter(int n, bool instant);
+    void AddBallsToCounter(int n, bool instant) override;
     // A ball pushed in under the stack.
     void InsertBallAtBottom();
     // The next ball leaves the counter for the launcher; the launcher is loaded when it has left.
-    void DropNextBall();
-    bool IsBallDropping() const { return mDropTimer != 0; }
+    void DropNextBall() override;
+    bool IsBallDropping() const override { return mDropTimer != 0; }
     // y of the last counter ball with 1..25 balls, else -1.
     int GetTopCounterBallY() const;
     static int GetCounterX() { return CounterX; }
     // Where the last counter ball is drawn (its top left corner); false without balls or beyond the drawn ones.
-    bool GetLastCounterBallPosition(float& x, float& y) const;
+    bool GetLastCounterBallPosition(float& x, float& y) const override;
     // The rest position of the lowest ball.
     int GetCounterTop() const;
     const std::vector<CounterBall>& GetCounterBalls() const { return mCounterBalls; }
@@ -111,10 +114,10 @@ public:
 
     // ---- Score display
     // ---------------------------------------------------------
-    bool IsScoreRollupDone() const;
-    void FinishScoreRollup();
+    bool IsScoreRollupDone() const override;
+    void FinishScoreRollup() override;
     // The roll-up waits at least `ticks` sub-steps; of two waits the longer holds.
-    void HoldScoreRollup(int ticks);
+    void HoldScoreRollup(int ticks) override;
     int GetShownScore(int player) const { return mShownScores[player == 0 ? 0 : 1]; }
     int GetTopScore() const { return mTopScore; }
     const std::string& GetTopScoreName() const { return mTopScoreName; }
@@ -126,10 +129,10 @@ public:
 
     // ---- Meters
     // ----------------------------------------------------------------
-    void FlashMultiplier() { mMultiplierFlashTimer = 1; }
+    void FlashMultiplier() override { mMultiplierFlashTimer = 1; }
     int GetMultiplierFlashTimer() const { return mMultiplierFlashTimer; }
     // The score is the rules' own; the meter reads it each update.
-    void StartShotMeter(int /*score*/) { mShotMeterTimer = 1; }
+    void StartShotMeter(int /*score*/) override { mShotMeterTimer = 1; }
     int GetShotMeterTimer() const { return mShotMeterTimer; }
     int GetShownShotScore() const { return mShownShotScore; }
     int GetTargetShotScore() const { return mTargetShotScore; }
@@ -138,16 +141,23 @@ public:
     // A shot starts: the chase begins again from the oranges hit so far.
     void ResetFeverMeter();
     // The shot is over.
-    void StopFeverMeter();
-    void StartFeverMeterFlash();
+    void StopFeverMeter() override;
+    void StartFeverMeterFlash() override;
     int GetFeverFlashTimer() const { return mFeverFlashTimer; }
     int GetFlashValue() const { return mFlashValue; }
     // The fever finale's wave over all rows.
-    void StartFeverMeterChase();
+    void StartFeverMeterChase() override;
     int GetChasePatternTimer() const { return mChasePatternTimer; }
     int GetRowBrightness(int row) const { return mRowBrightness[static_cast<std::size_t>(row)]; }
     int GetFeverStart() const { return mFeverStart; }
     int GetChaseRow() const { return mChaseRow; }
+
+    // ---- The character panel
+    // The character takes the panel (its pose snapped when asked) and the panels their skin.
+    void SelectCharacter(int character, bool snapPose) override;
+    void FlashPowerCounter(int n) override;
+    void SetZenGlow(bool on) override;
+    int GetCharacterPower(int index) const override;
     int GetChaseStep() const { return mChaseStep; }
     int GetReplayCover() const { return mReplayCover; }
     int GetPanelSkin() const { return mPanelSkin; }

@@ -20,6 +20,7 @@
 #include "game/rules/EndLevelResult.h"
 #include "game/rules/MatchInput.h"
 #include "game/rules/MatchState.h"
+#include "game/rules/RulesHost.h"
 
 #include <cstddef>
 #include <deque>
@@ -54,8 +55,10 @@ struct MatchReplay {
 
 // The match is also the board its shot search plays on (AiBoard): the search
 // reads its world, step counter and level, and the character's eye through
-// the presentation.
-struct Match : private AiBoard {
+// the presentation. It answers the rules' roles that are its own: its state
+// and the changes they make to it, its shot search, and the profile's
+// records through the application's roles.
+struct Match : public RulesMatch, public RulesSearch, public RulesRecords, private AiBoard {
     // The field in the window: the zoom's centre is kept in window coordinates.
     static constexpr int FieldX = 75;
     static constexpr int FieldY = 40;
@@ -201,6 +204,57 @@ struct Match : private AiBoard {
     MatchInput input;
     MatchDialogs dialogs;
     MatchReplay replay;
+
+    // ---- What the rules ask of the match (RulesMatch)
+    MatchView GetMatch() const override;
+    World* GetWorldToChange() override { return &world; }
+    Gun* GetGun() override;
+    void SetGravity(float gravity) override;
+    void PutFlippersLast() override;
+    void LoadBallIntoGun(bool withHat) override;
+    void AddFiredBall(Ball& ball) override;
+    void AddHat(Ball& hat) override;
+    void RemoveBall(Ball& ball) override { RemoveObject(&ball); }
+    void RemoveBallsInPlay() override;
+    void SetBoardDialogUp(bool up) override { dialogs.boardDialogUp = up; }
+    void AddToGameTotal(int points) override { level.mReservedSaved += points; }
+    bool IsChallengeGoalMet() override { return ChallengeMet(false); }
+    void SetSlowTarget(int speed, int step) override;
+    void StartSlowMotion(int speed, int rampDelay, int targetSpeed, int step) override;
+    void CutSlowMotionDelay() override;
+    void StopSlowMotion(int speed) override { ApplySlowMotion(false, speed); }
+    void RequestZoom() override { zoom.mZoomRequested = true; }
+    void SetLastShotScore(int points) override { replay.lastShotScore = points; }
+    int CountReplaySnapshots() const override { return static_cast<int>(replay.snapshots.size()); }
+    DataWriter* GetNewestReplaySnapshot() override;
+
+    // ---- Its shot search (RulesSearch)
+    void ResetSearch() override;
+    void StartShotSearch(const ShotSearchRules& rules, float angle, int mode, int leadOverride, int skill,
+                         int stepsPerTick, int fireLead) override;
+    bool IsShotSearchRunning() const override;
+    ShotSearchChoice UpdateShotSearch() override;
+    float GetSearchAngle() const override;
+    bool GetSearchResult(bool best, int& orangesLeft, int& shotScore, int& pegPoints) const override;
+
+    // ---- The profile's records (RulesRecords), through the application's roles
+    bool HasProfile() const override;
+    int GetProfileProgress() const override;
+    int GetProfileRetries() const override;
+    int GetMaxAdventureLevelIndex() const override;
+    bool IsPlayingFurthestLevel() const override;
+    bool AreTipsOn() const override;
+    bool IsAdventureFinished() const override;
+    void CountDuelFever(int player) override;
+    void CountFlipperHint() override;
+    bool WantsFlipperHint() const override;
+    bool IsFirstCoinFlip() const override;
+    bool MarkTipShown(int tip) override;
+    PlayerStats* GetStatsStore(bool developer) override;
+    int GetProfileFurthestStage() const override;
+    int GetProfileCounterIndex() const override;
+    int GetReferenceScore() const override;
+    bool LevelHasStageDialog() const override;
 
 private:
     // ---- What the shot search reads

@@ -68,19 +68,19 @@ void LightningRod::Reset()
     mRingTicks = 0;
 }
 
-PhysObj* LightningRod::FindFreeBallBucket(LogicBoard& board)
+PhysObj* LightningRod::FindFreeBallBucket(RulesMatch& match)
 {
-    for (const RefPtr<PhysObj>& object : board.GetMatch().world.GetObjects())
+    for (const RefPtr<PhysObj>& object : match.GetMatch().world.GetObjects())
         if (object->mBaseObj && object->mShapeKind == ShapeKindHole && object->mId == "freeball")
             return object.Get();
     return nullptr;
 }
 
-bool LightningRod::AnyBallCharged(LogicBoard& board)
+bool LightningRod::AnyBallCharged(RulesMatch& match)
 {
-    if (const Gun* gun = board.GetGun(); gun != nullptr && gun->mLoadedBall && gun->mLoadedBall->mElectrified)
+    if (const Gun* gun = match.GetGun(); gun != nullptr && gun->mLoadedBall && gun->mLoadedBall->mElectrified)
         return true;
-    return std::any_of(board.GetMatch().world.GetBalls().begin(), board.GetMatch().world.GetBalls().end(),
+    return std::any_of(match.GetMatch().world.GetBalls().begin(), match.GetMatch().world.GetBalls().end(),
                        [](const RefPtr<Ball>& ball) { return ball->mElectrified; });
 }
 
@@ -94,7 +94,7 @@ float LightningRod::Triangle(int t, int n)
 float LightningRod::GetBucketX(PhysObj* bucket)
 {
     if (bucket == nullptr)
-        bucket = FindFreeBallBucket(mLogic.GetBoard());
+        bucket = FindFreeBallBucket(mLogic.GetHost().match);
     if (bucket == nullptr)
         return 0;
     // Without a mover (or with a period of 0) the bucket stands still: phase 0.
@@ -118,7 +118,7 @@ float LightningRod::GetBucketX(PhysObj* bucket)
 float LightningRod::GetBucketTopY(PhysObj* bucket)
 {
     if (bucket == nullptr)
-        bucket = FindFreeBallBucket(mLogic.GetBoard());
+        bucket = FindFreeBallBucket(mLogic.GetHost().match);
     return bucket == nullptr ? 0 : bucket->GetCenterY() - TipAboveBucket;
 }
 
@@ -129,7 +129,7 @@ void LightningRod::FollowBucket()
 
 void LightningRod::AddZapSparks()
 {
-    EffectMgr& effects = mLogic.GetBoard().GetEffects();
+    EffectMgr& effects = mLogic.GetHost().effects.GetEffects();
     for (int i = 0; i < ZapSparkCount; ++i) {
         const float angle = static_cast<float>(R() % 360) * Pi / 180.0f;
         const float h = 0.7f * CosF(angle);
@@ -148,10 +148,10 @@ void LightningRod::AddZapSparks()
 
 void LightningRod::Update()
 {
-    LogicBoard& board = mLogic.GetBoard();
-    if (board.GetMatch().slowMotion.mSkipPhysics)
+    RulesMatch& match = mLogic.GetHost().match;
+    if (match.GetMatch().slowMotion.mSkipPhysics)
         return;
-    PhysObj* bucket = FindFreeBallBucket(board);
+    PhysObj* bucket = FindFreeBallBucket(match);
     if (bucket == nullptr)
         return;
 
@@ -167,7 +167,7 @@ void LightningRod::Update()
     mSparks.scale = SparkScale;
     mSparks.Update(risen);
 
-    const bool charged = AnyBallCharged(board);
+    const bool charged = AnyBallCharged(match);
     switch (mState) {
     case Idle:
         if (charged) {
@@ -318,7 +318,7 @@ void LightningRod::DrawRings(Graphics& g, Image* image)
 
 void LightningRod::Draw(Graphics& g)
 {
-    if (mY >= 600 || FindFreeBallBucket(mLogic.GetBoard()) == nullptr)
+    if (mY >= 600 || FindFreeBallBucket(mLogic.GetHost().match) == nullptr)
         return;
     Image* rod = Res::IMAGE_LIGHTNING_ROD_ON;
     if (mState == Rising || mState == Hovering || mState == Zap)

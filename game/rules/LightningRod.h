@@ -11,7 +11,7 @@ namespace Kova {
 
 class Graphics;
 class Image;
-class LogicBoard;
+class RulesMatch;
 class LogicMgr;
 class PhysObj;
 
@@ -52,9 +52,9 @@ public:
     void FollowBucket();
 
     // The first base-level hole named "freeball"; null when there is none.
-    static PhysObj* FindFreeBallBucket(LogicBoard& board);
+    static PhysObj* FindFreeBallBucket(RulesMatch& match);
     // The loaded ball or a ball in play carries the electric charge.
-    static bool AnyBallCharged(LogicBoard& board);
+    static bool AnyBallCharged(RulesMatch& match);
     // 0 to 1 over n sub-steps and back.
     static float Triangle(int t, int n);
 

@@ -36,7 +36,7 @@ bool IsPegType(const PhysObj& peg, int type)
 
 } // namespace
 
-LogicMgr::LogicMgr(std::unique_ptr<LogicBoard> board) : mBoard(std::move(board))
+LogicMgr::LogicMgr(const RulesHost& host) : mHost(host)
 {
     mLightningRod = std::make_unique<LightningRod>(*this);
     Reset(true, false);
@@ -64,7 +64,7 @@ void LogicMgr::ResetFirstPlayerMemory()
 void LogicMgr::SetState(int state)
 {
     if (state == RulesLevelIntro)
-        mBoard->RenderTitleCard();
+        mHost.flow.RenderTitleCard();
     mFlow.mStateSteps = 0;
     mFlow.mState = state;
 }
@@ -77,7 +77,7 @@ void LogicMgr::Reset(bool fullReset, bool keepPegs)
     mLightningRod->Reset();
     mLevel.mChainTarget = nullptr;
     mLevel.mStyleShotCounts.assign(StyleShotCount, 0);
-    mBoard->SetGravity(DefaultBallGravity);
+    mHost.match.SetGravity(DefaultBallGravity);
 
     mTally.mClearStepTimer = mTally.mClearStepsExtra = mTally.mClearStepsDone = 0;
     mShot.mLongShotArmed = mShot.mOrangeHitThisShot = mShot.mCaughtThisShot = mShot.mScoreFreeBallThisShot = false;
@@ -171,12 +171,12 @@ void LogicMgr::StartLevel(TrophyInfo* challenge)
 void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPegs)
 {
     const int previousPlayer = mPlayers.mCurPlayer == 1 ? 1 : 0;
-    mBoard->ResetSearch();
+    mHost.search.ResetSearch();
     Reset(false, keepPegs);
 
-    if (mBoard->HasProfile()) {
-        mLevel.mProgress = mBoard->GetProfileProgress();
-        mLevel.mLevelRetries = mBoard->GetProfileRetries();
+    if (mHost.records.HasProfile()) {
+        mLevel.mProgress = mHost.records.GetProfileProgress();
+        mLevel.mLevelRetries = mHost.records.GetProfileRetries();
     }
     if (resetPlayers) {
         for (int p = 0; p < PlayerCount; ++p) {
@@ -192,12 +192,12 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
             peg->mPegInfo->ResetTimers();
     } else {
         // Flippers are drawn and updated after everything else.
-        mBoard->PutFlippersLast();
+        mHost.match.PutFlippersLast();
     }
 
     AimAtMouse(true);
 
-    if (!mBoard->IsEditorOpen() && !keepPegs) {
+    if (!mHost.widget.IsEditorOpen() && !keepPegs) {
         AssignOrangePegs();
         AssignPurplePeg();
         AssignGreenPegs();
@@ -222,38 +222,38 @@ void LogicMgr::StartLevel(bool resetPlayers, bool randomFirstPlayer, bool keepPe
     }
 
     ApplyBucketCover();
-    mBoard->FinishScoreRollup();
+    mHost.hud.FinishScoreRollup();
 
-    const int mode = mBoard->GetMatch().level.mGameMode;
+    const int mode = View().level.mGameMode;
     if (mode == GameModeDemonstration ||
-        (mode == GameModeAdventure && (mBoard->IsAdventureFinished() || mBoard->GetMaxAdventureLevelIndex() > 10)) ||
+        (mode == GameModeAdventure && (mHost.records.IsAdventureFinished() || mHost.records.GetMaxAdventureLevelIndex() > 10)) ||
         mSetup.mReplay)
-        mBoard->SelectCharacter(mPlayers.mCharacters[mPlayers.mCurPlayer], true);
+        mHost.hud.SelectCharacter(mPlayers.mCharacters[mPlayers.mCurPlayer], true);
 
     if (!mLevel.mLevelPegs.empty()) {
-        if (resetPlayers || mBoard->GetMatch().level.mLevelsStarted == 1) {
-            mBoard->SetBallCount(0);
-            mBoard->AddBallsToCounter(mPlayers.mBallsLeft[mPlayers.mCurPlayer], false);
+        if (resetPlayers || View().level.mLevelsStarted == 1) {
+            mHost.hud.SetBallCount(0);
+            mHost.hud.AddBallsToCounter(mPlayers.mBallsLeft[mPlayers.mCurPlayer], false);
         } else {
-            mBoard->SetBallCount(mPlayers.mBallsLeft[mPlayers.mCurPlayer]);
+            mHost.hud.SetBallCount(mPlayers.mBallsLeft[mPlayers.mCurPlayer]);
         }
     }
 
     if (IsDuel() && randomFirstPlayer) {
-        for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects())
+        for (const RefPtr<PhysObj>& object : View().world.GetObjects())
             if (object->mId == "fever" && object->mShapeKind == ShapeKindHole)
                 static_cast<Hole&>(*object).mScore /= 2;
     }
 
-    TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
+    TrophyInfo* challenge = View().level.mTrophy.Get();
     if (challenge != nullptr && !mSetup.mReplay) {
         for (int type = 0; type < PowerTypeCount; ++type)
             for (int p = 0; p < PlayerCount; ++p)
                 PowerTurns(type, p) += challenge->mPowerups[static_cast<std::size_t>(type)];
         if (challenge->mGravityMod != 1.0f)
-            mBoard->SetGravity(mBoard->GetMatch().world.GetGravity() * challenge->mGravityMod);
+            mHost.match.SetGravity(View().world.GetGravity() * challenge->mGravityMod);
         if (challenge->mProjSpeedMod != 1.0f) {
-            if (Gun* gun = mBoard->GetGun())
+            if (Gun* gun = mHost.match.GetGun())
                 gun->mShotSpeed *= challenge->mProjSpeedMod;
         }
         mPowers.mMagicHatTurns[mPlayers.mCurPlayer] += challenge->mMagicHat;
@@ -272,7 +272,7 @@ void LogicMgr::SetPlayerCharacters(int first, int second, bool select)
 {
     mPlayers.mCharacters = {first, second};
     if (select)
-        mBoard->SelectCharacter(mPlayers.mCharacters[mPlayers.mCurPlayer], false);
+        mHost.hud.SelectCharacter(mPlayers.mCharacters[mPlayers.mCurPlayer], false);
 }
 
 // ---- Peg colouring -----------------------------------------------------------
@@ -293,7 +293,7 @@ void LogicMgr::Shuffle(Vec& items)
 void LogicMgr::AssignOrangePegs()
 {
     std::vector<RefPtr<PhysObj>> candidates;
-    for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : View().world.GetObjects()) {
         if (!object->mPegInfo)
             continue;
         object->mPegInfo->mHighlightSteps = 0;
@@ -319,7 +319,7 @@ void LogicMgr::AssignOrangePegs()
     for (const RefPtr<PhysObj>& peg : candidates)
         mLevel.mOtherPegs.insert(peg);
 
-    const bool keepAuthorColours = mBoard->IsPlayingFurthestLevel();
+    const bool keepAuthorColours = mHost.records.IsPlayingFurthestLevel();
     for (const RefPtr<PhysObj>& peg : mLevel.mOtherPegs)
         if (!IsPegType(*peg, PegTypeBlue) && !keepAuthorColours)
             peg->SetPegType(PegTypeBlue);
@@ -329,7 +329,7 @@ void LogicMgr::AssignOrangePegs()
 
 void LogicMgr::AssignGreenPegs()
 {
-    if (mBoard->GetMaxAdventureLevelIndex() < 1)
+    if (mHost.records.GetMaxAdventureLevelIndex() < 1)
         return;
     int wanted = IsDuel() ? 1 : 2;
     float lastX = -1000;
@@ -377,7 +377,7 @@ void LogicMgr::AssignGreenPegs()
 
 void LogicMgr::AssignPurplePeg()
 {
-    if (mBoard->GetMaxAdventureLevelIndex() < 2)
+    if (mHost.records.GetMaxAdventureLevelIndex() < 2)
         return;
     std::vector<RefPtr<PhysObj>> candidates;
     for (const RefPtr<PhysObj>& peg : mLevel.mOtherPegs) {
@@ -450,9 +450,9 @@ bool LogicMgr::HasPlayerWon() const
 
 bool LogicMgr::IsLevelDone(bool honourNoForceWin)
 {
-    TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
-    if (mBoard->GetMatch().level.mGameMode == GameModeChallenge && !IsDuel() && challenge != nullptr &&
-        mBoard->IsChallengeGoalMet() && !(honourNoForceWin && challenge->mNoForceWin))
+    TrophyInfo* challenge = View().level.mTrophy.Get();
+    if (View().level.mGameMode == GameModeChallenge && !IsDuel() && challenge != nullptr &&
+        mHost.match.IsChallengeGoalMet() && !(honourNoForceWin && challenge->mNoForceWin))
         return true;
     if (mSetup.mClearMode)
         return mLevel.mOrangePegs.empty() && mLevel.mOtherPegs.empty();
@@ -511,7 +511,7 @@ void LogicMgr::FinishStep()
 void LogicMgr::UpdateAfterGun()
 {
     mLightningRod->Update();
-    if (mBoard->GetMatch().slowMotion.mSkipPhysics)
+    if (View().slowMotion.mSkipPhysics)
         return;
     ++mFlow.mStateSteps;
     if (mLevel.mBucketMoverTarget != 0)
@@ -559,7 +559,7 @@ void LogicMgr::UpdateAfterGun()
 
 void LogicMgr::UpdateExtraBall()
 {
-    if (mBoard->IsBallCounterIdle())
+    if (mHost.hud.IsBallCounterIdle())
         ReadyShot();
 }
 
@@ -571,12 +571,12 @@ void LogicMgr::HideAllPegs()
     for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs)
         peg->mVisible = false;
     mPresentation.mBannerTextId = mPresentation.mSummaryTextId = mPresentation.mBonusTextId = mPresentation.mFreeBallTextId = 0;
-    mBoard->CollectEmitters();
+    mHost.widget.CollectEmitters();
 }
 
 void LogicMgr::UpdateIntro()
 {
-    if (mBoard->HasLargeBackground() && mFlow.mStateSteps < IntroLargeBackgroundWait)
+    if (mHost.widget.HasLargeBackground() && mFlow.mStateSteps < IntroLargeBackgroundWait)
         return;
 
     bool revealed = false;
@@ -589,16 +589,16 @@ void LogicMgr::UpdateIntro()
             break;
         }
     }
-    if (revealed || mBoard->IsTitleEntryRunning()) {
+    if (revealed || mHost.flow.IsTitleEntryRunning()) {
         mFlow.mIntroDelay = 1;
         return;
     }
 
-    if (IsDuel() && !mLevel.mDuelRulesShown && mBoard->AreTipsOn()) {
+    if (IsDuel() && !mLevel.mDuelRulesShown && mHost.records.AreTipsOn()) {
         mLevel.mDuelRulesShown = true;
-        mBoard->SetBoardDialogUp(true);
+        mHost.match.SetBoardDialogUp(true);
         const bool slideIn = !mLevel.mIntroSkipped;
-        mBoard->ShowMessageDialog(
+        mHost.flow.ShowMessageDialog(
             "Duel Rules", "Continue",
             {"Players ^00FF00^take turns^oldclr^ shooting the ball.\n\n",
              "The goal is to ^00FF00^score more points^oldclr^ than your opponent.\n\n",
@@ -609,13 +609,13 @@ void LogicMgr::UpdateIntro()
             mLevel.mIntroSkipped = false;
         return;
     }
-    if (mBoard->IsAnyDialogOpen())
+    if (mHost.flow.IsAnyDialogOpen())
         return;
     if (mFlow.mIntroDelay > 0) {
         --mFlow.mIntroDelay;
     } else {
         FinishIntro();
-        mBoard->StartTitleCardExit();
+        mHost.flow.StartTitleCardExit();
     }
 }
 
@@ -623,19 +623,19 @@ void LogicMgr::FinishIntro()
 {
     const bool slideIn = !mLevel.mIntroSkipped;
     mLevel.mIntroSkipped = false;
-    if (mBoard->IsCharacterForced()) {
+    if (mHost.widget.IsCharacterForced()) {
         StartFirstTurn();
         return;
     }
-    if (mBoard->HasProfile()) {
-        const int mode = mBoard->GetMatch().level.mGameMode;
-        if (mBoard->LevelHasStageDialog()) {
-            if (!mBoard->ShowStartDialog(StartDialog::Stage, slideIn))
-                mBoard->ShowStartDialog(StartDialog::Character, slideIn);
+    if (mHost.records.HasProfile()) {
+        const int mode = View().level.mGameMode;
+        if (mHost.records.LevelHasStageDialog()) {
+            if (!mHost.flow.ShowStartDialog(StartDialog::Stage, slideIn))
+                mHost.flow.ShowStartDialog(StartDialog::Character, slideIn);
         } else if (mode == GameModeAdventure) {
-            mBoard->ShowStartDialog(mLevel.mProgress < 11 ? StartDialog::Stage : StartDialog::Character, slideIn);
+            mHost.flow.ShowStartDialog(mLevel.mProgress < 11 ? StartDialog::Stage : StartDialog::Character, slideIn);
         } else if (mode == GameModeQuickPlay || mode == GameModeDuel || mode == GameModeChallenge) {
-            mBoard->ShowStartDialog(StartDialog::Character, slideIn);
+            mHost.flow.ShowStartDialog(StartDialog::Character, slideIn);
         }
     }
     SetState(RulesWaitForDialogs);
@@ -643,20 +643,20 @@ void LogicMgr::FinishIntro()
 
 void LogicMgr::UpdateWaitForDialogs()
 {
-    if (mFlow.mStateSteps <= DialogWaitTicks || !mBoard->IsBallCounterIdle())
+    if (mFlow.mStateSteps <= DialogWaitTicks || !mHost.hud.IsBallCounterIdle())
         return;
-    if (!mBoard->GetMatch().dialogs.boardDialogUp) {
+    if (!View().dialogs.boardDialogUp) {
         StartFirstTurn();
     } else if (mFlow.mStateSteps >= BannerRemoveTick && mPresentation.mBannerTextId != 0) {
-        mBoard->GetTexts().RemoveText(mPresentation.mBannerTextId);
+        mHost.effects.GetTexts().RemoveText(mPresentation.mBannerTextId);
         mPresentation.mBannerTextId = 0;
     }
 }
 
 void LogicMgr::ClearIntroTexts()
 {
-    mBoard->GetTexts().RemoveText(mPresentation.mBannerTextId);
-    mBoard->GetTexts().RemoveText(mPresentation.mSummaryTextId);
+    mHost.effects.GetTexts().RemoveText(mPresentation.mBannerTextId);
+    mHost.effects.GetTexts().RemoveText(mPresentation.mSummaryTextId);
     mPresentation.mBannerTextId = mPresentation.mSummaryTextId = 0;
 }
 
@@ -677,21 +677,21 @@ void LogicMgr::SkipIntro()
             peg->mPegInfo->mHighlightSteps = 0;
         }
     }
-    mBoard->FinishTitleCurves();
-    FloatingTextMgr& texts = mBoard->GetTexts();
+    mHost.flow.FinishTitleCurves();
+    FloatingTextMgr& texts = mHost.effects.GetTexts();
     for (int* id : {&mPresentation.mBannerTextId, &mPresentation.mSummaryTextId, &mPresentation.mBonusTextId, &mPresentation.mScoreTextId}) {
         texts.RemoveText(*id);
         *id = 0;
     }
-    mBoard->FinishScoreRollup();
-    mBoard->SetBallCount(mPlayers.mBallsLeft[mPlayers.mCurPlayer]);
+    mHost.hud.FinishScoreRollup();
+    mHost.hud.SetBallCount(mPlayers.mBallsLeft[mPlayers.mCurPlayer]);
 }
 
 // ---- Turns ---------------------------------------------------------------------------
 
 void LogicMgr::StartTurn(bool switchPlayer)
 {
-    mBoard->SetZenGlow(false);
+    mHost.hud.SetZenGlow(false);
     if (mSetup.mReplay) {
         SetState(RulesLevelOver);
         return;
@@ -712,9 +712,9 @@ void LogicMgr::StartTurn(bool switchPlayer)
             mPlayers.mCurPlayer = 1 - mPlayers.mCurPlayer;
         if (wasComputer && !mPlayers.mComputer[mPlayers.mCurPlayer])
             AimAtMouse(true);
-        mBoard->SetBallCount(mPlayers.mBallsLeft[mPlayers.mCurPlayer]);
+        mHost.hud.SetBallCount(mPlayers.mBallsLeft[mPlayers.mCurPlayer]);
     }
-    mBoard->SelectCharacter(mPlayers.mCharacters[mPlayers.mCurPlayer], false);
+    mHost.hud.SelectCharacter(mPlayers.mCharacters[mPlayers.mCurPlayer], false);
     ShowTurnBanner();
     ShowTip();
 
@@ -731,7 +731,7 @@ void LogicMgr::StartTurn(bool switchPlayer)
     mShot.mShotExtenderPending = mPresentation.mFlipperHint = false;
     mPowers.mTripleScore = mFlow.mMagicHat = mPowers.mSuperShot = mPowers.mUltraShot = false;
     mLevel.mSlowMotionDone = mShot.mZenThisShot = false;
-    if (Gun* gun = mBoard->GetGun())
+    if (Gun* gun = mHost.match.GetGun())
         gun->SetSuperGuide(false);
     mLevel.mLastClearX = mShot.mBallX = TurnCentreX;
     mLevel.mLastClearY = mShot.mBallY = TurnCentreY;
@@ -760,9 +760,9 @@ void LogicMgr::ReadyShot()
         SetState(RulesIdle);
         return;
     }
-    mBoard->ResetSearch();
+    mHost.search.ResetSearch();
     SetState(RulesAiming);
-    if (!mBoard->KeepsBumperHolesOff())
+    if (!mHost.widget.KeepsBumperHolesOff())
         SetBumperHoles(true);
 
     mAim.mLoadDelay = 1;
@@ -773,9 +773,9 @@ void LogicMgr::ReadyShot()
     mShot.mBallStuck = mAim.mFlipperPressed = mAim.mButtonHeld = false;
     mFlow.mSlowMotionAllowed = true;
 
-    mBoard->LoadBallIntoGun(mFlow.mMagicHat);
-    mBoard->DropNextBall();
-    Gun* gun = mBoard->GetGun();
+    mHost.match.LoadBallIntoGun(mFlow.mMagicHat);
+    mHost.hud.DropNextBall();
+    Gun* gun = mHost.match.GetGun();
     if (gun == nullptr || !gun->HasLoadedBall())
         return;
     if (CurrentHasPower(PowerChainLightning))
@@ -803,7 +803,7 @@ void LogicMgr::RefreshStatusText()
 
 void LogicMgr::ApplyBucketCover()
 {
-    TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
+    TrophyInfo* challenge = View().level.mTrophy.Get();
     SetBucketCover(challenge != nullptr && challenge->mFreeballCovered);
 }
 

@@ -12,7 +12,7 @@
 #include "game/players/ScoreStats.h"
 #include "game/rules/EndLevelResult.h"
 #include "game/rules/LightningRod.h"
-#include "game/rules/LogicBoard.h"
+#include "game/rules/RulesHost.h"
 #include "game/rules/PegLists.h"
 #include "game/rules/ShotSearchRules.h"
 #include "game/content/PowerType.h"
@@ -28,7 +28,6 @@
 namespace Kova {
 
 class Ball;
-class Board;
 class Effect;
 class World;
 class FloatingText;
@@ -71,8 +70,8 @@ public:
     static constexpr float TurnCentreX = 320;
     static constexpr float TurnCentreY = 240;
 
-    explicit LogicMgr(Board& board);
-    explicit LogicMgr(std::unique_ptr<LogicBoard> board);
+    // The roles outlive the rules.
+    explicit LogicMgr(const RulesHost& host);
     LogicMgr(const LogicMgr&) = delete;
     LogicMgr& operator=(const LogicMgr&) = delete;
     ~LogicMgr() override;
@@ -158,7 +157,9 @@ public:
     static int GetSongSection(int orangesLeft);
     // Oranges a shot needs for Orange Attack when n stood at its start; 0 = never.
     static int GetOrangeAttackRequirement(int orangesAtShotStart);
-    LogicBoard& GetBoard() { return *mBoard; }
+    const RulesHost& GetHost() const { return mHost; }
+    // The match as it stands, read-only.
+    MatchView View() const { return mHost.match.GetMatch(); }
     // Two players take turns: duel play, or a challenge against the computer.
     bool IsDuel() const final { return mPlayers.mDuel; }
 
@@ -533,7 +534,7 @@ private:
     int CountBallsInPlay() const;
     bool IsTargetLeft() const { return !mLevel.mOrangePegs.empty() || !mLevel.mOtherPegs.empty(); }
 
-    std::unique_ptr<LogicBoard> mBoard;
+    RulesHost mHost;
 };
 
 } // namespace Kova

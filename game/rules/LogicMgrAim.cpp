@@ -82,7 +82,7 @@ void LogicMgr::ReadInput(const MatchInput& input)
             break;
         case Kind::Move:
             // The pointer leaves the aim alone while the search turns the launcher.
-            if (!mBoard->IsShotSearchRunning())
+            if (!mHost.search.IsShotSearchRunning())
                 MouseMove();
             break;
         case Kind::Drag:
@@ -110,7 +110,7 @@ void LogicMgr::MouseMove()
     if (mAim.mAimLockTicks > 0 || IsComputerTurn())
         return;
     mAim.mKeyAimStep = DefaultAimStep;
-    if (Gun* gun = mBoard->GetGun())
+    if (Gun* gun = mHost.match.GetGun())
         gun->mBounceChange = Gun::NoBounceMeasure;
     mAim.mAimFromMouse = true;
 }
@@ -128,13 +128,13 @@ void LogicMgr::AimAtMouse(bool turnNow)
     if (mFlow.mState == RulesZenSearch || mAim.mFireCocked)
         return;
     mAim.mAimFromMouse = false;
-    Gun* gun = mBoard->GetGun();
+    Gun* gun = mHost.match.GetGun();
     if (gun == nullptr) {
         mAim.mAimAngle = 0;
         return;
     }
     // The mouse is in window coordinates, the aim in the board's.
-    const MatchInput& input = mBoard->GetMatch().input;
+    const MatchInput& input = View().input;
     ClampAimAngle(ComputeAimAngle(static_cast<float>(input.mouseX - PlayField::X),
                                   static_cast<float>(input.mouseY - PlayField::Y)));
     if (turnNow)
@@ -143,7 +143,7 @@ void LogicMgr::AimAtMouse(bool turnNow)
 
 float LogicMgr::ComputeAimAngle(float targetX, float targetY) const
 {
-    const Gun* gun = mBoard->GetGun();
+    const Gun* gun = mHost.match.GetGun();
     if (gun == nullptr)
         return 0;
     const float gx = gun->mCenterX;
@@ -165,7 +165,7 @@ float LogicMgr::ComputeAimAngle(float targetX, float targetY) const
     if (Distance(tipX, tipY, targetX, targetY) <= length + 16 || !(speed > 0))
         return angle;
 
-    const float gravity = mBoard->GetMatch().world.GetGravity();
+    const float gravity = View().world.GetGravity();
     float best = angle;
     float bestError = 0;
     for (int k = -10; k <= 9; ++k) {
@@ -203,7 +203,7 @@ void LogicMgr::RotateAim(int steps)
 {
     if (IsComputerTurn() || mFlow.mState != RulesAiming)
         return;
-    Gun* gun = mBoard->GetGun();
+    Gun* gun = mHost.match.GetGun();
     float step = DefaultAimStep;
     if (gun != nullptr && gun->mSuperGuide && gun->mBounceChange <= 1 && steps >= -1 && steps <= 1) {
         // A sharp bounce wants finer steps; a change of 0 or less counts as the sharpest.
@@ -263,9 +263,9 @@ void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool for
             SkipIntro();
             return;
         }
-        if (mBoard->GetMatch().slowMotion.mSlowMotion && !mSetup.mReplay) {
+        if (View().slowMotion.mSlowMotion && !mSetup.mReplay) {
             mFlow.mSlowMotionAllowed = false;
-            mBoard->CutSlowMotionDelay();
+            mHost.match.CutSlowMotionDelay();
         }
         if (IsComputerTurn() && !forced) {
             takeBack();
@@ -274,12 +274,12 @@ void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool for
         if (mPresentation.mFlipperHint) {
             mPresentation.mFlipperHint = false;
             if (!mSetup.mReplay)
-                mBoard->CountFlipperHint();
+                mHost.records.CountFlipperHint();
         }
         mAim.mButtonHeld = true;
     }
 
-    Gun* gun = mBoard->GetGun();
+    Gun* gun = mHost.match.GetGun();
     if (CurrentHasPower(PowerFlippers) && mFlow.mState != RulesLevelIntro && (gun == nullptr || !gun->HasLoadedBall())) {
         SwingFlippers(true);
         return;
@@ -290,8 +290,8 @@ void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool for
         DetonateTimeBomb();
         return;
     }
-    if (mBoard->GetMaxAdventureLevelIndex() == 0 && !right && !mFlow.mFever && !mBoard->GetMatch().slowMotion.mSlowMotion) {
-        if (mPresentation.mBannerTextId == 0 || mBoard->GetTexts().FindText(mPresentation.mBannerTextId) == nullptr) {
+    if (mHost.records.GetMaxAdventureLevelIndex() == 0 && !right && !mFlow.mFever && !View().slowMotion.mSlowMotion) {
+        if (mPresentation.mBannerTextId == 0 || mHost.effects.GetTexts().FindText(mPresentation.mBannerTextId) == nullptr) {
             const float x = gun != nullptr ? gun->mCenterX : TurnCentreX;
             const float y = (gun != nullptr ? gun->mCenterY : 0.0f) + 110;
             FloatingText* text = AddFloatingText(TextFont, "You can only fire ^00FF00^one ball^oldclr^ at a time!^oldclr^", x, y);
@@ -302,7 +302,7 @@ void LogicMgr::MouseDown(int x, int y, int clickCount, bool fromReplay, bool for
             text->fadeOut = 30;
             mPresentation.mBannerTextId = text->id;
         }
-        mBoard->PlaySound(SOUND_COINSPIN_NO, 0, 5, 0, 1);
+        mHost.sounds.PlaySound(SOUND_COINSPIN_NO, 0, 5, 0, 1);
     }
 }
 
@@ -332,7 +332,7 @@ void LogicMgr::MouseUp(int clickCount, bool forced)
 void LogicMgr::SwingFlippers(bool up)
 {
     bool moved = false;
-    for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : View().world.GetObjects()) {
         if (object->mId != "flipper" || !object->mMover || object->mMover->mPeriod <= 0)
             continue;
         const int period = object->mMover->mPeriod;
@@ -348,19 +348,19 @@ void LogicMgr::SwingFlippers(bool up)
         }
     }
     if (moved)
-        mBoard->PlaySound(up ? SOUND_FLIPPERUP : SOUND_FLIPPERDOWN, 0, 1, 0, 1);
+        mHost.sounds.PlaySound(up ? SOUND_FLIPPERUP : SOUND_FLIPPERDOWN, 0, 1, 0, 1);
 }
 
 // ---- The launcher -------------------------------------------------------------------------
 
 void LogicMgr::UpdateGun()
 {
-    Gun* gun = mBoard->GetGun();
+    Gun* gun = mHost.match.GetGun();
     if (gun == nullptr)
         return;
     if (mAim.mAimFromMouse && !mSetup.mReplay) {
         mAim.mAimFromMouse = false;
-        if (!mBoard->GetMatch().dialogs.boardDialogUp && !mBoard->IsEndLevelDialogShowing())
+        if (!View().dialogs.boardDialogUp && !mHost.flow.IsEndLevelDialogUp())
             AimAtMouse(false);
     }
     const float turn = std::abs(AngleDelta(gun->mBarrelAngle, mAim.mAimAngle));
@@ -371,9 +371,9 @@ void LogicMgr::UpdateGun()
         if (mFlow.mStateSteps % every == 0) {
             const Ball& loaded = *gun->mLoadedBall;
             Effect* ember =
-                mBoard->GetEffects().AddEffect(EffectType::FireEmber, loaded.mPos.x, loaded.mPos.y, 0, false);
+                mHost.effects.GetEffects().AddEffect(EffectType::FireEmber, loaded.mPos.x, loaded.mPos.y, 0, false);
             ember->life = 100;
-            ember->gravity = mBoard->GetMatch().world.GetGravity() / 2;
+            ember->gravity = View().world.GetGravity() / 2;
         }
     }
 
@@ -388,9 +388,9 @@ void LogicMgr::UpdateGun()
     } else if (mAim.mFireRequested) {
         mAim.mFireRequested = false;
         mAim.mFireCocked = true;
-        mAim.mFireMouseX = mBoard->GetMatch().input.mouseX;
-        mAim.mFireMouseY = mBoard->GetMatch().input.mouseY;
-        mBoard->PlaySound(SOUND_CANNONCOCK, 0, 1, 0, 1);
+        mAim.mFireMouseX = View().input.mouseX;
+        mAim.mFireMouseY = View().input.mouseY;
+        mHost.sounds.PlaySound(SOUND_CANNONCOCK, 0, 1, 0, 1);
         if (!CurrentHasPower(PowerZenBall)) {
             mAim.mCockTicks = CockTicks;
             mAim.mAssistFired = NeedsAimAssist();
@@ -398,7 +398,7 @@ void LogicMgr::UpdateGun()
         return;
     }
 
-    if (mAim.mCockTicks != 0 || !mAim.mFireCocked || !gun->HasLoadedBall() || mBoard->GetMatch().slowMotion.mSkipPhysics ||
+    if (mAim.mCockTicks != 0 || !mAim.mFireCocked || !gun->HasLoadedBall() || View().slowMotion.mSkipPhysics ||
         mFlow.mState == RulesZenSearch)
         return;
     mShot.mHitBeyondGuide = gun->FirstHitBeyondGuide();
@@ -416,7 +416,7 @@ void LogicMgr::UpdateGun()
     RefPtr<Ball> ball = gun->FireBall();
     if (!ball)
         return;
-    mBoard->AddFiredBall(*ball);
+    mHost.match.AddFiredBall(*ball);
     BeginShot();
     mAim.mHeldStep = HeldStep::AfterGunShot;
     mAim.mHeldShotBall = ball;
@@ -425,12 +425,12 @@ void LogicMgr::UpdateGun()
 void LogicMgr::FinishGunShot(const Ball& ball)
 {
     if (mAim.mAssistFired)
-        if (Gun* gun = mBoard->GetGun())
+        if (Gun* gun = mHost.match.GetGun())
             gun->SetAimAngle(mAim.mAimAngle, true);
     mAim.mAssistAngle = 0;
     const bool hot = ball.mFireball || ball.mElectrified;
-    mBoard->PlaySound(hot ? SOUND_FIREBALLSHOT : SOUND_CANNONSHOT, 0, 1, 0, 1);
-    mBoard->GetEffects().AddCannonBlast(ball.mPos.x, ball.mPos.y, mAim.mAimAngle);
+    mHost.sounds.PlaySound(hot ? SOUND_FIREBALLSHOT : SOUND_CANNONSHOT, 0, 1, 0, 1);
+    mHost.effects.GetEffects().AddCannonBlast(ball.mPos.x, ball.mPos.y, mAim.mAimAngle);
     mAim.mFireSoundPending = false;
 }
 
@@ -447,7 +447,7 @@ void LogicMgr::BeginShot()
             peg->mPegInfo->mHighlightKind = PegHighlightHit;
         }
     }
-    mBoard->GetTexts().RemoveText(mPresentation.mBannerTextId);
+    mHost.effects.GetTexts().RemoveText(mPresentation.mBannerTextId);
     mPresentation.mBannerTextId = 0;
     AddBalls(-1, true);
     mAim.mAiLastFlipTick = -1000;
@@ -462,7 +462,7 @@ void LogicMgr::BeginShot()
         mShot.mBallTrack.reserve(BallTrackCapacity);
     // The step stops here (see IsStepHeldAtShotStart): the shot's snapshot is of this moment.
     mAim.mHeldStep = HeldStep::AtEnd;
-    mBoard->OnShotStarted();
+    mHost.widget.OnShotStarted();
 }
 
 // ---- State handlers ------------------------------------------------------------------------
@@ -473,8 +473,8 @@ void LogicMgr::UpdateAiming()
     if (mFlow.mStateSteps == (firstShot ? 50 : 140)) {
         int kind = PegTypeOrange;
         int value = 2;
-        const int furthest = mBoard->GetMaxAdventureLevelIndex();
-        const bool early = mBoard->IsPlayingFurthestLevel() && firstShot;
+        const int furthest = mHost.records.GetMaxAdventureLevelIndex();
+        const bool early = mHost.records.IsPlayingFurthestLevel() && firstShot;
         if (early) {
             if (furthest <= 1) {
                 value = 5;
@@ -502,17 +502,17 @@ void LogicMgr::UpdateAiming()
     }
 
     // The interface's ball reached the launcher: a short settle, then it may fire.
-    if (mAim.mLoadDelay == 1 && !mBoard->IsBallDropping())
+    if (mAim.mLoadDelay == 1 && !mHost.hud.IsBallDropping())
         mAim.mLoadDelay = 2;
     if (mAim.mLoadDelay > 1 && ++mAim.mLoadDelay >= LoadDelayDone)
         mAim.mLoadDelay = 0;
 
     // The computer's turn: its search aims, turns the gun and cocks the cannon by itself (no
     // fire request, no cocking sound). Later once the board keeps replay snapshots.
-    const int searchFrom = mBoard->GetNewestReplaySnapshot() != nullptr ? ComputerSearchFromSnapshots
+    const int searchFrom = mHost.match.GetNewestReplaySnapshot() != nullptr ? ComputerSearchFromSnapshots
                                                                          : ComputerSearchFrom;
-    if (IsComputerTurn() && !mAim.mFireCocked && mFlow.mStateSteps >= searchFrom && !mBoard->IsShotSearchRunning())
-        mBoard->StartShotSearch(*this, 0, SearchModeComputer, -1, mPlayers.mSkill[static_cast<std::size_t>(mPlayers.mCurPlayer)],
+    if (IsComputerTurn() && !mAim.mFireCocked && mFlow.mStateSteps >= searchFrom && !mHost.search.IsShotSearchRunning())
+        mHost.search.StartShotSearch(*this, 0, SearchModeComputer, -1, mPlayers.mSkill[static_cast<std::size_t>(mPlayers.mCurPlayer)],
                                 ComputerSearchStepsPerTick, ComputerSearchFireLead);
 }
 
@@ -537,7 +537,7 @@ std::string LogicMgr::ZenMessage(const ZenResult* aimed, const ZenResult* best, 
 
 void LogicMgr::UpdateZenSearch()
 {
-    Gun* gun = mBoard->GetGun();
+    Gun* gun = mHost.match.GetGun();
     const float x = gun != nullptr ? gun->mCenterX : TurnCentreX;
     const float y = (gun != nullptr ? gun->mCenterY : 0.0f) + 110;
     auto say = [&](const std::string& message, int life) {
@@ -548,38 +548,38 @@ void LogicMgr::UpdateZenSearch()
             text->life = life;
     };
     if (mFlow.mStateSteps == 1) {
-        mBoard->PlaySound(SOUND_GONG, 0, 5, 5, 1);
+        mHost.sounds.PlaySound(SOUND_GONG, 0, 5, 5, 1);
         say("Divining Best Shot...", 120);
     } else if (mFlow.mStateSteps == ZenMessageTick) {
         std::string message = "Zen Achieved!";
         if (!mSetup.mReplay) {
             RunAimAssist(false);
-            mAim.mAimAngle = mBoard->GetSearchAngle();
+            mAim.mAimAngle = mHost.search.GetSearchAngle();
             ZenResult aimed;
             ZenResult best;
-            const bool hasAimed = mBoard->GetSearchResult(false, aimed.orangesLeft, aimed.shotScore, aimed.pegPoints);
-            const bool hasBest = mBoard->GetSearchResult(true, best.orangesLeft, best.shotScore, best.pegPoints);
+            const bool hasAimed = mHost.search.GetSearchResult(false, aimed.orangesLeft, aimed.shotScore, aimed.pegPoints);
+            const bool hasBest = mHost.search.GetSearchResult(true, best.orangesLeft, best.shotScore, best.pegPoints);
             message = ZenMessage(hasAimed ? &aimed : nullptr, hasBest ? &best : nullptr, mSetup.mClearMode);
         }
         say(message, 0);
-        mBoard->PlaySound(SOUND_GONG, 0, 1, 0, 1);
+        mHost.sounds.PlaySound(SOUND_GONG, 0, 1, 0, 1);
         if (gun != nullptr) {
             gun->SetAimAngle(mAim.mAimAngle, true);
             gun->ComputeAimGuide();
             if (gun->mLoadedBall) {
                 // 24 units ahead of the ball along the aim.
                 const float along = mAim.mAimAngle + Pi / 2.0f;
-                mBoard->GetEffects().AddZenSparkles(gun->mLoadedBall->mPos.x + 24.0f * std::sin(along),
+                mHost.effects.GetEffects().AddZenSparkles(gun->mLoadedBall->mPos.x + 24.0f * std::sin(along),
                                                     gun->mLoadedBall->mPos.y + 24.0f * std::cos(along));
             }
         }
     } else if (mFlow.mStateSteps == ZenFireTick) {
-        mBoard->SetZenGlow(false);
+        mHost.hud.SetZenGlow(false);
         RefPtr<Ball> ball = gun != nullptr ? gun->FireBall() : RefPtr<Ball>();
-        mBoard->PlaySound(SOUND_CANNONSHOT, 0, 1, 0, 1);
+        mHost.sounds.PlaySound(SOUND_CANNONSHOT, 0, 1, 0, 1);
         if (ball) {
-            mBoard->GetEffects().AddCannonBlast(ball->mPos.x, ball->mPos.y, gun->mBarrelAngle);
-            mBoard->AddFiredBall(*ball);
+            mHost.effects.GetEffects().AddCannonBlast(ball->mPos.x, ball->mPos.y, gun->mBarrelAngle);
+            mHost.match.AddFiredBall(*ball);
         }
         mAim.mFireCocked = mAim.mFireRequested = false;
         BeginShot();
@@ -605,7 +605,7 @@ void LogicMgr::AiFlipperControl()
     // The flipper zones are watched in window coordinates.
     constexpr float OriginX = static_cast<float>(PlayField::X);
     constexpr float OriginY = static_cast<float>(PlayField::Y);
-    for (const RefPtr<Ball>& ball : mBoard->GetMatch().world.GetBalls()) {
+    for (const RefPtr<Ball>& ball : View().world.GetBalls()) {
         const float bx = ball->mPos.x + OriginX;
         const float by = ball->mPos.y + OriginY;
         if (!(by > 400 && by < 550) || !(bx > 640 || bx < 170))
@@ -647,7 +647,7 @@ bool LogicMgr::NeedsAimAssist()
 {
     if (mPowers.mSuperShot || mPowers.mUltraShot)
         return RunAimAssist(true);
-    if (mBoard->GetMatch().level.mGameMode != GameModeAdventure || !mBoard->HasProfile() || mBoard->IsAdventureFinished())
+    if (View().level.mGameMode != GameModeAdventure || !mHost.records.HasProfile() || mHost.records.IsAdventureFinished())
         return false;
     const int stage = mLevel.mProgress / 5;
     const int retries = stage == 0 ? mLevel.mLevelRetries : mLevel.mLevelRetries - 1;
@@ -666,7 +666,7 @@ bool LogicMgr::NeedsAimAssist()
 void LogicMgr::ApplyShotSearch(const ShotSearchChoice& choice)
 {
     if (!choice.turns.empty()) {
-        if (Gun* gun = mBoard->GetGun())
+        if (Gun* gun = mHost.match.GetGun())
             for (const float angle : choice.turns)
                 gun->SetAimAngle(angle, true);
         mAim.mAimAngle = choice.turns.back();
@@ -679,21 +679,21 @@ void LogicMgr::ApplyShotSearch(const ShotSearchChoice& choice)
 
 bool LogicMgr::RunAimAssist(bool assist)
 {
-    Gun* gun = mBoard->GetGun();
+    Gun* gun = mHost.match.GetGun();
     if (assist && gun != nullptr && gun->mSuperGuide)
         return false;
     mAim.mAssistAngle = mAim.mAimAngle;
     if (assist) {
         // Finishes within the cannon's cocking sub-steps.
         const int ticks = std::max(mAim.mCockTicks, 1);
-        mBoard->StartShotSearch(*this, mAim.mAimAngle, SearchModeAssist, mAim.mCockTicks, SearchSkillAssist,
+        mHost.search.StartShotSearch(*this, mAim.mAimAngle, SearchModeAssist, mAim.mCockTicks, SearchSkillAssist,
                                 AssistSearchBudget / ticks, 0);
     } else {
-        mBoard->StartShotSearch(*this, mAim.mAimAngle, SearchModeZen, -1, SearchSkillAssist, ZenSearchBudget, 0);
-        ApplyShotSearch(mBoard->UpdateShotSearch());
+        mHost.search.StartShotSearch(*this, mAim.mAimAngle, SearchModeZen, -1, SearchSkillAssist, ZenSearchBudget, 0);
+        ApplyShotSearch(mHost.search.UpdateShotSearch());
     }
     // A long search must not make the main loop catch up.
-    mBoard->ResetFrameTimer();
+    mHost.widget.ResetFrameTimer();
     std::swap(mAim.mAimAngle, mAim.mAssistAngle);
     return true;
 }

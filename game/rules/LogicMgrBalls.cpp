@@ -100,7 +100,7 @@ void AddSlideStreak(EffectMgr& effects, const Ball& ball, int stateSteps)
 
 bool LogicMgr::UpdateBalls()
 {
-    const std::vector<RefPtr<Ball>>& balls = mBoard->GetMatch().world.GetBalls();
+    const std::vector<RefPtr<Ball>>& balls = View().world.GetBalls();
     if (balls.empty())
         return false;
     const int zen = mShot.mZenThisShot ? 1 : 0;
@@ -111,8 +111,8 @@ bool LogicMgr::UpdateBalls()
         // Once: recording then never allocates in a sub-step.
         mShot.mBallTrack.reserve(BallTrackCapacity);
     }
-    EffectMgr& effects = mBoard->GetEffects();
-    const bool accelerated = mBoard->HasAcceleration();
+    EffectMgr& effects = mHost.effects.GetEffects();
+    const bool accelerated = mHost.widget.HasAcceleration();
     for (const RefPtr<Ball>& ball : balls) {
         if (mSetup.mReplay) {
             for (auto it = mShot.mBallTrack.rbegin(); it != mShot.mBallTrack.rend() && it->tick + zen <= mFlow.mStateSteps; ++it) {
@@ -166,10 +166,10 @@ void LogicMgr::UpdateBallTrail(Ball& ball, TrailKind kind)
     ball.mTrailDistance += speed;
     if (ball.mTrailDistance < TrailSpacing)
         return;
-    EffectMgr& effects = mBoard->GetEffects();
+    EffectMgr& effects = mHost.effects.GetEffects();
     const Vector2 unit = ball.mVel * (1.0f / speed); // a still ball has returned above
     const bool shotPower = kind == TrailKind::Super || kind == TrailKind::Ultra;
-    const int dotLife = mBoard->HasAcceleration() ? 150 : 75;
+    const int dotLife = mHost.widget.HasAcceleration() ? 150 : 75;
     while (ball.mTrailDistance >= TrailSpacing) {
         ball.mTrailDistance -= TrailSpacing;
         const Vector2 at = ball.mPos - unit * ball.mTrailDistance;

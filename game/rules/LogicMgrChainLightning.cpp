@@ -33,7 +33,7 @@ int LogicMgr::ChainLightningCap(float band)
 void LogicMgr::PreviewChainLightning(PhysObj& target, std::vector<PhysObj*>& pegsOut,
                                      std::vector<float>& weightsOut)
 {
-    if (LightningRod::FindFreeBallBucket(*mBoard) == nullptr)
+    if (LightningRod::FindFreeBallBucket(mHost.match) == nullptr)
         return;
     const LightningRod& rod = *mLightningRod;
     const BoltGeometry bolt({target.GetCenterX(), target.GetCenterY()}, {static_cast<float>(rod.mX), rod.mY});
@@ -65,13 +65,13 @@ Vector2 LogicMgr::GetLightningRodTip() const
 
 void LogicMgr::StrikeChainLightning(Ball& ball, PhysObj& peg)
 {
-    mBoard->PlaySound(SOUND_POWERUP_LIGHTNING_HIT, 0, 0, 0, -1);
+    mHost.sounds.PlaySound(SOUND_POWERUP_LIGHTNING_HIT, 0, 0, 0, -1);
     LightningRod& rod = *mLightningRod;
     const Vector2 origin{peg.GetCenterX(), peg.GetCenterY()};
     const Vector2 tip{static_cast<float>(rod.mX), rod.mY};
     const std::vector<PhysObj*> selected = SelectChainLightningPegs(mLevel.mLevelPegs, origin, tip, StrikeReach);
 
-    mBoard->ShakeAtLeast(ChainShake);
+    mHost.effects.ShakeAtLeast(ChainShake);
     if (selected.empty())
         return;
 
@@ -82,16 +82,16 @@ void LogicMgr::StrikeChainLightning(Ball& ball, PhysObj& peg)
     for (int i = 0; i < n; ++i) {
         PhysObj& next = *held[static_cast<std::size_t>(i)];
         const int delay = BoltSpan * i / n;
-        mBoard->PlaySound(SOUND_PEGSPARK, delay, 1, static_cast<float>(mShot.mPegsHitThisShot - 12), -1);
+        mHost.sounds.PlaySound(SOUND_PEGSPARK, delay, 1, static_cast<float>(mShot.mPegsHitThisShot - 12), -1);
         HitPeg(ball, next, true);
-        mBoard->AddLightningBolt(*from, &next, delay, ball.mFireball);
+        mHost.effects.AddLightningBolt(*from, &next, delay, ball.mFireball);
         from = &next;
     }
-    mBoard->AddLightningBolt(*from, nullptr, BoltSpan, false);
+    mHost.effects.AddLightningBolt(*from, nullptr, BoltSpan, false);
     if (n >= ShockItToMeCount)
         AwardStyleShotAtBall(ball, ShockItToMe);
 
-    if (PhysObj* bucket = LightningRod::FindFreeBallBucket(*mBoard)) {
+    if (PhysObj* bucket = LightningRod::FindFreeBallBucket(mHost.match)) {
         rod.mX = static_cast<int>(bucket->GetCenterX());
         rod.mStateTicks = 0;
         rod.mState = LightningRod::Zap;

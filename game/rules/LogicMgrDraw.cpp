@@ -29,7 +29,7 @@ void LogicMgr::Draw(Graphics& g)
 {
     if (!mSetup.mReplay && mPresentation.mStatusText.empty())
         return;
-    Font* font = mBoard->GetSystemFont(LabelPointSize);
+    Font* font = mHost.effects.GetSystemFont(LabelPointSize);
     if (font == nullptr)
         return;
     // The right-hand labels share one left edge, set by the wider of them.
@@ -57,7 +57,7 @@ void LogicMgr::Draw(Graphics& g)
 void LogicMgr::DrawHints(Graphics& g)
 {
     if (mPresentation.mFlipperHint && mFlow.mState == RulesBallInPlay && !mSetup.mReplay) {
-        if (Font* font = mBoard->GetSystemFont(HintPointSize)) {
+        if (Font* font = mHost.effects.GetSystemFont(HintPointSize)) {
             g.PushState();
             g.SetFont(font);
             g.SetColor(Yellow);
@@ -69,7 +69,7 @@ void LogicMgr::DrawHints(Graphics& g)
     for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs)
         if (peg->mPegInfo)
             peg->mPegInfo->mGlowTarget = 0;
-    if (!mLevel.mChainTarget || LightningRod::FindFreeBallBucket(*mBoard) == nullptr)
+    if (!mLevel.mChainTarget || LightningRod::FindFreeBallBucket(mHost.match) == nullptr)
         return;
     std::vector<PhysObj*> pegs;
     std::vector<float> weights;

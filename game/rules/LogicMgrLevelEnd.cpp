@@ -109,7 +109,7 @@ void LogicMgr::SendSummaryToScore(FloatingText& lower, FloatingText* upper, Floa
     lower.AddScaleKey(hold + lowerAge, 1);
     lower.AddScaleKey(hold + lowerAge + 10, 0.5f);
     lower.life = hold + lowerAge + 10;
-    mBoard->HoldScoreRollup(lower.life - lower.age);
+    mHost.hud.HoldScoreRollup(lower.life - lower.age);
     if (upper != nullptr)
         upper->life = hold + std::max(upper->age, 0);
     if (style != nullptr) {
@@ -126,7 +126,7 @@ void LogicMgr::SendSummaryToScore(FloatingText& lower, FloatingText* upper, Floa
 
 bool LogicMgr::UpdateFeverTally()
 {
-    const bool accelerated = mBoard->HasAcceleration();
+    const bool accelerated = mHost.widget.HasAcceleration();
     const int tallyStart = accelerated ? 120 : 100;
     if (mFlow.mStateSteps <= 1) {
         if (!mLevel.mHitPegs.empty()) {
@@ -134,15 +134,15 @@ bool LogicMgr::UpdateFeverTally()
             return true;
         }
         // An open-ended star would hold the tally for ever: only a dying one is waited for.
-        const Effect* star = mBoard->GetEffects().FindEffect(EffectType::FeverStar);
+        const Effect* star = mHost.effects.GetEffects().FindEffect(EffectType::FeverStar);
         if (star != nullptr && star->life > 0 && star->life - star->age > 30) {
             mFlow.mStateSteps = 0;
             return true;
         }
         mFlow.mStateSteps = 2;
         if (accelerated) {
-            mBoard->AddFeverRainbow();
-            mBoard->PlaySound(SOUND_RAINBOW, 0, 1, 0, 1);
+            mHost.effects.AddFeverRainbow();
+            mHost.sounds.PlaySound(SOUND_RAINBOW, 0, 1, 0, 1);
         }
         return true;
     }
@@ -159,8 +159,8 @@ bool LogicMgr::UpdateFeverTally()
     if (mTally.mShownScore >= mShot.mShotScore)
         return AddBallBonus(false);
     mTally.mShownScore += TallyStep(mShot.mShotScore - mTally.mShownScore);
-    mBoard->PlaySound(SOUND_SCORECOUNTER, 0, 10, 0, 1);
-    FloatingText* lower = mBoard->GetTexts().FindText(mPresentation.mSummaryTextId);
+    mHost.sounds.PlaySound(SOUND_SCORECOUNTER, 0, 10, 0, 1);
+    FloatingText* lower = mHost.effects.GetTexts().FindText(mPresentation.mSummaryTextId);
     if (lower == nullptr)
         return false;
     lower->fontId = TallyScoreFont;
@@ -172,7 +172,7 @@ bool LogicMgr::UpdateFeverTally()
 
 void LogicMgr::ShowFeverTallyTexts()
 {
-    mBoard->AddFeverScoreBoard();
+    mHost.effects.AddFeverScoreBoard();
     auto line = [this](float y) {
         FloatingText* text = AddFloatingText(TallyFont, "", 325, y);
         text->vy = 0;
@@ -190,14 +190,14 @@ void LogicMgr::ShowFeverTallyTexts()
 
 bool LogicMgr::AddBallBonus(bool probe)
 {
-    const int counted = mBoard->GetBallCounterCount();
+    const int counted = mHost.hud.GetBallCounterCount();
     if (counted <= 0)
         return false;
     // A challenge of several levels with its own balls carries them over.
-    const TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
+    const TrophyInfo* challenge = View().level.mTrophy.Get();
     if (challenge != nullptr && challenge->mLevels.size() > 1 && challenge->mBalls > 0)
         return false;
-    FloatingText* lower = mBoard->GetTexts().FindText(mPresentation.mSummaryTextId);
+    FloatingText* lower = mHost.effects.GetTexts().FindText(mPresentation.mSummaryTextId);
     if (lower == nullptr)
         return false;
     if (probe)
@@ -206,7 +206,7 @@ bool LogicMgr::AddBallBonus(bool probe)
     const int bonus = IsDuel() ? DuelBallBonus : BallBonus;
     float ballX = 0;
     float ballY = 0;
-    if (mBoard->GetLastCounterBallPosition(ballX, ballY) && ballY >= PlayField::Y) {
+    if (mHost.hud.GetLastCounterBallPosition(ballX, ballY) && ballY >= PlayField::Y) {
         FloatingText* rise = AddFloatingText(RiseFont, "+" + FormatNumberGrouped(bonus), ballX - PlayField::X,
                                              ballY - PlayField::Y);
         rise->vx = 0;
@@ -214,13 +214,13 @@ bool LogicMgr::AddBallBonus(bool probe)
         rise->life = 100;
         rise->fadeOut = 10;
     }
-    mBoard->SetBallCount(counted - 1);
+    mHost.hud.SetBallCount(counted - 1);
     mShot.mShotScore += bonus;
     mTally.mShownScore = mShot.mShotScore;
     lower->SetText(FormatNumberGrouped(mShot.mShotScore));
     mTally.mTallyPause = 10;
     const int pitch = mPlayers.mBallsLeft[mPlayers.mCurPlayer == 1 ? 1 : 0] - (counted - 1);
-    mBoard->PlaySound(SOUND_SCORECOUNTER, 0, 1, static_cast<float>(pitch), 1);
+    mHost.sounds.PlaySound(SOUND_SCORECOUNTER, 0, 1, static_cast<float>(pitch), 1);
     return true;
 }
 
@@ -228,7 +228,7 @@ bool LogicMgr::AddBallBonus(bool probe)
 
 Effect* LogicMgr::ShowLevelResult(LevelMark mark, bool late)
 {
-    EffectMgr& effects = mBoard->GetEffects();
+    EffectMgr& effects = mHost.effects.GetEffects();
     Effect* shown = nullptr;
     if (mark == LevelMark::MasterBadge) {
         shown = effects.AddMasterBadge(325, 275);
@@ -244,7 +244,7 @@ Effect* LogicMgr::ShowLevelResult(LevelMark mark, bool late)
     if (mSetup.mReplay)
         return shown;
     // A chained ribbon keeps the prompt that is already waiting.
-    if (!late || mBoard->GetTexts().FindText(mPresentation.mBannerTextId) == nullptr) {
+    if (!late || mHost.effects.GetTexts().FindText(mPresentation.mBannerTextId) == nullptr) {
         FloatingText* prompt = AddFloatingText(TextFont, "Click to Continue", 325, 440);
         prompt->vx = prompt->vy = 0;
         prompt->layer = 2;
@@ -253,14 +253,14 @@ Effect* LogicMgr::ShowLevelResult(LevelMark mark, bool late)
         prompt->life = 0;
         mPresentation.mBannerTextId = prompt->id;
     }
-    mBoard->PlaySound(SOUND_TING, late ? 0 : ResultDelay, late ? -20 : 1, 0, 1);
-    mBoard->PlaySound(SOUND_APPLAUSE, late ? 0 : ApplauseDelay, 1, 0, 1);
+    mHost.sounds.PlaySound(SOUND_TING, late ? 0 : ResultDelay, late ? -20 : 1, 0, 1);
+    mHost.sounds.PlaySound(SOUND_APPLAUSE, late ? 0 : ApplauseDelay, 1, 0, 1);
     return shown;
 }
 
 void LogicMgr::SkipResultDisplay()
 {
-    EffectMgr& effects = mBoard->GetEffects();
+    EffectMgr& effects = mHost.effects.GetEffects();
     std::vector<Effect*> ribbons;
     effects.CollectRibbons(ribbons);
     // Above the dialogs, and on their way.
@@ -268,17 +268,17 @@ void LogicMgr::SkipResultDisplay()
         effects.MoveEffectToLayer2(ribbon)->age += ResultSkipTicks;
     if (Effect* badge = effects.FindEffect(EffectType::MasterBadge)) {
         badge->age += ResultSkipTicks;
-        mBoard->LeaveAfterMasterBadge();
+        mHost.flow.LeaveAfterMasterBadge();
     }
     mFlow.mStateSteps = LevelOverWait;
-    mBoard->GetTexts().RemoveText(mPresentation.mBannerTextId);
+    mHost.effects.GetTexts().RemoveText(mPresentation.mBannerTextId);
     mPresentation.mBannerTextId = 0;
 }
 
 void LogicMgr::UpdateLevelOver()
 {
     if (mSetup.mReplay) {
-        if (!mBoard->IsPlayingReplayFile()) {
+        if (!mHost.flow.IsPlayingReplayFile()) {
             if (mFlow.mStateSteps == ReplayMessageTick) {
                 FloatingText* text = AddFloatingText(
                     TextFont,
@@ -290,33 +290,33 @@ void LogicMgr::UpdateLevelOver()
                 text->fadeIn = 20;
                 text->life = 0;
                 text->layer = 2;
-                mBoard->ShowReplayFinished();
+                mHost.flow.ShowReplayFinished();
             }
-        } else if (mBoard->CountReplaySnapshots() < 2 && mFlow.mStateSteps == LevelOverWait) {
+        } else if (mHost.match.CountReplaySnapshots() < 2 && mFlow.mStateSteps == LevelOverWait) {
             std::vector<Effect*> ribbons;
-            mBoard->GetEffects().CollectRibbons(ribbons);
+            mHost.effects.GetEffects().CollectRibbons(ribbons);
             const bool arriving = std::any_of(ribbons.begin(), ribbons.end(),
                                               [](const Effect* ribbon) { return ribbon->age < LevelOverWait; });
-            if (!mBoard->IsScoreRollupDone() || arriving)
+            if (!mHost.hud.IsScoreRollupDone() || arriving)
                 mFlow.mStateSteps = LevelOverWait - 1;
             else
-                mBoard->ShowReplayFileDialog();
+                mHost.flow.ShowReplayFileDialog();
         }
         return;
     }
-    if (mBoard->GetMatch().level.mGameMode == GameModeDemonstration) {
-        if (!mBoard->IsScoreRollupDone())
+    if (View().level.mGameMode == GameModeDemonstration) {
+        if (!mHost.hud.IsScoreRollupDone())
             mFlow.mStateSteps = 0;
         else if (mFlow.mStateSteps > LevelOverWait)
-            mBoard->StartNextLevel();
+            mHost.flow.StartNextLevel();
         return;
     }
     // A shown result waits for the click (which moves the tick on to 100).
     if (mPresentation.mResultShown && mFlow.mStateSteps < LevelOverWait)
         mFlow.mStateSteps = 0;
-    if (mFlow.mStateSteps <= LevelOverWait || mBoard->IsEndLevelDialogShowing() || !mBoard->IsScoreRollupDone())
+    if (mFlow.mStateSteps <= LevelOverWait || mHost.flow.IsEndLevelDialogUp() || !mHost.hud.IsScoreRollupDone())
         return;
-    mBoard->ShowEndLevelDialog();
+    mHost.flow.ShowEndLevelDialog();
     int sound = SOUND_LEVELDONE;
     if (!IsDuel()) {
         if (IsLevelDone(false))
@@ -324,30 +324,30 @@ void LogicMgr::UpdateLevelOver()
         else if (!HasPlayerWon())
             sound = SOUND_LEVELLOST;
     }
-    mBoard->PlaySound(sound, 0, 1, 0, 1);
+    mHost.sounds.PlaySound(sound, 0, 1, 0, 1);
 }
 
 // ---- Tips and the status label ---------------------------------------------------------------
 
 int LogicMgr::ShowTipForTurn()
 {
-    if (!mBoard->HasProfile() || IsDuel() || mPlayers.mComputer[0])
+    if (!mHost.records.HasProfile() || IsDuel() || mPlayers.mComputer[0])
         return -1;
-    const int furthest = mBoard->GetMaxAdventureLevelIndex();
+    const int furthest = mHost.records.GetMaxAdventureLevelIndex();
     const int oranges = GetOrangePegsLeft();
     const bool due[TipCount] = {
         mShot.mCaughtThisShot,
         mShot.mScoreFreeBallThisShot,
         mShot.mCoinFlipped,
         mPlayers.mBallsLeft[0] == 4,
-        mBoard->GetMatch().level.mGameMode == GameModeAdventure && furthest == 0 && oranges <= 10,
+        View().level.mGameMode == GameModeAdventure && furthest == 0 && oranges <= 10,
         PowerTurns(PowerGuide, 0) > 1,
         false,
         furthest < 10 && mShot.mCoinFlipped,
         furthest < 10 && mShot.mHitFarFromAim,
     };
     int tip = 0;
-    while (tip < TipCount && !(due[tip] && mBoard->MarkTipShown(tip)))
+    while (tip < TipCount && !(due[tip] && mHost.records.MarkTipShown(tip)))
         ++tip;
     if (tip == TipCount)
         return -1;
@@ -360,7 +360,7 @@ int LogicMgr::ShowTipForTurn()
     } else {
         text = shape.text;
     }
-    mBoard->GetTexts().RemoveText(mPresentation.mBannerTextId);
+    mHost.effects.GetTexts().RemoveText(mPresentation.mBannerTextId);
     FloatingText* floating = AddFloatingText(TextFont, text, 0, 0);
     floating->color = White;
     floating->vy = 0;
@@ -375,7 +375,7 @@ int LogicMgr::ShowTipForTurn()
         floating->x = TipCornerX;
         floating->y = TipCornerY;
     } else {
-        const Gun* gun = mBoard->GetGun();
+        const Gun* gun = mHost.match.GetGun();
         floating->x = (gun != nullptr ? gun->mCenterX : TurnCentreX) - static_cast<float>(floating->width / 2);
         floating->y = (gun != nullptr ? gun->mCenterY : 0.0f) + TipBelowGun;
     }
@@ -393,7 +393,7 @@ int LogicMgr::ShowTipForTurn()
 const std::string& LogicMgr::GetStatusText()
 {
     const char* text = "";
-    if (mBoard->IsFastForwardHeld() && mFlow.mState != RulesBallInPlay)
+    if (mHost.flow.IsFastForwardHeld() && mFlow.mState != RulesBallInPlay)
         text = "Fast Forward";
     else if (mPowers.mTripleScore)
         text = "Triple Score";
@@ -409,7 +409,7 @@ const std::string& LogicMgr::GetStatusText()
         text = "Fireball";
     else if (mFlow.mMagicHat)
         text = "Magic Hat";
-    else if (mBoard->GetMatch().level.mGameMode == GameModeQuickPlay && mSetup.mClearMode)
+    else if (View().level.mGameMode == GameModeQuickPlay && mSetup.mClearMode)
         text = "Clear Mode";
     mPresentation.mStatusText = text;
     return mPresentation.mStatusText;

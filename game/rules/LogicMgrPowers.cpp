@@ -101,7 +101,7 @@ void LogicMgr::ActivatePower(Ball& ball, PhysObj& peg, int type, bool fromSpin)
     const int before = PowerTurns(type, mPlayers.mCurPlayer);
     const int fresh = before == 0 ? 1 : 0;
 
-    mBoard->FlashPowerCounter(type == PowerMultiball || type == PowerSpookyBall ? 4 : 2);
+    mHost.hud.FlashPowerCounter(type == PowerMultiball || type == PowerSpookyBall ? 4 : 2);
 
     switch (type) {
     case PowerGuide:
@@ -122,7 +122,7 @@ void LogicMgr::ActivatePower(Ball& ball, PhysObj& peg, int type, bool fromSpin)
         turns = 5;
         text = FormatPowerTurns(before + 5, "Pyramid", false);
         if (!mFlow.mFever)
-            mBoard->AddPyramidRay(x, y);
+            mHost.effects.AddPyramidRay(x, y);
         sound = SOUND_POWERUP_PYRAMID;
         duck = 70;
         break;
@@ -131,7 +131,7 @@ void LogicMgr::ActivatePower(Ball& ball, PhysObj& peg, int type, bool fromSpin)
         addTurns = false;
         break;
     case PowerSpookyBall:
-        mBoard->GetEffects().AddSpookyPoof(x, y, !ball.mSpooky && !ball.mSpookyReturned);
+        mHost.effects.GetEffects().AddSpookyPoof(x, y, !ball.mSpooky && !ball.mSpookyReturned);
         ball.mSpooky = true;
         SetBucketCover(true);
         text = "SpookyBall!";
@@ -148,7 +148,7 @@ void LogicMgr::ActivatePower(Ball& ball, PhysObj& peg, int type, bool fromSpin)
         duck = 100;
         break;
     case PowerShotExtender:
-        mBoard->PlaySound(SOUND_POWERUP, 0, 1, 0, -1);
+        mHost.sounds.PlaySound(SOUND_POWERUP, 0, 1, 0, -1);
         mShot.mShotExtenderPending = true;
         addTurns = false;
         break;
@@ -192,9 +192,9 @@ void LogicMgr::ActivatePower(Ball& ball, PhysObj& peg, int type, bool fromSpin)
         floating->life = 150;
     }
     if (sound >= 0) {
-        mBoard->PlaySound(sound, 0, 1, 0, -1);
+        mHost.sounds.PlaySound(sound, 0, 1, 0, -1);
         if (duck > 0)
-            mBoard->GetSounds().DuckMusic(duck);
+            mHost.sounds.GetSounds().DuckMusic(duck);
     }
     if (addTurns) {
         PowerTurns(type, mPlayers.mCurPlayer) += turns;
@@ -209,19 +209,19 @@ void LogicMgr::SetPowerActive(int type, bool on)
     switch (type) {
     case PowerGuide:
         if (mFlow.mState != RulesBallInPlay) {
-            if (Gun* gun = mBoard->GetGun())
+            if (Gun* gun = mHost.match.GetGun())
                 gun->SetSuperGuide(on);
         }
         break;
     case PowerFlippers:
         if (on) {
             ClearFlipperZones();
-            if (!IsComputerTurn() && !mSetup.mReplay && mBoard->WantsFlipperHint())
+            if (!IsComputerTurn() && !mSetup.mReplay && mHost.records.WantsFlipperHint())
                 mPresentation.mFlipperHint = true;
         } else {
             SwingFlippers(false);
         }
-        for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects()) {
+        for (const RefPtr<PhysObj>& object : View().world.GetObjects()) {
             if (object->mId != "flipper")
                 continue;
             object->SetActive(on);
@@ -238,20 +238,20 @@ void LogicMgr::SetPowerActive(int type, bool on)
                 SetBumperHoles(true);
         } else {
             // Nothing makes these now; a loaded game may still hold some.
-            mBoard->GetEffects().RemoveEffects(EffectType::Reserved24);
+            mHost.effects.GetEffects().RemoveEffects(EffectType::Reserved24);
         }
         break;
     case PowerZenBall:
         // The glow goes off at the next turn start.
         if (on && mFlow.mState != RulesBallInPlay)
-            mBoard->SetZenGlow(true);
+            mHost.hud.SetZenGlow(true);
         break;
     case PowerNudge:
         mShot.mNudgeTicks = on ? 100 : 0;
         break;
     case PowerFireball:
         if (mFlow.mState != RulesBallInPlay) {
-            TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
+            TrophyInfo* challenge = View().level.mTrophy.Get();
             SetBucketCover(on || (challenge != nullptr && challenge->mFreeballCovered));
         }
         break;
@@ -296,7 +296,7 @@ void LogicMgr::SetBucketCover(bool on)
 {
     if (mFlow.mFever && on)
         return;
-    for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects())
+    for (const RefPtr<PhysObj>& object : View().world.GetObjects())
         if (object->mId == "freeballcover")
             object->SetActive(on);
 }
@@ -306,7 +306,7 @@ void LogicMgr::SetBumperHoles(bool on)
     if (mFlow.mFever && on)
         return;
     const bool shown = on && CurrentHasPower(PowerPyramid);
-    for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : View().world.GetObjects()) {
         if (object->mId == "bumperhole") {
             object->SetActive(shown);
             if (object->mShapeKind == ShapeKindPolygon && object->mSubId == 1 && mFlow.mState == RulesBallInPlay)
@@ -331,7 +331,7 @@ void LogicMgr::SetBumperHoles(bool on)
 void LogicMgr::MoveBucketMovers()
 {
     mLevel.mBucketMoverTarget =
-        AdvanceBucketMovers(mBoard->GetMatch().world.GetObjects(), mLevel.mBucketMoverTarget, mBoard->GetMatch().level.mStepCounter, 1);
+        AdvanceBucketMovers(View().world.GetObjects(), mLevel.mBucketMoverTarget, View().level.mStepCounter, 1);
 }
 
 // ---- Flippers ------------------------------------------------------------------------------------
@@ -359,7 +359,7 @@ void LogicMgr::ClearFlipperZones()
         return;
     if (mFlow.mState != RulesLevelIntro)
         mLevel.mFlippersAdded = true;
-    World* world = mBoard->GetWorld();
+    World* world = mHost.match.GetWorldToChange();
     SerialCounter* serials = world != nullptr ? &world->GetSerials() : nullptr;
     const RefPtr<Poly> left = BuildZone(LeftFlipperZone, serials);
     const RefPtr<Poly> right = BuildZone(RightFlipperZone, serials);
@@ -396,7 +396,7 @@ void LogicMgr::ClearFlipperZones()
         mLevel.mOtherPegs.erase(peg);
         mLevel.mOrangePegs.insert(peg);
     }
-    mBoard->ResetFrameTimer();
+    mHost.widget.ResetFrameTimer();
 }
 
 // ---- Powers that act at once ---------------------------------------------------------------------
@@ -415,20 +415,20 @@ void LogicMgr::SpawnMultiball(Ball& ball, PhysObj& peg)
     RefPtr<Ball> extra(new Ball(false, ball.GetSerials()));
     extra->SetPos(x, y);
     extra->SetVelocity(vx, MultiballSpeedY);
-    if (World* world = mBoard->GetWorld()) {
+    if (World* world = mHost.match.GetWorldToChange()) {
         world->GetCollisionMgr().SortAxis(world->GetCollisionMgr().mXEnds);
         world->GetCollisionMgr().SortAxis(world->GetCollisionMgr().mYEnds);
     }
-    mBoard->AddFiredBall(*extra);
+    mHost.match.AddFiredBall(*extra);
     if (ball.mHat || ball.mIsHat)
         if (Ball* hat = extra->AttachHelperBall(true))
-            mBoard->AddHat(*hat);
+            mHost.match.AddHat(*hat);
     peg.SetCollidableAndVisible(false);
 
     if (mFlow.mFever && CountBallsInPlay() == 2)
         AwardStyleShotAtBall(ball, 5);
     else
-        mBoard->PlaySound(SOUND_POWERUP_MULTIBALL, 0, 1, 0, -1);
+        mHost.sounds.PlaySound(SOUND_POWERUP_MULTIBALL, 0, 1, 0, -1);
 }
 
 void LogicMgr::DoSpaceBlast(PhysObj& peg, Ball& ball)
@@ -438,18 +438,18 @@ void LogicMgr::DoSpaceBlast(PhysObj& peg, Ball& ball)
     const float y = peg.GetCenterY();
     if (peg.mPegInfo)
         peg.mPegInfo->mHighlightSteps = 0;
-    mBoard->GetEffects().AddSpaceBlast(x, y, std::clamp(30 * depth - 30, 0, 50));
+    mHost.effects.GetEffects().AddSpaceBlast(x, y, std::clamp(30 * depth - 30, 0, 50));
 
     for (const RefPtr<PhysObj>& other : mLevel.mLevelPegs)
         if (IsOpenPeg(*other) && DistanceSquaredTo(*other, x, y) <= SpaceBlastRangeSquared)
             HitPeg(ball, *other, true);
 
     if (depth > 1) {
-        mBoard->ShakeAtLeast(50);
-        mBoard->PlaySound(SOUND_EXPLODE, 0, 1, -24, -1);
+        mHost.effects.ShakeAtLeast(50);
+        mHost.sounds.PlaySound(SOUND_EXPLODE, 0, 1, -24, -1);
     } else {
-        mBoard->ShakeAtLeast(20);
-        mBoard->PlaySound(SOUND_POWERUP_SPACEBLAST, 0, 1, 0, -1);
+        mHost.effects.ShakeAtLeast(20);
+        mHost.sounds.PlaySound(SOUND_POWERUP_SPACEBLAST, 0, 1, 0, -1);
     }
     --mSpaceBlastDepth;
 }
@@ -473,33 +473,33 @@ void LogicMgr::ApplyFlowerPower(PhysObj& peg, Ball& ball)
     int k = 0;
     for (auto it = byDistance.begin(); it != byDistance.end() && static_cast<std::size_t>(k) < n; ++it, ++k) {
         PhysObj& target = *it->second;
-        mBoard->PlaySound(SOUND_PEGHIT, 2 * (k + 1), 1, static_cast<float>(mShot.mPegsHitThisShot - 12), -1);
+        mHost.sounds.PlaySound(SOUND_PEGHIT, 2 * (k + 1), 1, static_cast<float>(mShot.mPegsHitThisShot - 12), -1);
         HitPeg(ball, target, true);
         target.mPegInfo->mFlower = true;
-        mBoard->GetEffects().AddFlowerBurst(target.GetCenterX(), target.GetCenterY());
+        mHost.effects.GetEffects().AddFlowerBurst(target.GetCenterX(), target.GetCenterY());
     }
-    mBoard->PlaySound(SOUND_POWERUP_FLOWERPOWER, 0, 1, 0, -1);
+    mHost.sounds.PlaySound(SOUND_POWERUP_FLOWERPOWER, 0, 1, 0, -1);
 }
 
 void LogicMgr::DetonateTimeBomb()
 {
-    const std::vector<RefPtr<Ball>>& balls = mBoard->GetMatch().world.GetBalls();
+    const std::vector<RefPtr<Ball>>& balls = View().world.GetBalls();
     if (balls.empty())
         return;
     const RefPtr<Ball> ball = balls.front();
     const float x = ball->GetCenterX();
     const float y = ball->GetCenterY();
-    Effect* ring = mBoard->GetEffects().AddEffect(EffectType::RedRing, x, y, 2, false);
+    Effect* ring = mHost.effects.GetEffects().AddEffect(EffectType::RedRing, x, y, 2, false);
     ring->param = TimeBombRingRadius;
 
     for (const RefPtr<PhysObj>& peg : mLevel.mLevelPegs) {
         if (!IsOpenPeg(*peg) || DistanceSquaredTo(*peg, x, y) > TimeBombRangeSquared)
             continue;
-        mBoard->PlaySound(SOUND_PEGHIT, 2, 1, static_cast<float>(mShot.mPegsHitThisShot - 12), -1);
+        mHost.sounds.PlaySound(SOUND_PEGHIT, 2, 1, static_cast<float>(mShot.mPegsHitThisShot - 12), -1);
         HitPeg(*ball, *peg, true);
     }
-    mBoard->RemoveBall(*ball);
-    mBoard->PlaySound(SOUND_EXPLODE, 0, 1, 0, -1);
+    mHost.match.RemoveBall(*ball);
+    mHost.sounds.PlaySound(SOUND_EXPLODE, 0, 1, 0, -1);
 }
 
 // ---- The lucky spin's pick ---------------------------------------------------------------------------
@@ -509,7 +509,7 @@ int LogicMgr::PickRandomPower() const
     const int reached = std::min(mLevel.mProgress + 1, 11);
     std::vector<int> pool;
     for (int i = 0; i < reached; ++i) {
-        const int power = mBoard->GetCharacterPower(i);
+        const int power = mHost.hud.GetCharacterPower(i);
         if (power >= 0 && power < PowerTypeCount && power != PowerLuckySpin)
             pool.push_back(power);
     }

@@ -118,12 +118,12 @@ int LogicMgr::GetOrangeAttackRequirement(int n)
 
 int LogicMgr::CountBallsInPlay() const
 {
-    return static_cast<int>(mBoard->GetMatch().world.GetBalls().size());
+    return static_cast<int>(View().world.GetBalls().size());
 }
 
 FloatingText* LogicMgr::AddFloatingText(int font, const std::string& text, float x, float y)
 {
-    FloatingText* floating = mBoard->GetTexts().AddText();
+    FloatingText* floating = mHost.effects.GetTexts().AddText();
     floating->fontId = font < 0 ? DefaultFont : font;
     floating->x = x;
     floating->y = y;
@@ -139,13 +139,13 @@ FloatingText* LogicMgr::AddFloatingText(int font, const std::string& text, float
 
 void LogicMgr::HandleCollisions(std::vector<BallContact>& contacts)
 {
-    if (mFlow.mFever && mBoard->GetMatch().slowMotion.mSlowMotion && mBoard->GetMatch().slowMotion.mSlowTargetSpeed == 0) {
+    if (mFlow.mFever && View().slowMotion.mSlowMotion && View().slowMotion.mSlowTargetSpeed == 0) {
         bool settled = true;
-        for (const RefPtr<Ball>& ball : mBoard->GetMatch().world.GetBalls())
+        for (const RefPtr<Ball>& ball : View().world.GetBalls())
             if (ball->mPos.y < 400 || SquaredSpeed(*ball) > 9)
                 settled = false;
         if (settled)
-            mBoard->SetSlowTarget(1000, 1);
+            mHost.match.SetSlowTarget(1000, 1);
     }
 
     for (const BallContact& contact : contacts) {
@@ -170,13 +170,13 @@ void LogicMgr::HandleCollisions(std::vector<BallContact>& contacts)
         } else if (object.mId == "freeballcover") {
             if (ball.mFireball) {
                 ball.mBurnedCover = true;
-                TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
+                TrophyInfo* challenge = View().level.mTrophy.Get();
                 if (challenge == nullptr || !challenge->mFreeballCovered)
                     object.SetActive(false);
-                mBoard->PlaySound(SOUND_FIREBALLBOUNCE, 0, 80, 0, -1);
+                mHost.sounds.PlaySound(SOUND_FIREBALLBOUNCE, 0, 80, 0, -1);
             }
         } else if (object.mId == "lbump") {
-            mBoard->FlashBumper(object);
+            mHost.effects.FlashBumper(object);
         }
 
         const bool isHole = object.mShapeKind == ShapeKindHole;
@@ -188,7 +188,7 @@ void LogicMgr::HandleCollisions(std::vector<BallContact>& contacts)
             ball.mTouchedBumperHole = true;
         } else if (object.mId == "freeball") {
             if (ball.mFireball)
-                mBoard->PlaySound(SOUND_FIREBALLBOUNCE, 0, 80, 0, -1);
+                mHost.sounds.PlaySound(SOUND_FIREBALLBOUNCE, 0, 80, 0, -1);
             if (ball.mPos.x > 15 && ball.mPos.x < FieldWidth - 15) {
                 if (ball.mRimFirstTick <= 0)
                     ball.mRimFirstTick = mFlow.mStateSteps;
@@ -198,7 +198,7 @@ void LogicMgr::HandleCollisions(std::vector<BallContact>& contacts)
         }
 
         if (object.mSound == 4 && (ball.mStepsSinceRoll >= 5 || isHole))
-            mBoard->PlaySound(ball.mFireball ? SOUND_FIREBALLBOUNCE : SOUND_RICHOCHET, 0, 1, 0, -1);
+            mHost.sounds.PlaySound(ball.mFireball ? SOUND_FIREBALLBOUNCE : SOUND_RICHOCHET, 0, 1, 0, -1);
         mShot.mHadContact = true;
     }
     contacts.clear();
@@ -266,7 +266,7 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
     info.StartHighlight(PegHighlightHit);
 
     if (!peg.mId.empty()) {
-        for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects())
+        for (const RefPtr<PhysObj>& object : View().world.GetObjects())
             if (object->GetType() == PhysObjTypeEmitter) {
                 Emitter& emitter = static_cast<Emitter&>(*object);
                 if (emitter.mTriggerName == peg.mId)
@@ -282,18 +282,18 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
         const int left = GetOrangePegsLeft();
         const int newMultiplier = GetScoreMultiplier(left);
         if (newMultiplier != mLevel.mMultiplier && newMultiplier < 100)
-            mBoard->FlashMultiplier();
+            mHost.hud.FlashMultiplier();
         ++mShot.mOrangesHitThisShot;
         const int required = GetOrangeAttackRequirement(left + mShot.mOrangesHitThisShot);
         if (required > 0 && mShot.mOrangesHitThisShot == required)
             AwardStyleShotAtBall(ball, 3);
         if (left == 15 || left == 5)
-            mBoard->SetSongPitch(0);
+            mHost.sounds.SetSongPitch(0);
         const int section = GetSongSection(left);
         const bool grew = section > mLevel.mSongSection;
         mLevel.mSongSection = section;
         if (grew)
-            mBoard->SetSongSection(section);
+            mHost.sounds.SetSongSection(section);
     }
     // A peg is in at most one set; erasing from both keeps that so.
     mLevel.mOtherPegs.erase(pegRef);
@@ -311,7 +311,7 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
                 value = 30;
             }
             if (mFlow.mFever)
-                mBoard->ShowFeverBanner(value, true);
+                mHost.effects.ShowFeverBanner(value, true);
         }
     }
 
@@ -335,31 +335,31 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
         boost->color = 0xFF88FF;
         boost->age = -35;
         boost->fadeOut = 10;
-        mBoard->PlaySound(SOUND_POINTBOOST, 0, 1, 0, -1);
+        mHost.sounds.PlaySound(SOUND_POINTBOOST, 0, 1, 0, -1);
     }
 
     if (!secondary) {
         if (mShot.mShotScore >= 75000)
-            mBoard->PlaySound(SOUND_PEGHIT3, 0, 1, 0, -1);
+            mHost.sounds.PlaySound(SOUND_PEGHIT3, 0, 1, 0, -1);
         else
-            mBoard->PlaySound(mShot.mShotScore < 25000 ? SOUND_PEGHIT : SOUND_PEGHIT2, 0, 1,
+            mHost.sounds.PlaySound(mShot.mShotScore < 25000 ? SOUND_PEGHIT : SOUND_PEGHIT2, 0, 1,
                               static_cast<float>(mShot.mPegsHitThisShot - 12), -1);
     }
 
     if (IsLevelDone(true) && !mFlow.mFever) {
         const float x = peg.GetCenterX();
         const float y = peg.GetCenterY();
-        mBoard->AddStreakBurst(x, y);
-        mBoard->PlaySound(SOUND_CYMBAL, 0, 1, 0, -1);
+        mHost.effects.AddStreakBurst(x, y);
+        mHost.sounds.PlaySound(SOUND_CYMBAL, 0, 1, 0, -1);
         for (int i = 0; i < 8; ++i) {
             const float angle = static_cast<float>(i) * 3.14159265f / 4.0f;
             const float dx = std::cos(angle);
             const float dy = std::sin(angle);
-            Effect* spark = mBoard->GetEffects().AddEffect(EffectType::HomingSparkle, x + dx * 4, y + dy * 4, 2, false);
+            Effect* spark = mHost.effects.GetEffects().AddEffect(EffectType::HomingSparkle, x + dx * 4, y + dy * 4, 2, false);
             spark->life = 1000;
             spark->vx = dx * (0.75f + static_cast<float>(RandomNumber() % 10) / 20.0f);
             spark->vy = dy * (0.75f + static_cast<float>(RandomNumber() % 10) / 20.0f);
-            spark->gravity = mBoard->GetMatch().world.GetGravity();
+            spark->gravity = View().world.GetGravity();
         }
         if (CountBallsInPlay() == 2)
             AwardStyleShotAtBall(ball, 5);
@@ -369,7 +369,7 @@ void LogicMgr::HitPeg(Ball& ball, PhysObj& peg, bool secondary)
     }
 
     if (!IsTargetLeft() && !IsDuel()) {
-        for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects())
+        for (const RefPtr<PhysObj>& object : View().world.GetObjects())
             if (object->mId == "fever" && object->mShapeKind == ShapeKindHole)
                 static_cast<Hole&>(*object).mScore = 100000;
     }
@@ -398,7 +398,7 @@ void LogicMgr::ShowScoreText(PhysObj& peg, int points)
         text->AddScaleKey(0, 0.2f);
         text->AddScaleKey(10, 1.6f);
         text->AddScaleKey(12, 1.3f);
-        mBoard->AddSmallStreakBurst(x, y);
+        mHost.effects.AddSmallStreakBurst(x, y);
     }
     text->vy = 0;
     text->life = 50;
@@ -415,18 +415,18 @@ void LogicMgr::AddShotScore(int points)
     mShot.mShotScore += points;
     if (IsLevelDone(false))
         return;
-    TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
+    TrophyInfo* challenge = View().level.mTrophy.Get();
     const bool allowed = challenge == nullptr || !challenge->mNoFreeballs;
     for (int i = 0; i < 3; ++i) {
         if (old >= FreeBallThresholds[i] || mShot.mShotScore < FreeBallThresholds[i])
             continue;
-        mBoard->StartShotMeter(mShot.mShotScore);
+        mHost.hud.StartShotMeter(mShot.mShotScore);
         if (IsDuel())
             AwardStyleShot(100, 88, 19);
         else if (allowed)
             AddBalls(1, false);
         if (allowed) {
-            mBoard->PlaySound(FreeBallSounds[i], 0, 1, 0, -1);
+            mHost.sounds.PlaySound(FreeBallSounds[i], 0, 1, 0, -1);
             ++mLevel.mPlayerStats[mPlayers.mCurPlayer].mScoreFreeBalls[i];
             mShot.mScoreFreeBallThisShot = true;
         }
@@ -442,7 +442,7 @@ void LogicMgr::AddScore(int points)
         score = 0;
     // The game total follows what the score really moved by.
     if (mPlayers.mCurPlayer == 0)
-        mBoard->AddToGameTotal(score - old);
+        mHost.match.AddToGameTotal(score - old);
 }
 
 void LogicMgr::AddBalls(int n, bool instant)
@@ -450,7 +450,7 @@ void LogicMgr::AddBalls(int n, bool instant)
     int& balls = mPlayers.mBallsLeft[mPlayers.mCurPlayer];
     balls += n;
     if (n > 0)
-        mBoard->AddBallsToCounter(n, instant);
+        mHost.hud.AddBallsToCounter(n, instant);
     if (balls < 0)
         balls = 0;
 }
@@ -461,7 +461,7 @@ void LogicMgr::BallEnteredHole(Ball& ball, Hole& hole)
 {
     AddShotScore(hole.mScore);
     if (hole.mLinked) {
-        Effect* effect = mBoard->GetEffects().AddEffect(EffectType::BallIntoHole, ball.mPos.x, ball.mPos.y, 1, false);
+        Effect* effect = mHost.effects.GetEffects().AddEffect(EffectType::BallIntoHole, ball.mPos.x, ball.mPos.y, 1, false);
         effect->link1 = PhysObjLink(&ball);
         effect->link2 = PhysObjLink(&hole);
         effect->vx = ball.mVel.x;
@@ -472,20 +472,20 @@ void LogicMgr::BallEnteredHole(Ball& ball, Hole& hole)
     }
     if (hole.mId == "freeball") {
         CatchFreeBall(hole, ball);
-        mBoard->RemoveBall(ball);
+        mHost.match.RemoveBall(ball);
         return;
     }
     if (hole.mId == "fever") {
         const int value = hole.mScore * (IsDuel() ? 2 : 1);
         const int tier = value <= 10000 ? 0 : value <= 50000 ? 1 : 2;
-        mBoard->PlaySound(tier == 2 ? SOUND_FIREWORKS2 : SOUND_FIREWORKS1, 0, 1, 0, -1);
-        mBoard->AddFeverHoleBurst(hole.GetCenterX(), hole.GetCenterY(), tier);
+        mHost.sounds.PlaySound(tier == 2 ? SOUND_FIREWORKS2 : SOUND_FIREWORKS1, 0, 1, 0, -1);
+        mHost.effects.AddFeverHoleBurst(hole.GetCenterX(), hole.GetCenterY(), tier);
         if (ball.mSpooky) {
             SpookyTeleport(ball);
             return;
         }
     }
-    mBoard->RemoveBall(ball);
+    mHost.match.RemoveBall(ball);
 }
 
 void LogicMgr::CatchFreeBall(Hole& hole, Ball& ball)
@@ -497,7 +497,7 @@ void LogicMgr::CatchFreeBall(Hole& hole, Ball& ball)
     if (FieldHeight - static_cast<float>(ball.mRimPeakY) > 125)
         window = window * 40 / 100;
 
-    TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
+    TrophyInfo* challenge = View().level.mTrophy.Get();
     const bool noFreeballs = challenge != nullptr && challenge->mNoFreeballs;
     FloatingText* text = nullptr;
     bool attach = true;
@@ -506,10 +506,10 @@ void LogicMgr::CatchFreeBall(Hole& hole, Ball& ball)
         text = AddFloatingText(-1, "Total Miss\nNo Free Ball", x, y - 20);
         text->life = 200;
     } else {
-        const bool glowRunning = mBoard->IsBucketGlowRunning();
+        const bool glowRunning = mHost.effects.IsBucketGlowRunning();
         attach = !glowRunning;
-        mBoard->AddBucketCatchGlow(glowRunning ? 0 : 10, ball.mTouchedBumperHole || CurrentHasPower(PowerPyramid));
-        mBoard->GetTexts().RemoveText(mPresentation.mFreeBallTextId);
+        mHost.effects.AddBucketCatchGlow(glowRunning ? 0 : 10, ball.mTouchedBumperHole || CurrentHasPower(PowerPyramid));
+        mHost.effects.GetTexts().RemoveText(mPresentation.mFreeBallTextId);
 
         const bool mainBall = ball.mBallId == 0;
         const bool pegsHit = mShot.mPegsHitThisShot > 0;
@@ -556,7 +556,7 @@ void LogicMgr::CatchFreeBall(Hole& hole, Ball& ball)
             return;
         if (!awarded) {
             if (!skill)
-                mBoard->PlaySound(SOUND_FREEBALL, 0, 1, 0, -1);
+                mHost.sounds.PlaySound(SOUND_FREEBALL, 0, 1, 0, -1);
             text = AddFloatingText(ScoreFontFever, "Free Ball!", x, y);
             mPresentation.mFreeBallTextId = text->id;
         }
@@ -589,22 +589,22 @@ void LogicMgr::StartFever()
         return;
     StopSighSound();
     if (IsDuel() && !mSetup.mReplay)
-        mBoard->CountDuelFever(mPlayers.mCurPlayer);
+        mHost.records.CountDuelFever(mPlayers.mCurPlayer);
     // Nothing makes these now; a loaded game may still hold some.
-    mBoard->GetEffects().RemoveEffects(EffectType::Reserved24);
+    mHost.effects.GetEffects().RemoveEffects(EffectType::Reserved24);
     mTally.mShownScore = mTally.mTallyPause = 0;
     mTally.mFeverStartTick = mFlow.mStateSteps;
-    mBoard->StartFeverMeterChase();
+    mHost.hud.StartFeverMeterChase();
     mFlow.mFever = true;
-    mBoard->ShowFeverBanner(10, !IsTargetLeft());
+    mHost.effects.ShowFeverBanner(10, !IsTargetLeft());
     if (mFlow.mSlowMotionAllowed) {
-        mBoard->StartSlowMotion(100, 10000, 500, 1);
-        mBoard->RequestZoom();
+        mHost.match.StartSlowMotion(100, 10000, 500, 1);
+        mHost.match.RequestZoom();
     }
-    mBoard->GetSounds().ResetMusicDuck();
-    mBoard->PlaySong(0, true);
+    mHost.sounds.GetSounds().ResetMusicDuck();
+    mHost.sounds.PlaySong(0, true);
 
-    for (const RefPtr<PhysObj>& object : mBoard->GetMatch().world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : View().world.GetObjects()) {
         if (object->mId == "fever") {
             object->SetCollidableAndVisible(true);
             object->StepMoverToNextStop(0.5f, false);
@@ -629,9 +629,9 @@ void LogicMgr::StartFever()
 
 void LogicMgr::TryCheer()
 {
-    if (mFlow.mFever || CurrentHasPower(PowerFlippers) || mLevel.mCheerDone || mBoard->GetMatch().zoom.mZoom > 0)
+    if (mFlow.mFever || CurrentHasPower(PowerFlippers) || mLevel.mCheerDone || View().zoom.mZoom > 0)
         return;
-    const std::vector<RefPtr<Ball>>& balls = mBoard->GetMatch().world.GetBalls();
+    const std::vector<RefPtr<Ball>>& balls = View().world.GetBalls();
     if (balls.empty())
         return;
     float left = balls.front()->mPos.x;
@@ -642,20 +642,20 @@ void LogicMgr::TryCheer()
     }
     if (left < 200 && right > 400)
         return;
-    if (mBoard->GetEffects().FindEffect(EffectType::Cheer) != nullptr)
+    if (mHost.effects.GetEffects().FindEffect(EffectType::Cheer) != nullptr)
         return;
-    mBoard->AddCheer(mShot.mShotRandomB, left < FieldWidth / 2);
+    mHost.effects.AddCheer(mShot.mShotRandomB, left < FieldWidth / 2);
     mLevel.mCheerDone = true;
 }
 
 void LogicMgr::StartSlowMotion()
 {
-    mBoard->StartSlowMotion(100, 100, 0, 0);
-    mBoard->RequestZoom();
-    mBoard->GetSounds().DuckMusic(75);
+    mHost.match.StartSlowMotion(100, 100, 0, 0);
+    mHost.match.RequestZoom();
+    mHost.sounds.GetSounds().DuckMusic(75);
     StopSighSound();
-    mBoard->PlaySound(SOUND_SLOWMO, 0, 30, 0, -1);
-    const std::vector<RefPtr<Ball>>& balls = mBoard->GetMatch().world.GetBalls();
+    mHost.sounds.PlaySound(SOUND_SLOWMO, 0, 30, 0, -1);
+    const std::vector<RefPtr<Ball>>& balls = View().world.GetBalls();
     if (balls.size() == 1 && !mLevel.mSlowMotionDone && SquaredSpeed(*balls.front()) >= 1)
         mLevel.mSlowMotionDone = true;
 }
@@ -663,7 +663,7 @@ void LogicMgr::StartSlowMotion()
 void LogicMgr::PlaySigh()
 {
     if (mPresentation.mSighSound == nullptr)
-        mPresentation.mSighSound = mBoard->MakeSoundInstance(SOUND_SIGH);
+        mPresentation.mSighSound = mHost.sounds.MakeSoundInstance(SOUND_SIGH);
     if (mPresentation.mSighSound != nullptr)
         mPresentation.mSighSound->Play(false, false);
 }
@@ -672,7 +672,7 @@ void LogicMgr::StopSighSound()
 {
     if (mPresentation.mSighSound == nullptr)
         return;
-    mBoard->GetSounds().FadeOutSound(mPresentation.mSighSound);
+    mHost.sounds.GetSounds().FadeOutSound(mPresentation.mSighSound);
     mPresentation.mSighSound = nullptr;
 }
 
@@ -688,7 +688,7 @@ void LogicMgr::SpookyTeleport(Ball& ball)
 {
     int& turns = PowerTurns(PowerSpookyBall, mPlayers.mCurPlayer);
     const int sound = ball.mSpookyReturned ? SOUND_SPOOKYBALL4 : turns == 2 ? SOUND_SPOOKYBALL3 : SOUND_SPOOKYBALL2;
-    mBoard->PlaySound(sound, 0, 1, 0, -1);
+    mHost.sounds.PlaySound(sound, 0, 1, 0, -1);
     ball.mSpookyReturned = true;
 
     if (--turns <= 0) {
@@ -702,15 +702,15 @@ void LogicMgr::SpookyTeleport(Ball& ball)
         const float scale = 3.0f / std::sqrt(speedSquared);
         ball.SetVelocity(ball.mVel.x * scale, ball.mVel.y * scale);
     }
-    if (World* world = mBoard->GetWorld())
+    if (World* world = mHost.match.GetWorldToChange())
         FindSpookyEntry(ball, *world);
 
     ball.Teleport(ball.mPos.x, 10);
     ball.mRimFirstTick = 0;
     ball.mRimCount = 0;
     ball.mRimPeakY = Ball::NoRimPeak;
-    mBoard->AddSpookyGhost(ball.mPos.x, ball.mPos.y);
-    mBoard->ResetZoom();
+    mHost.effects.AddSpookyGhost(ball.mPos.x, ball.mPos.y);
+    mHost.widget.ResetZoom();
 }
 
 void LogicMgr::FindSpookyEntry(Ball& ball, World& world)
@@ -727,7 +727,7 @@ void LogicMgr::FindSpookyEntry(Ball& ball, World& world)
         test->SetVelocity(vx, ball.mVel.y);
         test->mFireball = ball.PassesThroughPegs();
         test->mWearsHat = ball.mWearsHat;
-        test->mGravity = mBoard->GetMatch().world.GetGravity();
+        test->mGravity = View().world.GetGravity();
         UnhitPegRecord touchedPegs;
         world.Probe(*test, attempt == 0 ? 400 : 350, ball.PassesThroughPegs(), &touchedPegs,
                     [&](const World::ProbeStep&) { return test->mPos.y <= FieldHeight + 20; });
@@ -740,7 +740,7 @@ void LogicMgr::FindSpookyEntry(Ball& ball, World& world)
 
 void LogicMgr::CheckSpookyBalls()
 {
-    const std::vector<RefPtr<Ball>>& balls = mBoard->GetMatch().world.GetBalls(); // a teleport keeps the list
+    const std::vector<RefPtr<Ball>>& balls = View().world.GetBalls(); // a teleport keeps the list
     for (const RefPtr<Ball>& ball : balls)
         if (ball->mSpooky && ball->mPos.y - ball->mRadius > FieldHeight)
             SpookyTeleport(*ball);

@@ -46,8 +46,8 @@ void LogicMgr::UpdateBallInPlay()
     }
     if (mAim.mButtonHeld && mShot.mNudgeTicks > 0) {
         --mShot.mNudgeTicks;
-        for (const RefPtr<Ball>& ball : mBoard->GetMatch().world.GetBalls())
-            ball->mVel.y -= 2 * mBoard->GetMatch().world.GetGravity();
+        for (const RefPtr<Ball>& ball : View().world.GetBalls())
+            ball->mVel.y -= 2 * View().world.GetGravity();
     }
     // Every 1,000 sub-steps after the first 1,500 the ball counts as stuck.
     if (mShot.mBallInPlayTicks >= StuckFirstTick && (mShot.mBallInPlayTicks - StuckFirstTick) % StuckRepeatTicks == 0) {
@@ -64,7 +64,7 @@ void LogicMgr::CheckStuckBalls()
 {
     if (mTally.mClearStepTimer != 0)
         return;
-    const std::vector<RefPtr<Ball>>& balls = mBoard->GetMatch().world.GetBalls();
+    const std::vector<RefPtr<Ball>>& balls = View().world.GetBalls();
     if (mShot.mBallStuck) {
         mShot.mBallStuck = false;
     } else if (!std::all_of(balls.begin(), balls.end(), [](const RefPtr<Ball>& ball) {
@@ -75,7 +75,7 @@ void LogicMgr::CheckStuckBalls()
     for (const RefPtr<Ball>& ball : balls)
         ball->mStuckCounter = 0;
     if (mLevel.mHitPegs.empty()) {
-        mBoard->RemoveBallsInPlay();
+        mHost.match.RemoveBallsInPlay();
         return;
     }
     mTally.mClearStepsDone = mShot.mPegsHitThisShot - static_cast<int>(mLevel.mHitPegs.size());
@@ -85,16 +85,16 @@ void LogicMgr::CheckStuckBalls()
 
 void LogicMgr::EndShot()
 {
-    mBoard->SetZenGlow(false);
+    mHost.hud.SetZenGlow(false);
     if (IsComputerTurn() && CurrentHasPower(PowerFlippers) && mAim.mAiNextFlipTick >= 0)
         SwingFlippers(false);
-    mBoard->StopSlowMotion(250);
+    mHost.match.StopSlowMotion(250);
     OnSlowMotionOff();
     SaveBallTrack();
-    FloatingTextMgr& texts = mBoard->GetTexts();
+    FloatingTextMgr& texts = mHost.effects.GetTexts();
     if (mShot.mShotExtenderPending && !mFlow.mFever) {
         texts.RemoveText(mPresentation.mScoreTextId);
-        const Gun* gun = mBoard->GetGun();
+        const Gun* gun = mHost.match.GetGun();
         FloatingText* text = AddFloatingText(-1, "Shot Extender!", gun != nullptr ? gun->mCenterX : TurnCentreX,
                                              (gun != nullptr ? gun->mCenterY : 0.0f) + 60);
         text->life = 200;
@@ -107,7 +107,7 @@ void LogicMgr::EndShot()
         SetState(RulesExtraBall);
         return;
     }
-    mBoard->StartFeverMeterFlash();
+    mHost.hud.StartFeverMeterFlash();
     SetState(RulesShotEnd);
     texts.RemoveText(mPresentation.mScoreTextId);
     texts.RemoveText(mPresentation.mBannerTextId);
@@ -119,7 +119,7 @@ void LogicMgr::EndShot()
         std::string lowerText;
         int delay = 0;
         if (penalty) {
-            const TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
+            const TrophyInfo* challenge = View().level.mTrophy.Get();
             const int percent = challenge != nullptr ? challenge->mScorePenaltyForNoOrange : 0;
             upperText = "No Orange";
             lowerText = percent != 0 ? std::to_string(percent) + "%" : "-25%";
@@ -185,28 +185,28 @@ void LogicMgr::ClearNextPeg()
     // Many waiting pegs clear one a sub-step, the last few every five.
     if (waiting > 0)
         mTally.mClearStepTimer = std::clamp(8 - waiting / 10, 1, 5);
-    mBoard->PlaySound(SOUND_PEGPOP, 0, 10, 0, 1);
+    mHost.sounds.PlaySound(SOUND_PEGPOP, 0, 10, 0, 1);
     ++mTally.mClearStepsDone;
-    if (FloatingText* lower = mBoard->GetTexts().FindText(mPresentation.mSummaryTextId)) {
+    if (FloatingText* lower = mHost.effects.GetTexts().FindText(mPresentation.mSummaryTextId)) {
         const int n = mShot.mPegsHitThisShot;
         int m = mShot.mOrangeHitThisShot ? std::min(mTally.mClearStepsDone, n)
                                    : n - static_cast<int>(mLevel.mHitPegs.size()) - mTally.mClearStepsExtra;
         m = std::max(m, 1);
         if (IsDuel() && !mShot.mOrangeHitThisShot) {
             lower->age = -1000;
-            if (FloatingText* upper = mBoard->GetTexts().FindText(mPresentation.mScoreTextId))
+            if (FloatingText* upper = mHost.effects.GetTexts().FindText(mPresentation.mScoreTextId))
                 upper->age = -1000;
-            if (FloatingText* style = mBoard->GetTexts().FindText(mPresentation.mBonusTextId))
+            if (FloatingText* style = mHost.effects.GetTexts().FindText(mPresentation.mBonusTextId))
                 style->age = -1000;
         } else if (!mFlow.mFever) {
             lower->SetText(FormatNumberGrouped(std::max(0, mShot.mShotScore - n * mShot.mShotPegPoints) + m * mShot.mShotPegPoints));
-            if (FloatingText* upper = mBoard->GetTexts().FindText(mPresentation.mScoreTextId))
+            if (FloatingText* upper = mHost.effects.GetTexts().FindText(mPresentation.mScoreTextId))
                 upper->SetText(FormatNumberGrouped(mShot.mShotPegPoints) + " x " + std::to_string(m) +
                                (m == 1 ? " Peg" : " Pegs"));
         }
     }
     mShot.mBallInPlayTicks = std::min(mShot.mBallInPlayTicks, 500);
-    for (const RefPtr<Ball>& ball : mBoard->GetMatch().world.GetBalls())
+    for (const RefPtr<Ball>& ball : View().world.GetBalls())
         ball->mStuckCounter = 0;
 }
 
@@ -216,13 +216,13 @@ bool LogicMgr::ShouldPenalizeNoOrange() const
         return false;
     if (IsDuel())
         return true;
-    const TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
+    const TrophyInfo* challenge = View().level.mTrophy.Get();
     return challenge != nullptr && challenge->mScorePenaltyForNoOrange != 0;
 }
 
 bool LogicMgr::CoinFlipWins() const
 {
-    if (!IsDuel() && !mPlayers.mComputer[0] && mBoard->HasProfile() && mBoard->IsFirstCoinFlip())
+    if (!IsDuel() && !mPlayers.mComputer[0] && mHost.records.HasProfile() && mHost.records.IsFirstCoinFlip())
         return true;
     const int limit = mPlayers.mBallsLeft[mPlayers.mCurPlayer == 1 ? 1 : 0] <= 0 ? 80 : 60;
     return mShot.mShotRandomB % 100 <= limit;
@@ -260,7 +260,7 @@ int LogicMgr::TallyStep(int gap)
 
 int LogicMgr::ApplyNoOrangePenalty()
 {
-    const TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
+    const TrophyInfo* challenge = View().level.mTrophy.Get();
     const double p = challenge != nullptr && challenge->mScorePenaltyForNoOrange != 0
                          ? challenge->mScorePenaltyForNoOrange / 100.0
                          : -0.25;
@@ -279,7 +279,7 @@ void LogicMgr::UpdateShotEnd()
         return;
     if (mTally.mClearStepTimer != 0)
         return;
-    FloatingTextMgr& texts = mBoard->GetTexts();
+    FloatingTextMgr& texts = mHost.effects.GetTexts();
     FloatingText* upper = texts.FindText(mPresentation.mScoreTextId);
     FloatingText* lower = texts.FindText(mPresentation.mSummaryTextId);
 
@@ -297,7 +297,7 @@ void LogicMgr::UpdateShotEnd()
         anim = &mPowers.mTripleAnimTicks;
     if (anim != nullptr) {
         if (++*anim == BonusAnimShow && upper != nullptr) {
-            mBoard->PlaySound(SOUND_AAH, 0, 1, 0, 1);
+            mHost.sounds.PlaySound(SOUND_AAH, 0, 1, 0, 1);
             if (anim == &mPowers.mTripleAnimTicks) {
                 AddShotScore(mShot.mShotScore * 2);
                 upper->SetText("Score Tripled!");
@@ -322,9 +322,9 @@ void LogicMgr::UpdateShotEnd()
             if (lower != nullptr)
                 lower->age = -delay;
         }
-        const TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
+        const TrophyInfo* challenge = View().level.mTrophy.Get();
         const bool reward = challenge != nullptr && challenge->mScorePenaltyForNoOrange > 0;
-        mBoard->PlaySound(reward ? SOUND_RAINBOW : SOUND_PENALTY, delay, 1, 0, 1);
+        mHost.sounds.PlaySound(reward ? SOUND_RAINBOW : SOUND_PENALTY, delay, 1, 0, 1);
         mShot.mShotScore = mShot.mShotStylePoints = 0;
         // The style points are forfeit: their line would show points never given.
         texts.RemoveText(mPresentation.mBonusTextId);
@@ -339,15 +339,15 @@ void LogicMgr::UpdateShotEnd()
             stats.mFeverScore = mShot.mShotScore;
         else
             stats.RaiseBestShot(mShot.mShotScore);
-        mBoard->SetLastShotScore(mShot.mShotScore + mShot.mShotStylePoints);
+        mHost.match.SetLastShotScore(mShot.mShotScore + mShot.mShotStylePoints);
         mLevel.mLevelStylePoints += mShot.mShotStylePoints;
         AddScore(mShot.mShotScore + mShot.mShotStylePoints);
         if (mFlow.mFever)
-            mBoard->EndFeverEffects();
+            mHost.effects.EndFeverEffects();
     }
     if (lower != nullptr)
         SendSummaryToScore(*lower, upper, texts.FindText(mPresentation.mBonusTextId));
-    mBoard->StopFeverMeter();
+    mHost.hud.StopFeverMeter();
     SetState(RulesTurnEnd);
 }
 
@@ -355,30 +355,30 @@ void LogicMgr::UpdateShotEnd()
 
 bool LogicMgr::ShouldFlipCoin() const
 {
-    const TrophyInfo* challenge = mBoard->GetMatch().level.mTrophy.Get();
+    const TrophyInfo* challenge = View().level.mTrophy.Get();
     return mShot.mShotScore <= 0 && mShot.mPegsHitThisShot == 0 && !IsDuel() && !mShot.mCaughtThisShot &&
            (challenge == nullptr || !challenge->mNoFreeballs);
 }
 
 void LogicMgr::StartCoinFlip()
 {
-    mBoard->PlaySound(SOUND_COINSPIN, 0, 1, 0, 1);
-    mBoard->StopFeverMeter();
-    mBoard->AddCoinFlip(325, 280, CoinFlipWins());
+    mHost.sounds.PlaySound(SOUND_COINSPIN, 0, 1, 0, 1);
+    mHost.hud.StopFeverMeter();
+    mHost.effects.AddCoinFlip(325, 280, CoinFlipWins());
     mShot.mCoinFlipped = true;
     SetState(RulesCoinFlip);
 }
 
 void LogicMgr::UpdateCoinFlip()
 {
-    if (mBoard->IsCoinSpinning())
+    if (mHost.effects.IsCoinSpinning())
         return;
     if (CoinFlipWins()) {
-        mBoard->PlaySound(SOUND_FREEBALL, 0, 1, 0, 1);
+        mHost.sounds.PlaySound(SOUND_FREEBALL, 0, 1, 0, 1);
         AddBalls(1, false);
         SetState(RulesTurnEnd);
     } else {
-        mBoard->PlaySound(SOUND_COINSPIN_NO, 0, 1, 0, 1);
+        mHost.sounds.PlaySound(SOUND_COINSPIN_NO, 0, 1, 0, 1);
         StartTurn(true);
     }
 }
@@ -389,7 +389,7 @@ void LogicMgr::UpdateTurnEnd()
 {
     if (IsDuel() && mFlow.mStateSteps < DuelTurnEndTicks)
         return;
-    if (!mBoard->IsBallCounterIdle())
+    if (!mHost.hud.IsBallCounterIdle())
         return;
     if (IsLevelDone(false))
         EndLevel();
@@ -413,15 +413,15 @@ LevelMark LogicMgr::ChooseLevelResult(std::optional<EndLevelResult> kind, int ga
 
 void LogicMgr::EndLevel()
 {
-    const int reference = mBoard->GetReferenceScore();
+    const int reference = mHost.records.GetReferenceScore();
     const bool beaten =
-        mBoard->GetMatch().level.mGameMode != GameModeDuel && reference >= 0 && HasPlayerWon() && mPlayers.mScores[0] >= reference;
+        View().level.mGameMode != GameModeDuel && reference >= 0 && HasPlayerWon() && mPlayers.mScores[0] >= reference;
     SetState(RulesLevelOver);
     if (mSetup.mReplay)
         return;
     RecordLevelStats();
-    const std::optional<EndLevelResult> kind = mBoard->EndLevelOnBoard();
-    mPresentation.mShownResult = ChooseLevelResult(kind, mBoard->GetMatch().level.mGameMode, beaten, mLevel.mAllClear);
+    const std::optional<EndLevelResult> kind = mHost.flow.EndLevelOnBoard();
+    mPresentation.mShownResult = ChooseLevelResult(kind, View().level.mGameMode, beaten, mLevel.mAllClear);
     if (mPresentation.mShownResult != LevelMark::None)
         ShowLevelResult(mPresentation.mShownResult, false);
 }
@@ -441,7 +441,7 @@ void LogicMgr::ShowTurnBanner()
         text = "2 Balls Left";
     else
         text = "Last Ball!";
-    const Gun* gun = mBoard->GetGun();
+    const Gun* gun = mHost.match.GetGun();
     float x = gun != nullptr ? gun->mCenterX : TurnCentreX;
     const float y = (gun != nullptr ? gun->mCenterY : 0.0f) + 90;
     if (IsDuel())

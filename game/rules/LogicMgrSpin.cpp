@@ -54,7 +54,7 @@ void LogicMgr::StartLuckySpin(Ball& ball, PhysObj& peg)
     // The prize belongs to the ball that wears the hat.
     Ball* winner = &ball;
     if (ball.mIsHat) {
-        for (const RefPtr<Ball>& candidate : mBoard->GetMatch().world.GetBalls()) {
+        for (const RefPtr<Ball>& candidate : View().world.GetBalls()) {
             if (candidate->mHat.Get() == &ball) {
                 winner = candidate.Get();
                 break;
@@ -62,13 +62,13 @@ void LogicMgr::StartLuckySpin(Ball& ball, PhysObj& peg)
         }
     }
 
-    const bool paused = mBoard->GetMatch().dialogs.pauseCount > 0;
+    const bool paused = View().dialogs.pauseCount > 0;
     // A replay keeps the prize its track stored, paused or not.
     if (paused && !mSetup.mReplay)
         SetSpinPrize(RandomNumber() % 4);
     if (!paused && !mSetup.mReplay) {
-        mBoard->PlaySound(SOUND_POWERUP_LUCKYSPIN, 0, 1, 0, -1);
-        mBoard->ShowSlotMachine(*winner, peg);
+        mHost.sounds.PlaySound(SOUND_POWERUP_LUCKYSPIN, 0, 1, 0, -1);
+        mHost.flow.ShowSlotMachine(*winner, peg);
         return;
     }
     const int prize = GetSpinPrize();
@@ -84,7 +84,7 @@ void LogicMgr::GrantSpinBonus(int prize)
     switch (prize) {
     case SpinRandomPower:
         if (!mSetup.mReplay)
-            mBoard->PlaySound(SOUND_TING, 0, 1, 0, -1);
+            mHost.sounds.PlaySound(SOUND_TING, 0, 1, 0, -1);
         break;
     case SpinMagicHat:
     case SpinMagicHat2:
@@ -92,13 +92,13 @@ void LogicMgr::GrantSpinBonus(int prize)
         mPowers.mMagicHatTurns[player] += mFlow.mMagicHat ? 2 : 1;
         mFlow.mMagicHat = true;
         RefreshStatusText();
-        mBoard->PlaySound(SOUND_FREEBALL, 0, 1, 0, -1);
+        mHost.sounds.PlaySound(SOUND_FREEBALL, 0, 1, 0, -1);
         break;
     case SpinScoreTripler:
         mPowers.mTripleScoreTurns[player] += mPowers.mTripleScore ? 2 : 1;
         mPowers.mTripleScore = true;
         RefreshStatusText();
-        mBoard->PlaySound(SOUND_AAH, 0, 1, 0, -1);
+        mHost.sounds.PlaySound(SOUND_AAH, 0, 1, 0, -1);
         break;
     default:
         break;
@@ -112,7 +112,7 @@ void LogicMgr::AwardLuckySpinPrize(Ball& ball, PhysObj& peg)
     const int prize = GetSpinPrize();
     if (IsMagicHatPrize(prize) && !ball.mHat)
         if (Ball* hat = ball.AttachHelperBall(true))
-            mBoard->AddHat(*hat);
+            mHost.match.AddHat(*hat);
     if (prize >= SpinMagicHat && prize <= SpinMagicHat2) {
         const int turns = prize == SpinScoreTripler ? mPowers.mTripleScoreTurns[player] : mPowers.mMagicHatTurns[player];
         const std::string text = FormatPowerTurns(turns + 1, SpinPrizeName(prize), false);

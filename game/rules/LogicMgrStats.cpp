@@ -12,26 +12,26 @@ namespace Kova {
 
 void LogicMgr::RecordLevelStats()
 {
-    const int mode = mBoard->GetMatch().level.mGameMode;
+    const int mode = View().level.mGameMode;
     if (mSetup.mReplay || (mode != GameModeAdventure && mode != GameModeQuickPlay))
         return;
     // The loaded level's file name without folder and extension; empty for none.
-    const std::string level = ExtractFileName(mBoard->GetMatch().level.mLevelPath, true);
+    const std::string level = ExtractFileName(View().level.mLevelPath, true);
     if (level.empty())
         return;
     // Levels a developer tool acted on go to a store of their own, apart from real play.
-    const bool developer = mBoard->WereDeveloperToolsUsed();
-    PlayerStats* stats = mBoard->GetStatsStore(developer);
+    const bool developer = mHost.widget.WereDeveloperToolsUsed();
+    PlayerStats* stats = mHost.records.GetStatsStore(developer);
     if (stats == nullptr)
         return;
 
-    const bool firstRun = mode == GameModeAdventure && !mBoard->IsAdventureFinished();
+    const bool firstRun = mode == GameModeAdventure && !mHost.records.IsAdventureFinished();
     PlayStatRecord& record = firstRun ? stats->GetFirstRunLevelRecord(level) : stats->GetLevelRecord(level);
 
     // Character plays count only where the character was the player's own choice.
-    const int furthestStage = mBoard->HasProfile() ? mBoard->GetProfileFurthestStage() : 0;
+    const int furthestStage = mHost.records.HasProfile() ? mHost.records.GetProfileFurthestStage() : 0;
     if (furthestStage > 0 && (mode != GameModeAdventure || furthestStage > 10))
-        stats->CountCharacterLevel(mBoard->GetProfileCounterIndex());
+        stats->CountCharacterLevel(mHost.records.GetProfileCounterIndex());
 
     const int score = mPlayers.mScores[0];
     const int power = mPlayers.mPlayerPowers[0];

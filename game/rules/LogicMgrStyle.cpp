@@ -118,7 +118,7 @@ void LogicMgr::AwardStyleShot(float x, float y, int id)
     std::string pointsLine;
     if (points > 0) {
         pointsLine = FormatStylePoints(points);
-        mBoard->HoldScoreRollup(0);
+        mHost.hud.HoldScoreRollup(0);
         mShot.mShotStylePoints += points;
     }
     ++stats.mStyleCounts[id];
@@ -142,14 +142,14 @@ void LogicMgr::AwardStyleShot(float x, float y, int id)
             floating->spinSpeed = 0.3f;
             floating->spinUntil = 10;
             if (first)
-                mBoard->AddStyleShotRing(x, y);
+                mHost.effects.AddStyleShotRing(x, y);
         }
-        if (!big || mBoard->HasAcceleration()) {
+        if (!big || mHost.widget.HasAcceleration()) {
             floating->AddScaleKey(0, 0.5f);
             floating->AddScaleKey(10, 2.0f);
             floating->AddScaleKey(30, 1.0f);
         }
-        mBoard->PlaySound(SOUND_SKILLSHOT, 0, 1, 0, -1);
+        mHost.sounds.PlaySound(SOUND_SKILLSHOT, 0, 1, 0, -1);
         y += static_cast<float>(floating->height) / 2 + 5;
         first = false;
     }

@@ -134,7 +134,7 @@ void LogicMgr::Sync(DataSync& sync)
     const bool reading = sync.IsReading();
     if (reading) {
         mLightningRod->Reset();
-        mBoard->SetGravity(DefaultBallGravity);
+        mHost.match.SetGravity(DefaultBallGravity);
     }
 
     SyncRawInt32(sync, mFlow.mState);
@@ -185,11 +185,11 @@ void LogicMgr::Sync(DataSync& sync)
     }
 
     if (v >= 81) {
-        double gravity = mBoard->GetMatch().world.GetGravity();
+        double gravity = View().world.GetGravity();
         sync.SyncDouble(gravity);
         if (reading) {
             Refuse(!std::isfinite(gravity) || std::fabs(gravity) > FLT_MAX, "Bad gravity.");
-            mBoard->SetGravity(static_cast<float>(gravity));
+            mHost.match.SetGravity(static_cast<float>(gravity));
         }
     }
     sync.SyncInt32(mLevel.mDuelGreenRefills);
@@ -570,7 +570,7 @@ void LogicMgr::SaveBallTrack(DataWriter& snapshot)
 
 void LogicMgr::SaveBallTrack()
 {
-    if (DataWriter* snapshot = mBoard->GetNewestReplaySnapshot())
+    if (DataWriter* snapshot = mHost.match.GetNewestReplaySnapshot())
         SaveBallTrack(*snapshot);
 }
 

@@ -34,7 +34,7 @@ void ScriptedRules::StartLevel(TrophyInfo* challenge)
 
 Ball* ScriptedRules::Fire(float angle)
 {
-    mBoard.LoadBallIntoGun(mFlow.mMagicHat);
+    mBoard.mMatch.LoadBallIntoGun(mFlow.mMagicHat);
     mBoard.mMatch.world.GetGun()->SetAimAngle(angle, true);
     RefPtr<Ball> ball = mBoard.mMatch.world.GetGun()->FireBall();
     mBoard.AddPhysObj(ball.Get());

@@ -218,9 +218,9 @@ void RulesFakeBoard::ShowFeverBanner(int value, bool allClear)
 
 RulesOnFake::RulesOnFake()
 {
-    auto fake = std::make_unique<RulesFakeBoard>();
+    fake = std::make_unique<RulesFakeBoard>();
     board = fake.get();
-    logic = std::make_unique<LogicMgr>(std::move(fake));
+    logic = std::make_unique<LogicMgr>(RulesHost(*fake));
     LogicMgr::ResetStylePlacement();
 }
 

@@ -11,7 +11,6 @@
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
-#include "game/rules/LogicBoard.h"
 #include "game/rules/LogicMgr.h"
 #include "game/catalogue/TrophyMgr.h"
 
@@ -30,10 +29,19 @@ struct PlayedSound {
     int minInterval = 0;
 };
 
-class RulesFakeBoard : public LogicBoard {
+class RulesFakeBoard : public RulesMatch,
+                       public RulesSearch,
+                       public RulesRecords,
+                       public RulesSounds,
+                       public RulesEffects,
+                       public RulesInterface,
+                       public RulesFlow,
+                       public RulesWidget {
 public:
     RulesFakeBoard();
-    ~RulesFakeBoard() override;
+    virtual ~RulesFakeBoard();
+    RulesFakeBoard(const RulesFakeBoard&) = delete;
+    RulesFakeBoard& operator=(const RulesFakeBoard&) = delete;
 
     // ---- Building the level -----------------------------------------------
     // A round peg at (x, y) of the type; `variable` lets the colouring pick it.
@@ -49,7 +57,7 @@ public:
     // The texts of the floating texts, in creation order.
     std::vector<std::string> TextLines() const;
 
-    // ---- LogicBoard ---------------------------------------------------------
+    // ---- The rules' roles -----------------------------------------------------
     void PutFlippersLast() override
     {
         world.PutObjectsLast([](const PhysObj& object) { return object.mId == "flipper"; });
@@ -57,7 +65,7 @@ public:
     EffectMgr& GetEffects() override { return effects; }
     FloatingTextMgr& GetTexts() override { return texts; }
     SoundMgr& GetSounds() override { return sounds; }
-    World* GetWorld() override { return nullptr; }
+    World* GetWorldToChange() override { return nullptr; }
     Gun* GetGun() override { return gun.Get(); }
     MatchView GetMatch() const override { return {world, level, slow, zoom, dialogs, input}; }
 
@@ -86,10 +94,10 @@ public:
     void RequestZoom() override { Record("zoom"); }
     void ResetZoom() override { Record("resetzoom"); }
 
-    bool IsAnyDialogOpen() override { return dialogOpen; }
+    bool IsAnyDialogOpen() const override { return dialogOpen; }
     void ShowMessageDialog(const std::string& title, const std::string& button, const std::vector<std::string>& lines,
                            int centreY, bool slideIn) override;
-    bool LevelHasStageDialog() override { return levelStageDialog; }
+    bool LevelHasStageDialog() const override { return levelStageDialog; }
     bool ShowStartDialog(StartDialog dialog, bool slideIn) override;
 
     bool HasProfile() const override { return hasProfile; }
@@ -108,11 +116,11 @@ public:
     void PlaySound(int soundId, int delay, int minInterval, float pitch, float volume) override;
     SoundInstance* MakeSoundInstance(int /*soundId*/) override { return nullptr; }
 
-    bool IsBallCounterIdle() override { return ballCounterIdle; }
+    bool IsBallCounterIdle() const override { return ballCounterIdle; }
     void SetBallCount(int n) override;
     void AddBallsToCounter(int n, bool instant) override;
     void DropNextBall() override { Record("dropball"); }
-    bool IsBallDropping() override { return ballDropping; }
+    bool IsBallDropping() const override { return ballDropping; }
     void FinishScoreRollup() override { Record("finishrollup"); }
     void HoldScoreRollup(int ticks) override;
     void FlashMultiplier() override { Record("flashmultiplier"); }
@@ -136,7 +144,7 @@ public:
     void OnShotStarted() override { Record("shotstarted"); }
     void CountFlipperHint() override { ++flipperHints; }
     bool IsFirstCoinFlip() const override { return firstCoinFlip; }
-    int GetReferenceScore() override { return referenceScore; }
+    int GetReferenceScore() const override { return referenceScore; }
     void AddCoinFlip(float /*x*/, float /*y*/, bool wins) override { Record(wins ? "coin win" : "coin lose"); }
     bool IsCoinSpinning() override { return coinSpinning; }
     void SetLastShotScore(int points) override { lastShotScore = points; }
@@ -245,28 +253,28 @@ public:
     void AddFeverScoreBoard() override { Record("feverboard"); }
     void AddFeverRainbow() override { Record("feverrainbow"); }
     void EndFeverEffects() override { Record("feverend"); }
-    int GetBallCounterCount() override { return counterBalls; }
-    bool GetLastCounterBallPosition(float& x, float& y) override
+    int GetBallCounterCount() const override { return counterBalls; }
+    bool GetLastCounterBallPosition(float& x, float& y) const override
     {
         x = counterBallX;
         y = counterBallY;
         return counterBalls > 0;
     }
-    bool IsScoreRollupDone() override { return rollupDone; }
+    bool IsScoreRollupDone() const override { return rollupDone; }
     bool MarkTipShown(int tip) override { return hasProfile && tipsShown.insert(tip).second; }
     bool IsPlayingReplayFile() const override { return playingReplayFile; }
     int CountReplaySnapshots() const override { return replaySnapshots; }
     void ShowReplayFinished() override { Record("replayfinished"); }
     void ShowReplayFileDialog() override { Record("replayfiledialog"); }
     void StartNextLevel() override { Record("nextlevel"); }
-    bool IsEndLevelDialogShowing() override { return endLevelDialogShowing; }
+    bool IsEndLevelDialogUp() const override { return endLevelDialogShowing; }
     void ShowEndLevelDialog() override
     {
         Record("endleveldialog");
         endLevelDialogShowing = true;
     }
     void LeaveAfterMasterBadge() override { Record("badgeexit"); }
-    bool IsFastForwardHeld() override { return fastForwardHeld; }
+    bool IsFastForwardHeld() const override { return fastForwardHeld; }
     Font* GetSystemFont(int /*pointSize*/) override { return systemFont; }
 
     // The counter's balls (SetBallCount sets it) and the window position of its last one.
@@ -340,7 +348,6 @@ public:
     std::vector<std::string> calls;
 };
 
-// The rules on a fake board; `board` stays owned by the rules.
 // One whole step of the rules as the board runs it: a step held where its shot
 // started is finished at once (the fake board takes no snapshot).
 inline void StepRules(BoardRules& rules)
@@ -357,6 +364,8 @@ struct RulesOnFake {
     // Sub-steps until the rules leave the intro and the dialog wait (at most `limit`).
     void RunIntro(int limit = 1000);
 
+    // The fake outlives the rules that hold its roles.
+    std::unique_ptr<RulesFakeBoard> fake;
     RulesFakeBoard* board = nullptr;
     std::unique_ptr<LogicMgr> logic;
 };

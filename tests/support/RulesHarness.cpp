@@ -29,8 +29,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
 // The rules as the game runs them, counted and observed after every update.
 class ObservedLogicMgr final : public LogicMgr {
 public:
-    ObservedLogicMgr(std::unique_ptr<LogicBoard> board, RulesHarness& harness)
-        : LogicMgr(std::move(board)), mHarness(harness)
+    ObservedLogicMgr(const RulesHost& host, RulesHarness& harness) : LogicMgr(host), mHarness(harness)
     {
     }
 
@@ -62,72 +61,72 @@ private:
 
 } // namespace
 
-void RecordingBoardLink::PlaySound(int soundId, int delay, int minInterval, float pitch, float volume)
+void RecordingScene::PlaySound(int soundId, int delay, int minInterval, float pitch, float volume)
 {
     sounds.push_back(soundId);
-    BoardLink::PlaySound(soundId, delay, minInterval, pitch, volume);
+    BoardScene::PlaySound(soundId, delay, minInterval, pitch, volume);
 }
 
-void RecordingBoardLink::AddStyleShotRing(float x, float y)
+void RecordingScene::AddStyleShotRing(float x, float y)
 {
     calls.push_back("ring " + Coordinates(x, y));
-    BoardLink::AddStyleShotRing(x, y);
+    BoardScene::AddStyleShotRing(x, y);
 }
 
-void RecordingBoardLink::AddCheer(int random, bool side)
+void RecordingScene::AddCheer(int random, bool side)
 {
     calls.push_back("cheer " + std::to_string(random) + (side ? " right" : " left"));
-    BoardLink::AddCheer(random, side);
+    BoardScene::AddCheer(random, side);
 }
 
-void RecordingBoardLink::FlashBumper(PhysObj& bumper)
+void RecordingScene::FlashBumper(PhysObj& bumper)
 {
     calls.push_back("bumper");
-    BoardLink::FlashBumper(bumper);
+    BoardScene::FlashBumper(bumper);
 }
 
-void RecordingBoardLink::AddStreakBurst(float x, float y)
+void RecordingScene::AddStreakBurst(float x, float y)
 {
     calls.push_back("streak " + Coordinates(x, y));
-    BoardLink::AddStreakBurst(x, y);
+    BoardScene::AddStreakBurst(x, y);
 }
 
-void RecordingBoardLink::AddSmallStreakBurst(float x, float y)
+void RecordingScene::AddSmallStreakBurst(float x, float y)
 {
     calls.push_back("smallstreak " + Coordinates(x, y));
-    BoardLink::AddSmallStreakBurst(x, y);
+    BoardScene::AddSmallStreakBurst(x, y);
 }
 
-void RecordingBoardLink::AddBucketCatchGlow(int delay, bool pyramid)
+void RecordingScene::AddBucketCatchGlow(int delay, bool pyramid)
 {
     calls.push_back("glow " + std::to_string(delay) + (pyramid ? " pyramid" : ""));
-    BoardLink::AddBucketCatchGlow(delay, pyramid);
+    BoardScene::AddBucketCatchGlow(delay, pyramid);
 }
 
-void RecordingBoardLink::AddFeverHoleBurst(float x, float y, int tier)
+void RecordingScene::AddFeverHoleBurst(float x, float y, int tier)
 {
     calls.push_back("feverburst " + Coordinates(x, y) + " " + std::to_string(tier));
-    BoardLink::AddFeverHoleBurst(x, y, tier);
+    BoardScene::AddFeverHoleBurst(x, y, tier);
 }
 
-void RecordingBoardLink::AddSpookyGhost(float x, float y)
+void RecordingScene::AddSpookyGhost(float x, float y)
 {
     calls.push_back("ghost " + Coordinates(x, y));
-    BoardLink::AddSpookyGhost(x, y);
+    BoardScene::AddSpookyGhost(x, y);
 }
 
-void RecordingBoardLink::ShowFeverBanner(int value, bool allClear)
+void RecordingScene::ShowFeverBanner(int value, bool allClear)
 {
     calls.push_back("feverbanner " + std::to_string(value) + (allClear ? " allclear" : ""));
-    BoardLink::ShowFeverBanner(value, allClear);
+    BoardScene::ShowFeverBanner(value, allClear);
 }
 
-int RecordingBoardLink::CountSounds(int id) const
+int RecordingScene::CountSounds(int id) const
 {
     return static_cast<int>(std::count(sounds.begin(), sounds.end(), id));
 }
 
-int RecordingBoardLink::CountCalls(const std::string& prefix) const
+int RecordingScene::CountCalls(const std::string& prefix) const
 {
     return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&prefix](const std::string& call) {
         return call.compare(0, prefix.size(), prefix) == 0;
@@ -144,9 +143,11 @@ RulesHarness::RulesHarness(std::uint32_t seed)
     // The match plays without a window.
     app.widgetManager.reset();
     board = std::make_unique<Board>(host, [this](Board& owner) {
-        auto recording = std::make_unique<RecordingBoardLink>(owner);
-        link = recording.get();
-        auto rules = std::make_unique<ObservedLogicMgr>(std::move(recording), *this);
+        scene = std::make_unique<RecordingScene>(owner);
+        const RulesHost roles = owner.GetRulesRoles();
+        const RulesHost recorded(roles.match, roles.search, roles.records, *scene, *scene, roles.hud, roles.flow,
+                                 roles.widget);
+        auto rules = std::make_unique<ObservedLogicMgr>(recorded, *this);
         logic = rules.get();
         return rules;
     });

@@ -5,7 +5,7 @@
 // balls, and records the sounds, spawned effects, texts and state changes the
 // rules ask for.
 
-#include "game/board/LogicBoardLink.h"
+#include "game/board/BoardScene.h"
 #include "game/rules/LogicMgr.h"
 #include "tests/support/BoardFakes.h"
 
@@ -17,10 +17,10 @@
 
 namespace Kova::Test {
 
-// The board link of the harness: forwards to the board and records.
-class RecordingBoardLink : public BoardLink {
+// The board's sounds and effects as the harness's rules ask for them: recorded, then played and shown.
+class RecordingScene : public BoardScene {
 public:
-    explicit RecordingBoardLink(Board& board) : BoardLink(board) {}
+    explicit RecordingScene(Board& board) : BoardScene(board) {}
 
     void PlaySound(int soundId, int delay, int minInterval, float pitch, float volume) override;
     void AddStyleShotRing(float x, float y) override;
@@ -80,14 +80,15 @@ public:
 
     Board& GetBoard() { return *board; }
     LogicMgr& Logic() { return *logic; }
-    RecordingBoardLink& Link() { return *link; }
+    RecordingScene& Scene() { return *scene; }
 
     BoardTestEnvironment environment;
     BoardTestApp app;
     FakeBoardHost host;
+    // Made before the board and let go after it: the board's rules hold it.
+    std::unique_ptr<RecordingScene> scene;
     std::unique_ptr<Board> board;
     LogicMgr* logic = nullptr;
-    RecordingBoardLink* link = nullptr;
     // Every state the rules were seen in after a sub-step, changes only.
     std::vector<int> states;
     // The rules' updates so far (one per board sub-step), and a hook that runs

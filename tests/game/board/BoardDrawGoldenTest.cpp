@@ -186,7 +186,7 @@ public:
         bucket->mImage = Res::IMAGE_PEGGLOW; // any image: the bucket shows over the hole's own
         board->AddPhysObj(bucket.Get());
 
-        board->LoadBallIntoGun(false);
+        board->mMatch.LoadBallIntoGun(false);
         board->mMatch.world.GetGun()->SetAimAngle(-1.2f, true);
         board->mMatch.world.GetGun()->ComputeAimGuide();
         RulesTestSeam::FlowOf(*rules).mState = RulesAiming;

@@ -394,7 +394,7 @@ TEST_P(BoardDrawTest, BallsByTheLauncherAreDrawnAgainUnclipped)
         std::size_t draws;
     } cases[] = {{325, 5, 2}, {300, 120, 2}, {100, 300, 1}, {325, 200, 1}};
     for (const auto& c : cases) {
-        board->RemoveBallsInPlay();
+        board->mMatch.RemoveBallsInPlay();
         RefPtr<Ball> ball(new Ball);
         ball->SetPos(c.x, c.y);
         ball->mDrawPos = ball->mPos;

@@ -34,7 +34,7 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
     PhysObj* peg = board->mMatch.world.GetObjects().front().Get();
     board->mEffectMgr->AddEffect(EffectType::Flame, 10, 10, 1, false);
     board->mFloatingTextMgr->AddText();
-    board->LoadBallIntoGun(false);
+    board->mMatch.LoadBallIntoGun(false);
     BoardTestSeam::FlowOf(*board).mCharacterForced = true;
 
     std::vector<std::string> order;

@@ -4,7 +4,7 @@
 
 #include "game/app/OrbwrightApp.h"
 #include "game/match/BoardHost.h"
-#include "game/board/LogicBoardLink.h"
+#include "game/board/BoardScene.h"
 #include "game/match/Match.h"
 #include "game/app/AppCatalogueHost.h"
 #include "game/catalogue/CatalogueHost.h"
@@ -14,7 +14,7 @@
 #include "game/rules/AIMgr.h"
 #include "game/rules/AiBoard.h"
 #include "game/rules/BoardRules.h"
-#include "game/rules/LogicBoard.h"
+#include "game/rules/RulesHost.h"
 #include "game/rules/LogicMgr.h"
 #include "game/rules/ShotSearchRules.h"
 
@@ -32,7 +32,10 @@ namespace Kova {
 namespace {
 
 static_assert(std::is_abstract_v<BoardRules> && !std::is_abstract_v<LogicMgr>);
-static_assert(std::is_abstract_v<LogicBoard> && !std::is_abstract_v<BoardLink>);
+static_assert(std::is_abstract_v<RulesMatch> && std::is_abstract_v<RulesSearch> && std::is_abstract_v<RulesRecords> &&
+              std::is_abstract_v<RulesSounds> && std::is_abstract_v<RulesEffects> &&
+              std::is_abstract_v<RulesInterface> && std::is_abstract_v<RulesFlow> && std::is_abstract_v<RulesWidget>);
+static_assert(!std::is_abstract_v<BoardScene> && std::is_constructible_v<RulesHost, const RulesHost&>);
 static_assert(std::is_abstract_v<AiBoard> && std::is_base_of_v<AiBoard, Match>);
 static_assert(std::is_abstract_v<ShotSearchRules> && std::is_base_of_v<ShotSearchRules, LogicMgr>);
 static_assert(std::is_abstract_v<AiSearchHost> && !std::is_abstract_v<AIMgr>);
@@ -64,7 +67,7 @@ std::vector<std::string> VirtualDeclarations(const std::string& relativePath)
 TEST(BoardSeam, InterfacesHaveNoAnswersOfTheirOwn)
 {
     const char* interfaces[] = {
-        "game/rules/BoardRules.h",         "game/rules/LogicBoard.h",        "game/rules/AiBoard.h",
+        "game/rules/BoardRules.h",         "game/rules/RulesHost.h",         "game/rules/AiBoard.h",
         "game/match/BoardHost.h",          "game/catalogue/CatalogueHost.h", "game/physics/LauncherHost.h",
         "game/presentation/EffectBoard.h", "game/rules/ShotSearchRules.h",   "game/rules/AIBall.h",
         "game/board/BoardPartViews.h",
@@ -82,11 +85,11 @@ TEST(BoardSeam, InterfacesHaveNoAnswersOfTheirOwn)
 // every class of the header, counted class by class.
 TEST(BoardSeam, InterfacesStayNarrow)
 {
-    // todo: the rules' seam to the board (LogicBoard) joins once the rules read a view and hand back commands.
     const char* interfaces[] = {
         "game/match/BoardHost.h",        "game/match/MatchPresentation.h", "game/rules/AiBoard.h",
         "game/catalogue/CatalogueHost.h", "game/physics/LauncherHost.h",   "game/presentation/EffectBoard.h",
         "game/rules/ShotSearchRules.h",  "game/board/BoardPartViews.h",    "game/rules/BoardRules.h",
+        "game/rules/RulesHost.h",
     };
     const std::regex classStart(R"(\n(class|struct) (\w+)[^;{]*\{)");
     const std::regex pure(R"(\)\s*(const\s*)?=\s*0\s*;)");

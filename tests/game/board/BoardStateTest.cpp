@@ -525,7 +525,7 @@ TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
 {
     ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
     board->mMatch.level.mGameMode = GameModeAdventure;
-    board->LoadBallIntoGun(false);
+    board->mMatch.LoadBallIntoGun(false);
     for (int shots : {0, 1}) {
         SCOPED_TRACE(shots);
         rules->stats.mShots = shots;

@@ -166,7 +166,7 @@ TEST_F(BoardTest, AMagicHatJoinsTheBoardThatLoadsItsBall)
     // Not the application's current board, and another one that is.
     std::unique_ptr<Board> current = std::make_unique<Board>(host);
     SetCurrentBoard(current.get());
-    board->LoadBallIntoGun(true);
+    board->mMatch.LoadBallIntoGun(true);
     const Ball* hat = board->mMatch.world.GetGun()->mLoadedBall->mHat.Get();
     ASSERT_NE(hat, nullptr);
     ASSERT_EQ(board->mMatch.world.GetObjects().size(), 1u);

@@ -332,7 +332,7 @@ TEST_F(BoardUpdateTest, SlotMachineHoldsTheSubStepsAndThePlayArea)
 TEST_F(BoardUpdateTest, SpecialStateOfTheLoadedOrAPlayingBall)
 {
     EXPECT_FALSE(board->AnyBallInSpecialState());
-    board->LoadBallIntoGun(false);
+    board->mMatch.LoadBallIntoGun(false);
     board->mMatch.world.GetGun()->mLoadedBall->mElectrified = true;
     EXPECT_TRUE(board->AnyBallInSpecialState());
     board->mMatch.world.GetGun()->mLoadedBall->mElectrified = false;

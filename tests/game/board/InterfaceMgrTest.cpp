@@ -4,7 +4,7 @@
 #include "game/board/InterfaceMgr.h"
 
 #include "game/board/Board.h"
-#include "game/board/LogicBoardLink.h"
+#include "game/board/Board.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/SoundMgr.h"
 #include "tests/game/board/BoardTestSupport.h"
@@ -331,16 +331,16 @@ TEST_F(InterfaceTest, TheReplayCoverOpensWhileTheButtonIsEnabled)
     EXPECT_EQ(board->mReplayButton->mBlinkCountdown, 8 * 60 - 1) << "eight periods in the fever";
 }
 
-TEST_F(InterfaceTest, TheLinkFindsTheLastCounterBall)
+TEST_F(InterfaceTest, TheCounterFindsItsLastBall)
 {
-    BoardLink link(*board);
+    const RulesHost roles = board->GetRulesRoles();
     ui().SetBallCount(4);
     float x = 0;
     float y = 0;
-    ASSERT_TRUE(link.GetLastCounterBallPosition(x, y));
+    ASSERT_TRUE(roles.hud.GetLastCounterBallPosition(x, y));
     EXPECT_EQ(y, static_cast<float>(ui().GetCounterTop() - 3 * 20));
     ui().SetBallCount(0);
-    EXPECT_FALSE(link.GetLastCounterBallPosition(x, y));
+    EXPECT_FALSE(roles.hud.GetLastCounterBallPosition(x, y));
 }
 
 // ---- Saved form

@@ -334,7 +334,7 @@ TEST(GunOnBoardTest, RulesStateDrivesTheGuides)
     EXPECT_EQ(gun.mWorld, &board.mMatch.world);
     BoardRules& rules = board.GetRules();
 
-    board.LoadBallIntoGun(false);
+    board.mMatch.LoadBallIntoGun(false);
     RulesTestSeam::FlowOf(rules).mState = RulesAiming;
     gun.Update();
     EXPECT_FALSE(gun.mGuidePoints.empty());

@@ -27,7 +27,7 @@ struct FakeSearch : AiSearchHost {
     const ShotSearchRules& GetAiRules() const override { return rules; }
     const std::list<RefPtr<PhysObj>>& GetAiPegs() const override { return rules.GetLevel().mLevelPegs; }
     // As the real search: the counter of the board the rules play on.
-    int GetAiStepCounter() const override { return rules.GetBoard().GetMatch().level.mStepCounter; }
+    int GetAiStepCounter() const override { return rules.GetHost().match.GetMatch().level.mStepCounter; }
     CollisionMgr& GetAiCollision() override { return collision; }
     void AdoptAiChild(const RefPtr<AIBall>& child) override { adopted.push_back(child); }
 

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         board = std::make_unique<Board>(host, [this](Board& owner) {
-            auto made = std::make_unique<LogicMgr>(owner);
+            auto made = std::make_unique<LogicMgr>(owner.GetRulesRoles());
             logic = made.get();
             return made;
         });

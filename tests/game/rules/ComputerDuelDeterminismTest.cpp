@@ -377,7 +377,7 @@ std::string RunSearchCase(const SearchCase& c)
     AIMgr& ai = *board.mMatch.search;
     const int lead = c.mode == 2 ? 8 : -1;
     const int budget = c.mode == 0 ? 10 : c.mode == 1 ? 10000 : 600 / 8;
-    harness.Link().StartShotSearch(logic, c.mode == 0 ? 0.0f : logic.GetAim().mAimAngle, c.mode, lead, c.skill, budget,
+    harness.GetBoard().mMatch.StartShotSearch(logic, c.mode == 0 ? 0.0f : logic.GetAim().mAimAngle, c.mode, lead, c.skill, budget,
                                    c.mode == 0 ? 100 : 0);
     for (int i = 0; i < 5000 && ai.mSearching; ++i) {
         ai.Update();

@@ -48,10 +48,10 @@ struct BallRules {
     explicit BallRules(bool accelerated = true, float vx = 4, float vy = 0, float y = 300)
     {
         SeedRandomNumbers(7);
-        auto fake = std::make_unique<AccelerationFake>();
+        fake = std::make_unique<AccelerationFake>();
         fake->accelerated = accelerated;
         board = fake.get();
-        logic = std::make_unique<LogicMgr>(std::move(fake));
+        logic = std::make_unique<LogicMgr>(RulesHost(*fake));
         logic->SetState(RulesBallInPlay);
         ball = board->AddBall(300, y);
         ball->SetVelocity(vx, vy);
@@ -66,6 +66,7 @@ struct BallRules {
     }
     std::vector<const Effect*> Effects(EffectType type) const { return OfType(board->effects, type); }
 
+    std::unique_ptr<AccelerationFake> fake;
     AccelerationFake* board = nullptr;
     std::unique_ptr<LogicMgr> logic;
     Ball* ball = nullptr;

@@ -112,8 +112,8 @@ TEST(LogicMgrHarness, ABallDroppedOnThePegsScores)
     EXPECT_GT(logic.GetShot().mPegsHitThisShot, 0);
     EXPECT_EQ(static_cast<int>(logic.GetLevel().mHitPegs.size()), logic.GetShot().mPegsHitThisShot);
     EXPECT_GT(logic.GetShot().mShotScore, 0);
-    EXPECT_EQ(harness.Link().CountSounds(SOUND_PEGHIT) + harness.Link().CountSounds(SOUND_PEGHIT2) +
-                  harness.Link().CountSounds(SOUND_PEGHIT3),
+    EXPECT_EQ(harness.Scene().CountSounds(SOUND_PEGHIT) + harness.Scene().CountSounds(SOUND_PEGHIT2) +
+                  harness.Scene().CountSounds(SOUND_PEGHIT3),
               logic.GetShot().mPegsHitThisShot);
     EXPECT_EQ(logic.GetOrangePegsLeft() + logic.GetOtherPegsLeft() + logic.GetShot().mPegsHitThisShot, 100);
     for (const RefPtr<PhysObj>& peg : logic.GetLevel().mHitPegs)
@@ -184,10 +184,10 @@ TEST(LogicMgrHarness, SpookyBallReturnsOntoThePegs)
     Ball* ball = harness.PlaceBall(300, 600, 0, 9);
     ball->mSpooky = true;
     logic.CheckSpookyBalls();
-    EXPECT_EQ(harness.Link().CountSounds(SOUND_SPOOKYBALL3), 1);
+    EXPECT_EQ(harness.Scene().CountSounds(SOUND_SPOOKYBALL3), 1);
     EXPECT_FLOAT_EQ(ball->mPos.y, 10);
     EXPECT_LE(std::hypot(ball->mVel.x, ball->mVel.y), 3.0001f);
-    EXPECT_EQ(harness.Link().CountCalls("ghost 300 10"), 1);
+    EXPECT_EQ(harness.Scene().CountCalls("ghost 300 10"), 1);
     // It falls onto the pegs again.
     for (int i = 0; i < 1500 && logic.GetShot().mPegsHitThisShot == 0; ++i)
         harness.Step();
@@ -266,7 +266,7 @@ TEST(LogicMgrHarness, PegHitsScoreAndTheLastOrangeBurstsOnTheBoard)
     for (int i = 0; i < 3; ++i)
         Hit(logic, *ball, *blues[static_cast<std::size_t>(i)]);
     EXPECT_EQ(logic.GetShot().mShotScore, 90);
-    EXPECT_EQ(harness.Link().CountSounds(SOUND_PEGHIT), 3);
+    EXPECT_EQ(harness.Scene().CountSounds(SOUND_PEGHIT), 3);
 
     EffectMgr& effects = *harness.board->mEffectMgr;
     effects.Clear();
@@ -275,7 +275,7 @@ TEST(LogicMgrHarness, PegHitsScoreAndTheLastOrangeBurstsOnTheBoard)
         Hit(logic, *ball, *orange);
     EXPECT_EQ(logic.GetOrangePegsLeft(), 0);
     EXPECT_TRUE(logic.GetFlow().mFever);
-    EXPECT_EQ(harness.Link().CountCalls("streak "), 1);
+    EXPECT_EQ(harness.Scene().CountCalls("streak "), 1);
     EXPECT_EQ(harness.board->GetView().mShakeTicks, 20) << "the burst shook the board";
     EXPECT_NE(effects.FindEffect(EffectType::BurstStar), nullptr);
     EXPECT_TRUE(harness.board->mInterfaceMgr->GetChasePatternTimer() > 0);
@@ -332,7 +332,7 @@ TEST(LogicMgrHarness, ABucketCatchGlowsOnTheBoard)
     const int ballsBefore = logic.mPlayers.mBallsLeft[0];
     logic.CatchFreeBall(*bucket, *ball);
     EXPECT_EQ(logic.mPlayers.mBallsLeft[0], ballsBefore + 1);
-    EXPECT_EQ(harness.Link().CountCalls("glow 10"), 1);
+    EXPECT_EQ(harness.Scene().CountCalls("glow 10"), 1);
     const Effect* glow = harness.board->mEffectMgr->FindEffect(EffectType::BucketGlow);
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(glow->link1.Get(), bucket);
@@ -340,7 +340,7 @@ TEST(LogicMgrHarness, ABucketCatchGlowsOnTheBoard)
 
     // A second catch while the glow runs restarts it without delay.
     logic.CatchFreeBall(*bucket, *ball);
-    EXPECT_EQ(harness.Link().CountCalls("glow 0"), 1);
+    EXPECT_EQ(harness.Scene().CountCalls("glow 0"), 1);
 }
 
 TEST(LogicMgrHarness, TheShotsSnapshotIsTakenAsTheShotStartsWithTheRulesOutsideTheirStep)

@@ -11,7 +11,7 @@
 #include "game/presentation/Effect.h"
 #include "game/presentation/FloatingText.h"
 #include "game/board/InterfaceMgr.h"
-#include "game/board/LogicBoardLink.h"
+#include "game/board/Board.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "tests/support/BoardFakes.h"
 #include "tests/support/RecordingImage.h"
@@ -547,21 +547,21 @@ TEST(LogicMgrLevelEnd, RealBoardAnswersThroughItsHostAndInterface)
     Kova::Test::BoardTestApp app;
     Kova::Test::FakeBoardHost host;
     auto board = std::make_unique<Board>(host);
-    BoardLink link(*board);
-    EXPECT_FALSE(link.IsFirstCoinFlip());
+    const RulesHost roles = board->GetRulesRoles();
+    EXPECT_FALSE(roles.records.IsFirstCoinFlip());
     host.firstCoinFlip = true;
-    EXPECT_TRUE(link.IsFirstCoinFlip());
-    EXPECT_TRUE(link.MarkTipShown(3));
-    EXPECT_FALSE(link.MarkTipShown(3)) << "only the first time";
-    link.StartFeverMeterFlash();
+    EXPECT_TRUE(roles.records.IsFirstCoinFlip());
+    EXPECT_TRUE(roles.records.MarkTipShown(3));
+    EXPECT_FALSE(roles.records.MarkTipShown(3)) << "only the first time";
+    roles.hud.StartFeverMeterFlash();
     EXPECT_EQ(board->mInterfaceMgr->GetFeverFlashTimer(), 0) << "no shot runs";
     board->mInterfaceMgr->ResetFeverMeter();
-    link.StartFeverMeterFlash();
+    roles.hud.StartFeverMeterFlash();
     EXPECT_EQ(board->mInterfaceMgr->GetFeverFlashTimer(), 1);
-    link.StopFeverMeter();
+    roles.hud.StopFeverMeter();
     EXPECT_EQ(board->mInterfaceMgr->GetFeverStart(), -1);
-    EXPECT_FALSE(link.IsEndLevelDialogShowing()) << "not in a widget manager";
-    EXPECT_FALSE(link.IsFastForwardHeld());
+    EXPECT_FALSE(roles.flow.IsEndLevelDialogUp()) << "not in a widget manager";
+    EXPECT_FALSE(roles.flow.IsFastForwardHeld());
 }
 
 } // namespace

@@ -51,9 +51,9 @@ struct PowerLevel {
     PowerLevel()
     {
         SeedRandomNumbers(1);
-        auto fake = std::make_unique<DelayRecordingBoard>();
+        fake = std::make_unique<DelayRecordingBoard>();
         board = fake.get();
-        logic = std::make_unique<LogicMgr>(std::move(fake));
+        logic = std::make_unique<LogicMgr>(RulesHost(*fake));
         LogicMgr::ResetStylePlacement();
         board->maxLevelIndex = 0;
         board->playingFurthest = true;
@@ -93,6 +93,7 @@ struct PowerLevel {
         return count;
     }
 
+    std::unique_ptr<DelayRecordingBoard> fake;
     DelayRecordingBoard* board = nullptr;
     std::unique_ptr<LogicMgr> logic;
     Ball* ball = nullptr;
@@ -528,13 +529,13 @@ TEST(LogicMgrPowers, FeverBannerSpellsItsWordsInTurnAndReplacesTheLastOne)
                 ages.push_back(effect.age);
         return ages;
     };
-    harness.Link().ShowFeverBanner(10, false);
+    harness.Scene().ShowFeverBanner(10, false);
     std::vector<int> expected(7, -10);
     expected.insert(expected.end(), 5, -25);
     EXPECT_EQ(letterAges(), expected);
 
     // All clear: "ultra" letter by letter first, the others 115 sub-steps after its first letter.
-    harness.Link().ShowFeverBanner(30, true);
+    harness.Scene().ShowFeverBanner(30, true);
     expected = {-30, -50, -70, -90, -110};
     expected.insert(expected.end(), 7, -145);
     expected.insert(expected.end(), 5, -160);

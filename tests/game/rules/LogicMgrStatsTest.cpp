@@ -45,9 +45,9 @@ public:
         std::filesystem::remove_all(DataPath(""));
         player = PlayerStats();
         developer = PlayerStats();
-        auto fake = std::make_unique<StatsFakeBoard>();
+        fake = std::make_unique<StatsFakeBoard>();
         board = fake.get();
-        logic = std::make_unique<LogicMgr>(std::move(fake));
+        logic = std::make_unique<LogicMgr>(RulesHost(*fake));
         board->level.mGameMode = GameModeQuickPlay;
         board->level.mLevelPath = "levels/meadow.dat";
         board->playerStats = &player;
@@ -67,6 +67,7 @@ public:
     Kova::Test::TempFolder folder{"kova-rulestats"};
     PlayerStats player;
     PlayerStats developer;
+    std::unique_ptr<StatsFakeBoard> fake;
     StatsFakeBoard* board = nullptr;
     std::unique_ptr<LogicMgr> logic;
 

@@ -284,8 +284,8 @@ TEST_F(LogicMgrSyncTest, OlderStreamsGiveTheirDefaults)
         std::function<void(LogicMgr&)> check;
     };
     const Case cases[] = {
-        {80, [](LogicMgr& l) { EXPECT_EQ(l.GetBoard().GetMatch().world.GetGravity(), DefaultBallGravity); }},
-        {81, [](LogicMgr& l) { EXPECT_EQ(l.GetBoard().GetMatch().world.GetGravity(), 0.07f); }},
+        {80, [](LogicMgr& l) { EXPECT_EQ(l.GetHost().match.GetMatch().world.GetGravity(), DefaultBallGravity); }},
+        {81, [](LogicMgr& l) { EXPECT_EQ(l.GetHost().match.GetMatch().world.GetGravity(), 0.07f); }},
         {45,
          [](LogicMgr& l) {
              EXPECT_EQ(l.GetShot().mSpinPrize[0], 4);

@@ -187,7 +187,7 @@ TEST(RulesAllocation, SubStepsAllocateNothingAfterTheFirstShot)
     Board& board = harness.GetBoard();
     logic.SkipIntro();
     ASSERT_TRUE(harness.RunUntilState(RulesAiming, 2000));
-    harness.Link().sounds.reserve(100000); // the harness's own record
+    harness.Scene().sounds.reserve(100000); // the harness's own record
     WaitForLoadedBall(harness);
     Fire(harness, 280);
     ASSERT_TRUE(harness.RunUntilState(RulesAiming, 9000));

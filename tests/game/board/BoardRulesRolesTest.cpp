@@ -1,11 +1,13 @@
-// The rules on a real board: the board makes them, and the board link
-// answers from the board, its host, its interface, its developer switches
-// and its effects; the objects' drawing reads the current board.
+// The rules on a real board: the board makes them, and their roles are
+// answered by the match, the board's scene and interface and the board
+// itself, from its host and its developer switches; the objects' drawing
+// reads the current board.
 
-#include "game/board/LogicBoardLink.h"
+#include "game/board/Board.h"
 
 #include "game/board/DebugMgr.h"
 #include "game/board/InterfaceMgr.h"
+#include "game/rules/CharacterMgr.h"
 #include "game/physics/Ball.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/board/CurrentBoard.h"
@@ -21,21 +23,22 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Kova {
 namespace {
 
-class BoardLinkTest : public ::testing::Test {
+class BoardRulesRolesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         board = std::make_unique<Board>(host);
-        link = std::make_unique<BoardLink>(*board);
+        roles.emplace(board->GetRulesRoles());
     }
     void TearDown() override
     {
-        link.reset();
+        roles.reset();
         board.reset();
     }
 
@@ -45,10 +48,10 @@ protected:
     Kova::Test::BoardTestApp app;
     Kova::Test::FakeBoardHost host;
     std::unique_ptr<Board> board;
-    std::unique_ptr<BoardLink> link;
+    std::optional<RulesHost> roles;
 };
 
-TEST_F(BoardLinkTest, TheBoardRunsTheGameRulesWithOneTwoPlayerFlag)
+TEST_F(BoardRulesRolesTest, TheBoardRunsTheGameRulesWithOneTwoPlayerFlag)
 {
     auto* logic = dynamic_cast<LogicMgr*>(&board->GetRules());
     ASSERT_NE(logic, nullptr);
@@ -58,16 +61,16 @@ TEST_F(BoardLinkTest, TheBoardRunsTheGameRulesWithOneTwoPlayerFlag)
     EXPECT_FALSE(logic->IsDuel());
 }
 
-TEST_F(BoardLinkTest, ProfileMusicAndDialogsComeFromTheHost)
+TEST_F(BoardRulesRolesTest, ProfileMusicAndDialogsComeFromTheHost)
 {
     // A plain host answers "nothing there".
-    EXPECT_EQ(link->GetProfileProgress(), 0);
-    EXPECT_EQ(link->GetProfileRetries(), 0);
-    EXPECT_EQ(link->GetMaxAdventureLevelIndex(), 0);
-    EXPECT_FALSE(link->IsPlayingFurthestLevel());
-    EXPECT_FALSE(link->AreTipsOn());
-    EXPECT_FALSE(link->IsAdventureFinished());
-    EXPECT_FALSE(link->LevelHasStageDialog());
+    EXPECT_EQ(roles->records.GetProfileProgress(), 0);
+    EXPECT_EQ(roles->records.GetProfileRetries(), 0);
+    EXPECT_EQ(roles->records.GetMaxAdventureLevelIndex(), 0);
+    EXPECT_FALSE(roles->records.IsPlayingFurthestLevel());
+    EXPECT_FALSE(roles->records.AreTipsOn());
+    EXPECT_FALSE(roles->records.IsAdventureFinished());
+    EXPECT_FALSE(roles->records.LevelHasStageDialog());
 
     host.adventureProgress = 7;
     host.levelRetries = 3;
@@ -76,38 +79,38 @@ TEST_F(BoardLinkTest, ProfileMusicAndDialogsComeFromTheHost)
     host.tipsOn = true;
     host.adventureFinished = true;
     host.stageDialog = true;
-    EXPECT_EQ(link->GetProfileProgress(), 7);
-    EXPECT_EQ(link->GetProfileRetries(), 3);
-    EXPECT_EQ(link->GetMaxAdventureLevelIndex(), 12);
-    EXPECT_TRUE(link->IsPlayingFurthestLevel());
-    EXPECT_TRUE(link->AreTipsOn());
-    EXPECT_TRUE(link->IsAdventureFinished());
-    EXPECT_TRUE(link->LevelHasStageDialog());
+    EXPECT_EQ(roles->records.GetProfileProgress(), 7);
+    EXPECT_EQ(roles->records.GetProfileRetries(), 3);
+    EXPECT_EQ(roles->records.GetMaxAdventureLevelIndex(), 12);
+    EXPECT_TRUE(roles->records.IsPlayingFurthestLevel());
+    EXPECT_TRUE(roles->records.AreTipsOn());
+    EXPECT_TRUE(roles->records.IsAdventureFinished());
+    EXPECT_TRUE(roles->records.LevelHasStageDialog());
 
-    link->CountDuelFever(1);
-    link->SetSongSection(3);
+    roles->records.CountDuelFever(1);
+    roles->sounds.SetSongSection(3);
     EXPECT_EQ(host.duelFevers, std::vector<int>{1});
     EXPECT_EQ(host.songSections, std::vector<int>{3});
 
     // The "Click to Flip" hint: only with a profile, and only its first two times.
-    EXPECT_FALSE(link->WantsFlipperHint());
+    EXPECT_FALSE(roles->records.WantsFlipperHint());
     host.profile = true;
-    EXPECT_TRUE(link->WantsFlipperHint());
-    link->CountFlipperHint();
-    EXPECT_TRUE(link->WantsFlipperHint());
-    link->CountFlipperHint();
+    EXPECT_TRUE(roles->records.WantsFlipperHint());
+    roles->records.CountFlipperHint();
+    EXPECT_TRUE(roles->records.WantsFlipperHint());
+    roles->records.CountFlipperHint();
     EXPECT_EQ(host.profileRecord.GetFlipperHintCount(), 2);
-    EXPECT_FALSE(link->WantsFlipperHint());
+    EXPECT_FALSE(roles->records.WantsFlipperHint());
 
     // A level without a tip shows no stage dialog; the character choice shows and holds the rules.
-    EXPECT_FALSE(link->ShowStartDialog(StartDialog::Stage, true));
+    EXPECT_FALSE(roles->flow.ShowStartDialog(StartDialog::Stage, true));
     EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
-    EXPECT_TRUE(link->ShowStartDialog(StartDialog::Character, false));
+    EXPECT_TRUE(roles->flow.ShowStartDialog(StartDialog::Character, false));
     EXPECT_TRUE(board->mMatch.dialogs.boardDialogUp);
     app.CloseDialogById(1);
 }
 
-TEST_F(BoardLinkTest, AChallengeWhoseGoalIsNotAWinIsDoneOnceItsRequirementsAreMet)
+TEST_F(BoardRulesRolesTest, AChallengeWhoseGoalIsNotAWinIsDoneOnceItsRequirementsAreMet)
 {
     auto& logic = static_cast<LogicMgr&>(board->GetRules());
     RefPtr<PhysObj> orange(new PhysObj());
@@ -117,42 +120,42 @@ TEST_F(BoardLinkTest, AChallengeWhoseGoalIsNotAWinIsDoneOnceItsRequirementsAreMe
     challenge->mStyleScoreReq = 100;
     board->mMatch.level.mTrophy = challenge;
     board->mMatch.level.mGameMode = GameModeChallenge;
-    EXPECT_FALSE(link->IsChallengeGoalMet());
+    EXPECT_FALSE(roles->match.IsChallengeGoalMet());
     EXPECT_FALSE(logic.IsLevelDone(false));
     RulesTestSeam::LevelOf(logic).mLevelStylePoints = 100;
-    EXPECT_TRUE(link->IsChallengeGoalMet());
+    EXPECT_TRUE(roles->match.IsChallengeGoalMet());
     EXPECT_TRUE(logic.IsLevelDone(false)) << "done at the turn's end";
     EXPECT_FALSE(logic.IsLevelDone(true)) << "not at once";
     board->mMatch.level.mGameMode = GameModeQuickPlay;
     EXPECT_FALSE(logic.IsLevelDone(false)) << "outside challenge play the oranges count";
 }
 
-TEST_F(BoardLinkTest, CuttingSlowMotionShortensOnlyARunningRampDelay)
+TEST_F(BoardRulesRolesTest, CuttingSlowMotionShortensOnlyARunningRampDelay)
 {
-    link->StartSlowMotion(100, 100, 0, 0);
-    link->CutSlowMotionDelay();
+    roles->match.StartSlowMotion(100, 100, 0, 0);
+    roles->match.CutSlowMotionDelay();
     EXPECT_EQ(board->mMatch.slowMotion.mSlowRampDelay, 1);
     board->mMatch.slowMotion.mSlowRampDelay = 0;
-    link->CutSlowMotionDelay();
+    roles->match.CutSlowMotionDelay();
     EXPECT_EQ(board->mMatch.slowMotion.mSlowRampDelay, 0);
-    EXPECT_TRUE(link->GetMatch().slowMotion.mSlowMotion);
+    EXPECT_TRUE(roles->match.GetMatch().slowMotion.mSlowMotion);
 }
 
-TEST_F(BoardLinkTest, BallCounterRollupAndMeters)
+TEST_F(BoardRulesRolesTest, BallCounterRollupAndMeters)
 {
-    link->SetBallCount(10);
-    EXPECT_TRUE(link->IsBallCounterIdle());
-    link->AddBallsToCounter(2, false);
+    roles->hud.SetBallCount(10);
+    EXPECT_TRUE(roles->hud.IsBallCounterIdle());
+    roles->hud.AddBallsToCounter(2, false);
     EXPECT_EQ(Interface().GetBallCount(), 12);
-    EXPECT_FALSE(link->IsBallCounterIdle()) << "the new balls fall";
-    link->SetBallCount(0);
-    link->DropNextBall();
-    EXPECT_FALSE(link->IsBallDropping()) << "without balls the launcher loads at once";
+    EXPECT_FALSE(roles->hud.IsBallCounterIdle()) << "the new balls fall";
+    roles->hud.SetBallCount(0);
+    roles->hud.DropNextBall();
+    EXPECT_FALSE(roles->hud.IsBallDropping()) << "without balls the launcher loads at once";
 
     BoardRules& rules = board->GetRules();
     rules.mPlayers.mScores = {50, 0};
-    link->HoldScoreRollup(3);
-    link->HoldScoreRollup(1); // the longer wait holds
+    roles->hud.HoldScoreRollup(3);
+    roles->hud.HoldScoreRollup(1); // the longer wait holds
     for (int i = 0; i < 3; ++i) {
         Interface().Update();
         EXPECT_FALSE(Interface().IsScoreRollupDone()) << i;
@@ -162,36 +165,36 @@ TEST_F(BoardLinkTest, BallCounterRollupAndMeters)
     EXPECT_TRUE(Interface().IsScoreRollupDone());
     EXPECT_EQ(Interface().GetShownScore(0), 50);
     rules.mPlayers.mScores[1] = 40;
-    link->FinishScoreRollup();
+    roles->hud.FinishScoreRollup();
     EXPECT_EQ(Interface().GetShownScore(1), 40);
 
-    link->FlashMultiplier();
+    roles->hud.FlashMultiplier();
     Interface().Update();
     EXPECT_EQ(Interface().GetMultiplierFlashTimer(), 2);
-    link->StartShotMeter(1234);
-    link->StartFeverMeterChase();
+    roles->hud.StartShotMeter(1234);
+    roles->hud.StartFeverMeterChase();
     EXPECT_EQ(Interface().GetShotMeterTimer(), 1);
     EXPECT_EQ(Interface().GetChasePatternTimer(), 1);
     Interface().Reset();
     EXPECT_EQ(Interface().GetChasePatternTimer(), 0);
 }
 
-TEST_F(BoardLinkTest, SpawnersReachTheCurrentBoardsEffects)
+TEST_F(BoardRulesRolesTest, SpawnersReachTheCurrentBoardsEffects)
 {
     SetCurrentBoard(board.get());
     EffectMgr& effects = *board->mEffectMgr;
-    link->AddStreakBurst(100, 100);
+    roles->effects.AddStreakBurst(100, 100);
     EXPECT_EQ(effects.CountEffects(), 230);
     EXPECT_EQ(board->GetView().mShakeTicks, 20);
     effects.Clear();
-    link->AddStyleShotRing(100, 100);
-    link->AddSpookyGhost(100, 100);
-    link->AddCheer(-1, true);
+    roles->effects.AddStyleShotRing(100, 100);
+    roles->effects.AddSpookyGhost(100, 100);
+    roles->effects.AddCheer(-1, true);
     EXPECT_EQ(effects.CountEffects(), 35 + 1 + 2);
-    EXPECT_FALSE(link->IsBucketGlowRunning());
+    EXPECT_FALSE(roles->effects.IsBucketGlowRunning());
 }
 
-TEST_F(BoardLinkTest, ObjectDrawingReadsTheCurrentBoard)
+TEST_F(BoardRulesRolesTest, ObjectDrawingReadsTheCurrentBoard)
 {
     BoardRules& rules = board->GetRules();
     BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 17;
@@ -219,10 +222,10 @@ TEST(LogicMgrDeveloperSwitch, KeepsTheBumperHolesOff)
         Kova::Test::BoardTestApp app;
         Kova::Test::FakeBoardHost host;
         Board board(host);
-        BoardLink link(board);
-        EXPECT_FALSE(link.KeepsBumperHolesOff());
+        const RulesHost roles = board.GetRulesRoles();
+        EXPECT_FALSE(roles.widget.KeepsBumperHolesOff());
         board.mDebugMgr->mKeepBumperHolesOff = true;
-        EXPECT_TRUE(link.KeepsBumperHolesOff());
+        EXPECT_TRUE(roles.widget.KeepsBumperHolesOff());
     }
     for (const bool keepOff : {false, true}) {
         RulesOnFake rules;
@@ -239,7 +242,7 @@ TEST(LogicMgrDeveloperSwitch, KeepsTheBumperHolesOff)
     }
 }
 
-TEST(BoardLinkCharacter, ASelectionSnapsThePoseOnlyWhenAsked)
+TEST(BoardRulesRolesCharacter, ASelectionSnapsThePoseOnlyWhenAsked)
 {
     // The application outlives the characters: the selection re-skins the panels, whose images it keeps.
     Kova::Test::BoardTestEnvironment environment;
@@ -258,29 +261,29 @@ TEST(BoardLinkCharacter, ASelectionSnapsThePoseOnlyWhenAsked)
     Kova::Test::FakeBoardHost host;
     host.characterMgr = &characters;
     Board board(host);
-    BoardLink link(board);
+    const RulesHost roles = board.GetRulesRoles();
     characters.mEyePointX = 700;
     characters.mEyePointY = 500;
     const std::array<float, 2> away{-50, -50};
 
     characters.mPupil1 = away;
-    link.SelectCharacter(0, false);
+    roles.hud.SelectCharacter(0, false);
     EXPECT_EQ(characters.mPupil1, away) << "the same character keeps its pose";
-    link.SelectCharacter(0, true);
+    roles.hud.SelectCharacter(0, true);
     EXPECT_NE(characters.mPupil1, away);
     EXPECT_EQ(characters.mPupil1, characters.mPupilTarget1);
 }
 
 // The rules wait while the coin spins, not while its stopped face fades.
-TEST_F(BoardLinkTest, TheCoinSpinsUntilItStopsOnItsFace)
+TEST_F(BoardRulesRolesTest, TheCoinSpinsUntilItStopsOnItsFace)
 {
-    EXPECT_FALSE(link->IsCoinSpinning());
-    link->AddCoinFlip(325, 280, true);
-    EXPECT_TRUE(link->IsCoinSpinning());
+    EXPECT_FALSE(roles->effects.IsCoinSpinning());
+    roles->effects.AddCoinFlip(325, 280, true);
+    EXPECT_TRUE(roles->effects.IsCoinSpinning());
     Effect* coin = board->mEffectMgr->FindEffect(EffectType::Coin);
     ASSERT_NE(coin, nullptr);
     int ticks = 0;
-    while (link->IsCoinSpinning() && ticks < 250) {
+    while (roles->effects.IsCoinSpinning() && ticks < 250) {
         board->mEffectMgr->Update(false);
         ++ticks;
     }
