@@ -1,4 +1,5 @@
 #include "game/board/Board.h"
+#include "game/match/MatchScene.h"
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/resources/DataSync.h"
@@ -75,16 +76,12 @@ Board::Board(const BoardHost& host, const RulesFactory& makeRules) : mHost(host)
     mLinks.mCharacterMgr = host.levels.GetCharacterMgr();
     mLinks.mStageMgr = host.levels.GetStageMgr();
     mDebugMgr = std::make_unique<DebugMgr>(*this);
-    mEffectMgr = std::make_unique<EffectMgr>();
-    mFloatingTextMgr = std::make_unique<FloatingTextMgr>();
     mInterfaceMgr = std::make_unique<InterfaceMgr>(*this);
     mLevelEditor = std::make_unique<LevelEditor>(*this);
-    mScene = std::make_unique<BoardScene>(*this);
     if (makeRules)
         mMatch.rules = makeRules(*this);
     if (!mMatch.rules)
         mMatch.rules = std::make_unique<LogicMgr>(GetRulesRoles());
-    mSoundMgr = std::make_unique<SoundMgr>();
     mReplayDialog = std::make_unique<ReplayDialog>(*this);
     mEndLevelDialog = std::make_unique<EndLevelDialog>(*this);
     mSlotMachineDialog = std::make_unique<SlotMachineDialog>(*this);
@@ -92,9 +89,7 @@ Board::Board(const BoardHost& host, const RulesFactory& makeRules) : mHost(host)
     Resize(FieldX, FieldY, FieldWidth, FieldHeight);
     InstallDrawQueries();
 
-    mEffectMgr->SetBoard(this);
-    mMatch.world.SetSounds(mSoundMgr.get());
-    mMatch.world.SetEffects(mEffectMgr.get());
+    mMatch.effects->SetBoard(this);
     mMatch.world.SetLauncherHost(this);
     mMatch.world.SetGun(new Gun(&mMatch.world.GetSerials()));
     mMatch.world.GetGun()->SetPos(static_cast<float>(GunWindowX - FieldX), static_cast<float>(GunWindowY - FieldY));
@@ -121,8 +116,8 @@ Board::~Board()
     mMatch.search.reset();
     mDebugMgr.reset();
     mMatch.world.SetEffects(nullptr);
-    mEffectMgr.reset();
-    mFloatingTextMgr.reset();
+    mMatch.effects.reset();
+    mMatch.texts.reset();
     mInterfaceMgr.reset();
     if (IsInManager(mLevelEditor.get()))
         mLevelEditor->mWidgetManager->RemoveChild(mLevelEditor.get());
@@ -130,7 +125,7 @@ Board::~Board()
     mMatch.rules.reset();
     // Balls let go from here on stop their loop sounds at once.
     mMatch.world.SetSounds(nullptr);
-    mSoundMgr.reset();
+    mMatch.sounds.reset();
     if (IsInManager(mReplayDialog.get()))
         mReplayDialog->mWidgetManager->RemoveChild(mReplayDialog.get());
     mReplayDialog.reset();
@@ -237,7 +232,7 @@ void Board::TakeDownEndLevelDialog(bool slideWhenShown)
 
 void Board::RemoveChildWidgets()
 {
-    mSoundMgr->SetPaused(false);
+    mMatch.sounds->SetPaused(false);
     mMatch.dialogs.slotMachineShown = false;
     for (Widget* widget : {static_cast<Widget*>(mLevelEditor.get()), static_cast<Widget*>(mReplayDialog.get()),
                            static_cast<Widget*>(mSlotMachineDialog.get())})
@@ -278,7 +273,7 @@ void Board::ResetFrameTimer()
 
 RulesHost Board::GetRulesRoles()
 {
-    return {mMatch, mMatch, mMatch, *mScene, *mScene, *mInterfaceMgr, *this, *this};
+    return {mMatch, mMatch, mMatch, *mMatch.scene, *mMatch.scene, *mInterfaceMgr, *this, *this};
 }
 
 void Board::CommitPendingLevelComplete()
@@ -300,7 +295,7 @@ void Board::Pause(bool pause)
         const bool dialog12 = AppInstance != nullptr && AppInstance->GetDialog(EndLevelDialogId) != nullptr;
         if (!nameEntry && !dialog12) {
             if (mHost.music.GetCurrentSongCode() == 0)
-                mSoundMgr->SetPaused(true);
+                mMatch.sounds->SetPaused(true);
             MarkDirty();
         }
         return;
@@ -309,7 +304,7 @@ void Board::Pause(bool pause)
         --mMatch.dialogs.pauseCount;
         if (mMatch.dialogs.pauseCount == 0) {
             mStepping.mResumed = true;
-            mSoundMgr->SetPaused(false);
+            mMatch.sounds->SetPaused(false);
             mStepping.mUpdateCountAtResume = mUpdateCount;
             const WidgetManager* manager = GetManager();
             if (manager != nullptr && manager->mMouseInWindow)

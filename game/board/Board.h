@@ -10,9 +10,9 @@
 // writes the input its filters let through into the match's input record
 // (MatchInput), which the rules read as the next update starts. The rules
 // ask for what only the widget has through their roles (RulesHost): the
-// board's scene (BoardScene) its sounds and effects, the in-game interface
-// its counter and meters, and the board its dialogs, title card and own
-// facts; the match answers their other roles itself. It asks the
+// in-game interface its counter and meters, and the board its dialogs, title
+// card and own facts; the match answers their other roles itself, its scene
+// (effects, floating texts, sounds) among them, which the board draws. It asks the
 // application through the narrow roles of BoardHost. Objects live in board
 // coordinates: window coordinates minus the play field's corner (75, 40).
 
@@ -20,7 +20,6 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetListeners.h"
 #include "game/board/BoardPartViews.h"
-#include "game/board/BoardScene.h"
 #include "game/match/Match.h"
 #include "game/match/MatchPresentation.h"
 #include "game/board/TypedWordDetector.h"
@@ -291,13 +290,8 @@ public:
 
     // ---- Owned managers and dialogs, in creation order -----------------------
     std::unique_ptr<DebugMgr> mDebugMgr;
-    std::unique_ptr<EffectMgr> mEffectMgr;
-    std::unique_ptr<FloatingTextMgr> mFloatingTextMgr;
     std::unique_ptr<InterfaceMgr> mInterfaceMgr;
     std::unique_ptr<LevelEditor> mLevelEditor;
-    std::unique_ptr<SoundMgr> mSoundMgr;
-    // The sounds, music, effects and texts the rules ask for.
-    std::unique_ptr<BoardScene> mScene;
     std::unique_ptr<ReplayDialog> mReplayDialog;
     std::unique_ptr<EndLevelDialog> mEndLevelDialog;
     std::unique_ptr<SlotMachineDialog> mSlotMachineDialog;
@@ -439,6 +433,7 @@ public:
     bool KeepsBumperHolesOff() const override;
     bool WereDeveloperToolsUsed() const override;
     bool HasAcceleration() const override;
+    void ShakeAtLeast(int ticks) override;
     void OnShotStarted() override { ResetCursor(); }
     void ResetFrameTimer() override;
     // The rules' roles: the match's own, the board's scene, interface and widget.
@@ -495,8 +490,8 @@ private:
     void SetRibbonDone(int flag) override;
     Effect* ShowFurtherRibbon() override;
     // ---- MatchPresentation: the state stream's stops at the board's own parts --
-    void SyncScene(DataSync& sync) override;
-    void SyncSoundsAndInterface(DataSync& sync) override;
+    void SyncCharacters(DataSync& sync) override;
+    void SyncInterface(DataSync& sync) override;
     void AddReadObject(PhysObj& object) override;
     void ObjectsRead() override;
     EndLevelResult GetLevelResultKind() const override;
@@ -507,10 +502,10 @@ private:
     void HoldStill() override;
     void BeforeRulesStep() override;
     void ShotStarted() override;
-    void StepScene() override;
+    void StepCharacters() override;
+    void StepInterface() override;
     void SubStepDone(MatchZoom::Change zoomChange) override;
     bool GetEyePoint(float& x, float& y) const override;
-    void DropHat(const Ball& ball) override;
     void StatePassDone(bool reading) override;
     void ResetAfterBadRead() override;
 

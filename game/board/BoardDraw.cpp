@@ -189,7 +189,7 @@ void Board::Draw(Graphics& g)
         object->Draw(field);
     rules.Draw(g);
     DrawPlayFieldPicture(IsDrawing3D(g));
-    mEffectMgr->DrawLayer(effects, -1);
+    mMatch.effects->DrawLayer(effects, -1);
     for (PhysObj* object : mDrawLayers[1])
         object->DrawShadow(field);
     for (PhysObj* object : mDrawLayers[2])
@@ -201,8 +201,8 @@ void Board::Draw(Graphics& g)
         g.FillRect(FieldX, FieldY, FieldWidth, FieldHeight);
         g.SetColor(White);
     }
-    mEffectMgr->DrawLayer(effects, 0);
-    mFloatingTextMgr->Draw(effects, -1);
+    mMatch.effects->DrawLayer(effects, 0);
+    mMatch.texts->Draw(effects, -1);
     for (const RefPtr<Ball>& ball : mMatch.world.GetBalls())
         if (ball->mVisible)
             ball->Draw(field);
@@ -218,7 +218,7 @@ void Board::Draw(Graphics& g)
         object->Draw(field);
     for (PhysObj* object : mDrawLayers[5])
         object->DrawPegGlow(field);
-    mEffectMgr->DrawLayer(effects, 1);
+    mMatch.effects->DrawLayer(effects, 1);
     DrawTitleCard(g, field);
 
     DrawBackShadow(g, 76, 49, false);
@@ -237,8 +237,8 @@ void Board::Draw(Graphics& g)
         mMatch.world.GetGun()->DrawGuide(effects, showGuide);
     for (PhysObj* object : mDrawLayers[4])
         object->Draw(field);
-    mFloatingTextMgr->Draw(effects, 0);
-    mFloatingTextMgr->Draw(effects, 1);
+    mMatch.texts->Draw(effects, 0);
+    mMatch.texts->Draw(effects, 1);
     rules.DrawFlipperHint(g);
 
     // The launcher area again, unclipped, so a ball above the field's top edge shows.
@@ -302,14 +302,14 @@ void Board::DrawOverlay(Graphics& g)
     Graphics board(g);
     board.Translate(FieldX, FieldY);
     const bool zoomed = PushZoomTransform(g);
-    mEffectMgr->DrawLayer(board, 2);
-    mFloatingTextMgr->Draw(board, 2);
+    mMatch.effects->DrawLayer(board, 2);
+    mMatch.texts->Draw(board, 2);
     if (mLinks.mCharacterMgr != nullptr && mLinks.mCharacterMgr->IsFlyingIn())
         mLinks.mCharacterMgr->DrawPortrait(g, SceneOf(*this));
     if (zoomed)
         PopDisplayTransform();
-    mEffectMgr->DrawLayer(board, 3);
-    mFloatingTextMgr->Draw(board, 3);
+    mMatch.effects->DrawLayer(board, 3);
+    mMatch.texts->Draw(board, 3);
 
     // The camera frame enters slightly larger than the screen and settles.
     if (mMatch.zoom.mZoomFrames > 0 && IsDrawing3D(g)) {

@@ -128,11 +128,11 @@ void Board::Reset(bool full)
 
     mMatch.world.GetCollisionMgr().Clear();
     mDebugMgr->Clear();
-    mEffectMgr->Clear();
+    mMatch.effects->Clear();
     mView.mRibbonDone = {};
-    mFloatingTextMgr->Clear();
+    mMatch.texts->Clear();
     mInterfaceMgr->Reset();
-    mSoundMgr->StopAll();
+    mMatch.sounds->StopAll();
     mMatch.world.GetGun()->Reset();
     mMatch.rules->Reset(full, false);
     if (mLinks.mCharacterMgr != nullptr) {
@@ -402,7 +402,7 @@ void Board::HideSlotMachine()
     mMatch.dialogs.slotMachineShown = false;
     if (IsInManager(mSlotMachineDialog.get()))
         mSlotMachineDialog->mWidgetManager->RemoveChild(mSlotMachineDialog.get());
-    mSoundMgr->SetPaused(false);
+    mMatch.sounds->SetPaused(false);
     mStepping.mUpdateCountAtResume = 0;
     if (WidgetManager* manager = GetManager())
         manager->RecheckMouseOver();
@@ -410,7 +410,7 @@ void Board::HideSlotMachine()
 
 void Board::ShowSlotMachine(Ball* ball, PhysObj* hit)
 {
-    mSoundMgr->SetPaused(true);
+    mMatch.sounds->SetPaused(true);
     mSlotMachineDialog->Start(ball, hit);
     mMatch.dialogs.slotMachineShown = true;
     mSlotMachineDialog->Move((800 - mSlotMachineDialog->mWidth) / 2, SlotMachineDialog::ShownY);

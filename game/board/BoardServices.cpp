@@ -55,7 +55,7 @@ void Board::SetShakeTicks(int ticks)
 
 SoundMgr& Board::GetSounds()
 {
-    return *mSoundMgr;
+    return *mMatch.sounds;
 }
 
 float Board::GetBallGravity() const
@@ -157,7 +157,7 @@ Effect* Board::ShowFurtherRibbon()
 void Board::DrawPlayFieldPicture(bool in3D)
 {
     mView.mPlayFieldPictureValid = false;
-    if (!in3D || mEffectMgr->FindEffect(EffectType::SpaceLens) == nullptr)
+    if (!in3D || mMatch.effects->FindEffect(EffectType::SpaceLens) == nullptr)
         return;
     if (mView.mPlayFieldPicture == nullptr)
         mView.mPlayFieldPicture = std::make_unique<MemoryImage>();

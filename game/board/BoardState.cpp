@@ -86,10 +86,10 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
         // Saved at the very start of a level: its opening plays again.
         mMatch.level.mLevelsSinceResume = 1;
         mMatch.world.GetGun()->Reset();
-        mEffectMgr->Clear();
-        mFloatingTextMgr->Clear();
+        mMatch.effects->Clear();
+        mMatch.texts->Clear();
         mInterfaceMgr->Reset();
-        mSoundMgr->StopAll();
+        mMatch.sounds->StopAll();
         mMatch.rules->StartResumedLevel();
         SetUpCurves();
     } else if (mMatch.rules->GetFlow().mState == RulesWaitForDialogs) {
@@ -104,18 +104,15 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
 
 // ---- The stream's stops at what only the board owns ----------------------------
 
-void Board::SyncScene(DataSync& sync)
+void Board::SyncCharacters(DataSync& sync)
 {
     // A board without characters (tests, tools) has no character state to keep.
     if (mLinks.mCharacterMgr != nullptr)
         mLinks.mCharacterMgr->Sync(sync);
-    mEffectMgr->Sync(sync);
-    mFloatingTextMgr->Sync(sync);
 }
 
-void Board::SyncSoundsAndInterface(DataSync& sync)
+void Board::SyncInterface(DataSync& sync)
 {
-    mSoundMgr->Sync(sync);
     mInterfaceMgr->Sync(sync);
 }
 
@@ -163,7 +160,7 @@ void Board::ShowReadSlotMachine(bool shown)
     mMatch.dialogs.slotMachineShown = true;
     if (WidgetManager* manager = GetManager())
         manager->AddChild(mSlotMachineDialog.get());
-    mSoundMgr->SetPaused(true);
+    mMatch.sounds->SetPaused(true);
 }
 
 bool Board::GetEyePoint(float& x, float& y) const
@@ -173,16 +170,6 @@ bool Board::GetEyePoint(float& x, float& y) const
     x = mLinks.mCharacterMgr->mEyePointX;
     y = mLinks.mCharacterMgr->mEyePointY;
     return true;
-}
-
-void Board::DropHat(const Ball& ball)
-{
-    const Vector2 anchor = ball.HatAnchor();
-    Effect* effect = mEffectMgr->AddEffect(EffectType::HatFall, anchor.x, anchor.y, 2, false);
-    effect->vx = ball.mVel.x;
-    effect->vy = ball.mVel.y;
-    effect->gravity = mMatch.world.GetGravity();
-    effect->param = ball.mHat ? 1 : 0;
 }
 
 void Board::StatePassDone(bool reading)

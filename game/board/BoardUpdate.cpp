@@ -177,24 +177,27 @@ void Board::ShotStarted()
     mInterfaceMgr->ResetFeverMeter();
 }
 
-void Board::StepScene()
+void Board::StepCharacters()
 {
+    if (mLinks.mCharacterMgr == nullptr)
+        return;
     if (!mMatch.slowMotion.mSkipPhysics) {
-        if (mLinks.mCharacterMgr != nullptr) {
-            mLinks.mCharacterMgr->UpdateEyeTarget(SceneOf(*this), false);
-            mLinks.mCharacterMgr->Update();
-        }
-        mEffectMgr->Update(mMatch.slowMotion.mSlowMotion);
-        mSoundMgr->Update();
+        mLinks.mCharacterMgr->UpdateEyeTarget(SceneOf(*this), false);
+        mLinks.mCharacterMgr->Update();
     } else {
-        if (mLinks.mCharacterMgr != nullptr)
-            mLinks.mCharacterMgr->UpdatePoseTimer();
-        mSoundMgr->UpdateFades();
+        mLinks.mCharacterMgr->UpdatePoseTimer();
     }
-    if (mMatch.slowMotion.mSlowMotion)
-        mEffectMgr->UpdateMotion(static_cast<float>(mMatch.slowMotion.mSlowSpeed) / 1000.0f);
-    mFloatingTextMgr->Update();
+}
+
+void Board::StepInterface()
+{
     mInterfaceMgr->Update();
+}
+
+void Board::ShakeAtLeast(int ticks)
+{
+    if (ticks > mView.mShakeTicks)
+        SetShakeTicks(ticks);
 }
 
 void Board::SubStepDone(MatchZoom::Change zoomChange)

@@ -10,7 +10,7 @@
 #include "game/controls/GlimoraButton.h"
 #include "game/match/Match.h"
 #include "game/match/BoardHost.h"
-#include "game/board/BoardScene.h"
+#include "game/match/MatchScene.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/content/GameHelpers.h"
 #include "game/content/ResourceIds.h"

@@ -2,6 +2,10 @@
 
 #include "framework/resources/DataSync.h"
 #include "game/match/MatchPresentation.h"
+#include "game/match/MatchScene.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/presentation/SoundMgr.h"
 #include "game/rules/AIMgr.h"
 
 #include <utility>
@@ -9,11 +13,20 @@
 namespace Kova {
 
 Match::Match(const BoardHost& host, MatchPresentation& presentation)
-    : host(host), search(std::make_unique<AIMgr>(static_cast<AiBoard&>(*this))), presentation(presentation)
+    : host(host), search(std::make_unique<AIMgr>(static_cast<AiBoard&>(*this))),
+      effects(std::make_unique<EffectMgr>()), texts(std::make_unique<FloatingTextMgr>()),
+      sounds(std::make_unique<SoundMgr>()), scene(std::make_unique<MatchScene>(*this)), presentation(presentation)
 {
+    world.SetSounds(sounds.get());
+    world.SetEffects(effects.get());
 }
 
-Match::~Match() = default;
+Match::~Match()
+{
+    // The world's objects go after the scene: none may reach it then.
+    world.SetEffects(nullptr);
+    world.SetSounds(nullptr);
+}
 
 bool Match::GetEyePoint(float& x, float& y) const
 {

@@ -1,14 +1,16 @@
 #pragma once
 // The match below the board widget: the level's physics world, the rules
 // that play on it, the computer player's shot search, the level and its
-// counters, slow motion and zoom, the input of the current update, the dialog
-// and pause state the game flow reads and the instant replay's snapshots, and
-// the state stream of saved games and snapshots. Its Step counts and runs each
-// update's sub-steps. The board owns one, steps it, draws it and writes into
-// its input record what the board's filters let through, which the rules read
-// as the update starts; the step and the stream reach what only the board
-// owns through `MatchPresentation`. The match also reads a level file's
-// objects into its world and records the level's end.
+// counters, slow motion and zoom, the scene the rules and the world spawn
+// (effects, floating texts, sounds), the input of the current update, the
+// dialog and pause state the game flow reads and the instant replay's
+// snapshots, and the state stream of saved games and snapshots. Its Step
+// counts and runs each update's sub-steps. The board owns one, steps it,
+// draws it and writes into its input record what the board's filters let
+// through, which the rules read as the update starts; the step and the
+// stream reach what only the board owns (characters, interface, dialogs)
+// through `MatchPresentation`. The match also reads a level file's objects
+// into its world and records the level's end.
 
 #include "framework/core/RefCount.h"
 #include "game/catalogue/TrophyMgr.h"
@@ -34,6 +36,10 @@ class AIMgr;
 class Buffer;
 class DataSync;
 class DataWriter;
+class EffectMgr;
+class FloatingTextMgr;
+class MatchScene;
+class SoundMgr;
 class MatchPresentation;
 
 // The instant replay: the states at the start of the last shots, and the
@@ -131,6 +137,10 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     // The shot search, the rules' update (the shot's snapshot when it starts),
     // then the presentation's step.
     void StepRules();
+    // The scene's sub-step after the rules: the characters, the effects, the
+    // sounds, the floating texts, then the interface (in a sub-step slow
+    // motion skips, only what runs at the slow pace).
+    void StepScene();
     void EndSubStep();
 
     // ---- Objects and the physics step
@@ -146,6 +156,8 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     bool WillBallHitTarget(Ball& ball);
     bool AreTargetsNearPeg(const PhysObj& peg) const;
     bool IsFlowerPowerFinish() const;
+    // A ball in play that wears a hat leaves the board: the hat falls on by itself.
+    void DropHat(const Ball& ball);
 
     // ---- Slow motion and zoom
     // Slow motion on or off at a speed, from the start of its ramp; off also
@@ -204,6 +216,14 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     MatchInput input;
     MatchDialogs dialogs;
     MatchReplay replay;
+    // The scene the rules and the world spawn and the board draws: the
+    // effects, the floating texts and the sounds. They are the game's own:
+    // they draw its random numbers and travel in its state stream.
+    std::unique_ptr<EffectMgr> effects;
+    std::unique_ptr<FloatingTextMgr> texts;
+    std::unique_ptr<SoundMgr> sounds;
+    // The scene as the rules ask for it.
+    std::unique_ptr<MatchScene> scene;
 
     // ---- What the rules ask of the match (RulesMatch)
     MatchView GetMatch() const override;

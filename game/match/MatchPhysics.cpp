@@ -4,6 +4,8 @@
 #include "game/content/PowerType.h"
 #include "game/physics/Ball.h"
 #include "game/physics/PegInfo.h"
+#include "game/presentation/Effect.h"
+#include "game/presentation/EffectMgr.h"
 #include "game/rules/BoardRules.h"
 
 #include <algorithm>
@@ -22,6 +24,16 @@ constexpr float NearPegDistanceSquared = 100.0f * 100.0f;
 
 } // namespace
 
+void Match::DropHat(const Ball& ball)
+{
+    const Vector2 anchor = ball.HatAnchor();
+    Effect* effect = effects->AddEffect(EffectType::HatFall, anchor.x, anchor.y, 2, false);
+    effect->vx = ball.mVel.x;
+    effect->vy = ball.mVel.y;
+    effect->gravity = world.GetGravity();
+    effect->param = ball.mHat ? 1 : 0;
+}
+
 void Match::RemoveObject(PhysObj* object)
 {
     if (!world.Contains(object))
@@ -32,7 +44,7 @@ void Match::RemoveObject(PhysObj* object)
         const bool inPlay = std::any_of(world.GetBalls().begin(), world.GetBalls().end(),
                                         [ball](const RefPtr<Ball>& held) { return held.Get() == ball; });
         if (ball->mWearsHat && inPlay)
-            presentation.DropHat(*ball);
+            DropHat(*ball);
         if (ball->mHat) {
             const RefPtr<Ball> hat = std::move(ball->mHat);
             RemoveObject(hat.Get());

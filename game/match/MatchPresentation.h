@@ -8,7 +8,6 @@
 
 namespace Kova {
 
-class Ball;
 class DataSync;
 class PhysObj;
 
@@ -16,10 +15,10 @@ class MatchPresentation {
 public:
     virtual ~MatchPresentation() = default;
 
-    // The characters, the effects and the floating texts, in that order (before the rules).
-    virtual void SyncScene(DataSync& sync) = 0;
-    // The sounds, then the in-game interface (after the rules).
-    virtual void SyncSoundsAndInterface(DataSync& sync) = 0;
+    // The characters (before the match's effects and texts, and the rules).
+    virtual void SyncCharacters(DataSync& sync) = 0;
+    // The in-game interface (after the rules and the match's sounds).
+    virtual void SyncInterface(DataSync& sync) = 0;
     // An object read from a stream joins the board; one flagged as the
     // background gives the board its background image.
     virtual void AddReadObject(PhysObj& object) = 0;
@@ -48,19 +47,17 @@ public:
     virtual void BeforeRulesStep() = 0;
     // A shot starts, its snapshot taken: the interface starts its fever meter again.
     virtual void ShotStarted() = 0;
-    // After the rules: the characters, the effects, the sounds, the floating
-    // texts and the interface (in a sub-step slow motion skips, only what
-    // runs at the slow pace).
-    virtual void StepScene() = 0;
+    // After the rules, before the match's effects, sounds and texts: the
+    // characters (in a sub-step slow motion skips, only their pose timer).
+    virtual void StepCharacters() = 0;
+    // After the match's effects, sounds and texts: the interface.
+    virtual void StepInterface() = 0;
     // The sub-step is over: the view follows the zoom and draws again.
     virtual void SubStepDone(MatchZoom::Change zoomChange) = 0;
 
     // Where the character's eye is, which the shot search shows its aim from;
     // false without a character.
     virtual bool GetEyePoint(float& x, float& y) const = 0;
-
-    // A ball in play that wears a hat leaves the board: the hat falls on by itself.
-    virtual void DropHat(const Ball& ball) = 0;
 
     // The end of every pass. After a read the shake, the emitters, the
     // background, the replay dialog's place and the fade curves follow the

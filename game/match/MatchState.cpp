@@ -13,6 +13,9 @@
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
 #include "game/physics/LevelFile.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/presentation/SoundMgr.h"
 #include "game/players/GameMode.h"
 #include "game/content/SyncCounts.h"
 
@@ -126,9 +129,12 @@ void Match::SyncState(DataSync& sync)
         sync.SyncInt32(slowMotion.mSlowSpeedStep);
     }
 
-    presentation.SyncScene(sync);
+    presentation.SyncCharacters(sync);
+    effects->Sync(sync);
+    texts->Sync(sync);
     rules.Sync(sync);
-    presentation.SyncSoundsAndInterface(sync);
+    sounds->Sync(sync);
+    presentation.SyncInterface(sync);
 
     if (reading) {
         world.Clear();

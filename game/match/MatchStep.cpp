@@ -1,6 +1,9 @@
 #include "game/match/Match.h"
 
 #include "game/match/MatchPresentation.h"
+#include "game/presentation/EffectMgr.h"
+#include "game/presentation/FloatingTextMgr.h"
+#include "game/presentation/SoundMgr.h"
 #include "game/rules/AIMgr.h"
 #include "game/rules/BoardRules.h"
 
@@ -81,7 +84,22 @@ void Match::StepRules()
         presentation.ShotStarted();
         rules->FinishStep();
     }
-    presentation.StepScene();
+    StepScene();
+}
+
+void Match::StepScene()
+{
+    presentation.StepCharacters();
+    if (!slowMotion.mSkipPhysics) {
+        effects->Update(slowMotion.mSlowMotion);
+        sounds->Update();
+    } else {
+        sounds->UpdateFades();
+    }
+    if (slowMotion.mSlowMotion)
+        effects->UpdateMotion(static_cast<float>(slowMotion.mSlowSpeed) / 1000.0f);
+    texts->Update();
+    presentation.StepInterface();
 }
 
 void Match::EndSubStep()

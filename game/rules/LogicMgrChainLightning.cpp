@@ -71,7 +71,7 @@ void LogicMgr::StrikeChainLightning(Ball& ball, PhysObj& peg)
     const Vector2 tip{static_cast<float>(rod.mX), rod.mY};
     const std::vector<PhysObj*> selected = SelectChainLightningPegs(mLevel.mLevelPegs, origin, tip, StrikeReach);
 
-    mHost.effects.ShakeAtLeast(ChainShake);
+    mHost.widget.ShakeAtLeast(ChainShake);
     if (selected.empty())
         return;
 

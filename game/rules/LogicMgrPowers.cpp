@@ -445,10 +445,10 @@ void LogicMgr::DoSpaceBlast(PhysObj& peg, Ball& ball)
             HitPeg(ball, *other, true);
 
     if (depth > 1) {
-        mHost.effects.ShakeAtLeast(50);
+        mHost.widget.ShakeAtLeast(50);
         mHost.sounds.PlaySound(SOUND_EXPLODE, 0, 1, -24, -1);
     } else {
-        mHost.effects.ShakeAtLeast(20);
+        mHost.widget.ShakeAtLeast(20);
         mHost.sounds.PlaySound(SOUND_POWERUP_SPACEBLAST, 0, 1, 0, -1);
     }
     --mSpaceBlastDepth;

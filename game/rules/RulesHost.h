@@ -1,8 +1,9 @@
 #pragma once
 // What the rules reach outside themselves, cut by who answers it: the match
 // they play on (its world, launcher, slow motion and zoom, and its shot
-// search), the application's records of the profile, and the widget that
-// shows the match (its sounds, effects, interface, dialogs and own facts).
+// search, sounds, effects and texts), the application's records of the
+// profile, and the widget that shows the match (its interface, dialogs and
+// own facts).
 // The rules read the match's state through the const view; the rest they
 // ask or request here. Sound and font ids are the manifest's resource ids
 // (SOUND_PEGHIT, ...), not the sound manager's.
@@ -140,7 +141,7 @@ protected:
     ~RulesRecords() = default;
 };
 
-// The widget's sounds and the level's music.
+// The match's sounds and the level's music.
 class RulesSounds {
 public:
     virtual SoundMgr& GetSounds() = 0;
@@ -156,7 +157,7 @@ protected:
     ~RulesSounds() = default;
 };
 
-// The widget's effects and floating texts.
+// The match's effects and floating texts.
 class RulesEffects {
 public:
     virtual EffectMgr& GetEffects() = 0;
@@ -187,8 +188,6 @@ public:
     virtual void AddFeverScoreBoard() = 0;
     virtual void AddFeverRainbow() = 0;
     virtual void EndFeverEffects() = 0;
-    // The board shakes for at least `ticks` sub-steps.
-    virtual void ShakeAtLeast(int ticks) = 0;
 
 protected:
     ~RulesEffects() = default;
@@ -280,6 +279,8 @@ public:
     // The level's emitters are the ones the board updates and draws.
     virtual void CollectEmitters() = 0;
     virtual void ResetZoom() = 0;
+    // The view shakes for at least `ticks` sub-steps.
+    virtual void ShakeAtLeast(int ticks) = 0;
     // The shot has started: the default cursor.
     virtual void OnShotStarted() = 0;
     // The main loop does not catch up the time a long step took.

@@ -64,61 +64,61 @@ private:
 void RecordingScene::PlaySound(int soundId, int delay, int minInterval, float pitch, float volume)
 {
     sounds.push_back(soundId);
-    BoardScene::PlaySound(soundId, delay, minInterval, pitch, volume);
+    MatchScene::PlaySound(soundId, delay, minInterval, pitch, volume);
 }
 
 void RecordingScene::AddStyleShotRing(float x, float y)
 {
     calls.push_back("ring " + Coordinates(x, y));
-    BoardScene::AddStyleShotRing(x, y);
+    MatchScene::AddStyleShotRing(x, y);
 }
 
 void RecordingScene::AddCheer(int random, bool side)
 {
     calls.push_back("cheer " + std::to_string(random) + (side ? " right" : " left"));
-    BoardScene::AddCheer(random, side);
+    MatchScene::AddCheer(random, side);
 }
 
 void RecordingScene::FlashBumper(PhysObj& bumper)
 {
     calls.push_back("bumper");
-    BoardScene::FlashBumper(bumper);
+    MatchScene::FlashBumper(bumper);
 }
 
 void RecordingScene::AddStreakBurst(float x, float y)
 {
     calls.push_back("streak " + Coordinates(x, y));
-    BoardScene::AddStreakBurst(x, y);
+    MatchScene::AddStreakBurst(x, y);
 }
 
 void RecordingScene::AddSmallStreakBurst(float x, float y)
 {
     calls.push_back("smallstreak " + Coordinates(x, y));
-    BoardScene::AddSmallStreakBurst(x, y);
+    MatchScene::AddSmallStreakBurst(x, y);
 }
 
 void RecordingScene::AddBucketCatchGlow(int delay, bool pyramid)
 {
     calls.push_back("glow " + std::to_string(delay) + (pyramid ? " pyramid" : ""));
-    BoardScene::AddBucketCatchGlow(delay, pyramid);
+    MatchScene::AddBucketCatchGlow(delay, pyramid);
 }
 
 void RecordingScene::AddFeverHoleBurst(float x, float y, int tier)
 {
     calls.push_back("feverburst " + Coordinates(x, y) + " " + std::to_string(tier));
-    BoardScene::AddFeverHoleBurst(x, y, tier);
+    MatchScene::AddFeverHoleBurst(x, y, tier);
 }
 
 void RecordingScene::AddSpookyGhost(float x, float y)
 {
     calls.push_back("ghost " + Coordinates(x, y));
-    BoardScene::AddSpookyGhost(x, y);
+    MatchScene::AddSpookyGhost(x, y);
 }
 
 void RecordingScene::ShowFeverBanner(int value, bool allClear)
 {
     calls.push_back("feverbanner " + std::to_string(value) + (allClear ? " allclear" : ""));
-    BoardScene::ShowFeverBanner(value, allClear);
+    MatchScene::ShowFeverBanner(value, allClear);
 }
 
 int RecordingScene::CountSounds(int id) const
@@ -143,7 +143,7 @@ RulesHarness::RulesHarness(std::uint32_t seed)
     // The match plays without a window.
     app.widgetManager.reset();
     board = std::make_unique<Board>(host, [this](Board& owner) {
-        scene = std::make_unique<RecordingScene>(owner);
+        scene = std::make_unique<RecordingScene>(owner.mMatch);
         const RulesHost roles = owner.GetRulesRoles();
         const RulesHost recorded(roles.match, roles.search, roles.records, *scene, *scene, roles.hud, roles.flow,
                                  roles.widget);
@@ -250,7 +250,7 @@ WidgetManager& RulesHarness::WindowManager()
 std::vector<std::string> RulesHarness::TextLines() const
 {
     std::vector<std::string> lines;
-    for (const FloatingText& text : board->mFloatingTextMgr->GetTexts()) {
+    for (const FloatingText& text : board->mMatch.texts->GetTexts()) {
         std::string joined;
         for (const std::string& line : text.lines)
             joined += (joined.empty() ? "" : "\n") + line;

@@ -5,7 +5,7 @@
 // balls, and records the sounds, spawned effects, texts and state changes the
 // rules ask for.
 
-#include "game/board/BoardScene.h"
+#include "game/match/MatchScene.h"
 #include "game/rules/LogicMgr.h"
 #include "tests/support/BoardFakes.h"
 
@@ -17,10 +17,10 @@
 
 namespace Kova::Test {
 
-// The board's sounds and effects as the harness's rules ask for them: recorded, then played and shown.
-class RecordingScene : public BoardScene {
+// The match's sounds and effects as the harness's rules ask for them: recorded, then played and shown.
+class RecordingScene : public MatchScene {
 public:
-    explicit RecordingScene(Board& board) : BoardScene(board) {}
+    explicit RecordingScene(Match& match) : MatchScene(match) {}
 
     void PlaySound(int soundId, int delay, int minInterval, float pitch, float volume) override;
     void AddStyleShotRing(float x, float y) override;

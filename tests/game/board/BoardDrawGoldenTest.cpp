@@ -211,10 +211,10 @@ public:
     {
         SeedRandomNumbers(7);
         GetDrawRandom().Seed(1);
-        board->mEffectMgr->AddStreakBurst(250, 180);
-        board->mEffectMgr->AddSpaceBlast(420, 330, 0);
+        board->mMatch.effects->AddStreakBurst(250, 180);
+        board->mMatch.effects->AddSpaceBlast(420, 330, 0);
         for (int tick = 0; tick < 8; ++tick)
-            board->mEffectMgr->Update(false);
+            board->mMatch.effects->Update(false);
     }
 
     // Pixels of the frame further than `tolerance` in some channel from the

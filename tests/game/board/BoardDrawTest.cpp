@@ -699,7 +699,7 @@ TEST_P(BoardDrawTest, TheSpaceBlastsLensSamplesTheFieldDrawnThisFrame)
 {
     Add("back")->mBackground = true;
     Add("plain");
-    board->mEffectMgr->AddSpaceBlast(325, 300, 0);
+    board->mMatch.effects->AddSpaceBlast(325, 300, 0);
     Frame();
     Image* picture = board->GetView().mPlayFieldPictureValid ? board->GetView().mPlayFieldPicture.get() : nullptr;
     int wedges = 0;
@@ -722,8 +722,8 @@ TEST_P(BoardDrawTest, TheSpaceBlastsLensSamplesTheFieldDrawnThisFrame)
         EXPECT_EQ(log, (std::vector<std::string>{"back", "plain:shadow", "plain"}));
     }
 
-    for (int tick = 0; tick < 1000 && board->mEffectMgr->FindEffect(EffectType::SpaceLens) != nullptr; ++tick)
-        board->mEffectMgr->Update(false);
+    for (int tick = 0; tick < 1000 && board->mMatch.effects->FindEffect(EffectType::SpaceLens) != nullptr; ++tick)
+        board->mMatch.effects->Update(false);
     log.clear();
     Frame();
     EXPECT_FALSE(board->GetView().mPlayFieldPictureValid);

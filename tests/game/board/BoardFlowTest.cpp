@@ -32,8 +32,8 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
     environment.WriteLevel("levels/_one.dat", OnePeg());
     ASSERT_TRUE(board->LoadLevel("levels/_one.dat"));
     PhysObj* peg = board->mMatch.world.GetObjects().front().Get();
-    board->mEffectMgr->AddEffect(EffectType::Flame, 10, 10, 1, false);
-    board->mFloatingTextMgr->AddText();
+    board->mMatch.effects->AddEffect(EffectType::Flame, 10, 10, 1, false);
+    board->mMatch.texts->AddText();
     board->mMatch.LoadBallIntoGun(false);
     BoardTestSeam::FlowOf(*board).mCharacterForced = true;
 
@@ -43,8 +43,8 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
         order.push_back("rules");
         // The managers and the launcher are cleared before the rules; the objects after them.
         EXPECT_FALSE(board->mMatch.world.GetCollisionMgr().IsRegistered(*peg));
-        EXPECT_EQ(board->mEffectMgr->CountEffects(), 0);
-        EXPECT_TRUE(board->mFloatingTextMgr->GetTexts().empty());
+        EXPECT_EQ(board->mMatch.effects->CountEffects(), 0);
+        EXPECT_TRUE(board->mMatch.texts->GetTexts().empty());
         EXPECT_FALSE(board->mMatch.world.GetGun()->HasLoadedBall());
         EXPECT_EQ(board->mMatch.world.GetObjects().size(), 1u);
         EXPECT_FALSE(board->mMatch.level.mLevelPath.empty());

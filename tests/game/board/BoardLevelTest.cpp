@@ -175,8 +175,8 @@ TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
 // Reading and placing a level reaches no widget part: any call is a failure.
 class NoPresentation final : public MatchPresentation {
 public:
-    void SyncScene(DataSync&) override { ADD_FAILURE(); }
-    void SyncSoundsAndInterface(DataSync&) override { ADD_FAILURE(); }
+    void SyncCharacters(DataSync&) override { ADD_FAILURE(); }
+    void SyncInterface(DataSync&) override { ADD_FAILURE(); }
     void AddReadObject(PhysObj&) override { ADD_FAILURE(); }
     void ObjectsRead() override { ADD_FAILURE(); }
     EndLevelResult GetLevelResultKind() const override { ADD_FAILURE(); return EndLevelResult::AdventureWon; }
@@ -187,14 +187,14 @@ public:
     void HoldStill() override { ADD_FAILURE(); }
     void BeforeRulesStep() override { ADD_FAILURE(); }
     void ShotStarted() override { ADD_FAILURE(); }
-    void StepScene() override { ADD_FAILURE(); }
+    void StepCharacters() override { ADD_FAILURE(); }
+    void StepInterface() override { ADD_FAILURE(); }
     void SubStepDone(MatchZoom::Change) override { ADD_FAILURE(); }
     bool GetEyePoint(float&, float&) const override
     {
         ADD_FAILURE();
         return false;
     }
-    void DropHat(const Ball&) override { ADD_FAILURE(); }
     void StatePassDone(bool) override { ADD_FAILURE(); }
     void ResetAfterBadRead() override { ADD_FAILURE(); }
 };
@@ -275,7 +275,7 @@ TEST_F(BoardLevelTest, RemovingABallWithAHatRemovesTheHatBall)
     EXPECT_FALSE(ball->mHat);
     EXPECT_FALSE(board->mMatch.world.GetCollisionMgr().IsRegistered(*hat));
     // The hat falls from where it is drawn: still swooping in, 200 to the side and above.
-    const Effect* fall = board->mEffectMgr->FindEffect(EffectType::HatFall);
+    const Effect* fall = board->mMatch.effects->FindEffect(EffectType::HatFall);
     ASSERT_NE(fall, nullptr);
     EXPECT_EQ(fall->x, ball->HatAnchor().x);
     EXPECT_EQ(fall->y, ball->HatAnchor().y);

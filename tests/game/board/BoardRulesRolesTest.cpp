@@ -182,7 +182,7 @@ TEST_F(BoardRulesRolesTest, BallCounterRollupAndMeters)
 TEST_F(BoardRulesRolesTest, SpawnersReachTheCurrentBoardsEffects)
 {
     SetCurrentBoard(board.get());
-    EffectMgr& effects = *board->mEffectMgr;
+    EffectMgr& effects = *board->mMatch.effects;
     roles->effects.AddStreakBurst(100, 100);
     EXPECT_EQ(effects.CountEffects(), 230);
     EXPECT_EQ(board->GetView().mShakeTicks, 20);
@@ -280,16 +280,16 @@ TEST_F(BoardRulesRolesTest, TheCoinSpinsUntilItStopsOnItsFace)
     EXPECT_FALSE(roles->effects.IsCoinSpinning());
     roles->effects.AddCoinFlip(325, 280, true);
     EXPECT_TRUE(roles->effects.IsCoinSpinning());
-    Effect* coin = board->mEffectMgr->FindEffect(EffectType::Coin);
+    Effect* coin = board->mMatch.effects->FindEffect(EffectType::Coin);
     ASSERT_NE(coin, nullptr);
     int ticks = 0;
     while (roles->effects.IsCoinSpinning() && ticks < 250) {
-        board->mEffectMgr->Update(false);
+        board->mMatch.effects->Update(false);
         ++ticks;
     }
     EXPECT_GE(ticks, 100);
     EXPECT_LT(ticks, 250);
-    EXPECT_EQ(board->mEffectMgr->FindEffect(EffectType::Coin), coin) << "still showing its face";
+    EXPECT_EQ(board->mMatch.effects->FindEffect(EffectType::Coin), coin) << "still showing its face";
 }
 
 } // namespace

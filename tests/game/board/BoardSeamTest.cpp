@@ -4,7 +4,7 @@
 
 #include "game/app/OrbwrightApp.h"
 #include "game/match/BoardHost.h"
-#include "game/board/BoardScene.h"
+#include "game/match/MatchScene.h"
 #include "game/match/Match.h"
 #include "game/app/AppCatalogueHost.h"
 #include "game/catalogue/CatalogueHost.h"
@@ -35,7 +35,7 @@ static_assert(std::is_abstract_v<BoardRules> && !std::is_abstract_v<LogicMgr>);
 static_assert(std::is_abstract_v<RulesMatch> && std::is_abstract_v<RulesSearch> && std::is_abstract_v<RulesRecords> &&
               std::is_abstract_v<RulesSounds> && std::is_abstract_v<RulesEffects> &&
               std::is_abstract_v<RulesInterface> && std::is_abstract_v<RulesFlow> && std::is_abstract_v<RulesWidget>);
-static_assert(!std::is_abstract_v<BoardScene> && std::is_constructible_v<RulesHost, const RulesHost&>);
+static_assert(!std::is_abstract_v<MatchScene> && std::is_constructible_v<RulesHost, const RulesHost&>);
 static_assert(std::is_abstract_v<AiBoard> && std::is_base_of_v<AiBoard, Match>);
 static_assert(std::is_abstract_v<ShotSearchRules> && std::is_base_of_v<ShotSearchRules, LogicMgr>);
 static_assert(std::is_abstract_v<AiSearchHost> && !std::is_abstract_v<AIMgr>);

@@ -28,15 +28,15 @@ TEST_F(BoardTest, NewBoardHoldsItsManagersGunAndButtons)
     // The rules come in their place among the managers.
     bool checked = false;
     auto factory = [&checked](Board& b) -> std::unique_ptr<BoardRules> {
-        EXPECT_TRUE(b.mMatch.search && b.mDebugMgr && b.mEffectMgr && b.mFloatingTextMgr && b.mInterfaceMgr &&
-                    b.mLevelEditor);
-        EXPECT_FALSE(b.mSoundMgr || b.mReplayDialog || b.mEndLevelDialog || b.mSlotMachineDialog);
+        EXPECT_TRUE(b.mMatch.search && b.mMatch.effects && b.mMatch.texts && b.mMatch.sounds && b.mDebugMgr &&
+                    b.mInterfaceMgr && b.mLevelEditor);
+        EXPECT_FALSE(b.mReplayDialog || b.mEndLevelDialog || b.mSlotMachineDialog);
         checked = true;
         return std::make_unique<ScriptedRules>(b);
     };
     Board fresh(host, factory);
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(fresh.mSoundMgr && fresh.mReplayDialog && fresh.mEndLevelDialog && fresh.mSlotMachineDialog);
+    EXPECT_TRUE(fresh.mReplayDialog && fresh.mEndLevelDialog && fresh.mSlotMachineDialog);
 
     EXPECT_TRUE(fresh.mMatch.world.GetObjects().empty());
     EXPECT_TRUE(fresh.mMatch.world.GetBalls().empty());
@@ -69,9 +69,9 @@ TEST_F(BoardTest, DestructionDeletesTheManagersInOrder)
     Board* b = board.get();
     rules->onDestroy = [b, &checked] {
         // Everything created before the rules is gone; what came after is not yet.
-        EXPECT_FALSE(b->mMatch.search || b->mDebugMgr || b->mEffectMgr || b->mFloatingTextMgr || b->mInterfaceMgr ||
+        EXPECT_FALSE(b->mMatch.search || b->mDebugMgr || b->mMatch.effects || b->mMatch.texts || b->mInterfaceMgr ||
                      b->mLevelEditor);
-        EXPECT_TRUE(b->mSoundMgr && b->mReplayDialog && b->mEndLevelDialog && b->mSlotMachineDialog);
+        EXPECT_TRUE(b->mMatch.sounds && b->mReplayDialog && b->mEndLevelDialog && b->mSlotMachineDialog);
         checked = true;
     };
     board.reset();

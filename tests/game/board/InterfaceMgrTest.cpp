@@ -4,7 +4,7 @@
 #include "game/board/InterfaceMgr.h"
 
 #include "game/board/Board.h"
-#include "game/board/Board.h"
+#include "game/match/MatchScene.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/SoundMgr.h"
 #include "tests/game/board/BoardTestSupport.h"
@@ -128,7 +128,7 @@ TEST_F(InterfaceTest, DroppingFromAnEmptyCounterLoadsAtOnce)
 
 TEST_F(InterfaceTest, AddedBallsFallOntoTheStackWithTheirSound)
 {
-    SoundMgr& sounds = *board->mSoundMgr;
+    SoundMgr& sounds = *board->mMatch.sounds;
     sounds.StopAll();
     ui().SetBallCount(10);
     ui().AddBallsToCounter(1, false);

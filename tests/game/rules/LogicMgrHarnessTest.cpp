@@ -137,7 +137,7 @@ TEST(LogicMgrHarness, AChainLightningStrikeShowsItsBolts)
     Ball* ball = harness.PlaceBall(struck->GetCenterX(), struck->GetCenterY() - 20);
     logic.StrikeChainLightning(*ball, *struck);
 
-    EffectMgr& effects = *harness.board->mEffectMgr;
+    EffectMgr& effects = *harness.board->mMatch.effects;
     std::vector<const Effect*> bolts;
     for (const Effect& effect : effects.GetLayer(0))
         if (effect.type == EffectType::LightningBolt)
@@ -268,7 +268,7 @@ TEST(LogicMgrHarness, PegHitsScoreAndTheLastOrangeBurstsOnTheBoard)
     EXPECT_EQ(logic.GetShot().mShotScore, 90);
     EXPECT_EQ(harness.Scene().CountSounds(SOUND_PEGHIT), 3);
 
-    EffectMgr& effects = *harness.board->mEffectMgr;
+    EffectMgr& effects = *harness.board->mMatch.effects;
     effects.Clear();
     BoardTestSeam::ViewOf(*harness.board).mShakeTicks = 0;
     for (PhysObj* orange : PegsOfType(logic, PegTypeOrange))
@@ -306,7 +306,7 @@ TEST(LogicMgrHarness, LongShotsBetweenTheFixturesPegs)
         const std::array<PhysObj*, 2> pair = findPair(logic, c.low, c.high);
         ASSERT_NE(pair[0], nullptr) << c.low;
         Ball* ball = harness.PlaceBall(300, 20);
-        harness.board->mEffectMgr->Clear();
+        harness.board->mMatch.effects->Clear();
         for (PhysObj* peg : pair) {
             ++RulesTestSeam::FlowOf(logic).mStateSteps;
             ball->SetPos(peg->GetCenterX(), peg->GetCenterY());
@@ -333,7 +333,7 @@ TEST(LogicMgrHarness, ABucketCatchGlowsOnTheBoard)
     logic.CatchFreeBall(*bucket, *ball);
     EXPECT_EQ(logic.mPlayers.mBallsLeft[0], ballsBefore + 1);
     EXPECT_EQ(harness.Scene().CountCalls("glow 10"), 1);
-    const Effect* glow = harness.board->mEffectMgr->FindEffect(EffectType::BucketGlow);
+    const Effect* glow = harness.board->mMatch.effects->FindEffect(EffectType::BucketGlow);
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(glow->link1.Get(), bucket);
     EXPECT_EQ(glow->age, -10);

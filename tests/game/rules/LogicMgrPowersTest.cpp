@@ -524,7 +524,7 @@ TEST(LogicMgrPowers, FeverBannerSpellsItsWordsInTurnAndReplacesTheLastOne)
     ASSERT_TRUE(harness.LoadDataLevel("levels/first_light.dat"));
     const auto letterAges = [&harness] {
         std::vector<int> ages;
-        for (const Effect& effect : harness.GetBoard().mEffectMgr->GetLayer(3))
+        for (const Effect& effect : harness.GetBoard().mMatch.effects->GetLayer(3))
             if (effect.type == EffectType::FeverLetter)
                 ages.push_back(effect.age);
         return ages;

@@ -1,6 +1,6 @@
 #pragma once
-// The board's sounds, music, effects and floating texts as the rules ask for
-// them. Tests derive from it to watch the requests.
+// The match's sounds, effects and floating texts, and the level's music, as
+// the rules ask for them. Tests derive from it to watch the requests.
 
 #include "framework/graphics/Font.h"
 #include "game/rules/RulesHost.h"
@@ -10,17 +10,17 @@
 
 namespace Kova {
 
-class Board;
+struct Match;
 
 // The sound manager's id of a manifest sound id; -1 (nothing plays) outside the manifest.
 int SoundIdOfResource(int manifestId);
 
-class BoardScene : public RulesSounds, public RulesEffects {
+class MatchScene : public RulesSounds, public RulesEffects {
 public:
-    explicit BoardScene(Board& board) : mBoard(board) {}
-    virtual ~BoardScene();
-    BoardScene(const BoardScene&) = delete;
-    BoardScene& operator=(const BoardScene&) = delete;
+    explicit MatchScene(Match& match) : mMatch(match) {}
+    virtual ~MatchScene();
+    MatchScene(const MatchScene&) = delete;
+    MatchScene& operator=(const MatchScene&) = delete;
 
     // ---- Sounds and music
     SoundMgr& GetSounds() override;
@@ -51,10 +51,9 @@ public:
     void AddFeverScoreBoard() override;
     void AddFeverRainbow() override;
     void EndFeverEffects() override;
-    void ShakeAtLeast(int ticks) override;
 
 private:
-    Board& mBoard;
+    Match& mMatch;
     // The labels' system fonts by point size, made on first use.
     std::map<int, std::unique_ptr<Font>> mSystemFonts;
 };
