@@ -73,7 +73,6 @@ Board::Board(const BoardHost& host, const RulesFactory& makeRules) : mHost(host)
     SetCurveFromString(mView.mFadeCurveA, FadeCurveA);
     SetCurveFromString(mView.mFadeCurveB, FadeCurveB);
 
-    mLinks.mCharacterMgr = host.levels.GetCharacterMgr();
     mLinks.mStageMgr = host.levels.GetStageMgr();
     mDebugMgr = std::make_unique<DebugMgr>(*this);
     mInterfaceMgr = std::make_unique<InterfaceMgr>(*this);

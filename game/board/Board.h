@@ -315,7 +315,6 @@ public:
 
     // What the board reads from outside and the level's background.
     struct Links {
-        CharacterMgr* mCharacterMgr = nullptr;
         // The catalogue the title card and the interface take level names from; null makes no card.
         StageMgr* mStageMgr = nullptr;
         Image* mBackgroundImage = nullptr;
@@ -454,7 +453,7 @@ private:
 private:
     // ---- What the board's parts see of it ----------------------------------------
     const MatchLevel& GetMatchLevel() const override { return mMatch.level; }
-    CharacterMgr* GetCharacterMgr() const override { return mLinks.mCharacterMgr; }
+    CharacterMgr* GetCharacterMgr() const override { return mMatch.characters; }
     StageMgr* GetStageMgr() const override { return mLinks.mStageMgr; }
     GlimoraButton* GetReplayButton() override { return mReplayButton.get(); }
     void EndLevelDialogDone() override { mMatch.dialogs.endLevelShown = false; }
@@ -490,22 +489,19 @@ private:
     void SetRibbonDone(int flag) override;
     Effect* ShowFurtherRibbon() override;
     // ---- MatchPresentation: the state stream's stops at the board's own parts --
-    void SyncCharacters(DataSync& sync) override;
     void SyncInterface(DataSync& sync) override;
     void AddReadObject(PhysObj& object) override;
-    void ObjectsRead() override;
     EndLevelResult GetLevelResultKind() const override;
     bool IsLevelResultVisible() const override;
     void ShowReadLevelResult(EndLevelResult kind, bool shown) override;
     void SyncSlotMachine(DataSync& sync) override;
     void ShowReadSlotMachine(bool shown) override;
-    void HoldStill() override;
     void BeforeRulesStep() override;
     void ShotStarted() override;
-    void StepCharacters() override;
     void StepInterface() override;
+    void CharactersPosed() override { MarkDirty(); }
+    void DescribeForCharacters(CharacterScene& scene) const override;
     void SubStepDone(MatchZoom::Change zoomChange) override;
-    bool GetEyePoint(float& x, float& y) const override;
     void StatePassDone(bool reading) override;
     void ResetAfterBadRead() override;
 

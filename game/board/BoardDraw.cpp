@@ -10,7 +10,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "game/content/ResourceIds.h"
 #include "game/board/Board.h"
-#include "game/board/BoardCharacterScene.h"
+#include "game/rules/CharacterMgr.h"
 #include "game/match/BoardHost.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/EndLevelDialog.h"
@@ -222,17 +222,17 @@ void Board::Draw(Graphics& g)
     DrawTitleCard(g, field);
 
     DrawBackShadow(g, 76, 49, false);
-    if (mLinks.mCharacterMgr != nullptr) {
-        mLinks.mCharacterMgr->DrawShooter(g, SceneOf(*this));
-        if (mStepping.mHoldTicks != 0 && mLinks.mCharacterMgr->IsFlyingIn())
+    if (mMatch.characters != nullptr) {
+        mMatch.characters->DrawShooter(g, mMatch.GetCharacterScene());
+        if (mStepping.mHoldTicks != 0 && mMatch.characters->IsFlyingIn())
             QueueOverlay(2);
         else
-            mLinks.mCharacterMgr->DrawPortrait(g, SceneOf(*this));
+            mMatch.characters->DrawPortrait(g, mMatch.GetCharacterScene());
     }
     mInterfaceMgr->Draw(g);
     mInterfaceMgr->DrawShotMeter(g);
-    if (mLinks.mCharacterMgr != nullptr)
-        mLinks.mCharacterMgr->DrawPowerCounter(g, SceneOf(*this));
+    if (mMatch.characters != nullptr)
+        mMatch.characters->DrawPowerCounter(g, mMatch.GetCharacterScene());
     if (!guideEarly && guideWanted)
         mMatch.world.GetGun()->DrawGuide(effects, showGuide);
     for (PhysObj* object : mDrawLayers[4])
@@ -304,8 +304,8 @@ void Board::DrawOverlay(Graphics& g)
     const bool zoomed = PushZoomTransform(g);
     mMatch.effects->DrawLayer(board, 2);
     mMatch.texts->Draw(board, 2);
-    if (mLinks.mCharacterMgr != nullptr && mLinks.mCharacterMgr->IsFlyingIn())
-        mLinks.mCharacterMgr->DrawPortrait(g, SceneOf(*this));
+    if (mMatch.characters != nullptr && mMatch.characters->IsFlyingIn())
+        mMatch.characters->DrawPortrait(g, mMatch.GetCharacterScene());
     if (zoomed)
         PopDisplayTransform();
     mMatch.effects->DrawLayer(board, 3);

@@ -2,7 +2,7 @@
 // players and characters, level start, after-load set-up, music, dialogs.
 
 #include "game/board/Board.h"
-#include "game/board/BoardCharacterScene.h"
+#include "game/rules/CharacterMgr.h"
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/MersenneTwister.h"
@@ -135,9 +135,9 @@ void Board::Reset(bool full)
     mMatch.sounds->StopAll();
     mMatch.world.GetGun()->Reset();
     mMatch.rules->Reset(full, false);
-    if (mLinks.mCharacterMgr != nullptr) {
-        mLinks.mCharacterMgr->ResetState(false);
-        mLinks.mCharacterMgr->UpdateEyeTarget(SceneOf(*this), true);
+    if (mMatch.characters != nullptr) {
+        mMatch.characters->ResetState(false);
+        mMatch.characters->UpdateEyeTarget(mMatch.GetCharacterScene(), true);
     }
 
     mMatch.world.Clear();
@@ -347,9 +347,9 @@ void Board::ChoosePlayers(bool newGame)
         if (rules.mPlayers.mComputer[1])
             rules.mPlayers.mSkill[1] = SkillOfDifficulty(mHost.profile.GetOpponentDifficulty());
     }
-    if (mLinks.mCharacterMgr != nullptr)
+    if (mMatch.characters != nullptr)
         for (std::size_t p = 0; p < 2; ++p)
-            if (const CharacterInfo* info = mLinks.mCharacterMgr->GetCharacter(characters[p]))
+            if (const CharacterInfo* info = mMatch.characters->GetCharacter(characters[p]))
                 rules.mPlayers.mPlayerPowers[p] = info->mPowerType;
 }
 
@@ -358,8 +358,8 @@ void Board::AfterLevelLoaded()
     mMatch.StartLoadedLevel();
     mInterfaceMgr->RefreshLevelInfo();
     mDebugMgr->ResetLevelState();
-    if (mLinks.mCharacterMgr != nullptr)
-        mLinks.mCharacterMgr->ResetPose();
+    if (mMatch.characters != nullptr)
+        mMatch.characters->ResetPose();
     mInterfaceMgr->UpdatePanelSkin();
     mHost.levels.CountLevelLoaded();
     UpdateThumbnailCache();

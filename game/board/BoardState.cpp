@@ -104,13 +104,6 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
 
 // ---- The stream's stops at what only the board owns ----------------------------
 
-void Board::SyncCharacters(DataSync& sync)
-{
-    // A board without characters (tests, tools) has no character state to keep.
-    if (mLinks.mCharacterMgr != nullptr)
-        mLinks.mCharacterMgr->Sync(sync);
-}
-
 void Board::SyncInterface(DataSync& sync)
 {
     mInterfaceMgr->Sync(sync);
@@ -121,12 +114,6 @@ void Board::AddReadObject(PhysObj& object)
     AddPhysObj(&object);
     if (object.mBackground)
         mLinks.mBackgroundImage = object.mImage;
-}
-
-void Board::ObjectsRead()
-{
-    if (mLinks.mCharacterMgr != nullptr)
-        mLinks.mCharacterMgr->ResetPose();
 }
 
 EndLevelResult Board::GetLevelResultKind() const
@@ -161,15 +148,6 @@ void Board::ShowReadSlotMachine(bool shown)
     if (WidgetManager* manager = GetManager())
         manager->AddChild(mSlotMachineDialog.get());
     mMatch.sounds->SetPaused(true);
-}
-
-bool Board::GetEyePoint(float& x, float& y) const
-{
-    if (mLinks.mCharacterMgr == nullptr)
-        return false;
-    x = mLinks.mCharacterMgr->mEyePointX;
-    y = mLinks.mCharacterMgr->mEyePointY;
-    return true;
 }
 
 void Board::StatePassDone(bool reading)

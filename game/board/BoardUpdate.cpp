@@ -2,7 +2,6 @@
 // the managers in their order, the physics step and the zoom.
 
 #include "game/board/Board.h"
-#include "game/board/BoardCharacterScene.h"
 
 #include "framework/app/KovaAppBase.h"
 #include "game/content/ResourceIds.h"
@@ -159,12 +158,6 @@ void Board::UpdateReplayButton()
     MarkDirty();
 }
 
-void Board::HoldStill()
-{
-    if (mLinks.mCharacterMgr != nullptr && mLinks.mCharacterMgr->SnapTurnFrame())
-        MarkDirty();
-}
-
 void Board::BeforeRulesStep()
 {
     if (mView.mShakeTicks > 0)
@@ -177,16 +170,11 @@ void Board::ShotStarted()
     mInterfaceMgr->ResetFeverMeter();
 }
 
-void Board::StepCharacters()
+void Board::DescribeForCharacters(CharacterScene& scene) const
 {
-    if (mLinks.mCharacterMgr == nullptr)
-        return;
-    if (!mMatch.slowMotion.mSkipPhysics) {
-        mLinks.mCharacterMgr->UpdateEyeTarget(SceneOf(*this), false);
-        mLinks.mCharacterMgr->Update();
-    } else {
-        mLinks.mCharacterMgr->UpdatePoseTimer();
-    }
+    scene.characterForced = mFlow.mCharacterForced;
+    scene.frameCounter = mStepping.mBoardUpdateCount;
+    scene.panelSkin = std::max(mInterfaceMgr->GetPanelSkin(), 0);
 }
 
 void Board::StepInterface()

@@ -6,8 +6,13 @@
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
+#include "game/physics/Ball.h"
+#include "game/physics/Gun.h"
 #include "game/rules/AIMgr.h"
+#include "game/rules/CharacterMgr.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace Kova {
@@ -17,6 +22,7 @@ Match::Match(const BoardHost& host, MatchPresentation& presentation)
       effects(std::make_unique<EffectMgr>()), texts(std::make_unique<FloatingTextMgr>()),
       sounds(std::make_unique<SoundMgr>()), scene(std::make_unique<MatchScene>(*this)), presentation(presentation)
 {
+    characters = host.levels.GetCharacterMgr();
     world.SetSounds(sounds.get());
     world.SetEffects(effects.get());
 }
@@ -30,7 +36,39 @@ Match::~Match()
 
 bool Match::GetEyePoint(float& x, float& y) const
 {
-    return presentation.GetEyePoint(x, y);
+    if (characters == nullptr)
+        return false;
+    x = characters->mEyePointX;
+    y = characters->mEyePointY;
+    return true;
+}
+
+CharacterScene Match::GetCharacterScene() const
+{
+    CharacterScene scene;
+    scene.rulesState = rules->GetFlow().mState;
+    scene.stateSteps = rules->GetFlow().mStateSteps;
+    scene.replay = rules->mSetup.mReplay;
+    scene.gameMode = level.mGameMode;
+    scene.curPlayer = std::clamp(rules->mPlayers.mCurPlayer, 0, 1);
+    scene.computerTurn = rules->mPlayers.mComputer[static_cast<std::size_t>(scene.curPlayer)];
+    scene.mouseX = input.mouseX - FieldX;
+    scene.mouseY = input.mouseY - FieldY;
+    if (!world.GetBalls().empty() && world.GetBalls().front()) {
+        scene.ballInPlay = true;
+        scene.ballX = world.GetBalls().front()->GetCenterX();
+        scene.ballY = world.GetBalls().front()->GetCenterY();
+    }
+    scene.hasAimPoint = search != nullptr && search->GetAimPoint(scene.aimX, scene.aimY);
+    scene.boardDialogUp = dialogs.boardDialogUp;
+    scene.currentStage = host.levels.GetCurrentStage();
+    scene.levelsSinceResume = level.mLevelsSinceResume;
+    scene.powerType = rules->mPlayers.mPlayerPowers[static_cast<std::size_t>(scene.curPlayer)];
+    scene.replayCatchUp = replay.catchUp;
+    scene.gun = world.GetGun().Get();
+    presentation.DescribeForCharacters(scene);
+    rules->DescribeForCharacter(scene);
+    return scene;
 }
 
 int Match::GetCurrentLevelIndex() const

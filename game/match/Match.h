@@ -33,6 +33,7 @@
 namespace Kova {
 
 class AIMgr;
+class CharacterMgr;
 class Buffer;
 class DataSync;
 class DataWriter;
@@ -125,6 +126,9 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     // replay fast-forwards, else eight outside a ball in play (not over the
     // replay button), both ending slow motion; then the extra steps.
     void Step(const StepRequest& request);
+    // A sub-step that waits (a pause, the wheel, a replay catching up): the
+    // characters finish their turn's pose.
+    void HoldCharactersStill();
     // One update's sub-steps: `count` of them, or fewer when a pause or the
     // wheel stops them. The arrow keys held turn the launcher; a replay
     // catching up waits its sub-steps out.
@@ -158,6 +162,9 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     bool IsFlowerPowerFinish() const;
     // A ball in play that wears a hat leaves the board: the hat falls on by itself.
     void DropHat(const Ball& ball);
+    // What the characters' pose, eyes and drawing read of the match (and of
+    // the widget showing it, through the presentation).
+    CharacterScene GetCharacterScene() const;
 
     // ---- Slow motion and zoom
     // Slow motion on or off at a speed, from the start of its ramp; off also
@@ -216,6 +223,10 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     MatchInput input;
     MatchDialogs dialogs;
     MatchReplay replay;
+    // The application's characters, who play this match: their turn's pose,
+    // their eyes on the ball and their state in the stream; null without
+    // them (tests, tools).
+    CharacterMgr* characters = nullptr;
     // The scene the rules and the world spawn and the board draws: the
     // effects, the floating texts and the sounds. They are the game's own:
     // they draw its random numbers and travel in its state stream.

@@ -8,6 +8,7 @@
 
 namespace Kova {
 
+struct CharacterScene;
 class DataSync;
 class PhysObj;
 
@@ -15,15 +16,11 @@ class MatchPresentation {
 public:
     virtual ~MatchPresentation() = default;
 
-    // The characters (before the match's effects and texts, and the rules).
-    virtual void SyncCharacters(DataSync& sync) = 0;
     // The in-game interface (after the rules and the match's sounds).
     virtual void SyncInterface(DataSync& sync) = 0;
     // An object read from a stream joins the board; one flagged as the
     // background gives the board its background image.
     virtual void AddReadObject(PhysObj& object) = 0;
-    // Every read object is in: the characters take their pose again.
-    virtual void ObjectsRead() = 0;
 
     // The result kind the level-end dialog was set up with.
     virtual EndLevelResult GetLevelResultKind() const = 0;
@@ -39,25 +36,22 @@ public:
 
     // ---- The step (the presentation's effects and sounds draw the game's
     // random numbers, so where they step is part of the game)
-    // A sub-step that waits (a pause, the wheel, a replay catching up): the
-    // characters finish their turn's pose.
-    virtual void HoldStill() = 0;
+    // A sub-step that waits (a pause, the wheel, a replay catching up) moved
+    // the characters on to their turn's pose: the view draws again.
+    virtual void CharactersPosed() = 0;
     // Before the rules' update: the view's shake counts down and the
     // developer helpers take their step.
     virtual void BeforeRulesStep() = 0;
     // A shot starts, its snapshot taken: the interface starts its fever meter again.
     virtual void ShotStarted() = 0;
-    // After the rules, before the match's effects, sounds and texts: the
-    // characters (in a sub-step slow motion skips, only their pose timer).
-    virtual void StepCharacters() = 0;
     // After the match's effects, sounds and texts: the interface.
     virtual void StepInterface() = 0;
     // The sub-step is over: the view follows the zoom and draws again.
     virtual void SubStepDone(MatchZoom::Change zoomChange) = 0;
 
-    // Where the character's eye is, which the shot search shows its aim from;
-    // false without a character.
-    virtual bool GetEyePoint(float& x, float& y) const = 0;
+    // What only the widget knows of the characters' scene: whether the
+    // character was forced on the player, its update count and the panels' skin.
+    virtual void DescribeForCharacters(CharacterScene& scene) const = 0;
 
     // The end of every pass. After a read the shake, the emitters, the
     // background, the replay dialog's place and the fade curves follow the

@@ -13,6 +13,7 @@
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
 #include "game/physics/LevelFile.h"
+#include "game/rules/CharacterMgr.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
@@ -129,7 +130,9 @@ void Match::SyncState(DataSync& sync)
         sync.SyncInt32(slowMotion.mSlowSpeedStep);
     }
 
-    presentation.SyncCharacters(sync);
+    // A match without characters (tests, tools) has no character state to keep.
+    if (characters != nullptr)
+        characters->Sync(sync);
     effects->Sync(sync);
     texts->Sync(sync);
     rules.Sync(sync);
@@ -153,7 +156,8 @@ void Match::SyncState(DataSync& sync)
                     ball->mBallId = ballId;
             }
         }
-        presentation.ObjectsRead();
+        if (characters != nullptr)
+            characters->ResetPose();
         if (rules.GetFlow().mState == RulesAiming)
             world.GetGun()->ComputeAimGuide();
         zoom.mZoom = 0;

@@ -6,6 +6,7 @@
 #include "game/presentation/SoundMgr.h"
 #include "game/rules/AIMgr.h"
 #include "game/rules/BoardRules.h"
+#include "game/rules/CharacterMgr.h"
 
 #include <algorithm>
 
@@ -38,13 +39,13 @@ void Match::RunSubSteps(int count)
 {
     for (int i = 0; i < count; ++i) {
         if (dialogs.pauseCount > 0 || dialogs.slotMachineShown) {
-            presentation.HoldStill();
+            HoldCharactersStill();
             break;
         }
         rules->AimWithHeldKeys(input);
         if (replay.catchUp > 0) {
             if (rules->mSetup.mReplay) {
-                presentation.HoldStill();
+                HoldCharactersStill();
                 --replay.catchUp;
                 continue;
             }
@@ -87,9 +88,22 @@ void Match::StepRules()
     StepScene();
 }
 
+void Match::HoldCharactersStill()
+{
+    if (characters != nullptr && characters->SnapTurnFrame())
+        presentation.CharactersPosed();
+}
+
 void Match::StepScene()
 {
-    presentation.StepCharacters();
+    if (characters != nullptr) {
+        if (!slowMotion.mSkipPhysics) {
+            characters->UpdateEyeTarget(GetCharacterScene(), false);
+            characters->Update();
+        } else {
+            characters->UpdatePoseTimer();
+        }
+    }
     if (!slowMotion.mSkipPhysics) {
         effects->Update(slowMotion.mSlowMotion);
         sounds->Update();

@@ -18,9 +18,9 @@ class DataSync;
 class Graphics;
 class Gun;
 
-// What the character reads of its board while it updates and draws, in board
-// coordinates unless said otherwise. SceneOf fills it from a board; tests fill
-// it themselves.
+// What the character reads of its match while it updates and draws, in board
+// coordinates unless said otherwise. The match fills it (with the widget's
+// few facts); tests fill it themselves.
 struct CharacterScene {
     int rulesState = 0;
     // Sub-steps spent in the rules' current state.

@@ -175,26 +175,19 @@ TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
 // Reading and placing a level reaches no widget part: any call is a failure.
 class NoPresentation final : public MatchPresentation {
 public:
-    void SyncCharacters(DataSync&) override { ADD_FAILURE(); }
     void SyncInterface(DataSync&) override { ADD_FAILURE(); }
     void AddReadObject(PhysObj&) override { ADD_FAILURE(); }
-    void ObjectsRead() override { ADD_FAILURE(); }
     EndLevelResult GetLevelResultKind() const override { ADD_FAILURE(); return EndLevelResult::AdventureWon; }
     bool IsLevelResultVisible() const override { ADD_FAILURE(); return false; }
     void ShowReadLevelResult(EndLevelResult, bool) override { ADD_FAILURE(); }
     void SyncSlotMachine(DataSync&) override { ADD_FAILURE(); }
     void ShowReadSlotMachine(bool) override { ADD_FAILURE(); }
-    void HoldStill() override { ADD_FAILURE(); }
+    void CharactersPosed() override { ADD_FAILURE(); }
     void BeforeRulesStep() override { ADD_FAILURE(); }
     void ShotStarted() override { ADD_FAILURE(); }
-    void StepCharacters() override { ADD_FAILURE(); }
     void StepInterface() override { ADD_FAILURE(); }
     void SubStepDone(MatchZoom::Change) override { ADD_FAILURE(); }
-    bool GetEyePoint(float&, float&) const override
-    {
-        ADD_FAILURE();
-        return false;
-    }
+    void DescribeForCharacters(CharacterScene&) const override { ADD_FAILURE(); }
     void StatePassDone(bool) override { ADD_FAILURE(); }
     void ResetAfterBadRead() override { ADD_FAILURE(); }
 };

@@ -345,7 +345,7 @@ TEST_F(BoardUpdateTest, RunsWithTheApplicationsCharacterManager)
     CharacterMgr characters(nullptr);
     host.characterMgr = &characters;
     Board withCharacters(host, MakeScriptedRules(&rules));
-    EXPECT_EQ(withCharacters.GetLinks().mCharacterMgr, &characters);
+    EXPECT_EQ(withCharacters.mMatch.characters, &characters);
     withCharacters.Resize(0, 0, 800, 600);
     manager().AddChild(&withCharacters);
     withCharacters.AdvanceFadeCurves();

@@ -7,7 +7,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "game/board/Board.h"
-#include "game/board/BoardCharacterScene.h"
+#include "game/rules/CharacterMgr.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/rules/BoardRules.h"
@@ -259,7 +259,7 @@ TEST_F(InterfaceDrawTest, ACharactersSkinComesThroughTheSlotTable)
     folder.Write("characters/characters.cfg", file);
     CharacterMgr characters{&catalogue};
     ASSERT_TRUE(characters.ReadFile("characters/characters.cfg"));
-    BoardTestSeam::LinksOf(*board).mCharacterMgr = &characters;
+    board->mMatch.characters = &characters;
 
     ScopedDrawing3D software(false);
     // Character 5 sits in slot 2, character 2 in slot 3.
@@ -267,11 +267,11 @@ TEST_F(InterfaceDrawTest, ACharactersSkinComesThroughTheSlotTable)
         characters.SelectCharacter(character, 0);
         ui().UpdatePanelSkin();
         EXPECT_EQ(ui().GetPanelSkin(), skin) << character;
-        EXPECT_EQ(SceneOf(*board).panelSkin, skin) << "the character's scene reads the interface's skin";
+        EXPECT_EQ(board->mMatch.GetCharacterScene().panelSkin, skin) << "the character's scene reads the interface's skin";
         EXPECT_EQ(CelOf(Pixels(*ui().GetPanelImage(InterfaceMgr::PanelLeft))[0]), skin);
     }
     EXPECT_NE(characters.GetPanelImage(), nullptr) << "the character's panel is rendered in the skin";
-    BoardTestSeam::LinksOf(*board).mCharacterMgr = nullptr;
+    board->mMatch.characters = nullptr;
 }
 
 TEST_F(InterfaceDrawTest, In3DTheOldPanelsFadeOutAndAreFreedOnReadingASavedGame)
@@ -367,7 +367,7 @@ TEST_F(InterfaceDrawTest, ADuelPanelNamesTheOpponentsCharacterUntilItHasShot)
                                                   "}\nCharacter \"Marrow\" {\n" + CharacterBody + "}\n");
     CharacterMgr characters{&catalogue};
     ASSERT_TRUE(characters.ReadFile("characters/characters.cfg"));
-    BoardTestSeam::LinksOf(*board).mCharacterMgr = &characters;
+    board->mMatch.characters = &characters;
 
     board->mMatch.level.mGameMode = GameModeDuel;
     rules->mPlayers.mDuel = true;
@@ -386,7 +386,7 @@ TEST_F(InterfaceDrawTest, ADuelPanelNamesTheOpponentsCharacterUntilItHasShot)
 
     rules->levelStats[1].mShots = 1;
     EXPECT_NE(DrawLog(false).find("small \"Balls 10\""), std::string::npos) << "once the opponent has shot";
-    BoardTestSeam::LinksOf(*board).mCharacterMgr = nullptr;
+    board->mMatch.characters = nullptr;
 }
 
 TEST_F(InterfaceDrawTest, PanelTextsFollowTheModeAndNumbersAreGroupedAndRightAligned)

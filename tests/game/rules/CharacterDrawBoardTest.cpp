@@ -3,7 +3,7 @@
 
 #include "game/rules/CharacterMgr.h"
 
-#include "game/board/BoardCharacterScene.h"
+#include "game/rules/CharacterMgr.h"
 
 #include "framework/widgets/WidgetManager.h"
 #include "game/physics/Ball.h"
@@ -72,7 +72,7 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
     RulesTestSeam::AimOf(*logic).mFireRequested = true;
     RulesTestSeam::AimOf(*logic).mLoadDelay = 30;
 
-    const CharacterScene scene = SceneOf(*board);
+    const CharacterScene scene = board->mMatch.GetCharacterScene();
     EXPECT_EQ(scene.rulesState, RulesBallInPlay);
     EXPECT_EQ(scene.stateSteps, 3);
     EXPECT_TRUE(scene.replay);
@@ -104,7 +104,7 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
 
     // The board's entry points read the same scene.
     CharacterMgr characters(nullptr);
-    characters.UpdateEyeTarget(SceneOf(*board), false);
+    characters.UpdateEyeTarget(board->mMatch.GetCharacterScene(), false);
     EXPECT_EQ(characters.mEyePointX, 125.0f);
     EXPECT_EQ(characters.mEyePointY, 100.0f);
 }

@@ -9,7 +9,7 @@
 #include "tests/support/RulesFakeBoard.h"
 
 #include "game/board/Board.h"
-#include "game/board/BoardCharacterScene.h"
+#include "game/rules/CharacterMgr.h"
 #include "game/match/BoardHost.h"
 #include "game/physics/Gun.h"
 #include "game/rules/AIBall.h"
@@ -126,7 +126,7 @@ void Watch(TurnWatch& w, Board& board, LogicMgr& logic)
             w.hadPoint = true;
             w.lastX = x;
             // The character's eyes follow the shown point.
-            const CharacterScene scene = SceneOf(board);
+            const CharacterScene scene = board.mMatch.GetCharacterScene();
             if (!scene.hasAimPoint || scene.aimX != x || scene.aimY != y)
                 Fail(w, "the character's scene does not show the search's point");
         } else if (ai.mSearching && ai.mStepsDone < ai.mStepLimit) {

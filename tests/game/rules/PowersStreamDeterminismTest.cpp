@@ -122,7 +122,7 @@ class PowerShot {
 public:
     explicit PowerShot(int power) : mPower(power)
     {
-        BoardTestSeam::LinksOf(*mHarness.board).mCharacterMgr = &mCharacters;
+        mHarness.board->mMatch.characters = &mCharacters;
         mLoaded = mHarness.LoadDataLevel("levels/first_light.dat");
         // Turns left from before: the lasting effects act in the shot too (a charged ball, a
         // fireball, the zen search, flippers, ...).
@@ -130,7 +130,7 @@ public:
         logic.mPlayers.mPlayerPowers = {power, power};
         logic.PowerTurns(power, 0) = 2;
     }
-    ~PowerShot() { BoardTestSeam::LinksOf(*mHarness.board).mCharacterMgr = nullptr; }
+    ~PowerShot() { mHarness.board->mMatch.characters = nullptr; }
 
     bool Loaded() const { return mLoaded; }
 

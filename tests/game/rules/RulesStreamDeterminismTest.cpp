@@ -61,7 +61,7 @@ LogicMgr& RulesOf(Board& board)
 struct FreshBoard {
     explicit FreshBoard(RulesHarness& harness) : previous(GetCurrentBoard())
     {
-        harness.host.characterMgr = harness.board->GetLinks().mCharacterMgr != nullptr ? &characters : nullptr;
+        harness.host.characterMgr = harness.board->mMatch.characters != nullptr ? &characters : nullptr;
         board = std::make_unique<Board>(harness.host);
         harness.host.characterMgr = nullptr;
         SetCurrentBoard(board.get());
@@ -88,10 +88,10 @@ struct FreshBoard {
 struct Level {
     Level()
     {
-        BoardTestSeam::LinksOf(*harness.board).mCharacterMgr = &characters;
+        harness.board->mMatch.characters = &characters;
         loaded = harness.LoadDataLevel("levels/first_light.dat");
     }
-    virtual ~Level() { BoardTestSeam::LinksOf(*harness.board).mCharacterMgr = nullptr; }
+    virtual ~Level() { harness.board->mMatch.characters = nullptr; }
 
     // Aims and clicks once the ball is in the launcher.
     bool Fire(float degrees)
