@@ -85,7 +85,7 @@ OptionsDialog::OptionsDialog(OrbwrightApp& app, bool inGame)
     const PlayerInfo* profile = mApp.GetProfile();
     mMusicSlider = MakeSlider(MusicSlider, this, "Music Volume", mApp.GetMusicVolume());
     mSoundSlider = MakeSlider(SoundSlider, this, "Sound Effects", mApp.GetSfxVolume());
-    mFeverSlider = MakeSlider(FeverSlider, this, "Fever Volume", mApp.GetFeverVolume());
+    mFeverSlider = MakeSlider(FeverSlider, this, "Fever Volume", mApp.Music().GetFeverVolume());
     mFullscreenBox = MakeBox(FullscreenBox, this, "Fullscreen", !mApp.screen.windowed);
     mCustomCursorsBox = MakeBox(CustomCursorsBox, this, "Custom Cursors", mApp.cursors.customCursors);
     mAccelerationBox = MakeBox(AccelerationBox, this, "3D Acceleration", mApp.Is3DAccelerated());
@@ -192,7 +192,7 @@ void OptionsDialog::SliderValueChanged(int id, double value)
             mApp.PlaySound(Res::SOUND_BUTTON1);
         break;
     case FeverSlider:
-        mApp.SetFeverVolume(value);
+        mApp.Music().SetFeverVolume(value);
         break;
     default:
         break;

@@ -15,7 +15,6 @@
 #include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/AppDialogs.h"
-#include "game/app/BassSongPlayer.h"
 #include "game/app/DisplayProbe.h"
 #include "game/app/GameScreens.h"
 #include "game/app/MusicSelection.h"
@@ -148,8 +147,7 @@ OrbwrightApp::~OrbwrightApp()
     GlimoraDialog::DeleteLeavingDialogs();
     mWidgetMover->Clear();
     DeleteQueuedWidgets();
-    mMusic.reset();
-    mSongPlayer.reset();
+    mMusic.Stop();
 
     SetImageMgr(nullptr);
     // Freed in the order they were made.
@@ -205,12 +203,8 @@ void OrbwrightApp::Init()
     LoadGroupNow(InitGroup);
     LoadGroupNow(LoadGroup);
 
-    mSongPlayer = std::make_unique<BassSongPlayer>(*musicInterface);
-    mMusic = std::make_unique<MusicSelection>(
-        *mSongPlayer, MusicSelection::Volumes{[this] { return volumes.musicVolume; },
-                                              [this] { return volumes.muteCount > 0; }});
-    mMusic->SetFeverVolume(mFeverVolume);
-    mMusic->RegisterMenuTracks();
+    mMusic.Start(*musicInterface, MusicSelection::Volumes{[this] { return volumes.musicVolume; },
+                                                          [this] { return volumes.muteCount > 0; }});
 
     SetCursorImage(0, Res::IMAGE_CURSOR_POINTER);
     SetCursorImage(1, Res::IMAGE_CURSOR_HAND);
@@ -341,8 +335,7 @@ void OrbwrightApp::RunFrameUpdate()
     KovaApp::RunFrameUpdate();
     ShowPlayerFileNotes();
     mWidgetMover->Update();
-    if (mMusic)
-        mMusic->UpdateSongProgress();
+    mMusic.UpdateSongProgress();
 }
 
 bool OrbwrightApp::DrawFrame()

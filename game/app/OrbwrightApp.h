@@ -7,6 +7,7 @@
 // the board's questions about the game around it.
 
 #include "framework/app/KovaApp.h"
+#include "game/app/AppMusic.h"
 #include "game/app/DropTarget.h"
 #include "game/match/BoardHost.h"
 #include "game/match/BoardRecords.h"
@@ -44,10 +45,8 @@ class MainMenuView;
 class ProgressScreenView;
 class StoryScreenView;
 class LevelInfo;
-class MusicSelection;
 class PlayerInfo;
 class ProfileMgr;
-class SongPlayer;
 class SoundMgr;
 class StageMgr;
 
@@ -56,7 +55,6 @@ class OrbwrightApp : public KovaApp,
                      public BoardProfileHost,
                      public BoardRecordsHost,
                      public BoardScoresHost,
-                     public BoardMusicHost,
                      public BoardScreensHost,
                      public AceScoreSource,
                      public DragDropListener,
@@ -141,18 +139,8 @@ public:
     const std::string& GetStartFolder() const { return mStartFolder; }
 
     // ---- Music ------------------------------------------------------------------
-    // The song of a code: 0 the fever song, 1000 to 5000 the menu tracks, from
-    // 1 up a level song's section.
-    void PlaySong(bool loop, int code, int start);
-    void PlayMenuMusic(bool on);
-    void QueueSongSection(int section);
-    double GetFeverVolume() const;
-    void SetFeverVolume(double volume);
-    // Null before Init has the music interface.
-    MusicSelection* GetMusic() { return mMusic.get(); }
-    // The level songs' preloading (run by the loading screen's thread).
-    void PreloadLevelSongs(const std::function<bool()>& stopRequested);
-    bool IsMusicPreloadPending() const;
+    AppMusic& Music() { return mMusic; }
+    const AppMusic& Music() const { return mMusic; }
 
     // Loads and takes in a resource group now; a failure is reported and ends the program.
     void LoadGroupNow(const std::string& group);
@@ -395,15 +383,6 @@ public:
     HighScoreTable* GetLevelHighScores(const std::string& level) override;
     void SaveHighScores() override;
 
-    // ---- BoardMusicHost: music ------------------------------------------------------------------
-    int GetLevelSongCount() const override;
-    int GetCurrentSongCode() const override;
-    void PlaySong(int code, bool loop) override { PlaySong(loop, code, 0); }
-    void SetSongPitch(int semitones) override;
-    void StopMusicTrack(int track) override;
-    void SetSongSection(int section) override { QueueSongSection(section); }
-    void StopAllMusic() override;
-
     // ---- BoardScreensHost: screens and dialogs --------------------------------------------------
     void ShowOptionsDialog() override;
     void ShowCreditsScreen(int flag, int unlockedFeatures) override { ShowCreditsScreen(flag, unlockedFeatures, false); }
@@ -503,7 +482,6 @@ private:
     int mCapturedFaeries = 0;
     std::array<int, 2> mPreviousRandomPicks{-1, -1};
     DuelRecord mDuelRecord;
-    double mFeverVolume = 0.85;
     bool mParsingForwardedLine = false;
     // Notes waiting for their turn: header and lines.
     std::deque<std::pair<std::string, std::string>> mPlayerFileNotes;
@@ -531,8 +509,7 @@ private:
     std::unique_ptr<Buffer> mSaveBuffer;
     std::array<std::unique_ptr<ButtonWidget>, 3> mFrameButtons;
 
-    std::unique_ptr<SongPlayer> mSongPlayer;
-    std::unique_ptr<MusicSelection> mMusic;
+    AppMusic mMusic;
 
     // The loading thread's outcome, read by the main thread.
     std::atomic<bool> mLoadFailed{false};

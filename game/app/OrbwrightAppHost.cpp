@@ -479,12 +479,6 @@ void OrbwrightApp::ShowRoute(BoardRoute route, int mode)
     }
 }
 
-void OrbwrightApp::StopAllMusic()
-{
-    if (musicInterface)
-        musicInterface->StopAllMusic();
-}
-
 void OrbwrightApp::OpenNameDialog(int id, const std::string& name, int x, int y, int width,
                                   DialogListener* listener)
 {

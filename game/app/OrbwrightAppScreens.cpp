@@ -166,7 +166,7 @@ void OrbwrightApp::ShowMainMenu()
     if (soundManager)
         soundManager->StopAllSounds();
     // The menu's own screen starts its music.
-    PlayMenuMusic(false);
+    mMusic.PlayMenuMusic(false);
     ResetGameSession();
     if (mMainMenu != nullptr) {
         RemoveBoard(true);
@@ -213,7 +213,7 @@ void OrbwrightApp::ShowLevelScreen()
 {
     if (soundManager)
         soundManager->StopAllSounds();
-    PlayMenuMusic(true);
+    mMusic.PlayMenuMusic(true);
     SlideOutScreen(2, mBoard);
     SlideOutScreen(1, mMainMenu);
     SlideOutScreen(1, mTrophyScreen);
@@ -225,7 +225,7 @@ void OrbwrightApp::ShowTrophyScreen()
 {
     if (soundManager)
         soundManager->StopAllSounds();
-    PlayMenuMusic(true);
+    mMusic.PlayMenuMusic(true);
     mStageMgr->ClearPickStamps();
     SlideOutScreen(2, mBoard);
     SlideOutScreen(2, mLevelScreen);
@@ -236,7 +236,7 @@ void OrbwrightApp::ShowTrophyScreen()
 
 void OrbwrightApp::ShowStoryScreen()
 {
-    PlayMenuMusic(false);
+    mMusic.PlayMenuMusic(false);
     if (mProfile != nullptr) {
         mProfile->mStoryPending = false;
         mProfile->MarkChanged();
@@ -298,7 +298,7 @@ ProgressScreenView* OrbwrightApp::ShowProgressScreen(int mode)
 
 void OrbwrightApp::ShowAdventureScreen()
 {
-    PlayMenuMusic(false);
+    mMusic.PlayMenuMusic(false);
     SlideOutScreen(1, mMainMenu);
     int direction = 1;
     if (mProgressScreen != nullptr) {
@@ -354,7 +354,7 @@ void OrbwrightApp::ApplyProfileColorBlindMode()
 
 Board* OrbwrightApp::MakeBoard()
 {
-    auto board = std::make_unique<Board>(*this);
+    auto board = std::make_unique<Board>(BoardHost(*this, *this, *this, *this, mMusic, *this));
     mBoard = board.release();
     SetCurrentBoard(mBoard);
     mBoard->Resize(0, 0, screen.width, screen.height);

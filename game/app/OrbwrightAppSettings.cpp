@@ -32,7 +32,7 @@ void OrbwrightApp::LoadSettings()
     KovaApp::LoadSettings();
     int fever = DefaultFeverPercent;
     ReadSettingInt("FeverVolume", fever);
-    SetFeverVolume(fever * 0.01);
+    mMusic.SetFeverVolume(fever * 0.01);
 
     int stage = 0;
     int level = 0;
@@ -53,7 +53,7 @@ void OrbwrightApp::SaveSettings()
     if (IsScreenSaverMode())
         return;
     KovaApp::SaveSettings();
-    WriteSettingInt("FeverVolume", VolumePercent(GetFeverVolume()));
+    WriteSettingInt("FeverVolume", VolumePercent(mMusic.GetFeverVolume()));
     WriteSettingInt("MaxStage", mMaxStage);
     WriteSettingInt("MaxLevel", mMaxLevel);
     if (mProfile != nullptr) {
@@ -145,79 +145,17 @@ void OrbwrightApp::HandleForwardedCommandLine(const std::wstring& text)
 
 // ---- Music -----------------------------------------------------------------------
 
-void OrbwrightApp::PlaySong(bool loop, int code, int start)
-{
-    if (mMusic)
-        mMusic->PlaySong(loop, code, start);
-}
-
-void OrbwrightApp::PlayMenuMusic(bool on)
-{
-    if (mMusic)
-        mMusic->PlayMenuMusic(on);
-}
-
-void OrbwrightApp::QueueSongSection(int section)
-{
-    if (mMusic)
-        mMusic->QueueSongSection(section);
-}
-
-double OrbwrightApp::GetFeverVolume() const
-{
-    return mMusic ? mMusic->GetFeverVolume() : mFeverVolume;
-}
-
-void OrbwrightApp::SetFeverVolume(double volume)
-{
-    mFeverVolume = volume;
-    if (mMusic)
-        mMusic->SetFeverVolume(volume);
-}
-
 void OrbwrightApp::SetMusicVolume(double volume)
 {
     // The fever song plays at the fever volume; the music volume is still
     // kept for the next song and for the settings, and muting still silences.
-    if (mMusic && mMusic->GetCurrentCode() == MusicSelection::FeverCode) {
+    MusicSelection* selection = mMusic.GetSelection();
+    if (selection != nullptr && selection->GetCurrentCode() == MusicSelection::FeverCode) {
         volumes.musicVolume = volume;
-        mMusic->ApplyFeverVolume();
+        selection->ApplyFeverVolume();
         return;
     }
     KovaApp::SetMusicVolume(volume);
-}
-
-void OrbwrightApp::PreloadLevelSongs(const std::function<bool()>& stopRequested)
-{
-    if (mMusic)
-        mMusic->PreloadLevelSongs(stopRequested);
-}
-
-bool OrbwrightApp::IsMusicPreloadPending() const
-{
-    return mMusic && mMusic->IsPreloadPending();
-}
-
-int OrbwrightApp::GetLevelSongCount() const
-{
-    return mMusic ? mMusic->GetLevelSongCount() : 0;
-}
-
-int OrbwrightApp::GetCurrentSongCode() const
-{
-    return mMusic ? mMusic->GetCurrentCode() : -1;
-}
-
-void OrbwrightApp::SetSongPitch(int semitones)
-{
-    if (mMusic)
-        mMusic->SetSongPitch(semitones);
-}
-
-void OrbwrightApp::StopMusicTrack(int track)
-{
-    if (musicInterface)
-        musicInterface->StopMusic(track);
 }
 
 } // namespace Kova

@@ -265,13 +265,18 @@ protected:
     ~BoardScreensHost() = default;
 };
 // The roles together, as the board and its match hold them. An object that
-// answers every role (the application, a test's host) stands for all of them.
+// answers every role (a test's host) stands for all of them.
 struct BoardHost {
     template <class All>
         requires std::derived_from<All, BoardLevelsHost> && std::derived_from<All, BoardProfileHost> &&
                  std::derived_from<All, BoardRecordsHost> && std::derived_from<All, BoardScoresHost> &&
                  std::derived_from<All, BoardMusicHost> && std::derived_from<All, BoardScreensHost>
     BoardHost(All& all) : levels(all), profile(all), records(all), scores(all), music(all), screens(all)
+    {
+    }
+    BoardHost(BoardLevelsHost& levels, BoardProfileHost& profile, BoardRecordsHost& records, BoardScoresHost& scores,
+              BoardMusicHost& music, BoardScreensHost& screens)
+        : levels(levels), profile(profile), records(records), scores(scores), music(music), screens(screens)
     {
     }
 

@@ -150,7 +150,7 @@ void CreditsScreen::Update()
     MarkDirty();
 
     if (mTick == SongTick)
-        mApp.PlaySong(true, SongCode, 0);
+        mApp.Music().PlaySong(true, SongCode, 0);
     if (mTick == CurtainSoundTick)
         mApp.PlaySound(Res::SOUND_TROPHY_CURTAINS);
 

@@ -117,7 +117,7 @@ InstituteLounge::InstituteLounge(OrbwrightApp& app) : mApp(app), mImages(std::ma
     mLink->Resize(145, 115, linkWidth, FontHeight(Res::FONT_PLAIN2) + 8);
     mLink->SetVisible(false);
     AddChild(mLink.get());
-    mApp.PlaySong(true, AmbientSong, 0);
+    mApp.Music().PlaySong(true, AmbientSong, 0);
 }
 
 InstituteLounge::~InstituteLounge()
@@ -637,7 +637,7 @@ void InstituteLounge::MouseDown(int x, int y, int clickCount)
     if (hovered->trophy >= 0) {
         mApp.PlaySound(Res::SOUND_BUTTON1);
         mApp.ShowProgressScreen(ProgressModeFromLounge);
-        mApp.PlaySong(true, ProgressSong, 0);
+        mApp.Music().PlaySong(true, ProgressSong, 0);
     } else if (hovered->stage >= 0) {
         mApp.PlaySound(Res::SOUND_BUTTON1);
         mApp.StartQuickPlayMode(hovered->stage);

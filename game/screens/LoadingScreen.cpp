@@ -163,7 +163,7 @@ bool LoadingScreen::LoadingThreadDone() const
 
 bool LoadingScreen::MusicPreloadPending() const
 {
-    return mApp.IsMusicPreloadPending();
+    return mApp.Music().IsPreloadPending();
 }
 
 void LoadingScreen::StartMusicPreloadThread()
@@ -172,11 +172,11 @@ void LoadingScreen::StartMusicPreloadThread()
         return;
     mMusicThreadRunning.store(true, std::memory_order_release);
     mMusicThread = std::thread([this] {
-        mApp.PreloadLevelSongs([this] { return mStopMusicThread.load(std::memory_order_acquire); });
+        mApp.Music().PreloadLevelSongs([this] { return mStopMusicThread.load(std::memory_order_acquire); });
         mMusicThreadRunning.store(false, std::memory_order_release);
     });
     // The thread clears the pending flag first thing.
-    while (mApp.IsMusicPreloadPending())
+    while (mApp.Music().IsPreloadPending())
         Sleep(10);
 }
 
@@ -287,7 +287,7 @@ void LoadingScreen::StartCountdownEnded()
 
 void LoadingScreen::PlayOpeningSong()
 {
-    mApp.PlaySong(true, 3000, 0);
+    mApp.Music().PlaySong(true, 3000, 0);
 }
 
 void LoadingScreen::FaerieCaught()

@@ -81,7 +81,7 @@ ProgressScreen::ProgressScreen(OrbwrightApp& app, int mode) : mApp(app), mMode(m
     SetCurveFromString(mTwinkleAlpha, TwinkleAlphaCurve);
     SetCurveFromString(mRiseCurve, RiseCurve);
     mChatterTimer = DrawRand() % 1000 + 150;
-    mApp.StopAllMusic();
+    mApp.Music().StopAllMusic();
 
     mContinue = CreateGlimoraPlayButton("Continue", this);
     mButtonTargetX = ScreenWidth / 2 - mContinue->mWidth / 2;
@@ -105,7 +105,7 @@ ProgressScreen::ProgressScreen(OrbwrightApp& app, int mode) : mApp(app), mMode(m
         mUpdateCount = -StartDelay;
     }
     if (mMode == ModeAdventureScreen)
-        mApp.PlaySong(true, RoomSong, 0);
+        mApp.Music().PlaySong(true, RoomSong, 0);
 }
 
 ProgressScreen::~ProgressScreen()
@@ -367,7 +367,7 @@ void ProgressScreen::StepPhase()
     }
     case ProgressPhase::Finale:
         if (mUpdateCount == 1)
-            mApp.StopAllMusic();
+            mApp.Music().StopAllMusic();
         if (mUpdateCount == ApplauseUpdate)
             mApp.PlaySound(Res::SOUND_APPLAUSE_LONG);
         AdvanceCurve(mCurtain);
@@ -394,7 +394,7 @@ void ProgressScreen::FinishReveal()
         SetPhase(ProgressPhase::ToNotice);
     } else {
         mSpotlight.FadeOut();
-        mApp.PlaySong(true, RoomSong, 0);
+        mApp.Music().PlaySong(true, RoomSong, 0);
         SetPhase(ProgressPhase::Idle);
     }
 }

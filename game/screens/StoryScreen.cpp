@@ -167,9 +167,9 @@ void StoryScreen::SetupStage()
         mApp.LoadGroupNow(StoryGroup);
         if (PlayerInfo* profile = mApp.GetProfile())
             profile->RestartAdventure();
-        mApp.PlaySong(true, EndingSong, 0);
+        mApp.Music().PlaySong(true, EndingSong, 0);
     } else {
-        mApp.PlaySong(true, StageSong, 0);
+        mApp.Music().PlaySong(true, StageSong, 0);
     }
     mDone = false;
     mRevealed = 0;

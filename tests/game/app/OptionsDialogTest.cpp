@@ -202,13 +202,13 @@ TEST(OptionsDialog, TheControlsStartFromTheApplicationAndTheProfile)
     app.GetProfile()->SetColorBlind(true);
     app.SetMusicVolume(0.25);
     app.SetSfxVolume(0.5);
-    app.SetFeverVolume(0.75);
+    app.Music().SetFeverVolume(0.75);
     app.cursors.customCursors = false;
     app.ShowMainMenu();
     OptionsDialog& options = OpenOptions(loaded);
     EXPECT_DOUBLE_EQ(ControlOf<GlimoraSlider>(options, Control::MusicSlider).mValue, app.GetMusicVolume());
     EXPECT_DOUBLE_EQ(ControlOf<GlimoraSlider>(options, Control::SoundSlider).mValue, 0.5);
-    EXPECT_DOUBLE_EQ(ControlOf<GlimoraSlider>(options, Control::FeverSlider).mValue, app.GetFeverVolume());
+    EXPECT_DOUBLE_EQ(ControlOf<GlimoraSlider>(options, Control::FeverSlider).mValue, app.Music().GetFeverVolume());
     EXPECT_EQ(options.IsTicked(Control::FullscreenBox), !app.screen.windowed);
     EXPECT_FALSE(options.IsTicked(Control::CustomCursorsBox));
     EXPECT_EQ(options.IsTicked(Control::AccelerationBox), app.Is3DAccelerated());
@@ -328,7 +328,7 @@ TEST(OptionsDialog, TheSoundSampleWaitsForTheDragToEnd)
     music.MouseDown(2, music.mHeight / 2, 1);
     music.MouseRelease(2, music.mHeight / 2);
     EXPECT_EQ(app.CountPlayed(Res::SOUND_BUTTON1), 2);
-    EXPECT_DOUBLE_EQ(app.GetFeverVolume(), ControlOf<GlimoraSlider>(options, Control::FeverSlider).mValue);
+    EXPECT_DOUBLE_EQ(app.Music().GetFeverVolume(), ControlOf<GlimoraSlider>(options, Control::FeverSlider).mValue);
 }
 
 TEST(OptionsDialog, ClosingAppliesTheCursorsAndColourBlindModeAndRebuildsTheBricks)

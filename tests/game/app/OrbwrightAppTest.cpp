@@ -161,7 +161,7 @@ TEST_F(OrbwrightAppTest, StartUpCompletesWithoutProfilesAndShowsTheLoadingScreen
     EXPECT_EQ(app->product.windowTitle, "Brisko Velmar Premor 1.0");
     EXPECT_NE(Res::IMAGE_LOAD_LIGHTS, nullptr) << "the start-up groups are in";
     EXPECT_NE(app->GetStageMgr()->GetStage(0), nullptr) << "the catalogues are loaded";
-    EXPECT_TRUE(app->IsMusicPreloadPending());
+    EXPECT_TRUE(app->Music().IsPreloadPending());
     EXPECT_EQ(ReadStringSetting("Software\\Quorin\\BriskoVelmar", "RunPath"), std::filesystem::current_path().string());
     EXPECT_TRUE(popups.empty()) << popups.front();
 
@@ -302,7 +302,7 @@ TEST_F(OrbwrightAppTest, TheGameSettingsReadAndWriteTheirValues)
     WriteIntSetting("FeverVolume", 85);
     app = MakeApp();
     app->Init();
-    EXPECT_DOUBLE_EQ(app->GetFeverVolume(), 0.85);
+    EXPECT_DOUBLE_EQ(app->Music().GetFeverVolume(), 0.85);
     EXPECT_EQ(app->GetMaxStage(), 1) << "no MaxStage: the stored 0 is below the first stage";
     EXPECT_EQ(app->GetMaxLevel(), 0);
 
@@ -320,7 +320,7 @@ TEST_F(OrbwrightAppTest, TheGameSettingsReadAndWriteTheirValues)
         int stored;
     } volumes[] = {{0.57, 57}, {0.855, 85}, {1.0, 100}, {0.0, 0}};
     for (const auto& v : volumes) {
-        app->SetFeverVolume(v.volume);
+        app->Music().SetFeverVolume(v.volume);
         app->SaveSettings();
         int stored = -1;
         EXPECT_TRUE(ReadIntSetting("FeverVolume", stored));

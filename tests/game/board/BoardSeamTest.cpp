@@ -43,7 +43,9 @@ static_assert(std::is_abstract_v<CatalogueHost> && !std::is_abstract_v<AppCatalo
 static_assert(std::is_abstract_v<BoardLevelsHost> && std::is_abstract_v<BoardProfileHost> &&
               std::is_abstract_v<BoardRecordsHost> && std::is_abstract_v<BoardScoresHost> &&
               std::is_abstract_v<BoardMusicHost> && std::is_abstract_v<BoardScreensHost> &&
-              !std::is_abstract_v<OrbwrightApp> && std::is_constructible_v<BoardHost, OrbwrightApp&>);
+              !std::is_abstract_v<OrbwrightApp> && !std::is_abstract_v<AppMusic> &&
+              std::is_constructible_v<BoardHost, OrbwrightApp&, OrbwrightApp&, OrbwrightApp&, OrbwrightApp&,
+                                      AppMusic&, OrbwrightApp&>);
 static_assert(std::is_abstract_v<LauncherHost> && std::is_abstract_v<EffectBoard>);
 
 // Every virtual declaration of the header other than the destructor, as one string each.

@@ -89,13 +89,13 @@ TEST_F(CreditsScreenTest, CurtainLightRoomAndSongFollowTheirTimeline)
         if (roomBright < 0 && credits.IsRoomBright())
             roomBright = credits.GetTick();
         if (credits.GetTick() == 700) {
-            EXPECT_NE(App().GetCurrentSongCode(), CreditsScreen::SongCode) << "not before its tick";
+            EXPECT_NE(App().Music().GetCurrentSongCode(), CreditsScreen::SongCode) << "not before its tick";
         }
     }
     EXPECT_NEAR(curtainUp, 101 + 150, 2);
     EXPECT_GT(pagesStart, curtainUp + 100) << "after the light";
     EXPECT_NEAR(roomBright, pagesStart + 200, 2);
-    EXPECT_EQ(App().GetCurrentSongCode(), CreditsScreen::SongCode);
+    EXPECT_EQ(App().Music().GetCurrentSongCode(), CreditsScreen::SongCode);
     EXPECT_EQ(App().sounds, (std::vector<std::pair<int, int>>{{80, Res::SOUND_TROPHY_CURTAINS},
                                                               {332, Res::SOUND_CREDITS_SPOTLIGHT_ON},
                                                               {410, Res::SOUND_FANFARE}}));

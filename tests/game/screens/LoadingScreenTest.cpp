@@ -32,7 +32,7 @@ TEST(LoadingScreenOnTheApplication, PlayNowWaitsForTheMusicAndTheCountdownStarts
     }
     ASSERT_EQ(screen->GetShownProgress(), 1.0);
     EXPECT_FALSE(screen->IsMusicThreadRunning());
-    EXPECT_GT(loaded.app->GetLevelSongCount(), 0) << "the music thread ran";
+    EXPECT_GT(loaded.app->Music().GetLevelSongCount(), 0) << "the music thread ran";
     EXPECT_TRUE(playNow->mVisible) << "Play Now once everything is in";
 
     screen->MouseDown(400, 300, 1);
