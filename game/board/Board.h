@@ -177,7 +177,7 @@ public:
     void OnLevelEnd();
     // The results dialog shows, and the game flow waits for it.
     bool IsEndLevelDialogUp() const override;
-    int CountReplaySnapshots() const override { return static_cast<int>(mMatch.replay.snapshots.size()); }
+    int CountReplaySnapshots() const override { return mMatch.CountReplaySnapshots(); }
 
     void ShowHelpBubble(const std::string& text, int pointerKind, int justification);
     void DismissHelpBubbles(bool atOnce);

@@ -61,8 +61,7 @@ struct MatchReplay {
 };
 
 // The match is also the board its shot search plays on (AiBoard): the search
-// reads its world, step counter and level, and the character's eye through
-// the presentation. It answers the rules' roles that are its own: its state
+// reads its world, step counter and level, and the character's eye. It answers the rules' roles that are its own: its state
 // and the changes they make to it, its shot search, and the profile's
 // records through the application's roles.
 struct Match : public RulesMatch, public RulesSearch, public RulesRecords, private AiBoard {
@@ -139,7 +138,7 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     // Its parts, for drivers that look between them.
     void BeginSubStep();
     // The shot search, the rules' update (the shot's snapshot when it starts),
-    // then the presentation's step.
+    // then the scene's step.
     void StepRules();
     // The scene's sub-step after the rules: the characters, the effects, the
     // sounds, the floating texts, then the interface (in a sub-step slow
