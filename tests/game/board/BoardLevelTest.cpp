@@ -222,6 +222,17 @@ TEST_F(BoardLevelTest, TheMatchReadsAndPlacesALevelWithoutAWidget)
     EXPECT_EQ(placed[3], objects[1]);
     EXPECT_TRUE(placed[0]->mBaseObj);
     EXPECT_FALSE(placed[2]->mBaseObj);
+
+    // Its scene is its own: a hatted ball that leaves drops its hat into the match's effects.
+    RefPtr<Ball> ball(new Ball(false, &match.world.GetSerials()));
+    ball->Teleport(300, 300);
+    Ball* hat = ball->AttachHelperBall(true);
+    ASSERT_NE(hat, nullptr);
+    match.AddHat(*hat);
+    match.AddFiredBall(*ball);
+    match.RemoveBall(*ball);
+    EXPECT_EQ(match.world.GetObjects().size(), 4u);
+    EXPECT_NE(match.effects->FindEffect(EffectType::HatFall), nullptr);
 }
 
 TEST_F(BoardLevelTest, MovingBallsTakeTheFirstFreeIndex)
