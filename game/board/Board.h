@@ -12,8 +12,8 @@
 // ask for what only the widget has through their roles (RulesHost): the
 // in-game interface its counter and meters, and the board its dialogs, title
 // card and own facts; the match answers their other roles itself, its scene
-// (effects, floating texts, sounds) among them, which the board draws. It asks the
-// application through the narrow roles of BoardHost. Objects live in board
+// (effects, floating texts, sounds) among them, which the board draws. It
+// asks the application through the narrow roles of BoardHost. Objects live in board
 // coordinates: window coordinates minus the play field's corner (75, 40).
 
 #include "framework/core/RefCount.h"
@@ -435,7 +435,7 @@ public:
     void ShakeAtLeast(int ticks) override;
     void OnShotStarted() override { ResetCursor(); }
     void ResetFrameTimer() override;
-    // The rules' roles: the match's own, the board's scene, interface and widget.
+    // The rules' roles: the match's own (its scene among them), the interface's and the board's.
     RulesHost GetRulesRoles();
 
 private:
