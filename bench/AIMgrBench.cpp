@@ -120,6 +120,10 @@ struct Scene {
         SeedRandomNumbers(1);
         host.level = name;
         board = std::make_unique<Board>(host);
+        MatchSetup setup;
+        setup.mode = host.gameMode;
+        setup.level.name = name;
+        board->SetMatchSetup(setup);
         board->Resize(0, 0, 800, 600);
         SetCurrentBoard(board.get());
         board->StartLevel(false);

@@ -18,6 +18,7 @@
 #include "game/board/BoardPartViews.h"
 #include "game/match/Match.h"
 #include "game/match/MatchPresentation.h"
+#include "game/match/MatchSetup.h"
 #include "game/board/TypedWordDetector.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/physics/LauncherHost.h"
@@ -227,6 +228,8 @@ public:
 
     // ---- Game flow -------------------------------------------------------
     void Reset(bool full);
+    // The level choice the next level's start reads; the application hands it down.
+    void SetMatchSetup(const MatchSetup& setup) { mMatch.setup = setup; }
     void StartLevel(bool countRetry) override;
     void ChooseLevel();
     void ChoosePlayers(bool newGame) override;

@@ -13,6 +13,7 @@
 #include "framework/core/RefCount.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/match/BoardHost.h"
+#include "game/match/MatchSetup.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/World.h"
 #include "game/rules/AiBoard.h"
@@ -195,6 +196,8 @@ struct Match : private AiBoard {
     std::unique_ptr<BoardRules> rules;
     // The computer player's shot search, over this world.
     std::unique_ptr<AIMgr> search;
+    // The level choice the match was started with, moved on where the game moves by itself.
+    MatchSetup setup;
     MatchLevel level;
     MatchSlowMotion slowMotion;
     MatchZoom zoom;

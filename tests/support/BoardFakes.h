@@ -160,8 +160,6 @@ public:
     std::string currentLevel;
     std::vector<std::string> randomLevels; // handed out in order
     std::vector<bool> randomExcludes;      // the `exclude` of each pick
-    std::string pickedLevel;
-    RefPtr<TrophyInfo> challenge;
     bool profile = false;
     std::string profileName = "Tester";
     std::string secondName;
@@ -185,8 +183,6 @@ public:
     std::string GetCurrentLevelName() const override { return currentLevel; }
     std::string PickRandomLevel(bool exclude) override;
     void ClearPickStamps() override { calls.push_back("ClearPickStamps"); }
-    std::string GetPickedLevelName() const override { return pickedLevel; }
-    RefPtr<TrophyInfo> GetCurrentChallenge() const override { return challenge; }
     void CountLevelLoaded() override { ++levelsLoaded; }
     bool HasProfile() const override { return profile; }
     std::string GetProfileName() const override { return profileName; }
@@ -208,8 +204,9 @@ public:
     ImageMgr* GetImageMgr() override { return Kova::GetImageMgr(); }
     void ShowMessageDialog(int id, const std::string& header, const std::string& text, const std::string& footer,
                            int buttonMode) override;
+    CatalogueLevel demoPick;
+    CatalogueLevel PickDemoLevel() override { return demoPick; }
     // Plain answers of an application without a screensaver, progress screen, credits or widget mover.
-    std::string PickDemoLevel() override { return {}; }
     bool IsScreensaver() const override { return false; }
     bool HasProgressScreen() const override { return false; }
     std::set<std::string> beatenLevels;
@@ -293,7 +290,12 @@ public:
         records.push_back("AddAdventureScore " + std::to_string(points));
     }
     int GetAdventureScore() const override { return adventureScore; }
-    void AdvanceAdventure() override { records.push_back("AdvanceAdventure"); }
+    // The fake's adventure stays where it stands.
+    CatalogueLevel AdvanceAdventure() override
+    {
+        records.push_back("AdvanceAdventure");
+        return {currentStage, currentLevelIndex, currentLevel};
+    }
     bool IsAdventureFinished() const override { return adventureFinished; }
     int GetEfficiencyBonus() const override { return efficiencyBonus; }
     void SetFinalAdventureScore(int score) override { records.push_back("FinalAdventureScore " + std::to_string(score)); }
