@@ -308,9 +308,7 @@ public:
     // ---- BoardLevelsHost: the level catalogue ---------------------------------------------------
     int GetGameMode() const override { return mAppMode; }
     void SetGameMode(int mode) override { mAppMode = mode; }
-    int GetCurrentStage() const override { return mCurrentStage; }
-    // Stage x 5 + level of the adventure position.
-    int GetCurrentLevelIndex() const override;
+    int GetCurrentStage() const { return mCurrentStage; }
     std::string GetCurrentLevelName() const override;
     CatalogueLevel PickDemoLevel() override;
     std::string PickRandomLevel(bool exclude) override;

@@ -71,11 +71,6 @@ int OrbwrightApp::GetCurrentAceScore() const
     return level != nullptr ? level->mRefScore : -1;
 }
 
-int OrbwrightApp::GetCurrentLevelIndex() const
-{
-    return mCurrentLevel;
-}
-
 std::string OrbwrightApp::GetCurrentLevelName() const
 {
     const LevelInfo* level = GetCurrentLevelInfo();

@@ -432,6 +432,7 @@ private:
 
 private:
     // ---- What the board's parts see of it ----------------------------------------
+    const MatchSetup& GetMatchSetup() const override { return mMatch.setup; }
     const MatchLevel& GetMatchLevel() const override { return mMatch.level; }
     CharacterMgr* GetCharacterMgr() const override { return mLinks.mCharacterMgr; }
     StageMgr* GetStageMgr() const override { return mLinks.mStageMgr; }

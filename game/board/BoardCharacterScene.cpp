@@ -31,7 +31,7 @@ CharacterScene SceneOf(Board& board)
     scene.hasAimPoint = board.mMatch.search != nullptr && board.mMatch.search->GetAimPoint(scene.aimX, scene.aimY);
     scene.boardDialogUp = board.mMatch.dialogs.boardDialogUp;
     scene.characterForced = board.GetFlow().mCharacterForced;
-    scene.currentStage = board.mHost.levels.GetCurrentStage();
+    scene.currentStage = board.mMatch.setup.level.stage;
     scene.levelsSinceResume = board.mMatch.level.mLevelsSinceResume;
     scene.frameCounter = board.GetStepping().mBoardUpdateCount;
     scene.powerType = rules.mPlayers.mPlayerPowers[static_cast<std::size_t>(scene.curPlayer)];

@@ -282,7 +282,7 @@ void Board::ChoosePlayers(bool newGame)
         const auto slot = static_cast<std::size_t>(p);
         int character = mHost.profile.GetProfileCharacter(p);
         if (mMatch.level.mGameMode == GameModeAdventure && mHost.profile.GetAdventureStage() < 11)
-            character = GetCharacterOrder(mHost.levels.GetCurrentStage());
+            character = GetCharacterOrder(mMatch.setup.level.stage);
         if (mMatch.level.mGameMode == GameModeChallenge && p == 1 && mMatch.level.mTrophy) {
             const TrophyOpponent* opponent = mMatch.level.mTrophy->GetLevelEntry(mMatch.level.mChallengeLevel);
             if (opponent != nullptr && opponent->mCharacter >= 0) {
@@ -298,7 +298,7 @@ void Board::ChoosePlayers(bool newGame)
         int rangeStage = mHost.profile.GetAdventureStage();
         if (mMatch.level.mGameMode == GameModeDemonstration) {
             if (mHost.levels.IsScreensaver())
-                rangeStage = mHost.levels.GetCurrentStage();
+                rangeStage = mMatch.setup.level.stage;
             character = RandomCharacter;
             rules.mPlayers.mDuel = false;
             rules.mPlayers.mComputer[0] = true;

@@ -10,6 +10,7 @@
 #include "game/controls/GlimoraButton.h"
 #include "game/match/Match.h"
 #include "game/match/BoardHost.h"
+#include "game/match/MatchSetup.h"
 #include "game/board/LogicBoardLink.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/content/GameHelpers.h"
@@ -221,9 +222,9 @@ void InterfaceMgr::UpdateTopScore()
 void InterfaceMgr::RefreshLevelInfo()
 {
     UpdateTopScore();
-    const BoardHost& host = mBoard.GetHost();
-    mStageNumber = host.levels.GetCurrentStage() + 1;
-    mLevelNumber = host.levels.GetCurrentLevelIndex() + 1;
+    const CatalogueLevel& level = mBoard.GetMatchSetup().level;
+    mStageNumber = level.stage + 1;
+    mLevelNumber = level.index + 1;
 }
 
 // ---- Panel skin

@@ -57,10 +57,6 @@ class BoardLevelsHost {
 public:
     virtual int GetGameMode() const = 0;
     virtual void SetGameMode(int mode) = 0;
-    // The current stage's adventure index (its character in adventure mode).
-    virtual int GetCurrentStage() const = 0;
-    // The current level's index within its stage (0 the first).
-    virtual int GetCurrentLevelIndex() const = 0;
     // File name (no folder, no extension) of the current catalogue level; empty for none.
     // todo: the rules' reference score still reads it through the board link; it goes once that reads the match's setup.
     virtual std::string GetCurrentLevelName() const = 0;

@@ -22,12 +22,12 @@ bool Match::GetEyePoint(float& x, float& y) const
 
 int Match::GetCurrentLevelIndex() const
 {
-    return host.levels.GetCurrentLevelIndex();
+    return setup.level.index;
 }
 
 int Match::GetCurrentStage() const
 {
-    return host.levels.GetCurrentStage();
+    return setup.level.stage;
 }
 
 void MatchReplay::AddSnapshot(std::unique_ptr<DataWriter> snapshot)

@@ -155,6 +155,8 @@ class FakeBoardHost : public BoardLevelsHost,
 public:
     std::vector<std::string> calls;
     int gameMode = GameModeNone;
+    // Where the application's adventure stands: the level the rules' reference
+    // score looks up, and the answer of the adventure's advance.
     int currentStage = 0;
     int currentLevelIndex = 0;
     std::string currentLevel;
@@ -178,8 +180,6 @@ public:
 
     int GetGameMode() const override { return gameMode; }
     void SetGameMode(int mode) override { gameMode = mode; }
-    int GetCurrentStage() const override { return currentStage; }
-    int GetCurrentLevelIndex() const override { return currentLevelIndex; }
     std::string GetCurrentLevelName() const override { return currentLevel; }
     std::string PickRandomLevel(bool exclude) override;
     void ClearPickStamps() override { calls.push_back("ClearPickStamps"); }

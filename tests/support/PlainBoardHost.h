@@ -23,8 +23,6 @@ class PlainBoardHost : public BoardLevelsHost,
 public:
     int GetGameMode() const override { return GameModeNone; }
     void SetGameMode(int /*mode*/) override {}
-    int GetCurrentStage() const override { return 0; }
-    int GetCurrentLevelIndex() const override { return 0; }
     std::string GetCurrentLevelName() const override { return {}; }
     CatalogueLevel PickDemoLevel() override { return {}; }
     std::string PickRandomLevel(bool /*exclude*/) override { return {}; }

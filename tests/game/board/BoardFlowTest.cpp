@@ -207,7 +207,7 @@ TEST_F(BoardFlowTest, PlayersByMode)
 
     // Adventure: the stage's character while the adventure runs.
     host.adventureStage = 3;
-    host.currentStage = 2;
+    board->mMatch.setup.level.stage = 2;
     board->mMatch.level.mGameMode = GameModeAdventure;
     board->ChoosePlayers(true);
     EXPECT_EQ(rules->mPlayers.mCharacters[0], GetCharacterOrder(2));
