@@ -57,10 +57,8 @@ public:
 class BenchHost : public Test::PlainBoardHost {
 public:
     int gameMode = GameModeQuickPlay;
-    std::string level;
     int GetGameMode() const override { return gameMode; }
     void SetGameMode(int mode) override { gameMode = mode; }
-    std::string GetCurrentLevelName() const override { return level; }
 };
 
 // A private working folder holding the levels of data/ (the board reads "levels/...").
@@ -118,8 +116,11 @@ struct Scene {
     std::size_t Start(const std::string& name)
     {
         SeedRandomNumbers(1);
-        host.level = name;
         board = std::make_unique<Board>(host);
+        MatchSetup setup;
+        setup.mode = host.gameMode;
+        setup.level.name = name;
+        board->SetMatchSetup(setup);
         board->Resize(0, 0, 800, 600);
         SetCurrentBoard(board.get());
         board->StartLevel(false);

@@ -11,6 +11,7 @@
 #include "game/app/DropTarget.h"
 #include "game/match/BoardHost.h"
 #include "game/match/BoardRecords.h"
+#include "game/match/MatchSetup.h"
 #include "game/app/AppCatalogueHost.h"
 #include "game/controls/ControlsHost.h"
 #include "framework/core/Vector.h"
@@ -164,9 +165,12 @@ public:
     void ShowAdventureScreen();
     Widget* ShowCreditsScreen(int flag, int unlockedFeatures, bool instant);
     void CloseCreditsScreen();
-    // A new board for the current mode; with startLevel its level starts at
-    // once; overStory keeps the story screen on top while the board starts.
+    // A new board for the level the screens chose (MakeMatchSetup); with
+    // startLevel its level starts at once; overStory keeps the story screen
+    // on top while the board starts.
     void StartBoard(bool startLevel, bool overStory = false);
+    // The level choice the screens left in the application, as the board is handed it.
+    MatchSetup MakeMatchSetup() const;
     void StartAdventure();
     // Quick play or a duel on the adventure position's level.
     void StartLevelInMode(int mode, int stage, int level);
@@ -259,6 +263,7 @@ public:
 
     // ---- Adventure position ---------------------------------------------------------
     LevelInfo* GetCurrentLevelInfo() const;
+    CatalogueLevel GetCurrentCatalogueLevel() const;
     // Stage x 5 + level of the adventure position (the board's own level
     // index is the level within its stage).
     int GetAdventureLevelIndex() const;
@@ -291,17 +296,16 @@ public:
     // ---- BoardLevelsHost: the level catalogue ---------------------------------------------------
     int GetGameMode() const override { return mAppMode; }
     void SetGameMode(int mode) override { mAppMode = mode; }
-    int GetCurrentStage() const override { return mCurrentStage; }
-    // Stage x 5 + level of the adventure position.
-    int GetCurrentLevelIndex() const override;
-    std::string GetCurrentLevelName() const override;
-    std::string PickDemoLevel() override;
+    // The screens' level choice, which the board's setup is made from.
+    int GetCurrentStage() const { return mCurrentStage; }
+    std::string GetCurrentLevelName() const;
+    CatalogueLevel PickDemoLevel() override;
     std::string PickRandomLevel(bool exclude) override;
     void ClearPickStamps() override;
-    std::string GetPickedLevelName() const override { return mPickedLevel; }
+    std::string GetPickedLevelName() const { return mPickedLevel; }
     // The level chosen on the level screen, which a challenge whose level is picked plays.
     void SetPickedLevelName(const std::string& name) { mPickedLevel = name; }
-    RefPtr<TrophyInfo> GetCurrentChallenge() const override { return mCurrentChallenge; }
+    RefPtr<TrophyInfo> GetCurrentChallenge() const { return mCurrentChallenge; }
     void SetCurrentChallenge(RefPtr<TrophyInfo> challenge) { mCurrentChallenge = std::move(challenge); }
     void CountLevelLoaded() override { ++mLevelsLoaded; }
     bool IsScreensaver() const override { return IsScreenSaverMode(); }
@@ -353,7 +357,7 @@ public:
     void AddLevelStats(int mode, const ScoreStats& stats) override;
     void AddAdventureScore(int points) override;
     int GetAdventureScore() const override;
-    void AdvanceAdventure() override { AdvanceAdventureLevel(); }
+    CatalogueLevel AdvanceAdventure() override;
     bool IsAdventureFinished() const override;
     int GetEfficiencyBonus() const override;
     void SetFinalAdventureScore(int score) override;

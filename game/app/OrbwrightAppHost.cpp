@@ -32,6 +32,28 @@ LevelInfo* OrbwrightApp::GetCurrentLevelInfo() const
     return stage != nullptr ? stage->GetLevel(mCurrentLevel) : nullptr;
 }
 
+CatalogueLevel OrbwrightApp::GetCurrentCatalogueLevel() const
+{
+    const LevelInfo* level = GetCurrentLevelInfo();
+    return {mCurrentStage, mCurrentLevel, level != nullptr ? level->mFile : std::string()};
+}
+
+MatchSetup OrbwrightApp::MakeMatchSetup() const
+{
+    MatchSetup setup;
+    setup.mode = mAppMode;
+    setup.level = GetCurrentCatalogueLevel();
+    setup.challenge = mCurrentChallenge;
+    setup.pickedLevel = mPickedLevel;
+    return setup;
+}
+
+CatalogueLevel OrbwrightApp::AdvanceAdventure()
+{
+    AdvanceAdventureLevel();
+    return GetCurrentCatalogueLevel();
+}
+
 void OrbwrightApp::SetAdventurePosition(int stage, int level)
 {
     mCurrentStage = stage;
@@ -49,18 +71,13 @@ int OrbwrightApp::GetCurrentAceScore() const
     return level != nullptr ? level->mRefScore : -1;
 }
 
-int OrbwrightApp::GetCurrentLevelIndex() const
-{
-    return mCurrentLevel;
-}
-
 std::string OrbwrightApp::GetCurrentLevelName() const
 {
     const LevelInfo* level = GetCurrentLevelInfo();
     return level != nullptr ? level->mFile : std::string();
 }
 
-std::string OrbwrightApp::PickDemoLevel()
+CatalogueLevel OrbwrightApp::PickDemoLevel()
 {
     int topStage = mMaxStage;
     int topLevel = mMaxLevel;
@@ -73,8 +90,7 @@ std::string OrbwrightApp::PickDemoLevel()
     mStageMgr->PickRandomLevel(topStage, topLevel, stage, level, false, DemoPickWindow, true);
     mCurrentStage = stage;
     mCurrentLevel = level;
-    const LevelInfo* picked = GetCurrentLevelInfo();
-    return picked != nullptr ? picked->mFile : std::string();
+    return GetCurrentCatalogueLevel();
 }
 
 std::string OrbwrightApp::PickRandomLevel(bool exclude)

@@ -355,6 +355,7 @@ void OrbwrightApp::ApplyProfileColorBlindMode()
 Board* OrbwrightApp::MakeBoard()
 {
     auto board = std::make_unique<Board>(BoardHost(*this, *this, *this, *this, mMusic, *this));
+    board->SetMatchSetup(MakeMatchSetup());
     mBoard = board.release();
     SetCurrentBoard(mBoard);
     mBoard->Resize(0, 0, screen.width, screen.height);
@@ -507,6 +508,7 @@ void OrbwrightApp::PlayReplay(bool closeDialogs, const Buffer* data)
             mBoard->SaveGame();
         mBoard->mMatch.level.mLevelPath.clear();
         mAppMode = GameModeReplayBrowsing;
+        mBoard->SetMatchSetup(MakeMatchSetup());
         mBoard->StartLevel(false);
     }
 

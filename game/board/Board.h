@@ -22,6 +22,7 @@
 #include "game/board/BoardPartViews.h"
 #include "game/match/Match.h"
 #include "game/match/MatchPresentation.h"
+#include "game/match/MatchSetup.h"
 #include "game/board/TypedWordDetector.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/physics/LauncherHost.h"
@@ -232,6 +233,8 @@ public:
 
     // ---- Game flow -------------------------------------------------------
     void Reset(bool full);
+    // The level choice the next level's start reads; the application hands it down.
+    void SetMatchSetup(const MatchSetup& setup) { mMatch.setup = setup; }
     void StartLevel(bool countRetry) override;
     void ChooseLevel();
     void ChoosePlayers(bool newGame) override;
@@ -452,6 +455,7 @@ private:
 
 private:
     // ---- What the board's parts see of it ----------------------------------------
+    const MatchSetup& GetMatchSetup() const override { return mMatch.setup; }
     const MatchLevel& GetMatchLevel() const override { return mMatch.level; }
     CharacterMgr* GetCharacterMgr() const override { return mMatch.characters; }
     StageMgr* GetStageMgr() const override { return mLinks.mStageMgr; }

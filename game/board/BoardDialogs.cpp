@@ -149,14 +149,14 @@ bool Board::ShowStageDialog(bool slideIn)
     if (mMatch.level.mLevelsSinceResume > 1)
         return false;
     mMatch.dialogs.boardDialogUp = true;
-    if (mHost.profile.GetAdventureStage() < 10 && mMatch.rules->mPlayers.mCharacters[0] != GetCharacterOrder(mHost.levels.GetCurrentStage()))
+    if (mHost.profile.GetAdventureStage() < 10 && mMatch.rules->mPlayers.mCharacters[0] != GetCharacterOrder(mMatch.setup.level.stage))
         ChoosePlayers(true);
     const bool characterFollows = mMatch.level.mGameMode != GameModeAdventure;
     mMatch.dialogs.openRequest = MatchDialogs::Request::Stage;
     mMatch.dialogs.characterFollowsStage = characterFollows;
     if (!HasWindow())
         return true;
-    auto dialog = std::make_unique<StageDialog>(tip, mHost.levels.GetCurrentStage(), characterFollows,
+    auto dialog = std::make_unique<StageDialog>(tip, mMatch.setup.level.stage, characterFollows,
                                                 [this](bool follows) { AnswerStageDialog(follows); });
     const int width = dialog->mWidth;
     dialog->Resize((800 - width) / 2, StageY, width, dialog->GetPreferredHeight(width));

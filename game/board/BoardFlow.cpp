@@ -11,6 +11,7 @@
 #include "game/rules/AIMgr.h"
 #include "game/match/BoardHost.h"
 #include "game/match/BoardRecords.h"
+#include "game/match/MatchSetup.h"
 #include "game/content/DialogIds.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/DebugMgr.h"
@@ -85,11 +86,6 @@ std::string Lowered(std::string text)
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-std::string CatalogueLevelPath(const std::string& name)
-{
-    return "levels/" + name + ".dat";
 }
 
 } // namespace
@@ -168,7 +164,7 @@ void Board::StartLevel(bool countRetry)
     ++mMatch.level.mLevelsStarted;
     mTitleCard.mTitleCardAlpha = 1.0f;
     ++mMatch.level.mLevelsSinceResume;
-    mMatch.level.mGameMode = mHost.levels.GetGameMode();
+    mMatch.level.mGameMode = mMatch.setup.mode;
     mMatch.zoom.mZoomHold = mMatch.zoom.mZoomFrames = mView.mShakeTicks = 0;
     mMatch.zoom.mZoomRequested = false;
     mInputFilter.mMouseInPlayArea = false;
@@ -216,15 +212,17 @@ void Board::ChooseLevel()
         mMatch.level.mLevelPath.clear();
         break;
     case GameModeDemonstration: {
-        const std::string name = mHost.levels.PickDemoLevel();
-        if (!name.empty())
-            mMatch.level.mLevelPath = CatalogueLevelPath(name);
+        mMatch.setup.level = mHost.levels.PickDemoLevel();
+        if (!mMatch.setup.level.name.empty())
+            mMatch.level.mLevelPath = CatalogueLevelPath(mMatch.setup.level.name);
         ChoosePlayers(true);
         break;
     }
     case GameModeChallenge: {
-        mMatch.level.mTrophy = mHost.levels.GetCurrentChallenge();
+        mMatch.level.mTrophy = mMatch.setup.challenge;
         if (!mMatch.level.mTrophy || mMatch.level.mChallengeLevel < 0 || mMatch.level.mChallengeLevel >= static_cast<int>(mMatch.level.mTrophy->mLevels.size())) {
+            // Past its last level the challenge is over: the application's mode follows.
+            mMatch.setup.mode = GameModeNone;
             mHost.levels.SetGameMode(GameModeNone);
             mMatch.level.mGameMode = GameModeNone;
             break;
@@ -238,7 +236,7 @@ void Board::ChooseLevel()
                 mHost.levels.ClearPickStamps();
             name = mHost.levels.PickRandomLevel(lowered == "rand2");
         } else if (lowered == "pick") {
-            name = mHost.levels.GetPickedLevelName();
+            name = mMatch.setup.pickedLevel;
             if (name.empty())
                 break;
         } else {
@@ -254,7 +252,7 @@ void Board::ChooseLevel()
     case GameModeAdventure:
     case GameModeQuickPlay:
     case GameModeDuel: {
-        const std::string name = mHost.levels.GetCurrentLevelName();
+        const std::string& name = mMatch.setup.level.name;
         if (name.empty())
             break;
         if (!mFlow.mKeepLevelPath)
@@ -283,7 +281,7 @@ void Board::ChoosePlayers(bool newGame)
         const auto slot = static_cast<std::size_t>(p);
         int character = mHost.profile.GetProfileCharacter(p);
         if (mMatch.level.mGameMode == GameModeAdventure && mHost.profile.GetAdventureStage() < 11)
-            character = GetCharacterOrder(mHost.levels.GetCurrentStage());
+            character = GetCharacterOrder(mMatch.setup.level.stage);
         if (mMatch.level.mGameMode == GameModeChallenge && p == 1 && mMatch.level.mTrophy) {
             const TrophyOpponent* opponent = mMatch.level.mTrophy->GetLevelEntry(mMatch.level.mChallengeLevel);
             if (opponent != nullptr && opponent->mCharacter >= 0) {
@@ -299,7 +297,7 @@ void Board::ChoosePlayers(bool newGame)
         int rangeStage = mHost.profile.GetAdventureStage();
         if (mMatch.level.mGameMode == GameModeDemonstration) {
             if (mHost.levels.IsScreensaver())
-                rangeStage = mHost.levels.GetCurrentStage();
+                rangeStage = mMatch.setup.level.stage;
             character = RandomCharacter;
             rules.mPlayers.mDuel = false;
             rules.mPlayers.mComputer[0] = true;

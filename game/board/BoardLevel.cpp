@@ -125,6 +125,7 @@ bool Board::LoadLevel(const std::string& requestedPath)
     if (AppInstance != nullptr)
         AppInstance->ResetFrameTimer();
     if (fromDialog) {
+        mMatch.setup.mode = GameModeNone;
         mHost.levels.SetGameMode(GameModeNone);
         mMatch.level.mGameMode = GameModeNone;
     }

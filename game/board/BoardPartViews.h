@@ -13,13 +13,15 @@ class GlimoraButton;
 class SoundMgr;
 class StageMgr;
 struct MatchLevel;
+struct MatchSetup;
 
 // What every part reads: the application's roles, the rules, the level
-// played, and the sounds it plays.
+// chosen and the level played, and the sounds it plays.
 class BoardFacts {
 public:
     virtual const BoardHost& GetHost() const = 0;
     virtual const BoardRules& GetRules() const = 0;
+    virtual const MatchSetup& GetMatchSetup() const = 0;
     virtual const MatchLevel& GetMatchLevel() const = 0;
     virtual SoundMgr& GetSounds() = 0;
 

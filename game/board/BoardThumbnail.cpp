@@ -91,8 +91,8 @@ void Board::RenderTitleCard()
     } else {
         const LevelInfo* level = nullptr;
         if (mLinks.mStageMgr != nullptr && mMatch.level.mGameMode == GameModeAdventure) {
-            if (const StageInfo* stage = mLinks.mStageMgr->GetStage(mHost.levels.GetCurrentStage()))
-                level = stage->GetLevel(mHost.levels.GetCurrentLevelIndex());
+            if (const StageInfo* stage = mLinks.mStageMgr->GetStage(mMatch.setup.level.stage))
+                level = stage->GetLevel(mMatch.setup.level.index);
         } else if (mLinks.mStageMgr != nullptr) {
             level = mLinks.mStageMgr->FindLevel(LevelStem(mMatch.level.mLevelPath));
         }

@@ -8,6 +8,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/match/Match.h"
 #include "game/match/BoardHost.h"
+#include "game/match/MatchSetup.h"
 #include "game/board/InterfaceMgr.h"
 #include "game/content/DialogIds.h"
 #include "game/rules/CharacterMgr.h"
@@ -129,8 +130,8 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, EndLevelResult kind)
     mWon = rules.HasPlayerWon();
 
     mStageSummary = kind == EndLevelResult::AdventureWon && mode == GameModeAdventure;
-    mStage = host.levels.GetCurrentStage();
-    mLevel = host.levels.GetCurrentLevelIndex();
+    mStage = mBoard.GetMatchSetup().level.stage;
+    mLevel = mBoard.GetMatchSetup().level.index;
     if (mStageSummary) {
         if (--mLevel < 0) {
             mLevel = 4;
@@ -270,7 +271,6 @@ std::string EndLevelDialog::ChallengeFailureReason() const
 
 void EndLevelDialog::ApplyResultTexts()
 {
-    const BoardHost& host = mBoard.GetHost();
     GlimoraButton* yes = GetYesButton();
     GlimoraButton* no = GetNoButton();
     mAdviceText.clear();
@@ -280,8 +280,8 @@ void EndLevelDialog::ApplyResultTexts()
 
     switch (mResultKind) {
     case EndLevelResult::AdventureWon: {
-        const int stage = host.levels.GetCurrentStage();
-        const int level = host.levels.GetCurrentLevelIndex();
+        const int stage = mBoard.GetMatchSetup().level.stage;
+        const int level = mBoard.GetMatchSetup().level.index;
         if (level == 0)
             mDialogHeader = "Stage Complete!";
         mYesShown = false;

@@ -11,6 +11,7 @@
 #include "game/match/Match.h"
 #include "game/match/BoardHost.h"
 #include "game/match/MatchScene.h"
+#include "game/match/MatchSetup.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/content/GameHelpers.h"
 #include "game/content/ResourceIds.h"
@@ -221,9 +222,9 @@ void InterfaceMgr::UpdateTopScore()
 void InterfaceMgr::RefreshLevelInfo()
 {
     UpdateTopScore();
-    const BoardHost& host = mBoard.GetHost();
-    mStageNumber = host.levels.GetCurrentStage() + 1;
-    mLevelNumber = host.levels.GetCurrentLevelIndex() + 1;
+    const CatalogueLevel& level = mBoard.GetMatchSetup().level;
+    mStageNumber = level.stage + 1;
+    mLevelNumber = level.index + 1;
 }
 
 // ---- Panel skin

@@ -5,6 +5,7 @@
 
 #include "framework/core/RefCount.h"
 #include "game/match/BoardRecords.h"
+#include "game/match/MatchSetup.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/players/GameMode.h"
 #include "game/players/HighScoreMgr.h"
@@ -56,21 +57,11 @@ class BoardLevelsHost {
 public:
     virtual int GetGameMode() const = 0;
     virtual void SetGameMode(int mode) = 0;
-    // The current stage's adventure index (its character in adventure mode).
-    virtual int GetCurrentStage() const = 0;
-    // The current level's index within its stage (0 the first).
-    virtual int GetCurrentLevelIndex() const = 0;
-    // File name (no folder, no extension) of the current catalogue level; empty for none.
-    virtual std::string GetCurrentLevelName() const = 0;
-    // A random catalogue level for the demonstration, avoiding the last ten picks; empty for none.
-    virtual std::string PickDemoLevel() = 0;
+    // A random catalogue level for the demonstration, avoiding the last ten picks; its name is empty for none.
+    virtual CatalogueLevel PickDemoLevel() = 0;
     // A random catalogue level for the profile; `exclude` leaves out the levels excluded from random play.
     virtual std::string PickRandomLevel(bool exclude) = 0;
     virtual void ClearPickStamps() = 0;
-    // The level picked for a challenge; empty for none.
-    virtual std::string GetPickedLevelName() const = 0;
-    // The challenge being played; null for none.
-    virtual RefPtr<TrophyInfo> GetCurrentChallenge() const = 0;
     virtual void CountLevelLoaded() = 0;
     virtual bool IsScreensaver() const = 0;
     virtual bool HasProgressScreen() const = 0;
@@ -159,7 +150,8 @@ public:
     virtual void AddLevelStats(int mode, const ScoreStats& stats) = 0;
     virtual void AddAdventureScore(int points) = 0;
     virtual int GetAdventureScore() const = 0;
-    virtual void AdvanceAdventure() = 0;
+    // Moves the profile's adventure on; the level it now stands at.
+    virtual CatalogueLevel AdvanceAdventure() = 0;
     virtual bool IsAdventureFinished() const = 0;
     virtual int GetEfficiencyBonus() const = 0;
     virtual void SetFinalAdventureScore(int score) = 0;

@@ -61,7 +61,7 @@ CharacterScene Match::GetCharacterScene() const
     }
     scene.hasAimPoint = search != nullptr && search->GetAimPoint(scene.aimX, scene.aimY);
     scene.boardDialogUp = dialogs.boardDialogUp;
-    scene.currentStage = host.levels.GetCurrentStage();
+    scene.currentStage = setup.level.stage;
     scene.levelsSinceResume = level.mLevelsSinceResume;
     scene.powerType = rules->mPlayers.mPlayerPowers[static_cast<std::size_t>(scene.curPlayer)];
     scene.replayCatchUp = replay.catchUp;
@@ -73,12 +73,12 @@ CharacterScene Match::GetCharacterScene() const
 
 int Match::GetCurrentLevelIndex() const
 {
-    return host.levels.GetCurrentLevelIndex();
+    return setup.level.index;
 }
 
 int Match::GetCurrentStage() const
 {
-    return host.levels.GetCurrentStage();
+    return setup.level.stage;
 }
 
 void MatchReplay::AddSnapshot(std::unique_ptr<DataWriter> snapshot)

@@ -15,6 +15,7 @@
 #include "framework/core/RefCount.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/match/BoardHost.h"
+#include "game/match/MatchSetup.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/World.h"
 #include "game/rules/AiBoard.h"
@@ -216,6 +217,8 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     std::unique_ptr<BoardRules> rules;
     // The computer player's shot search, over this world.
     std::unique_ptr<AIMgr> search;
+    // The level choice the match was started with, moved on where the game moves by itself.
+    MatchSetup setup;
     MatchLevel level;
     MatchSlowMotion slowMotion;
     MatchZoom zoom;

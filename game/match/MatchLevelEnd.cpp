@@ -47,7 +47,7 @@ EndLevelResult Match::EndLevel()
         CommitLevelStats();
         if (level.mGameMode == GameModeAdventure && rules->HasPlayerWon()) {
             host.records.AddAdventureScore(rules->mPlayers.mScores[0] + rules->GetClearBonus());
-            host.records.AdvanceAdventure();
+            setup.level = host.records.AdvanceAdventure();
             if (host.records.IsAdventureFinished()) {
                 host.records.AddAdventureScore(host.records.GetEfficiencyBonus());
                 const int total = host.records.GetAdventureScore();

@@ -205,7 +205,7 @@ int Match::GetProfileCounterIndex() const
 
 int Match::GetReferenceScore() const
 {
-    const std::string name = host.levels.GetCurrentLevelName();
+    const std::string& name = setup.level.name;
     if (name.empty())
         return -1;
     const int reference = host.levels.FindLevelReferenceScore(name);

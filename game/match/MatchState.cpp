@@ -8,6 +8,7 @@
 #include "game/match/BoardHost.h"
 #include "game/match/BoardRecords.h"
 #include "game/match/MatchPresentation.h"
+#include "game/match/MatchSetup.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/Edition.h"
 #include "game/physics/Ball.h"
@@ -83,7 +84,7 @@ void Match::SyncState(DataSync& sync)
         sync.SyncInt32(challenge);
         sync.SyncString(name);
         if (reading)
-            level.mLevelPath = "levels/" + name + ".dat";
+            level.mLevelPath = CatalogueLevelPath(name);
     }
     if (version >= 52) {
         const bool duel = SyncPresence(sync, rules.mPlayers.mDuel);
@@ -191,7 +192,7 @@ void Match::SyncState(DataSync& sync)
             }
         }
     } else if (reading) {
-        level.mGameMode = host.levels.GetGameMode();
+        level.mGameMode = setup.mode;
     }
     if (version >= 25) {
         bool spare = false;

@@ -155,13 +155,13 @@ class FakeBoardHost : public BoardLevelsHost,
 public:
     std::vector<std::string> calls;
     int gameMode = GameModeNone;
+    // Where the application's adventure stands: the level the rules' reference
+    // score looks up, and the answer of the adventure's advance.
     int currentStage = 0;
     int currentLevelIndex = 0;
     std::string currentLevel;
     std::vector<std::string> randomLevels; // handed out in order
     std::vector<bool> randomExcludes;      // the `exclude` of each pick
-    std::string pickedLevel;
-    RefPtr<TrophyInfo> challenge;
     bool profile = false;
     std::string profileName = "Tester";
     std::string secondName;
@@ -180,13 +180,8 @@ public:
 
     int GetGameMode() const override { return gameMode; }
     void SetGameMode(int mode) override { gameMode = mode; }
-    int GetCurrentStage() const override { return currentStage; }
-    int GetCurrentLevelIndex() const override { return currentLevelIndex; }
-    std::string GetCurrentLevelName() const override { return currentLevel; }
     std::string PickRandomLevel(bool exclude) override;
     void ClearPickStamps() override { calls.push_back("ClearPickStamps"); }
-    std::string GetPickedLevelName() const override { return pickedLevel; }
-    RefPtr<TrophyInfo> GetCurrentChallenge() const override { return challenge; }
     void CountLevelLoaded() override { ++levelsLoaded; }
     bool HasProfile() const override { return profile; }
     std::string GetProfileName() const override { return profileName; }
@@ -208,8 +203,9 @@ public:
     ImageMgr* GetImageMgr() override { return Kova::GetImageMgr(); }
     void ShowMessageDialog(int id, const std::string& header, const std::string& text, const std::string& footer,
                            int buttonMode) override;
+    CatalogueLevel demoPick;
+    CatalogueLevel PickDemoLevel() override { return demoPick; }
     // Plain answers of an application without a screensaver, progress screen, credits or widget mover.
-    std::string PickDemoLevel() override { return {}; }
     bool IsScreensaver() const override { return false; }
     bool HasProgressScreen() const override { return false; }
     std::set<std::string> beatenLevels;
@@ -293,7 +289,12 @@ public:
         records.push_back("AddAdventureScore " + std::to_string(points));
     }
     int GetAdventureScore() const override { return adventureScore; }
-    void AdvanceAdventure() override { records.push_back("AdvanceAdventure"); }
+    // The fake's adventure stays where it stands.
+    CatalogueLevel AdvanceAdventure() override
+    {
+        records.push_back("AdvanceAdventure");
+        return {currentStage, currentLevelIndex, currentLevel};
+    }
     bool IsAdventureFinished() const override { return adventureFinished; }
     int GetEfficiencyBonus() const override { return efficiencyBonus; }
     void SetFinalAdventureScore(int score) override { records.push_back("FinalAdventureScore " + std::to_string(score)); }

@@ -23,14 +23,9 @@ class PlainBoardHost : public BoardLevelsHost,
 public:
     int GetGameMode() const override { return GameModeNone; }
     void SetGameMode(int /*mode*/) override {}
-    int GetCurrentStage() const override { return 0; }
-    int GetCurrentLevelIndex() const override { return 0; }
-    std::string GetCurrentLevelName() const override { return {}; }
-    std::string PickDemoLevel() override { return {}; }
+    CatalogueLevel PickDemoLevel() override { return {}; }
     std::string PickRandomLevel(bool /*exclude*/) override { return {}; }
     void ClearPickStamps() override {}
-    std::string GetPickedLevelName() const override { return {}; }
-    RefPtr<TrophyInfo> GetCurrentChallenge() const override { return {}; }
     void CountLevelLoaded() override {}
     bool IsScreensaver() const override { return false; }
     bool HasProgressScreen() const override { return false; }
@@ -86,7 +81,7 @@ public:
     void AddLevelStats(int /*mode*/, const ScoreStats& /*stats*/) override {}
     void AddAdventureScore(int /*points*/) override {}
     int GetAdventureScore() const override { return 0; }
-    void AdvanceAdventure() override {}
+    CatalogueLevel AdvanceAdventure() override { return {}; }
     bool IsAdventureFinished() const override { return false; }
     int GetEfficiencyBonus() const override { return 0; }
     void SetFinalAdventureScore(int /*score*/) override {}

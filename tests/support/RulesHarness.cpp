@@ -190,7 +190,12 @@ bool RulesHarness::StartDataLevel(const std::string& relativePath, int gameMode)
 {
     CopyDataLevel(relativePath);
     host.gameMode = gameMode;
+    // The host still names the level for the rules' reference score.
     host.currentLevel = std::filesystem::path(relativePath).stem().string();
+    MatchSetup setup;
+    setup.mode = gameMode;
+    setup.level.name = host.currentLevel;
+    board->SetMatchSetup(setup);
     board->StartLevel(false);
     states.assign(1, logic->GetFlow().mState);
     return !logic->GetLevel().mLevelPegs.empty() && logic->GetFlow().mState == RulesLevelIntro;

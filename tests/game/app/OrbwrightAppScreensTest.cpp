@@ -9,6 +9,8 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/Board.h"
 #include "game/board/CurrentBoard.h"
+#include "game/catalogue/StageMgr.h"
+#include "game/catalogue/TrophyMgr.h"
 #include "game/controls/WidgetMover.h"
 #include "game/players/GameMode.h"
 #include "tests/game/app/AppScreensSupport.h"
@@ -99,6 +101,52 @@ TEST(AppScreens, ACatalogueLevelsBoardNamesItOnItsTitleCard)
     EXPECT_EQ(board->GetLinks().mStageMgr, app.GetStageMgr());
     board->RenderTitleCard();
     EXPECT_NE(board->GetTitleCard().mTitleCardImage, nullptr) << board->mMatch.level.mLevelPath;
+}
+
+// The board plays the level the screens chose, as the application handed it
+// down, and a restart plays it again whatever the application holds since.
+TEST(AppScreens, TheBoardPlaysTheLevelOfItsSetup)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    const LevelInfo* level = app.GetStageMgr()->GetStage(1)->GetLevel(2);
+    ASSERT_NE(level, nullptr);
+    app.StartLevelInMode(GameModeQuickPlay, 1, 2);
+    Board* board = app.GetBoard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->mMatch.setup.mode, GameModeQuickPlay);
+    EXPECT_EQ(board->mMatch.setup.level.stage, 1);
+    EXPECT_EQ(board->mMatch.setup.level.index, 2);
+    EXPECT_EQ(board->mMatch.setup.level.name, level->mFile);
+    EXPECT_EQ(board->mMatch.level.mLevelPath, CatalogueLevelPath(level->mFile));
+
+    app.SetAdventurePosition(0, 0);
+    board->StartLevel(false);
+    EXPECT_EQ(board->mMatch.level.mLevelPath, CatalogueLevelPath(level->mFile));
+}
+
+TEST(AppScreens, AChallengesPickEntryPlaysThePickedLevelOfItsSetup)
+{
+    LoadedApp loaded;
+    OrbwrightApp& app = *loaded.app;
+    const LevelInfo* level = app.GetStageMgr()->GetStage(0)->GetLevel(1);
+    ASSERT_NE(level, nullptr);
+    RefPtr<TrophyInfo> challenge(new TrophyInfo);
+    challenge->mLevels = {"pick"};
+    app.SetCurrentChallenge(challenge);
+    app.SetPickedLevelName(level->mFile);
+    app.SetGameMode(GameModeChallenge);
+    app.StartBoard(true);
+    Board* board = app.GetBoard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->mMatch.setup.challenge.Get(), challenge.Get());
+    EXPECT_EQ(board->mMatch.setup.pickedLevel, level->mFile);
+    EXPECT_EQ(board->mMatch.level.mTrophy.Get(), challenge.Get());
+    EXPECT_EQ(board->mMatch.level.mLevelPath, CatalogueLevelPath(level->mFile));
+
+    app.SetPickedLevelName("");
+    board->StartLevel(false);
+    EXPECT_EQ(board->mMatch.level.mLevelPath, CatalogueLevelPath(level->mFile));
 }
 
 TEST(AppScreens, TheStoryStaysOnTopOfANewBoardForAHundredUpdatesAndDelaysItsStart)

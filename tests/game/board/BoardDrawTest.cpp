@@ -572,12 +572,12 @@ TEST_P(BoardDrawTest, AnAdventureTitleCardNamesTheLevelAtTheCurrentStageAndIndex
     ASSERT_TRUE(stages.Load());
     BoardTestSeam::LinksOf(*board).mStageMgr = &stages;
     board->mMatch.level.mGameMode = GameModeAdventure;
-    host.currentStage = 0;
-    host.currentLevelIndex = 1;
+    board->mMatch.setup.level.stage = 0;
+    board->mMatch.setup.level.index = 1;
     board->RenderTitleCard();
     ASSERT_EQ(font.texts.size(), 1u);
     EXPECT_EQ(font.texts[0].text, "Meadow Two");
-    host.currentStage = 1;
+    board->mMatch.setup.level.stage = 1;
     board->RenderTitleCard();
     EXPECT_FALSE(board->GetTitleCard().mTitleCardImage) << "the stage has no second level";
     BoardTestSeam::LinksOf(*board).mStageMgr = nullptr;

@@ -66,7 +66,6 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
 TEST_F(BoardFlowTest, ChallengeLevelEntries)
 {
     RefPtr<TrophyInfo> challenge(new TrophyInfo);
-    host.challenge = challenge;
     const struct {
         const char* entry;
         int level;
@@ -97,8 +96,12 @@ TEST_F(BoardFlowTest, ChallengeLevelEntries)
         host.gameMode = GameModeChallenge;
         host.randomLevels = {c.randomLevel};
         host.randomExcludes.clear();
-        host.pickedLevel = c.picked;
         host.calls.clear();
+        MatchSetup setup;
+        setup.mode = GameModeChallenge;
+        setup.challenge = challenge;
+        setup.pickedLevel = c.picked;
+        board->SetMatchSetup(setup);
         board->mMatch.level.mGameMode = GameModeChallenge;
         board->mMatch.level.mLevelPath.clear();
         board->mMatch.level.mChallengeLevel = c.level;
@@ -118,8 +121,31 @@ TEST_F(BoardFlowTest, ChallengeLevelEntries)
     board->mMatch.level.mLevelPath.clear();
     board->ChooseLevel();
     EXPECT_EQ(board->mMatch.level.mGameMode, GameModeNone);
+    EXPECT_EQ(board->mMatch.setup.mode, GameModeNone);
     EXPECT_EQ(host.gameMode, GameModeNone);
     EXPECT_TRUE(board->mMatch.level.mLevelPath.empty());
+}
+
+TEST_F(BoardFlowTest, TheDemonstrationsPickMovesTheSetupOn)
+{
+    MatchSetup setup;
+    setup.mode = GameModeDemonstration;
+    setup.level = {0, 0, "before"};
+    board->SetMatchSetup(setup);
+    board->mMatch.level.mGameMode = GameModeDemonstration;
+    host.demoPick = {3, 1, "picked"};
+    board->ChooseLevel();
+    EXPECT_EQ(board->mMatch.level.mLevelPath, "levels/picked.dat");
+    EXPECT_EQ(board->mMatch.setup.level.stage, 3);
+    EXPECT_EQ(board->mMatch.setup.level.index, 1);
+    EXPECT_EQ(board->mMatch.setup.level.name, "picked");
+
+    // Nothing to pick: no level, and the setup no longer names the old one.
+    host.demoPick = {};
+    board->mMatch.level.mLevelPath.clear();
+    board->ChooseLevel();
+    EXPECT_TRUE(board->mMatch.level.mLevelPath.empty());
+    EXPECT_TRUE(board->mMatch.setup.level.name.empty());
 }
 
 TEST_F(BoardFlowTest, RandomCharactersNeverRepeatWhenThereIsAChoice)
@@ -180,7 +206,7 @@ TEST_F(BoardFlowTest, PlayersByMode)
 
     // Adventure: the stage's character while the adventure runs.
     host.adventureStage = 3;
-    host.currentStage = 2;
+    board->mMatch.setup.level.stage = 2;
     board->mMatch.level.mGameMode = GameModeAdventure;
     board->ChoosePlayers(true);
     EXPECT_EQ(rules->mPlayers.mCharacters[0], GetCharacterOrder(2));
@@ -272,8 +298,10 @@ TEST_F(BoardFlowTest, LevelMusicPlaysTheShuffledOrderFromItsSecondEntry)
 TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
 {
     environment.WriteLevel("levels/_meadow.dat", OnePeg());
-    host.gameMode = GameModeAdventure;
-    host.currentLevel = "_meadow";
+    MatchSetup setup;
+    setup.mode = GameModeAdventure;
+    setup.level.name = "_meadow";
+    board->SetMatchSetup(setup);
     host.profile = true;
     host.songCount = 2;
     rules->mSetup.mReplay = true;
@@ -287,7 +315,7 @@ TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
     EXPECT_TRUE(host.songsPlayed.empty());
 
     // Mode 0 without a level path: an empty board.
-    host.gameMode = GameModeNone;
+    board->mMatch.setup.mode = GameModeNone;
     board->mMatch.level.mLevelPath.clear();
     board->StartLevel(false);
     EXPECT_TRUE(board->mMatch.world.GetObjects().empty());

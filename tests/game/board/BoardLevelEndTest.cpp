@@ -293,6 +293,10 @@ TEST_F(BoardLevelEndTest, RecordCallsComeInOrder)
     host.efficiencyBonus = 2500;
     board->mMatch.level.mGameMode = GameModeAdventure;
     host.gameMode = GameModeAdventure;
+    // Where the application's adventure stands once it moved on.
+    host.currentStage = 2;
+    host.currentLevelIndex = 4;
+    host.currentLevel = "after";
     rules->won = true;
     rules->clearBonus = 10000;
     rules->mPlayers.mScores[0] = 45000;
@@ -313,6 +317,10 @@ TEST_F(BoardLevelEndTest, RecordCallsComeInOrder)
         "SaveProfileIfDirty",
     };
     EXPECT_EQ(host.records, adventure);
+    // The next level start reads the adventure's new level from the match's setup.
+    EXPECT_EQ(board->mMatch.setup.level.stage, 2);
+    EXPECT_EQ(board->mMatch.setup.level.index, 4);
+    EXPECT_EQ(board->mMatch.setup.level.name, "after");
     EXPECT_EQ(board->mEndLevelDialog->mResultKind, EndLevelResult::AdventureWon);
     // The stage summary shows no advice line, so the profile's advice tally has nothing to count.
     EXPECT_FALSE(board->GetFlow().mLevelCompletePending);

@@ -310,7 +310,6 @@ TEST_F(BoardStateTest, VersionGatesOfHandMadeStreams)
         StreamFields fields;
         std::function<void(Board&)> check;
     };
-    host.gameMode = GameModeDuel;
     RefPtr<TrophyInfo> challenge(new TrophyInfo);
     challenge->mId = 3;
     host.challenges[3] = challenge;
@@ -329,7 +328,7 @@ TEST_F(BoardStateTest, VersionGatesOfHandMadeStreams)
              EXPECT_EQ(b.mMatch.slowMotion.mSlowRampDelay, 3);
              EXPECT_EQ(b.mMatch.slowMotion.mSlowTargetSpeed, 0);
              EXPECT_EQ(b.mMatch.slowMotion.mSlowSpeedStep, 20);
-             EXPECT_EQ(b.mMatch.level.mGameMode, GameModeDuel); // the application's
+             EXPECT_EQ(b.mMatch.level.mGameMode, GameModeDuel); // the match was started in
          }},
         {"19: mode and target speed from the stream", {.version = 19},
          [](Board& b) {
@@ -384,6 +383,7 @@ TEST_F(BoardStateTest, VersionGatesOfHandMadeStreams)
         SCOPED_TRACE(c.name);
         StateRules* caseRules = nullptr;
         std::unique_ptr<Board> fresh = MakeBoard(&caseRules);
+        fresh->mMatch.setup.mode = GameModeDuel;
         fresh->mMatch.zoom.mZoom = 0.3f;
         fresh->mMatch.zoom.mZoomRequested = true;
         const std::vector<std::uint8_t> stream = MakeStream(c.fields);

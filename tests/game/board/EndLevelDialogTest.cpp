@@ -117,8 +117,8 @@ TEST_F(EndLevelDialogTest, HeadersLabelsAndButtonsByResult)
         SCOPED_TRACE(c.name);
         SetUp();
         host.profile = true;
-        host.currentStage = 2;
-        host.currentLevelIndex = 3;
+        board->mMatch.setup.level.stage = 2;
+        board->mMatch.setup.level.index = 3;
         host.newUnlocks = c.notice ? 1 : 0;
         rules->won = c.won;
         rules->mPlayers.mDuel = c.duel;
@@ -153,8 +153,8 @@ TEST_F(EndLevelDialogTest, AdventureButtonsFollowTheNewPosition)
                  {3, 0, "Stage Complete!", "Next Stage", true},
                  {0, 0, "Stage Complete!", "Continue", false}};
     for (const auto& c : cases) {
-        host.currentStage = c.stage;
-        host.currentLevelIndex = c.level;
+        board->mMatch.setup.level.stage = c.stage;
+        board->mMatch.setup.level.index = c.level;
         Setup(GameModeAdventure, 0);
         EXPECT_EQ(Dialog().mDialogHeader, c.header) << c.stage << " " << c.level;
         EXPECT_EQ(Dialog().GetNoButton()->mLabel, c.label) << c.stage << " " << c.level;
@@ -170,16 +170,16 @@ TEST_F(EndLevelDialogTest, StageSummaryStepsBackOneLevel)
         int stage, level, shownStage, shownLevel;
     } cases[] = {{0, 0, 11, 4}, {4, 0, 3, 4}, {4, 3, 4, 2}};
     for (const auto& c : cases) {
-        host.currentStage = c.stage;
-        host.currentLevelIndex = c.level;
+        board->mMatch.setup.level.stage = c.stage;
+        board->mMatch.setup.level.index = c.level;
         Setup(GameModeAdventure, 0);
         EXPECT_TRUE(Dialog().mStageSummary);
         EXPECT_EQ(Dialog().mStage, c.shownStage) << c.stage << " " << c.level;
         EXPECT_EQ(Dialog().mLevel, c.shownLevel) << c.stage << " " << c.level;
     }
     // Other results keep the position.
-    host.currentStage = 0;
-    host.currentLevelIndex = 0;
+    board->mMatch.setup.level.stage = 0;
+    board->mMatch.setup.level.index = 0;
     rules->won = false;
     Setup(GameModeAdventure, 2);
     EXPECT_FALSE(Dialog().mStageSummary);
@@ -196,8 +196,8 @@ TEST_F(EndLevelDialogTest, TallyStepsInOrderWithItsPausesAndPitch)
 {
     host.profile = true;
     host.adventureScore = 100000;
-    host.currentStage = 3;
-    host.currentLevelIndex = 2;
+    board->mMatch.setup.level.stage = 3;
+    board->mMatch.setup.level.index = 2;
     rules->won = true;
     rules->mPlayers.mScores[0] = 9000;
     rules->levelEndFacts.startScore = 1000;
@@ -235,8 +235,8 @@ TEST_F(EndLevelDialogTest, EfficiencyBonusStepsByAHundredThousand)
     host.adventureScore = 500000;
     host.adventureFinished = true;
     host.efficiencyBonus = 250000;
-    host.currentStage = 0;
-    host.currentLevelIndex = 0;
+    board->mMatch.setup.level.stage = 0;
+    board->mMatch.setup.level.index = 0;
     host.adventureCompletions = 1;
     rules->won = true;
     Setup(GameModeAdventure, 0);
@@ -258,8 +258,8 @@ TEST_F(EndLevelDialogTest, PitchRisesEveryTenthUpdateAndNothingPlaysWhenNothingS
     host.profile = true;
     rules->won = true;
     rules->mPlayers.mScores[0] = 60000;
-    host.currentStage = 3;
-    host.currentLevelIndex = 2;
+    board->mMatch.setup.level.stage = 3;
+    board->mMatch.setup.level.index = 2;
     Setup(GameModeAdventure, 0);
     EndLevelDialog& d = Dialog();
     d.mStageSummary = false;

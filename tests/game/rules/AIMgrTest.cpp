@@ -156,8 +156,8 @@ TEST(AIMgr, AssistTriesSevenAnglesInTheFirstStageElseFive)
     } cases[] = {{0, 0, 3}, {-1, 3, 3}, {0, 4, 2}, {1, 0, 2}};
     for (const auto& c : cases) {
         RulesHarness harness;
-        harness.host.currentStage = c.stage;
-        harness.host.currentLevelIndex = c.level;
+        harness.GetBoard().mMatch.setup.level.stage = c.stage;
+        harness.GetBoard().mMatch.setup.level.index = c.level;
         StartLevel(harness, MakePegFixtureLevel());
         AIMgr& ai = *harness.GetBoard().mMatch.search;
         const float aim = 250 * Deg;

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
 {
-    host.currentStage = 4;
+    board->mMatch.setup.level.stage = 4;
     board->mMatch.level.mGameMode = 1;
     board->mMatch.dialogs.boardDialogUp = true;
     BoardTestSeam::FlowOf(*board).mCharacterForced = true;
