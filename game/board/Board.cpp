@@ -10,6 +10,8 @@
 #include "game/controls/GlimoraFactories.h"
 #include "game/rules/AIMgr.h"
 #include "game/match/BoardHost.h"
+#include "game/match/EffectMgrWorldEffects.h"
+#include "game/match/SoundMgrWorldSounds.h"
 #include "game/rules/BoardRules.h"
 #include "game/board/DebugMgr.h"
 #include "game/board/EndLevelDialog.h"
@@ -93,8 +95,8 @@ Board::Board(const BoardHost& host, const RulesFactory& makeRules) : mHost(host)
     InstallDrawQueries();
 
     mEffectMgr->SetBoard(this);
-    mMatch.world.SetSounds(mSoundMgr.get());
-    mMatch.world.SetEffects(mEffectMgr.get());
+    mMatch.world.SetSounds(std::make_unique<SoundMgrWorldSounds>(*mSoundMgr));
+    mMatch.world.SetEffects(std::make_unique<EffectMgrWorldEffects>(*mEffectMgr));
     mMatch.world.SetLauncherHost(this);
     mMatch.world.SetGun(new Gun(&mMatch.world.GetSerials()));
     mMatch.world.GetGun()->SetPos(static_cast<float>(GunWindowX - FieldX), static_cast<float>(GunWindowY - FieldY));

@@ -15,8 +15,8 @@
 #include "game/physics/Line.h"
 #include "game/physics/Poly.h"
 #include "game/physics/World.h"
+#include "game/physics/WorldSounds.h"
 #include "game/presentation/BallSparks.h"
-#include "game/presentation/SoundMgr.h"
 #include "game/content/SyncCounts.h"
 
 #include <algorithm>
@@ -130,7 +130,7 @@ void StartLoop(SoundInstance*& loop, int soundId, bool soundsOn)
 }
 
 // Fades the loop out through the queue; without one it stops now.
-void StopLoop(SoundInstance*& loop, SoundMgr* fades)
+void StopLoop(SoundInstance*& loop, WorldSounds* fades)
 {
     if (loop == nullptr)
         return;
@@ -142,7 +142,7 @@ void StopLoop(SoundInstance*& loop, SoundMgr* fades)
 }
 
 // The board's sound queue, while the ball is in the board's world.
-SoundMgr* FadesOf(const Ball& ball)
+WorldSounds* FadesOf(const Ball& ball)
 {
     return ball.mWorld != nullptr ? ball.mWorld->GetSounds() : nullptr;
 }
@@ -306,7 +306,7 @@ void Ball::StopLightningLoop()
     StopLoop(mLightningLoop, FadesOf(*this));
 }
 
-void Ball::StopLoops(SoundMgr* fades)
+void Ball::StopLoops(WorldSounds* fades)
 {
     StopLoop(mFireballLoop, fades);
     StopLoop(mLightningLoop, fades);

@@ -19,7 +19,7 @@ namespace Kova {
 
 class BallSparks;
 class SoundInstance;
-class SoundMgr;
+class WorldSounds;
 
 inline constexpr float StandardBallRadius = 6.0f;
 
@@ -99,7 +99,7 @@ public:
     void StartLightningLoop();
     void StopLightningLoop();
     // Both loops stop, fading out through the queue when there is one.
-    void StopLoops(SoundMgr* fades);
+    void StopLoops(WorldSounds* fades);
 
     // One step of a moving ball against the candidates (circles, lines and
     // polygons near its path, in the collision manager's order): moves the

@@ -12,8 +12,8 @@
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/Turns.h"
 #include "game/physics/World.h"
-#include "game/presentation/EffectMgr.h"
-#include "game/presentation/SoundMgr.h"
+#include "game/physics/WorldEffects.h"
+#include "game/physics/WorldSounds.h"
 #include "game/content/SyncCounts.h"
 
 #include <algorithm>
@@ -633,22 +633,12 @@ void Poly::ToggleSplash(int sound)
     if (mLookAheadFlag)
         return;
     // The splash plays through the world's sounds and effects (none outside the board's).
-    SoundMgr* const sounds = mWorld != nullptr ? mWorld->GetSounds() : nullptr;
-    EffectMgr* const effects = mWorld != nullptr ? mWorld->GetEffects() : nullptr;
+    WorldSounds* const sounds = mWorld != nullptr ? mWorld->GetSounds() : nullptr;
+    WorldEffects* const effects = mWorld != nullptr ? mWorld->GetEffects() : nullptr;
     if (sound >= 0 && sounds != nullptr)
         sounds->PlaySoundNow(sound, SplashMinInterval);
-    if (effects == nullptr)
-        return;
-    const int x = TruncSaturate<int>(mImageMirror ? mRight : mLeft);
-    const int y = TruncSaturate<int>(mCenterY);
-    const int count = 2 + RandomNumber() % 3;
-    for (int i = 0; i < count; ++i) {
-        const int dx = RandomNumber() % 21 - 10;
-        const int dy = RandomNumber() % 21 - 10;
-        Effect* bubble = effects->AddBubble(static_cast<float>(x + dx), static_cast<float>(y + dy));
-        // The bubbles start up to 19 steps apart.
-        bubble->age = -(RandomNumber() % 20);
-    }
+    if (effects != nullptr)
+        effects->AddSplash(TruncSaturate<int>(mImageMirror ? mRight : mLeft), TruncSaturate<int>(mCenterY));
 }
 
 // --- drawing --------------------------------------------------------------
