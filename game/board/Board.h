@@ -27,7 +27,7 @@
 #include "game/controls/GlimoraButton.h"
 #include "game/physics/LauncherHost.h"
 #include "game/physics/LevelFile.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 #include "game/presentation/EffectBoard.h"
 #include "platform/FileSystem.h"
 

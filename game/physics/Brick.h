@@ -9,7 +9,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 #include "game/physics/Poly.h"
-#include "game/presentation/ImageEdges.h"
+#include "game/content/ImageEdges.h"
 
 #include <array>
 #include <memory>

@@ -6,7 +6,7 @@
 // and never reach the game's state.
 
 #include "game/physics/CenteredBox.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 
 #include <string>
 #include <vector>

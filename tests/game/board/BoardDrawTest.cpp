@@ -16,7 +16,7 @@
 #include "game/presentation/EffectMgr.h"
 #include "game/physics/Gun.h"
 #include "game/physics/PegInfo.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "tests/support/CatalogueFakes.h"

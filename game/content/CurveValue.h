@@ -8,9 +8,6 @@
 
 namespace Kova {
 
-class Graphics;
-class Image;
-
 // The sampled form of one points text, built on first use and kept until the
 // program ends.
 struct CurveTable {
@@ -105,10 +102,5 @@ CurveTable* FindCurveTable(const std::string& points, bool withSlopes, bool noCl
 // Forgets every table. Only for tools that parse many unrelated strings (the
 // fuzz target): no curve may hold a table when it is called.
 void ForgetCurveTablesForTesting();
-
-// The image cut into horizontal bands, each shifted sideways along a sine
-// wave whose amplitude and phase come from the two curves at the time.
-void DrawImageSineWave(Graphics& g, Image* image, int x, int y, CurveValue& amplitudeCurve, CurveValue& phaseCurve,
-                       int bandHeight, float waves, double phaseScale, double amplitudeScale, double time);
 
 } // namespace Kova

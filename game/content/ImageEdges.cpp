@@ -1,4 +1,4 @@
-#include "game/presentation/ImageEdges.h"
+#include "game/content/ImageEdges.h"
 
 #include "framework/core/Conversions.h"
 #include "framework/graphics/Graphics.h"

@@ -2,7 +2,7 @@
 // quarter-pixel copies: which one a position picks, where it lands, when they
 // are built and dropped.
 
-#include "game/presentation/ImageEdges.h"
+#include "game/content/ImageEdges.h"
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
