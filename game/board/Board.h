@@ -25,6 +25,7 @@
 #include "game/match/MatchPresentation.h"
 #include "game/board/TypedWordDetector.h"
 #include "game/controls/GlimoraButton.h"
+#include "game/looks/ObjLooks.h"
 #include "game/physics/LauncherHost.h"
 #include "game/physics/LevelFile.h"
 #include "game/content/CurveValue.h"
@@ -311,6 +312,8 @@ public:
     Match mMatch;
     std::vector<RefPtr<Emitter>> mEmitters;
     std::array<std::vector<PhysObj*>, DrawLayerCount> mDrawLayers;
+    // Draws the objects and balls of the layers (the level objects' looks).
+    ObjDrawer* mObjDrawer = &LevelObjDrawer();
 
     // ---- The board's own state, grouped by concern -------------------------------
     // Frees a bubble where its type is known (DeleteSpeechBubble).

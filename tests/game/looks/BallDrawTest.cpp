@@ -7,6 +7,7 @@
 #include "framework/graphics/Image.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
+#include "game/looks/ObjLooks.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RecordingScreen.h"
 
@@ -92,7 +93,7 @@ TEST_F(BallDrawTest, AStandardBallDrawsItsShadowThenItself)
     for (const bool in3D : {false, true}) {
         SCOPED_TRACE(in3D);
         Screen screen(in3D);
-        moving->Draw(screen.g);
+        DrawObject(screen.g, *moving);
         const auto& calls = screen.image.calls;
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0].source, &ballShadow);
@@ -114,7 +115,7 @@ TEST_F(BallDrawTest, TheDrawnPositionIsTheInterpolatedOne)
     moving->mPrevPos = {90.5f, 50.25f};
     moving->Interpolate(0.5f);
     Screen screen(true);
-    moving->Draw(screen.g);
+    DrawObject(screen.g, *moving);
     ASSERT_EQ(screen.image.calls.size(), 2u);
     EXPECT_FLOAT_EQ(screen.image.calls[1].x, 89.5f);
 }
@@ -129,7 +130,7 @@ TEST_F(BallDrawTest, BounceModesAddATintedTurningSwirl)
     for (const auto& c : cases) {
         moving->SetBounceMode(c.mode);
         Screen screen(false);
-        moving->Draw(screen.g);
+        DrawObject(screen.g, *moving);
         const auto swirls = screen.image.BlitsOf(&swirl);
         ASSERT_EQ(swirls.size(), 1u);
         EXPECT_EQ(swirls[0].kind, DrawCall::Kind::BlitRotated);
@@ -160,7 +161,7 @@ TEST_F(BallDrawTest, SparkRingsShowTheirFirstFourCelsOfTwentyFour)
         SCOPED_TRACE(c.tick);
         gTick = c.tick;
         Screen screen(false);
-        moving->Draw(screen.g);
+        DrawObject(screen.g, *moving);
         const auto sparks = screen.image.BlitsOf(&spark);
         ASSERT_EQ(sparks.size(), c.cels.size());
         for (std::size_t i = 0; i < sparks.size(); ++i) {
@@ -172,7 +173,7 @@ TEST_F(BallDrawTest, SparkRingsShowTheirFirstFourCelsOfTwentyFour)
     // The first ring at tick 0 has angle 0: centred 9 below (left + 7, top + 7).
     gTick = 0;
     Screen screen(false);
-    moving->Draw(screen.g);
+    DrawObject(screen.g, *moving);
     const auto sparks = screen.image.BlitsOf(&spark);
     ASSERT_FALSE(sparks.empty());
     EXPECT_FLOAT_EQ(sparks[0].x, 94.5f + 7 - 16);
@@ -184,7 +185,7 @@ TEST_F(BallDrawTest, OtherRadiiDrawTheBigBallOrTheFireball)
     moving->SetRadius(15.0f);
     {
         Screen screen(false);
-        moving->Draw(screen.g);
+        DrawObject(screen.g, *moving);
         const auto& calls = screen.image.calls;
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0].source, &bigBallShadow);
@@ -198,7 +199,7 @@ TEST_F(BallDrawTest, OtherRadiiDrawTheBigBallOrTheFireball)
     moving->mSoundsOn = false;
     gTick = 10;
     Screen screen(false);
-    moving->Draw(screen.g);
+    DrawObject(screen.g, *moving);
     const auto& calls = screen.image.calls;
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].source, &fireball);
@@ -235,7 +236,7 @@ TEST_F(BallDrawTest, TheHatRidesAboveTiltedBySidewaysSpeed)
         b->mHatTarget = {104.5f, 48.25f};
         b->mVel = {c.vx, 0};
         Screen screen(false);
-        b->Draw(screen.g);
+        DrawObject(screen.g, *b);
         ASSERT_FALSE(screen.image.calls.empty());
         const DrawCall& call = screen.image.calls[0];
         EXPECT_EQ(call.source, c.hatBall ? &magicHat : &hat);
@@ -250,8 +251,8 @@ TEST_F(BallDrawTest, HatBallsDrawNothing)
 {
     moving->mIsHat = true;
     Screen screen(false);
-    moving->Draw(screen.g);
-    moving->DrawShadow(screen.g);
+    DrawObject(screen.g, *moving);
+    DrawObjectShadow(screen.g, *moving);
     EXPECT_TRUE(screen.image.calls.empty());
 }
 
@@ -282,7 +283,7 @@ TEST_F(BallDrawTest, PegShadowsByRadiusMotionAndDisplay)
         if (c.mover)
             peg->EnsureMover();
         Screen screen(c.in3D);
-        peg->DrawShadow(screen.g);
+        DrawObjectShadow(screen.g, *peg);
         ASSERT_EQ(screen.image.calls.size(), 1u);
         const DrawCall& call = screen.image.calls[0];
         EXPECT_EQ(call.kind, c.kind);
@@ -311,7 +312,7 @@ TEST_F(BallDrawTest, AMovingPegShadowInSoftwareUsesThePreblendedShadow)
     peg->SetPos(100.5f, 50.25f);
     peg->EnsureMover();
     Screen screen(false);
-    peg->DrawShadow(screen.g);
+    DrawObjectShadow(screen.g, *peg);
     EXPECT_TRUE(screen.image.calls.empty());
     EXPECT_FLOAT_EQ(at[0], 86.5f);
     EXPECT_FLOAT_EQ(at[1], 42.25f);
@@ -323,8 +324,8 @@ TEST_F(BallDrawTest, ShadowsOnlyForStaticCirclesThatWantThem)
     peg->mRadius = 10;
     peg->mDrawShadow = false;
     Screen screen(false);
-    peg->DrawShadow(screen.g);
-    moving->DrawShadow(screen.g);
+    DrawObjectShadow(screen.g, *peg);
+    DrawObjectShadow(screen.g, *moving);
     EXPECT_TRUE(screen.image.calls.empty());
 }
 
@@ -337,7 +338,7 @@ TEST_F(BallDrawTest, ALitPegsShadowPassAddsItsHalo)
     peg->mPegInfo->mPegType = PegTypeOrange;
     peg->mPegInfo->SetHitState(true);
     Screen screen(false);
-    peg->DrawShadow(screen.g);
+    DrawObjectShadow(screen.g, *peg);
     ASSERT_EQ(screen.image.calls.size(), 2u);
     EXPECT_EQ(screen.image.calls[0].source, &pegShadow);
     EXPECT_EQ(screen.image.calls[1].source, &pegGlow);
@@ -352,7 +353,7 @@ TEST_F(BallDrawTest, StaticCirclesDrawAsPegImageOrPlainCircle)
     circle->mOutlineColor = 0x336699;
     {
         Screen screen(false);
-        circle->Draw(screen.g);
+        DrawObject(screen.g, *circle);
         const auto& calls = screen.image.calls;
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0].source, &innerPeg);
@@ -368,7 +369,7 @@ TEST_F(BallDrawTest, StaticCirclesDrawAsPegImageOrPlainCircle)
         Image picture = MakeImage(30, 30);
         circle->mImage = &picture;
         Screen screen(in3D);
-        circle->Draw(screen.g);
+        DrawObject(screen.g, *circle);
         circle->mImage = nullptr;
         ASSERT_EQ(screen.image.calls.size(), 1u);
         EXPECT_EQ(screen.image.calls[0].source, &picture);
@@ -377,7 +378,7 @@ TEST_F(BallDrawTest, StaticCirclesDrawAsPegImageOrPlainCircle)
     }
     circle->SetHasPegInfo(true);
     Screen screen(false);
-    circle->Draw(screen.g);
+    DrawObject(screen.g, *circle);
     ASSERT_EQ(screen.image.calls.size(), 1u);
     EXPECT_EQ(screen.image.calls[0].source, &pegs);
 }

@@ -7,6 +7,8 @@
 #include "framework/graphics/Image.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
+#include "game/looks/ObjLooks.h"
+#include "game/looks/ObjImageDraw.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RecordingScreen.h"
 
@@ -68,7 +70,7 @@ TEST_F(PhysObjDrawTest, ImagePlacementByMirrorSubpixelRotationAndDisplay)
                                         << c.in3D << " rotation " << c.rotation);
         Screen screen(c.in3D);
         obj->mImageRot = c.rotation / 2;
-        obj->DrawObjectImage(screen.g, 100.5f, 50.25f, c.rotation / 2, c.mirrored, c.subpixel);
+        DrawObjectImage(screen.g, *obj, 100.5f, 50.25f, c.rotation / 2, c.mirrored, c.subpixel);
         ASSERT_EQ(screen.image.calls.size(), 1u);
         const DrawCall& call = screen.image.calls[0];
         EXPECT_EQ(call.kind, c.kind);
@@ -87,11 +89,11 @@ TEST_F(PhysObjDrawTest, TheLongFormDrawsTheGivenImageAndNothingWithoutOne)
     other.width = 10;
     other.height = 10;
     Screen screen(false);
-    obj->DrawObjectImage(screen.g, &other, 50, 50, 0, false, false);
-    obj->DrawObjectImage(screen.g, nullptr, 50, 50, 0, false, false);
+    DrawObjectImage(screen.g, *obj, &other, 50, 50, 0, false, false);
+    DrawObjectImage(screen.g, *obj, nullptr, 50, 50, 0, false, false);
     obj->mImage = nullptr;
-    obj->DrawObjectImage(screen.g, 50, 50, 0, false, false);
-    obj->DrawObjectImagePartial(screen.g, 50, 50, 0, false, 0.5f, PartialWhole);
+    DrawObjectImage(screen.g, *obj, 50, 50, 0, false, false);
+    DrawObjectImagePartial(screen.g, *obj, 50, 50, 0, false, 0.5f, PartialWhole);
     ASSERT_EQ(screen.image.calls.size(), 1u);
     EXPECT_EQ(screen.image.calls[0].source, &other);
     EXPECT_FLOAT_EQ(screen.image.calls[0].x, 48.0f);
@@ -126,7 +128,7 @@ TEST_F(PhysObjDrawTest, PartialModesCutAndPlaceTheImage)
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "mode " << std::hex << c.mode << " subpixel " << subpixel);
             Screen screen(false);
-            obj->DrawObjectImagePartial(screen.g, 100, 50, 0, subpixel, 0.25f, c.mode);
+            DrawObjectImagePartial(screen.g, *obj, 100, 50, 0, subpixel, 0.25f, c.mode);
             ASSERT_EQ(screen.image.calls.size(), 1u);
             const DrawCall& call = screen.image.calls[0];
             EXPECT_EQ(call.kind, subpixel ? DrawCall::Kind::BlitAtF : DrawCall::Kind::BlitAt);
@@ -142,9 +144,9 @@ TEST_F(PhysObjDrawTest, PartialFractionIsClampedAndAnEmptyPartDrawsNothing)
     obj->mImageDX = 0;
     obj->mImageDY = 0;
     Screen screen(false);
-    obj->DrawObjectImagePartial(screen.g, 100, 50, 0, false, 3.0f, PartialLeftInPlace | PartialShowsFraction);
-    obj->DrawObjectImagePartial(screen.g, 100, 50, 0, false, -1.0f, PartialLeftInPlace | PartialShowsFraction);
-    obj->DrawObjectImagePartial(screen.g, 100, 50, 0, false, 3.0f, PartialLeftInPlace);
+    DrawObjectImagePartial(screen.g, *obj, 100, 50, 0, false, 3.0f, PartialLeftInPlace | PartialShowsFraction);
+    DrawObjectImagePartial(screen.g, *obj, 100, 50, 0, false, -1.0f, PartialLeftInPlace | PartialShowsFraction);
+    DrawObjectImagePartial(screen.g, *obj, 100, 50, 0, false, 3.0f, PartialLeftInPlace);
     ASSERT_EQ(screen.image.calls.size(), 1u);
     EXPECT_EQ(screen.image.calls[0].sourceRect, Rect(0, 0, 40, 20));
 }
@@ -153,7 +155,7 @@ TEST_F(PhysObjDrawTest, PartialTurnedImagesTurnAboutThePoint)
 {
     obj->mImageRot = 0.25f;
     Screen screen(true);
-    obj->DrawObjectImagePartial(screen.g, 100, 50, 0.5f, false, 0.5f, PartialBottomInPlace | PartialShowsFraction);
+    DrawObjectImagePartial(screen.g, *obj, 100, 50, 0.5f, false, 0.5f, PartialBottomInPlace | PartialShowsFraction);
     ASSERT_EQ(screen.image.calls.size(), 1u);
     const DrawCall& call = screen.image.calls[0];
     EXPECT_EQ(call.kind, DrawCall::Kind::BlitRotated);
@@ -176,13 +178,13 @@ TEST_F(PhysObjDrawTest, PegGlowDrawsThePegsPulseAndNothingWithoutAPeg)
     obj->mTop = 40;
     obj->mBottom = 60;
     Screen screen(false);
-    obj->DrawPegGlow(screen.g);
+    DrawObjectPegGlow(screen.g, *obj);
     EXPECT_TRUE(screen.image.calls.empty());
 
     obj->SetHasPegInfo(true);
     obj->mPegInfo->mPegType = PegTypeOrange;
     obj->mPegInfo->StartHighlight(PegHighlightHit);
-    obj->DrawPegGlow(screen.g);
+    DrawObjectPegGlow(screen.g, *obj);
     ASSERT_EQ(screen.image.calls.size(), 1u);
     EXPECT_EQ(screen.image.calls[0].source, &pulse);
     EXPECT_FLOAT_EQ(screen.image.calls[0].x, 80.0f);

@@ -1,12 +1,10 @@
 #pragma once
 // Up to three electric sparks flickering around a charged ball (the ball and
-// the lightning rod own one each).
+// the lightning rod own one each): their state and step; their look draws them.
 
 #include <vector>
 
 namespace Kova {
-
-class Graphics;
 
 class BallSparks {
 public:
@@ -19,12 +17,11 @@ public:
     };
 
     int sparkLife = SparkLife;
-    float scale = 1.0f;
+    float scale = 1.0f; // of the drawn sparks
     std::vector<Spark> sparks;
 
     // Ages the sparks; while active, now and then a new one.
     void Update(bool active);
-    void Draw(Graphics& g, int x, int y);
 };
 
 } // namespace Kova

@@ -8,7 +8,10 @@
 #include "framework/graphics/Graphics.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
-#include "tests/game/physics/ShapeDrawTestSupport.h"
+#include "game/looks/EditorViewMode.h"
+#include "game/looks/HoleLook.h"
+#include "game/looks/ObjLooks.h"
+#include "tests/game/looks/ShapeDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +86,7 @@ TEST_F(HoleDrawTest, TheSolidRectangleIsFilledFramedThreeDeepAndEdgedInBlack)
 {
     RefPtr<Hole> hole = MakeHole(200.9f, 100.2f, 41, 21);
     Screen screen;
-    hole->DrawSolid(screen.g, 0x00FF00, 0x0000FF);
+    HoleLook::DrawSolid(screen.g, *hole, 0x00FF00, 0x0000FF);
     const std::vector<DrawCall>& calls = screen.image.calls;
     ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[0].kind, DrawCall::Kind::FillRect);
@@ -109,7 +112,7 @@ TEST_F(HoleDrawTest, WhileLitTheColoursSwap)
                          Case{60, true}, Case{0, false}}) {
         hole->mFlashSteps = c.flash;
         Screen screen;
-        hole->DrawSolid(screen.g, 0x00FF00, 0x0000FF);
+        HoleLook::DrawSolid(screen.g, *hole, 0x00FF00, 0x0000FF);
         ASSERT_FALSE(screen.image.calls.empty());
         EXPECT_EQ(screen.image.calls[0].color, Kova::Test::Opaque(c.lit ? 0x00FF00 : 0x0000FF)) << c.flash;
         EXPECT_EQ(screen.image.calls[1].color, Kova::Test::Opaque(c.lit ? 0x0000FF : 0x00FF00)) << c.flash;
@@ -121,7 +124,7 @@ TEST_F(HoleDrawTest, TheScoreIsCentredInTheOutlineColourOverABlackShadow)
     RefPtr<Hole> hole = MakeHole(200, 100, 40, 20);
     hole->mScore = 7;
     Screen screen;
-    hole->DrawSolid(screen.g, 0x00FF00, 0x0000FF);
+    HoleLook::DrawSolid(screen.g, *hole, 0x00FF00, 0x0000FF);
     ASSERT_EQ(mFont.texts.size(), 2u);
     // x = 200 - 6 / 2, y = 100 - 11 / 2 + 8.
     EXPECT_EQ(mFont.texts[0].text, "7");
@@ -139,7 +142,7 @@ TEST_F(HoleDrawTest, ACircularHoleIsThreeStretchedCircles)
     RefPtr<Hole> hole = MakeHole(200.5f, 100, 40, 20);
     hole->mCircular = true;
     Screen screen;
-    hole->DrawSolid(screen.g, 0x00FF00, 0x0000FF);
+    HoleLook::DrawSolid(screen.g, *hole, 0x00FF00, 0x0000FF);
     const auto blits = screen.image.BlitsOf(mCircle.get());
     ASSERT_EQ(blits.size(), 3u);
     EXPECT_EQ(blits[0].destRect, Rect(179, 89, 42, 22));
@@ -182,7 +185,7 @@ TEST_F(HoleDrawTest, FeverBucketsFollowTheBucketTable)
         hole->mScore = c.score;
         hole->mImage = mHoleImage.get();
         Screen screen;
-        hole->Draw(screen.g);
+        DrawObject(screen.g, *hole);
         const auto blits = screen.image.Blits();
         ASSERT_EQ(blits.size(), 3u) << c.score;
         EXPECT_EQ(blits[0].source, c.bucket) << c.score;
@@ -212,7 +215,7 @@ TEST_F(HoleDrawTest, ALitBucketShowsItsLitRowsAndGlows)
         hole->mImage = mHoleImage.get();
         hole->mFlashSteps = 95;
         Screen screen;
-        hole->Draw(screen.g);
+        DrawObject(screen.g, *hole);
         const auto blits = screen.image.Blits();
         ASSERT_EQ(blits.size(), 4u) << c.subId;
         EXPECT_EQ(blits[0].sourceRect, Rect(0, 40, 110, 40)) << "the lit row";
@@ -229,7 +232,7 @@ TEST_F(HoleDrawTest, ALitBucketShowsItsLitRowsAndGlows)
         // Dark between flashes: plain rows, and the glow stays while the flash runs.
         hole->mFlashSteps = 80;
         screen.image.calls.clear();
-        hole->Draw(screen.g);
+        DrawObject(screen.g, *hole);
         ASSERT_EQ(screen.image.Blits().size(), 4u);
         EXPECT_EQ(screen.image.Blits()[0].sourceRect, Rect(0, 0, 110, 40));
         hole->mImage = nullptr;
@@ -250,7 +253,7 @@ TEST_F(HoleDrawTest, OnlyANumberedFeverHoleHasABucket)
         hole->mFlashSteps = 100;
         hole->mImage = mHoleImage.get();
         Screen screen;
-        hole->Draw(screen.g);
+        DrawObject(screen.g, *hole);
         const auto blits = screen.image.Blits();
         ASSERT_EQ(blits.size(), 1u) << c.id << " " << c.subId << ": no bucket and no glow";
         EXPECT_EQ(blits[0].source, mHoleImage.get());
@@ -271,7 +274,7 @@ TEST_P(HoleImageDrawTest, TheImageSitsTwoBelowTheCentreAtFloatPositionsIn3D)
     RefPtr<Hole> hole = MakeHole(400.5f, 300.25f, 60, 20);
     hole->mImage = mHoleImage.get();
     Screen screen;
-    hole->Draw(screen.g);
+    DrawObject(screen.g, *hole);
     ASSERT_EQ(screen.image.calls.size(), 1u);
     const DrawCall& blit = screen.image.calls[0];
     EXPECT_EQ(blit.kind, GetParam() ? DrawCall::Kind::BlitAtF : DrawCall::Kind::BlitAt);
@@ -288,7 +291,7 @@ TEST_P(HoleImageDrawTest, EditorViewModesAndMissingImagesDrawTheSolidForm)
     hole->mScore = 3;
     {
         Screen screen;
-        hole->Draw(screen.g);
+        DrawObject(screen.g, *hole);
         EXPECT_TRUE(screen.image.Blits().empty()) << "no image";
         ASSERT_FALSE(screen.image.calls.empty());
         EXPECT_EQ(screen.image.calls[0].color, Kova::Test::Opaque(0x0000FF));
@@ -297,14 +300,14 @@ TEST_P(HoleImageDrawTest, EditorViewModesAndMissingImagesDrawTheSolidForm)
     {
         Kova::Test::ScopedViewMode outlines(ViewModeOutlines);
         Screen screen;
-        hole->Draw(screen.g);
+        DrawObject(screen.g, *hole);
         EXPECT_TRUE(screen.image.Blits().empty()) << "outline view";
     }
     {
         Kova::Test::ScopedViewMode both(ViewModeImagesAndOutlines);
         mFont.texts.clear();
         Screen screen;
-        hole->Draw(screen.g);
+        DrawObject(screen.g, *hole);
         ASSERT_EQ(screen.image.calls.size(), 6u);
         EXPECT_TRUE(screen.image.calls[0].IsBlit());
         EXPECT_EQ(screen.image.calls[1].color, Color::Black) << "fill 0 is opaque black";

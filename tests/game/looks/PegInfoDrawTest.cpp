@@ -10,6 +10,8 @@
 #include "game/physics/Ball.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/Poly.h"
+#include "game/looks/EditorViewMode.h"
+#include "game/looks/PegLook.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RecordingScreen.h"
 #include "tests/support/SyncBytes.h"
@@ -112,7 +114,7 @@ TEST_F(PegInfoDrawTest, TheRowIsTheKindWithLitKindsFourRowsDown)
                 Info().mPegType = type;
                 Info().mHit = hit;
                 Screen screen(in3D);
-                Info().DrawCirclePeg(*peg, screen.g, false);
+                PegLook::DrawCirclePeg(screen.g, Info(), *peg, false);
                 ASSERT_EQ(screen.image.calls.size(), 1u);
                 const DrawCall& call = screen.image.calls[0];
                 const int row = type - 1 + (hit ? 4 : 0);
@@ -154,7 +156,7 @@ TEST_F(PegInfoDrawTest, AMovingPegKeepsItsSubpixelPlace)
             };
         }
         Screen screen(c.in3D);
-        Info().DrawCirclePeg(*peg, screen.g, false);
+        PegLook::DrawCirclePeg(screen.g, Info(), *peg, false);
         ASSERT_EQ(screen.image.calls.size(), c.blits);
         EXPECT_EQ(blendedRow, c.blendedRow);
         if (c.blits == 1) {
@@ -174,7 +176,7 @@ TEST_F(PegInfoDrawTest, ColourBlindModeTakesItsOwnStrip)
 {
     gGameDrawQueries.colorBlindMode = [] { return true; };
     Screen screen(false);
-    Info().DrawCirclePeg(*peg, screen.g, false);
+    PegLook::DrawCirclePeg(screen.g, Info(), *peg, false);
     ASSERT_EQ(screen.image.calls.size(), 1u);
     EXPECT_EQ(screen.image.calls[0].source, &colorBlindPegs);
 }
@@ -190,7 +192,7 @@ TEST_F(PegInfoDrawTest, AKindOutsideTheStripFromAStreamDrawsNothing)
         Info().mGlow = 0.5f;
         Info().StartAimHighlight(1);
         Screen screen(false);
-        Info().DrawCirclePeg(*peg, screen.g, false);
+        PegLook::DrawCirclePeg(screen.g, Info(), *peg, false);
         EXPECT_TRUE(screen.image.calls.empty()) << type;
     }
 }
@@ -221,7 +223,7 @@ TEST_F(PegInfoDrawTest, AimHintFlashesTheLitCelAndGlowOverlaysTheSameCel)
         Info().mHighlightKind = c.aimSteps != 0 ? PegHighlightAim : PegHighlightHit;
         Info().mHighlightSteps = c.aimSteps;
         Screen screen(false);
-        Info().DrawCirclePeg(*peg, screen.g, false);
+        PegLook::DrawCirclePeg(screen.g, Info(), *peg, false);
         EXPECT_EQ(Info().mHit, c.hit);
         EXPECT_FALSE(screen.g.GetColorizeImages());
         EXPECT_EQ(screen.g.GetDrawMode(), DrawMode::Normal);
@@ -273,7 +275,7 @@ TEST_F(PegInfoDrawTest, HaloOfALitPegByKindAndDisplay)
                 peg->mVisible = c.visible;
                 peg->mSubpixelDraw = subpixel;
                 Screen screen(in3D);
-                Info().DrawHitHalo(*peg, screen.g);
+                PegLook::DrawHitHalo(screen.g, Info(), *peg, nullptr);
                 if (c.color.alpha == 0) {
                     EXPECT_TRUE(screen.image.calls.empty());
                     continue;
@@ -313,7 +315,7 @@ TEST_F(PegInfoDrawTest, ABrickHaloDrawsTheGlowVariantWithItsOffsetsScaled)
         brick->drawn.clear();
         brick->ensured.clear();
         Screen screen(false);
-        info.DrawHitHalo(*brick, screen.g);
+        PegLook::DrawHitHalo(screen.g, info, *brick, brick.Get());
         ASSERT_EQ(brick->drawn.size(), 1u);
         const FakeBrick::Drawn& drawn = brick->drawn[0];
         EXPECT_EQ(drawn.variant, BrickPegImages::GlowVariant);
@@ -330,7 +332,7 @@ TEST_F(PegInfoDrawTest, ABrickHaloDrawsTheGlowVariantWithItsOffsetsScaled)
     info.mPegType = PegTypeBlue;
     brick->drawn.clear();
     Screen screen(false);
-    info.DrawHitHalo(*brick, screen.g);
+    PegLook::DrawHitHalo(screen.g, info, *brick, brick.Get());
     EXPECT_TRUE(brick->drawn.empty()) << "a blue lit peg has no halo";
 }
 
@@ -364,7 +366,7 @@ TEST_F(PegInfoDrawTest, BrickPegDrawsItsVariantWithOverlaysUnlessOutlinesOnly)
         gEditorViewMode = c.viewMode;
         brick->drawn.clear();
         Screen screen(false);
-        info.DrawBrickPeg(*brick, screen.g, false);
+        PegLook::DrawBrickPeg(screen.g, info, *brick, brick.Get(), false);
         std::vector<int> variants;
         for (const auto& drawn : brick->drawn)
             variants.push_back(drawn.variant);
@@ -391,7 +393,7 @@ TEST_F(PegInfoDrawTest, FlowerGrowsSettlesAndFades)
         SCOPED_TRACE(c.steps);
         Info().mHitSteps = c.steps;
         Screen screen(false);
-        Info().DrawGlow(*peg, screen.g);
+        PegLook::DrawGlow(screen.g, Info(), *peg);
         ASSERT_EQ(screen.image.calls.size(), 1u);
         const DrawCall& call = screen.image.calls[0];
         EXPECT_EQ(call.source, &flower);
@@ -410,7 +412,7 @@ TEST_F(PegInfoDrawTest, FlowerGrowsSettlesAndFades)
     for (const int steps : {0, 100}) {
         Info().mHitSteps = steps;
         Screen screen(false);
-        Info().DrawGlow(*peg, screen.g);
+        PegLook::DrawGlow(screen.g, Info(), *peg);
         EXPECT_TRUE(screen.image.calls.empty()) << steps;
     }
 }
@@ -442,7 +444,7 @@ TEST_F(PegInfoDrawTest, PulseCelsByKindAndTime)
         Info().mHighlightKind = c.kind;
         Info().mHighlightSteps = c.steps;
         Screen screen(false);
-        Info().DrawGlow(*peg, screen.g);
+        PegLook::DrawGlow(screen.g, Info(), *peg);
         if (c.cel < 0) {
             EXPECT_TRUE(screen.image.calls.empty());
             continue;
@@ -471,7 +473,7 @@ TEST_F(PegInfoDrawTest, AnAnimatedPulseFollowsItsAnimationUntilItEnds)
     Info().mPegType = PegTypeOrange;
     for (const int t : {1, total - 1, total}) {
         Screen screen(false);
-        PegInfo::DrawPulse(t, screen.g, PegTypeOrange - 1, 100, 60, PegHighlightHit);
+        PegLook::DrawPulse(screen.g, t, PegTypeOrange - 1, 100, 60, PegHighlightHit);
         if (t >= total) {
             EXPECT_TRUE(screen.image.calls.empty()) << t;
             continue;

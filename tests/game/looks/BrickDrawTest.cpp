@@ -12,7 +12,11 @@
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/LevelFile.h"
 #include "framework/swtri/TriangleFillerTable.h"
+#include "game/looks/ObjLooks.h"
+#include "game/looks/BrickLook.h"
+#include "game/looks/EditorViewMode.h"
 #include "tests/support/RecordingImage.h"
+#include "tests/support/ScopedObjImages.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +70,8 @@ void ExpectColorNear(std::uint32_t found, std::uint32_t want, const std::string&
 // loading; every test starts without colour-blind mode and with images on.
 class BrickDrawTest : public ::testing::Test {
 protected:
+    Kova::Test::ScopedObjImages objImages;
+
     void SetUp() override
     {
         RegisterAllTriangleFillers();
@@ -175,8 +181,8 @@ TEST_F(BrickDrawTest, TheGlowVariantIsTwiceTheSizeAndKeepsTheOffsets)
     RefPtr<Brick> brick = PegBrick(PegTypeOrange, true);
     const float dx = brick->mImageDX;
     const float dy = brick->mImageDY;
-    const int width = brick->EnsureVariant(5);
-    const int glowWidth = brick->EnsureVariant(Brick::GlowVariant);
+    const int width = BrickLook::EnsureVariant(*brick, 5);
+    const int glowWidth = BrickLook::EnsureVariant(*brick, Brick::GlowVariant);
     MemoryImage* image = brick->GetVariantImage(Brick::GlowVariant);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(glowWidth, image->GetWidth());
@@ -250,7 +256,7 @@ TEST_F(BrickDrawTest, ImagesAreDroppedWithTheOutlineAndBuiltOnlyWhenAllowed)
 {
     RefPtr<Brick> brick = PegBrick(PegTypeBlue, false);
     ASSERT_NE(brick->GetVariantImage(0), nullptr);
-    brick->EnsureVariant(3);
+    BrickLook::EnsureVariant(*brick, 3);
     brick->FreeImage();
     for (int i = 0; i < Brick::VariantCount; ++i)
         EXPECT_EQ(brick->GetVariantImage(i), nullptr) << i;
@@ -261,12 +267,12 @@ TEST_F(BrickDrawTest, ImagesAreDroppedWithTheOutlineAndBuiltOnlyWhenAllowed)
     brick->BuildOutline();
     MemoryImage* first = brick->GetVariantImage(0);
     ASSERT_NE(first, nullptr);
-    brick->EnsureVariant(0);
+    BrickLook::EnsureVariant(*brick, 0);
     EXPECT_EQ(brick->GetVariantImage(0), first) << "an existing variant is kept";
 
     brick->mInnerEndIndex = static_cast<int>(brick->mPoints.size());
     brick->FreeVariants();
-    EXPECT_EQ(brick->EnsureVariant(0), 0) << "corner indices outside the outline build nothing";
+    EXPECT_EQ(BrickLook::EnsureVariant(*brick, 0), 0) << "corner indices outside the outline build nothing";
 
     RefPtr<Brick> huge = new Brick;
     huge->SetHasPegInfo(true);
@@ -278,7 +284,7 @@ TEST_F(BrickDrawTest, ImagesAreDroppedWithTheOutlineAndBuiltOnlyWhenAllowed)
 
     RefPtr<Brick> bare = new Brick;
     bare->BuildOutline();
-    EXPECT_EQ(bare->EnsureVariant(0), 0) << "no peg, no generated image";
+    EXPECT_EQ(BrickLook::EnsureVariant(*bare, 0), 0) << "no peg, no generated image";
 
     PostLoadImages::FreeImages();
     RefPtr<Brick> untextured = PegBrick(PegTypeBlue, false);
@@ -308,7 +314,7 @@ TEST_F(BrickDrawTest, AVariantDrawsBlendedUnturnedInSoftwareElseThroughTheObject
         brick->mSubpixelDraw = c.subpixel;
         RecordingImage screen;
         Graphics g(&screen);
-        brick->DrawVariant(1, g);
+        BrickLook::DrawVariant(g, *brick, 1);
         MemoryImage* image = brick->GetVariantImage(1);
         ASSERT_NE(image, nullptr);
         ASSERT_EQ(screen.calls.size(), 1u);
@@ -347,10 +353,10 @@ TEST_F(BrickDrawTest, TheShadowIsTheUnlitVariantInBlackMovedLeftAndDown)
         brick->mDrawRotation = c.rotation;
         RecordingImage plainScreen;
         Graphics plain(&plainScreen);
-        brick->DrawVariant(3, plain);
+        BrickLook::DrawVariant(plain, *brick, 3);
         RecordingImage screen;
         Graphics g(&screen);
-        brick->DrawShadow(g);
+        DrawObjectShadow(g, *brick);
         const std::string what = "3D " + std::to_string(c.is3D) + " rotation " + std::to_string(c.rotation);
         if (!c.shadow) {
             EXPECT_TRUE(screen.calls.empty()) << what;
@@ -371,10 +377,10 @@ TEST_F(BrickDrawTest, TheShadowIsTheUnlitVariantInBlackMovedLeftAndDown)
     RecordingImage screen;
     Graphics g(&screen);
     brick->mDrawShadow = false;
-    brick->DrawShadow(g);
+    DrawObjectShadow(g, *brick);
     brick->mDrawShadow = true;
     gEditorViewMode = 2;
-    brick->DrawShadow(g);
+    DrawObjectShadow(g, *brick);
     EXPECT_TRUE(screen.calls.empty()) << "no shadow when switched off or in the editor's outline view";
 }
 
@@ -384,7 +390,7 @@ TEST_F(BrickDrawTest, ALitBrickThatIsNotBlueAddsItsHaloAfterTheShadow)
         RefPtr<Brick> brick = PegBrick(type, true);
         RecordingImage screen;
         Graphics g(&screen);
-        brick->DrawShadow(g);
+        DrawObjectShadow(g, *brick);
         ASSERT_FALSE(screen.calls.empty());
         EXPECT_EQ(screen.calls[0].Alpha(), 144) << "the shadow comes first";
         int additive = 0;

@@ -13,7 +13,11 @@
 #include "game/presentation/DrawHelpers.h"
 #include "game/presentation/ImageMgr.h"
 #include "platform/CRandom.h"
-#include "tests/game/physics/ShapeDrawTestSupport.h"
+#include "game/looks/EditorViewMode.h"
+#include "game/looks/EmitterLook.h"
+#include "game/looks/ObjLooks.h"
+#include "tests/game/looks/ShapeDrawTestSupport.h"
+#include "tests/support/ScopedObjImages.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,8 @@ struct Screen {
 
 class EmitterDrawTest : public ::testing::Test {
 protected:
+    Kova::Test::ScopedObjImages objImages;
+
     EmitterDrawTest()
     {
         mEmitter->SetPos(300, 200);
@@ -108,7 +114,7 @@ TEST_F(EmitterDrawTest, SoftwareDrawsNothingAtASoftwareRateOfZero)
         Kova::Test::ScopedViewMode mode(c.viewMode);
         mEmitter->mSoftwareRate = c.softwareRate;
         Screen screen;
-        mEmitter->Draw(screen.g);
+        DrawObject(screen.g, *mEmitter);
         EXPECT_EQ(screen.image.Blits().size(), c.blits) << c.in3D << " " << c.softwareRate << " " << c.viewMode;
         const auto lines = CallsOf(screen.image, DrawCall::Kind::DrawLine);
         ASSERT_EQ(lines.size(), c.ringLines);
@@ -128,7 +134,7 @@ TEST_F(EmitterDrawTest, AdditiveParticlesAndTheStateLeftBehind)
         mEmitter->mAdditive = additive;
         Screen screen;
         screen.g.SetColor(Color(1, 2, 3));
-        mEmitter->Draw(screen.g);
+        DrawObject(screen.g, *mEmitter);
         const auto blits = screen.image.Blits();
         ASSERT_EQ(blits.size(), 2u);
         for (const DrawCall& blit : blits)
@@ -165,7 +171,7 @@ TEST_F(EmitterDrawTest, TheTintComesFromTheColourCurvesAndTheFadedOpacity)
         particle.mFadeInSteps = c.fadeIn;
         particle.mFadeOutAt = c.fadeOutAt;
         Screen screen;
-        mEmitter->Draw(screen.g);
+        DrawObject(screen.g, *mEmitter);
         ASSERT_EQ(screen.image.Blits().size(), 1u) << c.what;
         EXPECT_EQ(screen.image.calls[0].color, c.expected) << c.what;
     }
@@ -182,7 +188,7 @@ TEST_F(EmitterDrawTest, ParticlesArePlacedByTheCurvesAndTheAttachedCentreAndScal
     for (const bool attached : {false, true}) {
         mEmitter->mMoveWithEmitter = attached;
         Screen screen;
-        mEmitter->Draw(screen.g);
+        DrawObject(screen.g, *mEmitter);
         ASSERT_EQ(screen.image.calls.size(), 1u);
         const DrawCall& blit = screen.image.calls[0];
         EXPECT_EQ(blit.kind, DrawCall::Kind::BlitStretched);
@@ -202,7 +208,7 @@ TEST_F(EmitterDrawTest, TheSpiralCirclesInAsTheParticleAges)
     // At age 1.8 of 4: 0.45 of a turn past the phase, three quarters round
     // (straight left), at 0.55 of the radius.
     Screen screen;
-    mEmitter->Draw(screen.g);
+    DrawObject(screen.g, *mEmitter);
     ASSERT_EQ(screen.image.calls.size(), 1u);
     EXPECT_EQ(screen.image.calls[0].destRect, Rect(200 - 11 - 5, 100 - 3, 10, 6));
 }
@@ -231,7 +237,7 @@ TEST_F(EmitterDrawTest, TurnedOrOrientedParticlesGoThroughAMatrix)
         particle.mVelX = c.velX;
         particle.mVelY = c.velY;
         Screen screen;
-        mEmitter->Draw(screen.g);
+        DrawObject(screen.g, *mEmitter);
         ASSERT_EQ(screen.image.calls.size(), 1u) << c.what;
         EXPECT_EQ(screen.image.calls[0].kind, DrawCall::Kind::BlitMatrix) << c.what;
         EXPECT_EQ(screen.image.calls[0].x, 195) << c.what;
@@ -252,7 +258,7 @@ TEST_F(EmitterDrawTest, AParticleWithoutASpriteIsASmallSquareInItsTint)
     SetCurveConstant(mEmitter->mColorG, 0);
     AddParticle(100.9f, 50.2f, nullptr);
     Screen screen;
-    mEmitter->Draw(screen.g);
+    DrawObject(screen.g, *mEmitter);
     ASSERT_EQ(screen.image.calls.size(), 1u);
     EXPECT_EQ(screen.image.calls[0].kind, DrawCall::Kind::FillRect);
     EXPECT_EQ(screen.image.calls[0].destRect, Rect(100, 50, 3, 3));
@@ -268,7 +274,7 @@ TEST_F(EmitterDrawTest, TheEditorFrameOutlinesTheAreaAndCountsTheParticles)
     mEmitter->mPeakIndex = 5;
     {
         Screen screen;
-        mEmitter->DrawEditorFrame(screen.g, 0x00FF00);
+        EmitterLook::DrawFrame(screen.g, *mEmitter, 0x00FF00);
         const auto rects = CallsOf(screen.image, DrawCall::Kind::DrawRect);
         ASSERT_EQ(rects.size(), 4u);
         const Rect expected[] = {{225, 150, 150, 100}, {226, 151, 148, 98}, {227, 152, 146, 96}, {224, 149, 152, 102}};
@@ -287,7 +293,7 @@ TEST_F(EmitterDrawTest, TheEditorFrameOutlinesTheAreaAndCountsTheParticles)
     mEmitter->mCircular = true;
     {
         Screen screen;
-        mEmitter->DrawEditorFrame(screen.g, 0x00FF00);
+        EmitterLook::DrawFrame(screen.g, *mEmitter, 0x00FF00);
         EXPECT_TRUE(CallsOf(screen.image, DrawCall::Kind::DrawRect).empty());
         const auto lines = CallsOf(screen.image, DrawCall::Kind::DrawLine);
         ASSERT_EQ(lines.size(), 5u * 32u) << "five rings";
@@ -297,7 +303,7 @@ TEST_F(EmitterDrawTest, TheEditorFrameOutlinesTheAreaAndCountsTheParticles)
     }
     mFont.texts.clear();
     Screen screen;
-    mEmitter->DrawEditorFrame(screen.g, 0);
+    EmitterLook::DrawFrame(screen.g, *mEmitter, 0);
     EXPECT_TRUE(screen.image.calls.empty()) << "colour 0: no frame";
     EXPECT_TRUE(mFont.texts.empty());
 }
@@ -313,7 +319,7 @@ TEST_F(EmitterDrawTest, WithAPoolOfOneTheFrameShowsOneParticleAndPeakZero)
     for (int i = 0; i < 50; ++i)
         mEmitter->Update();
     Screen screen;
-    mEmitter->Draw(screen.g);
+    DrawObject(screen.g, *mEmitter);
     SetImageMgr(nullptr);
     ASSERT_EQ(mFont.texts.size(), 2u);
     EXPECT_EQ(mFont.texts[0].text, "1 particles");

@@ -4,7 +4,8 @@
 #include "game/physics/Line.h"
 
 #include "framework/graphics/Graphics.h"
-#include "tests/game/physics/ShapeDrawTestSupport.h"
+#include "game/looks/ObjLooks.h"
+#include "tests/game/looks/ShapeDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ TEST(LineDrawTest, TheSegmentInItsOutlineColourAtTruncatedEnds)
     line->mOutlineColor = 0x102030;
     RecordingImage screen;
     Graphics g(&screen);
-    line->Draw(g);
+    DrawObject(g, *line);
     ASSERT_EQ(screen.calls.size(), 1u);
     const DrawCall& call = screen.calls[0];
     EXPECT_EQ(call.kind, DrawCall::Kind::DrawLine);
@@ -37,7 +38,7 @@ TEST(LineDrawTest, TheEditorBandRunsThreeOutOnBothSidesUnlessAnEndIsDragged)
     RecordingImage screen;
     Graphics g(&screen);
     g.SetColor(Color(1, 2, 3));
-    line->DrawOutline(g);
+    DrawObjectOutline(g, *line);
     const auto lines = Kova::Test::CallsOf(screen, DrawCall::Kind::DrawLine);
     ASSERT_EQ(lines.size(), 4u);
     // start+o -> end+o -> end-o -> start-o -> start+o, o a quarter turn of the direction.
@@ -52,7 +53,7 @@ TEST(LineDrawTest, TheEditorBandRunsThreeOutOnBothSidesUnlessAnEndIsDragged)
     screen.calls.clear();
     line->BeginHandleDrag(101, 50);
     ASSERT_NE(line->mDragHandle, 0);
-    line->DrawOutline(g);
+    DrawObjectOutline(g, *line);
     EXPECT_TRUE(screen.calls.empty()) << "no band while an end point is dragged";
 }
 
@@ -61,7 +62,7 @@ TEST(LineDrawTest, HandlesAreThreeByThreeSquaresCentredOnBothEnds)
     RefPtr<Line> line(new Line(10.5f, 20.5f, 40, 60));
     RecordingImage screen;
     Graphics g(&screen);
-    line->DrawHandles(g);
+    DrawObjectHandles(g, *line);
     const auto squares = Kova::Test::CallsOf(screen, DrawCall::Kind::FillRect);
     ASSERT_EQ(squares.size(), 2u);
     EXPECT_EQ(squares[0].destRect, Rect(9, 19, 3, 3));

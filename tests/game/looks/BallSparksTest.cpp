@@ -1,12 +1,13 @@
 // Ball sparks: at most three, dying out within their life once the owner is
 // idle, each drawn as the cel of its remaining life.
 
-#include "game/presentation/BallSparks.h"
+#include "game/physics/BallSparks.h"
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "game/content/ResourceIds.h"
 #include "platform/CRandom.h"
+#include "game/looks/BallSparksLook.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST(BallSparksTest, EachSparkShowsTheCelOfItsLife)
     sparks.sparks = {{0.5f, 40}, {1.0f, 39}, {2.0f, 10}, {-1.0f, 39}, {-2.0f, 1}};
     CelRecorder screen;
     Graphics g(&screen);
-    sparks.Draw(g, 100, 100);
+    DrawBallSparks(g, sparks, 100, 100);
     ASSERT_EQ(screen.cels.size(), 5u);
     // A new spark's life of 40 would name a fifth cel: it shows the last one.
     EXPECT_EQ(screen.cels[0].x, 120);

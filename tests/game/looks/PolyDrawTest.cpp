@@ -7,7 +7,10 @@
 
 #include "framework/graphics/Graphics.h"
 #include "game/presentation/DrawHelpers.h"
-#include "tests/game/physics/ShapeDrawTestSupport.h"
+#include "game/looks/EditorViewMode.h"
+#include "game/looks/ObjLooks.h"
+#include "game/looks/PolyLook.h"
+#include "tests/game/looks/ShapeDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +60,7 @@ TEST_P(PolyDrawTest, TheShapeFillsTheAxisRectangleOrThePolygonThenStrokesTheEdge
 {
     Screen screen;
     RefPtr<Poly> rect = Poly::PolyFromRect(100, 50, 21, 11);
-    rect->DrawShape(screen.g, 0x112233, 0x445566);
+    PolyLook::DrawShape(screen.g, *rect, 0x112233, 0x445566);
     ASSERT_EQ(screen.image.calls.size(), 5u);
     EXPECT_EQ(screen.image.calls[0].kind, DrawCall::Kind::FillRect);
     EXPECT_EQ(screen.image.calls[0].destRect, Rect(100, 50, 20, 10));
@@ -69,7 +72,7 @@ TEST_P(PolyDrawTest, TheShapeFillsTheAxisRectangleOrThePolygonThenStrokesTheEdge
 
     screen.image.calls.clear();
     RefPtr<Poly> triangle = Triangle();
-    triangle->DrawShape(screen.g, 0x80FF0000, 0);
+    PolyLook::DrawShape(screen.g, *triangle, 0x80FF0000, 0);
     const auto fills = CallsOf(screen.image, DrawCall::Kind::FillPolygon);
     ASSERT_EQ(fills.size(), 1u) << "a convex outline goes to the polygon fill";
     EXPECT_EQ(fills[0].points, (std::vector<Point>{{200, 160}, {170, 220}, {230, 220}}));
@@ -77,7 +80,7 @@ TEST_P(PolyDrawTest, TheShapeFillsTheAxisRectangleOrThePolygonThenStrokesTheEdge
     EXPECT_TRUE(CallsOf(screen.image, DrawCall::Kind::DrawLine).empty()) << "line colour 0 draws no edges";
 
     screen.image.calls.clear();
-    triangle->DrawShape(screen.g, 0, 0);
+    PolyLook::DrawShape(screen.g, *triangle, 0, 0);
     EXPECT_TRUE(screen.image.calls.empty());
 }
 
@@ -87,7 +90,7 @@ TEST_P(PolyDrawTest, WithoutAnImageOrInOutlineModeTheShapeIsDrawn)
     rect->mSolidColor = 0x010203;
     {
         Screen screen;
-        rect->Draw(screen.g);
+        DrawObject(screen.g, *rect);
         EXPECT_TRUE(screen.image.Blits().empty());
         EXPECT_EQ(CallsOf(screen.image, DrawCall::Kind::FillRect).size(), 1u);
         EXPECT_EQ(CallsOf(screen.image, DrawCall::Kind::DrawLine).size(), 4u);
@@ -96,14 +99,14 @@ TEST_P(PolyDrawTest, WithoutAnImageOrInOutlineModeTheShapeIsDrawn)
     {
         Kova::Test::ScopedViewMode outlines(ViewModeOutlines);
         Screen screen;
-        rect->Draw(screen.g);
+        DrawObject(screen.g, *rect);
         EXPECT_TRUE(screen.image.Blits().empty());
         EXPECT_EQ(CallsOf(screen.image, DrawCall::Kind::FillRect).size(), 1u);
     }
     {
         Kova::Test::ScopedViewMode both(ViewModeImagesAndOutlines);
         Screen screen;
-        rect->Draw(screen.g);
+        DrawObject(screen.g, *rect);
         ASSERT_EQ(screen.image.Blits().size(), 1u);
         EXPECT_TRUE(CallsOf(screen.image, DrawCall::Kind::FillRect).empty()) << "no fill over the image";
         const auto lines = CallsOf(screen.image, DrawCall::Kind::DrawLine);
@@ -127,7 +130,7 @@ TEST_P(PolyDrawTest, TheImageIsCentredOnThePivotAtFloatPositionsOnlyWhenSubpixel
         poly->mBackground = c.background;
         poly->mDrawFloat = c.drawFloat;
         Screen screen;
-        poly->Draw(screen.g);
+        DrawObject(screen.g, *poly);
         ASSERT_EQ(screen.image.calls.size(), 1u);
         const DrawCall& blit = screen.image.calls[0];
         const bool subpixel = !c.background && (GetParam() || c.drawFloat);
@@ -146,7 +149,7 @@ TEST_P(PolyDrawTest, ATiledRectangleCoversItsAreaColumnByColumn)
     rect->mImage = tile.get();
     rect->mImageTile = true;
     Screen screen;
-    rect->Draw(screen.g);
+    DrawObject(screen.g, *rect);
     const auto blits = screen.image.Blits();
     const std::vector<std::pair<Point, Rect>> expected = {
         {{100, 50}, {0, 0, 20, 20}}, {{100, 70}, {0, 0, 20, 10}}, {{120, 50}, {0, 0, 20, 20}},
@@ -163,7 +166,7 @@ TEST_P(PolyDrawTest, ATiledRectangleCoversItsAreaColumnByColumn)
     // A rotated rectangle has no axis rectangle: its image is drawn whole.
     rect->SetRotation(0.5f);
     screen.image.calls.clear();
-    rect->Draw(screen.g);
+    DrawObject(screen.g, *rect);
     ASSERT_EQ(screen.image.Blits().size(), 1u);
     EXPECT_EQ(screen.image.calls[0].kind, DrawCall::Kind::BlitRotated);
     rect->mImage = nullptr;
@@ -178,7 +181,7 @@ TEST_P(PolyDrawTest, TheRevealDrawsThePartOfItsStep)
     poly->mFadeCounter = 15;
     poly->mFlashCounter = 50;
     Screen screen;
-    poly->Draw(screen.g);
+    DrawObject(screen.g, *poly);
     ASSERT_EQ(screen.image.calls.size(), 1u) << "no flash while revealing";
     EXPECT_EQ(screen.image.calls[0].sourceRect, Rect(0, 0, 10, 20));
     EXPECT_EQ(screen.image.calls[0].x, 210);
@@ -187,14 +190,14 @@ TEST_P(PolyDrawTest, TheRevealDrawsThePartOfItsStep)
     poly->SetActive(false);
     poly->mFadeCounter = 5;
     screen.image.calls.clear();
-    poly->Draw(screen.g);
+    DrawObject(screen.g, *poly);
     ASSERT_EQ(screen.image.calls.size(), 1u);
     EXPECT_EQ(screen.image.calls[0].sourceRect, Rect(0, 0, 10, 20));
 
     // No reveal style: the whole image while the counter runs.
     poly->mGrowType = 0;
     screen.image.calls.clear();
-    poly->Draw(screen.g);
+    DrawObject(screen.g, *poly);
     ASSERT_FALSE(screen.image.calls.empty());
     EXPECT_EQ(screen.image.calls[0].sourceRect, Rect(0, 0, 40, 20));
     poly->mImage = nullptr;
@@ -213,7 +216,7 @@ TEST_P(PolyDrawTest, TheFlashIsOnForTwentyStepsAndOffForTwenty)
     for (const Case& c : cases) {
         poly->mFlashCounter = c.counter;
         Screen screen;
-        poly->Draw(screen.g);
+        DrawObject(screen.g, *poly);
         const auto blits = screen.image.Blits();
         ASSERT_EQ(blits.size(), c.flash ? 2u : 1u) << c.counter;
         EXPECT_EQ(blits[0].drawMode, DrawMode::Normal);
@@ -255,7 +258,7 @@ TEST_P(PolyDrawTest, ALowFlipperIsDimmedDuringTheFever)
         poly->SetPos(200, c.centerY);
         poly->mId = c.id;
         Screen screen;
-        poly->Draw(screen.g);
+        DrawObject(screen.g, *poly);
         ASSERT_EQ(screen.image.Blits().size(), 1u) << c.what;
         EXPECT_EQ(screen.image.calls[0].color, c.dimmed ? Color(255, 255, 255, 100) : Color::White) << c.what;
         EXPECT_FALSE(screen.g.GetColorizeImages()) << c.what;
@@ -269,13 +272,13 @@ TEST_P(PolyDrawTest, APegPolygonCastsABlackShadowDownLeftOnlyIn3D)
     poly->mImage = mImage.get();
     {
         Screen screen;
-        poly->DrawShadow(screen.g);
+        DrawObjectShadow(screen.g, *poly);
         EXPECT_TRUE(screen.image.calls.empty()) << "no peg, no shadow";
     }
     poly->SetHasPegInfo(true);
     {
         Screen screen;
-        poly->DrawShadow(screen.g);
+        DrawObjectShadow(screen.g, *poly);
         if (!GetParam()) {
             EXPECT_TRUE(screen.image.calls.empty()) << "software draws no polygon shadow";
         } else {
@@ -290,7 +293,7 @@ TEST_P(PolyDrawTest, APegPolygonCastsABlackShadowDownLeftOnlyIn3D)
         poly->mDrawShadow = !off;
         Kova::Test::ScopedViewMode mode(off ? ViewModeImages : ViewModeOutlines);
         Screen screen;
-        poly->DrawShadow(screen.g);
+        DrawObjectShadow(screen.g, *poly);
         EXPECT_TRUE(screen.image.calls.empty()) << (off ? "shadow off" : "outline view");
     }
     poly->mImage = nullptr;
@@ -301,7 +304,7 @@ TEST(PolyEditorDrawTest, TheOutlineIsTheRectangleGrownByThreeOrTheEdgesMovedOut)
     RecordingImage screen;
     Graphics g(&screen);
     RefPtr<Poly> rect = Poly::PolyFromRect(100, 50, 21, 11);
-    rect->DrawOutline(g);
+    DrawObjectOutline(g, *rect);
     ASSERT_EQ(screen.calls.size(), 1u);
     EXPECT_EQ(screen.calls[0].kind, DrawCall::Kind::DrawRect);
     EXPECT_EQ(screen.calls[0].destRect, Rect(97, 47, 26, 16));
@@ -312,7 +315,7 @@ TEST(PolyEditorDrawTest, TheOutlineIsTheRectangleGrownByThreeOrTheEdgesMovedOut)
     for (const Vector2& p : {Vector2{-10, -10}, Vector2{-10, 10}, Vector2{10, 10}, Vector2{10, -10}, Vector2{-10, -10}})
         square->AddPoint(p.x, p.y);
     square->RebuildEdges();
-    square->DrawOutline(g);
+    DrawObjectOutline(g, *square);
     const auto lines = CallsOf(screen, DrawCall::Kind::DrawLine);
     ASSERT_EQ(lines.size(), 4u);
     // The first edge runs down the left side; its outward normal points left.
@@ -324,7 +327,7 @@ TEST(PolyEditorDrawTest, HandlesMarkThePivotAndEachCornerWithAGuideToAFarPivot)
     RecordingImage screen;
     Graphics g(&screen);
     RefPtr<Poly> poly = Triangle();
-    poly->DrawHandles(g);
+    DrawObjectHandles(g, *poly);
     auto squares = CallsOf(screen, DrawCall::Kind::FillRect);
     ASSERT_EQ(squares.size(), 4u) << "the pivot and three corners, no guide";
     EXPECT_EQ(squares[0].destRect, Rect(199, 199, 3, 3));
@@ -332,7 +335,7 @@ TEST(PolyEditorDrawTest, HandlesMarkThePivotAndEachCornerWithAGuideToAFarPivot)
 
     screen.calls.clear();
     poly->MovePivotTo(200, 300); // 100 below the middle of the outline
-    poly->DrawHandles(g);
+    DrawObjectHandles(g, *poly);
     squares = CallsOf(screen, DrawCall::Kind::FillRect);
     ASSERT_EQ(squares.size(), 6u + 4u);
     // The guide: five dots from near the pivot towards the outline's middle, then the middle.

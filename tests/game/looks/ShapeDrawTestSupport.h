@@ -6,6 +6,7 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "game/physics/Poly.h"
+#include "game/looks/EditorViewMode.h"
 #include "tests/support/RecordingImage.h"
 
 #include <memory>

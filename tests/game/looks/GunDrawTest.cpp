@@ -10,7 +10,8 @@
 #include "game/board/Board.h"
 #include "game/rules/BoardRules.h"
 #include "game/presentation/DrawHelpers.h"
-#include "tests/game/physics/ShapeDrawTestSupport.h"
+#include "game/looks/GunLook.h"
+#include "tests/game/looks/ShapeDrawTestSupport.h"
 #include "tests/support/BoardFakes.h"
 #include "tests/support/RulesTestSeam.h"
 
@@ -50,7 +51,7 @@ public:
     {
         screen.calls.clear();
         Graphics g(&screen);
-        gun->DrawGuide(g, show);
+        GunLook::DrawGuide(g, *gun, show);
     }
 
     ScopedDrawing3D drawing3D{GetParam()};
