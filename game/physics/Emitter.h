@@ -138,6 +138,7 @@ public:
 
 private:
     void PlaceParticle(Particle& particle);
+    // Through the installed ObjImages; false without them.
     bool LoadParticleImage();
     bool EditCurve(CurveValue& curve, bool setting);
 };

@@ -42,7 +42,6 @@ public:
     int mScore = 0;
     Vector2 mVelocity;
     bool mCircular = false;
-
 };
 
 } // namespace Kova
