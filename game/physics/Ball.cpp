@@ -2,8 +2,6 @@
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/Conversions.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
 #include "framework/sound/SoundInstance.h"

@@ -2,7 +2,6 @@
 
 #include "framework/core/Conversions.h"
 #include "framework/core/MathUtils.h"
-#include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/DataSync.h"
 #include "game/content/ResourceIds.h"

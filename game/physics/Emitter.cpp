@@ -4,7 +4,6 @@
 #include "framework/core/Conversions.h"
 #include "framework/core/MathUtils.h"
 #include "framework/core/PathUtils.h"
-#include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
 #include "game/content/ResourceIds.h"
 #include "game/physics/ObjImages.h"

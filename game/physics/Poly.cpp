@@ -4,8 +4,6 @@
 #include "framework/core/Conversions.h"
 #include "framework/core/MathUtils.h"
 #include "framework/core/MersenneTwister.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
 #include "game/content/ResourceIds.h"
