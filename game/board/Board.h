@@ -312,8 +312,6 @@ public:
     Match mMatch;
     std::vector<RefPtr<Emitter>> mEmitters;
     std::array<std::vector<PhysObj*>, DrawLayerCount> mDrawLayers;
-    // Draws the objects and balls of the layers (the level objects' looks).
-    ObjDrawer* mObjDrawer = &LevelObjDrawer();
 
     // ---- The board's own state, grouped by concern -------------------------------
     // Frees a bubble where its type is known (DeleteSpeechBubble).
@@ -458,6 +456,9 @@ private:
     Replay mReplay;
     Help mHelp;
     InputFilter mInputFilter;
+    // Draws the objects and balls of the layers (the level objects' looks;
+    // a test's probe in their place).
+    ObjDrawer* mObjDrawer = &LevelObjDrawer();
 
 private:
     // ---- What the board's parts see of it ----------------------------------------
