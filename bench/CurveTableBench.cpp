@@ -3,7 +3,7 @@
 // samples alone (linear steps between the same points, no spline). The floor
 // draws another curve, so it is no pair: no ratio is printed.
 
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 
 #include "bench/PairRatios.h"
 

@@ -11,11 +11,11 @@ set(KOVA_UNITY_ALONE
   framework/sound/FModInstance.cpp
   framework/widgets/ScrollbuttonWidget.cpp
   fuzz/support/ReplayMain.cpp
+  game/content/CurveValue.cpp
   game/physics/Brick.cpp
   game/physics/Gun.cpp
   game/physics/Mover.cpp
   game/physics/Poly.cpp
-  game/presentation/CurveValue.cpp
   game/presentation/FloatingText.cpp
   game/rules/AIBall.cpp
   game/rules/AIMgr.cpp
@@ -57,27 +57,27 @@ set(KOVA_UNITY_ALONE
   tests/framework/widgets/WidgetPaintTest.cpp
   tests/framework/widgets/WidgetTest.cpp
   tests/game/board/BoardSaveDeterminismTest.cpp
+  tests/game/content/ImageEdgesTest.cpp
   tests/game/content/ResourceContentTest.cpp
+  tests/game/looks/EmitterDrawTest.cpp
+  tests/game/looks/HoleDrawTest.cpp
+  tests/game/looks/PegInfoDrawTest.cpp
+  tests/game/looks/PhysObjDrawTest.cpp
+  tests/game/looks/PolyDrawTest.cpp
   tests/game/physics/BallSceneTest.cpp
   tests/game/physics/BallTest.cpp
   tests/game/physics/BrickTest.cpp
-  tests/game/physics/EmitterDrawTest.cpp
-  tests/game/physics/HoleDrawTest.cpp
   tests/game/physics/HoleTest.cpp
   tests/game/physics/LevelFileTest.cpp
   tests/game/physics/LineTest.cpp
   tests/game/physics/MoverTest.cpp
-  tests/game/physics/PegInfoDrawTest.cpp
   tests/game/physics/PegInfoTest.cpp
-  tests/game/physics/PhysObjDrawTest.cpp
   tests/game/physics/PhysObjTest.cpp
   tests/game/physics/PhysicsWorldDeterminismTest.cpp
-  tests/game/physics/PolyDrawTest.cpp
   tests/game/physics/PolyTest.cpp
   tests/game/players/ProfileMgrTest.cpp
   tests/game/players/ScoreStatsTest.cpp
   tests/game/presentation/EffectTypesTest.cpp
-  tests/game/presentation/ImageEdgesTest.cpp
   tests/game/presentation/SpeechBubbleTest.cpp
   tests/game/rules/AIMgrTest.cpp
   tests/game/rules/RulesStreamDeterminismTest.cpp

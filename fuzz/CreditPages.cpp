@@ -8,7 +8,7 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 #include "game/screens/LedPageEngine.h"
 #include "game/screens/LedPageReader.h"
 

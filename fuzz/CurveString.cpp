@@ -2,7 +2,7 @@
 // curve whose table stays inside its 8192 samples, and evaluating, stepping
 // and folding it never fails.
 
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 
 #include <cstddef>
 #include <cstdint>

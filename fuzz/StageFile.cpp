@@ -5,7 +5,7 @@
 #include "framework/core/MersenneTwister.h"
 #include "fuzz/CatalogueFuzzHost.h"
 #include "game/catalogue/StageMgr.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 #include "game/players/PlayerInfo.h"
 
 using namespace Kova;

@@ -25,8 +25,8 @@ PLACES = ["game/physics/*", "game/rules/*", "game/match/*"]
 
 # (file, name): why the value lives for the whole run.
 KEPT = {
-    ("game/physics/Poly.cpp", "gEditorViewMode"):
-        "the level editor's view mode, which only drawing reads",
+    ("game/physics/ObjImages.cpp", "gObjImages"):
+        "the level objects' images, installed by the application and the board as the image cache is",
     # todo: owned and set by the level editor's polygon tools.
     ("game/physics/Poly.cpp", "gEditorVertexMode"):
         "the level editor's vertex mode, which only its handles read",

@@ -29,6 +29,7 @@
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/ResourceIds.h"
 #include "game/controls/GlimoraDialog.h"
+#include "game/looks/LevelObjImages.h"
 #include "game/players/PlayerInfo.h"
 #include "game/players/PlayerStats.h"
 #include "game/players/ProfileMgr.h"
@@ -130,6 +131,7 @@ OrbwrightApp::OrbwrightApp(std::unique_ptr<GameScreens> screens)
 
     // The level objects load their pictures through the application's cache.
     SetImageMgr(mImageMgr.get());
+    SetObjImages(&LevelObjImages());
     PostLoadImages::ConnectDrawQueries();
     AddAcceptedFormat(Platform::FileDropFormat, DropMediumMemory);
     Res::SOUND_PEGHIT = -1;
@@ -150,6 +152,7 @@ OrbwrightApp::~OrbwrightApp()
     mMusic.Stop();
 
     SetImageMgr(nullptr);
+    SetObjImages(nullptr);
     // Freed in the order they were made.
     TraceManager("free CharacterMgr");
     mCharacterMgr.reset();

@@ -5,7 +5,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
-#include "game/presentation/ImageEdges.h"
+#include "game/content/ImageEdges.h"
 
 #include <array>
 #include <memory>

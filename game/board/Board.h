@@ -25,9 +25,10 @@
 #include "game/match/MatchSetup.h"
 #include "game/board/TypedWordDetector.h"
 #include "game/controls/GlimoraButton.h"
+#include "game/looks/ObjLooks.h"
 #include "game/physics/LauncherHost.h"
 #include "game/physics/LevelFile.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 #include "game/presentation/EffectBoard.h"
 #include "platform/FileSystem.h"
 
@@ -452,6 +453,9 @@ private:
     Replay mReplay;
     Help mHelp;
     InputFilter mInputFilter;
+    // Draws the objects and balls of the layers (the level objects' looks;
+    // a test's probe in their place).
+    ObjDrawer* mObjDrawer = &LevelObjDrawer();
 
 private:
     // ---- What the board's parts see of it ----------------------------------------

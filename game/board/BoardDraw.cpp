@@ -16,6 +16,9 @@
 #include "game/board/EndLevelDialog.h"
 #include "game/board/InterfaceMgr.h"
 #include "game/board/SlotMachineDialog.h"
+#include "game/looks/EditorViewMode.h"
+#include "game/looks/GunLook.h"
+#include "game/looks/ObjDrawer.h"
 #include "game/physics/Ball.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/Gun.h"
@@ -186,14 +189,14 @@ void Board::Draw(Graphics& g)
         g.SetColor(White);
     }
     for (PhysObj* object : mDrawLayers[0])
-        object->Draw(field);
+        mObjDrawer->Draw(field, *object);
     rules.Draw(g);
     DrawPlayFieldPicture(IsDrawing3D(g));
     mMatch.effects->DrawLayer(effects, -1);
     for (PhysObj* object : mDrawLayers[1])
-        object->DrawShadow(field);
+        mObjDrawer->DrawShadow(field, *object);
     for (PhysObj* object : mDrawLayers[2])
-        object->Draw(field);
+        mObjDrawer->Draw(field, *object);
 
     if (!rules.mSetup.mReplay && mStepping.mBoardUpdateCount < FadeEndUpdate) {
         const int a = std::max(0, mStepping.mBoardUpdateCount - FadeStartUpdate);
@@ -205,19 +208,19 @@ void Board::Draw(Graphics& g)
     mMatch.texts->Draw(effects, -1);
     for (const RefPtr<Ball>& ball : mMatch.world.GetBalls())
         if (ball->mVisible)
-            ball->Draw(field);
+            mObjDrawer->Draw(field, *ball);
 
     // A guide that ends along the field's sides goes under the HUD.
     const bool guideWanted = mInputFilter.mMouseInPlayArea || rules.IsComputerTurn();
     const bool showGuide = rules.GetFlow().mState == RulesAiming || rules.GetFlow().mState == RulesZenSearch;
     const bool guideEarly = guideWanted && (mMatch.world.GetGun()->mFirstHitX < 20 || mMatch.world.GetGun()->mFirstHitX > 630);
     if (guideEarly)
-        mMatch.world.GetGun()->DrawGuide(effects, showGuide);
+        GunLook::DrawGuide(effects, *mMatch.world.GetGun(), showGuide);
     rules.DrawLightningRod(field);
     for (PhysObj* object : mDrawLayers[3])
-        object->Draw(field);
+        mObjDrawer->Draw(field, *object);
     for (PhysObj* object : mDrawLayers[5])
-        object->DrawPegGlow(field);
+        mObjDrawer->DrawPegGlow(field, *object);
     mMatch.effects->DrawLayer(effects, 1);
     DrawTitleCard(g, field);
 
@@ -234,9 +237,9 @@ void Board::Draw(Graphics& g)
     if (mMatch.characters != nullptr)
         mMatch.characters->DrawPowerCounter(g, mMatch.GetCharacterScene());
     if (!guideEarly && guideWanted)
-        mMatch.world.GetGun()->DrawGuide(effects, showGuide);
+        GunLook::DrawGuide(effects, *mMatch.world.GetGun(), showGuide);
     for (PhysObj* object : mDrawLayers[4])
-        object->Draw(field);
+        mObjDrawer->Draw(field, *object);
     mMatch.texts->Draw(effects, 0);
     mMatch.texts->Draw(effects, 1);
     rules.DrawFlipperHint(g);
@@ -244,7 +247,7 @@ void Board::Draw(Graphics& g)
     // The launcher area again, unclipped, so a ball above the field's top edge shows.
     for (const RefPtr<Ball>& ball : mMatch.world.GetBalls()) {
         if (ball->IntersectsRect(Board::LauncherArea))
-            ball->Draw(effects);
+            mObjDrawer->Draw(effects, *ball);
         if (rules.IsZenThisShot() && Res::IMAGE_YINYANG != nullptr) {
             Image* sign = Res::IMAGE_YINYANG;
             const float x = ball->mDrawPos.x - static_cast<float>(sign->GetWidth() / 2);

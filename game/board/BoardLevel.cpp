@@ -13,6 +13,9 @@
 #include "game/board/LevelEditor.h"
 #include "game/board/InterfaceMgr.h"
 #include "game/content/DialogIds.h"
+#include "game/looks/BrickLook.h"
+#include "game/looks/LevelObjImages.h"
+#include "game/looks/ObjLooks.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Brick.h"
 #include "game/physics/CollisionMgr.h"
@@ -159,7 +162,7 @@ RefPtr<PhysObj> Board::MakeBackground(const std::string& levelPath)
 
     RefPtr<Poly> background(new Poly(&mMatch.world.GetSerials()));
     background->mImageName = backgroundPath;
-    background->LoadImageFile();
+    LevelObjImages().LoadImageFile(*background);
     background->mCollidable = false;
     background->mBackground = true;
     background->mImageWasCached = cached;
@@ -207,7 +210,7 @@ void Board::ReloadObjectImages()
     for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
         object->FreeImage();
     for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
-        object->LoadImage();
+        LoadObjectImage(*object);
 }
 
 void Board::RebuildBrickImages()
@@ -216,7 +219,7 @@ void Board::RebuildBrickImages()
         if (object->GetType() != PhysObjTypeBrick || !object->mPegInfo)
             continue;
         object->FreeImage();
-        static_cast<Brick*>(object.Get())->BuildCurrentImage();
+        BrickLook::BuildCurrentImage(static_cast<Brick&>(*object));
     }
 }
 

@@ -4,6 +4,8 @@
 #include "game/board/Board.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/looks/LevelObjImages.h"
+#include "game/looks/ObjDrawer.h"
 #include "game/presentation/EffectMgr.h"
 
 #include "game/rules/BoardRules.h"
@@ -170,16 +172,17 @@ void Board::DrawPlayFieldPicture(bool in3D)
     g.FillRect(0, 0, FieldWidth, FieldHeight);
     g.SetColor({255, 255, 255, 255});
     for (PhysObj* object : mDrawLayers[0])
-        object->Draw(g);
+        mObjDrawer->Draw(g, *object);
     for (PhysObj* object : mDrawLayers[1])
-        object->DrawShadow(g);
+        mObjDrawer->DrawShadow(g, *object);
     for (PhysObj* object : mDrawLayers[2])
-        object->Draw(g);
+        mObjDrawer->Draw(g, *object);
     mView.mPlayFieldPictureValid = true;
 }
 
 void Board::InstallDrawQueries()
 {
+    SetObjImages(&LevelObjImages());
     gGameDrawQueries.boardTick = [] {
         const Board* board = GetCurrentBoard();
         return board != nullptr ? board->GetStepping().mBoardUpdateCount : 0;

@@ -12,6 +12,7 @@
 #include "game/content/ResourceIds.h"
 #include "game/board/Board.h"
 #include "game/match/BoardHost.h"
+#include "game/looks/ObjDrawer.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/physics/Gun.h"
 #include "game/physics/PegInfo.h"
@@ -130,10 +131,10 @@ std::unique_ptr<MemoryImage> Board::RenderThumbnail()
 
         for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
             if (object->mBackground && (!object->mBaseObj || IsLargeImage(object->mImage)))
-                object->Draw(g);
+                mObjDrawer->Draw(g, *object);
         for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
             if ((object->mVisible || object->mPegInfo) && !object->mBackground && !object->mBaseObj)
-                object->DrawShadow(g);
+                mObjDrawer->DrawShadow(g, *object);
         // Every peg blue, invisible ones too: the thumbnail gives nothing away.
         for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects()) {
             if (!(object->mVisible || object->mPegInfo) || object->mBackground || object->mForeground ||
@@ -143,15 +144,15 @@ std::unique_ptr<MemoryImage> Board::RenderThumbnail()
             const int type = peg != nullptr ? peg->mPegType : 0;
             if (peg != nullptr)
                 peg->mPegType = PegTypeBlue;
-            object->Draw(g);
+            mObjDrawer->Draw(g, *object);
             if (peg != nullptr)
                 peg->mPegType = type;
         }
         for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects()) {
             if (object->mForeground && object->mVisible && !object->mBaseObj)
-                object->Draw(g);
+                mObjDrawer->Draw(g, *object);
             if (!object->mBackground && !object->mBaseObj)
-                object->DrawPegGlow(g);
+                mObjDrawer->DrawPegGlow(g, *object);
         }
 
         small = std::make_unique<MemoryImage>();

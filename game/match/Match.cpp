@@ -2,7 +2,9 @@
 
 #include "framework/resources/DataSync.h"
 #include "game/match/MatchPresentation.h"
+#include "game/match/EffectMgrWorldEffects.h"
 #include "game/match/MatchScene.h"
+#include "game/match/SoundMgrWorldSounds.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
@@ -23,8 +25,8 @@ Match::Match(const BoardHost& host, MatchPresentation& presentation)
       sounds(std::make_unique<SoundMgr>()), scene(std::make_unique<MatchScene>(*this)), presentation(presentation)
 {
     characters = host.levels.GetCharacterMgr();
-    world.SetSounds(sounds.get());
-    world.SetEffects(effects.get());
+    world.SetSounds(std::make_unique<SoundMgrWorldSounds>(*sounds));
+    world.SetEffects(std::make_unique<EffectMgrWorldEffects>(*effects));
 }
 
 Match::~Match()

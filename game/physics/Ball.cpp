@@ -2,21 +2,18 @@
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/Conversions.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
 #include "framework/sound/SoundInstance.h"
 #include "framework/sound/SoundManager.h"
 #include "game/content/ResourceIds.h"
-#include "game/presentation/DrawHelpers.h"
 #include "game/physics/Hole.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/Line.h"
 #include "game/physics/Poly.h"
 #include "game/physics/World.h"
-#include "game/presentation/BallSparks.h"
-#include "game/presentation/SoundMgr.h"
+#include "game/physics/WorldSounds.h"
+#include "game/physics/BallSparks.h"
 #include "game/content/SyncCounts.h"
 
 #include <algorithm>
@@ -130,7 +127,7 @@ void StartLoop(SoundInstance*& loop, int soundId, bool soundsOn)
 }
 
 // Fades the loop out through the queue; without one it stops now.
-void StopLoop(SoundInstance*& loop, SoundMgr* fades)
+void StopLoop(SoundInstance*& loop, WorldSounds* fades)
 {
     if (loop == nullptr)
         return;
@@ -142,7 +139,7 @@ void StopLoop(SoundInstance*& loop, SoundMgr* fades)
 }
 
 // The board's sound queue, while the ball is in the board's world.
-SoundMgr* FadesOf(const Ball& ball)
+WorldSounds* FadesOf(const Ball& ball)
 {
     return ball.mWorld != nullptr ? ball.mWorld->GetSounds() : nullptr;
 }
@@ -306,7 +303,7 @@ void Ball::StopLightningLoop()
     StopLoop(mLightningLoop, FadesOf(*this));
 }
 
-void Ball::StopLoops(SoundMgr* fades)
+void Ball::StopLoops(WorldSounds* fades)
 {
     StopLoop(mFireballLoop, fades);
     StopLoop(mLightningLoop, fades);
@@ -443,167 +440,6 @@ void Ball::Interpolate(float fraction)
     PhysObj::Interpolate(fraction);
     if (!mStatic)
         mDrawPos = mPos * fraction + mPrevPos * (1 - fraction);
-}
-
-namespace {
-
-constexpr float PegShadowRadius = 10.0f;
-constexpr int PegShadowAlpha = 144;
-constexpr int BallShadowAlpha = 0x60;
-constexpr float HatDrawLift = 20.0f;
-
-// Sub-pixel on the accelerated path, whole pixels in software.
-void DrawImageAt(Graphics& g, Image* image, float x, float y)
-{
-    if (IsDrawing3D(g))
-        g.DrawImageF(image, x, y);
-    else
-        g.DrawImage(image, static_cast<int>(x), static_cast<int>(y));
-}
-
-} // namespace
-
-void Ball::DrawShadow(Graphics& g)
-{
-    if (!mStatic || !mDrawShadow)
-        return;
-    const float x = mPos.x;
-    const float y = mPos.y;
-    const float r = mRadius;
-    g.SetColorizeImages(true);
-    g.SetColor(Color(0, 0, 0, PegShadowAlpha));
-    if (r == PegShadowRadius) {
-        if (Image* shadow = Res::IMAGE_PEGSHADOW) {
-            const float sx = x - r - 3;
-            const float sy = y - r + 3;
-            const bool in3D = IsDrawing3D(g);
-            if (mMover) {
-                if (in3D)
-                    g.DrawImageF(shadow, sx - 1, sy - 1);
-                else if (gGameDrawQueries.drawBlendedPegShadow == nullptr ||
-                         !gGameDrawQueries.drawBlendedPegShadow(g, sx - 1, sy - 1))
-                    g.DrawImage(shadow, static_cast<int>(sx - 1), static_cast<int>(sy - 1));
-            } else {
-                const Rect inner(1, 1, shadow->GetWidth() - 2, shadow->GetHeight() - 2);
-                if (in3D)
-                    g.DrawImageFSrc(shadow, sx, sy, inner);
-                else
-                    g.DrawImageSrc(shadow, static_cast<int>(sx), static_cast<int>(sy), inner);
-            }
-        }
-    } else {
-        DrawImageInCircle(g, Res::IMAGE_BIGBALLSHADOW, x - 3, y + 3, r);
-    }
-    g.SetColorizeImages(false);
-    if (mPegInfo)
-        mPegInfo->DrawHitHalo(*this, g);
-}
-
-void Ball::Draw(Graphics& g)
-{
-    if (mStatic) {
-        if (mPegInfo) {
-            mPegInfo->DrawCirclePeg(*this, g, false);
-        } else if (mImage != nullptr) {
-            DrawObjectImage(g, mPos.x, mPos.y, 0.0f, false, IsDrawing3D(g));
-        } else {
-            DrawImageInCircle(g, Res::IMAGE_DEFINNERPEG, mPos.x, mPos.y, mRadius);
-            g.SetColorizeImages(true);
-            g.SetColor(Color::FromRgbAlpha(mOutlineColor, 255));
-            DrawImageInCircle(g, Res::IMAGE_DEFOUTERPEG, mPos.x, mPos.y, mRadius);
-            g.SetColorizeImages(false);
-        }
-        return;
-    }
-    if (mIsHat)
-        return;
-
-    const float x = mDrawPos.x;
-    const float y = mDrawPos.y;
-    const float left = x - mRadius;
-    const float top = y - mRadius;
-    const int tick = GetBoardTick();
-    if (mRadius == StandardBallRadius) {
-        if (mWearsHat)
-            DrawHat(g);
-        if (Image* shadow = Res::IMAGE_BALLSHADOW) {
-            g.SetColorizeImages(true);
-            g.SetColor(Color(0, 0, 0, BallShadowAlpha));
-            DrawImageAt(g, shadow, left + 2, top + 2);
-            g.SetColorizeImages(false);
-        }
-        if (Image* ball = Res::IMAGE_BALL)
-            DrawImageAt(g, ball, left, top);
-        if (mBounceMode != BounceModeNormal && Res::IMAGE_SUPERSWIRL != nullptr) {
-            g.SetDrawMode(DrawMode::Additive);
-            g.SetColorizeImages(true);
-            g.SetColor(Color::FromRgbAlpha(mBounceMode == BounceModeSuper ? 0x4488FF : 0xFF8844, 250));
-            g.DrawImageRotatedF(Res::IMAGE_SUPERSWIRL, left - 8, top - 9, static_cast<double>(tick) * 0.25);
-            g.SetColorizeImages(false);
-            g.SetDrawMode(DrawMode::Normal);
-        }
-        if (mElectrified)
-            DrawSparkRings(g, left, top, tick);
-    } else if (mFireball) {
-        if (mWearsHat)
-            DrawHat(g);
-        if (Image* fireball = Res::IMAGE_FIREBALL)
-            g.DrawImageRotatedF(fireball, left, top, static_cast<double>(tick) * 0.05);
-    } else {
-        g.SetColorizeImages(true);
-        g.SetColor(Color(0, 0, 0, BallShadowAlpha));
-        DrawImageInCircle(g, Res::IMAGE_BIGBALLSHADOW, x + 2, y + 2, mRadius);
-        g.SetColorizeImages(false);
-        DrawImageInCircle(g, Res::IMAGE_BIGBALL, x, y, mRadius);
-    }
-    if (mSparks) {
-        mSparks->scale = mFireball ? 0.65f : 0.4f;
-        mSparks->Draw(g, static_cast<int>(x + 1), static_cast<int>(y + 1));
-    }
-}
-
-void Ball::DrawHat(Graphics& g) const
-{
-    Image* hat = mHat ? Res::IMAGE_MAGICHAT : Res::IMAGE_HAT;
-    if (hat == nullptr)
-        return;
-    const Vector2 anchor = HatAnchor();
-    const float anchorX = anchor.x;
-    const float anchorY = anchor.y;
-    const float tilt = std::clamp(mVel.x / 3.0f, -1.0f, 1.0f) * std::numbers::pi_v<float> / 4.0f;
-    g.DrawImageRotatedF(hat, anchorX - static_cast<float>(hat->GetWidth()) / 2,
-                        anchorY - static_cast<float>(hat->GetHeight()) / 2 - HatDrawLift, tilt);
-}
-
-void Ball::DrawSparkRings(Graphics& g, float left, float top, int tick)
-{
-    Image* spark = Res::IMAGE_LIGHTNING_SPARK;
-    if (spark == nullptr)
-        return;
-    struct Ring {
-        int speed;
-        int phase;
-    };
-    static constexpr std::array<Ring, 6> Rings{{{7, 0}, {10, 1371}, {13, 2742}, {16, 4113}, {19, 5484}, {22, 6855}}};
-    constexpr int CelCycle = 24;
-    constexpr int ShownCels = 4;
-    g.SetDrawMode(DrawMode::Additive);
-    g.SetColorizeImages(true);
-    g.SetColor(Color(255, 255, 255, 200));
-    for (const Ring& ring : Rings) {
-        // Wide enough for any tick: the product outgrows 32 bits after a few days of play.
-        const auto cel = static_cast<int>(static_cast<std::int64_t>(ring.speed) * tick / 50 % CelCycle);
-        if (cel < 0 || cel >= ShownCels)
-            continue;
-        const float angle = static_cast<float>(static_cast<std::int64_t>(tick) + ring.phase) * -0.00125f;
-        const Rect source = spark->GetCelRect(cel);
-        const float cx = left + 7 + 9 * std::sin(angle);
-        const float cy = top + 7 + 9 * std::cos(angle);
-        g.DrawImageRotatedF(spark, cx - static_cast<float>(source.width) / 2,
-                            cy - static_cast<float>(source.height) / 2, angle, source);
-    }
-    g.SetColorizeImages(false);
-    g.SetDrawMode(DrawMode::Normal);
 }
 
 bool Ball::SweepCircle(const Vector2& p, const Vector2& v, float r, const Vector2& c, float rc, float& time,

@@ -19,7 +19,7 @@ namespace Kova {
 
 class BallSparks;
 class SoundInstance;
-class SoundMgr;
+class WorldSounds;
 
 inline constexpr float StandardBallRadius = 6.0f;
 
@@ -58,8 +58,6 @@ public:
     void SetVelocity(float vx, float vy) override;
     void Update() override;
     void Interpolate(float fraction) override;
-    void DrawShadow(Graphics& g) override;
-    void Draw(Graphics& g) override;
     void SavePrevPosition() override;
     void GetCenter(Vector2& center) const override;
     float GetCenterX() const override;
@@ -99,7 +97,7 @@ public:
     void StartLightningLoop();
     void StopLightningLoop();
     // Both loops stop, fading out through the queue when there is one.
-    void StopLoops(SoundMgr* fades);
+    void StopLoops(WorldSounds* fades);
 
     // One step of a moving ball against the candidates (circles, lines and
     // polygons near its path, in the collision manager's order): moves the
@@ -180,10 +178,6 @@ public:
 private:
     void ResetForRead();
     void StuckTest();
-    // The hat rides above the ball, tilted by its sideways speed.
-    void DrawHat(Graphics& g) const;
-    // The six spark rings of an electrified ball around its box's corner.
-    static void DrawSparkRings(Graphics& g, float left, float top, int tick);
 };
 
 } // namespace Kova

@@ -2,12 +2,11 @@
 
 #include "framework/core/Conversions.h"
 #include "framework/core/MathUtils.h"
-#include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/resources/DataSync.h"
 #include "game/content/ResourceIds.h"
-#include "game/presentation/DrawHelpers.h"
 #include "game/physics/LevelFile.h"
+#include "game/physics/ObjImages.h"
 #include "game/content/SyncCounts.h"
 
 #include <algorithm>
@@ -32,16 +31,6 @@ constexpr float CornerMatchSquared = 0.01f;
 constexpr float PivotReachSquared = 100;
 constexpr float MinStretch = 5;
 constexpr float JoinSearchStart = 100000000;
-constexpr float BoxStart = 100000;
-// Room around the bent strip so that the faded edges fit.
-constexpr int ImageMargin = 1;
-constexpr int ImageExtra = 3;
-// Larger than any board needs; a level asking for more gets no image rather
-// than gigabytes of pixels.
-constexpr int MaxImageSide = 4096;
-constexpr int ShadowAlpha = 144;
-constexpr float ShadowDX = -3;
-constexpr float ShadowDY = 3;
 
 enum DragHandleKind : int { HandleBend = -2, HandlePivot = -1, HandleNone = 0 };
 
@@ -127,11 +116,6 @@ int BrickIconAngle(float rotation)
 int Brick::GetType() const
 {
     return PhysObjTypeBrick;
-}
-
-Image* Brick::GetPegImage() const
-{
-    return mPegInfo ? Res::IMAGE_BRICK : nullptr;
 }
 
 // --- outline --------------------------------------------------------------
@@ -243,11 +227,8 @@ bool Brick::GetCorners(std::array<Vector2, 4>& corners)
 
 void Brick::BuildCurrentImage()
 {
-    if (!mPegInfo) {
-        LoadImageFile();
-        return;
-    }
-    BuildVariantImage(BrickVariantOf(mPegInfo->mPegType, mPegInfo->mHit));
+    if (ObjImages* images = GetObjImages())
+        images->BuildBrickImage(*this);
 }
 
 MemoryImage* Brick::GetVariantImage(int index) const
@@ -265,141 +246,6 @@ void Brick::FreeVariants()
         image.reset();
 }
 
-void Brick::BuildVariantImage(int index)
-{
-    if (!mPegInfo) {
-        LoadImageFile();
-        return;
-    }
-    if (index < 0 || index >= VariantCount || mVariantImages[static_cast<std::size_t>(index)])
-        return;
-    const int pointCount = static_cast<int>(mPoints.size());
-    for (const int corner : {mInnerEndIndex, mOuterStartIndex, mInnerStartIndex, mOuterEndIndex})
-        if (corner < 0 || corner >= pointCount)
-            return;
-    const Image* cells = GetPegImage();
-    Image* texture = gGameDrawQueries.brickImage != nullptr ? gGameDrawQueries.brickImage(index) : nullptr;
-    if (cells == nullptr || texture == nullptr)
-        return;
-    const float cw = static_cast<float>(cells->GetCelWidth());
-    const float ch = static_cast<float>(cells->GetCelHeight());
-    if (cw <= 0 || ch <= 0)
-        return;
-
-    // The texture runs along the brick, inset by one texel on each side.
-    float innerV = 1 / ch;
-    float outerV = (ch - 1) / ch;
-    if (mTexFlip)
-        std::swap(innerV, outerV);
-    const auto alongU = [cw](float t) { return t * (cw - 1) / cw + (1 - t) / cw; };
-    const float scale = index == GlowVariant ? 2.0f : 1.0f;
-
-    // Both sides walked from their a0 end; the shorter one repeats points.
-    const int innerCount = mInnerEndIndex - mInnerStartIndex + 1;
-    const int outerCount = mOuterEndIndex - mOuterStartIndex + 1;
-    const int steps = std::max(innerCount, outerCount);
-    std::vector<TriVertex> strip;
-    strip.reserve(static_cast<std::size_t>(steps) * 2);
-    for (int j = 0; j < steps; ++j) {
-        const int innerStep = innerCount == steps ? j : innerCount * j / steps;
-        const int outerStep = outerCount == steps ? j : outerCount * j / steps;
-        const Vector2& inner = mPoints[static_cast<std::size_t>(mInnerEndIndex - innerStep)];
-        const Vector2& outer = mPoints[static_cast<std::size_t>(mOuterStartIndex + outerStep)];
-        const float ti = static_cast<float>(innerStep) / static_cast<float>(std::max(innerCount - 1, 1));
-        const float to = static_cast<float>(outerStep) / static_cast<float>(std::max(outerCount - 1, 1));
-        strip.push_back({inner.x * scale, inner.y * scale, alongU(ti), innerV, 0});
-        strip.push_back({outer.x * scale, outer.y * scale, alongU(to), outerV, 0});
-    }
-
-    float minX = BoxStart;
-    float minY = BoxStart;
-    float maxX = -BoxStart;
-    float maxY = -BoxStart;
-    for (const TriVertex& v : strip) {
-        minX = std::min(minX, v.x);
-        minY = std::min(minY, v.y);
-        maxX = std::max(maxX, v.x);
-        maxY = std::max(maxY, v.y);
-    }
-    if (index != GlowVariant) {
-        // The image is drawn centred on the body.
-        mImageDX = (minX + maxX) / 2;
-        mImageDY = (minY + maxY) / 2;
-    }
-    for (TriVertex& v : strip) {
-        v.x += ImageMargin - minX;
-        v.y += ImageMargin - minY;
-    }
-    const int width = TruncSaturate<int>(maxX - minX + ImageMargin + ImageExtra);
-    const int height = TruncSaturate<int>(maxY - minY + ImageMargin + ImageExtra);
-    if (width <= 0 || height <= 0 || width > MaxImageSide || height > MaxImageSide)
-        return;
-
-    auto image = std::make_unique<MemoryImage>();
-    image->CreateBlank(width, height);
-    {
-        Graphics g(image.get());
-        g.SetLinearBlend(true);
-        for (std::size_t i = 0; i + 2 < strip.size(); ++i)
-            g.DrawTriangleTex(texture, strip[i], strip[i + 1], strip[i + 2]);
-    }
-    FadeImageEdges(*image);
-
-    const int pegType = mPegInfo->mPegType;
-    Image* icon = nullptr;
-    if (IsColorBlindMode() && pegType == PegTypePurple)
-        icon = Res::IMAGE_SCOREICON;
-    else if (IsColorBlindMode() && pegType == PegTypeGreen)
-        icon = Res::IMAGE_POWERUPICON;
-    if (icon != nullptr) {
-        const Rect cel = icon->GetCelRect(index >= LitVariantOffset ? 1 : 0);
-        const double angle = BrickIconAngle(mBrickRotation) * DegToRad;
-        Graphics g(image.get());
-        g.SetLinearBlend(true);
-        g.DrawImageRotatedF(icon, static_cast<float>(width - cel.width) / 2,
-                            static_cast<float>(height - cel.height) / 2, angle, cel);
-    }
-
-    mVariants[static_cast<std::size_t>(index)].SetImage(image.get());
-    mVariantImages[static_cast<std::size_t>(index)] = std::move(image);
-}
-
-void Brick::DrawVariant(int index, Graphics& g)
-{
-    BuildVariantImage(index);
-    MemoryImage* image = GetVariantImage(index);
-    if (image == nullptr)
-        return;
-    const bool drawing3D = IsDrawing3D(g);
-    if (!drawing3D && mRotation == 0 && !mSubpixelDraw) {
-        // Unturned in software: the quarter-pixel copy, unfiltered.
-        const int halfWidth = image->GetWidth() / 2;
-        const int halfHeight = image->GetHeight() / 2;
-        mVariants[static_cast<std::size_t>(index)].Draw(g, mCenterX + mImageDX - static_cast<float>(halfWidth),
-                                                        mCenterY + mImageDY - static_cast<float>(halfHeight));
-        return;
-    }
-    DrawObjectImage(g, image, mCenterX, mCenterY, mDrawRotation, false, drawing3D || mSubpixelDraw);
-}
-
-void Brick::DrawVariant(Graphics& g, int variant)
-{
-    DrawVariant(variant, g);
-}
-
-int Brick::EnsureVariant(int variant)
-{
-    BuildVariantImage(variant);
-    const MemoryImage* image = GetVariantImage(variant);
-    return image != nullptr ? image->GetWidth() : 0;
-}
-
-bool Brick::LoadImage()
-{
-    BuildCurrentImage();
-    return mImage != nullptr;
-}
-
 void Brick::PegInfoChanged(bool)
 {
     BuildCurrentImage();
@@ -409,34 +255,6 @@ void Brick::FreeImage()
 {
     PhysObj::FreeImage();
     FreeVariants();
-}
-
-void Brick::Draw(Graphics& g)
-{
-    if (mPegInfo) {
-        mPegInfo->DrawBrickPeg(*this, g, false);
-        return;
-    }
-    Poly::Draw(g);
-}
-
-void Brick::DrawShadow(Graphics& g)
-{
-    if (!mDrawShadow || gEditorViewMode == 2)
-        return;
-    if (!mPegInfo || mPegInfo->mPegType == PegTypeNone) {
-        Poly::DrawShadow(g);
-        return;
-    }
-    if (IsDrawing3D(g) || (mRotation == 0 && !mSubpixelDraw)) {
-        g.PushState();
-        g.Translate(static_cast<int>(ShadowDX), static_cast<int>(ShadowDY));
-        g.SetColorizeImages(true);
-        g.SetColor(Color(0, 0, 0, ShadowAlpha));
-        DrawVariant(BrickVariantOf(mPegInfo->mPegType, false), g);
-        g.PopState();
-    }
-    mPegInfo->DrawHitHalo(*this, g);
 }
 
 // --- joining --------------------------------------------------------------

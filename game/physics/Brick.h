@@ -4,21 +4,18 @@
 // end angles) and rebuilt whenever one of them changes; it then collides as
 // an ordinary polygon. In the level editor bricks join end to end into
 // chains, and a joined end keeps its place when the parameters change.
-// A brick that is a peg draws images it makes itself: the peg texture of its
-// kind bent along the outline, one per kind and lit state plus a glow.
+// A brick that is a peg holds the images its look makes for it (see ObjImages).
 
 #include "framework/graphics/MemoryImage.h"
 #include "game/physics/Poly.h"
-#include "game/presentation/ImageEdges.h"
+#include "game/content/ImageEdges.h"
 
 #include <array>
 #include <memory>
 
 namespace Kova {
 
-class Image;
-
-class Brick : public Poly, public BrickPegImages {
+class Brick : public Poly {
 public:
     // The arc's subdivisions are stored in one byte and kept below 127.
     static constexpr int MaxSubdiv = 126;
@@ -26,7 +23,7 @@ public:
     // the size; 9 unused.
     static constexpr int VariantCount = 10;
     static constexpr int LitVariantOffset = 4;
-    using BrickPegImages::GlowVariant;
+    static constexpr int GlowVariant = 8;
 
     enum BrickType : int {
         ArcArc = 0,
@@ -45,28 +42,17 @@ public:
     int GetType() const override;
     void BeginHandleDrag(float x, float y) override;
     void DragHandle(float x, float y) override;
-    bool LoadImage() override;
     void Mirror(float x, float y, bool horizontal, bool reshape) override;
     void PegInfoChanged(bool hasPegInfo) override;
     void FreeImage() override;
-    void DrawShadow(Graphics& g) override;
-    void Draw(Graphics& g) override;
-    // The peg texture whose cells set the generated image's insets; none
-    // without a peg state.
-    virtual Image* GetPegImage() const;
 
     // Builds the points and corner indices from the parameters, rebuilds the
     // edges and drops the images; the current one is built again when asked
     // (a brick read for later drawing builds it when first drawn).
     void BuildOutline(bool buildImage = true);
+    // The image of the present peg kind and state through the installed
+    // ObjImages, built when missing; nothing without them.
     void BuildCurrentImage();
-    // The generated image of one variant, built when it does not exist yet
-    // (bent from the peg texture along the outline, edges faded).
-    void BuildVariantImage(int index);
-    // Builds the variant when needed and draws it on the brick body.
-    void DrawVariant(int index, Graphics& g);
-    void DrawVariant(Graphics& g, int variant) override;
-    int EnsureVariant(int variant) override;
     // Null until built.
     MemoryImage* GetVariantImage(int index) const;
     // Deletes every variant image and its pre-rendered copies.

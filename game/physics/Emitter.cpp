@@ -1,18 +1,13 @@
 #include "game/physics/Emitter.h"
 
 #include "framework/app/KovaAppBase.h"
-#include "framework/core/Color.h"
 #include "framework/core/Conversions.h"
 #include "framework/core/MathUtils.h"
-#include "framework/core/Matrix3.h"
 #include "framework/core/PathUtils.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
 #include "game/content/ResourceIds.h"
-#include "game/presentation/DrawHelpers.h"
+#include "game/physics/ObjImages.h"
 #include "game/physics/Poly.h"
-#include "game/presentation/ImageMgr.h"
 #include "game/content/SyncCounts.h"
 #include "platform/CRandom.h"
 
@@ -31,36 +26,6 @@ namespace {
 constexpr float CircularRateScale = 1.33f;
 constexpr float StepsPerSecond = 100.0f;
 
-// Drawing.
-constexpr float SpiralAgeLead = 0.8f;
-// A particle without a sprite is a small square.
-constexpr int BareParticleSize = 3;
-constexpr int OutlineMargin = 3;
-// The editor frame of a rectangle: nested outlines, then the counts beside it.
-constexpr int FrameLines = 3;
-constexpr int CountsGap = 15;
-constexpr int CountsLineStep = 15;
-
-float Sin(float a)
-{
-    return static_cast<float>(std::sin(static_cast<double>(a)));
-}
-
-float Cos(float a)
-{
-    return static_cast<float>(std::cos(static_cast<double>(a)));
-}
-
-float Atan(float a)
-{
-    return static_cast<float>(std::atan(static_cast<double>(a)));
-}
-
-// A curve's 0..1 as a colour channel; curves may overshoot, a channel may not.
-int ColorChannel(float fraction)
-{
-    return TruncSaturate<int>(static_cast<double>(fraction * 255.0f), 0, 255);
-}
 
 // A fresh value of the 15-bit generator as a fraction 0..1.
 float RandomFraction()
@@ -77,11 +42,6 @@ int SecondsToSteps(float seconds)
 bool IsConstantAt(const CurveValue& curve, double value)
 {
     return IsCurveConstant(curve) && curve.startValue == value;
-}
-
-float CurveAt(CurveValue& curve, float t)
-{
-    return static_cast<float>(EvaluateCurve(curve, t));
 }
 
 // A constant as its value, any other curve as its curve string.
@@ -156,17 +116,32 @@ constexpr BoolField BoolFields[] = {
 
 } // namespace
 
+float ParticleSin(float a)
+{
+    return static_cast<float>(std::sin(static_cast<double>(a)));
+}
+
+float ParticleCos(float a)
+{
+    return static_cast<float>(std::cos(static_cast<double>(a)));
+}
+
+float ParticleCurveAt(CurveValue& curve, float t)
+{
+    return static_cast<float>(EvaluateCurve(curve, t));
+}
+
 bool Particle::Step()
 {
     Emitter& emitter = *mEmitter;
     ++mAge;
     const float t = static_cast<float>(mAge) / static_cast<float>(mLife);
-    mRotation += CurveAt(emitter.mRotationVel, t) * Pi / 180.0f;
-    mX += CurveAt(emitter.mVelXCurve, t) + mVelX;
-    mY += CurveAt(emitter.mVelYCurve, t) + mVelY;
+    mRotation += ParticleCurveAt(emitter.mRotationVel, t) * Pi / 180.0f;
+    mX += ParticleCurveAt(emitter.mVelXCurve, t) + mVelX;
+    mY += ParticleCurveAt(emitter.mVelYCurve, t) + mVelY;
     mVelX += mAccX;
     mVelY += mAccY;
-    const float scaleVel = CurveAt(emitter.mScaleVel, t);
+    const float scaleVel = ParticleCurveAt(emitter.mScaleVel, t);
     if (scaleVel != 0) {
         mScaleOffset += scaleVel;
         if (mScaleOffset <= 0) {
@@ -180,76 +155,12 @@ bool Particle::Step()
 float Particle::GetOpacity() const
 {
     const float t = static_cast<float>(mAge) / static_cast<float>(mLife);
-    const float alpha = CurveAt(mEmitter->mAlpha, t);
+    const float alpha = ParticleCurveAt(mEmitter->mAlpha, t);
     if (mFadeInSteps > 0 && mAge < mFadeInSteps)
         return static_cast<float>(mAge) / static_cast<float>(mFadeInSteps) * alpha;
     if (mFadeOutAt >= 0 && mAge >= mFadeOutAt)
         return (1.0f - static_cast<float>(mAge - mFadeOutAt) / static_cast<float>(mLife - mFadeOutAt)) * alpha;
     return alpha;
-}
-
-void Particle::Draw(Graphics& g, int offsetX, int offsetY)
-{
-    Emitter& emitter = *mEmitter;
-    const float t = static_cast<float>(mAge) / static_cast<float>(mLife);
-    const float opacity = GetOpacity();
-    const int red = ColorChannel(CurveAt(emitter.mColorR, t));
-    const int green = ColorChannel(CurveAt(emitter.mColorG, t));
-    const int blue = ColorChannel(CurveAt(emitter.mColorB, t));
-    const bool tinted = opacity != 1 || red != 255 || green != 255 || blue != 255;
-    if (tinted) {
-        g.SetColorizeImages(true);
-        g.SetColor(Color(red, green, blue, ColorChannel(std::clamp(opacity, 0.0f, 1.0f))));
-    }
-
-    float x = CurveAt(emitter.mPosXCurve, t) + static_cast<float>(offsetX) + mX;
-    float y = CurveAt(emitter.mPosYCurve, t) + static_cast<float>(offsetY) + mY;
-    float spiralX = 0;
-    float spiralY = 0;
-    if (mSpiralTurns != 0) {
-        // The spiral closes in on the particle's own path over its life.
-        const float c = static_cast<float>(mAge) + SpiralAgeLead;
-        const float life = static_cast<float>(mLife);
-        const float cycles = static_cast<float>(TruncSaturate<int>(c) / mLife);
-        const float p = c - life * cycles;
-        const float angle = (p / life * mSpiralTurns + mSpiralPhase) * TwoPi;
-        const float radius = (life - p) / life * static_cast<float>(mSpiralRadius);
-        spiralX = Sin(angle) * radius;
-        spiralY = Cos(angle) * radius;
-        x += spiralX;
-        y += spiralY;
-    }
-    float rotation = CurveAt(emitter.mRotation, t) * Pi / 180.0f + mRotation;
-
-    if (mImage != nullptr) {
-        const float scale = CurveAt(emitter.mScale, t) + mScaleOffset;
-        const float width = static_cast<float>(mImage->GetWidth());
-        const float height = static_cast<float>(mImage->GetHeight());
-        if (rotation == 0 && !mOrientToVel) {
-            const int drawWidth = TruncSaturate<int>(static_cast<double>(width * scale));
-            const int drawHeight = TruncSaturate<int>(static_cast<double>(height * scale));
-            g.DrawImageStretched(mImage, TruncSaturate<int>(x - static_cast<float>(drawWidth / 2)),
-                                 TruncSaturate<int>(y - static_cast<float>(drawHeight / 2)), drawWidth, drawHeight);
-        } else {
-            if (mOrientToVel) {
-                const float vx = CurveAt(emitter.mVelXCurve, t) + mVelX + spiralX;
-                const float vy = CurveAt(emitter.mVelYCurve, t) + mVelY + spiralY;
-                if (vx != 0)
-                    rotation += Atan(vx / vy) + (vy < 0 ? Pi : 0.0f);
-            }
-            Matrix3 matrix;
-            matrix.Scale(scale, scale);
-            matrix.Rotate(rotation);
-            g.DrawImageMatrix(mImage, matrix, x - width * 0.5f, y - height * 0.5f);
-        }
-    } else {
-        g.FillRect(TruncSaturate<int>(x), TruncSaturate<int>(y), BareParticleSize, BareParticleSize);
-    }
-
-    if (tinted) {
-        g.SetColorizeImages(false);
-        g.SetColor(Color::White);
-    }
 }
 
 Emitter::Emitter(SerialCounter* serials) : CenteredBox(serials)
@@ -284,13 +195,6 @@ Emitter::~Emitter() = default;
 int Emitter::GetType() const
 {
     return PhysObjTypeEmitter;
-}
-
-void Emitter::DrawOutline(Graphics& g)
-{
-    g.DrawRect(TruncSaturate<int>(mLeft) - OutlineMargin, TruncSaturate<int>(mTop) - OutlineMargin,
-               TruncSaturate<int>(mRight - mLeft) + 2 * OutlineMargin,
-               TruncSaturate<int>(mBottom - mTop) + 2 * OutlineMargin);
 }
 
 void Emitter::SetVelocity(float vx, float vy)
@@ -371,19 +275,8 @@ void Emitter::EmitStep()
 
 bool Emitter::LoadParticleImage()
 {
-    const std::string& name = mParticleImageName;
-    const bool hasFolder = name.find_first_of("/\\") != std::string::npos;
-    // The name comes from level data: a folder part must stay inside the data.
-    if (hasFolder && !IsContainedRelativePath(name))
-        return false;
-    ImageMgr* imageMgr = GetImageMgr();
-    if (imageMgr == nullptr)
-        return false;
-    const std::string path = hasFolder ? name : "images/levels/" + name;
-    bool wasCached = false;
-    mParticleImage = imageMgr->GetImage(path, &wasCached, true);
-    mImageWasCached = wasCached;
-    return mParticleImage != nullptr;
+    ObjImages* images = GetObjImages();
+    return images != nullptr && images->LoadParticleImage(*this);
 }
 
 Particle* Emitter::NewParticle()
@@ -417,10 +310,10 @@ Particle* Emitter::NewParticle()
     if (mPolarVel != 0 || mPolarVelRand != 0 || mPolarAcc != 0) {
         const float speed = RandomFraction() * mPolarVelRand + mPolarVel;
         const float angle = (RandomFraction() * mVelRotRand + mVelRot) * Pi / 180.0f;
-        particle.mVelX += Sin(angle) * speed;
-        particle.mVelY += Cos(angle) * speed;
-        particle.mAccX += Sin(angle) * mPolarAcc;
-        particle.mAccY += Cos(angle) * mPolarAcc;
+        particle.mVelX += ParticleSin(angle) * speed;
+        particle.mVelY += ParticleCos(angle) * speed;
+        particle.mAccX += ParticleSin(angle) * mPolarAcc;
+        particle.mAccY += ParticleCos(angle) * mPolarAcc;
     }
     particle.mImage = mParticleImage;
     return &particle;
@@ -443,21 +336,21 @@ void Emitter::PlaceParticle(Particle& particle)
         if (evenSpread) {
             u = RandomFraction();
         } else {
-            const float d = CurveAt(mDistribution, RandomFraction());
+            const float d = ParticleCurveAt(mDistribution, RandomFraction());
             const float s0 = static_cast<float>(mDistribution.startValue);
             const float s1 = static_cast<float>(mDistribution.endValue);
             u = s0 + d * (s1 - s0);
         }
         const float radius = u * width - width * 0.5f;
         const float theta = RandomFraction() * TwoPi;
-        x = Sin(theta) * radius * width / height;
-        y = Cos(theta) * radius * height / width;
+        x = ParticleSin(theta) * radius * width / height;
+        y = ParticleCos(theta) * radius * height / width;
         if (!mMoveWithEmitter) {
             x += mCenterX;
             y += mCenterY;
         }
     } else {
-        const float f = evenSpread ? 1.0f : CurveAt(mDistribution, RandomFraction());
+        const float f = evenSpread ? 1.0f : ParticleCurveAt(mDistribution, RandomFraction());
         const int halfWidth = mWidth / 2;
         const int halfHeight = mHeight / 2;
         x = static_cast<float>(CRand() % mWidth - halfWidth) * f + static_cast<float>(halfWidth);
@@ -486,58 +379,6 @@ void Emitter::StepParticles()
             --mLastLive;
         }
     }
-}
-
-void Emitter::Draw(Graphics& g)
-{
-    const int cx = TruncSaturate<int>(mCenterX);
-    const int cy = TruncSaturate<int>(mCenterY);
-    if (gEditorViewMode == ViewModeImagesAndOutlines) {
-        g.SetColor(Color::White);
-        DrawTargetRings(g, cx, cy);
-    }
-    // Software drawing runs emitters only when the level asks for it.
-    if (!IsDrawing3D() && mSoftwareRate == 0)
-        return;
-    DrawEditorFrame(g, mOutlineColor);
-    if (mAdditive)
-        g.SetDrawMode(DrawMode::Additive);
-    DrawParticles(g);
-    g.SetColorizeImages(false);
-    g.SetColor(Color::White);
-    g.SetDrawMode(DrawMode::Normal);
-}
-
-void Emitter::DrawParticles(Graphics& g)
-{
-    const int offsetX = mMoveWithEmitter ? TruncSaturate<int>(mCenterX) : 0;
-    const int offsetY = mMoveWithEmitter ? TruncSaturate<int>(mCenterY) : 0;
-    for (int i = 0; i <= mLastLive; ++i)
-        mParticles[static_cast<std::size_t>(i)].Draw(g, offsetX, offsetY);
-}
-
-void Emitter::DrawEditorFrame(Graphics& g, std::uint32_t color)
-{
-    if (color == 0)
-        return;
-    const int cx = TruncSaturate<int>(mCenterX);
-    const int cy = TruncSaturate<int>(mCenterY);
-    const int halfWidth = mWidth / 2;
-    const int halfHeight = mHeight / 2;
-    g.SetColor(Color::FromArgb(color));
-    if (mCircular) {
-        DrawEllipseRings(g, cx, cy, static_cast<float>(mWidth) * 0.5f, static_cast<float>(mHeight) * 0.5f);
-    } else {
-        for (int i = 0; i < FrameLines; ++i)
-            g.DrawRect(cx - halfWidth + i, cy - halfHeight + i, mWidth - 2 * i, mHeight - 2 * i);
-        g.SetColor(Color::Black);
-        g.DrawRect(cx - halfWidth - 1, cy - halfHeight - 1, mWidth + 2, mHeight + 2);
-    }
-    g.SetColor(Color::White);
-    g.SetFont(Res::FONT_PLAIN);
-    const int textX = cx + halfWidth + CountsGap;
-    g.DrawString(std::to_string(GetLiveCount()) + " particles", textX, cy);
-    g.DrawString("(" + std::to_string(mPeakIndex) + " peak)", textX, cy + CountsLineStep);
 }
 
 bool Emitter::EditCurve(CurveValue& curve, bool setting)

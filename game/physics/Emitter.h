@@ -6,7 +6,7 @@
 // and never reach the game's state.
 
 #include "game/physics/CenteredBox.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +14,6 @@
 namespace Kova {
 
 class Emitter;
-class Graphics;
 class Image;
 
 // One pooled particle; positions are relative to the emitter's centre when
@@ -43,8 +42,13 @@ struct Particle {
     bool Step();
     // The opacity at its age: the alpha curve, faded in and out.
     float GetOpacity() const;
-    void Draw(Graphics& g, int offsetX, int offsetY);
 };
+
+// The float math the particles move and are drawn by, in double inside.
+float ParticleSin(float a);
+float ParticleCos(float a);
+// A curve's value at a particle's life fraction t.
+float ParticleCurveAt(CurveValue& curve, float t);
 
 class Emitter : public CenteredBox {
 public:
@@ -59,10 +63,8 @@ public:
     bool EditProperty(const std::string& name, bool setting) override;
     void Sync(DataSync& sync) override;
     int GetType() const override;
-    void DrawOutline(Graphics& g) override;
     void SetVelocity(float vx, float vy) override;
     void Update() override;
-    void Draw(Graphics& g) override;
     // Sizes are held to MinSize..MaxSize; the bounds follow the centre.
     void SetSize(int width, int height) override;
 
@@ -76,8 +78,6 @@ public:
     // sprite cannot be loaded.
     Particle* NewParticle();
     void StepParticles();
-    void DrawParticles(Graphics& g);
-    void DrawEditorFrame(Graphics& g, std::uint32_t color);
     // The rate factor of the display: hardware without an application.
     float GetRateFactor() const;
     int GetLiveCount() const { return mLastLive + 1; }
@@ -138,6 +138,7 @@ public:
 
 private:
     void PlaceParticle(Particle& particle);
+    // Through the installed ObjImages; false without them.
     bool LoadParticleImage();
     bool EditCurve(CurveValue& curve, bool setting);
 };

@@ -2,13 +2,10 @@
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/MathUtils.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
 #include "game/content/ResourceIds.h"
 #include "game/physics/CollisionMgr.h"
-#include "game/presentation/DrawHelpers.h"
 #include "game/physics/LauncherHost.h"
 #include "game/physics/Line.h"
 #include "game/physics/Turns.h"
@@ -415,34 +412,6 @@ PhysObj* Gun::FindFirstUnlitPeg()
     return record.peg;
 }
 
-void Gun::DrawGuide(Graphics& g, bool show)
-{
-    const int t = mHost != nullptr ? mHost->GetGuideRevealCounter() : 0;
-    const int length = GetGuideLength();
-    if (show && t > GuideRevealHidden) {
-        const int end = std::min(4 * t - 40, length);
-        DrawGuideArc(g, mHoldX, mHoldY, mBarrelAngle, mShotSpeed, mFirstHitStep, end, 2, end >= length);
-    } else if (show && t == 0) {
-        DrawGuideArc(g, mHoldX, mHoldY, mBarrelAngle, mShotSpeed, mFirstHitStep, length, 2, true);
-    }
-    if (!mSuperGuide || t != 0)
-        return;
-    // The last shot's arc fades from its start behind the travelling ball.
-    if (mHost != nullptr) {
-        const int steps = mHost->GetShotPhaseSteps();
-        if (mHost->GetShotPhase() == LauncherHost::ShotPhase::BallInPlay && steps < 106 && mGuideUncaptured &&
-            mLastShotSpeed != 0) {
-            const int start = std::max(0, steps - 6);
-            const bool hitWithin = mFirstHitStep >= 0 && mFirstHitStep < length;
-            const int end = hitWithin ? mFirstHitStep : length;
-            if (start < end)
-                DrawGuideArc(g, mLastShotX, mLastShotY, mLastShotAngle, mLastShotSpeed, mFirstHitStep, end, start,
-                             !hitWithin);
-        }
-    }
-    DrawGuideRibbon(g);
-}
-
 bool Gun::IsElectrifiedShot() const
 {
     if (mLoadedBall && mLoadedBall->mElectrified)
@@ -452,148 +421,6 @@ bool Gun::IsElectrifiedShot() const
             if (ball->mElectrified)
                 return true;
     return false;
-}
-
-void Gun::DrawGuideArc(Graphics& g, float x0, float y0, float angle, float speed, int firstHit, int end, int start,
-                       bool complete)
-{
-    std::uint32_t rgb = 0x109090;
-    if (mFireballLoaded)
-        rgb = 0x903010;
-    else if (IsElectrifiedShot())
-        rgb = 0x8C389A;
-    else if (mZenGuide || (mHost != nullptr && mHost->IsZenThisShot()))
-        rgb = 0xAAAA60;
-    g.SetDrawMode(DrawMode::Additive);
-    g.SetColorizeImages(true);
-    g.SetColor(Color::FromRgbAlpha(rgb, 255));
-    start = std::max(start, 1);
-
-    const int simulated = static_cast<int>(mGuidePoints.size());
-    const float gravity = GetGravity();
-    const auto pointAt = [&](int k) {
-        if (k >= 3 && k < simulated + 3)
-            return mGuidePoints[static_cast<std::size_t>(k - 3)];
-        const auto steps = static_cast<float>(k);
-        return Vector2{x0 + speed * std::cos(angle) * steps,
-                       y0 - speed * std::sin(angle) * steps + gravity * steps * steps / 2};
-    };
-    const auto direction = [](const Vector2& from, const Vector2& to) {
-        return static_cast<double>(Atan2F(from.y - to.y, to.x - from.x));
-    };
-    const auto drawCentred = [&g](Image* image, const Vector2& at, double turn) {
-        if (image != nullptr)
-            g.DrawImageRotatedF(image, at.x - static_cast<float>(image->GetWidth()) / 2,
-                                at.y - static_cast<float>(image->GetHeight()) / 2, turn);
-    };
-
-    Vector2 previous = pointAt(2);
-    bool hitReached = false;
-    for (int k = 6, previousK = 2; previousK < end; previousK = k, k += 4) {
-        const Vector2 point = pointAt(k);
-        const bool last = complete && k >= end;
-        if (firstHit >= 0 && k > firstHit + (last ? 2 : 0))
-            hitReached = true;
-        if (hitReached) {
-            if (k < start) {
-                previous = point;
-                continue;
-            }
-            const Vector2 hitPoint = firstHit < simulated ? mGuidePoints[static_cast<std::size_t>(firstHit)] : point;
-            if (mSuperGuide && simulated > 0) {
-                const double turn = 3 * Pi / 2 - mFirstHitAngle;
-                drawCentred(Res::IMAGE_ALPHABALL, hitPoint, turn);
-                drawCentred(Res::IMAGE_ALPHABALL, point, turn);
-            } else {
-                const double turn = direction(previous, point);
-                g.SetDrawMode(DrawMode::Normal);
-                drawCentred(Res::IMAGE_GUIDEHIT, hitPoint, turn);
-                g.SetDrawMode(DrawMode::Additive);
-                drawCentred(Res::IMAGE_GUIDEHIT, hitPoint, turn);
-            }
-            break;
-        }
-        if (k >= start)
-            drawCentred(last ? Res::IMAGE_GUIDEARROW : Res::IMAGE_GUIDERECT, point, direction(previous, point));
-        previous = point;
-    }
-    g.SetDrawMode(DrawMode::Normal);
-    g.SetColorizeImages(false);
-    g.SetColor(Color::White);
-}
-
-void Gun::DrawGuideRibbon(Graphics& g)
-{
-    const int count = static_cast<int>(mGuidePoints.size());
-    if (count == 0 || mHost == nullptr)
-        return;
-    using Phase = LauncherHost::ShotPhase;
-    const Phase phase = mHost->GetShotPhase();
-    const int steps = mHost->GetShotPhaseSteps();
-    const int length = GetGuideLength();
-    const int firstHit = mFirstHitStep < 0 ? length + 1 : std::clamp(mFirstHitStep, 1, length + 1);
-    int first = 0;
-    if (phase == Phase::Aiming || phase == Phase::ZenSearch) {
-        first = firstHit;
-    } else if (phase == Phase::BallInPlay) {
-        if (!mGuideUncaptured || mLastShotSpeed == 0)
-            return;
-        first = std::max(firstHit, steps - 10);
-    } else {
-        return;
-    }
-    if (first >= count)
-        return;
-
-    Color color = Color::FromRgbAlpha(0x208888, 255);
-    if (mFireballLoaded) {
-        color = Color::FromRgbAlpha(0xAA4020, 255);
-    } else if (mZenGuide) {
-        if (phase == Phase::BallInPlay && steps > 10)
-            return;
-        color = Color::FromRgbAlpha(0xFFFF60, 255);
-    } else if (const float zoom = GetBoardZoom(); zoom != 0) {
-        color.alpha = std::max(0, static_cast<int>(255 - 500 * zoom));
-    }
-
-    g.PushState();
-    g.SetColorizeImages(true);
-    g.SetDrawMode(DrawMode::Additive);
-    g.SetColor(color);
-    if (IsDrawing3D()) {
-        // A strip of quads across the path, narrowing over the last five points.
-        Image* texture = Res::IMAGE_GUIDERECT2;
-        Vector2 previous = mGuidePoints[static_cast<std::size_t>(first)];
-        Vector2 previousOffset;
-        for (int k = first; k < count; ++k) {
-            const Vector2 point = mGuidePoints[static_cast<std::size_t>(k)];
-            const Vector2 d{previous.x - point.x, previous.y - point.y};
-            const int remaining = count - k;
-            const float halfWidth =
-                remaining < 6 ? 7 * std::sqrt(static_cast<float>(remaining) / 6) : 7.0f;
-            Vector2 offset;
-            const float magnitude = std::sqrt(d.x * d.x + d.y * d.y);
-            if (magnitude > 0)
-                offset = Vector2{-d.y / magnitude * halfWidth, d.x / magnitude * halfWidth};
-            if (previousOffset.x == 0 && previousOffset.y == 0)
-                previousOffset = offset;
-            const TriVertex a{previous.x + previousOffset.x, previous.y + previousOffset.y, 0.5f, 0};
-            const TriVertex b{previous.x - previousOffset.x, previous.y - previousOffset.y, 0.5f, 1};
-            const TriVertex c{point.x + offset.x, point.y + offset.y, 0.5f, 0};
-            const TriVertex e{point.x - offset.x, point.y - offset.y, 0.5f, 1};
-            g.DrawTriangleTex(texture, a, b, c);
-            g.DrawTriangleTex(texture, b, c, e);
-            previous = point;
-            previousOffset = offset;
-        }
-    } else if (Image* dot = Res::IMAGE_GUIDEPOINT) {
-        for (int k = first; k < count; ++k) {
-            const Vector2& point = mGuidePoints[static_cast<std::size_t>(k)];
-            g.DrawImageF(dot, point.x - 1, point.y - 1);
-        }
-    }
-    g.PopState();
-    g.SetDrawMode(DrawMode::Normal);
 }
 
 void Gun::Sync(DataSync& sync)

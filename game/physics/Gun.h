@@ -17,7 +17,6 @@
 namespace Kova {
 
 class CollisionMgr;
-class Graphics;
 class LauncherHost;
 
 // The turn from one angle to another, at most half a turn forward.
@@ -82,10 +81,13 @@ public:
     void ComputeAimGuide();
     // The first visible, unhit peg a test ball would touch within 120 steps.
     PhysObj* FindFirstUnlitPeg();
-    void DrawGuide(Graphics& g, bool show);
 
     // The view's zoom (0 none, 1 full); 0 without a host.
     float GetBoardZoom() const;
+    // The gravity of the launcher's world (the default outside one).
+    float GetGravity() const;
+    // The loaded ball or a ball in play is electrified.
+    bool IsElectrifiedShot() const;
 
     // The recent turn per tick.
     float AverageAimRate();
@@ -136,15 +138,8 @@ public:
     std::deque<AimDelta> mAimDeltas;
 
 private:
-    // The gravity of the launcher's world (the default outside one).
-    float GetGravity() const;
     // A moving ball of the loaded ball's radius at the hold point with the launch velocity.
     RefPtr<Ball> MakeTestBall() const;
-    void DrawGuideArc(Graphics& g, float x0, float y0, float angle, float speed, int firstHit, int end, int start,
-                      bool complete);
-    void DrawGuideRibbon(Graphics& g);
-    // The loaded ball or a ball in play is electrified.
-    bool IsElectrifiedShot() const;
     // Lets the loaded ball go, its loop sounds fading out through the world's queue.
     void DropLoadedBall();
 };

@@ -27,20 +27,14 @@ public:
     bool EditProperty(const std::string& name, bool setting) override;
     void Sync(DataSync& sync) override;
     int GetType() const override;
-    void DrawOutline(Graphics& g) override;
     void SetVelocity(float vx, float vy) override;
     void Update() override;
-    void Draw(Graphics& g) override;
-    void DrawPegGlow(Graphics& g) override;
 
     // Whether the ball's centre lies in the capture area (edges inside);
     // with a listener, reports the capture and starts the flash.
     static bool CaptureTest(Hole& hole, Ball& ball, ContactListener* listener = nullptr);
     // While the flash runs, lit for 15 steps, dark for 15, ...
     bool IsLit() const;
-    // The hole without images: an ellipse or a framed rectangle (colours
-    // swapped while lit) with the score on it.
-    void DrawSolid(Graphics& g, std::uint32_t outlineColor, std::uint32_t fillColor);
 
     RefPtr<PhysObj> mLinked;
     int mOutDelay = 0;
@@ -48,21 +42,6 @@ public:
     int mScore = 0;
     Vector2 mVelocity;
     bool mCircular = false;
-
-private:
-    // A fever bucket's images and placement by its score.
-    struct Bucket {
-        bool shown = false;
-        int raise = 0;
-        Image* image = nullptr;
-        Image* label = nullptr;
-        int a = 0;
-        int b = 0;
-    };
-    Bucket GetBucket() const;
-    Image* GetGlowImage() const;
-    void DrawBucket(Graphics& g, const Bucket& bucket) const;
-    void DrawGlow(Graphics& g) const;
 };
 
 } // namespace Kova

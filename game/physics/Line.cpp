@@ -1,10 +1,8 @@
 #include "game/physics/Line.h"
 #include "game/content/SyncCounts.h"
 
-#include "framework/core/Color.h"
 #include "framework/core/Conversions.h"
 #include "framework/core/Rect.h"
-#include "framework/graphics/Graphics.h"
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
 
@@ -24,9 +22,6 @@ constexpr float BroadMargin = 20;
 constexpr float LeavingSpeed = 0.2f;
 constexpr float LooseHitDistance = 20;
 constexpr float HitDistance = 5;
-// The editor's band around the segment, and its end-point squares.
-constexpr float OutlineHalfWidth = 3;
-constexpr int HandleSize = 3;
 
 float Dot(const Vector2& a, const Vector2& b)
 {
@@ -357,34 +352,6 @@ void Line::Mirror(float x, float y, bool horizontal, bool reshape)
         SetPoints(mEndX, mStartY, mStartX, mEndY);
     else
         SetPoints(mStartX, mEndY, mEndX, mStartY);
-}
-
-void Line::Draw(Graphics& g)
-{
-    g.SetColor(Color::FromArgb(mOutlineColor));
-    g.DrawLine(TruncSaturate<int>(mStartX), TruncSaturate<int>(mStartY), TruncSaturate<int>(mEndX),
-               TruncSaturate<int>(mEndY));
-}
-
-void Line::DrawOutline(Graphics& g)
-{
-    // A dragged end point shows where it goes, not the band.
-    if (mDragHandle != 0)
-        return;
-    const Vector2 across = NormalizeVector({-mDir.y, mDir.x});
-    const float ox = across.x * OutlineHalfWidth;
-    const float oy = across.y * OutlineHalfWidth;
-    const float xs[] = {mStartX + ox, mEndX + ox, mEndX - ox, mStartX - ox, mStartX + ox};
-    const float ys[] = {mStartY + oy, mEndY + oy, mEndY - oy, mStartY - oy, mStartY + oy};
-    for (int i = 0; i < 4; ++i)
-        g.DrawLine(TruncSaturate<int>(xs[i]), TruncSaturate<int>(ys[i]), TruncSaturate<int>(xs[i + 1]),
-                   TruncSaturate<int>(ys[i + 1]));
-}
-
-void Line::DrawHandles(Graphics& g)
-{
-    g.FillRect(TruncSaturate<int>(mStartX) - 1, TruncSaturate<int>(mStartY) - 1, HandleSize, HandleSize);
-    g.FillRect(TruncSaturate<int>(mEndX) - 1, TruncSaturate<int>(mEndY) - 1, HandleSize, HandleSize);
 }
 
 void Line::Sync(DataSync& sync)

@@ -19,8 +19,6 @@ public:
 
     void Sync(DataSync& sync) override;
     int GetType() const override;
-    void DrawOutline(Graphics& g) override;
-    void DrawHandles(Graphics& g) override;
     bool HitTest(float x, float y, bool loose) const override;
     bool IntersectsRect(const Rect& rect) const override;
     void BeginHandleDrag(float x, float y) override;
@@ -31,7 +29,6 @@ public:
     void SetPos(float x, float y) override;
     void OffsetBy(float dx, float dy) override;
     void SetVelocity(float vx, float vy) override;
-    void Draw(Graphics& g) override;
     // The start point, not the middle.
     float GetCenterX() const override;
     float GetCenterY() const override;

@@ -3,7 +3,6 @@
 
 #include "framework/core/Conversions.h"
 #include "framework/core/MathUtils.h"
-#include "framework/graphics/Graphics.h"
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
 
@@ -317,18 +316,6 @@ std::vector<Vector2> Mover::SamplePath()
     mPosY = savedY;
     mCurRotation = savedRotation;
     return points;
-}
-
-void Mover::DrawPath(Graphics& g)
-{
-    const std::vector<Vector2> points = SamplePath();
-    const std::size_t count = points.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const Vector2& from = points[i];
-        const Vector2& to = points[(i + 1) % count];
-        g.DrawLine(TruncSaturate<int>(from.x), TruncSaturate<int>(from.y), TruncSaturate<int>(to.x),
-                   TruncSaturate<int>(to.y));
-    }
 }
 
 bool Mover::EditProperty(const std::string& name, bool setting)

@@ -13,7 +13,6 @@
 namespace Kova {
 
 class DataSync;
-class Graphics;
 
 class Mover : public EditValObj {
 public:
@@ -49,7 +48,6 @@ public:
     // The points the editor joins to show the path (no pauses); empty for a
     // path that is not drawn. The Mover's state is left as it was.
     std::vector<Vector2> SamplePath();
-    void DrawPath(Graphics& g);
 
     int mType = 0;
     int mOffset = 0;

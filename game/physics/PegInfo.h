@@ -8,12 +8,9 @@
 
 namespace Kova {
 
-class Ball;
 class BallSparks;
 class DataSync;
-class Graphics;
 class PhysObj;
-class Poly;
 
 enum PegType : int {
     PegTypeNone = 0,
@@ -29,20 +26,6 @@ enum PegHighlightKind : int {
     PegHighlightCleared = 1,
     PegHighlightDealt = 2,
     PegHighlightAim = 10,
-};
-
-// What a brick offers its peg's drawing: its generated variant images, 0-3
-// the unlit kinds, 4-7 the lit ones and GlowVariant the halo of a lit peg.
-// A brick carries it beside its polygon base; PegInfo finds it there.
-class BrickPegImages {
-public:
-    static constexpr int GlowVariant = 8;
-
-    virtual ~BrickPegImages() = default;
-    // Draws the variant at the brick's place, through its image offsets.
-    virtual void DrawVariant(Graphics& g, int variant) = 0;
-    // Builds the variant when it is missing; answers its width, 0 without one.
-    virtual int EnsureVariant(int variant) = 0;
 };
 
 class PegInfo : public EditValObj {
@@ -73,17 +56,6 @@ public:
     int GetImageRow() const { return mPegType - 1 + (mHit ? 4 : 0); }
     bool HasDrawnKind() const { return mPegType >= PegTypeBlue && mPegType <= PegTypeGreen; }
 
-    // A round peg: its cel, then the aim hint or the glow as a white overlay,
-    // then the sparks. `overlay` marks the overlay's own pass.
-    void DrawCirclePeg(Ball& ball, Graphics& g, bool overlay);
-    // A brick peg through the brick's variant images (see BrickPegImages).
-    void DrawBrickPeg(Poly& brick, Graphics& g, bool overlay);
-    // The coloured halo of a lit peg that is not blue.
-    void DrawHitHalo(PhysObj& owner, Graphics& g);
-    // The glow layer: the flower and the pulse.
-    void DrawGlow(PhysObj& owner, Graphics& g);
-    // One pulse cel centred on (x, y); typeIndex is the kind - 1.
-    static void DrawPulse(int t, Graphics& g, int typeIndex, float x, float y, int kind);
     // 10 steps dark, 20 rising to 1, 20 falling.
     static float AimPulse(int t);
 

@@ -2,18 +2,13 @@
 
 #include "framework/core/Conversions.h"
 #include "framework/core/MathUtils.h"
-#include "framework/core/PathUtils.h"
 #include "framework/core/Rect.h"
 #include "framework/core/TextUtils.h"
-#include "framework/core/Transform.h"
-#include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
-#include "framework/resources/ImageLib.h"
-#include "game/presentation/DrawHelpers.h"
-#include "game/presentation/ImageMgr.h"
 #include "game/content/SyncCounts.h"
+#include "game/physics/ObjImages.h"
 
 #include <algorithm>
 #include <climits>
@@ -111,20 +106,6 @@ std::uint32_t PhysObj::GetSelectFlags() const
     return flags;
 }
 
-void PhysObj::DrawMoverPath(Graphics& g)
-{
-    if (mMover)
-        mMover->DrawPath(g);
-}
-
-void PhysObj::DrawOutline(Graphics& g)
-{
-    g.DrawRect(TruncSaturate<int>(mLeft), TruncSaturate<int>(mTop), TruncSaturate<int>(mRight - mLeft),
-               TruncSaturate<int>(mBottom - mTop));
-}
-
-void PhysObj::DrawHandles(Graphics&) {}
-
 bool PhysObj::HitTest(float x, float y, bool) const
 {
     return mLeft <= x && x <= mRight && mTop <= y && y <= mBottom;
@@ -167,11 +148,6 @@ void PhysObj::BeginHandleDrag(float, float)
 void PhysObj::DragHandle(float, float) {}
 
 void PhysObj::EndHandleDrag() {}
-
-bool PhysObj::LoadImage()
-{
-    return LoadImageFile();
-}
 
 void PhysObj::Mirror(float x, float y, bool horizontal, bool)
 {
@@ -245,104 +221,6 @@ void PhysObj::Interpolate(float fraction)
     mover->mPosY = savedY;
 }
 
-void PhysObj::DrawShadow(Graphics&) {}
-
-void PhysObj::Draw(Graphics&) {}
-
-void PhysObj::DrawPegGlow(Graphics& g)
-{
-    if (mPegInfo)
-        mPegInfo->DrawGlow(*this, g);
-}
-
-void PhysObj::DrawObjectImage(Graphics& g, float x, float y, float extraRotation, bool mirrored, bool subpixel) const
-{
-    DrawObjectImage(g, mImage, x, y, extraRotation, mirrored, subpixel);
-}
-
-void PhysObj::DrawObjectImage(Graphics& g, Image* image, float x, float y, float extraRotation, bool mirrored,
-                              bool subpixel) const
-{
-    if (image == nullptr)
-        return;
-    const float w = static_cast<float>(image->GetWidth());
-    const float h = static_cast<float>(image->GetHeight());
-    const float px = x + mImageDX - w / 2;
-    const float py = y + mImageDY - h / 2;
-    if (mirrored) {
-        if (subpixel && IsDrawing3D(g)) {
-            Transform flip;
-            flip.Scale(-1.0f, 1.0f);
-            g.DrawImageTransformF(image, flip, px + w / 2, py + h / 2);
-        } else {
-            g.DrawImageMirror(image, static_cast<int>(px), static_cast<int>(py), true);
-        }
-        return;
-    }
-    const float angle = mImageRot + extraRotation;
-    if (angle != 0.0f)
-        g.DrawImageRotatedAroundF(image, px, py, w / 2 - mImageDX, h / 2 - mImageDY, angle);
-    else if (subpixel)
-        g.DrawImageF(image, px, py);
-    else
-        g.DrawImage(image, static_cast<int>(px), static_cast<int>(py));
-}
-
-void PhysObj::DrawObjectImagePartial(Graphics& g, float x, float y, float extraRotation, bool subpixel,
-                                     float fraction, int mode) const
-{
-    if (mImage == nullptr)
-        return;
-    const int w = mImage->GetWidth();
-    const int h = mImage->GetHeight();
-    float px = x + mImageDX - static_cast<float>(w) / 2;
-    float py = y + mImageDY - static_cast<float>(h) / 2;
-    float f = std::clamp(fraction, 0.0f, 1.0f);
-    if ((mode & PartialShowsFraction) == 0)
-        f = 1.0f - f;
-    const int c = static_cast<int>(static_cast<float>(w) * f);
-    const int cv = static_cast<int>(static_cast<float>(h) * f);
-    Rect source(0, 0, c, h);
-    switch (mode & 0xFF) {
-    case PartialRightInPlace:
-        source = Rect(w - c, 0, c, h);
-        px += static_cast<float>(w - c);
-        break;
-    case PartialRightAtLeft:
-        source = Rect(w - c, 0, c, h);
-        break;
-    case PartialLeftAtRight:
-        px += static_cast<float>(w - c);
-        break;
-    case PartialMiddle:
-        source = Rect((w - c) / 2, 0, c, h);
-        px += static_cast<float>((w - c) / 2);
-        break;
-    case PartialBottomInPlace:
-        source = Rect(0, h - cv, w, cv);
-        py += static_cast<float>(h - cv);
-        break;
-    case PartialTopAtBottom:
-        source = Rect(0, 0, w, cv);
-        py += static_cast<float>(h - cv);
-        break;
-    case PartialWhole:
-        source = Rect(0, 0, w, h);
-        break;
-    default:
-        break;
-    }
-    if (source.width <= 0 || source.height <= 0)
-        return;
-    const float angle = mImageRot + extraRotation;
-    if (angle != 0.0f)
-        g.DrawImageRotatedAroundF(mImage, px, py, x - px, y - py, angle, source);
-    else if (subpixel)
-        g.DrawImageFSrc(mImage, px, py, source);
-    else
-        g.DrawImageSrc(mImage, static_cast<int>(px), static_cast<int>(py), source);
-}
-
 void PhysObj::SavePrevPosition() {}
 
 void PhysObj::OnCollision(PhysObj*) {}
@@ -371,28 +249,6 @@ bool PhysObj::CanCollideWith(const PhysObj& other) const
 void PhysObj::SetActive(bool on)
 {
     SetCollidableAndVisible(on);
-}
-
-bool PhysObj::LoadImageFile()
-{
-    if (mImageName.empty())
-        return false;
-    FreeImage();
-    const bool hasFolder = mImageName.find_first_of("/\\") != std::string::npos;
-    // Level data names its images; a folder part must not lead out of the data.
-    if (hasFolder && !IsContainedRelativePath(mImageName))
-        return false;
-    const std::string path = hasFolder ? mImageName : "images/levels/" + mImageName;
-    const std::uint32_t savedAlphaColor = ImageLib::gAlphaColor;
-    if (FindNoCase(mImageName, "shadow") >= 0)
-        ImageLib::gAlphaColor = 0;
-    bool wasCached = false;
-    ImageMgr* imageMgr = GetImageMgr();
-    mImage = imageMgr != nullptr ? imageMgr->GetImage(path, &wasCached, true) : nullptr;
-    mImageWasCached = wasCached;
-    mOwnsImage = false;
-    ImageLib::gAlphaColor = savedAlphaColor;
-    return mImage != nullptr;
 }
 
 void PhysObj::SetCollidableAndVisible(bool on)
@@ -636,8 +492,8 @@ void PhysObj::Sync(DataSync& sync)
 
     if (reading) {
         UpdateSubpixelDraw();
-        if (sync.GetLoadImages())
-            LoadImageFile();
+        if (ObjImages* images = GetObjImages(); images != nullptr && sync.GetLoadImages())
+            images->LoadImageFile(*this);
     }
 }
 

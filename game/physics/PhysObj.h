@@ -18,7 +18,6 @@
 namespace Kova {
 
 class DataSync;
-class Graphics;
 class Image;
 class World;
 struct Rect;
@@ -73,7 +72,7 @@ enum SelectFlag : std::uint32_t {
     SelectEmitter = 0x40000,
 };
 
-// How DrawObjectImagePartial cuts the image: the low byte picks the part and
+// How a part of the image is drawn (mGrowType's reveal; DrawObjectImagePartial cuts it): the low byte picks the part and
 // where it lands; without PartialShowsFraction the part is 1 - fraction.
 enum PartialImageMode : int {
     PartialLeftInPlace = 0,     // any value not listed below
@@ -102,9 +101,6 @@ public:
     virtual void Sync(DataSync& sync);
     virtual int GetType() const;
     virtual std::uint32_t GetSelectFlags() const;
-    virtual void DrawMoverPath(Graphics& g);
-    virtual void DrawOutline(Graphics& g);
-    virtual void DrawHandles(Graphics& g);
     virtual bool HitTest(float x, float y, bool loose) const;
     virtual bool IntersectsRect(const Rect& rect) const;
     virtual void Translate(float dx, float dy);
@@ -112,7 +108,6 @@ public:
     virtual void BeginHandleDrag(float x, float y);
     virtual void DragHandle(float x, float y);
     virtual void EndHandleDrag();
-    virtual bool LoadImage();
     virtual void Mirror(float x, float y, bool horizontal, bool reshape);
     virtual void SetPos(float x, float y);
     virtual void OffsetBy(float dx, float dy);
@@ -121,9 +116,6 @@ public:
     virtual void FreeImage();
     virtual void Update();
     virtual void Interpolate(float fraction);
-    virtual void DrawShadow(Graphics& g);
-    virtual void Draw(Graphics& g);
-    virtual void DrawPegGlow(Graphics& g);
     virtual void SavePrevPosition();
     virtual void OnCollision(PhysObj* other);
     virtual void GetCenter(Vector2& center) const;
@@ -132,10 +124,6 @@ public:
     virtual bool CanCollideWith(const PhysObj& other) const;
     virtual void SetActive(bool on);
 
-    // Loads mImageName through the image cache; false without a name or an
-    // image. A name without a folder is taken from "images/levels/"; a name
-    // with one must stay inside the data folder.
-    bool LoadImageFile();
     void SetCollidableAndVisible(bool on);
     void SetMover(Mover* mover);
     void EnsureMover();
@@ -151,15 +139,6 @@ public:
     void SetHasPegInfo(bool on);
     void SetPegType(int type);
     bool MatchesFlags(std::uint32_t mask) const;
-    // The image centred on (x, y) moved by the image offsets and turned by
-    // mImageRot + extraRotation about (x, y). Mirrored images are not turned;
-    // `subpixel` keeps float positions.
-    void DrawObjectImage(Graphics& g, Image* image, float x, float y, float extraRotation, bool mirrored,
-                         bool subpixel) const;
-    void DrawObjectImage(Graphics& g, float x, float y, float extraRotation, bool mirrored, bool subpixel) const;
-    // A part of mImage sized by `fraction` (see PartialImageMode).
-    void DrawObjectImagePartial(Graphics& g, float x, float y, float extraRotation, bool subpixel, float fraction,
-                                int mode) const;
 
     int mShapeKind = ShapeKindPlain;
     float mLeft = 0;

@@ -4,16 +4,13 @@
 #include "framework/core/Conversions.h"
 #include "framework/core/MathUtils.h"
 #include "framework/core/MersenneTwister.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/Image.h"
 #include "framework/resources/DataSync.h"
 #include "framework/resources/DataSyncContainers.h"
 #include "game/content/ResourceIds.h"
-#include "game/presentation/DrawHelpers.h"
 #include "game/physics/Turns.h"
 #include "game/physics/World.h"
-#include "game/presentation/EffectMgr.h"
-#include "game/presentation/SoundMgr.h"
+#include "game/physics/WorldEffects.h"
+#include "game/physics/WorldSounds.h"
 #include "game/content/SyncCounts.h"
 
 #include <algorithm>
@@ -23,7 +20,6 @@
 namespace Kova {
 
 int gEditorVertexMode = VertexModeNone;
-int gEditorViewMode = ViewModeImages;
 
 namespace {
 
@@ -46,22 +42,6 @@ constexpr int MoveToggleFlipSteps = 40;
 // Below this phase of its cycle a touched movetoggle polygon travels to the half.
 constexpr int MoveToggleHome = 10;
 
-// Drawing.
-constexpr std::size_t MaxFillPoints = 100;
-constexpr const char* FlipperId = "flipper";
-// A flipper whose image reaches this low is dimmed during the fever.
-constexpr float FlipperDimFromY = 530;
-constexpr int DimmedFlipperAlpha = 100;
-// The flash after a show: on for this many steps, off for as many.
-constexpr int FlashPhaseSteps = 20;
-constexpr std::uint32_t FlashColor = 0x808080;
-constexpr std::uint32_t EditorOutlineColor = 0xFFFFFF;
-constexpr float ShadowOffsetX = -3;
-constexpr float ShadowOffsetY = 3;
-constexpr int OutlineMargin = 3;
-constexpr float PivotGuideDistance = 10;
-constexpr int PivotGuideDots = 5;
-constexpr int HandleSquare = 3;
 
 Vector2 Rotated(const Vector2& point, float angle)
 {
@@ -633,176 +613,15 @@ void Poly::ToggleSplash(int sound)
     if (mLookAheadFlag)
         return;
     // The splash plays through the world's sounds and effects (none outside the board's).
-    SoundMgr* const sounds = mWorld != nullptr ? mWorld->GetSounds() : nullptr;
-    EffectMgr* const effects = mWorld != nullptr ? mWorld->GetEffects() : nullptr;
+    WorldSounds* const sounds = mWorld != nullptr ? mWorld->GetSounds() : nullptr;
+    WorldEffects* const effects = mWorld != nullptr ? mWorld->GetEffects() : nullptr;
     if (sound >= 0 && sounds != nullptr)
         sounds->PlaySoundNow(sound, SplashMinInterval);
-    if (effects == nullptr)
-        return;
-    const int x = TruncSaturate<int>(mImageMirror ? mRight : mLeft);
-    const int y = TruncSaturate<int>(mCenterY);
-    const int count = 2 + RandomNumber() % 3;
-    for (int i = 0; i < count; ++i) {
-        const int dx = RandomNumber() % 21 - 10;
-        const int dy = RandomNumber() % 21 - 10;
-        Effect* bubble = effects->AddBubble(static_cast<float>(x + dx), static_cast<float>(y + dy));
-        // The bubbles start up to 19 steps apart.
-        bubble->age = -(RandomNumber() % 20);
-    }
+    if (effects != nullptr)
+        effects->AddSplash(TruncSaturate<int>(mImageMirror ? mRight : mLeft), TruncSaturate<int>(mCenterY));
 }
 
 // --- drawing --------------------------------------------------------------
-
-void Poly::DrawShape(Graphics& g, std::uint32_t fill, std::uint32_t line)
-{
-    ApplyTransform();
-    if (fill != 0) {
-        g.SetColor(Color::FromArgb(fill));
-        Rect rect;
-        if (GetAxisRect(rect)) {
-            g.FillRectByRect(rect);
-        } else if (mEdges.size() > 1) {
-            const std::size_t count = std::min(mEdges.size(), MaxFillPoints);
-            std::array<Point, MaxFillPoints> corners;
-            for (std::size_t i = 0; i < count; ++i)
-                corners[i] = {TruncSaturate<int>(mEdges[i]->mStartX), TruncSaturate<int>(mEdges[i]->mStartY)};
-            g.PolyFill(corners.data(), static_cast<int>(count), mConvex);
-        }
-    }
-    if (line != 0) {
-        g.SetColor(Color::FromArgb(line));
-        for (const RefPtr<Line>& edge : mEdges)
-            g.DrawLine(TruncSaturate<int>(edge->mStartX), TruncSaturate<int>(edge->mStartY),
-                       TruncSaturate<int>(edge->mEndX), TruncSaturate<int>(edge->mEndY));
-    }
-}
-
-bool Poly::DrawsSubpixel(const Graphics& g) const
-{
-    return !mBackground && (IsDrawing3D(g) || mDrawFloat);
-}
-
-void Poly::DrawTiled(Graphics& g, const Rect& area)
-{
-    const int tileWidth = mImage->GetCelWidth();
-    const int tileHeight = mImage->GetCelHeight();
-    // An empty image would never cover the area.
-    if (tileWidth <= 0 || tileHeight <= 0)
-        return;
-    for (int u = 0; u < area.width; u += tileWidth) {
-        for (int v = 0; v < area.height; v += tileHeight) {
-            const Rect part(0, 0, std::min(tileWidth, area.width - u), std::min(tileHeight, area.height - v));
-            g.DrawImageSrc(mImage, area.x + u, area.y + v, part);
-        }
-    }
-}
-
-// todo: the first game never dims a flipper, and its shadow has no flag to consult
-bool Poly::IsDimmedFlipper() const
-{
-    return mId == FlipperId && BoardInFeverFinale() &&
-           mCenterY + static_cast<float>(mImage->GetHeight()) >= FlipperDimFromY;
-}
-
-void Poly::Draw(Graphics& g)
-{
-    if (mImage == nullptr || gEditorViewMode == ViewModeOutlines) {
-        DrawShape(g, mSolidColor, mOutlineColor);
-        return;
-    }
-    Rect area;
-    if (mImageTile && GetAxisRect(area)) {
-        DrawTiled(g, area);
-    } else {
-        const bool subpixel = DrawsSubpixel(g);
-        if (mFadeCounter != 0 && mGrowType != 0) {
-            const float fraction = static_cast<float>(mFadeCounter) / static_cast<float>(FadeSteps);
-            DrawObjectImagePartial(g, mCenterX, mCenterY, mDrawRotation, subpixel, fraction, mGrowType);
-        } else {
-            if (IsDimmedFlipper()) {
-                // A flipper low on the board fades back during the fever so
-                // the buckets behind it show.
-                g.SetColorizeImages(true);
-                g.SetColor(Color(255, 255, 255, DimmedFlipperAlpha));
-                DrawObjectImage(g, mCenterX, mCenterY, mDrawRotation, mImageMirror, subpixel);
-                g.SetColorizeImages(false);
-                g.SetColor(Color::White);
-            } else {
-                DrawObjectImage(g, mCenterX, mCenterY, mDrawRotation, mImageMirror, subpixel);
-            }
-            if (mFlashCounter > 0 && (mFlashCounter / FlashPhaseSteps) % 2 == 0) {
-                g.SetColorizeImages(true);
-                g.SetColor(Color::FromArgb(FlashColor));
-                g.SetDrawMode(DrawMode::Additive);
-                DrawObjectImage(g, mCenterX, mCenterY, mDrawRotation, mImageMirror, subpixel);
-                g.SetDrawMode(DrawMode::Normal);
-                g.SetColorizeImages(false);
-                g.SetColor(Color::White);
-            }
-        }
-    }
-    if (gEditorViewMode == ViewModeImagesAndOutlines)
-        DrawShape(g, 0, EditorOutlineColor);
-}
-
-void Poly::DrawShadow(Graphics& g)
-{
-    if (!mDrawShadow || !mPegInfo || mImage == nullptr || gEditorViewMode == ViewModeOutlines || !IsDrawing3D(g))
-        return;
-    g.SetColorizeImages(true);
-    g.SetColor(Color::Black);
-    DrawObjectImage(g, mCenterX + ShadowOffsetX, mCenterY + ShadowOffsetY, mDrawRotation, mImageMirror,
-                    DrawsSubpixel(g));
-    g.SetColorizeImages(false);
-    g.SetColor(Color::White);
-}
-
-void Poly::DrawPegGlow(Graphics& g)
-{
-    PhysObj::DrawPegGlow(g);
-}
-
-void Poly::DrawOutline(Graphics& g)
-{
-    ApplyTransform();
-    Rect rect;
-    if (GetAxisRect(rect)) {
-        g.DrawRect(rect.x - OutlineMargin, rect.y - OutlineMargin, rect.width + 2 * OutlineMargin,
-                   rect.height + 2 * OutlineMargin);
-        return;
-    }
-    constexpr float margin = OutlineMargin;
-    for (const RefPtr<Line>& edge : mEdges) {
-        const float dx = edge->mNormal.x * margin;
-        const float dy = edge->mNormal.y * margin;
-        g.DrawLine(TruncSaturate<int>(edge->mStartX + dx), TruncSaturate<int>(edge->mStartY + dy),
-                   TruncSaturate<int>(edge->mEndX + dx), TruncSaturate<int>(edge->mEndY + dy));
-    }
-}
-
-void Poly::DrawHandles(Graphics& g)
-{
-    ApplyTransform();
-    const float midX = (mLeft + mRight) * 0.5f;
-    const float midY = (mTop + mBottom) * 0.5f;
-    // A pivot far outside the outline is tied to it by a dotted guide.
-    const bool pivotAway = std::fabs(mCenterX - midX) > PivotGuideDistance ||
-                           std::fabs(mCenterY - midY) > PivotGuideDistance;
-    if (pivotAway && !ContainsPoint(mCenterX, mCenterY)) {
-        for (int i = 0; i < PivotGuideDots; ++i) {
-            const float f = (static_cast<float>(i) + 0.5f) / static_cast<float>(PivotGuideDots);
-            g.FillRect(TruncSaturate<int>(midX * f + mCenterX * (1 - f)),
-                       TruncSaturate<int>(midY * f + mCenterY * (1 - f)), 1, 1);
-        }
-        g.FillRect(TruncSaturate<int>(midX), TruncSaturate<int>(midY), 1, 1);
-    }
-    const auto square = [&g](float x, float y) {
-        g.FillRect(TruncSaturate<int>(x) - 1, TruncSaturate<int>(y) - 1, HandleSquare, HandleSquare);
-    };
-    square(mCenterX, mCenterY);
-    for (const RefPtr<Line>& edge : mEdges)
-        square(edge->mStartX, edge->mStartY);
-}
 
 void Poly::GetCenter(Vector2& center) const
 {

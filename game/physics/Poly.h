@@ -20,11 +20,6 @@ enum EditorVertexMode : int { VertexModeNone = 0, VertexModeInsert = 1, VertexMo
 // todo: owned by the level editor once it exists
 extern int gEditorVertexMode;
 
-// The level editor's view mode, read by the drawing of the board and its
-// objects: images only, images with outlines, or outlines only.
-enum EditorViewMode : int { ViewModeImages = 0, ViewModeImagesAndOutlines = 1, ViewModeOutlines = 2 };
-// todo: cycled by the level editor once it exists
-extern int gEditorViewMode;
 
 class Poly : public PhysObj {
 public:
@@ -42,8 +37,6 @@ public:
     bool EditProperty(const std::string& name, bool setting) override;
     void Sync(DataSync& sync) override;
     int GetType() const override;
-    void DrawOutline(Graphics& g) override;
-    void DrawHandles(Graphics& g) override;
     bool HitTest(float x, float y, bool loose) const override;
     bool IntersectsRect(const Rect& rect) const override;
     void BeginHandleDrag(float x, float y) override;
@@ -55,9 +48,6 @@ public:
     void SetVelocity(float vx, float vy) override;
     void Update() override;
     void Interpolate(float fraction) override;
-    void DrawShadow(Graphics& g) override;
-    void Draw(Graphics& g) override;
-    void DrawPegGlow(Graphics& g) override;
     void OnCollision(PhysObj* other) override;
     void GetCenter(Vector2& center) const override;
     float GetCenterX() const override;
@@ -98,8 +88,6 @@ public:
     // leading side, through its world's sound queue and effects (none outside
     // the board's); silent for the computer player's look-ahead copies.
     void ToggleSplash(int sound);
-    // The outline filled and stroked without the image; colour 0 is none.
-    void DrawShape(Graphics& g, std::uint32_t fill, std::uint32_t line);
 
     // Brick and launcher stream the polygon with or without its points.
     void SyncPolygon(DataSync& sync, bool withPoints);
@@ -138,10 +126,6 @@ private:
     void ResetPolyFields();
     void SetMirrored(bool mirrored);
     bool EditRectSize(bool width, bool setting);
-    bool DrawsSubpixel(const Graphics& g) const;
-    void DrawTiled(Graphics& g, const Rect& area);
-    // A flipper low on the board during the fever finale.
-    bool IsDimmedFlipper() const;
     bool VertexModeEdit(int pointIndex);
 };
 

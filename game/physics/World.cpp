@@ -42,7 +42,7 @@ void World::Join(PhysObj& object)
 void World::Leave(PhysObj& object)
 {
     if (Ball* ball = AsMovingBall(object))
-        ball->StopLoops(mSounds);
+        ball->StopLoops(mSounds.get());
     object.mWorld = nullptr;
 }
 
@@ -167,9 +167,14 @@ void World::SetGravity(float gravity)
                 ball->mGravity = gravity;
 }
 
-void World::SetSounds(SoundMgr* sounds)
+void World::SetSounds(std::unique_ptr<WorldSounds> sounds)
 {
-    mSounds = sounds;
+    mSounds = std::move(sounds);
+}
+
+void World::SetEffects(std::unique_ptr<WorldEffects> effects)
+{
+    mEffects = std::move(effects);
 }
 
 bool World::IsOutsideField(const Ball& ball)

@@ -12,17 +12,18 @@
 #include "game/physics/Ball.h"
 #include "game/physics/CollisionMgr.h"
 #include "game/physics/LevelFile.h"
+#include "game/physics/WorldEffects.h"
+#include "game/physics/WorldSounds.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Kova {
 
-class EffectMgr;
 class Gun;
 class LauncherHost;
-class SoundMgr;
 
 class World {
 public:
@@ -120,12 +121,13 @@ public:
     // Added to every moving ball's downward speed each step.
     void SetGravity(float gravity);
     float GetGravity() const { return mGravity; }
-    // The board's sound queue and effects: balls fade their loop sounds and
-    // polygons play their splashes through them; null in a world of its own.
-    void SetSounds(SoundMgr* sounds);
-    SoundMgr* GetSounds() const { return mSounds; }
-    void SetEffects(EffectMgr* effects) { mEffects = effects; }
-    EffectMgr* GetEffects() const { return mEffects; }
+    // The board's sound queue and effects, as the world owns its seams to
+    // them: balls fade their loop sounds and polygons play their splashes
+    // through them; null in a world of its own.
+    void SetSounds(std::unique_ptr<WorldSounds> sounds);
+    WorldSounds* GetSounds() const { return mSounds.get(); }
+    void SetEffects(std::unique_ptr<WorldEffects> effects);
+    WorldEffects* GetEffects() const { return mEffects.get(); }
     // Balls that leave the field are reported (the search's balls stop by
     // their own rules instead).
     void SetBallsLeaveField(bool on) { mBallsLeaveField = on; }
@@ -190,8 +192,8 @@ private:
     bool mSlowMotionStep = false;
     bool mBallsLeaveField = true;
     LauncherHost* mLauncherHost = nullptr;
-    SoundMgr* mSounds = nullptr;
-    EffectMgr* mEffects = nullptr;
+    std::unique_ptr<WorldSounds> mSounds;
+    std::unique_ptr<WorldEffects> mEffects;
     // The balls of the last step (kept to reuse the buffer).
     std::vector<SteppedBall> mSteppedBalls;
 };

@@ -4,7 +4,7 @@
 // drifting, growing and fading by curves over their own life. The owner sets
 // the area, duration, images and the other fields after `Reset`.
 
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 
 #include <cstdint>
 #include <vector>

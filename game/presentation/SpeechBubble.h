@@ -5,7 +5,7 @@
 
 #include "framework/core/Color.h"
 #include "framework/core/Rect.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 
 #include <array>
 #include <memory>

@@ -15,6 +15,7 @@
 #include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
 #include "game/content/GameHelpers.h"
+#include "game/looks/ObjLooks.h"
 #include "game/physics/Gun.h"
 #include "game/presentation/ImageOps.h"
 #include "game/catalogue/CatalogueHost.h"
@@ -534,7 +535,7 @@ void CharacterMgr::DrawShooter(Graphics& g, const CharacterScene& scene)
     }
     Graphics field(g);
     field.Translate(PlayField::X + static_cast<int>(shiftX), PlayField::Y + static_cast<int>(shiftY));
-    ball->Draw(field);
+    DrawObject(field, *ball);
 }
 
 void CharacterMgr::RenderPanel(int skin)

@@ -6,6 +6,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "game/content/ResourceIds.h"
+#include "game/looks/BallSparksLook.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
 #include "game/physics/Mover.h"
@@ -340,7 +341,7 @@ void LightningRod::Draw(Graphics& g)
         const int y = static_cast<int>(mY - static_cast<float>(height / 2));
         g.DrawImageCel(rod, x, y, rod->GetAnimCel(mStateTicks * 10));
     }
-    mSparks.Draw(g, mX, static_cast<int>(mY - 2.0f));
+    DrawBallSparks(g, mSparks, mX, static_cast<int>(mY - 2.0f));
     if (fading) {
         g.SetColor(Color(255, 255, 255));
         g.SetColorizeImages(false);

@@ -3,7 +3,7 @@
 // rises while an electrified ball is about, takes the last bolt and sinks
 // back. Owned by the rules.
 
-#include "game/presentation/BallSparks.h"
+#include "game/physics/BallSparks.h"
 
 #include <vector>
 

@@ -32,6 +32,7 @@ class Effect;
 class World;
 class FloatingText;
 class Hole;
+class Poly;
 class SoundInstance;
 
 // One peg hit of the main ball, for the long-shot tests.

@@ -8,7 +8,7 @@
 #include "framework/core/Color.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetListeners.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 #include "game/presentation/DrawRandom.h"
 #include "game/screens/LedPageEngine.h"
 

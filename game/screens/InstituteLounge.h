@@ -7,7 +7,7 @@
 #include "framework/core/Rect.h"
 #include "framework/widgets/WidgetListeners.h"
 #include "framework/widgets/Widget.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 
 #include <memory>
 #include <string>

@@ -6,7 +6,7 @@
 
 #include "framework/core/Rect.h"
 #include "framework/core/Vector.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 
 #include <map>
 #include <memory>

@@ -8,7 +8,7 @@
 
 #include "game/app/GameScreens.h"
 #include "framework/widgets/WidgetListeners.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 #include "game/screens/LoadingProgress.h"
 #include "game/screens/LoadingScene.h"
 

@@ -7,7 +7,7 @@
 // are hovered in the right order.
 
 #include "game/app/GameScreens.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 #include "framework/core/Rect.h"
 #include "framework/core/Vector.h"
 #include "framework/widgets/WidgetListeners.h"

@@ -9,7 +9,7 @@
 
 #include "framework/widgets/WidgetListeners.h"
 #include "game/app/GameScreens.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 #include "game/presentation/DrawRandom.h"
 #include "game/presentation/SparkleField.h"
 #include "game/screens/ProgressSpotlight.h"

@@ -4,7 +4,7 @@
 // everything outside the light is dark. It fades in as it starts and out at
 // the end.
 
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 
 namespace Kova {
 

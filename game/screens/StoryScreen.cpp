@@ -13,6 +13,7 @@
 #include "game/controls/GlimoraFactories.h"
 #include "game/players/PlayerInfo.h"
 #include "game/presentation/DrawHelpers.h"
+#include "game/presentation/ImageSineWave.h"
 #include "game/presentation/SparkleField.h"
 #include "game/screens/StageWords.h"
 

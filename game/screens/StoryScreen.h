@@ -9,7 +9,7 @@
 #include "framework/core/Color.h"
 #include "framework/widgets/WidgetListeners.h"
 #include "game/app/GameScreens.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 
 #include <memory>
 #include <string>

@@ -15,6 +15,7 @@ struct BoardTestSeam {
     static Board::Replay& ReplayOf(Board& board) { return board.mReplay; }
     static Board::Help& HelpOf(Board& board) { return board.mHelp; }
     static Board::InputFilter& InputFilterOf(Board& board) { return board.mInputFilter; }
+    static ObjDrawer*& ObjDrawerOf(Board& board) { return board.mObjDrawer; }
 };
 
 } // namespace Kova

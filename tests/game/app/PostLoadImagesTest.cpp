@@ -11,7 +11,7 @@
 #include "framework/resman/ResourceManager.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
-#include "game/presentation/ImageEdges.h"
+#include "game/content/ImageEdges.h"
 #include "tests/support/RecordingImage.h"
 
 #include <gtest/gtest.h>

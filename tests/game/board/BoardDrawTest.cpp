@@ -10,17 +10,19 @@
 #include "framework/resources/ImageLib.h"
 #include "game/content/ResourceIds.h"
 #include "game/board/BoardDraw.h"
+#include "game/looks/ObjDrawer.h"
+#include "game/looks/ObjLooks.h"
 #include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/physics/Gun.h"
 #include "game/physics/PegInfo.h"
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "tests/support/CatalogueFakes.h"
-#include "tests/game/physics/ShapeDrawTestSupport.h"
+#include "tests/game/looks/ShapeDrawTestSupport.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RulesTestSeam.h"
 #include "tests/support/BoardTestSeam.h"
@@ -42,15 +44,15 @@ const Rect FieldRect{Board::FieldX, Board::FieldY, Board::FieldWidth, Board::Fie
 class ProbeObj : public PhysObj {
 public:
     ProbeObj(std::string name, std::vector<std::string>& log) : mName(std::move(name)), mLog(log) {}
-    void Draw(Graphics&) override
+    void Draw(Graphics&)
     {
         mLog.push_back(mName);
         if (mLogDrawState)
             mLog.push_back(mName + (mPegInfo ? " type " + std::to_string(mPegInfo->mPegType) : std::string()) +
                            (IsDrawing3D() ? " 3D" : " software"));
     }
-    void DrawShadow(Graphics&) override { mLog.push_back(mName + ":shadow"); }
-    void DrawPegGlow(Graphics&) override { mLog.push_back(mName + ":glow"); }
+    void DrawShadow(Graphics&) { mLog.push_back(mName + ":shadow"); }
+    void DrawPegGlow(Graphics&) { mLog.push_back(mName + ":glow"); }
     float GetCenterY() const override { return mCentreY; }
 
     float mCentreY = 0;
@@ -60,6 +62,32 @@ public:
 private:
     std::string mName;
     std::vector<std::string>& mLog;
+};
+
+// The board's drawer with the probes logging their own draws.
+class ProbeDrawer final : public ObjDrawer {
+public:
+    void Draw(Graphics& g, PhysObj& object) override
+    {
+        if (auto* probe = dynamic_cast<ProbeObj*>(&object))
+            probe->Draw(g);
+        else
+            LevelObjDrawer().Draw(g, object);
+    }
+    void DrawShadow(Graphics& g, PhysObj& object) override
+    {
+        if (auto* probe = dynamic_cast<ProbeObj*>(&object))
+            probe->DrawShadow(g);
+        else
+            LevelObjDrawer().DrawShadow(g, object);
+    }
+    void DrawPegGlow(Graphics& g, PhysObj& object) override
+    {
+        if (auto* probe = dynamic_cast<ProbeObj*>(&object))
+            probe->DrawPegGlow(g);
+        else
+            LevelObjDrawer().DrawPegGlow(g, object);
+    }
 };
 
 // A flat curve at `value`, at time `time`.
@@ -76,6 +104,7 @@ public:
     void SetUp() override
     {
         BoardFixture::SetUp();
+        BoardTestSeam::ObjDrawerOf(*board) = &probes;
         screen.is3D = [] { return IsDrawing3D(); };
         BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 100; // past the fade-in
     }
@@ -107,6 +136,7 @@ public:
     ScopedDrawing3D drawing3D{GetParam()};
     RecordingImage screen;
     std::vector<std::string> log;
+    ProbeDrawer probes;
 };
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, BoardDrawTest, testing::Bool(),
@@ -154,7 +184,7 @@ TEST_P(BoardDrawTest, DrawSortedObjectsFollowTheirCentreAndTiesKeepListOrder)
     board->SortDrawList();
     Graphics g(&screen);
     for (PhysObj* object : board->mDrawLayers[2])
-        object->Draw(g);
+        probes.Draw(g, *object);
     EXPECT_EQ(log, (std::vector<std::string>{"plain", "top", "first", "second", "low"}));
 }
 
@@ -600,6 +630,7 @@ public:
     void SetUp() override
     {
         BoardFixture::SetUp();
+        BoardTestSeam::ObjDrawerOf(*board) = &probes;
         mOldDataFolder = GetAppDataFolder();
         SetAppDataFolder(userFolder);
         board->mMatch.level.mLevelPath = "levels/thumb.dat";
@@ -626,6 +657,7 @@ public:
 
     const std::string userFolder = environment.root.Folder("user");
     std::vector<std::string> log;
+    ProbeDrawer probes;
 
 private:
     std::string mOldDataFolder;

@@ -14,7 +14,7 @@
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
-#include "tests/game/physics/ShapeDrawTestSupport.h"
+#include "tests/game/looks/ShapeDrawTestSupport.h"
 #include "tests/support/RecordingImage.h"
 #include "tests/support/RulesTestSeam.h"
 #include "tests/support/BoardTestSeam.h"

@@ -8,7 +8,7 @@
 #include "platform/Messages.h"
 #include "game/content/ResourceIds.h"
 #include "tests/game/controls/ControlsTestSupport.h"
-#include "tests/game/physics/ShapeDrawTestSupport.h"
+#include "tests/game/looks/ShapeDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 

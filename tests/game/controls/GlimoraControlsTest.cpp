@@ -14,7 +14,7 @@
 #include "game/controls/GlimoraSlider.h"
 #include "game/controls/SimpleButton.h"
 #include "tests/game/controls/ControlsTestSupport.h"
-#include "tests/game/physics/ShapeDrawTestSupport.h"
+#include "tests/game/looks/ShapeDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 

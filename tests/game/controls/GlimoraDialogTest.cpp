@@ -11,7 +11,7 @@
 #include "game/controls/GlimoraButton.h"
 #include "game/controls/GlimoraFactories.h"
 #include "tests/game/controls/ControlsTestSupport.h"
-#include "tests/game/physics/ShapeDrawTestSupport.h"
+#include "tests/game/looks/ShapeDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 

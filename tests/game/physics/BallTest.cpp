@@ -8,6 +8,7 @@
 #include "framework/resources/DataSync.h"
 #include "game/content/ResourceIds.h"
 #include "game/content/Edition.h"
+#include "game/match/SoundMgrWorldSounds.h"
 #include "game/physics/Hole.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/Line.h"
@@ -436,7 +437,7 @@ TEST_F(BallLoopTest, AFireballLoopsItsSoundOnceAndFadesItThroughItsWorldsQueue)
 {
     SoundMgr queue;
     World world;
-    world.SetSounds(&queue);
+    world.SetSounds(std::make_unique<SoundMgrWorldSounds>(queue));
     RefPtr<Ball> ball = MovingBall(0, 0);
     world.AddObject(ball.Get());
     ball->MakeFireball();

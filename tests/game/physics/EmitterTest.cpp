@@ -10,6 +10,7 @@
 #include "game/content/Edition.h"
 #include "game/presentation/ImageMgr.h"
 #include "platform/CRandom.h"
+#include "tests/support/ScopedObjImages.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,8 @@ int CountSpawns(Emitter& emitter, int updates)
 // The image cache holds the default sprite; no application, so emitters run at the hardware rate.
 class EmitterTest : public ::testing::Test {
 protected:
+    Kova::Test::ScopedObjImages objImages;
+
     void SetUp() override
     {
         CSRand(1);

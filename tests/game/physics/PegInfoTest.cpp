@@ -5,7 +5,7 @@
 
 #include "framework/resources/DataSync.h"
 #include "game/physics/PhysObj.h"
-#include "game/presentation/BallSparks.h"
+#include "game/physics/BallSparks.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,9 @@
 #include "game/physics/Line.h"
 #include "game/physics/Poly.h"
 #include "game/presentation/ImageMgr.h"
+#include "game/looks/LevelObjImages.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
+#include "tests/support/ScopedObjImages.h"
 
 #include <gtest/gtest.h>
 
@@ -489,6 +491,7 @@ TEST_F(PhysObjTest, ImagesLoadThroughTheCache)
     struct UseCache {
         explicit UseCache(ImageMgr* cache) { SetImageMgr(cache); }
         ~UseCache() { SetImageMgr(nullptr); }
+        Kova::Test::ScopedObjImages images;
     } useCache(&cache);
     const std::uint32_t fill = ImageLib::gAlphaColor;
 
@@ -513,7 +516,7 @@ TEST_F(PhysObjTest, ImagesLoadThroughTheCache)
         app.fills.clear();
         RefPtr<PhysObj> object(new PhysObj);
         object->mImageName = c.name;
-        EXPECT_EQ(object->LoadImageFile(), c.path != nullptr) << c.name;
+        EXPECT_EQ(LevelObjImages().LoadImageFile(*object), c.path != nullptr) << c.name;
         if (c.path == nullptr) {
             EXPECT_TRUE(app.paths.empty()) << c.name;
             EXPECT_EQ(object->mImage, nullptr);
@@ -539,14 +542,14 @@ TEST_F(PhysObjTest, ImagesLoadThroughTheCache)
     EXPECT_EQ(copy->mImage, nullptr);
 
     RefPtr<PhysObj> nameless(new PhysObj);
-    EXPECT_FALSE(nameless->LoadImageFile());
+    EXPECT_FALSE(LevelObjImages().LoadImageFile(*nameless));
 }
 
 TEST_F(PhysObjTest, WithoutAnImageCacheNothingLoads)
 {
     RefPtr<PhysObj> named(new PhysObj);
     named->mImageName = "peg.png";
-    EXPECT_FALSE(named->LoadImageFile());
+    EXPECT_FALSE(LevelObjImages().LoadImageFile(*named));
     EXPECT_EQ(named->mImage, nullptr);
 }
 

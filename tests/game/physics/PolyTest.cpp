@@ -7,6 +7,7 @@
 
 #include "framework/resources/DataSync.h"
 #include "game/content/Edition.h"
+#include "game/match/EffectMgrWorldEffects.h"
 #include "game/physics/Turns.h"
 #include "game/physics/World.h"
 #include "game/presentation/EffectMgr.h"
@@ -361,7 +362,7 @@ protected:
         rect->mMover->mPeriod = 40;
         rect->mMoving = false;
         rect->mImageDX = 4;
-        world.SetEffects(&effects);
+        world.SetEffects(std::make_unique<EffectMgrWorldEffects>(effects));
         world.AddObject(rect.Get());
     }
 

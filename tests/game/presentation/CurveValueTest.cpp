@@ -1,7 +1,8 @@
 // Curve values: the curve-string format, the shared sample tables, the
 // shapes, time modes and end tests, and the sine-wave image draw.
 
-#include "game/presentation/CurveValue.h"
+#include "game/content/CurveValue.h"
+#include "game/presentation/ImageSineWave.h"
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"

@@ -1,0 +1,7 @@
+#include "game/looks/EditorViewMode.h"
+
+namespace Kova {
+
+int gEditorViewMode = ViewModeImages;
+
+} // namespace Kova
