@@ -130,10 +130,12 @@ bool RedTopBucketShown(const Screenshot& shot, const ContentImage& bucket)
 }
 
 // Every dialog before the level passed with its button: the duel's rules note ("Continue"), a tip
-// ("Ok"), the two-player choice ("Play Now!"); done once no box has shown for a moment after the
-// first (the rules note comes only once the board has slid in).
+// ("Ok"), the two-player choice ("Play Now!"); done once no box has shown for a while after the
+// first (the rules note comes only once the board has slid in, and each next one up to a second
+// after the last closed: the while is longer than that, on a loaded machine too).
 bool PassTheDialogs(GameSession& session, const ContentImage& box)
 {
+    constexpr int QuietShots = 15;
     static const ContentImage wide = ScreenDriver::LoadContentImage("images/dialog/dlg_playbutton2.png");
     const Rect duelPlayNow((800 - 520) / 2 + 204, 40 + 565 - 90, wide.width, wide.height / 2);
     ScreenDriver& game = session.Game();
@@ -143,7 +145,7 @@ bool PassTheDialogs(GameSession& session, const ContentImage& box)
         const Screenshot& shot = session.Shot();
         const std::vector<DialogBoxTop> boxes = FindDialogBoxTops(shot, box);
         if (boxes.empty())
-            return seen && ++clear >= 5;
+            return seen && ++clear >= QuietShots;
         seen = true;
         clear = 0;
         if (ButtonShown(shot, wide, duelPlayNow, false) || ButtonShown(shot, wide, duelPlayNow, true))
