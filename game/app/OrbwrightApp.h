@@ -296,13 +296,9 @@ public:
     // ---- BoardLevelsHost: the level catalogue ---------------------------------------------------
     int GetGameMode() const override { return mAppMode; }
     void SetGameMode(int mode) override { mAppMode = mode; }
-    // The screens' level choice, which the board's setup is made from.
-    int GetCurrentStage() const { return mCurrentStage; }
-    std::string GetCurrentLevelName() const;
     CatalogueLevel PickDemoLevel() override;
     std::string PickRandomLevel(bool exclude) override;
     void ClearPickStamps() override;
-    std::string GetPickedLevelName() const { return mPickedLevel; }
     // The level chosen on the level screen, which a challenge whose level is picked plays.
     void SetPickedLevelName(const std::string& name) { mPickedLevel = name; }
     RefPtr<TrophyInfo> GetCurrentChallenge() const { return mCurrentChallenge; }

@@ -71,12 +71,6 @@ int OrbwrightApp::GetCurrentAceScore() const
     return level != nullptr ? level->mRefScore : -1;
 }
 
-std::string OrbwrightApp::GetCurrentLevelName() const
-{
-    const LevelInfo* level = GetCurrentLevelInfo();
-    return level != nullptr ? level->mFile : std::string();
-}
-
 CatalogueLevel OrbwrightApp::PickDemoLevel()
 {
     int topStage = mMaxStage;

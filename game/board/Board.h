@@ -224,7 +224,6 @@ public:
     // An empty path asks with the file dialog.
     bool LoadLevel(const std::string& path);
     void AddPhysObj(PhysObj* object);
-    void InsertPhysObj(PhysObj* object, std::size_t position);
     bool MovePhysObjToIndex(PhysObj* object, int index);
     // The object's position in the list (the size when absent), one further with `after`.
     std::size_t FindPhysObj(const PhysObj* object, bool after) const;

@@ -225,12 +225,7 @@ void Board::RebuildBrickImages()
 
 void Board::AddPhysObj(PhysObj* object)
 {
-    InsertPhysObj(object, mMatch.world.GetObjects().size());
-}
-
-void Board::InsertPhysObj(PhysObj* object, std::size_t position)
-{
-    mMatch.InsertObject(object, position);
+    mMatch.AppendObject(object);
 }
 
 bool Board::MovePhysObjToIndex(PhysObj* object, int index)

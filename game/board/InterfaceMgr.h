@@ -90,8 +90,7 @@ public:
     // ---- Ball counter ------------------------------------------------------
     // No ball of the counter is moving.
     bool IsBallCounterIdle() const override { return mCounterSettled; }
-    int GetBallCount() const { return static_cast<int>(mCounterBalls.size()); }
-    int GetBallCounterCount() const override { return GetBallCount(); }
+    int GetBallCount() const override { return static_cast<int>(mCounterBalls.size()); }
     // Rebuilds the counter with n balls at rest.
     void SetBallCount(int n) override;
     // n balls fall in from the top; `instant` puts them straight in at the bottom.

@@ -85,6 +85,8 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     void PlaceLevelObjects(const PhysObjList& baseObjects, const RefPtr<PhysObj>& background,
                            const PhysObjList& levelObjects);
     void InsertObject(PhysObj* object, std::size_t position);
+    // At the end of the object list: drawn and stepped after everything there.
+    void AppendObject(PhysObj* object) { InsertObject(object, world.GetObjects().size()); }
     // A loaded level starts: the challenge's terms, the rules' start, the
     // launcher at its aim and whether the profile beat the level before.
     void StartLoadedLevel();
@@ -245,8 +247,8 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     void SetGravity(float gravity) override;
     void PutFlippersLast() override;
     void LoadBallIntoGun(bool withHat) override;
-    void AddFiredBall(Ball& ball) override;
-    void AddHat(Ball& hat) override;
+    void AddFiredBall(Ball& ball) override { AppendObject(&ball); }
+    void AddHat(Ball& hat) override { AppendObject(&hat); }
     void RemoveBall(Ball& ball) override { RemoveObject(&ball); }
     void RemoveBallsInPlay() override;
     void SetBoardDialogUp(bool up) override { dialogs.boardDialogUp = up; }

@@ -40,16 +40,6 @@ void Match::LoadBallIntoGun(bool withHat)
     world.GetGun()->LoadBall(ball.Get());
 }
 
-void Match::AddFiredBall(Ball& ball)
-{
-    InsertObject(&ball, world.GetObjects().size());
-}
-
-void Match::AddHat(Ball& hat)
-{
-    InsertObject(&hat, world.GetObjects().size());
-}
-
 void Match::RemoveBallsInPlay()
 {
     const std::vector<RefPtr<Ball>> balls = world.GetBalls();

@@ -190,7 +190,7 @@ void LogicMgr::ShowFeverTallyTexts()
 
 bool LogicMgr::AddBallBonus(bool probe)
 {
-    const int counted = mHost.hud.GetBallCounterCount();
+    const int counted = mHost.hud.GetBallCount();
     if (counted <= 0)
         return false;
     // A challenge of several levels with its own balls carries them over.

@@ -203,7 +203,7 @@ public:
     // The ball the counter dropped is still on its way to the launcher.
     virtual bool IsBallDropping() const = 0;
     // Balls the counter shows.
-    virtual int GetBallCounterCount() const = 0;
+    virtual int GetBallCount() const = 0;
     // The window position of the counter's last ball; false when it has none.
     virtual bool GetLastCounterBallPosition(float& x, float& y) const = 0;
     virtual void FinishScoreRollup() = 0;

@@ -253,7 +253,7 @@ public:
     void AddFeverScoreBoard() override { Record("feverboard"); }
     void AddFeverRainbow() override { Record("feverrainbow"); }
     void EndFeverEffects() override { Record("feverend"); }
-    int GetBallCounterCount() const override { return counterBalls; }
+    int GetBallCount() const override { return counterBalls; }
     bool GetLastCounterBallPosition(float& x, float& y) const override
     {
         x = counterBallX;

@@ -471,7 +471,7 @@ TEST(SavedGameQuestion, TheTextFollowsTheModeWithGroupedScores)
               "^44DAFB^Level: " +
                   level->mDisplayName + "\nScore: 1,234,567\n");
     EXPECT_EQ(question->mWidth, 375);
-    EXPECT_EQ(app.GetCurrentStage(), 1);
+    EXPECT_EQ(app.MakeMatchSetup().level.stage, 1);
 
     WrittenHead duel = quick;
     duel.duel = true;
