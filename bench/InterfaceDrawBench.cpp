@@ -98,14 +98,19 @@ struct Scene {
         board = std::make_unique<Board>(host);
         board->Resize(0, 0, 800, 600);
         InterfaceMgr& ui = *board->mInterfaceMgr;
+        MatchInterface& state = board->mMatch.interfaceState;
         ui.UpdatePanelSkin(true);
-        ui.SetBallCount(12);
-        ui.StartShotMeter(80000);
+        state.SetBallCount(12);
+        state.StartShotMeter(80000);
+        const auto step = [&] {
+            state.Update();
+            ui.Update();
+        };
         for (int i = 0; i < 30; ++i)
-            ui.Update();
-        ui.DropNextBall();
+            step();
+        state.DropNextBall();
         for (int i = 0; i < 10; ++i)
-            ui.Update();
+            step();
     }
     ~Scene()
     {

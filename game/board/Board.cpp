@@ -75,7 +75,7 @@ Board::Board(const BoardHost& host, const RulesFactory& makeRules) : mHost(host)
 
     mLinks.mStageMgr = host.levels.GetStageMgr();
     mDebugMgr = std::make_unique<DebugMgr>(*this);
-    mInterfaceMgr = std::make_unique<InterfaceMgr>(*this);
+    mInterfaceMgr = std::make_unique<InterfaceMgr>(*this, mMatch.interfaceState);
     mLevelEditor = std::make_unique<LevelEditor>(*this);
     if (makeRules)
         mMatch.rules = makeRules(*this);
@@ -212,7 +212,7 @@ bool Board::IsEndLevelDialogUp() const
 
 void Board::ShowAdventureTotal(int total)
 {
-    mInterfaceMgr->SetAdventureTotal(total);
+    mMatch.interfaceState.SetAdventureTotal(total);
     MarkDirty();
 }
 
@@ -272,7 +272,7 @@ void Board::ResetFrameTimer()
 
 RulesHost Board::GetRulesRoles()
 {
-    return {mMatch, mMatch, mMatch, *mMatch.scene, *mMatch.scene, *mInterfaceMgr, *this, *this};
+    return {mMatch, mMatch, mMatch, *mMatch.scene, *mMatch.scene, mMatch.interfaceState, *this, *this};
 }
 
 void Board::CommitPendingLevelComplete()

@@ -496,7 +496,6 @@ private:
     void SetRibbonDone(int flag) override;
     Effect* ShowFurtherRibbon() override;
     // ---- MatchPresentation: the state stream's stops at the board's own parts --
-    void SyncInterface(DataSync& sync) override;
     void AddReadObject(PhysObj& object) override;
     EndLevelResult GetLevelResultKind() const override;
     bool IsLevelResultVisible() const override;
@@ -504,7 +503,7 @@ private:
     void SyncSlotMachine(DataSync& sync) override;
     void ShowReadSlotMachine(bool shown) override;
     void BeforeRulesStep() override;
-    void ShotStarted() override;
+    void CharacterSelected() override;
     void StepInterface() override;
     void CharactersPosed() override { MarkDirty(); }
     void DescribeForCharacters(CharacterScene& scene) const override;

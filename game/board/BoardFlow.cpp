@@ -127,6 +127,7 @@ void Board::Reset(bool full)
     mMatch.effects->Clear();
     mView.mRibbonDone = {};
     mMatch.texts->Clear();
+    mMatch.interfaceState.Reset();
     mInterfaceMgr->Reset();
     mMatch.sounds->StopAll();
     mMatch.world.GetGun()->Reset();
@@ -354,7 +355,7 @@ void Board::ChoosePlayers(bool newGame)
 void Board::AfterLevelLoaded()
 {
     mMatch.StartLoadedLevel();
-    mInterfaceMgr->RefreshLevelInfo();
+    mMatch.interfaceState.RefreshLevelInfo();
     mDebugMgr->ResetLevelState();
     if (mMatch.characters != nullptr)
         mMatch.characters->ResetPose();

@@ -29,14 +29,13 @@ protected:
     ~BoardFacts() = default;
 };
 
-// The in-game interface: the characters' and the catalogue's pictures, the
-// results dialog it steps aside for, and the HUD's replay button it blinks.
+// The in-game interface: the characters' and the catalogue's pictures and
+// the HUD's replay button it blinks.
 class InterfaceBoard : public BoardFacts {
 public:
     // Null without them.
     virtual CharacterMgr* GetCharacterMgr() const = 0;
     virtual StageMgr* GetStageMgr() const = 0;
-    virtual bool IsEndLevelDialogUp() const = 0;
     // Null before the board made it.
     virtual GlimoraButton* GetReplayButton() = 0;
 

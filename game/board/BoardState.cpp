@@ -88,6 +88,7 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
         mMatch.world.GetGun()->Reset();
         mMatch.effects->Clear();
         mMatch.texts->Clear();
+        mMatch.interfaceState.Reset();
         mInterfaceMgr->Reset();
         mMatch.sounds->StopAll();
         mMatch.rules->StartResumedLevel();
@@ -95,7 +96,7 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
     } else if (mMatch.rules->GetFlow().mState == RulesWaitForDialogs) {
         ShowCharacterDialog(true);
     }
-    mInterfaceMgr->UpdateTopScore();
+    mMatch.interfaceState.UpdateTopScore();
     // The panels follow the character the saved game selected.
     mInterfaceMgr->UpdatePanelSkin(true);
     StartLevelMusic();
@@ -103,11 +104,6 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
 }
 
 // ---- The stream's stops at what only the board owns ----------------------------
-
-void Board::SyncInterface(DataSync& sync)
-{
-    mInterfaceMgr->Sync(sync);
-}
 
 void Board::AddReadObject(PhysObj& object)
 {
@@ -123,7 +119,7 @@ EndLevelResult Board::GetLevelResultKind() const
 
 bool Board::IsLevelResultVisible() const
 {
-    return mEndLevelDialog->mVisible;
+    return mEndLevelDialog != nullptr && mEndLevelDialog->mVisible;
 }
 
 void Board::ShowReadLevelResult(EndLevelResult kind, bool shown)
@@ -153,6 +149,8 @@ void Board::ShowReadSlotMachine(bool shown)
 void Board::StatePassDone(bool reading)
 {
     if (reading) {
+        // No panels of the game before fade over the read one.
+        mInterfaceMgr->Reset();
         mView.mShakeTicks = 0;
         CollectEmitters();
         PrepareBackground();

@@ -165,9 +165,9 @@ void Board::BeforeRulesStep()
     mDebugMgr->Update();
 }
 
-void Board::ShotStarted()
+void Board::CharacterSelected()
 {
-    mInterfaceMgr->ResetFeverMeter();
+    mInterfaceMgr->UpdatePanelSkin();
 }
 
 void Board::DescribeForCharacters(CharacterScene& scene) const

@@ -107,11 +107,11 @@ void InterfaceMgr::Draw(Graphics& g)
     if (Image* back = Res::IMAGE_INT_BALLBACK)
         g.DrawImage(back, 24, 180);
     if (Image* plunger = Res::IMAGE_INT_PLUNGER)
-        g.DrawImage(plunger, 28, GetCounterTop() + 17);
+        g.DrawImage(plunger, 28, mShown.GetCounterTop() + 17);
     if (Image* ball = Res::IMAGE_INT_BALL) {
-        const std::size_t moved = std::min<std::size_t>(mCounterBalls.size(), MovedBalls);
+        const std::size_t moved = std::min<std::size_t>(mShown.GetCounterBalls().size(), MovedBalls);
         for (std::size_t i = 0; i < moved; ++i)
-            g.DrawImage(ball, CounterX, static_cast<int>(mCounterBalls[i].y));
+            g.DrawImage(ball, CounterX, static_cast<int>(mShown.GetCounterBalls()[i].y));
     }
     if (Image* glass = Res::IMAGE_INT_BALLGLASS)
         g.DrawImage(glass, 3, 92);
@@ -170,10 +170,10 @@ void InterfaceMgr::DrawReplayCover(Graphics& g)
 void InterfaceMgr::DrawFeverMeter(Graphics& g)
 {
     const int lit = std::clamp(FeverRows - mBoard.GetRules().GetOrangePegsLeft(), 0, FeverRows);
-    const bool pattern = mChasePatternTimer != 0;
-    const bool flashing = mFeverFlashTimer != 0 && mFlashValue >= 0 && mFlashValue < lit && !pattern;
-    const int rows = flashing && (mFeverFlashTimer / 30) % 2 == 0 ? mFlashValue : lit;
-    const int shotStart = flashing ? mFlashValue : mFeverStart;
+    const bool pattern = mShown.GetChasePatternTimer() != 0;
+    const bool flashing = mShown.GetFeverFlashTimer() != 0 && mShown.GetFlashValue() >= 0 && mShown.GetFlashValue() < lit && !pattern;
+    const int rows = flashing && (mShown.GetFeverFlashTimer() / 30) % 2 == 0 ? mShown.GetFlashValue() : lit;
+    const int shotStart = flashing ? mShown.GetFlashValue() : mShown.GetFeverStart();
     for (int row = 0; row < rows; ++row) {
         Image* image = row == 0                ? Res::IMAGE_INT_FEVERMETERBOTTOM
                        : row == FeverRows - 1 ? Res::IMAGE_INT_FEVERMETERTOP
@@ -184,9 +184,9 @@ void InterfaceMgr::DrawFeverMeter(Graphics& g)
         g.DrawImage(image, FeverMeterX, y);
         int grey = 0;
         if (pattern) {
-            const int brightness = mRowBrightness[static_cast<std::size_t>(row)];
+            const int brightness = mShown.GetRowBrightness(row);
             grey = brightness > 0 ? brightness * 170 / 20 : 0;
-        } else if ((row == mChaseRow && !flashing && mChaseStep >= 0) || (shotStart != -1 && row >= shotStart)) {
+        } else if ((row == mShown.GetChaseRow() && !flashing && mShown.GetChaseStep() >= 0) || (shotStart != -1 && row >= shotStart)) {
             grey = 170;
         }
         if (grey > 0)
@@ -206,9 +206,9 @@ void InterfaceMgr::DrawFeverMeter(Graphics& g)
             g.DrawImageCel(bars, 734, LampY[lamp], k);
         bool on = k <= highest;
         if (pattern)
-            on = (k == 0 || k == 3) == ((mChasePatternTimer / 20) % 2 == 0);
-        else if (k == highest && mMultiplierFlashTimer != 0)
-            on = (mMultiplierFlashTimer / 15) % 2 == 0;
+            on = (k == 0 || k == 3) == ((mShown.GetChasePatternTimer() / 20) % 2 == 0);
+        else if (k == highest && mShown.GetMultiplierFlashTimer() != 0)
+            on = (mShown.GetMultiplierFlashTimer() / 15) % 2 == 0;
         if (on && lites != nullptr)
             g.DrawImageCel(lites, 746, LampY[lamp] + 2, k);
     }
@@ -216,7 +216,7 @@ void InterfaceMgr::DrawFeverMeter(Graphics& g)
     if (!pattern)
         return;
     constexpr std::array<int, 6> Cycle = {0, 1, 3, 7, 6, 4};
-    const int v = Cycle[static_cast<std::size_t>((mChasePatternTimer / 10 + 5) % 6)];
+    const int v = Cycle[static_cast<std::size_t>((mShown.GetChasePatternTimer() / 10 + 5) % 6)];
     g.PushState();
     g.SetDrawMode(DrawMode::Additive);
     g.SetColorizeImages(true);
@@ -248,7 +248,7 @@ void InterfaceMgr::DrawFreeBallMeter(Graphics& g)
     Image* meter = Res::IMAGE_INT_FREEBALLMETER;
     if (meter == nullptr)
         return;
-    const int v = mShownShotScore;
+    const int v = mShown.GetShownShotScore();
     int wholeCel = -1;
     int fillCel = 0;
     std::int64_t fillPart = v;
@@ -267,7 +267,7 @@ void InterfaceMgr::DrawFreeBallMeter(Graphics& g)
         fillPart = v - 25000;
         fillRange = 50000;
     }
-    const bool blinking = mShotMeterTimer != 0 && mShotMeterTimer < 140 && (mShotMeterTimer / 30) % 2 == 1;
+    const bool blinking = mShown.GetShotMeterTimer() != 0 && mShown.GetShotMeterTimer() < 140 && (mShown.GetShotMeterTimer() / 30) % 2 == 1;
     if (wholeCel >= 0 && !blinking) {
         const Rect cel = meter->GetCelRect(wholeCel);
         g.DrawImageSrc(meter, MeterX, MeterY, cel);
@@ -305,9 +305,9 @@ void InterfaceMgr::DrawFreeBallMeter(Graphics& g)
 void InterfaceMgr::DrawShotLabel(Graphics& g)
 {
     const BoardRules& rules = mBoard.GetRules();
-    const int t = mShotMeterTimer;
+    const int t = mShown.GetShotMeterTimer();
     if (t == 0) {
-        const bool hidden = mBallsLeftBlinkTimer > 0 && (mBallsLeftBlinkTimer / 30) % 2 == 1;
+        const bool hidden = mShown.mBallsLeftBlinkTimer > 0 && (mShown.mBallsLeftBlinkTimer / 30) % 2 == 1;
         Font* font = Res::FONT_BALLSLEFT;
         if (hidden || font == nullptr)
             return;
@@ -325,10 +325,10 @@ void InterfaceMgr::DrawShotLabel(Graphics& g)
     const int column = t >= LabelSettled && !noFreeBalls ? 1 : (t / 15) % 2;
     int row = 0;
     Color tint{136, 255, 136, 255};
-    if (mBestShotScore >= 125000) {
+    if (mShown.GetBestShotScore() >= 125000) {
         row = 2;
         tint = {255, 255, 68, 255};
-    } else if (mBestShotScore >= 75000) {
+    } else if (mShown.GetBestShotScore() >= 75000) {
         row = 1;
         tint = {255, 68, 255, 255};
     }
@@ -386,7 +386,7 @@ void InterfaceMgr::DrawHighlights(Graphics& g)
         return;
     const std::array<int, 2> xs = {LeftHighlightX, RightHighlightX};
     for (std::size_t side = 0; side < 2; ++side) {
-        const int blink = mBlinkTimers[side];
+        const int blink = mShown.mBlinkTimers[side];
         if (blink != 0) {
             if ((blink / 15) % 2 == 0)
                 g.DrawImage(highlight, xs[side], HighlightY);
@@ -408,16 +408,16 @@ void InterfaceMgr::DrawNormalPanel(Graphics& g)
     DrawLabel(g, mode, LeftLabelX, UpperLabelY);
     DrawLabel(g, "Score", LeftLabelX, LowerLabelY);
     DrawLabel(g, "Top Score", RightLabelX, UpperLabelY);
-    DrawNumber(g, mShownScores[0], LeftNumberRight);
+    DrawNumber(g, mShown.GetShownScore(0), LeftNumberRight);
     if (mBoard.GetMatchLevel().mGameMode == GameModeQuickPlay) {
         DrawLabel(g, "Ace Score", RightLabelX, LowerLabelY);
         const int ace =
             mBoard.GetHost().levels.FindLevelReferenceScore(ExtractFileName(mBoard.GetMatchLevel().mLevelPath, true));
-        DrawSmallRightAligned(g, FormatNumberGrouped(mTopScore), 678, UpperLabelY);
+        DrawSmallRightAligned(g, FormatNumberGrouped(mShown.GetTopScore()), 678, UpperLabelY);
         DrawSmallRightAligned(g, FormatNumberGrouped(std::max(ace, 0)), 678, LowerLabelY);
-    } else if (mTopScore > 0) {
-        DrawLabel(g, mTopScoreName, RightLabelX, LowerLabelY);
-        DrawNumber(g, mTopScore, RightNumberRight);
+    } else if (mShown.GetTopScore() > 0) {
+        DrawLabel(g, mShown.GetTopScoreName(), RightLabelX, LowerLabelY);
+        DrawNumber(g, mShown.GetTopScore(), RightNumberRight);
     }
 }
 
@@ -425,12 +425,12 @@ void InterfaceMgr::DrawStagePanel(Graphics& g)
 {
     DrawHighlights(g);
     DrawLabel(g, "Stage", LeftLabelX, UpperLabelY);
-    DrawLabel(g, Format("%d-%d", mStageNumber, mLevelNumber), LeftLabelX + 12, LowerLabelY);
-    DrawNumber(g, mShownScores[0], LeftNumberRight);
-    if (mAdventureTotal > 0) {
+    DrawLabel(g, Format("%d-%d", mShown.GetStageNumber(), mShown.GetLevelNumber()), LeftLabelX + 12, LowerLabelY);
+    DrawNumber(g, mShown.GetShownScore(0), LeftNumberRight);
+    if (mShown.GetAdventureTotal() > 0) {
         DrawLabel(g, "Total", RightLabelX, UpperLabelY);
         DrawLabel(g, "Score", RightLabelX, LowerLabelY);
-        DrawNumber(g, mAdventureTotal, RightNumberRight);
+        DrawNumber(g, mShown.GetAdventureTotal(), RightNumberRight);
     }
 }
 
@@ -475,7 +475,7 @@ void InterfaceMgr::DrawChallengePanel(Graphics& g)
             DrawLabel(g, challenge->mInGameDesc, RightLabelX, LowerLabelY);
         }
     }
-    DrawNumber(g, mShownScores[0], LeftNumberRight);
+    DrawNumber(g, mShown.GetShownScore(0), LeftNumberRight);
 }
 
 std::string InterfaceMgr::BallLabel(int player) const
@@ -510,8 +510,8 @@ void InterfaceMgr::DrawDuelPanel(Graphics& g)
     DrawLabel(g, rules.mPlayers.mPlayerNames[1], RightLabelX, UpperLabelY);
     DrawLabel(g, duelChallenge && mBoard.GetMatchLevel().mTrophy->mLives > 1 ? LivesLabel() : BallLabel(0), LeftLabelX, LowerLabelY);
     DrawLabel(g, BallLabel(1), RightLabelX, LowerLabelY);
-    DrawNumber(g, mShownScores[0], LeftNumberRight);
-    DrawNumber(g, mShownScores[1], RightNumberRight);
+    DrawNumber(g, mShown.GetShownScore(0), LeftNumberRight);
+    DrawNumber(g, mShown.GetShownScore(1), RightNumberRight);
 }
 
 } // namespace Kova

@@ -15,6 +15,7 @@
 #include "framework/core/RefCount.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/match/BoardHost.h"
+#include "game/match/MatchInterface.h"
 #include "game/match/MatchSetup.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/World.h"
@@ -239,6 +240,9 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     std::unique_ptr<SoundMgr> sounds;
     // The scene as the rules ask for it.
     std::unique_ptr<MatchScene> scene;
+    // The in-game interface's state (counter, roll-up, meters), which the
+    // rules read and the board draws.
+    MatchInterface interfaceState;
 
     // ---- What the rules ask of the match (RulesMatch)
     MatchView GetMatch() const override;

@@ -16,8 +16,6 @@ class MatchPresentation {
 public:
     virtual ~MatchPresentation() = default;
 
-    // The in-game interface (after the rules and the match's sounds).
-    virtual void SyncInterface(DataSync& sync) = 0;
     // An object read from a stream joins the board; one flagged as the
     // background gives the board its background image.
     virtual void AddReadObject(PhysObj& object) = 0;
@@ -42,13 +40,14 @@ public:
     // Before the rules' update: the view's shake counts down and the
     // developer helpers take their step.
     virtual void BeforeRulesStep() = 0;
-    // A shot starts, its snapshot taken: the interface starts its fever meter again.
-    virtual void ShotStarted() = 0;
-    // After the match's effects, sounds and texts: the interface.
+    // After the interface's state: the interface's own drawing state (its
+    // fading panels, the replay button's cover).
     virtual void StepInterface() = 0;
     // The sub-step is over: the view follows the zoom and draws again.
     virtual void SubStepDone(MatchZoom::Change zoomChange) = 0;
 
+    // The interface selected a character: the panels take its skin.
+    virtual void CharacterSelected() = 0;
     // What only the widget knows of the characters' scene: whether the
     // character was forced on the player, its update count and the panels' skin.
     virtual void DescribeForCharacters(CharacterScene& scene) const = 0;

@@ -138,7 +138,7 @@ void Match::SyncState(DataSync& sync)
     texts->Sync(sync);
     rules.Sync(sync);
     sounds->Sync(sync);
-    presentation.SyncInterface(sync);
+    interfaceState.Sync(sync);
 
     if (reading) {
         world.Clear();

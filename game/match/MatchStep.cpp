@@ -82,7 +82,7 @@ void Match::StepRules()
     if (rules->IsStepHeldAtShotStart()) {
         // The shot's snapshot holds the game as its shot starts, the rules outside their step.
         AddSnapshot();
-        presentation.ShotStarted();
+        interfaceState.ResetFeverMeter();
         rules->FinishStep();
     }
     StepScene();
@@ -113,6 +113,7 @@ void Match::StepScene()
     if (slowMotion.mSlowMotion)
         effects->UpdateMotion(static_cast<float>(slowMotion.mSlowSpeed) / 1000.0f);
     texts->Update();
+    interfaceState.Update();
     presentation.StepInterface();
 }
 

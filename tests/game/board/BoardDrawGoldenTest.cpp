@@ -200,7 +200,7 @@ public:
         BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 100; // past the level's fade-in
         // The interface: its panels, a counter of ten balls and a few oranges hit.
         board->mInterfaceMgr->UpdatePanelSkin(true);
-        board->mInterfaceMgr->SetBallCount(10);
+        board->mMatch.interfaceState.SetBallCount(10);
         rules->orangePegsLeft = 12;
         BoardTestSeam::ViewOf(*board).mHudSlide = 3;
     }

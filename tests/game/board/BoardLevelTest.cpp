@@ -175,7 +175,6 @@ TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
 // Reading and placing a level reaches no widget part: any call is a failure.
 class NoPresentation final : public MatchPresentation {
 public:
-    void SyncInterface(DataSync&) override { ADD_FAILURE(); }
     void AddReadObject(PhysObj&) override { ADD_FAILURE(); }
     EndLevelResult GetLevelResultKind() const override { ADD_FAILURE(); return EndLevelResult::AdventureWon; }
     bool IsLevelResultVisible() const override { ADD_FAILURE(); return false; }
@@ -184,7 +183,7 @@ public:
     void ShowReadSlotMachine(bool) override { ADD_FAILURE(); }
     void CharactersPosed() override { ADD_FAILURE(); }
     void BeforeRulesStep() override { ADD_FAILURE(); }
-    void ShotStarted() override { ADD_FAILURE(); }
+    void CharacterSelected() override { ADD_FAILURE(); }
     void StepInterface() override { ADD_FAILURE(); }
     void SubStepDone(MatchZoom::Change) override { ADD_FAILURE(); }
     void DescribeForCharacters(CharacterScene&) const override { ADD_FAILURE(); }

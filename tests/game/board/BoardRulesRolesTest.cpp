@@ -42,7 +42,7 @@ protected:
         board.reset();
     }
 
-    InterfaceMgr& Interface() { return *board->mInterfaceMgr; }
+    MatchInterface& Interface() { return board->mMatch.interfaceState; }
 
     Kova::Test::BoardTestEnvironment environment;
     Kova::Test::BoardTestApp app;

@@ -148,6 +148,13 @@ protected:
     }
 
     InterfaceMgr& ui() const { return *board->mInterfaceMgr; }
+    MatchInterface& state() const { return board->mMatch.interfaceState; }
+    // One sub-step of the interface: its state, then the board's part.
+    void Step() const
+    {
+        state().Update();
+        ui().Update();
+    }
 
     std::string NameOf(const Image* image) const
     {
@@ -290,24 +297,13 @@ TEST_F(InterfaceDrawTest, In3DTheOldPanelsFadeOutAndAreFreedOnReadingASavedGame)
         ui().Update();
     EXPECT_TRUE(ui().GetFadingPanels().empty()) << "freed at 0";
 
-    ui().mTimedTexts[0] = "x";
-    board->mInterfaceMgr->Reset();
-    InterfaceMgr other(*board);
-    other.UpdatePanelSkin();
-    ASSERT_FALSE(other.GetFadingPanels().empty());
-    DataWriter writer;
-    writer.OpenMemory(64);
-    DataSync out(writer);
-    out.SetVersion(54);
-    ui().Sync(out);
-    writer.FlushBits();
-    const std::vector<std::uint8_t> bytes = Kova::Test::BytesOf(writer);
-    DataReader reader;
-    reader.OpenMemory(bytes.data(), bytes.size(), false);
-    DataSync in(reader);
-    in.SetVersion(54);
-    other.Sync(in);
-    EXPECT_TRUE(other.GetFadingPanels().empty());
+    // A read game starts with no panels of the game before fading.
+    Kova::Test::FakeBoardHost otherHost;
+    Board other(otherHost, Kova::Test::MakeScriptedRules(nullptr));
+    other.mInterfaceMgr->UpdatePanelSkin();
+    ASSERT_FALSE(other.mInterfaceMgr->GetFadingPanels().empty());
+    ASSERT_TRUE(other.mMatch.RestoreSnapshot(*board->mMatch.CaptureSnapshot(), false));
+    EXPECT_TRUE(other.mInterfaceMgr->GetFadingPanels().empty());
 }
 
 // ---- Top score
@@ -317,13 +313,13 @@ TEST_F(InterfaceDrawTest, TheTopScoreComesFromTheLevelsHighScoreTable)
 {
     board->mMatch.level.mLevelPath = "levels/meadow.dat";
     host.topScores["meadow"] = {123456, "Ada"};
-    ui().RefreshLevelInfo();
-    EXPECT_EQ(ui().GetTopScore(), 123456);
-    EXPECT_EQ(ui().GetTopScoreName(), "Ada");
+    state().RefreshLevelInfo();
+    EXPECT_EQ(state().GetTopScore(), 123456);
+    EXPECT_EQ(state().GetTopScoreName(), "Ada");
     board->mMatch.level.mLevelPath = "levels/other.dat";
-    ui().UpdateTopScore();
-    EXPECT_EQ(ui().GetTopScore(), 0) << "a level without a table has none";
-    EXPECT_EQ(ui().GetTopScoreName(), "");
+    state().UpdateTopScore();
+    EXPECT_EQ(state().GetTopScore(), 0) << "a level without a table has none";
+    EXPECT_EQ(state().GetTopScoreName(), "");
 }
 
 // ---- Drawing
@@ -335,24 +331,24 @@ TEST_F(InterfaceDrawTest, AStagePanelWithBallsMidDropAChaseAndAMeterAt80000Match
     host.profile = true;
     host.adventureScore = 2500000;
     ui().UpdatePanelSkin(true);
-    ui().RefreshLevelInfo();
-    ui().SetBallCount(12);
+    state().RefreshLevelInfo();
+    state().SetBallCount(12);
     rules->orangePegsLeft = 25;
     RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
-    ui().ResetFeverMeter();
+    state().ResetFeverMeter();
     rules->orangePegsLeft = 10;
     rules->shotScore = 80000;
     rules->mPlayers.mScores[0] = 81230;
     rules->mPlayers.mBallsLeft[0] = 12;
-    ui().StartShotMeter(80000);
+    state().StartShotMeter(80000);
     for (int i = 0; i < 30; ++i)
-        ui().Update();
-    ui().DropNextBall();
+        Step();
+    state().DropNextBall();
     for (int i = 0; i < 12; ++i)
-        ui().Update();
-    ASSERT_TRUE(ui().IsBallDropping());
-    ASSERT_EQ(ui().GetShownShotScore(), 80000);
-    ASSERT_GE(ui().GetChaseRow(), 0);
+        Step();
+    ASSERT_TRUE(state().IsBallDropping());
+    ASSERT_EQ(state().GetShownShotScore(), 80000);
+    ASSERT_GE(state().GetChaseRow(), 0);
     Kova::Test::CheckTextGolden(GoldenPath("interface_stage.txt"), DrawLog(false));
     Kova::Test::CheckTextGolden(GoldenPath("interface_stage_3d.txt"), DrawLog(true));
     Kova::Test::CheckPictureGolden(GoldenPath("interface_stage.png"), DrawPicture());
@@ -377,7 +373,7 @@ TEST_F(InterfaceDrawTest, ADuelPanelNamesTheOpponentsCharacterUntilItHasShot)
     RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     RulesTestSeam::FlowOf(*rules).mStateSteps = 100;
     rules->mPlayers.mScores = {1500, 98765};
-    ui().FinishScoreRollup();
+    state().FinishScoreRollup();
     const std::string log = DrawLog(false);
     EXPECT_NE(log.find("small \"Last Ball\""), std::string::npos);
     EXPECT_NE(log.find("small \"Marrow\""), std::string::npos);
@@ -403,7 +399,7 @@ TEST_F(InterfaceDrawTest, PanelTextsFollowTheModeAndNumbersAreGroupedAndRightAli
         EXPECT_NE(log.find("small \"Top Score\" @508,20"), std::string::npos);
     }
     rules->mPlayers.mScores[0] = 1234567;
-    ui().FinishScoreRollup();
+    state().FinishScoreRollup();
     // 9 characters of 6 pixels: 54 wide, under 101, so five further left.
     EXPECT_NE(DrawLog(false).find("score \"1,234,567\" @241,28"), std::string::npos);
     scoreFont.advance = 12;
@@ -445,8 +441,8 @@ TEST_F(InterfaceDrawTest, TheShotLabelFadesAndTakesItsRowAndTintFromTheBestShot)
     for (const Case& c : {Case{74999, 0, "136,255,136"}, Case{75000, 1, "255,68,255"}, Case{125000, 2, "255,255,68"}}) {
         RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
         rules->shotScore = c.best;
-        ui().StartShotMeter(c.best);
-        ui().Update();
+        state().StartShotMeter(c.best);
+        Step();
         Kova::Test::RecordingScreen screen(false);
         ui().DrawShotMeter(screen.g);
         const auto lightUps = BlitsOf(screen.image, "fblightup");
@@ -457,14 +453,14 @@ TEST_F(InterfaceDrawTest, TheShotLabelFadesAndTakesItsRowAndTintFromTheBestShot)
         const Color& tint = glows[0]->color;
         EXPECT_EQ(std::to_string(tint.red) + "," + std::to_string(tint.green) + "," + std::to_string(tint.blue),
                   c.tint);
-        ui().Reset();
+        state().Reset();
     }
 
     RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
-    ui().StartShotMeter(0);
+    state().StartShotMeter(0);
     const auto labelAlpha = [&](int t) {
-        while (ui().GetShotMeterTimer() < t && ui().GetShotMeterTimer() != 0)
-            ui().Update();
+        while (state().GetShotMeterTimer() < t && state().GetShotMeterTimer() != 0)
+            Step();
         Kova::Test::RecordingScreen screen(false);
         ui().DrawShotMeter(screen.g);
         const auto labels = BlitsOf(screen.image, "fbfreeball");

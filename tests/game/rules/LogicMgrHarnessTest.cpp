@@ -218,7 +218,7 @@ TEST(LogicMgrHarness, DataLevelsColourByTheOrangeTarget)
         EXPECT_EQ(PegsOfType(logic, PegTypeGreen).size(), 2u) << c.level;
         EXPECT_EQ(PegsOfType(logic, PegTypePurple).size(), 1u) << c.level;
         // The counter gets the player's balls.
-        EXPECT_EQ(harness.board->mInterfaceMgr->GetBallCount(), 10) << c.level;
+        EXPECT_EQ(harness.board->mMatch.interfaceState.GetBallCount(), 10) << c.level;
     }
 }
 
@@ -242,7 +242,7 @@ TEST(LogicMgrHarness, DuelTurnsOnTheBoard)
     logic.StartTurn(true);
     EXPECT_EQ(logic.mPlayers.mCurPlayer, 1) << "a player without balls is skipped";
     EXPECT_EQ(logic.GetFlow().mState, RulesAiming);
-    InterfaceMgr& counter = *harness.board->mInterfaceMgr;
+    MatchInterface& counter = harness.board->mMatch.interfaceState;
     for (int i = 0; i < 100 && counter.IsBallDropping(); ++i)
         counter.Update();
     EXPECT_EQ(counter.GetBallCount(), 2) << "one ball went to the launcher";
@@ -278,7 +278,7 @@ TEST(LogicMgrHarness, PegHitsScoreAndTheLastOrangeBurstsOnTheBoard)
     EXPECT_EQ(harness.Scene().CountCalls("streak "), 1);
     EXPECT_EQ(harness.board->GetView().mShakeTicks, 20) << "the burst shook the board";
     EXPECT_NE(effects.FindEffect(EffectType::BurstStar), nullptr);
-    EXPECT_TRUE(harness.board->mInterfaceMgr->GetChasePatternTimer() > 0);
+    EXPECT_TRUE(harness.board->mMatch.interfaceState.GetChasePatternTimer() > 0);
     EXPECT_TRUE(BoardInFeverFinale()) << "the objects' drawing sees the fever";
 }
 
@@ -360,8 +360,8 @@ TEST(LogicMgrHarness, TheShotsSnapshotIsTakenAsTheShotStartsWithTheRulesOutsideT
     ASSERT_EQ(logic.GetFlow().mState, RulesBallInPlay);
     EXPECT_FALSE(heldAtSnapshot) << "every held step was finished within its sub-step";
     ASSERT_EQ(board.mMatch.replay.snapshots.size(), snapshots + 1);
-    EXPECT_EQ(board.mInterfaceMgr->GetFeverStart(), InterfaceMgr::FeverRows - logic.GetOrangePegsLeft());
-    EXPECT_EQ(board.mInterfaceMgr->GetShotMeterTimer(), 0);
+    EXPECT_EQ(board.mMatch.interfaceState.GetFeverStart(), MatchInterface::FeverRows - logic.GetOrangePegsLeft());
+    EXPECT_EQ(board.mMatch.interfaceState.GetShotMeterTimer(), 0);
     EXPECT_EQ(logic.GetFlow().mStateSteps, 1);
 
     // The snapshot holds the moment the shot started: no part of the rest of its step.

@@ -554,12 +554,12 @@ TEST(LogicMgrLevelEnd, RealBoardAnswersThroughItsHostAndInterface)
     EXPECT_TRUE(roles.records.MarkTipShown(3));
     EXPECT_FALSE(roles.records.MarkTipShown(3)) << "only the first time";
     roles.hud.StartFeverMeterFlash();
-    EXPECT_EQ(board->mInterfaceMgr->GetFeverFlashTimer(), 0) << "no shot runs";
-    board->mInterfaceMgr->ResetFeverMeter();
+    EXPECT_EQ(board->mMatch.interfaceState.GetFeverFlashTimer(), 0) << "no shot runs";
+    board->mMatch.interfaceState.ResetFeverMeter();
     roles.hud.StartFeverMeterFlash();
-    EXPECT_EQ(board->mInterfaceMgr->GetFeverFlashTimer(), 1);
+    EXPECT_EQ(board->mMatch.interfaceState.GetFeverFlashTimer(), 1);
     roles.hud.StopFeverMeter();
-    EXPECT_EQ(board->mInterfaceMgr->GetFeverStart(), -1);
+    EXPECT_EQ(board->mMatch.interfaceState.GetFeverStart(), -1);
     EXPECT_FALSE(roles.flow.IsEndLevelDialogUp()) << "not in a widget manager";
     EXPECT_FALSE(roles.flow.IsFastForwardHeld());
 }

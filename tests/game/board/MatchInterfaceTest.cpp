@@ -1,8 +1,9 @@
-// The in-game interface on a board with scripted rules: the ball counter's spring and drop, the roll-ups, the meters'
-// timers and chase, and its saved form.
+// The in-game interface's state on a board with scripted rules: the ball counter's spring and drop, the roll-ups,
+// the meters' timers and chase, and its saved form; and the replay cover the board's interface steps beside it.
+
+#include "game/match/MatchInterface.h"
 
 #include "game/board/InterfaceMgr.h"
-
 #include "game/board/Board.h"
 #include "game/match/MatchScene.h"
 #include "game/content/ResourceIds.h"
@@ -24,15 +25,18 @@ using Test::BoardFixture;
 
 class InterfaceTest : public BoardFixture {
 protected:
-    InterfaceMgr& ui() { return *board->mInterfaceMgr; }
+    MatchInterface& ui() { return board->mMatch.interfaceState; }
 
+    // Sub-steps of the interface: its state, then the board's part.
     void Run(int updates)
     {
-        for (int i = 0; i < updates; ++i)
+        for (int i = 0; i < updates; ++i) {
             ui().Update();
+            board->mInterfaceMgr->Update();
+        }
     }
 
-    std::vector<std::uint8_t> Save(InterfaceMgr& from, int version)
+    std::vector<std::uint8_t> Save(MatchInterface& from, int version)
     {
         DataWriter writer;
         writer.OpenMemory(64);
@@ -43,7 +47,7 @@ protected:
         return Kova::Test::BytesOf(writer);
     }
 
-    void Load(InterfaceMgr& into, const std::vector<std::uint8_t>& bytes, int version)
+    void Load(MatchInterface& into, const std::vector<std::uint8_t>& bytes, int version)
     {
         DataReader reader;
         reader.OpenMemory(bytes.data(), bytes.size(), false);
@@ -157,7 +161,7 @@ TEST_F(InterfaceTest, ABallInsertedAtTheBottomLiftsTheStack)
     ASSERT_EQ(ui().GetBallCount(), 3);
     EXPECT_EQ(ui().GetCounterTop(), 416 + 20);
     EXPECT_FLOAT_EQ(ui().GetCounterBalls()[0].y, 436.0f);
-    for (const InterfaceMgr::CounterBall& ball : ui().GetCounterBalls())
+    for (const MatchInterface::CounterBall& ball : ui().GetCounterBalls())
         EXPECT_EQ(ball.speed, -1.0f);
     for (int i = 0; i < 1000 && !ui().IsBallCounterIdle(); ++i)
         ui().Update();
@@ -301,7 +305,7 @@ TEST_F(InterfaceTest, TheFinalesWaveLightsEverySixthRow)
 {
     ui().StartFeverMeterChase();
     Run(9);
-    for (int row = 0; row < InterfaceMgr::FeverRows; ++row)
+    for (int row = 0; row < MatchInterface::FeverRows; ++row)
         EXPECT_EQ(ui().GetRowBrightness(row), row % 6 == 1 ? 20 : row % 6 == 0 ? 19 : 0) << row;
     Run(10);
     EXPECT_EQ(ui().GetRowBrightness(0), 9);
@@ -311,19 +315,20 @@ TEST_F(InterfaceTest, TheFinalesWaveLightsEverySixthRow)
 
 TEST_F(InterfaceTest, TheReplayCoverOpensWhileTheButtonIsEnabled)
 {
-    EXPECT_EQ(ui().GetReplayCover(), 10);
+    const InterfaceMgr& shown = *board->mInterfaceMgr;
+    EXPECT_EQ(shown.GetReplayCover(), 10);
     board->mReplayButton->SetDisabled(false);
     Run(9);
-    EXPECT_EQ(ui().GetReplayCover(), 1);
+    EXPECT_EQ(shown.GetReplayCover(), 1);
     EXPECT_FALSE(board->mReplayButton->IsBlinking());
-    ui().Update();
-    EXPECT_EQ(ui().GetReplayCover(), 0);
+    Run(1);
+    EXPECT_EQ(shown.GetReplayCover(), 0);
     EXPECT_EQ(board->mReplayButton->mBlinkCountdown, 59) << "open: one period of blinking, lit at once";
     board->mReplayButton->MouseEnter();
     EXPECT_FALSE(board->mReplayButton->IsBlinking()) << "the mouse on it stops the blink";
     board->mReplayButton->SetDisabled(true);
     Run(15);
-    EXPECT_EQ(ui().GetReplayCover(), 10);
+    EXPECT_EQ(shown.GetReplayCover(), 10);
 
     RulesTestSeam::FlowOf(board->GetRules()).mFever = true;
     board->mReplayButton->SetDisabled(false);
@@ -371,7 +376,7 @@ TEST_F(InterfaceTest, TheSavedFormRoundTripsAtEveryVersion)
         const std::vector<std::uint8_t> saved = Save(ui(), version);
         Kova::Test::FakeBoardHost otherHost;
         Board other(otherHost, Kova::Test::MakeScriptedRules(nullptr));
-        InterfaceMgr& read = *other.mInterfaceMgr;
+        MatchInterface& read = other.mMatch.interfaceState;
         read.StartFeverMeterChase();
         RulesTestSeam::FlowOf(other.GetRules()).mState = RulesIdle;
         Load(read, saved, version);
@@ -396,7 +401,7 @@ TEST_F(InterfaceTest, ABadCounterBallCountThrows)
             bad[countAt + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(count) >> (8 * i));
         // Cut off after the balls, so that three balls cannot be there.
         bad.resize(countAt + 4 + 2 * 8);
-        InterfaceMgr& into = ui();
+        MatchInterface& into = ui();
         EXPECT_THROW(Load(into, bad, 54), DataReaderException) << count;
     }
 }
