@@ -207,7 +207,7 @@ void Board::OnRemovedFromManager(WidgetManager* manager)
 
 bool Board::IsEndLevelDialogUp() const
 {
-    return mEndLevelDialog != nullptr && mEndLevelDialog->mVisible && mMatch.dialogs.endLevelShown;
+    return mEndLevelDialog != nullptr && mMatch.IsLevelResultUp();
 }
 
 void Board::ShowAdventureTotal(int total)

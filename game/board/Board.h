@@ -95,7 +95,6 @@ public:
     static constexpr int MenuButtonId = 0;
     static constexpr int ReplayButtonId = 1;
     static constexpr int TypedWordCount = 9;
-    static constexpr int TitleCurveCount = 10;
     static constexpr int DrawLayerCount = 6;
     static constexpr int DefaultSlowSpeed = MatchSlowMotion::DefaultSlowSpeed;
     // The level's size of background that gets its own placement.
@@ -239,7 +238,6 @@ public:
     void ChooseLevel();
     void ChoosePlayers(bool newGame) override;
     void AfterLevelLoaded();
-    void SetUpCurves();
     void StartLevelMusic();
     void ResetCursor();
     void HideSlotMachine() override;
@@ -257,9 +255,6 @@ public:
 
     // ---- Update ----------------------------------------------------------
     void ResetZoom() override;
-    void AdvanceFadeCurves();
-    bool IsTitleEntryRunning() override;
-    bool CanPlayTitleExit() const;
     // The launcher's ball or a ball in play is in its special (charged) state.
     bool AnyBallInSpecialState() const;
     PhysObj* FindFreeBallBucket() const;
@@ -347,8 +342,6 @@ public:
         // Follows the open character dialog's fade, so that a dialog dragged
         // aside shows the level under it.
         float mTitleCardAlpha = 1.0f;
-        std::array<CurveValue, TitleCurveCount> mTitleCurves;
-        bool mTitleCardExit = false;
     };
 
     // Pause, debug stepping and the updates that run no play.
@@ -357,14 +350,9 @@ public:
         int mUpdateCountAtResume = 0;
         int mStepBudget = -1;
         int mStepsTaken = 0;
-        int mUpdateSkip = 0;
-        // Updates during which the board only redraws (a story still on top of it).
-        int mStartDelay = 0;
         // Updates since the last reset (the widget's own mUpdateCount counts every update).
         int mBoardUpdateCount = 0;
         int mExtraSteps = 0;
-        int mDemoHold = 0;
-        int mHoldTicks = 0;
     };
 
     // The game flow's flags around the level.
@@ -410,11 +398,9 @@ public:
     const InputFilter& GetInputFilter() const { return mInputFilter; }
 
     // A story still on top of the board holds its start for this many updates.
-    void SetStartDelay(int updates) { mStepping.mStartDelay = updates; }
+    void SetStartDelay(int updates) { mMatch.opening.startDelay = updates; }
     // The open character dialog's fade, which the title card follows.
     void SetTitleCardAlpha(float alpha) override { mTitleCard.mTitleCardAlpha = alpha; }
-    // The rules end the level's opening: the title card leaves.
-    void StartTitleCardExit() override { mTitleCard.mTitleCardExit = true; }
     // ---- EffectBoard: the powers and the effects shake the view ---------------
     void SetShakeTicks(int ticks) override;
 
@@ -423,7 +409,6 @@ public:
     void ShowMessageDialog(const std::string& title, const std::string& button, const std::vector<std::string>& lines,
                            int centreY, bool slideIn) override;
     bool ShowStartDialog(StartDialog dialog, bool slideIn) override;
-    void FinishTitleCurves() override { AdvanceFadeCurves(); }
     void ShowSlotMachine(Ball& ball, PhysObj& peg) override { ShowSlotMachine(&ball, &peg); }
     bool IsPlayingReplayFile() const override { return mReplay.mPlayingReplayFile; }
     void ShowReplayFinished() override;
@@ -497,8 +482,6 @@ private:
     Effect* ShowFurtherRibbon() override;
     // ---- MatchPresentation: the state stream's stops at the board's own parts --
     void AddReadObject(PhysObj& object) override;
-    EndLevelResult GetLevelResultKind() const override;
-    bool IsLevelResultVisible() const override;
     void ShowReadLevelResult(EndLevelResult kind, bool shown) override;
     void SyncSlotMachine(DataSync& sync) override;
     void ShowReadSlotMachine(bool shown) override;
@@ -520,6 +503,8 @@ private:
     void UpdateReplayButton();
     // The HUD's instant-replay button is back for the live game.
     void ReleaseReplayButton();
+    // A replay over the level's result hides its dialog, and its end shows it again.
+    void SetLevelResultHidden(bool hidden);
     // The replay panel in the manager goes to its place, unless it slides (its slide has the y then).
     void PlaceShownReplayDialog();
     void ClearReplaySnapshots(bool keepLiveState);

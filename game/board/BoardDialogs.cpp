@@ -137,7 +137,7 @@ std::optional<EndLevelResult> Board::EndLevelOnBoard()
     OnLevelEnd();
     if (!mEndLevelDialog)
         return std::nullopt;
-    return mEndLevelDialog->mResultKind;
+    return mMatch.dialogs.resultKind;
 }
 
 bool Board::ShowStageDialog(bool slideIn)
@@ -174,7 +174,7 @@ void Board::AnswerStageDialog(bool characterFollows)
     using namespace BoardDialogPlaces;
     mMatch.dialogs.boardDialogUp = false;
     mMatch.dialogs.openRequest = MatchDialogs::Request::None;
-    mStepping.mStartDelay = AfterStageDelay;
+    mMatch.opening.startDelay = AfterStageDelay;
     if (mWidgetManager != nullptr)
         mWidgetManager->SetFocus(this);
     if (characterFollows)

@@ -160,7 +160,7 @@ void Board::Draw(Graphics& g)
 {
     if (IsEditorOpen())
         return;
-    if (mStepping.mDemoHold != 0 && mMatch.level.mGameMode == GameModeDemonstration) {
+    if (mMatch.opening.demoHold != 0 && mMatch.level.mGameMode == GameModeDemonstration) {
         DrawScreensaverCountdown(g);
         return;
     }
@@ -227,7 +227,7 @@ void Board::Draw(Graphics& g)
     DrawBackShadow(g, 76, 49, false);
     if (mMatch.characters != nullptr) {
         mMatch.characters->DrawShooter(g, mMatch.GetCharacterScene());
-        if (mStepping.mHoldTicks != 0 && mMatch.characters->IsFlyingIn())
+        if (mMatch.opening.holdTicks != 0 && mMatch.characters->IsFlyingIn())
             QueueOverlay(2);
         else
             mMatch.characters->DrawPortrait(g, mMatch.GetCharacterScene());
@@ -368,24 +368,24 @@ void Board::DrawScreensaverCountdown(Graphics& g)
     g.SetFont(Res::FONT_OVERLOAD24OUTLINE);
     g.SetColor(White);
     g.DrawWrappedText("Brisko ScreenSaver Will Resume in", Rect(0, 200, mWidth, 0), -1, Graphics::JustifyCentre);
-    g.DrawWrappedText(std::to_string(mStepping.mDemoHold / 100 + 1), Rect(0, 260, mWidth, 0), -1, Graphics::JustifyCentre);
+    g.DrawWrappedText(std::to_string(mMatch.opening.demoHold / 100 + 1), Rect(0, 260, mWidth, 0), -1, Graphics::JustifyCentre);
 }
 
 void Board::DrawTitleCard(Graphics& g, Graphics& field)
 {
     if (!mTitleCard.mTitleCardImage)
         return;
-    if (IsCurveDone(mTitleCard.mTitleCurves[5])) {
+    if (IsCurveDone(mMatch.opening.titleCurves[5])) {
         mTitleCard.mTitleCardImage.reset();
         return;
     }
-    const std::size_t set = CanPlayTitleExit() ? 5 : 0;
+    const std::size_t set = mMatch.CanPlayTitleExit() ? 5 : 0;
     const bool entry = set == 0;
-    CurveValue& xCurve = mTitleCard.mTitleCurves[set];
-    CurveValue& yCurve = mTitleCard.mTitleCurves[set + 1];
-    CurveValue& scaleCurve = mTitleCard.mTitleCurves[set + 2];
-    CurveValue& trailCurve = mTitleCard.mTitleCurves[set + 3];
-    CurveValue& alphaCurve = mTitleCard.mTitleCurves[set + 4];
+    CurveValue& xCurve = mMatch.opening.titleCurves[set];
+    CurveValue& yCurve = mMatch.opening.titleCurves[set + 1];
+    CurveValue& scaleCurve = mMatch.opening.titleCurves[set + 2];
+    CurveValue& trailCurve = mMatch.opening.titleCurves[set + 3];
+    CurveValue& alphaCurve = mMatch.opening.titleCurves[set + 4];
 
     int count = static_cast<int>(GetCurveValue(trailCurve));
     if (!IsDrawing3D(g) || DialogCount() > 0)
@@ -430,7 +430,7 @@ void Board::DrawTitleCard(Graphics& g, Graphics& field)
             const int a = static_cast<int>(h * s);
             field.DrawImageStretched(image, 325 - d / 2 + xoff, 140 + yoff + a / 2, d, a);
         }
-        if (mTitleCard.mTitleCardExit && IsCurveDone(xCurve))
+        if (mMatch.opening.titleExit && IsCurveDone(xCurve))
             mTitleCard.mTitleCardImage.reset();
         if (faded) {
             field.SetColorizeImages(false);

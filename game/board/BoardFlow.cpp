@@ -38,19 +38,6 @@ namespace Kova {
 
 namespace {
 
-constexpr std::array<const char*, Board::TitleCurveCount> TitleCurveStrings = {
-    "b+0,0,0.01,0.7,P###         ~PP[Q",
-    "b+-0.1,0.1,0.01,0.7,P###         ~PP[Q",
-    "b+0,1,0.01,0.7,#*(Z#~###         ~~P##",
-    "b+0,1,0.01,0.7,#*(Z#~###         ~~P##",
-    "b+0,1,0.01,0.7,####         ~~###",
-    "b+0,1,0.01,0.9,####         ~#P##",
-    "b+0,1,0.01,0.9,####         ~#P##",
-    "b+0,1,0.01,0.9,~###         ~~P##",
-    "b+0,1,0.01,0.9,~###         ~~P##",
-    "b+0,1,0.01,0.9,~###         ~####",
-};
-
 constexpr int RandomCharacter = 11;
 constexpr int MaxRandomAttempts = 50;
 
@@ -103,9 +90,9 @@ void ResetLevelSongOrderForTesting()
 void Board::Reset(bool full)
 {
     mTitleCard.mTitleCardAlpha = 1.0f;
-    mTitleCard.mTitleCardExit = false;
+    mMatch.opening.titleExit = false;
     mStepping.mBoardUpdateCount = 0;
-    mStepping.mUpdateSkip = 0;
+    mMatch.opening.updateSkip = 0;
     mStepping.mStepBudget = -1;
     mStepping.mStepsTaken = 0;
     mEmitters.clear();
@@ -113,7 +100,7 @@ void Board::Reset(bool full)
     if (full)
         mFlow.mCharacterForced = false;
 
-    SetUpCurves();
+    mMatch.opening.SetUpTitleCurves();
     mHost.music.StopMusicTrack(0);
 
     mMatch.search->Reset();
@@ -148,18 +135,12 @@ void Board::Reset(bool full)
     ClearReplaySnapshots(false);
 }
 
-void Board::SetUpCurves()
-{
-    for (int i = 0; i < TitleCurveCount; ++i)
-        SetCurveFromString(mTitleCard.mTitleCurves[static_cast<std::size_t>(i)], TitleCurveStrings[static_cast<std::size_t>(i)]);
-}
-
 void Board::StartLevel(bool countRetry)
 {
     CommitLevelStats();
     CommitPendingLevelComplete();
 
-    mTitleCard.mTitleCardExit = false;
+    mMatch.opening.titleExit = false;
     mStepping.mBoardUpdateCount = 0;
     mMatch.zoom.mZoom = 0;
     ++mMatch.level.mLevelsStarted;
@@ -174,7 +155,7 @@ void Board::StartLevel(bool countRetry)
         mHost.records.AddRetry();
 
     mTitleCard.mTitleCardImage.reset();
-    SetUpCurves();
+    mMatch.opening.SetUpTitleCurves();
     mMatch.dialogs.boardDialogUp = false;
     mMatch.dialogs.openRequest = MatchDialogs::Request::None;
     mMatch.level.mLevelBeatenBefore = false;
@@ -424,6 +405,7 @@ void Board::ShowLevelResult(EndLevelResult kind)
     if (mMatch.level.mGameMode == GameModeQuickPlay || mMatch.level.mGameMode == GameModeNone)
         table = mHost.scores.GetLevelHighScores(LevelFileStem(mMatch.level.mLevelPath));
     mEndLevelDialog->SetupForResult(table, kind);
+    mMatch.dialogs.resultKind = kind;
     mMatch.dialogs.endLevelShown = false;
     PositionEndLevelDialog();
     mEndLevelDialog->StartSlideIn(GlimoraDialog::FromAbove);
@@ -433,7 +415,7 @@ void Board::ShowEndLevelDialog()
 {
     if (mMatch.rules->mPlayers.mDuel)
         mHost.records.ClearDuelRulesNote();
-    mEndLevelDialog->SetVisible(true);
+    SetLevelResultHidden(false);
     mEndLevelDialog->mMouseVisible = true;
     mMatch.dialogs.endLevelShown = true;
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mEndLevelDialog.get()))

@@ -76,7 +76,7 @@ void Board::PlayReplaySnapshot(int index)
 
     if (RestoreReplaySnapshot(chosen, true)) {
         mMatch.replay.catchUp = ReplayCatchUpSteps;
-        mEndLevelDialog->SetVisible(false);
+        SetLevelResultHidden(true);
         ShowReplayDialog();
         return;
     }
@@ -100,7 +100,13 @@ void Board::StopReplay()
         mReplayDialog->SlideOutTo(GetReplayDialogPeekY());
     ReleaseReplayButton();
     if (IsInManager(mEndLevelDialog.get()))
-        mEndLevelDialog->SetVisible(true);
+        SetLevelResultHidden(false);
+}
+
+void Board::SetLevelResultHidden(bool hidden)
+{
+    mMatch.dialogs.resultHidden = hidden;
+    mEndLevelDialog->SetVisible(!hidden);
 }
 
 void Board::ReleaseReplayButton()

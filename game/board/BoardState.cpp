@@ -92,7 +92,7 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
         mInterfaceMgr->Reset();
         mMatch.sounds->StopAll();
         mMatch.rules->StartResumedLevel();
-        SetUpCurves();
+        mMatch.opening.SetUpTitleCurves();
     } else if (mMatch.rules->GetFlow().mState == RulesWaitForDialogs) {
         ShowCharacterDialog(true);
     }
@@ -110,16 +110,6 @@ void Board::AddReadObject(PhysObj& object)
     AddPhysObj(&object);
     if (object.mBackground)
         mLinks.mBackgroundImage = object.mImage;
-}
-
-EndLevelResult Board::GetLevelResultKind() const
-{
-    return mEndLevelDialog->mResultKind;
-}
-
-bool Board::IsLevelResultVisible() const
-{
-    return mEndLevelDialog != nullptr && mEndLevelDialog->mVisible;
 }
 
 void Board::ShowReadLevelResult(EndLevelResult kind, bool shown)
@@ -156,7 +146,7 @@ void Board::StatePassDone(bool reading)
         PrepareBackground();
         PlaceShownReplayDialog();
         if (mMatch.rules->GetFlow().mState != RulesLevelIntro)
-            AdvanceFadeCurves();
+            mMatch.opening.FinishTitleCurves();
     }
     // A long pass must not make the next frames catch up.
     if (AppInstance != nullptr)
@@ -174,7 +164,7 @@ bool Board::HasGameInProgress()
         StopReplay();
     const BoardRules& rules = *mMatch.rules;
     if (rules.GetFlow().mState == RulesLevelOver) {
-        const EndLevelResult kind = mEndLevelDialog->mResultKind;
+        const EndLevelResult kind = mMatch.dialogs.resultKind;
         return mMatch.level.mGameMode == GameModeChallenge && mMatch.level.mTrophy &&
                (kind == EndLevelResult::AdventureWon || kind == EndLevelResult::LifeLost ||
                 kind == EndLevelResult::ChallengeGoesOn || kind == EndLevelResult::LevelPassed);

@@ -63,30 +63,9 @@ void Board::Update()
     Widget::Update();
     if (IsEditorOpen())
         return;
-    if (mStepping.mStartDelay > 0) {
-        --mStepping.mStartDelay;
-        MarkDirty();
-        return;
-    }
-    if (mStepping.mUpdateSkip > 0) {
-        --mStepping.mUpdateSkip;
-        MarkDirty();
-        return;
-    }
-
     const int dialogCount = AppInstance != nullptr ? AppInstance->GetDialogCount() : 0;
-    if (!sliding) {
-        const int speed = mMatch.input.rightDown ? 8 : 1;
-        for (std::size_t i = 0; i <= 4; ++i) {
-            CurveValue& curve = mTitleCard.mTitleCurves[i];
-            AdvanceCurveBy(curve, speed * curve.increment);
-        }
-        if (mTitleCard.mTitleCardExit && dialogCount == 0 && CanPlayTitleExit())
-            for (std::size_t i = 5; i < mTitleCard.mTitleCurves.size(); ++i)
-                for (int s = 0; s < speed; ++s)
-                    AdvanceCurve(mTitleCard.mTitleCurves[i]);
-    }
-    if (GetCurveProgress(mTitleCard.mTitleCurves[0]) < 0.2) {
+    const MatchOpening::Pace pace = mMatch.AdvanceOpening(sliding, dialogCount > 0);
+    if (pace == MatchOpening::Pace::Held) {
         MarkDirty();
         return;
     }
@@ -101,13 +80,10 @@ void Board::Update()
     if (mView.mHudSlide != slide)
         MarkDirty();
 
-    if (mStepping.mDemoHold != 0 && mMatch.level.mGameMode == GameModeDemonstration) {
-        --mStepping.mDemoHold;
+    if (pace == MatchOpening::Pace::DemoHeld) {
         MarkDirty();
         return;
     }
-    if (mStepping.mHoldTicks != 0)
-        --mStepping.mHoldTicks;
 
     UpdateMouseInPlayArea();
     mMatch.Step({.onReplayButton = mReplayButton->Contains(GetMouseX(), GetMouseY()),
@@ -210,25 +186,6 @@ void Board::ResetZoom()
     mMatch.zoom.mZoomHold = 0;
     mMatch.zoom.mZoomFrames = 0;
     PlaceShownReplayDialog();
-}
-
-void Board::AdvanceFadeCurves()
-{
-    for (std::size_t i = 0; i < 4; ++i) {
-        CurveValue& curve = mTitleCard.mTitleCurves[i];
-        SetCurveTime(curve, curve.endTime);
-    }
-    SetCurveRange(mTitleCard.mTitleCurves[3], 0, 0);
-}
-
-bool Board::IsTitleEntryRunning()
-{
-    return GetCurveTime(mTitleCard.mTitleCurves[0]) < mTitleCard.mTitleCurves[0].endTime;
-}
-
-bool Board::CanPlayTitleExit() const
-{
-    return mTitleCard.mTitleCardExit && mMatch.rules->GetFlow().mIntroDelay == 0;
 }
 
 bool Board::AnyBallInSpecialState() const

@@ -16,6 +16,7 @@
 #include "game/catalogue/TrophyMgr.h"
 #include "game/match/BoardHost.h"
 #include "game/match/MatchInterface.h"
+#include "game/match/MatchOpening.h"
 #include "game/match/MatchSetup.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/World.h"
@@ -113,8 +114,16 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     // The level's play statistics into the store, once, for a level that was played.
     void CommitLevelStats();
     bool HasTakenShots() const;
+    // The level-end dialog is up: asked for and not hidden by a replay.
+    bool IsLevelResultUp() const { return dialogs.endLevelShown && !dialogs.resultHidden; }
 
     // ---- The step
+    // One update's part of the opening: the holds on the start count down
+    // and the title card moves on (not while the board slides; its exit not
+    // while the application shows a dialog). Answers whether the match steps.
+    MatchOpening::Pace AdvanceOpening(bool sliding, bool dialogsOpen);
+    // The rules sent the title card off and their intro's wait is over: its exit plays.
+    bool CanPlayTitleExit() const;
     // What the board's widgets add to one update: the pointer stands on the
     // replay button, and sub-steps owed on top (the developer's catch-up).
     struct StepRequest {
@@ -227,6 +236,7 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     MatchZoom zoom;
     MatchInput input;
     MatchDialogs dialogs;
+    MatchOpening opening;
     MatchReplay replay;
     // The application's characters, who play this match: their turn's pose,
     // their eyes on the ball and their state in the stream; null without
@@ -266,6 +276,9 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     void SetLastShotScore(int points) override { replay.lastShotScore = points; }
     int CountReplaySnapshots() const override { return static_cast<int>(replay.snapshots.size()); }
     DataWriter* GetNewestReplaySnapshot() override;
+    bool IsTitleEntryRunning() override { return opening.IsTitleEntryRunning(); }
+    void FinishTitleCurves() override { opening.FinishTitleCurves(); }
+    void StartTitleCardExit() override { opening.titleExit = true; }
 
     // ---- Its shot search (RulesSearch)
     void ResetSearch() override;

@@ -20,10 +20,6 @@ public:
     // background gives the board its background image.
     virtual void AddReadObject(PhysObj& object) = 0;
 
-    // The result kind the level-end dialog was set up with.
-    virtual EndLevelResult GetLevelResultKind() const = 0;
-    // The level-end dialog is visible.
-    virtual bool IsLevelResultVisible() const = 0;
     // A read level-over state: the dialog set up for `kind`, and shown when asked.
     virtual void ShowReadLevelResult(EndLevelResult kind, bool shown) = 0;
 

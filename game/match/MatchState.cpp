@@ -216,13 +216,13 @@ void Match::SyncState(DataSync& sync)
     }
 
     if (version >= 21 && rules.GetFlow().mState == RulesLevelOver) {
-        int kind = static_cast<int>(presentation.GetLevelResultKind());
+        int kind = static_cast<int>(dialogs.resultKind);
         sync.SyncInt32(kind);
         if (reading && !IsEndLevelResult(kind))
             throw DataReaderException("Bad level result.");
         bool shown = true;
         if (version >= 53 && level.mGameMode != GameModeDemonstration) {
-            shown = dialogs.endLevelShown && presentation.IsLevelResultVisible();
+            shown = IsLevelResultUp();
             sync.SyncBool(shown);
             sync.ResetBitPacking();
         } else if (version >= 53) {

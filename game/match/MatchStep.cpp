@@ -7,6 +7,7 @@
 #include "game/rules/AIMgr.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/CharacterMgr.h"
+#include "game/players/GameMode.h"
 
 #include <algorithm>
 
@@ -62,6 +63,43 @@ void Match::SubStep(bool notLast)
     if (rules->GetFlow().mState != RulesZenSearch)
         StepPhysics(notLast);
     EndSubStep();
+}
+
+MatchOpening::Pace Match::AdvanceOpening(bool sliding, bool dialogsOpen)
+{
+    if (opening.startDelay > 0) {
+        --opening.startDelay;
+        return MatchOpening::Pace::Held;
+    }
+    if (opening.updateSkip > 0) {
+        --opening.updateSkip;
+        return MatchOpening::Pace::Held;
+    }
+    if (!sliding) {
+        const int speed = input.rightDown ? 8 : 1;
+        for (std::size_t i = MatchOpening::EntryCurves; i < MatchOpening::ExitCurves; ++i) {
+            CurveValue& curve = opening.titleCurves[i];
+            AdvanceCurveBy(curve, speed * curve.increment);
+        }
+        if (!dialogsOpen && CanPlayTitleExit())
+            for (std::size_t i = MatchOpening::ExitCurves; i < opening.titleCurves.size(); ++i)
+                for (int s = 0; s < speed; ++s)
+                    AdvanceCurve(opening.titleCurves[i]);
+    }
+    if (GetCurveProgress(opening.titleCurves[MatchOpening::EntryCurves]) < 0.2)
+        return MatchOpening::Pace::Held;
+    if (opening.demoHold != 0 && level.mGameMode == GameModeDemonstration) {
+        --opening.demoHold;
+        return MatchOpening::Pace::DemoHeld;
+    }
+    if (opening.holdTicks != 0)
+        --opening.holdTicks;
+    return MatchOpening::Pace::Play;
+}
+
+bool Match::CanPlayTitleExit() const
+{
+    return opening.titleExit && rules->GetFlow().mIntroDelay == 0;
 }
 
 void Match::BeginSubStep()

@@ -589,7 +589,7 @@ void LogicMgr::UpdateIntro()
             break;
         }
     }
-    if (revealed || mHost.flow.IsTitleEntryRunning()) {
+    if (revealed || mHost.match.IsTitleEntryRunning()) {
         mFlow.mIntroDelay = 1;
         return;
     }
@@ -615,7 +615,7 @@ void LogicMgr::UpdateIntro()
         --mFlow.mIntroDelay;
     } else {
         FinishIntro();
-        mHost.flow.StartTitleCardExit();
+        mHost.match.StartTitleCardExit();
     }
 }
 
@@ -677,7 +677,7 @@ void LogicMgr::SkipIntro()
             peg->mPegInfo->mHighlightSteps = 0;
         }
     }
-    mHost.flow.FinishTitleCurves();
+    mHost.match.FinishTitleCurves();
     FloatingTextMgr& texts = mHost.effects.GetTexts();
     for (int* id : {&mPresentation.mBannerTextId, &mPresentation.mSummaryTextId, &mPresentation.mBonusTextId, &mPresentation.mScoreTextId}) {
         texts.RemoveText(*id);

@@ -81,6 +81,10 @@ struct MatchDialogs {
     bool slotMachineShown = false;
     // The level-end dialog was asked for since its result was set.
     bool endLevelShown = false;
+    // The level's result the level-end dialog was set up with (at the level's end, or read).
+    EndLevelResult resultKind = EndLevelResult::AdventureWon;
+    // A replay plays over the level's result: the dialog is hidden until it ends.
+    bool resultHidden = false;
     // A dialog the game flow opened over the board takes the keys.
     bool boardDialogUp = false;
     // Pause requests still open: no sub-step runs while any is.

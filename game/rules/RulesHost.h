@@ -80,6 +80,11 @@ public:
     // The newest instant-replay snapshot; null when there is none.
     virtual DataWriter* GetNewestReplaySnapshot() = 0;
 
+    // The level's title card: its entry still runs; its entry at its end; sent off.
+    virtual bool IsTitleEntryRunning() = 0;
+    virtual void FinishTitleCurves() = 0;
+    virtual void StartTitleCardExit() = 0;
+
 protected:
     ~RulesMatch() = default;
 };
@@ -237,9 +242,6 @@ public:
     // False when the board cannot show it.
     virtual bool ShowStartDialog(StartDialog dialog, bool slideIn) = 0;
     virtual void RenderTitleCard() = 0;
-    virtual bool IsTitleEntryRunning() = 0;
-    virtual void FinishTitleCurves() = 0;
-    virtual void StartTitleCardExit() = 0;
     // The board pauses its sounds and shows the slot machine for the ball and the green peg it hit.
     virtual void ShowSlotMachine(Ball& ball, PhysObj& peg) = 0;
     // A replay file plays (not an instant replay).

@@ -398,7 +398,7 @@ void MainMenu::StartCurrentMode()
             profile->RestartAdventure();
         mApp.StartAdventure();
         if (Board* board = mApp.GetBoard())
-            board->SetUpCurves();
+            board->mMatch.opening.SetUpTitleCurves();
         break;
     case GameModeDuel:
         if (profile != nullptr && FinishedStages(profile) < DuelUnlockStage) {

@@ -163,7 +163,7 @@ TEST(AppScreens, TheStoryStaysOnTopOfANewBoardForAHundredUpdatesAndDelaysItsStar
     Board* board = app.GetBoard();
     ASSERT_NE(board, nullptr);
     EXPECT_TRUE(static_cast<Kova::Test::PlainStoryScreen*>(story)->boardBehind);
-    EXPECT_EQ(board->GetStepping().mStartDelay, 30) << "0.8 x 100 - 50";
+    EXPECT_EQ(board->mMatch.opening.startDelay, 30) << "0.8 x 100 - 50";
     EXPECT_EQ(app.widgetManager->mChildren.back(), story);
     loaded.Steps(99);
     EXPECT_TRUE(app.widgetManager->HasChild(story));

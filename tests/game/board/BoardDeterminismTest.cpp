@@ -34,7 +34,7 @@ TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
     RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->shots = Shots;
     rules->recordContacts = true;
-    board.AdvanceFadeCurves();
+    board.mMatch.opening.FinishTitleCurves();
     for (int i = 0; i < Steps; ++i)
         board.Update();
     ASSERT_EQ(rules->updates, Steps);

@@ -520,7 +520,7 @@ TEST_P(BoardDrawTest, TheScreensaverCountdownReplacesTheFrame)
     ScopedResource<Font> fontRef{Res::FONT_OVERLOAD24OUTLINE, &font};
     Add("plain");
     board->mMatch.level.mGameMode = GameModeDemonstration;
-    BoardTestSeam::SteppingOf(*board).mDemoHold = 250;
+    board->mMatch.opening.demoHold = 250;
     Frame();
     EXPECT_TRUE(log.empty());
     ASSERT_EQ(font.texts.size(), 2u);
@@ -541,12 +541,12 @@ TEST_P(BoardDrawTest, TheTitleCardIsTheNameWithAMarginAndTrailsOnlyOnTheAccelera
     EXPECT_EQ(font.texts[0].y, 11 - 16);
 
     // Entry: half size, five trail copies asked for.
-    Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[0], 0, 0.5);
-    Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[1], 0, 0.5);
-    Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[2], 0.5, 0.2);
-    Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[3], 5);
-    Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[4], 1);
-    Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[5], 0);
+    Flat(board->mMatch.opening.titleCurves[0], 0, 0.5);
+    Flat(board->mMatch.opening.titleCurves[1], 0, 0.5);
+    Flat(board->mMatch.opening.titleCurves[2], 0.5, 0.2);
+    Flat(board->mMatch.opening.titleCurves[3], 5);
+    Flat(board->mMatch.opening.titleCurves[4], 1);
+    Flat(board->mMatch.opening.titleCurves[5], 0);
     Image* card = board->GetTitleCard().mTitleCardImage.get();
     Frame();
     const std::vector<DrawCall> copies = screen.BlitsOf(card);
@@ -556,7 +556,7 @@ TEST_P(BoardDrawTest, TheTitleCardIsTheNameWithAMarginAndTrailsOnlyOnTheAccelera
     EXPECT_EQ(last.destRect, (Rect{75 + 325 - 18, 40 + 140 + 4, 37, 8}));
 
     // The card goes once its exit is over.
-    BoardTestSeam::TitleCardOf(*board).mTitleCurves[5].done = true;
+    board->mMatch.opening.titleCurves[5].done = true;
     Frame();
     EXPECT_FALSE(board->GetTitleCard().mTitleCardImage);
 }
@@ -570,12 +570,12 @@ TEST_P(BoardDrawTest, TheTitleCardFadesWithTheCharacterDialogUntilTheBoardIsRese
     const Image* card = board->GetTitleCard().mTitleCardImage.get();
     const auto cardAlpha = [&] {
         // Settled at full size on the entry curves: one copy, the card itself.
-        Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[0], 0);
-        Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[1], 0);
-        Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[2], 1);
-        Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[3], 1);
-        Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[4], 1);
-        Flat(BoardTestSeam::TitleCardOf(*board).mTitleCurves[5], 0);
+        Flat(board->mMatch.opening.titleCurves[0], 0);
+        Flat(board->mMatch.opening.titleCurves[1], 0);
+        Flat(board->mMatch.opening.titleCurves[2], 1);
+        Flat(board->mMatch.opening.titleCurves[3], 1);
+        Flat(board->mMatch.opening.titleCurves[4], 1);
+        Flat(board->mMatch.opening.titleCurves[5], 0);
         Frame();
         const std::vector<DrawCall> copies = screen.BlitsOf(card);
         return copies.empty() ? -1 : copies.back().Alpha();

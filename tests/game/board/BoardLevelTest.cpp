@@ -176,8 +176,6 @@ TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
 class NoPresentation final : public MatchPresentation {
 public:
     void AddReadObject(PhysObj&) override { ADD_FAILURE(); }
-    EndLevelResult GetLevelResultKind() const override { ADD_FAILURE(); return EndLevelResult::AdventureWon; }
-    bool IsLevelResultVisible() const override { ADD_FAILURE(); return false; }
     void ShowReadLevelResult(EndLevelResult, bool) override { ADD_FAILURE(); }
     void SyncSlotMachine(DataSync&) override { ADD_FAILURE(); }
     void ShowReadSlotMachine(bool) override { ADD_FAILURE(); }
@@ -232,6 +230,30 @@ TEST_F(BoardLevelTest, TheMatchReadsAndPlacesALevelWithoutAWidget)
     match.RemoveBall(*ball);
     EXPECT_EQ(match.world.GetObjects().size(), 4u);
     EXPECT_NE(match.effects->FindEffect(EffectType::HatFall), nullptr);
+}
+
+TEST_F(BoardLevelTest, TheMatchPacesItsOpeningWithoutAWidget)
+{
+    using Pace = MatchOpening::Pace;
+    // Updates until play starts, after `delay` held ones.
+    const auto updatesToPlay = [&](int delay, bool fast, bool sliding) {
+        NoPresentation presentation;
+        Match match(host, presentation);
+        match.opening.SetUpTitleCurves();
+        match.opening.startDelay = delay;
+        match.input.rightDown = fast;
+        int updates = 0;
+        while (match.AdvanceOpening(sliding, false) == Pace::Held && updates < 1000)
+            ++updates;
+        return updates;
+    };
+    const int normal = updatesToPlay(0, false, false);
+    EXPECT_GT(normal, 10) << "play waits for the title card to come a fifth in";
+    EXPECT_EQ(updatesToPlay(3, false, false), normal + 3) << "a hold on the start comes first";
+    // The update that plays is not counted: it is the eighth as far in.
+    EXPECT_EQ(updatesToPlay(0, true, false) + 1, (normal + 1 + 7) / 8)
+        << "the right button moves the card eight times as fast";
+    EXPECT_EQ(updatesToPlay(0, false, true), 1000) << "the card waits while the board slides";
 }
 
 TEST_F(BoardLevelTest, MovingBallsTakeTheFirstFreeIndex)

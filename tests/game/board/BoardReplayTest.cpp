@@ -54,7 +54,7 @@ public:
         ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
         board->mMatch.level.mGameMode = GameModeQuickPlay;
         app.widgetManager->AddChild(board.get());
-        board->AdvanceFadeCurves();
+        board->mMatch.opening.FinishTitleCurves();
     }
     void TearDown() override
     {
@@ -111,6 +111,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     EXPECT_TRUE(rules->mSetup.mReplay);
     EXPECT_EQ(board->mMatch.replay.catchUp, 50);
     EXPECT_FALSE(board->mEndLevelDialog->mVisible);
+    EXPECT_TRUE(board->mMatch.dialogs.resultHidden) << "the match keeps what the stream and the rules read";
     EXPECT_TRUE(app.widgetManager->HasChild(board->mReplayDialog.get()));
     EXPECT_EQ(board->mMatch.level.mStepCounter, 0);
     // The newest snapshot got the live shot's ball track before the replay.
@@ -140,6 +141,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
         panel.Update();
     EXPECT_FALSE(app.widgetManager->HasChild(&panel));
     EXPECT_TRUE(board->mEndLevelDialog->mVisible);
+    EXPECT_FALSE(board->mMatch.dialogs.resultHidden);
     app.widgetManager->RemoveChild(board->mEndLevelDialog.get());
 }
 

@@ -61,7 +61,7 @@ protected:
         EXPECT_TRUE(board->LoadLevel("levels/_pegs.dat"));
         board->mMatch.level.mGameMode = GameModeQuickPlay;
         RulesTestSeam::FlowOf(**rules).mState = RulesBallInPlay;
-        board->AdvanceFadeCurves();
+        board->mMatch.opening.FinishTitleCurves();
         return board;
     }
 

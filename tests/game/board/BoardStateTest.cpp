@@ -510,7 +510,7 @@ TEST_F(BoardStateTest, WhatCountsAsAGameInProgress)
     host.profile = true;
     for (int kind = 0; kind <= 6; ++kind) {
         SCOPED_TRACE(kind);
-        board->mEndLevelDialog->mResultKind = static_cast<EndLevelResult>(kind);
+        board->mMatch.dialogs.resultKind = static_cast<EndLevelResult>(kind);
         board->mMatch.level.mGameMode = GameModeChallenge;
         board->mMatch.level.mTrophy = challenge;
         EXPECT_EQ(board->HasGameInProgress(), kind == 0 || kind == 3 || kind == 4 || kind == 5);
@@ -534,7 +534,7 @@ TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
         StateRules* freshRules = nullptr;
         std::unique_ptr<Board> fresh = MakeBoard(&freshRules);
         fresh->mMatch.level.mLevelsSinceResume = 5;
-        BoardTestSeam::TitleCardOf(*fresh).mTitleCurves[0].time = 0.5;
+        fresh->mMatch.opening.titleCurves[0].time = 0.5;
         ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
         EXPECT_EQ(fresh->mMatch.world.GetObjects().size(), board->mMatch.world.GetObjects().size());
         const bool restarted = shots == 0;
@@ -542,7 +542,7 @@ TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
         EXPECT_EQ(fresh->mMatch.level.mLevelsSinceResume, restarted ? 1 : 5);
         EXPECT_EQ(fresh->mMatch.world.GetGun()->HasLoadedBall(), !restarted);
         if (restarted) {
-            EXPECT_EQ(fresh->GetTitleCard().mTitleCurves[0].time, 0.0);
+            EXPECT_EQ(fresh->mMatch.opening.titleCurves[0].time, 0.0);
         }
     }
 }

@@ -50,7 +50,7 @@ public:
     void ShowAndStart()
     {
         manager().AddChild(board.get());
-        board->AdvanceFadeCurves();
+        board->mMatch.opening.FinishTitleCurves();
         board->Update();
     }
 

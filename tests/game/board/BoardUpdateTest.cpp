@@ -126,7 +126,7 @@ TEST_F(BoardUpdateTest, NoSubStepBeforeTheTitleCardIsAFifthIn)
     EXPECT_GT(rules->updates, 0);
 
     // The right button plays the entry eight times as fast.
-    fresh.SetUpCurves();
+    fresh.mMatch.opening.SetUpTitleCurves();
     rules->updates = 0;
     HoldRightButton(true);
     fresh.Update();
@@ -348,7 +348,7 @@ TEST_F(BoardUpdateTest, RunsWithTheApplicationsCharacterManager)
     EXPECT_EQ(withCharacters.mMatch.characters, &characters);
     withCharacters.Resize(0, 0, 800, 600);
     manager().AddChild(&withCharacters);
-    withCharacters.AdvanceFadeCurves();
+    withCharacters.mMatch.opening.FinishTitleCurves();
     RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->StartSlowMotion();
     for (int i = 0; i < 30; ++i)
@@ -385,7 +385,7 @@ TEST(BoardMatchInputTest, ABoardInNoManagerPlaysFromTheMatchInput)
     ScriptedRules* rules = nullptr;
     Board board(host, MakeScriptedRules(&rules));
     ASSERT_EQ(board.GetManager(), nullptr);
-    board.AdvanceFadeCurves();
+    board.mMatch.opening.FinishTitleCurves();
     RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     rules->calls.clear();
 
@@ -406,7 +406,7 @@ TEST(BoardMatchInputTest, ABoardInNoManagerPlaysFromTheMatchInput)
     EXPECT_EQ(board.GetMouseX(), 0);
 
     // The actions are read once, in order, even by an update that runs no sub-step.
-    BoardTestSeam::SteppingOf(board).mStartDelay = 1;
+    board.mMatch.opening.startDelay = 1;
     input.Add(MatchInput::Action::Kind::Press, 10, 20, 1);
     input.Add(MatchInput::Action::Kind::Release, 0, 0, 1);
     rules->calls.clear();

@@ -211,8 +211,8 @@ TEST_F(CharacterDialogTest, DraggedOnAnAcceleratedDisplayItFadesWithTheBoardsTit
     board->RenderTitleCard();
     ASSERT_TRUE(board->GetTitleCard().mTitleCardImage);
     // The card settled at full size and full alpha, one copy.
-    for (std::size_t i = 0; i < board->GetTitleCard().mTitleCurves.size(); ++i) {
-        CurveValue& curve = BoardTestSeam::TitleCardOf(*board).mTitleCurves[i];
+    for (std::size_t i = 0; i < board->mMatch.opening.titleCurves.size(); ++i) {
+        CurveValue& curve = board->mMatch.opening.titleCurves[i];
         curve = CurveValue{};
         curve.type = CurveLinear;
         curve.startValue = curve.endValue = (i == 2 || i == 3 || i == 4) ? 1.0 : 0.0;

@@ -49,7 +49,7 @@ TEST(MatchDialogs, TheStageTipsAnswerOpensTheCharacterChoice)
     EXPECT_TRUE(dialogs.characterFollowsStage);
 
     board.AnswerStageDialog(dialogs.characterFollowsStage);
-    EXPECT_EQ(board.GetStepping().mStartDelay, 20);
+    EXPECT_EQ(board.mMatch.opening.startDelay, 20);
     EXPECT_EQ(dialogs.openRequest, MatchDialogs::Request::Character);
     EXPECT_TRUE(dialogs.boardDialogUp);
     board.AnswerCharacterDialog();

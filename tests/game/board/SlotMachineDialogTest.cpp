@@ -28,7 +28,7 @@ protected:
     {
         BoardFixture::SetUp();
         manager().AddChild(board.get());
-        board->AdvanceFadeCurves();
+        board->mMatch.opening.FinishTitleCurves();
         ball = new Ball(false);
         peg = new Ball(true);
         peg->SetHasPegInfo(true);

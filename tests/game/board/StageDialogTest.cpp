@@ -61,7 +61,7 @@ TEST_F(StageDialogTest, OkHandsTheBoardBackAndMayOpenTheCharacterChoice)
     StageDialog dialog(host.stageTip, 0, false, answer);
     dialog.ButtonClicked(Dialog::YesButtonId);
     EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
-    EXPECT_EQ(board->GetStepping().mStartDelay, 20);
+    EXPECT_EQ(board->mMatch.opening.startDelay, 20);
     EXPECT_EQ(app.GetDialog(CharacterDialogId), nullptr);
 
     host.profile = true;

@@ -77,7 +77,7 @@ TEST(LogicMgrHarness, FixtureLevelIntroThenAim)
     EXPECT_EQ(logic.GetOrangePegsLeft(), 25);
     EXPECT_EQ(CountVisiblePegs(logic), 0);
 
-    harness.board->AdvanceFadeCurves(); // the title card's entry has run
+    harness.board->mMatch.opening.FinishTitleCurves(); // the title card's entry has run
     for (int step = 1; step <= 5; ++step) {
         harness.Step();
         EXPECT_EQ(CountVisiblePegs(logic), step);

@@ -350,7 +350,7 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelTurnsResumesItsSpinToTheSameOutcome)
             harness.Step();
         ASSERT_TRUE(harness.board->mSlotMachineDialog->IsSpinOpen());
         // As a resumed game has them: the title's curves at their end.
-        harness.board->AdvanceFadeCurves();
+        harness.board->mMatch.opening.FinishTitleCurves();
         for (int i = 0; i < UpdatesBeforeSave; ++i)
             harness.board->Update();
         ASSERT_TRUE(harness.board->mSlotMachineDialog->IsSpinning());

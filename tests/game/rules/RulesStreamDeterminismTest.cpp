@@ -142,7 +142,7 @@ TEST(RulesStream, EverySubStepOfALevelRoundTripsByteExactly)
     RoundTripLevel level;
     ASSERT_TRUE(level.loaded);
     LogicMgr& logic = level.harness.Logic();
-    level.harness.board->AdvanceFadeCurves();
+    level.harness.board->mMatch.opening.FinishTitleCurves();
     for (int i = 0; i < 2000 && logic.GetFlow().mState != RulesAiming; ++i)
         level.Step();
     ASSERT_EQ(logic.GetFlow().mState, RulesAiming);
