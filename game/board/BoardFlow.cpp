@@ -355,7 +355,7 @@ void Board::AfterLevelLoaded()
 {
     mMatch.StartLoadedLevel();
     mInterfaceMgr->RefreshLevelInfo();
-    mDebugMgr->ResetLevelState();
+    mDebugMgr->ApplyToggles();
     if (mMatch.characters != nullptr)
         mMatch.characters->ResetPose();
     mInterfaceMgr->UpdatePanelSkin();
