@@ -98,6 +98,10 @@ public:
     // ---- Buffers and undo ----------------------------------------------------------
     bool StoreSelectionInBuffer(int n);
     void PasteBuffer(int n, bool centreOnMouse);
+    // The objects of a buffer's bytes, and the movers of `followers` objects that follow them (the undo
+    // buffer's); damaged bytes throw DataReaderException.
+    static PhysObjList ReadBufferObjects(const std::vector<std::uint8_t>& bytes, SerialCounter* serials,
+                                         std::size_t followers, std::vector<RefPtr<Mover>>& followerMovers);
     void DeleteSelection(bool toClipboard, bool snapshot);
     void TakeUndoSnapshot(bool wasDelete);
     void Undo(bool dropAfter);

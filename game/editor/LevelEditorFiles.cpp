@@ -131,6 +131,33 @@ bool LevelEditor::StoreSelectionInBuffer(int n)
     return true;
 }
 
+PhysObjList LevelEditor::ReadBufferObjects(const std::vector<std::uint8_t>& bytes, SerialCounter* serials,
+                                           std::size_t followers, std::vector<RefPtr<Mover>>& followerMovers)
+{
+    DataSync sync;
+    sync.OpenReadMemory(bytes.data(), bytes.size(), false);
+    sync.SetVersion(BufferVersion);
+    sync.SetPurpose(SyncPurposeEditBuffer);
+    sync.SetSerials(serials);
+    int version = 0;
+    sync.SyncInt32(version);
+    PhysObjList objects;
+    SyncPhysObjRecords(sync, objects);
+    std::vector<RefPtr<Mover>> movers;
+    for (std::size_t i = 0; i < followers; ++i) {
+        RefPtr<Mover> own;
+        RefPtr<Mover> parent;
+        SyncMoverRef(sync, own);
+        SyncMoverRef(sync, parent);
+        if (own)
+            own->mParent = parent;
+        movers.push_back(own);
+    }
+    sync.ResolvePointerFixups();
+    followerMovers = std::move(movers);
+    return objects;
+}
+
 void LevelEditor::PasteBuffer(int n, bool centreOnMouse)
 {
     const std::vector<std::uint8_t> bytes = mBuffers.at(static_cast<std::size_t>(n));
@@ -144,28 +171,10 @@ void LevelEditor::PasteBuffer(int n, bool centreOnMouse)
     PhysObjList objects;
     std::vector<RefPtr<Mover>> followerMovers;
     try {
-        DataSync sync;
-        sync.OpenReadMemory(bytes.data(), bytes.size(), false);
-        sync.SetVersion(BufferVersion);
-        sync.SetPurpose(SyncPurposeEditBuffer);
-        sync.SetSerials(&mBoard.mMatch.world.GetSerials());
-        int version = 0;
-        sync.SyncInt32(version);
-        SyncPhysObjRecords(sync, objects);
-        if (n == BufferUndo) {
-            for (std::size_t i = 0; i < mSharedMovers.size(); ++i) {
-                RefPtr<Mover> own;
-                RefPtr<Mover> parent;
-                SyncMoverRef(sync, own);
-                SyncMoverRef(sync, parent);
-                if (own)
-                    own->mParent = parent;
-                followerMovers.push_back(own);
-            }
-        }
-        sync.ResolvePointerFixups();
+        objects = ReadBufferObjects(bytes, &mBoard.mMatch.world.GetSerials(), n == BufferUndo ? mSharedMovers.size() : 0,
+                                    followerMovers);
     } catch (const DataReaderException&) {
-        // A paste that fails part way adds nothing; the objects read so far go with `objects`.
+        // A paste that fails part way adds nothing; the objects read so far are let go.
         return;
     }
     for (std::size_t i = 0; i < followerMovers.size(); ++i)

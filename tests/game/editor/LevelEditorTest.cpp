@@ -1,4 +1,5 @@
 #include "tests/game/board/BoardTestSupport.h"
+#include "tests/support/FuzzSeeds.h"
 
 #include "framework/resources/DataSync.h"
 #include "game/board/DebugMgr.h"
@@ -268,6 +269,7 @@ TEST_F(LevelEditorTest, DamagedBuffersAddNothing)
     editor->AddToSelection(Peg(1), false);
     ASSERT_TRUE(editor->StoreSelectionInBuffer(4));
     std::vector<std::uint8_t> bytes = editor->GetBuffer(4);
+    SaveFuzzSeed("EditorBuffer", "two_pegs", bytes);
     // The second object cut short: the first one read is let go, none added.
     bytes.resize(bytes.size() - 6);
     const std::string path = LevelEditor::GetEditorFolder() + "buffer4.dat";
@@ -286,6 +288,7 @@ TEST_F(LevelEditorTest, UndoPositionsBeyondTheListMoveNothing)
     editor->AddToSelection(Peg(1), false);
     editor->AddToSelection(Peg(2), false);
     editor->TakeUndoSnapshot(false);
+    SaveFuzzSeed("EditorBuffer", "undo_positions", editor->GetBuffer(BufferUndo));
     // An object goes behind the editor's back: the snapshot's position 3 is past the list.
     board->mMatch.RemoveObject(Peg(0));
     editor->Undo(true);
@@ -314,6 +317,7 @@ TEST_F(LevelEditorTest, SavedLevelReadsBackWithoutFloatingBallsGunsOrBase)
     ASSERT_TRUE(editor->SaveLevel(path));
     EXPECT_EQ(Peg(0)->mMoverTime, 37) << "the mover time is only zero for the write";
     const std::vector<std::uint8_t> bytes = ReadFile(path);
+    SaveFuzzSeed("LevelFile", "editor_saved", bytes);
     const PhysObjList read = ReadLevelBytes(bytes.data(), bytes.size(), false);
     ASSERT_EQ(read.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
