@@ -470,6 +470,7 @@ void LevelEditor::ClearLevel()
 
 // ---- Settings --------------------------------------------------------------------------------
 
+// todo: a reader of these settings that needs no board, for a fuzz target of "globals.dat"
 void LevelEditor::SyncGlobals(DataSync& sync)
 {
     int version = GlobalsVersion;

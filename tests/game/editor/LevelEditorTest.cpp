@@ -472,3 +472,9 @@ TEST_F(LevelEditorTest, FeverSwitchShowsTheFeverObjects)
 
 } // namespace
 } // namespace Kova::Test
+
+// todo: a screen test of the real program under xvfb: the developer keys show the editor over a board, a rubber
+// band selects pegs, a drag moves them, Ctrl+X and a paste put them back under the mouse, undo restores them, the
+// level is saved, the editor hidden and the board plays the edited level to a shot
+// todo: a child process killed at random moments during repeated saves and autosaves leaves only files that load
+// todo: a fuzz target for "globals.dat" (its reader needs an editor over a board; a board-free reader first)
