@@ -22,6 +22,7 @@
 #include "game/app/PostLoadImages.h"
 #include "game/app/UserDataMigration.h"
 #include "game/board/Board.h"
+#include "game/board/DebugMgr.h"
 #include "game/controls/WidgetMover.h"
 #include "platform/DragDrop.h"
 #include "platform/KeptFiles.h"
@@ -44,6 +45,9 @@
 namespace Kova {
 
 namespace {
+
+// The developer's timed step sequence: free balls go at 6, the tick counter jumps at 4 and 2.
+constexpr int DeveloperCountdown = 7;
 
 OrbwrightApp::ManagerTrace& Trace()
 {
@@ -403,7 +407,38 @@ bool OrbwrightApp::IsSysCharHandled(char character) const
 
 bool OrbwrightApp::DebugKeyDown(int key)
 {
+    if (mBoard != nullptr && mBoard->mWidgetManager != nullptr) {
+        DebugMgr& helpers = *mBoard->mDebugMgr;
+        const bool shift = widgetManager->mKeyDown[VK_SHIFT];
+        switch (key) {
+        case VK_F5:
+            mBoard->ShowEditor();
+            return true;
+        case VK_F6:
+            if (shift) {
+                helpers.mCountdown = DeveloperCountdown;
+            } else {
+                helpers.mBallDrag = !helpers.mBallDrag;
+                if (helpers.mBallDrag)
+                    helpers.MouseEnter();
+                else
+                    SetCursor(CursorArrow);
+            }
+            return true;
+        case VK_F7:
+            helpers.mFeverObjects = !helpers.mFeverObjects;
+            helpers.ApplyFeverToggle();
+            return true;
+        default:
+            break;
+        }
+    }
     return KovaApp::DebugKeyDown(key);
+}
+
+bool OrbwrightApp::IsDebugUsed() const
+{
+    return mBoard != nullptr && mBoard->mDebugMgr->mUsed && !mBoard->mDebugMgr->mCountAnyway;
 }
 
 void OrbwrightApp::ChangeScreenMode(bool wantWindowed, bool want3D, bool force)

@@ -349,7 +349,7 @@ public:
     void CountFinishedLevel(int resultIndex) override;
     int GetLevelRetries() const override;
     std::string GetSaveGamePath(int mode) const override;
-    bool IsDebugUsed() const override { return false; }
+    bool IsDebugUsed() const override;
     void AddLevelStats(int mode, const ScoreStats& stats) override;
     void AddAdventureScore(int points) override;
     int GetAdventureScore() const override;

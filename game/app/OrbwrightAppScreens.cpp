@@ -12,6 +12,7 @@
 #include "game/app/GameScreens.h"
 #include "game/board/Board.h"
 #include "game/board/CurrentBoard.h"
+#include "game/editor/LevelEditor.h"
 #include "game/controls/WidgetMover.h"
 #include "game/controls/GlimoraDialog.h"
 #include "game/catalogue/StageMgr.h"
@@ -354,7 +355,9 @@ void OrbwrightApp::ApplyProfileColorBlindMode()
 
 Board* OrbwrightApp::MakeBoard()
 {
-    auto board = std::make_unique<Board>(BoardHost(*this, *this, *this, *this, mMusic, *this));
+    auto makeEditor = [](Board& b) -> std::unique_ptr<BoardEditor> { return std::make_unique<LevelEditor>(b); };
+    auto board = std::make_unique<Board>(BoardHost(*this, *this, *this, *this, mMusic, *this), Board::RulesFactory(),
+                                         makeEditor);
     board->SetMatchSetup(MakeMatchSetup());
     mBoard = board.release();
     SetCurrentBoard(mBoard);

@@ -15,7 +15,6 @@
 #include "game/board/DebugMgr.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/InterfaceMgr.h"
-#include "game/board/LevelEditor.h"
 #include "game/board/ReplayDialog.h"
 #include "game/board/SlotMachineDialog.h"
 #include "game/physics/Ball.h"
@@ -67,7 +66,7 @@ std::unique_ptr<GlimoraButton> MakeHudButton(int id, ButtonListener* listener, I
 
 } // namespace
 
-Board::Board(const BoardHost& host, const RulesFactory& makeRules) : mHost(host), mMatch(host, *this)
+Board::Board(const BoardHost& host, const RulesFactory& makeRules, const EditorFactory& makeEditor) : mHost(host), mMatch(host, *this)
 {
     InstallBoardObjectLinks();
     SetCurveFromString(mView.mFadeCurveA, FadeCurveA);
@@ -76,7 +75,8 @@ Board::Board(const BoardHost& host, const RulesFactory& makeRules) : mHost(host)
     mLinks.mStageMgr = host.levels.GetStageMgr();
     mDebugMgr = std::make_unique<DebugMgr>(*this);
     mInterfaceMgr = std::make_unique<InterfaceMgr>(*this, mMatch.interfaceState);
-    mLevelEditor = std::make_unique<LevelEditor>(*this);
+    if (makeEditor)
+        mLevelEditor = makeEditor(*this);
     if (makeRules)
         mMatch.rules = makeRules(*this);
     if (!mMatch.rules)
@@ -118,8 +118,8 @@ Board::~Board()
     mMatch.effects.reset();
     mMatch.texts.reset();
     mInterfaceMgr.reset();
-    if (IsInManager(mLevelEditor.get()))
-        mLevelEditor->mWidgetManager->RemoveChild(mLevelEditor.get());
+    if (Widget* editor = GetEditorWidget(); IsInManager(editor))
+        editor->mWidgetManager->RemoveChild(editor);
     mLevelEditor.reset();
     mMatch.rules.reset();
     // Balls let go from here on stop their loop sounds at once.
@@ -233,7 +233,7 @@ void Board::RemoveChildWidgets()
 {
     mMatch.sounds->SetPaused(false);
     mMatch.dialogs.slotMachineShown = false;
-    for (Widget* widget : {static_cast<Widget*>(mLevelEditor.get()), static_cast<Widget*>(mReplayDialog.get()),
+    for (Widget* widget : {GetEditorWidget(), static_cast<Widget*>(mReplayDialog.get()),
                            static_cast<Widget*>(mSlotMachineDialog.get())})
         if (IsInManager(widget))
             widget->mWidgetManager->RemoveChild(widget);
@@ -244,9 +244,22 @@ void Board::RemoveChildWidgets()
     }
 }
 
+Widget* Board::GetEditorWidget() const
+{
+    return mLevelEditor ? &mLevelEditor->GetWidget() : nullptr;
+}
+
 bool Board::IsEditorOpen() const
 {
-    return IsInManager(mLevelEditor.get());
+    return IsInManager(GetEditorWidget());
+}
+
+bool Board::ShowEditor()
+{
+    if (!mLevelEditor || IsEditorOpen() || GetManager() == nullptr)
+        return false;
+    mLevelEditor->ShowEditor();
+    return true;
 }
 
 bool Board::KeepsBumperHolesOff() const

@@ -19,6 +19,7 @@
 #include "framework/core/RefCount.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetListeners.h"
+#include "game/board/BoardEditor.h"
 #include "game/board/BoardPartViews.h"
 #include "game/match/Match.h"
 #include "game/match/MatchPresentation.h"
@@ -56,7 +57,6 @@ class EndLevelDialog;
 class FloatingTextMgr;
 class Image;
 class InterfaceMgr;
-class LevelEditor;
 class MemoryImage;
 class ReplayDialog;
 class SlotMachineDialog;
@@ -105,7 +105,8 @@ public:
     using RulesFactory = std::function<std::unique_ptr<BoardRules>(Board&)>;
 
     // Without a factory (or when it makes none) the board runs the game's rules.
-    explicit Board(const BoardHost& host, const RulesFactory& makeRules = {});
+    // Without an editor factory the board has no level editor.
+    explicit Board(const BoardHost& host, const RulesFactory& makeRules = {}, const EditorFactory& makeEditor = {});
     ~Board() override;
 
     // ---- Widget ----------------------------------------------------------
@@ -213,6 +214,8 @@ public:
     void Pause(bool pause) override;
     bool IsPaused() const override { return mMatch.dialogs.pauseCount > 0; }
     bool IsEditorOpen() const override;
+    // The developer's input: the level editor over the board (false without one).
+    bool ShowEditor();
     void CommitPendingLevelComplete();
 
     // ---- Level files and the object lists --------------------------------
@@ -289,7 +292,7 @@ public:
     // ---- Owned managers and dialogs, in creation order -----------------------
     std::unique_ptr<DebugMgr> mDebugMgr;
     std::unique_ptr<InterfaceMgr> mInterfaceMgr;
-    std::unique_ptr<LevelEditor> mLevelEditor;
+    std::unique_ptr<BoardEditor> mLevelEditor;
     std::unique_ptr<ReplayDialog> mReplayDialog;
     std::unique_ptr<EndLevelDialog> mEndLevelDialog;
     std::unique_ptr<SlotMachineDialog> mSlotMachineDialog;
@@ -512,6 +515,7 @@ private:
     // that shows on a board in a manager slides out instead.
     void TakeDownEndLevelDialog(bool slideWhenShown);
     bool IsInManager(const Widget* widget) const;
+    Widget* GetEditorWidget() const;
     // The background object of the level at `path`, null when no image is found or made.
     RefPtr<PhysObj> MakeBackground(const std::string& path);
     bool IsMouseOnBubble() const;

@@ -44,26 +44,6 @@ constexpr int FadeStartUpdate = 10;
 constexpr int FadeLength = 60;
 constexpr double YinYangTurnPerUpdate = 0.0628;
 
-D3DInterface* DisplayTransforms()
-{
-    if (AppInstance == nullptr)
-        return nullptr;
-    DDInterface* display = AppInstance->GetDDInterface();
-    return display != nullptr ? display->d3dInterface.get() : nullptr;
-}
-
-void PushDisplayTransform(const Matrix3& matrix)
-{
-    if (D3DInterface* d3d = DisplayTransforms())
-        d3d->PushTransform(matrix);
-}
-
-void PopDisplayTransform()
-{
-    if (D3DInterface* d3d = DisplayTransforms())
-        d3d->PopTransform();
-}
-
 int DialogCount()
 {
     return AppInstance != nullptr ? AppInstance->GetDialogCount() : 0;
@@ -86,6 +66,27 @@ bool IsGlowing(const PhysObj& object)
 }
 
 } // namespace
+
+D3DInterface* GetDisplayTransforms()
+{
+    if (AppInstance == nullptr)
+        return nullptr;
+    DDInterface* display = AppInstance->GetDDInterface();
+    return display != nullptr ? display->d3dInterface.get() : nullptr;
+}
+
+void PushDisplayTransform(const Matrix3& matrix)
+{
+    if (D3DInterface* d3d = GetDisplayTransforms())
+        d3d->PushTransform(matrix);
+}
+
+void PopDisplayTransform()
+{
+    if (D3DInterface* d3d = GetDisplayTransforms())
+        d3d->PopTransform();
+}
+
 
 void DrawBackShadow(Graphics& g, int x, int y, bool bottomStripOnly)
 {

@@ -4,9 +4,17 @@
 
 namespace Kova {
 
+class D3DInterface;
 class Graphics;
 class Image;
+class Matrix3;
 class MemoryImage;
+
+// The display's 3D transform stack; null without an accelerated display.
+D3DInterface* GetDisplayTransforms();
+// Nothing without an accelerated display.
+void PushDisplayTransform(const Matrix3& matrix);
+void PopDisplayTransform();
 
 // Pieces of the back-shadow image at (x, y): only its bottom strip with
 // `bottomStripOnly`, else the five pieces that frame the field and leave the

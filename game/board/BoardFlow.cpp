@@ -337,7 +337,7 @@ void Board::AfterLevelLoaded()
 {
     mMatch.StartLoadedLevel();
     mMatch.interfaceState.RefreshLevelInfo();
-    mDebugMgr->ResetLevelState();
+    mDebugMgr->ApplyToggles();
     if (mMatch.characters != nullptr)
         mMatch.characters->ResetPose();
     mInterfaceMgr->UpdatePanelSkin();

@@ -13,7 +13,6 @@
 #include "game/board/DebugMgr.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/InterfaceMgr.h"
-#include "game/board/LevelEditor.h"
 #include "game/board/ReplayDialog.h"
 
 #include <algorithm>
@@ -178,7 +177,7 @@ bool Board::IsSysCharHandled(char ch) const
 {
     if (ch == 'e')
         return true;
-    return IsEditorOpen() && std::toupper(static_cast<unsigned char>(ch)) == 'Z';
+    return IsEditorOpen() && mLevelEditor->WantsKey(ch);
 }
 
 void Board::SubmitHighScoreName(const std::string& name)

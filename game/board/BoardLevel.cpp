@@ -10,7 +10,6 @@
 #include "framework/resources/DataSync.h"
 #include "game/board/BoardDraw.h"
 #include "game/match/BoardHost.h"
-#include "game/board/LevelEditor.h"
 #include "game/board/InterfaceMgr.h"
 #include "game/content/DialogIds.h"
 #include "game/looks/BrickLook.h"

@@ -1,48 +1,73 @@
 #pragma once
-// The developer helpers of a board: ball dragging, the tools' flags and the
-// debug stepping budget.
+// The developer helpers of a board: dragging a ball in play with the mouse,
+// the fever objects forced on, and a timed step sequence. A level on which a
+// switch acted is flagged: its statistics go to the developer store, and
+// without mCountAnyway the profile does not record it.
+
+#include "framework/core/RefCount.h"
 
 namespace Kova {
 
+class Ball;
 class Board;
 
 class DebugMgr {
 public:
-    explicit DebugMgr(Board& board) : mBoard(board) {}
+    // A ball within this reach of the press is picked (at least, or its radius and two).
+    static constexpr int MinReach = 20;
+    // A drag gives the ball at most this speed.
+    static constexpr float MaxDragSpeed = 10.0f;
+
+    explicit DebugMgr(Board& board);
     DebugMgr(const DebugMgr&) = delete;
     DebugMgr& operator=(const DebugMgr&) = delete;
-    virtual ~DebugMgr() = default;
+    virtual ~DebugMgr();
 
-    // todo: release a dragged ball and clear its timers
-    void Clear()
-    {
-        mUsed = false;
-        mCountAnyway = false;
-    }
-    // todo: one sub-step of the developer tools
-    void Update() {}
-    // todo: the level state of the developer tools after a level load
-    void ResetLevelState() {}
-    // todo: while the ball-drag mode is on, a left press picks the ball under the point (true)
-    bool MouseDown(int /*x*/, int /*y*/, int /*clickCount*/) { return false; }
-    // todo: while the ball-drag mode is on, ends the drag (true)
-    bool MouseUp() { return false; }
-    // todo: the hand cursor while the ball-drag mode is on
-    void MouseEnter() {}
-    // todo: the arrow cursor while the ball-drag mode is on
-    void MouseLeave() {}
+    // Releases a held ball and clears the timers and the level's flags.
+    void Clear();
+    // One physics sub-step: the countdown, then the drag.
+    void Update();
+    // After every level load: the switches act on the new level.
+    void ApplyToggles();
+    // While ball drag is on, a left press picks the ball near it and is consumed even when none is near.
+    bool MouseDown(int x, int y, int clickCount);
+    bool MouseUp();
+    // The hand cursor over the board while ball drag is on; the arrow when the mouse leaves.
+    void MouseEnter();
+    void MouseLeave();
+    // Shows or hides the fever objects as the switch says, the bumper holes kept off while it is on.
+    void ApplyFeverToggle();
+
+    Ball* GetHeldBall() const { return mHeldBall.Get(); }
+    // The ball nearest the board point within its reach that is not held; null when none is.
+    Ball* FindBallNear(float x, float y) const;
+
+    // The switches a developer sets (see the README's developer keys).
+    bool mBallDrag = false;
+    bool mFeverObjects = false;
+    // todo: the lasting flipper power and the kept-peg counts need the rules' flipper and peg lists,
+    // which the rules do not offer the board yet
+    bool mFlippers = false;
+    int mOtherPegsKept = -1;
+    int mOrangePegsKept = -1;
+    // Sub-steps of the timed step sequence: at 6 the free balls go, at 4 and 2 the tick counter jumps to 100.
+    int mCountdown = 0;
 
     // The cursor flag: shots leave the cursor alone.
     bool mCursorFlag = false;
-    // Keeps the bumper holes off whatever the rules ask.
+    // Keeps the bumper holes off whatever the rules ask (the fever objects' switch).
     bool mKeepBumperHolesOff = false;
-    // A developer switch acted on this level (until the next Clear): its statistics go to the
-    // developer store, and without mCountAnyway the profile does not record it.
     bool mUsed = false;
     bool mCountAnyway = false;
 
 private:
-    [[maybe_unused]] Board& mBoard;
+    void Hold(Ball* ball);
+    void UpdateDrag();
+
+    Board& mBoard;
+    RefPtr<Ball> mHeldBall;
+    float mGrabX = 0;
+    float mGrabY = 0;
 };
 
 } // namespace Kova

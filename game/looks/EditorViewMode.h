@@ -5,7 +5,7 @@
 namespace Kova {
 
 enum EditorViewMode : int { ViewModeImages = 0, ViewModeImagesAndOutlines = 1, ViewModeOutlines = 2 };
-// todo: cycled by the level editor once it exists
+// Cycled by the level editor's 'o' key.
 extern int gEditorViewMode;
 
 } // namespace Kova

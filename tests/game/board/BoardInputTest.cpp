@@ -4,7 +4,6 @@
 
 #include "framework/resources/DataSync.h"
 #include "framework/widgets/ButtonWidget.h"
-#include "game/board/LevelEditor.h"
 #include "game/board/ReplayDialog.h"
 #include "tests/support/RulesTestSeam.h"
 #include "tests/support/BoardTestSeam.h"
@@ -251,12 +250,9 @@ TEST_F(BoardInputTest, AltCharacters)
     EXPECT_TRUE(board->IsSysCharHandled('e'));
     EXPECT_FALSE(board->IsSysCharHandled('z'));
     EXPECT_FALSE(board->IsSysCharHandled('E'));
-    manager().AddChild(board->mLevelEditor.get());
-    EXPECT_TRUE(board->IsEditorOpen());
-    EXPECT_TRUE(board->IsSysCharHandled('z'));
-    EXPECT_TRUE(board->IsSysCharHandled('Z'));
-    EXPECT_FALSE(board->IsSysCharHandled('x'));
-    manager().RemoveChild(board->mLevelEditor.get());
+    // Without an editor there is none to show.
+    EXPECT_FALSE(board->ShowEditor());
+    EXPECT_FALSE(board->IsEditorOpen());
 }
 
 } // namespace

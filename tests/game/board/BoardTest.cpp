@@ -8,7 +8,6 @@
 #include "game/board/DebugMgr.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/InterfaceMgr.h"
-#include "game/board/LevelEditor.h"
 #include "game/board/ReplayDialog.h"
 #include "game/board/SlotMachineDialog.h"
 #include "game/physics/CollisionMgr.h"
@@ -29,7 +28,7 @@ TEST_F(BoardTest, NewBoardHoldsItsManagersGunAndButtons)
     bool checked = false;
     auto factory = [&checked](Board& b) -> std::unique_ptr<BoardRules> {
         EXPECT_TRUE(b.mMatch.search && b.mMatch.effects && b.mMatch.texts && b.mMatch.sounds && b.mDebugMgr &&
-                    b.mInterfaceMgr && b.mLevelEditor);
+                    b.mInterfaceMgr);
         EXPECT_FALSE(b.mReplayDialog || b.mEndLevelDialog || b.mSlotMachineDialog);
         checked = true;
         return std::make_unique<ScriptedRules>(b);

@@ -1,0 +1,222 @@
+#pragma once
+// The level editor: a widget laid over a live board that edits the board's
+// own object list. Objects are selected by clicks, modifiers and a rubber
+// band, dragged, cut, copied and pasted through the editor's buffers with a
+// one-level undo; the view zooms, pans and snaps to a grid; the level is
+// saved as a level file and autosaved every minute while modified. Its files
+// live under "LevelEditor/" in the user's data folder.
+
+#include "framework/core/RefCount.h"
+#include "framework/widgets/Widget.h"
+#include "game/board/BoardEditor.h"
+#include "game/editor/GlobalEditVal.h"
+#include "game/physics/LevelFile.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kova {
+
+class Board;
+class DataSync;
+class MemoryImage;
+
+enum EditorMode : int { EditorModeNone = 0, EditorModeDrag = 1, EditorModeMakePoly = 2, EditorModeCenterDrag = 3,
+                        EditorModeImageDrag = 4 };
+
+// Which of the board's object groups are shown and selectable.
+enum ViewLayer : int { ViewLayerPlay = 0, ViewLayerInterface = 1, ViewLayerBase = 2, ViewLayerFever = 3 };
+
+// The editor's object buffers: ten numbered ones, the clipboard, the undo
+// snapshot and the scratch copy of the mirror tools.
+enum EditorBuffer : int { BufferClipboard = 10, BufferUndo = 11, BufferScratch = 12, BufferCount = 13 };
+
+class LevelEditor : public Widget, public BoardEditor {
+public:
+    static constexpr int GridImageSize = 200;
+    static constexpr int PanelCountMax = 5;
+    static constexpr int BufferVersion = 82;
+    static constexpr int GlobalsVersion = 2;
+    static constexpr int AutosavesKept = 25;
+    static constexpr std::uint32_t AutosavePeriodMs = 60000;
+    static constexpr int GridMin = 5;
+    static constexpr int GridMax = 100;
+    static constexpr float ZoomMin = 0.25f;
+    static constexpr float ZoomMax = 20.0f;
+
+    explicit LevelEditor(Board& board);
+    ~LevelEditor() override;
+
+    // ---- BoardEditor -----------------------------------------------------------
+    Widget& GetWidget() override { return *this; }
+    void ShowEditor() override;
+    void HideEditor() override;
+    void SaveAutosave() override { AutoSave(false); }
+    bool WantsKey(char key) const override;
+
+    // ---- Widget ----------------------------------------------------------------
+    void OnRemovedFromManager(WidgetManager* manager) override;
+    void Update() override;
+    void Draw(Graphics& g) override;
+    void KeyChar(char ch) override;
+    void KeyDown(int key) override;
+    void MouseDown(int x, int y, int clickCount) override;
+    void MouseUp(int x, int y, int clickCount) override;
+    void MouseDrag(int x, int y) override;
+    void MouseWheel(int delta) override;
+
+    // ---- Coordinates and view ----------------------------------------------------
+    float GetMouseBoardX() const;
+    float GetMouseBoardY() const;
+    void SnapToGrid(float& x, float& y) const;
+    void StepZoom(int step);
+    void SetMode(int mode);
+    void SetViewLayer(int layer);
+    void SetDisplayFlags(std::uint32_t mask);
+    void SetSelectFlags(std::uint32_t mask);
+    void SetOrderMode(bool on);
+    void SetSingleSelect(bool on);
+    void SetPanelCount(int count);
+    // The object draw style the looks read: images, images with outlines, outlines.
+    void CycleViewMode();
+
+    // ---- Selection -----------------------------------------------------------------
+    void AddToSelection(PhysObj* object, bool makeCurrent);
+    void RemoveFromSelection(PhysObj* object);
+    void ClearSelection();
+    PhysObj* HitTestObject(float x, float y) const;
+    bool IsSelected(const PhysObj* object) const;
+    const std::vector<RefPtr<PhysObj>>& GetSelection() const { return mSelection; }
+    PhysObj* GetCurrentObject() const { return mCurrent.Get(); }
+    // Drops a floating object, clears the selection and the undo snapshot.
+    void CancelAll();
+    void SelectAdjacentObject(bool up);
+
+    // ---- Buffers and undo ----------------------------------------------------------
+    bool StoreSelectionInBuffer(int n);
+    void PasteBuffer(int n, bool centreOnMouse);
+    // The objects of a buffer's bytes, and the movers of `followers` objects that follow them (the undo
+    // buffer's); damaged bytes throw DataReaderException.
+    static PhysObjList ReadBufferObjects(const std::vector<std::uint8_t>& bytes, SerialCounter* serials,
+                                         std::size_t followers, std::vector<RefPtr<Mover>>& followerMovers);
+    void DeleteSelection(bool toClipboard, bool snapshot);
+    void TakeUndoSnapshot(bool wasDelete);
+    void Undo(bool dropAfter);
+    void DropUndoBuffer() { mBuffers[BufferUndo].clear(); }
+    // With ctrl stores the selection in buffer n, else pastes it floating under the mouse.
+    void UseNumberedBuffer(int n, bool ctrl);
+    const std::vector<std::uint8_t>& GetBuffer(int n) const { return mBuffers.at(static_cast<std::size_t>(n)); }
+
+    // ---- Files ---------------------------------------------------------------------
+    // An empty name asks with the "Save Level" dialog; false when cancelled or not written.
+    bool SaveLevel(const std::string& name);
+    void AutoSave(bool force);
+    void StepAutoSave(bool older);
+    bool LoadLevelFile(const std::string& name);
+    void LoadNextLevelFile();
+    void ClearLevel();
+    void SyncGlobals(DataSync& sync);
+    // The settings and numbered buffers of the last run, once per editor.
+    void LoadEditorFiles();
+    void SaveGlobals();
+
+    // The editor's folder in the user's data folder, ending with a separator.
+    static std::string GetEditorFolder();
+    static std::string GetAutosavePath(int number);
+    // The numbers of the autosave files there, ascending.
+    static std::vector<int> ListAutosaves();
+    // The level file's bytes as the editor writes them (objects in list order).
+    static std::vector<std::uint8_t> WriteLevelFileBytes(const PhysObjList& objects);
+
+    Board& GetBoard() const { return mBoard; }
+    bool IsModified() const { return mModified; }
+    const std::string& GetLastAutosaveName() const { return mLastAutosaveName; }
+
+    // ---- State the globals and the tests read ---------------------------------------
+    struct Grid {
+        bool on = false;
+        int originX = 0;
+        int originY = 0;
+        int width = 5;
+        int height = 5;
+    };
+    struct BrickDefaults {
+        float radius = 35;
+        float angle = 30;
+        float leftAngle = 0;
+        float rightAngle = 0;
+        float thickness = 20;
+        float rotation = -90;
+        int subdivisions = 2;
+        int type = 0;
+    };
+    struct View {
+        float zoom = 1.0f;
+        float panX = 0;
+        float panY = 0;
+        int viewLayer = ViewLayerPlay;
+        std::uint32_t displayMask = 0;
+        std::uint32_t selectMask = 0;
+        bool frameView = false;
+        bool drawSelection = true;
+        int handleDisplay = 1;
+    };
+    Grid mGrid;
+    BrickDefaults mBrickDefaults;
+    View mView;
+    int mPanelCount = 1;
+    // The property panels' current groups, kept for their panels.
+    std::array<int, PanelCountMax> mPanelGroups{};
+    bool mSingleSelect = false;
+    bool mMultiPlace = false;
+    bool mPaused = false;
+    bool mOrderMode = false;
+    int mMode = EditorModeNone;
+    // 0 none; -1..-9 buffer n floats under the mouse.
+    int mPlacing = 0;
+
+private:
+    void ClampGlobals();
+    void RebuildGridImage();
+    void DrawGrid(Graphics& g);
+    void DrawObjectOverlay(Graphics& g, PhysObj& object, std::uint32_t colour);
+    void DrawStatusText(Graphics& g);
+    void ApplyViewLayer() { SetViewLayer(mView.viewLayer); }
+    void SetGrab(const PhysObj& object, float x, float y);
+    void MakeCurrent(PhysObj* object);
+    void OrderModeClick(PhysObj* hit);
+    void UpdateDrag();
+    void TranslateSelection(float dx, float dy);
+    bool IsMouseOverEditor() const;
+    bool KeyHeld(int key) const;
+    void SetWindowTitle(const std::string& suffix);
+    void ClearFloating();
+
+    Board& mBoard;
+    RefPtr<GlobalEditVal> mGlobals;
+    std::unique_ptr<MemoryImage> mGridImage;
+    std::array<int, 4> mDrawnGrid{};
+    std::array<std::vector<std::uint8_t>, BufferCount> mBuffers;
+    std::vector<RefPtr<PhysObj>> mSelection;
+    PhysObjList mSharedMovers;
+    RefPtr<PhysObj> mCurrent;
+    float mGrabX = 0;
+    float mGrabY = 0;
+    float mModePointX = 0;
+    float mModePointY = 0;
+    bool mRubberBand = false;
+    int mPressX = 0;
+    int mPressY = 0;
+    bool mDragStarted = false;
+    bool mUndoWasDelete = false;
+    bool mEditorFilesLoaded = false;
+    std::uint32_t mLastAutosaveTick = 0;
+    bool mModified = false;
+    std::string mLastAutosaveName;
+    float mSavedGravity = 0;
+};
+
+} // namespace Kova

@@ -1,0 +1,480 @@
+#include "tests/game/board/BoardTestSupport.h"
+#include "tests/support/FuzzSeeds.h"
+
+#include "framework/resources/DataSync.h"
+#include "game/board/DebugMgr.h"
+#include "game/editor/LevelEditor.h"
+#include "game/looks/EditorViewMode.h"
+#include "game/physics/Ball.h"
+#include "game/physics/LevelFile.h"
+#include "platform/MessageBox.h"
+#include "platform/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+namespace Kova::Test {
+namespace {
+
+RefPtr<PhysObj> MakePeg(float x, float y)
+{
+    RefPtr<Ball> peg(new Ball(true));
+    peg->SetRadius(10);
+    peg->Teleport(x, y);
+    peg->SetHasPegInfo(true);
+    return RefPtr<PhysObj>(peg.Get());
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class LevelEditorTest : public BoardFixture {
+protected:
+    void SetUp() override
+    {
+        board = std::make_unique<Board>(host, MakeScriptedRules(&rules), [](Board& b) -> std::unique_ptr<BoardEditor> {
+            return std::make_unique<LevelEditor>(b);
+        });
+        board->Resize(0, 0, 800, 600);
+        manager().AddChild(board.get());
+        for (float x : {100.0f, 200.0f, 300.0f})
+            board->AddPhysObj(MakePeg(x, 100).Get());
+        ASSERT_TRUE(board->ShowEditor());
+        editor = static_cast<LevelEditor*>(&board->mLevelEditor->GetWidget());
+        Platform::SetMessageBoxResponder([this](const Platform::MessageBoxRequest& request) {
+            questions.push_back(request.caption);
+            return IDYES;
+        });
+    }
+    void TearDown() override
+    {
+        Platform::SetMessageBoxResponder({});
+        gEditorViewMode = ViewModeImages;
+        BoardFixture::TearDown();
+    }
+
+    const PhysObjList& Objects() const { return board->mMatch.world.GetObjects(); }
+    PhysObj* Peg(std::size_t i) const { return Objects().at(i).Get(); }
+
+    // The mouse at a board point (the editor starts panned to the play field's corner).
+    void MouseAt(float x, float y)
+    {
+        manager().mLastMouseX = static_cast<int>(x - editor->mView.panX);
+        manager().mLastMouseY = static_cast<int>(y - editor->mView.panY);
+        manager().mMouseInWindow = true;
+    }
+    void Click(float x, float y, bool shift = false, bool ctrl = false)
+    {
+        manager().mKeyDown[VK_SHIFT] = shift;
+        manager().mKeyDown[VK_CONTROL] = ctrl;
+        MouseAt(x, y);
+        editor->MouseDown(0, 0, 1);
+        editor->MouseUp(0, 0, 1);
+        manager().mKeyDown[VK_SHIFT] = manager().mKeyDown[VK_CONTROL] = false;
+    }
+    // A press at one point, a drag to another, with the left button held in between.
+    void Drag(float fromX, float fromY, float toX, float toY)
+    {
+        MouseAt(fromX, fromY);
+        editor->MouseDown(0, 0, 1);
+        manager().mHeldButtons |= WidgetManager::LeftButtonBit;
+        MouseAt(toX, toY);
+        editor->MouseDrag(0, 0);
+        editor->mIsOver = true;
+        editor->Update();
+        manager().mHeldButtons &= ~WidgetManager::LeftButtonBit;
+        editor->MouseUp(0, 0, 1);
+    }
+
+    LevelEditor* editor = nullptr;
+    std::vector<std::string> questions;
+};
+
+TEST_F(LevelEditorTest, ShownOverTheBoardAndHiddenByCtrlE)
+{
+    EXPECT_TRUE(board->IsEditorOpen());
+    EXPECT_EQ(manager().mFocusWidget, editor);
+    EXPECT_EQ(board->mMatch.world.GetGravity(), 0.0f);
+    EXPECT_TRUE(board->IsSysCharHandled('z') && board->IsSysCharHandled('Z'));
+    EXPECT_FALSE(board->IsSysCharHandled('x'));
+    editor->KeyChar(5);
+    EXPECT_FALSE(board->IsEditorOpen());
+    EXPECT_FALSE(board->IsSysCharHandled('z'));
+    EXPECT_GT(board->mMatch.world.GetGravity(), 0.0f);
+    EXPECT_TRUE(std::filesystem::exists(LevelEditor::GetEditorFolder() + "globals.dat"));
+}
+
+TEST_F(LevelEditorTest, ZoomPanSnapAndViewMode)
+{
+    for (float expected : {0.75f, 0.5f, 0.25f, 0.25f}) {
+        editor->KeyChar('-');
+        EXPECT_FLOAT_EQ(editor->mView.zoom, expected);
+    }
+    editor->mView.zoom = 1;
+    for (float expected : {2.0f, 3.0f, 4.0f}) {
+        editor->KeyChar('+');
+        EXPECT_FLOAT_EQ(editor->mView.zoom, expected);
+    }
+
+    const float panX = editor->mView.panX;
+    manager().mKeyDown[VK_SHIFT] = true;
+    editor->KeyDown(VK_RIGHT);
+    manager().mKeyDown[VK_SHIFT] = false;
+    EXPECT_FLOAT_EQ(editor->mView.panX, panX + 0.1f);
+    editor->KeyDown(VK_LEFT);
+    EXPECT_FLOAT_EQ(editor->mView.panX, panX + 0.1f - 50);
+
+    editor->mGrid.on = true;
+    for (auto [in, out] : {std::pair{7.4f, 5.0f}, {7.6f, 10.0f}, {-7.4f, -5.0f}}) {
+        float x = in;
+        float y = in;
+        editor->SnapToGrid(x, y);
+        EXPECT_FLOAT_EQ(x, out) << in;
+        EXPECT_FLOAT_EQ(y, out) << in;
+    }
+
+    for (int expected : {ViewModeImagesAndOutlines, ViewModeOutlines, ViewModeImages}) {
+        editor->KeyChar('o');
+        EXPECT_EQ(gEditorViewMode, expected);
+    }
+}
+
+TEST_F(LevelEditorTest, ViewLayerTwoMakesTheBaseBucketSelectable)
+{
+    RefPtr<PhysObj> bucket = MakePeg(50, 500);
+    bucket->mBaseObj = true;
+    bucket->mId = "freeball";
+    board->AddPhysObj(bucket.Get());
+    editor->SetViewLayer(ViewLayerPlay);
+    EXPECT_EQ(editor->HitTestObject(50, 500), nullptr);
+    editor->KeyChar('u');
+    editor->KeyChar('u');
+    EXPECT_EQ(editor->mView.viewLayer, ViewLayerBase);
+    EXPECT_EQ(editor->HitTestObject(50, 500), bucket.Get());
+    editor->KeyChar('U');
+    EXPECT_EQ(editor->HitTestObject(50, 500), nullptr);
+}
+
+TEST_F(LevelEditorTest, ClicksAndModifiersChooseTheSelection)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> before;
+        std::size_t click;
+        bool shift;
+        bool ctrl;
+        std::vector<std::size_t> after;
+        int current;
+    };
+    const std::vector<Case> cases = {
+        {"plain on a member keeps the group", {0, 1}, 1, false, false, {0, 1}, 1},
+        {"plain on an outsider selects it alone", {0, 1}, 2, false, false, {2}, 2},
+        {"ctrl on a member removes it", {0, 1}, 0, false, true, {1}, 1},
+        {"ctrl on the current member leaves none current", {0, 1}, 1, false, true, {0}, -1},
+        {"shift adds as current", {0}, 2, true, false, {0, 2}, 2},
+        {"plain on nothing clears", {0, 1}, 99, false, false, {}, -1},
+    };
+    for (const Case& c : cases) {
+        editor->ClearSelection();
+        for (std::size_t i : c.before)
+            editor->AddToSelection(Peg(i), true);
+        const float x = c.click == 99 ? 600.0f : 100.0f * static_cast<float>(c.click + 1);
+        Click(x, 100, c.shift, c.ctrl);
+        std::vector<std::size_t> after;
+        for (std::size_t i = 0; i < 3; ++i)
+            if (editor->IsSelected(Peg(i)))
+                after.push_back(i);
+        EXPECT_EQ(after, c.after) << c.what;
+        EXPECT_EQ(editor->GetCurrentObject(), c.current < 0 ? nullptr : Peg(static_cast<std::size_t>(c.current)))
+            << c.what;
+    }
+}
+
+TEST_F(LevelEditorTest, RubberBandSelectsOnlyWhenDragged)
+{
+    Click(150, 50);
+    EXPECT_TRUE(editor->GetSelection().empty()) << "a band only clicked";
+    Drag(50, 50, 250, 150);
+    EXPECT_EQ(editor->GetSelection().size(), 2u);
+    EXPECT_EQ(editor->GetCurrentObject(), Peg(0));
+}
+
+TEST_F(LevelEditorTest, OrderModeSendsClickedPegsToTheEndUntilUndo)
+{
+    RefPtr<PhysObj> first(Peg(0));
+    editor->KeyChar('k');
+    EXPECT_TRUE(editor->mOrderMode);
+    Click(100, 100);
+    EXPECT_EQ(Objects().back().Get(), first.Get());
+    EXPECT_TRUE(first->mEditFlag);
+    EXPECT_EQ(editor->HitTestObject(100, 100), nullptr) << "ordered pegs cannot be clicked again";
+    editor->KeyChar(26);
+    EXPECT_FALSE(first->mEditFlag);
+    EXPECT_EQ(editor->HitTestObject(100, 100), first.Get());
+}
+
+TEST_F(LevelEditorTest, DragMovesTheGroupAndUndoPutsItBack)
+{
+    editor->AddToSelection(Peg(0), false);
+    editor->AddToSelection(Peg(1), false);
+    Drag(100, 100, 130, 140);
+    EXPECT_FLOAT_EQ(Peg(0)->GetCenterX(), 130);
+    EXPECT_FLOAT_EQ(Peg(1)->GetCenterY(), 140);
+    EXPECT_TRUE(editor->IsModified());
+    editor->KeyChar(26);
+    ASSERT_EQ(Objects().size(), 3u);
+    EXPECT_FLOAT_EQ(Peg(0)->GetCenterX(), 100);
+    EXPECT_FLOAT_EQ(Peg(1)->GetCenterX(), 200);
+    EXPECT_FLOAT_EQ(Peg(1)->GetCenterY(), 100);
+}
+
+TEST_F(LevelEditorTest, CutPasteAndUndoOfADelete)
+{
+    EXPECT_FALSE(editor->StoreSelectionInBuffer(3)) << "nothing selected";
+    EXPECT_TRUE(editor->GetBuffer(3).empty());
+    EXPECT_FALSE(std::filesystem::exists(LevelEditor::GetEditorFolder() + "buffer3.dat"));
+
+    RefPtr<PhysObj> middle(Peg(1));
+    editor->AddToSelection(Peg(0), false);
+    editor->AddToSelection(Peg(1), true);
+    editor->KeyChar(24);
+    ASSERT_EQ(Objects().size(), 1u);
+    editor->KeyChar(26);
+    ASSERT_EQ(Objects().size(), 3u);
+    EXPECT_FLOAT_EQ(Peg(0)->GetCenterX(), 100);
+    EXPECT_FLOAT_EQ(Peg(1)->GetCenterX(), 200) << "back at its list position";
+    EXPECT_FLOAT_EQ(Peg(2)->GetCenterX(), 300);
+
+    // The clipboard's object nearest the centres' box middle lands on the snapped mouse.
+    editor->mGrid.on = true;
+    MouseAt(402, 398);
+    editor->KeyChar(22);
+    ASSERT_EQ(Objects().size(), 5u);
+    EXPECT_EQ(editor->GetSelection().size(), 2u);
+    PhysObj* lead = editor->GetCurrentObject();
+    ASSERT_NE(lead, nullptr);
+    EXPECT_FLOAT_EQ(lead->GetCenterX(), 400);
+    EXPECT_FLOAT_EQ(lead->GetCenterY(), 400);
+}
+
+TEST_F(LevelEditorTest, DamagedBuffersAddNothing)
+{
+    editor->AddToSelection(Peg(0), false);
+    editor->AddToSelection(Peg(1), false);
+    ASSERT_TRUE(editor->StoreSelectionInBuffer(4));
+    std::vector<std::uint8_t> bytes = editor->GetBuffer(4);
+    SaveFuzzSeed("EditorBuffer", "two_pegs", bytes);
+    // The second object cut short: the first one read is let go, none added.
+    bytes.resize(bytes.size() - 6);
+    const std::string path = LevelEditor::GetEditorFolder() + "buffer4.dat";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    LevelEditor fresh(*board);
+    fresh.LoadEditorFiles();
+    ASSERT_EQ(fresh.GetBuffer(4), bytes);
+    fresh.PasteBuffer(4, false);
+    EXPECT_EQ(Objects().size(), 3u);
+    EXPECT_TRUE(fresh.GetSelection().empty());
+}
+
+TEST_F(LevelEditorTest, UndoPositionsBeyondTheListMoveNothing)
+{
+    editor->AddToSelection(Peg(1), false);
+    editor->AddToSelection(Peg(2), false);
+    editor->TakeUndoSnapshot(false);
+    SaveFuzzSeed("EditorBuffer", "undo_positions", editor->GetBuffer(BufferUndo));
+    // An object goes behind the editor's back: the snapshot's position 3 is past the list.
+    board->mMatch.RemoveObject(Peg(0));
+    editor->Undo(true);
+    ASSERT_EQ(Objects().size(), 2u);
+    EXPECT_FLOAT_EQ(Peg(0)->GetCenterX(), 200) << "no object moved, none reordered";
+    EXPECT_FLOAT_EQ(Peg(1)->GetCenterX(), 300);
+}
+
+TEST_F(LevelEditorTest, SavedLevelReadsBackWithoutFloatingBallsGunsOrBase)
+{
+    Peg(0)->EnsureMover();
+    Peg(0)->SetMoverTime(37);
+    RefPtr<PhysObj> base = MakePeg(10, 10);
+    base->mBaseObj = true;
+    board->AddPhysObj(base.Get());
+    RefPtr<Ball> moving(new Ball(false));
+    moving->Teleport(20, 20);
+    board->AddPhysObj(moving.Get());
+    editor->AddToSelection(Peg(2), false);
+    ASSERT_TRUE(editor->StoreSelectionInBuffer(5));
+    editor->ClearSelection();
+    editor->UseNumberedBuffer(5, false);
+    ASSERT_EQ(editor->mPlacing, -5);
+
+    const std::string path = LevelEditor::GetEditorFolder() + "saved.dat";
+    ASSERT_TRUE(editor->SaveLevel(path));
+    EXPECT_EQ(Peg(0)->mMoverTime, 37) << "the mover time is only zero for the write";
+    const std::vector<std::uint8_t> bytes = ReadFile(path);
+    SaveFuzzSeed("LevelFile", "editor_saved", bytes);
+    const PhysObjList read = ReadLevelBytes(bytes.data(), bytes.size(), false);
+    ASSERT_EQ(read.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(read[i]->GetCenterX(), 100.0f * static_cast<float>(i + 1));
+    EXPECT_EQ(read[0]->mMoverTime, 0);
+    EXPECT_FALSE(editor->IsModified());
+}
+
+TEST_F(LevelEditorTest, AutosavesRotateAndStep)
+{
+    const std::string folder = LevelEditor::GetEditorFolder();
+    std::filesystem::create_directories(folder);
+    for (int n = 1; n <= 25; ++n)
+        std::ofstream(LevelEditor::GetAutosavePath(n)) << "x";
+    // Too big for an int: not an autosave.
+    std::ofstream(folder + "autosave99999999999.dat") << "x";
+    editor->AutoSave(true);
+    EXPECT_FALSE(std::filesystem::exists(LevelEditor::GetAutosavePath(1)));
+    EXPECT_TRUE(std::filesystem::exists(LevelEditor::GetAutosavePath(26)));
+    EXPECT_EQ(editor->GetLastAutosaveName(), LevelEditor::GetAutosavePath(26));
+
+    // An autosave of an autosave writes nothing but clears modified.
+    board->mMatch.level.mLevelPath = LevelEditor::GetAutosavePath(26);
+    editor->TakeUndoSnapshot(false);
+    ASSERT_TRUE(editor->IsModified());
+    editor->AutoSave(false);
+    EXPECT_FALSE(editor->IsModified());
+    EXPECT_EQ(LevelEditor::ListAutosaves().size(), 25u);
+}
+
+TEST_F(LevelEditorTest, StepAutoSaveWalksTheNumbers)
+{
+    for (int n : {3, 5, 8}) {
+        board->mMatch.level.mLevelPath.clear();
+        board->AddPhysObj(MakePeg(static_cast<float>(n * 10), 300).Get());
+        ASSERT_TRUE(editor->SaveLevel(LevelEditor::GetAutosavePath(n)));
+    }
+    const auto step = [this](const std::string& from, bool older) {
+        board->mMatch.level.mLevelPath = from;
+        editor->StepAutoSave(older);
+        const std::string& path = board->mMatch.level.mLevelPath;
+        return path.substr(path.find_last_of('/') + 1);
+    };
+    EXPECT_EQ(step("levels/plain.dat", true), "autosave8.dat");
+    EXPECT_EQ(questions, std::vector<std::string>{"Inspect AutoSaves?"});
+    EXPECT_EQ(step("levels/plain.dat", false), "autosave3.dat");
+    EXPECT_EQ(step(LevelEditor::GetAutosavePath(5), true), "autosave3.dat");
+    EXPECT_EQ(step(LevelEditor::GetAutosavePath(5), false), "autosave8.dat");
+    EXPECT_EQ(step(LevelEditor::GetAutosavePath(3), true), "autosave8.dat");
+    EXPECT_EQ(step(LevelEditor::GetAutosavePath(4), true), "autosave8.dat") << "a deleted 4";
+    EXPECT_EQ(step(LevelEditor::GetAutosavePath(4), false), "autosave3.dat");
+    EXPECT_EQ(questions.size(), 2u);
+}
+
+TEST_F(LevelEditorTest, GlobalsRoundTripAndAreClamped)
+{
+    editor->mGrid = {true, 3, 4, 10, 15};
+    editor->mBrickDefaults.radius = 42;
+    editor->mView.viewLayer = ViewLayerBase;
+    editor->mMultiPlace = true;
+    DataSync writing;
+    DataWriter& writer = writing.OpenWriteMemory(32);
+    editor->SyncGlobals(writing);
+    const std::vector<std::uint8_t> bytes = BytesOf(writer);
+
+    LevelEditor copy(*board);
+    DataSync reading;
+    reading.OpenReadMemory(bytes.data(), bytes.size(), false);
+    copy.SyncGlobals(reading);
+    EXPECT_EQ(copy.mGrid.width, 10);
+    EXPECT_EQ(copy.mGrid.height, 15);
+    EXPECT_TRUE(copy.mMultiPlace);
+    EXPECT_FLOAT_EQ(copy.mBrickDefaults.radius, 42);
+    EXPECT_EQ(copy.mView.viewLayer, ViewLayerBase);
+
+    // "grid_size" is only a size for a square grid of fives.
+    EditValue value;
+    EXPECT_FALSE(EditValObj::GetProperty(RefPtr<GlobalEditVal>(new GlobalEditVal(copy)).Get(), "grid_size", value));
+
+    // Version 1 has no view layer; a grid of 0 and a handle display of 7 are held to their ranges.
+    std::vector<std::uint8_t> old = bytes;
+    old.resize(old.size() - 4);
+    old[0] = 1;
+    const std::size_t gridWidth = 4 + 5 * 4 + 4 + 4 + 4 + 8;
+    std::fill_n(old.begin() + static_cast<std::ptrdiff_t>(gridWidth), 4, 0);
+    old[4 + 5 * 4 + 4 + 4] = 7;
+    LevelEditor older(*board);
+    DataSync reading1;
+    reading1.OpenReadMemory(old.data(), old.size(), false);
+    older.SyncGlobals(reading1);
+    EXPECT_EQ(older.mView.viewLayer, ViewLayerPlay);
+    EXPECT_EQ(older.mGrid.width, 5);
+    EXPECT_EQ(older.mView.handleDisplay, 1);
+}
+
+TEST_F(LevelEditorTest, HidingPlaysTheLastAutosave)
+{
+    editor->AddToSelection(Peg(1), false);
+    editor->DeleteSelection(false, true);
+    editor->HideEditor();
+    const std::string editLevel = LevelEditor::GetEditorFolder() + "editlevel.dat";
+    EXPECT_EQ(board->mMatch.level.mLevelPath, editLevel);
+    const std::vector<std::uint8_t> bytes = ReadFile(editLevel);
+    EXPECT_EQ(bytes, ReadFile(LevelEditor::GetAutosavePath(1)));
+    EXPECT_EQ(ReadLevelBytes(bytes.data(), bytes.size(), false).size(), 2u);
+    EXPECT_EQ(Objects().size(), 2u);
+}
+
+TEST_F(LevelEditorTest, BallDragHelper)
+{
+    editor->HideEditor();
+    DebugMgr& helpers = *board->mDebugMgr;
+    EXPECT_FALSE(helpers.MouseDown(400, 300, 1)) << "off: the board shoots";
+    helpers.mBallDrag = true;
+    EXPECT_TRUE(helpers.MouseDown(400, 300, 1)) << "consumed with no ball near";
+    EXPECT_EQ(helpers.GetHeldBall(), nullptr);
+    EXPECT_FALSE(helpers.mUsed);
+
+    RefPtr<Ball> ball(new Ball(false));
+    ball->Teleport(100, 100);
+    board->AddPhysObj(ball.Get());
+    ASSERT_TRUE(helpers.MouseDown(100 + Board::FieldX + 5, 100 + Board::FieldY, 1));
+    EXPECT_EQ(helpers.GetHeldBall(), ball.Get());
+    SetMouse(130 + Board::FieldX + 5, 100 + Board::FieldY);
+    helpers.Update();
+    EXPECT_FLOAT_EQ(ball->mPos.x, 130);
+    EXPECT_FLOAT_EQ(ball->mVel.x, 10);
+    EXPECT_FLOAT_EQ(ball->mVel.y, 0);
+    EXPECT_TRUE(helpers.MouseUp());
+    EXPECT_EQ(helpers.GetHeldBall(), nullptr);
+    EXPECT_TRUE(helpers.mUsed);
+    helpers.Clear();
+    EXPECT_FALSE(helpers.mUsed);
+}
+
+TEST_F(LevelEditorTest, FeverSwitchShowsTheFeverObjects)
+{
+    RefPtr<PhysObj> fever = MakePeg(50, 50);
+    fever->mId = "fever";
+    fever->SetCollidableAndVisible(false);
+    board->AddPhysObj(fever.Get());
+    DebugMgr& helpers = *board->mDebugMgr;
+    helpers.ApplyToggles();
+    EXPECT_FALSE(helpers.mUsed) << "every switch off";
+    EXPECT_FALSE(fever->mVisible);
+    helpers.mFeverObjects = true;
+    helpers.ApplyToggles();
+    EXPECT_TRUE(helpers.mUsed);
+    EXPECT_TRUE(fever->mVisible && fever->mCollidable);
+    EXPECT_TRUE(board->KeepsBumperHolesOff());
+}
+
+} // namespace
+} // namespace Kova::Test
+
+// todo: a screen test of the real program under xvfb: the developer keys show the editor over a board, a rubber
+// band selects pegs, a drag moves them, Ctrl+X and a paste put them back under the mouse, undo restores them, the
+// level is saved, the editor hidden and the board plays the edited level to a shot
+// todo: a child process killed at random moments during repeated saves and autosaves leaves only files that load
+// todo: a fuzz target for "globals.dat" (its reader needs an editor over a board; a board-free reader first)
