@@ -205,11 +205,6 @@ void Board::OnRemovedFromManager(WidgetManager* manager)
     RemoveChildWidgets();
 }
 
-bool Board::IsEndLevelDialogUp() const
-{
-    return mEndLevelDialog != nullptr && mMatch.IsLevelResultUp();
-}
-
 void Board::ShowAdventureTotal(int total)
 {
     mMatch.interfaceState.SetAdventureTotal(total);

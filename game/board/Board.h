@@ -1,18 +1,19 @@
 #pragma once
 // The game widget: one per game shown, over its match (game/match/Match.h:
 // the world with the level's objects and the launcher, the rules, the shot
-// search, slow motion and zoom, the physics sub-step and the replay
-// snapshots). The board owns the presentation (characters, effects, sounds,
-// floating texts, the in-game interface) and its own dialogs, each over the
-// narrow view of the board it uses (BoardPartViews.h); each update it has the
-// match step (Match::Step counts and runs the sub-steps, calling the
-// presentation at fixed points of each through MatchPresentation), and it
-// writes the input its filters let through into the match's input record
-// (MatchInput), which the rules read as the next update starts. The rules
-// ask for what only the widget has through their roles (RulesHost): the
-// in-game interface its counter and meters, and the board its dialogs, title
-// card and own facts; the match answers their other roles itself, its scene
-// (effects, floating texts, sounds) among them, which the board draws. It
+// search, slow motion and zoom, the physics sub-step, the scene, the
+// characters' and the interface's state, the level's opening and result, and
+// the replay snapshots). The board draws them and owns its own dialogs, each
+// over the narrow view of the board it uses (BoardPartViews.h); each update
+// the match paces its opening and the board has it step (Match::Step counts
+// and runs the sub-steps, calling the presentation at fixed points of each
+// through MatchPresentation), and it writes the input its filters let through
+// into the match's input record (MatchInput), which the rules read as the
+// next update starts. The rules ask for what only the widget has through two
+// of their roles (RulesHost): the board's dialogs, replay and level flow
+// (RulesFlow) and its own facts (RulesWidget); the match answers their other
+// roles itself, its scene (effects, floating texts, sounds) and its interface
+// state among them. It
 // asks the application through the narrow roles of BoardHost. Objects live in board
 // coordinates: window coordinates minus the play field's corner (75, 40).
 
@@ -178,7 +179,6 @@ public:
     // The match records the level's end; the board shows its result.
     void OnLevelEnd();
     // The results dialog shows, and the game flow waits for it.
-    bool IsEndLevelDialogUp() const override;
     int CountReplaySnapshots() const override { return mMatch.CountReplaySnapshots(); }
 
     void ShowHelpBubble(const std::string& text, int pointerKind, int justification);
@@ -257,7 +257,6 @@ public:
     void ShowLevelFileDialog();
 
     // ---- Update ----------------------------------------------------------
-    void ResetZoom() override;
     // The launcher's ball or a ball in play is in its special (charged) state.
     bool AnyBallInSpecialState() const;
     PhysObj* FindFreeBallBucket() const;
@@ -319,7 +318,6 @@ public:
         // The catalogue the title card and the interface take level names from; null makes no card.
         StageMgr* mStageMgr = nullptr;
         Image* mBackgroundImage = nullptr;
-        bool mHasLargeBackground = false;
     };
 
     // How the play field is shown: shake, fades, the HUD's slide, the lens's picture.
@@ -360,7 +358,6 @@ public:
 
     // The game flow's flags around the level.
     struct Flow {
-        bool mCharacterForced = false;
         bool mLevelCompletePending = false;
         bool mBaseless = false;
         bool mKeepLevelPath = false;
@@ -419,7 +416,6 @@ public:
     void StartNextLevel() override { StartLevel(false); }
     std::optional<EndLevelResult> EndLevelOnBoard() override;
     void LeaveAfterMasterBadge() override { RequestBadgeExit(); }
-    bool HasLargeBackground() const override { return mLinks.mHasLargeBackground; }
     bool KeepsBumperHolesOff() const override;
     bool WereDeveloperToolsUsed() const override;
     bool HasAcceleration() const override;
@@ -455,7 +451,7 @@ private:
     void ShowAdventureTotal(int total) override;
     void AdvanceChallenge() override { ++mMatch.level.mChallengeLevel; }
     void RestartChallenge() override { mMatch.level.mChallengeLevel = 0; }
-    bool IsCharacterForced() const override { return mFlow.mCharacterForced; }
+    bool IsCharacterForced() const override { return mMatch.level.mCharacterForced; }
     bool IsOutsideReplay() const override { return mReplay.mOutsideReplay; }
     bool IsLeftButtonDown() const override { return mMatch.input.leftDown; }
     void SetReplaySlowMotion(bool on, int speed) override { mMatch.SetSlowMotion(on, speed); }

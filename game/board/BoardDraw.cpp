@@ -184,7 +184,7 @@ void Board::Draw(Graphics& g)
         field.SetClipRect(-100000, -100000, 200000, 200000);
 
     BoardRules& rules = *mMatch.rules;
-    if (!mLinks.mHasLargeBackground || gEditorViewMode == ViewModeOutlines) {
+    if (!mMatch.level.mLargeBackground || gEditorViewMode == ViewModeOutlines) {
         g.SetColor(Black);
         g.FillRect(FieldX, FieldY, FieldWidth, FieldHeight);
         g.SetColor(White);

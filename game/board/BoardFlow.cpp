@@ -38,9 +38,6 @@ namespace Kova {
 
 namespace {
 
-constexpr int RandomCharacter = 11;
-constexpr int MaxRandomAttempts = 50;
-
 // The level songs' play order, shuffled once per run, and the running counter.
 struct LevelSongOrder {
     std::vector<int> order;
@@ -51,21 +48,6 @@ LevelSongOrder& SongOrder()
 {
     static LevelSongOrder songs;
     return songs;
-}
-
-// A stored difficulty as the skill the rules take.
-int SkillOfDifficulty(int difficulty)
-{
-    switch (difficulty) {
-    case -1:
-        return -1;
-    case 1:
-        return 1;
-    case 2:
-        return 10;
-    default:
-        return 0;
-    }
 }
 
 std::string Lowered(std::string text)
@@ -90,49 +72,22 @@ void ResetLevelSongOrderForTesting()
 void Board::Reset(bool full)
 {
     mTitleCard.mTitleCardAlpha = 1.0f;
-    mMatch.opening.titleExit = false;
     mStepping.mBoardUpdateCount = 0;
-    mMatch.opening.updateSkip = 0;
     mStepping.mStepBudget = -1;
     mStepping.mStepsTaken = 0;
     mEmitters.clear();
     DismissHelpBubbles(true);
-    if (full)
-        mFlow.mCharacterForced = false;
-
-    mMatch.opening.SetUpTitleCurves();
     mHost.music.StopMusicTrack(0);
-
-    mMatch.search->Reset();
-    // The objects still point into the cache until the list is emptied below.
+    // The objects still point into the cache until the match lets them go.
     mLinks.mBackgroundImage = nullptr;
     if (ImageMgr* images = mHost.levels.GetImageMgr())
         images->FreeAll();
-
-    mMatch.world.GetCollisionMgr().Clear();
     mDebugMgr->Clear();
-    mMatch.effects->Clear();
     mView.mRibbonDone = {};
-    mMatch.texts->Clear();
-    mMatch.interfaceState.Reset();
     mInterfaceMgr->Reset();
-    mMatch.sounds->StopAll();
-    mMatch.world.GetGun()->Reset();
-    mMatch.rules->Reset(full, false);
-    if (mMatch.characters != nullptr) {
-        mMatch.characters->ResetState(false);
-        mMatch.characters->UpdateEyeTarget(mMatch.GetCharacterScene(), true);
-    }
-
-    mMatch.world.Clear();
-    mMatch.level.mLevelPath.clear();
-    mMatch.world.GetSerials().Restart();
-    mMatch.replay.catchUp = 0;
-    mLinks.mHasLargeBackground = false;
+    // The characters' eyes read what the board says of them, which is reset above.
+    mMatch.Reset(full);
     mFlow.mBaseless = false;
-
-    mMatch.SetSlowMotion(false, DefaultSlowSpeed);
-    ClearReplaySnapshots(false);
 }
 
 void Board::StartLevel(bool countRetry)
@@ -250,87 +205,7 @@ void Board::ChooseLevel()
 
 void Board::ChoosePlayers(bool newGame)
 {
-    if (!mHost.profile.HasProfile())
-        return;
-    BoardRules& rules = *mMatch.rules;
-    std::string secondName = mHost.profile.GetSecondPlayerName();
-    if (secondName.empty())
-        secondName = "Player2";
-
-    std::array<int, 2> characters{};
-    bool firstDrawnAtRandom = false;
-    for (int p = 0; p < 2; ++p) {
-        const auto slot = static_cast<std::size_t>(p);
-        int character = mHost.profile.GetProfileCharacter(p);
-        if (mMatch.level.mGameMode == GameModeAdventure && mHost.profile.GetAdventureStage() < 11)
-            character = GetCharacterOrder(mMatch.setup.level.stage);
-        if (mMatch.level.mGameMode == GameModeChallenge && p == 1 && mMatch.level.mTrophy) {
-            const TrophyOpponent* opponent = mMatch.level.mTrophy->GetLevelEntry(mMatch.level.mChallengeLevel);
-            if (opponent != nullptr && opponent->mCharacter >= 0) {
-                rules.mPlayers.mDuel = true;
-                rules.mPlayers.mComputer[1] = true;
-                secondName = "Computer";
-                character = opponent->mCharacter;
-                rules.mPlayers.mSkill[1] = SkillOfDifficulty(opponent->mDifficulty);
-            } else {
-                rules.mPlayers.mDuel = false;
-            }
-        }
-        int rangeStage = mHost.profile.GetAdventureStage();
-        if (mMatch.level.mGameMode == GameModeDemonstration) {
-            if (mHost.levels.IsScreensaver())
-                rangeStage = mMatch.setup.level.stage;
-            character = RandomCharacter;
-            rules.mPlayers.mDuel = false;
-            rules.mPlayers.mComputer[0] = true;
-            rules.mPlayers.mSkill[0] = 10;
-        }
-        if (character == RandomCharacter) {
-            const int held = rules.mPlayers.mCharacters[slot];
-            if (!newGame && held >= 0 && held <= 9) {
-                character = held;
-            } else {
-                if (p == 0)
-                    firstDrawnAtRandom = true;
-                const int n = std::clamp(rangeStage + 1, 1, 11);
-                const int attempts = n == 1 ? 1 : MaxRandomAttempts;
-                const int previous = mHost.profile.GetPreviousRandomPick(p);
-                for (int attempt = 0; attempt < attempts; ++attempt) {
-                    character = GetCharacterOrder(static_cast<int>(RandomNumber() % static_cast<unsigned>(n)));
-                    if (character != previous)
-                        break;
-                }
-            }
-        }
-        mHost.profile.SetPreviousRandomPick(p, character);
-        characters[slot] = character;
-    }
-
-    if (mMatch.level.mGameMode == GameModeChallenge && mMatch.level.mTrophy) {
-        const auto level = static_cast<std::size_t>(mMatch.level.mChallengeLevel);
-        const bool listed = mMatch.level.mChallengeLevel >= 0 && level < mMatch.level.mTrophy->mCharacters.size() &&
-                            mMatch.level.mTrophy->mCharacters[level] >= 0;
-        if (listed && mMatch.level.mTrophy->GetLevelEntry(mMatch.level.mChallengeLevel) == nullptr) {
-            mFlow.mCharacterForced = true;
-            characters[0] = mMatch.level.mTrophy->mCharacters[level];
-        }
-    }
-    rules.SetPlayerCharacters(characters[0], characters[1],
-                              !(firstDrawnAtRandom && mMatch.level.mGameMode != GameModeDemonstration));
-    rules.mPlayers.mPlayerNames[0] = mHost.profile.GetProfileName();
-    rules.mPlayers.mPlayerNames[1] = secondName;
-    if (mMatch.level.mGameMode == GameModeDuel) {
-        const std::string opponent = mHost.profile.GetLastOpponentName();
-        if (!opponent.empty())
-            rules.mPlayers.mPlayerNames[1] = opponent;
-        rules.mPlayers.mComputer[1] = mHost.profile.IsOpponentComputer();
-        if (rules.mPlayers.mComputer[1])
-            rules.mPlayers.mSkill[1] = SkillOfDifficulty(mHost.profile.GetOpponentDifficulty());
-    }
-    if (mMatch.characters != nullptr)
-        for (std::size_t p = 0; p < 2; ++p)
-            if (const CharacterInfo* info = mMatch.characters->GetCharacter(characters[p]))
-                rules.mPlayers.mPlayerPowers[p] = info->mPowerType;
+    mMatch.ChoosePlayers(newGame);
 }
 
 void Board::AfterLevelLoaded()

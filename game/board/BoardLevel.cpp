@@ -182,7 +182,7 @@ RefPtr<PhysObj> Board::MakeBackground(const std::string& levelPath)
 
 void Board::PrepareBackground()
 {
-    mLinks.mHasLargeBackground = false;
+    mMatch.level.mLargeBackground = false;
     if (mInterfaceMgr)
         mInterfaceMgr->UpdatePanelSkin();
     for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects()) {
@@ -190,7 +190,7 @@ void Board::PrepareBackground()
             continue;
         if (object->mImage->GetWidth() <= LargeBackgroundSide || object->mImage->GetHeight() <= LargeBackgroundSide)
             continue;
-        mLinks.mHasLargeBackground = true;
+        mMatch.level.mLargeBackground = true;
         object->mVisible = true;
         auto* own = dynamic_cast<MemoryImage*>(object->mImage);
         if (own != nullptr && !object->mImageWasCached && object->mImageName.find("levels/") != std::string::npos) {

@@ -148,7 +148,6 @@ void Board::CharacterSelected()
 
 void Board::DescribeForCharacters(CharacterScene& scene) const
 {
-    scene.characterForced = mFlow.mCharacterForced;
     scene.frameCounter = mStepping.mBoardUpdateCount;
     scene.panelSkin = std::max(mInterfaceMgr->GetPanelSkin(), 0);
 }
@@ -178,14 +177,6 @@ void Board::SubStepDone(MatchZoom::Change zoomChange)
     }
     PlaceShownReplayDialog();
     MarkDirty();
-}
-
-void Board::ResetZoom()
-{
-    mMatch.zoom.mZoom = 0;
-    mMatch.zoom.mZoomHold = 0;
-    mMatch.zoom.mZoomFrames = 0;
-    PlaceShownReplayDialog();
 }
 
 bool Board::AnyBallInSpecialState() const

@@ -9,6 +9,7 @@
 #include "game/presentation/FloatingTextMgr.h"
 #include "game/presentation/SoundMgr.h"
 #include "game/physics/Ball.h"
+#include "game/physics/CollisionMgr.h"
 #include "game/physics/Gun.h"
 #include "game/rules/AIMgr.h"
 #include "game/rules/CharacterMgr.h"
@@ -35,6 +36,34 @@ Match::~Match()
     // The world's objects go after the scene: none may reach it then.
     world.SetEffects(nullptr);
     world.SetSounds(nullptr);
+}
+
+void Match::Reset(bool full)
+{
+    if (full)
+        level.mCharacterForced = false;
+    opening.titleExit = false;
+    opening.updateSkip = 0;
+    opening.SetUpTitleCurves();
+    search->Reset();
+    world.GetCollisionMgr().Clear();
+    effects->Clear();
+    texts->Clear();
+    interfaceState.Reset();
+    sounds->StopAll();
+    world.GetGun()->Reset();
+    rules->Reset(full, false);
+    if (characters != nullptr) {
+        characters->ResetState(false);
+        characters->UpdateEyeTarget(GetCharacterScene(), true);
+    }
+    world.Clear();
+    level.mLevelPath.clear();
+    level.mLargeBackground = false;
+    world.GetSerials().Restart();
+    replay.catchUp = 0;
+    SetSlowMotion(false, MatchSlowMotion::DefaultSlowSpeed);
+    replay.ClearSnapshots(false);
 }
 
 bool Match::GetEyePoint(float& x, float& y) const
@@ -64,6 +93,7 @@ CharacterScene Match::GetCharacterScene() const
     }
     scene.hasAimPoint = search != nullptr && search->GetAimPoint(scene.aimX, scene.aimY);
     scene.boardDialogUp = dialogs.boardDialogUp;
+    scene.characterForced = level.mCharacterForced;
     scene.currentStage = setup.level.stage;
     scene.levelsSinceResume = level.mLevelsSinceResume;
     scene.powerType = rules->mPlayers.mPlayerPowers[static_cast<std::size_t>(scene.curPlayer)];

@@ -89,6 +89,15 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     void InsertObject(PhysObj* object, std::size_t position);
     // At the end of the object list: drawn and stepped after everything there.
     void AppendObject(PhysObj* object) { InsertObject(object, world.GetObjects().size()); }
+    // The empty match: no level and no objects; the opening, the search, the
+    // scene, the interface, the launcher, the rules (their whole game when
+    // `full`), the characters, slow motion and the replay's snapshots at their start.
+    void Reset(bool full);
+    // The players of the level about to start: the profile's characters (the
+    // adventure's stage's, the challenge's, the demonstration's random pick),
+    // names, computer players and skills, and their powers, into the rules.
+    // `newGame` draws a random character again.
+    void ChoosePlayers(bool newGame);
     // A loaded level starts: the challenge's terms, the rules' start, the
     // launcher at its aim and whether the profile beat the level before.
     void StartLoadedLevel();
@@ -114,8 +123,6 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     // The level's play statistics into the store, once, for a level that was played.
     void CommitLevelStats();
     bool HasTakenShots() const;
-    // The level-end dialog is up: asked for and not hidden by a replay.
-    bool IsLevelResultUp() const { return dialogs.endLevelShown && !dialogs.resultHidden; }
 
     // ---- The step
     // One update's part of the opening: the holds on the start count down
@@ -276,6 +283,8 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     void SetLastShotScore(int points) override { replay.lastShotScore = points; }
     int CountReplaySnapshots() const override { return static_cast<int>(replay.snapshots.size()); }
     DataWriter* GetNewestReplaySnapshot() override;
+    // The board places its replay panel by the zoom as the sub-step ends.
+    void ResetZoom() override;
     bool IsTitleEntryRunning() override { return opening.IsTitleEntryRunning(); }
     void FinishTitleCurves() override { opening.FinishTitleCurves(); }
     void StartTitleCardExit() override { opening.titleExit = true; }

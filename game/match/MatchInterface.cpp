@@ -317,7 +317,7 @@ void MatchInterface::UpdateChasePattern()
 {
     if (mChasePatternTimer == 0)
         return;
-    if (mMatch.IsLevelResultUp())
+    if (mMatch.dialogs.IsResultUp())
         return;
     ++mChasePatternTimer;
     const int wave = (mChasePatternTimer / 10) % 6;

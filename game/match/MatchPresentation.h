@@ -44,8 +44,8 @@ public:
 
     // The interface selected a character: the panels take its skin.
     virtual void CharacterSelected() = 0;
-    // What only the widget knows of the characters' scene: whether the
-    // character was forced on the player, its update count and the panels' skin.
+    // What only the widget knows of the characters' scene: its update count
+    // and the panels' skin.
     virtual void DescribeForCharacters(CharacterScene& scene) const = 0;
 
     // The end of every pass. After a read the shake, the emitters, the

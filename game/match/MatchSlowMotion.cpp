@@ -11,6 +11,13 @@ constexpr float ZoomTolerance = 1e-4f;
 
 } // namespace
 
+void Match::ResetZoom()
+{
+    zoom.mZoom = 0;
+    zoom.mZoomHold = 0;
+    zoom.mZoomFrames = 0;
+}
+
 void Match::ApplySlowMotion(bool on, int speed)
 {
     slowMotion.mSlowMotion = on;

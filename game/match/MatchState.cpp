@@ -222,7 +222,7 @@ void Match::SyncState(DataSync& sync)
             throw DataReaderException("Bad level result.");
         bool shown = true;
         if (version >= 53 && level.mGameMode != GameModeDemonstration) {
-            shown = IsLevelResultUp();
+            shown = dialogs.IsResultUp();
             sync.SyncBool(shown);
             sync.ResetBitPacking();
         } else if (version >= 53) {

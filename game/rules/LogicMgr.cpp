@@ -576,7 +576,7 @@ void LogicMgr::HideAllPegs()
 
 void LogicMgr::UpdateIntro()
 {
-    if (mHost.widget.HasLargeBackground() && mFlow.mStateSteps < IntroLargeBackgroundWait)
+    if (View().level.mLargeBackground && mFlow.mStateSteps < IntroLargeBackgroundWait)
         return;
 
     bool revealed = false;
@@ -623,7 +623,7 @@ void LogicMgr::FinishIntro()
 {
     const bool slideIn = !mLevel.mIntroSkipped;
     mLevel.mIntroSkipped = false;
-    if (mHost.widget.IsCharacterForced()) {
+    if (View().level.mCharacterForced) {
         StartFirstTurn();
         return;
     }

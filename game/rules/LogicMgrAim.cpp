@@ -360,7 +360,7 @@ void LogicMgr::UpdateGun()
         return;
     if (mAim.mAimFromMouse && !mSetup.mReplay) {
         mAim.mAimFromMouse = false;
-        if (!View().dialogs.boardDialogUp && !mHost.flow.IsEndLevelDialogUp())
+        if (!View().dialogs.boardDialogUp && !View().dialogs.IsResultUp())
             AimAtMouse(false);
     }
     const float turn = std::abs(AngleDelta(gun->mBarrelAngle, mAim.mAimAngle));

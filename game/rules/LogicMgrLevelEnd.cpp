@@ -314,7 +314,7 @@ void LogicMgr::UpdateLevelOver()
     // A shown result waits for the click (which moves the tick on to 100).
     if (mPresentation.mResultShown && mFlow.mStateSteps < LevelOverWait)
         mFlow.mStateSteps = 0;
-    if (mFlow.mStateSteps <= LevelOverWait || mHost.flow.IsEndLevelDialogUp() || !mHost.hud.IsScoreRollupDone())
+    if (mFlow.mStateSteps <= LevelOverWait || View().dialogs.IsResultUp() || !mHost.hud.IsScoreRollupDone())
         return;
     mHost.flow.ShowEndLevelDialog();
     int sound = SOUND_LEVELDONE;

@@ -710,7 +710,7 @@ void LogicMgr::SpookyTeleport(Ball& ball)
     ball.mRimCount = 0;
     ball.mRimPeakY = Ball::NoRimPeak;
     mHost.effects.AddSpookyGhost(ball.mPos.x, ball.mPos.y);
-    mHost.widget.ResetZoom();
+    mHost.match.ResetZoom();
 }
 
 void LogicMgr::FindSpookyEntry(Ball& ball, World& world)

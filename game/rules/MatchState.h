@@ -30,6 +30,10 @@ struct MatchLevel {
     bool mLevelTargetReachedBefore = false;
     // The level's play statistics went into the store (once a level).
     bool mStatsCommitted = false;
+    // The level's background covers the field: the level's intro waits longer.
+    bool mLargeBackground = false;
+    // The challenge's level fixes the player's character (until a full reset).
+    bool mCharacterForced = false;
     // The result kind of the level that ended last.
     EndLevelResult mLevelResult = EndLevelResult::AdventureWon;
 };
@@ -85,6 +89,9 @@ struct MatchDialogs {
     EndLevelResult resultKind = EndLevelResult::AdventureWon;
     // A replay plays over the level's result: the dialog is hidden until it ends.
     bool resultHidden = false;
+
+    // The level-end dialog is up: asked for and not hidden by a replay.
+    bool IsResultUp() const { return endLevelShown && !resultHidden; }
     // A dialog the game flow opened over the board takes the keys.
     bool boardDialogUp = false;
     // Pause requests still open: no sub-step runs while any is.

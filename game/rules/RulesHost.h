@@ -80,6 +80,8 @@ public:
     // The newest instant-replay snapshot; null when there is none.
     virtual DataWriter* GetNewestReplaySnapshot() = 0;
 
+    // The view's zoom back to the whole field at once.
+    virtual void ResetZoom() = 0;
     // The level's title card: its entry still runs; its entry at its end; sent off.
     virtual bool IsTitleEntryRunning() = 0;
     virtual void FinishTitleCurves() = 0;
@@ -253,8 +255,6 @@ public:
     virtual void StartNextLevel() = 0;
     // The board's level end (records, results, dialog); answers the end-of-level dialog's result kind.
     virtual std::optional<EndLevelResult> EndLevelOnBoard() = 0;
-    // The end-of-level dialog is in a widget manager and visible.
-    virtual bool IsEndLevelDialogUp() const = 0;
     virtual void ShowEndLevelDialog() = 0;
     // The master badge was clicked away: the board leaves for the progress
     // screen when the results unlocked something, else for the challenge
@@ -270,8 +270,6 @@ protected:
 // What only the widget showing the match knows or does.
 class RulesWidget {
 public:
-    virtual bool HasLargeBackground() const = 0;
-    virtual bool IsCharacterForced() const = 0;
     virtual bool IsEditorOpen() const = 0;
     // The developer switch that keeps the bumper holes off.
     virtual bool KeepsBumperHolesOff() const = 0;
@@ -280,7 +278,6 @@ public:
     virtual bool HasAcceleration() const = 0;
     // The level's emitters are the ones the board updates and draws.
     virtual void CollectEmitters() = 0;
-    virtual void ResetZoom() = 0;
     // The view shakes for at least `ticks` sub-steps.
     virtual void ShakeAtLeast(int ticks) = 0;
     // The shot has started: the default cursor.

@@ -70,9 +70,7 @@ public:
     MatchView GetMatch() const override { return {world, level, slow, zoom, dialogs, input}; }
 
     void SetGravity(float value) override { world.SetGravity(value); }
-    bool HasLargeBackground() const override { return largeBackground; }
     void SetBoardDialogUp(bool up) override { dialogs.boardDialogUp = up; }
-    bool IsCharacterForced() const override { return characterForced; }
     bool IsEditorOpen() const override { return editorOpen; }
     void AddToGameTotal(int points) override { gameTotal += points; }
     bool IsChallengeGoalMet() override { return challengeGoalMet; }
@@ -267,11 +265,11 @@ public:
     void ShowReplayFinished() override { Record("replayfinished"); }
     void ShowReplayFileDialog() override { Record("replayfiledialog"); }
     void StartNextLevel() override { Record("nextlevel"); }
-    bool IsEndLevelDialogUp() const override { return endLevelDialogShowing; }
     void ShowEndLevelDialog() override
     {
         Record("endleveldialog");
-        endLevelDialogShowing = true;
+        dialogs.endLevelShown = true;
+        dialogs.resultHidden = false;
     }
     void LeaveAfterMasterBadge() override { Record("badgeexit"); }
     bool IsFastForwardHeld() const override { return fastForwardHeld; }
@@ -285,7 +283,6 @@ public:
     std::set<int> tipsShown;
     bool playingReplayFile = false;
     int replaySnapshots = 0;
-    bool endLevelDialogShowing = false;
     bool fastForwardHeld = false;
     Font* systemFont = nullptr;
     // ---- Ball effects ----------------------------------------------------------------
@@ -319,8 +316,6 @@ public:
     MatchSlowMotion slow;
     MatchZoom zoom;
     MatchDialogs dialogs;
-    bool largeBackground = false;
-    bool characterForced = false;
     bool editorOpen = false;
     int gameTotal = 0;
     bool challengeGoalMet = false;

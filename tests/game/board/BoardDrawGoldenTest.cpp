@@ -196,7 +196,7 @@ public:
         ball->SetPos(230, 335);
         ball->mDrawPos = ball->mPos;
         board->AddPhysObj(ball.Get());
-        BoardTestSeam::LinksOf(*board).mHasLargeBackground = false;
+        board->mMatch.level.mLargeBackground = false;
         BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 100; // past the level's fade-in
         // The interface: its panels, a counter of ten balls and a few oranges hit.
         board->mInterfaceMgr->UpdatePanelSkin(true);

@@ -215,7 +215,7 @@ TEST_P(BoardDrawTest, ShakeMovesTheFrameByAtMostTwoPixels)
 
 TEST_P(BoardDrawTest, TheLevelFadesInOverItsFirstSeventyUpdates)
 {
-    BoardTestSeam::LinksOf(*board).mHasLargeBackground = true; // no black background fill
+    board->mMatch.level.mLargeBackground = true; // no black background fill
     const struct {
         int updates;
         bool replay;

@@ -35,7 +35,7 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
     board->mMatch.effects->AddEffect(EffectType::Flame, 10, 10, 1, false);
     board->mMatch.texts->AddText();
     board->mMatch.LoadBallIntoGun(false);
-    BoardTestSeam::FlowOf(*board).mCharacterForced = true;
+    board->mMatch.level.mCharacterForced = true;
 
     std::vector<std::string> order;
     host.onStopMusic = [&] { order.push_back("music"); };
@@ -53,14 +53,14 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
     EXPECT_EQ(order, (std::vector<std::string>{"music", "rules"}));
     EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
     EXPECT_TRUE(board->mMatch.level.mLevelPath.empty());
-    EXPECT_TRUE(board->GetFlow().mCharacterForced);
+    EXPECT_TRUE(board->mMatch.level.mCharacterForced);
     // The object serials start again.
     RefPtr<PhysObj> next(new PhysObj(&board->mMatch.world.GetSerials()));
     EXPECT_EQ(next->mSerial, 1);
 
     rules->onReset = nullptr;
     board->Reset(true);
-    EXPECT_FALSE(board->GetFlow().mCharacterForced);
+    EXPECT_FALSE(board->mMatch.level.mCharacterForced);
 }
 
 TEST_F(BoardFlowTest, ChallengeLevelEntries)
@@ -223,14 +223,14 @@ TEST_F(BoardFlowTest, PlayersByMode)
     EXPECT_EQ(rules->mPlayers.mSkill[1], 10);
     EXPECT_EQ(rules->mPlayers.mCharacters[1], 3);
     EXPECT_EQ(rules->mPlayers.mPlayerNames[1], "Computer");
-    EXPECT_FALSE(board->GetFlow().mCharacterForced);
+    EXPECT_FALSE(board->mMatch.level.mCharacterForced);
 
     // A listed character without an opponent is forced on the player.
     challenge->mOpponents.clear();
     challenge->mCharacters = {7};
     board->ChoosePlayers(true);
     EXPECT_FALSE(rules->mPlayers.mDuel);
-    EXPECT_TRUE(board->GetFlow().mCharacterForced);
+    EXPECT_TRUE(board->mMatch.level.mCharacterForced);
     EXPECT_EQ(rules->mPlayers.mCharacters[0], 7);
 }
 

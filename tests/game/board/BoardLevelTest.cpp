@@ -104,7 +104,7 @@ TEST_F(BoardLevelTest, BackgroundPlacementBySize)
         ASSERT_NE(background, nullptr) << c.width;
         EXPECT_NEAR(background->GetCenterX(), c.x, 0.5f) << c.width;
         EXPECT_NEAR(background->GetCenterY(), c.y, 0.5f) << c.width;
-        EXPECT_EQ(board->GetLinks().mHasLargeBackground, c.large) << c.width;
+        EXPECT_EQ(board->mMatch.level.mLargeBackground, c.large) << c.width;
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(board->LoadLevel("levels/good.dat"));
-        BoardTestSeam::FlowOf(*board).mCharacterForced = true;
+        board->mMatch.level.mCharacterForced = true;
         host.messages.clear();
         EXPECT_FALSE(board->LoadLevel(c.path)) << c.path;
         if (c.message != nullptr)
@@ -161,7 +161,7 @@ TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
             EXPECT_TRUE(host.messages.empty()) << c.path;
         EXPECT_TRUE(board->mMatch.world.GetObjects().empty()) << c.path;
         EXPECT_TRUE(board->mMatch.level.mLevelPath.empty()) << c.path;
-        EXPECT_FALSE(board->GetFlow().mCharacterForced) << c.path;
+        EXPECT_FALSE(board->mMatch.level.mCharacterForced) << c.path;
         EXPECT_EQ(rules->calls.back(), "Reset full") << c.path;
     }
 

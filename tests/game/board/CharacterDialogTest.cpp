@@ -88,7 +88,7 @@ TEST_F(CharacterDialogTest, AChallengeThatFixesTheCharacterShutsTheOthers)
     challenge->mLevels = {"spiral"};
     challenge->mCharacters = {GetCharacterOrder(4)};
     board->mMatch.level.mTrophy = challenge;
-    BoardTestSeam::FlowOf(*board).mCharacterForced = true;
+    board->mMatch.level.mCharacterForced = true;
     auto dialog = Make(GameModeChallenge, false);
     for (int slot = 0; slot < CharacterDialog::SlotCount; ++slot)
         EXPECT_EQ(dialog->IsSlotAvailable(0, slot), slot == 4) << slot;

@@ -45,7 +45,7 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
     board->mMatch.setup.level.stage = 4;
     board->mMatch.level.mGameMode = 1;
     board->mMatch.dialogs.boardDialogUp = true;
-    BoardTestSeam::FlowOf(*board).mCharacterForced = true;
+    board->mMatch.level.mCharacterForced = true;
     board->mMatch.level.mLevelsSinceResume = 3;
     board->mMatch.replay.catchUp = 7;
     BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 12;

@@ -560,7 +560,7 @@ TEST(LogicMgrLevelEnd, RealBoardAnswersThroughItsHostAndInterface)
     EXPECT_EQ(board->mMatch.interfaceState.GetFeverFlashTimer(), 1);
     roles.hud.StopFeverMeter();
     EXPECT_EQ(board->mMatch.interfaceState.GetFeverStart(), -1);
-    EXPECT_FALSE(roles.flow.IsEndLevelDialogUp()) << "not in a widget manager";
+    EXPECT_FALSE(board->mMatch.dialogs.IsResultUp()) << "not asked for";
     EXPECT_FALSE(roles.flow.IsFastForwardHeld());
 }
 
