@@ -1,5 +1,6 @@
 // The lucky spin's wheel as a saved game holds it: an input is a board stream
-// version from 61 on (int32, little-endian), then the wheel's bytes. Damaged
+// version from 61 on (int32, little-endian), then the wheel's bytes and its
+// dialog's place. Damaged
 // data ends in DataReaderException; a wheel that reads writes back, and what
 // it writes reads and writes again to the same bytes.
 
@@ -26,15 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     Test::PlainBoardHost host;
     Board board(host);
-    SlotMachineDialog& wheel = *board.mSlotMachineDialog;
-    const auto syncWheel = [&wheel](DataSync& sync) { wheel.Sync(sync); };
+    const auto syncWheel = [&board](DataSync& sync) {
+        board.mMatch.wheel.Sync(sync);
+        board.mSlotMachineDialog->SyncPlace(sync);
+    };
     if (!Fuzz::ReadPass(data, size, version, syncWheel))
         return 0;
     const std::vector<std::uint8_t> first = Fuzz::WritePass(version, syncWheel);
 
     Board again(host);
-    SlotMachineDialog& copy = *again.mSlotMachineDialog;
-    const auto syncCopy = [&copy](DataSync& sync) { copy.Sync(sync); };
+    const auto syncCopy = [&again](DataSync& sync) {
+        again.mMatch.wheel.Sync(sync);
+        again.mSlotMachineDialog->SyncPlace(sync);
+    };
     if (!Fuzz::ReadPass(first.data(), first.size(), version, syncCopy) ||
         Fuzz::WritePass(version, syncCopy) != first)
         std::abort();

@@ -243,8 +243,11 @@ public:
     void AfterLevelLoaded();
     void StartLevelMusic();
     void ResetCursor();
-    void HideSlotMachine() override;
+    // The match's wheel put away, if up.
+    void HideSlotMachine() { mMatch.CloseSlotMachine(); }
+    // The match's wheel goes up for the ball and the object it hit; its dialog slides in.
     void ShowSlotMachine(Ball* ball, PhysObj* hit);
+    MatchWheel& GetWheel() override { return mMatch.wheel; }
     void ShowLevelResult(EndLevelResult kind);
     void ShowEndLevelDialog() override;
     void RequestBadgeExit() { mFlow.mBadgeExitPending = true; }
@@ -269,7 +272,7 @@ public:
 
     // ---- Accessors ---------------------------------------------------------
     const BoardHost& GetHost() const override { return mHost; }
-    BoardRules& GetRules() override { return *mMatch.rules; }
+    BoardRules& GetRules() { return *mMatch.rules; }
     const BoardRules& GetRules() const override { return *mMatch.rules; }
     // The application's widget manager, else the one the board is in.
     WidgetManager* GetManager() const;
@@ -482,8 +485,11 @@ private:
     // ---- MatchPresentation: the state stream's stops at the board's own parts --
     void AddReadObject(PhysObj& object) override;
     void ShowReadLevelResult(EndLevelResult kind, bool shown) override;
-    void SyncSlotMachine(DataSync& sync) override;
-    void ShowReadSlotMachine(bool shown) override;
+    void SyncSlotMachinePlace(DataSync& sync) override;
+    void SlotMachineShownByRead() override;
+    void SlotMachineStepped() override;
+    void SlotMachineSlidesAway() override;
+    void SlotMachinePutAway() override;
     void BeforeRulesStep() override;
     void CharacterSelected() override;
     void StepInterface() override;

@@ -250,14 +250,10 @@ void Board::ResetCursor()
     AppInstance->SetCursor(0);
 }
 
-void Board::HideSlotMachine()
+void Board::SlotMachinePutAway()
 {
-    if (!mMatch.dialogs.slotMachineShown)
-        return;
-    mMatch.dialogs.slotMachineShown = false;
     if (IsInManager(mSlotMachineDialog.get()))
         mSlotMachineDialog->mWidgetManager->RemoveChild(mSlotMachineDialog.get());
-    mMatch.sounds->SetPaused(false);
     mStepping.mUpdateCountAtResume = 0;
     if (WidgetManager* manager = GetManager())
         manager->RecheckMouseOver();
@@ -265,11 +261,8 @@ void Board::HideSlotMachine()
 
 void Board::ShowSlotMachine(Ball* ball, PhysObj* hit)
 {
-    mMatch.sounds->SetPaused(true);
-    mSlotMachineDialog->Start(ball, hit);
-    mMatch.dialogs.slotMachineShown = true;
-    mSlotMachineDialog->Move((800 - mSlotMachineDialog->mWidth) / 2, SlotMachineDialog::ShownY);
-    mSlotMachineDialog->StartSlideIn(GlimoraDialog::FromAbove);
+    mMatch.OpenSlotMachine(ball, hit);
+    mSlotMachineDialog->StartShowing();
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mSlotMachineDialog.get()))
         manager->AddChild(mSlotMachineDialog.get());
 }

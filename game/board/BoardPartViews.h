@@ -10,6 +10,7 @@ namespace Kova {
 class BoardRules;
 class CharacterMgr;
 class GlimoraButton;
+class MatchWheel;
 class SoundMgr;
 class StageMgr;
 struct MatchLevel;
@@ -93,16 +94,13 @@ protected:
     ~ReplayDialogBoard() = default;
 };
 
-// The lucky spin's wheel: the prize it hands the rules, the pause and the
-// fast forward it follows.
-class SlotMachineBoard : public BoardFacts {
+// The lucky spin's dialog: the match's wheel it draws and a click stops,
+// and the pause a click ends instead.
+class SlotMachineBoard {
 public:
-    using BoardFacts::GetRules;
-    virtual BoardRules& GetRules() = 0;
+    virtual MatchWheel& GetWheel() = 0;
     virtual bool IsPaused() const = 0;
     virtual void Pause(bool pause) = 0;
-    virtual bool IsFastForwardHeld() const = 0;
-    virtual void HideSlotMachine() = 0;
     // The HUD slides aside over a pause: the board draws the wheel itself then.
     virtual bool IsHudSlid() const = 0;
 

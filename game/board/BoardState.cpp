@@ -119,21 +119,15 @@ void Board::ShowReadLevelResult(EndLevelResult kind, bool shown)
         ShowEndLevelDialog();
 }
 
-void Board::SyncSlotMachine(DataSync& sync)
+void Board::SyncSlotMachinePlace(DataSync& sync)
 {
-    mSlotMachineDialog->Sync(sync);
+    mSlotMachineDialog->SyncPlace(sync);
 }
 
-void Board::ShowReadSlotMachine(bool shown)
+void Board::SlotMachineShownByRead()
 {
-    if (!shown) {
-        HideSlotMachine();
-        return;
-    }
-    mMatch.dialogs.slotMachineShown = true;
     if (WidgetManager* manager = GetManager())
         manager->AddChild(mSlotMachineDialog.get());
-    mMatch.sounds->SetPaused(true);
 }
 
 void Board::StatePassDone(bool reading)

@@ -88,8 +88,6 @@ void Board::Update()
     UpdateMouseInPlayArea();
     mMatch.Step({.onReplayButton = mReplayButton->Contains(GetMouseX(), GetMouseY()),
                  .extraSteps = std::exchange(mStepping.mExtraSteps, 0)});
-    if (mMatch.dialogs.slotMachineShown)
-        mSlotMachineDialog->UpdateSpin();
 
     if (mStepping.mResumed) {
         mStepping.mResumed = false;
@@ -150,6 +148,16 @@ void Board::DescribeForCharacters(CharacterScene& scene) const
 {
     scene.frameCounter = mStepping.mBoardUpdateCount;
     scene.panelSkin = std::max(mInterfaceMgr->GetPanelSkin(), 0);
+}
+
+void Board::SlotMachineStepped()
+{
+    mSlotMachineDialog->StepSlide();
+}
+
+void Board::SlotMachineSlidesAway()
+{
+    mSlotMachineDialog->StartSlideAway();
 }
 
 void Board::StepInterface()

@@ -24,7 +24,7 @@ Match::Match(const BoardHost& host, MatchPresentation& presentation)
     : host(host), search(std::make_unique<AIMgr>(static_cast<AiBoard&>(*this))),
       effects(std::make_unique<EffectMgr>()), texts(std::make_unique<FloatingTextMgr>()),
       sounds(std::make_unique<SoundMgr>()), scene(std::make_unique<MatchScene>(*this)),
-      interfaceState(*this, presentation), presentation(presentation)
+      interfaceState(*this, presentation), wheel(*this, presentation), presentation(presentation)
 {
     characters = host.levels.GetCharacterMgr();
     world.SetSounds(std::make_unique<SoundMgrWorldSounds>(*sounds));

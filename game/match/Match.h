@@ -2,10 +2,11 @@
 // The match below the board widget: the level's physics world, the rules
 // that play on it, the computer player's shot search, the level and its
 // counters, slow motion and zoom, the scene the rules and the world spawn
-// (effects, floating texts, sounds), the input of the current update, the
-// dialog and pause state the game flow reads and the instant replay's
-// snapshots, and the state stream of saved games and snapshots. Its Step
-// counts and runs each update's sub-steps. The board owns one, steps it,
+// (effects, floating texts, sounds), the in-game interface's state and the
+// lucky spin's wheel, the input of the current update, the dialog and pause
+// state the game flow reads and the instant replay's snapshots, and the state
+// stream of saved games and snapshots. Its Step counts and runs each update's
+// sub-steps, then turns the wheel when it is up. The board owns one, steps it,
 // draws it and writes into its input record what the board's filters let
 // through, which the rules read as the update starts; the step and the
 // stream reach what only the board owns (characters, interface, dialogs)
@@ -18,6 +19,7 @@
 #include "game/match/MatchInterface.h"
 #include "game/match/MatchOpening.h"
 #include "game/match/MatchSetup.h"
+#include "game/match/MatchWheel.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/World.h"
 #include "game/rules/AiBoard.h"
@@ -143,7 +145,8 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     void ReadInput();
     // One update: one sub-step; with the right button held, four while a
     // replay fast-forwards, else eight outside a ball in play (not over the
-    // replay button), both ending slow motion; then the extra steps.
+    // replay button), both ending slow motion; then the extra steps; then
+    // the lucky spin's wheel, when it is up.
     void Step(const StepRequest& request);
     // A sub-step that waits (a pause, the wheel, a replay catching up): the
     // characters finish their turn's pose.
@@ -165,6 +168,12 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     // motion skips, only what runs at the slow pace).
     void StepScene();
     void EndSubStep();
+
+    // ---- The lucky spin
+    // The wheel goes up for the ball and the object it hit; the match's sounds pause.
+    void OpenSlotMachine(Ball* ball, PhysObj* hit);
+    // The wheel is put away, if up: the sounds go on and the presentation takes its dialog away.
+    void CloseSlotMachine();
 
     // ---- Objects and the physics step
     // Lets an object go from the world; a ball in play that wears a hat drops
@@ -260,6 +269,8 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     // The in-game interface's state (counter, roll-up, meters), which the
     // rules read and the board draws.
     MatchInterface interfaceState;
+    // The lucky spin's wheel, up while dialogs.slotMachineShown.
+    MatchWheel wheel;
 
     // ---- What the rules ask of the match (RulesMatch)
     MatchView GetMatch() const override;

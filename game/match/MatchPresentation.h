@@ -23,10 +23,10 @@ public:
     // A read level-over state: the dialog set up for `kind`, and shown when asked.
     virtual void ShowReadLevelResult(EndLevelResult kind, bool shown) = 0;
 
-    // The lucky spin's wheel, its own stream form.
-    virtual void SyncSlotMachine(DataSync& sync) = 0;
-    // A read stream puts the wheel up or takes it down.
-    virtual void ShowReadSlotMachine(bool shown) = 0;
+    // The lucky spin's dialog: its slide and place, after the wheel's state.
+    virtual void SyncSlotMachinePlace(DataSync& sync) = 0;
+    // A read stream put the wheel up: its dialog joins the window.
+    virtual void SlotMachineShownByRead() = 0;
 
     // ---- The step (the presentation's effects and sounds draw the game's
     // random numbers, so where they step is part of the game)
@@ -41,6 +41,13 @@ public:
     virtual void StepInterface() = 0;
     // The sub-step is over: the view follows the zoom and draws again.
     virtual void SubStepDone(MatchZoom::Change zoomChange) = 0;
+    // One pass of the wheel's update: its dialog slides on and draws again.
+    virtual void SlotMachineStepped() = 0;
+    // The wheel stopped a while ago: its dialog slides down and off the window.
+    virtual void SlotMachineSlidesAway() = 0;
+    // The wheel is put away: its dialog leaves the window and the board takes
+    // the pointer back.
+    virtual void SlotMachinePutAway() = 0;
 
     // The interface selected a character: the panels take its skin.
     virtual void CharacterSelected() = 0;

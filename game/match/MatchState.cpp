@@ -236,10 +236,19 @@ void Match::SyncState(DataSync& sync)
         const bool wasShown = dialogs.slotMachineShown;
         const bool slotShown = SyncPresence(sync, wasShown);
         sync.ResetBitPacking();
-        if (slotShown)
-            presentation.SyncSlotMachine(sync);
-        if (reading && slotShown != wasShown)
-            presentation.ShowReadSlotMachine(slotShown);
+        if (slotShown) {
+            wheel.Sync(sync);
+            presentation.SyncSlotMachinePlace(sync);
+        }
+        if (reading && slotShown != wasShown) {
+            if (slotShown) {
+                dialogs.slotMachineShown = true;
+                presentation.SlotMachineShownByRead();
+                sounds->SetPaused(true);
+            } else {
+                CloseSlotMachine();
+            }
+        }
     }
 
     presentation.StatePassDone(reading);

@@ -34,6 +34,26 @@ void Match::Step(const StepRequest& request)
         SetSlowMotion(false, MatchSlowMotion::DefaultSlowSpeed);
     }
     RunSubSteps(count + std::max(request.extraSteps, 0));
+    // The wheel turns after the sub-steps it holds; the right button held away
+    // from the replay button runs it fast.
+    if (dialogs.slotMachineShown)
+        wheel.UpdateSpin(input.rightDown && !request.onReplayButton);
+}
+
+void Match::OpenSlotMachine(Ball* ball, PhysObj* hit)
+{
+    sounds->SetPaused(true);
+    wheel.Start(ball, hit);
+    dialogs.slotMachineShown = true;
+}
+
+void Match::CloseSlotMachine()
+{
+    if (!dialogs.slotMachineShown)
+        return;
+    dialogs.slotMachineShown = false;
+    sounds->SetPaused(false);
+    presentation.SlotMachinePutAway();
 }
 
 void Match::RunSubSteps(int count)

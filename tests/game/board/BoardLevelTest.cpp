@@ -172,23 +172,6 @@ TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
     EXPECT_EQ(host.messages, std::vector<std::string>{"17|Load Error|Invalid _base Level|Ok|3"});
 }
 
-// Reading and placing a level reaches no widget part: any call is a failure.
-class NoPresentation final : public MatchPresentation {
-public:
-    void AddReadObject(PhysObj&) override { ADD_FAILURE(); }
-    void ShowReadLevelResult(EndLevelResult, bool) override { ADD_FAILURE(); }
-    void SyncSlotMachine(DataSync&) override { ADD_FAILURE(); }
-    void ShowReadSlotMachine(bool) override { ADD_FAILURE(); }
-    void CharactersPosed() override { ADD_FAILURE(); }
-    void BeforeRulesStep() override { ADD_FAILURE(); }
-    void CharacterSelected() override { ADD_FAILURE(); }
-    void StepInterface() override { ADD_FAILURE(); }
-    void SubStepDone(MatchZoom::Change) override { ADD_FAILURE(); }
-    void DescribeForCharacters(CharacterScene&) const override { ADD_FAILURE(); }
-    void StatePassDone(bool) override { ADD_FAILURE(); }
-    void ResetAfterBadRead() override { ADD_FAILURE(); }
-};
-
 TEST_F(BoardLevelTest, TheMatchReadsAndPlacesALevelWithoutAWidget)
 {
     environment.WriteLevel("levels/solo.dat", TwoPegs());
@@ -196,7 +179,8 @@ TEST_F(BoardLevelTest, TheMatchReadsAndPlacesALevelWithoutAWidget)
     shortFile.resize(shortFile.size() / 2);
     environment.WriteBytes("levels/short.dat", shortFile);
 
-    NoPresentation presentation;
+    // Reading and placing a level reaches no widget part.
+    FailingPresentation presentation;
     Match match(host, presentation);
     PhysObjList objects;
     EXPECT_FALSE(match.ReadLevelObjects(objects, "levels/missing.dat"));
@@ -237,7 +221,7 @@ TEST_F(BoardLevelTest, TheMatchPacesItsOpeningWithoutAWidget)
     using Pace = MatchOpening::Pace;
     // Updates until play starts, after `delay` held ones.
     const auto updatesToPlay = [&](int delay, bool fast, bool sliding) {
-        NoPresentation presentation;
+        FailingPresentation presentation;
         Match match(host, presentation);
         match.opening.SetUpTitleCurves();
         match.opening.startDelay = delay;

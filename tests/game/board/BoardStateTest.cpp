@@ -9,6 +9,7 @@
 #include "game/board/CharacterDialog.h"
 #include "game/board/EndLevelDialog.h"
 #include "game/board/SlotMachineDialog.h"
+#include "game/match/MatchWheel.h"
 #include "game/content/DialogIds.h"
 #include "game/physics/Gun.h"
 #include "game/presentation/EffectMgr.h"
@@ -367,13 +368,14 @@ TEST_F(BoardStateTest, VersionGatesOfHandMadeStreams)
          [](Board& b) { EXPECT_EQ(b.mSlotMachineDialog->mWidgetManager, nullptr); }},
         {"61: slot machine shown", {.version = 61, .slotMachine = true},
          [](Board& b) {
-             const SlotMachineDialog& wheel = *b.mSlotMachineDialog;
-             EXPECT_NE(wheel.mWidgetManager, nullptr);
+             const MatchWheel& wheel = b.mMatch.wheel;
+             const SlotMachineDialog& dialog = *b.mSlotMachineDialog;
+             EXPECT_NE(dialog.mWidgetManager, nullptr);
              EXPECT_EQ(wheel.GetQuadrant(), 2);
              EXPECT_EQ(wheel.GetAngle(), 3.5f);
              EXPECT_EQ(wheel.GetGlows()[21], 30);
              EXPECT_FALSE(wheel.IsSpinOpen());
-             EXPECT_EQ(std::make_tuple(wheel.mX, wheel.mY, wheel.mWidth, wheel.mHeight),
+             EXPECT_EQ(std::make_tuple(dialog.mX, dialog.mY, dialog.mWidth, dialog.mHeight),
                        std::make_tuple(238, 140, 324, 300));
          }},
         {"82: challenge found", {.challenge = 3},

@@ -9,11 +9,14 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/CurrentBoard.h"
 #include "game/catalogue/TrophyMgr.h"
+#include "game/match/MatchPresentation.h"
+#include "game/match/MatchWheel.h"
 #include "game/physics/Ball.h"
 #include "game/players/GameMode.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +89,57 @@ public:
     FakeBoardHost host;
     ScriptedRules* rules = nullptr;
     std::unique_ptr<Board> board;
+};
+
+// The board shown in the manager past its title card's first fifth, with a
+// ball and the green peg it hit for the lucky spin's wheel.
+class SpinFixture : public BoardFixture {
+protected:
+    void SetUp() override
+    {
+        BoardFixture::SetUp();
+        manager().AddChild(board.get());
+        board->mMatch.opening.FinishTitleCurves();
+        ball = new Ball(false);
+        peg = new Ball(true);
+        peg->SetHasPegInfo(true);
+    }
+    void TearDown() override
+    {
+        board->RemoveChildWidgets();
+        BoardFixture::TearDown();
+    }
+
+    MatchWheel& Wheel() { return board->mMatch.wheel; }
+
+    int Count(const std::string& call) const
+    {
+        return static_cast<int>(std::count(rules->calls.begin(), rules->calls.end(), call));
+    }
+
+    RefPtr<Ball> ball;
+    RefPtr<Ball> peg;
+};
+
+// A match with no board under it: every call of the presentation is a
+// failure, but for those a test overrides.
+class FailingPresentation : public MatchPresentation {
+public:
+    void AddReadObject(PhysObj&) override { ADD_FAILURE(); }
+    void ShowReadLevelResult(EndLevelResult, bool) override { ADD_FAILURE(); }
+    void SyncSlotMachinePlace(DataSync&) override { ADD_FAILURE(); }
+    void SlotMachineShownByRead() override { ADD_FAILURE(); }
+    void CharactersPosed() override { ADD_FAILURE(); }
+    void BeforeRulesStep() override { ADD_FAILURE(); }
+    void CharacterSelected() override { ADD_FAILURE(); }
+    void StepInterface() override { ADD_FAILURE(); }
+    void SubStepDone(MatchZoom::Change) override { ADD_FAILURE(); }
+    void SlotMachineStepped() override { ADD_FAILURE(); }
+    void SlotMachineSlidesAway() override { ADD_FAILURE(); }
+    void SlotMachinePutAway() override { ADD_FAILURE(); }
+    void DescribeForCharacters(CharacterScene&) const override { ADD_FAILURE(); }
+    void StatePassDone(bool) override { ADD_FAILURE(); }
+    void ResetAfterBadRead() override { ADD_FAILURE(); }
 };
 
 } // namespace Kova::Test

@@ -11,6 +11,7 @@
 #include "game/content/ResourceIds.h"
 #include "game/board/Board.h"
 #include "game/board/SlotMachineDialog.h"
+#include "game/match/MatchWheel.h"
 #include "game/physics/Ball.h"
 #include "tests/support/RulesFakeBoard.h"
 #include "tests/support/RulesHarness.h"
@@ -62,7 +63,7 @@ struct SpinFixture {
     {
         ASSERT_EQ(Board().CountCalls("slotmachine"), 1) << "the wheel was asked for";
         ASSERT_NE(Board().slotBall, nullptr);
-        Logic().GrantSpinBonus(SlotMachineDialog::PrizeOfQuadrant(quadrant));
+        Logic().GrantSpinBonus(MatchWheel::PrizeOfQuadrant(quadrant));
         Logic().AwardLuckySpinPrize(*Board().slotBall, *Board().slotPeg);
     }
 
@@ -258,8 +259,9 @@ TEST(LogicMgrSpin, TheBoardsWheelHoldsThePlayUntilItStopsAndPaysOnce)
             harness.Step();
         ASSERT_EQ(logic.GetShot().mGreensHitThisShot, 1);
 
-        SlotMachineDialog& wheel = *harness.board->mSlotMachineDialog;
-        EXPECT_EQ(manager != nullptr && manager->HasChild(&wheel), windowed);
+        MatchWheel& wheel = harness.board->mMatch.wheel;
+        const SlotMachineDialog& dialog = *harness.board->mSlotMachineDialog;
+        EXPECT_EQ(manager != nullptr && manager->HasChild(&dialog), windowed);
         EXPECT_TRUE(wheel.IsSpinOpen());
         EXPECT_EQ(logic.GetShot().mSpinPrize[0], -1);
         EXPECT_TRUE(harness.board->mMatch.dialogs.slotMachineShown);
@@ -270,20 +272,20 @@ TEST(LogicMgrSpin, TheBoardsWheelHoldsThePlayUntilItStopsAndPaysOnce)
             harness.board->Update();
         ASSERT_FALSE(wheel.IsSpinning());
         EXPECT_EQ(logic.GetFlow().mStateSteps, steps) << "the board waits for the wheel";
-        const int prize = SlotMachineDialog::PrizeOfQuadrant(wheel.GetQuadrant());
+        const int prize = MatchWheel::PrizeOfQuadrant(wheel.GetQuadrant());
         EXPECT_EQ(logic.GetShot().mSpinPrize[0], prize == LogicMgr::SpinMagicHat2 ? LogicMgr::SpinMagicHat : prize)
             << "granted as the wheel stops";
         const std::size_t texts = harness.TextLines().size();
         for (int i = 0; i < 200 && harness.board->mMatch.dialogs.slotMachineShown; ++i)
             harness.board->Update();
         EXPECT_FALSE(harness.board->mMatch.dialogs.slotMachineShown);
-        EXPECT_FALSE(manager != nullptr && manager->HasChild(&wheel));
+        EXPECT_FALSE(manager != nullptr && manager->HasChild(&dialog));
         EXPECT_FALSE(wheel.IsSpinOpen());
         EXPECT_EQ(logic.GetFlow().mStateSteps, steps);
         EXPECT_GT(harness.TextLines().size(), texts) << "the prize shows at the peg once the wheel is away";
         // A wheel put away pays no more.
         const auto turns = std::make_tuple(logic.GetPowers().mTripleScoreTurns, logic.GetPowers().mMagicHatTurns, logic.GetPowers().mPowerTurns);
-        wheel.UpdateSpin();
+        wheel.UpdateSpin(false);
         wheel.FinishSpin();
         EXPECT_EQ(std::make_tuple(logic.GetPowers().mTripleScoreTurns, logic.GetPowers().mMagicHatTurns, logic.GetPowers().mPowerTurns), turns);
         if (manager != nullptr)
@@ -320,12 +322,14 @@ std::vector<std::pair<int, int>> PlayUpdates(Kova::Test::RulesHarness& harness, 
     return course;
 }
 
-// The wheel's own state, as a resumed game must have it again.
-auto WheelState(const SlotMachineDialog& wheel)
+// The wheel's own state and its dialog's place, as a resumed game must have them again.
+auto WheelState(const Board& board)
 {
+    const MatchWheel& wheel = board.mMatch.wheel;
+    const SlotMachineDialog& dialog = *board.mSlotMachineDialog;
     return std::make_tuple(wheel.GetAngle(), wheel.GetSpeed(), wheel.GetGlows(), wheel.GetStopCounter(),
                            wheel.GetTickCounter(), wheel.GetSlowDownDelay(), wheel.GetHold(), wheel.GetIcon(),
-                           wheel.GetQuadrant(), wheel.GetSegment(), wheel.mX, wheel.mY, wheel.mSlideTargetY);
+                           wheel.GetQuadrant(), wheel.GetSegment(), dialog.mX, dialog.mY, dialog.mSlideTargetY);
 }
 
 TEST(LogicMgrSpin, AGameSavedWhileTheWheelTurnsResumesItsSpinToTheSameOutcome)
@@ -333,7 +337,7 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelTurnsResumesItsSpinToTheSameOutcome)
     // Past the hold, turning and not yet slowed to a stop.
     constexpr int UpdatesBeforeSave = 60;
     constexpr int UpdatesAfterSave = 1500;
-    std::optional<decltype(WheelState(std::declval<const SlotMachineDialog&>()))> atSave;
+    std::optional<decltype(WheelState(std::declval<const Board&>()))> atSave;
     std::vector<std::uint8_t> saved;
     MersenneTwister randomAtSave;
     SpinOutcome continued;
@@ -348,14 +352,14 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelTurnsResumesItsSpinToTheSameOutcome)
         harness.PlaceBall(green.GetCenterX(), green.GetCenterY() - 25, 0, 1.5f);
         for (int i = 0; i < 50 && logic.GetShot().mGreensHitThisShot == 0; ++i)
             harness.Step();
-        ASSERT_TRUE(harness.board->mSlotMachineDialog->IsSpinOpen());
+        ASSERT_TRUE(harness.board->mMatch.wheel.IsSpinOpen());
         // As a resumed game has them: the title's curves at their end.
         harness.board->mMatch.opening.FinishTitleCurves();
         for (int i = 0; i < UpdatesBeforeSave; ++i)
             harness.board->Update();
-        ASSERT_TRUE(harness.board->mSlotMachineDialog->IsSpinning());
-        ASSERT_EQ(harness.board->mSlotMachineDialog->GetHold(), 0);
-        atSave = WheelState(*harness.board->mSlotMachineDialog);
+        ASSERT_TRUE(harness.board->mMatch.wheel.IsSpinning());
+        ASSERT_EQ(harness.board->mMatch.wheel.GetHold(), 0);
+        atSave = WheelState(*harness.board);
 
         DataSync sync;
         DataWriter& writer = sync.OpenWriteMemory(32);
@@ -375,7 +379,7 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelTurnsResumesItsSpinToTheSameOutcome)
     Buffer buffer;
     buffer.SetData(saved.data(), saved.size());
     ASSERT_TRUE(harness.board->LoadGameFromBuffer(buffer));
-    const SlotMachineDialog& wheel = *harness.board->mSlotMachineDialog;
+    const MatchWheel& wheel = harness.board->mMatch.wheel;
     ASSERT_TRUE(harness.board->mMatch.dialogs.slotMachineShown);
     ASSERT_TRUE(wheel.IsSpinOpen());
     EXPECT_EQ(wheel.GetBall()->mShapeKind, ShapeKindMovingBall);
@@ -388,7 +392,7 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelTurnsResumesItsSpinToTheSameOutcome)
     EXPECT_TRUE(inWorld(wheel.GetBall()));
     EXPECT_TRUE(inWorld(wheel.GetHit()));
     EXPECT_EQ(harness.Logic().GetShot().mSpinPrize[0], -1);
-    EXPECT_TRUE(WheelState(wheel) == *atSave) << "the same angle, speed, glows and counters";
+    EXPECT_TRUE(WheelState(*harness.board) == *atSave) << "the same angle, speed, glows and counters";
     // Later draws of the game's random numbers, which the saved game does not hold, stay the same.
     GlobalRandom() = randomAtSave;
     const std::vector<std::pair<int, int>> course = PlayUpdates(harness, UpdatesAfterSave);

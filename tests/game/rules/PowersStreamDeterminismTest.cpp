@@ -10,7 +10,7 @@
 #include "framework/core/MersenneTwister.h"
 #include "framework/resources/DataSync.h"
 #include "game/board/Board.h"
-#include "game/board/SlotMachineDialog.h"
+#include "game/match/MatchWheel.h"
 #include "game/physics/Ball.h"
 #include "game/board/CurrentBoard.h"
 #include "game/rules/CharacterMgr.h"
@@ -238,14 +238,14 @@ private:
     void Step()
     {
         mHarness.Step();
-        // The board's wheel is clicked to a stop at once and runs out (the board holds its
+        // The match's wheel is clicked to a stop at once and runs out (the match holds its
         // sub-steps while it is up).
-        SlotMachineDialog& wheel = *mHarness.board->mSlotMachineDialog;
+        MatchWheel& wheel = mHarness.board->mMatch.wheel;
         if (!wheel.IsSpinOpen())
             return;
         wheel.FinishSpin();
         while (mHarness.board->mMatch.dialogs.slotMachineShown)
-            wheel.UpdateSpin();
+            wheel.UpdateSpin(false);
     }
 
     int mPower;
