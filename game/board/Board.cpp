@@ -177,13 +177,6 @@ int Board::GetMouseY() const
     return mMatch.input.mouseY;
 }
 
-bool Board::IsFastForwardHeld() const
-{
-    if (!mMatch.input.rightDown)
-        return false;
-    return mReplayButton == nullptr || !mReplayButton->Contains(GetMouseX(), GetMouseY());
-}
-
 void Board::CaptureInput()
 {
     const WidgetManager* manager = GetManager();

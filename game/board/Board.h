@@ -280,7 +280,6 @@ public:
     int GetMouseX() const;
     int GetMouseY() const;
     // The right button speeds the game up: held, and not over the replay button.
-    bool IsFastForwardHeld() const override;
     // The widget manager's pointer, buttons and keys become the match's input;
     // a board outside any manager keeps the input its driver gave the match.
     void CaptureInput();
@@ -412,7 +411,6 @@ public:
     void ShowMessageDialog(const std::string& title, const std::string& button, const std::vector<std::string>& lines,
                            int centreY, bool slideIn) override;
     bool ShowStartDialog(StartDialog dialog, bool slideIn) override;
-    void ShowSlotMachine(Ball& ball, PhysObj& peg) override { ShowSlotMachine(&ball, &peg); }
     bool IsPlayingReplayFile() const override { return mReplay.mPlayingReplayFile; }
     void ShowReplayFinished() override;
     void ShowReplayFileDialog() override { ShowReplayFileDialog(false, -1, false); }
@@ -487,6 +485,7 @@ private:
     void ShowReadLevelResult(EndLevelResult kind, bool shown) override;
     void SyncSlotMachinePlace(DataSync& sync) override;
     void SlotMachineShownByRead() override;
+    void SlotMachineOpened() override;
     void SlotMachineStepped() override;
     void SlotMachineSlidesAway() override;
     void SlotMachinePutAway() override;

@@ -262,6 +262,10 @@ void Board::SlotMachinePutAway()
 void Board::ShowSlotMachine(Ball* ball, PhysObj* hit)
 {
     mMatch.OpenSlotMachine(ball, hit);
+}
+
+void Board::SlotMachineOpened()
+{
     mSlotMachineDialog->StartShowing();
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mSlotMachineDialog.get()))
         manager->AddChild(mSlotMachineDialog.get());

@@ -170,7 +170,8 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     void EndSubStep();
 
     // ---- The lucky spin
-    // The wheel goes up for the ball and the object it hit; the match's sounds pause.
+    // The wheel goes up for the ball and the object it hit; the match's
+    // sounds pause and the presentation shows its dialog.
     void OpenSlotMachine(Ball* ball, PhysObj* hit);
     // The wheel is put away, if up: the sounds go on and the presentation takes its dialog away.
     void CloseSlotMachine();
@@ -253,6 +254,8 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     MatchInput input;
     MatchDialogs dialogs;
     MatchOpening opening;
+    // What the board added to the update being stepped (or the last one).
+    StepRequest stepRequest;
     MatchReplay replay;
     // The application's characters, who play this match: their turn's pose,
     // their eyes on the ball and their state in the stream; null without
@@ -296,6 +299,9 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     DataWriter* GetNewestReplaySnapshot() override;
     // The board places its replay panel by the zoom as the sub-step ends.
     void ResetZoom() override;
+    void ShowSlotMachine(Ball& ball, PhysObj& peg) override { OpenSlotMachine(&ball, &peg); }
+    // Within an update: the pointer over the replay button is what the board said as the step began.
+    bool IsFastForwardHeld() const override { return input.rightDown && !stepRequest.onReplayButton; }
     bool IsTitleEntryRunning() override { return opening.IsTitleEntryRunning(); }
     void FinishTitleCurves() override { opening.FinishTitleCurves(); }
     void StartTitleCardExit() override { opening.titleExit = true; }

@@ -41,6 +41,8 @@ public:
     virtual void StepInterface() = 0;
     // The sub-step is over: the view follows the zoom and draws again.
     virtual void SubStepDone(MatchZoom::Change zoomChange) = 0;
+    // The wheel went up: its dialog slides in over the board.
+    virtual void SlotMachineOpened() = 0;
     // One pass of the wheel's update: its dialog slides on and draws again.
     virtual void SlotMachineStepped() = 0;
     // The wheel stopped a while ago: its dialog slides down and off the window.

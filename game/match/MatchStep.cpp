@@ -23,6 +23,7 @@ void Match::ReadInput()
 
 void Match::Step(const StepRequest& request)
 {
+    stepRequest = request;
     int count = 1;
     // A replay's right button held runs it fast.
     if (rules->mSetup.mReplay && input.rightDown) {
@@ -37,7 +38,7 @@ void Match::Step(const StepRequest& request)
     // The wheel turns after the sub-steps it holds; the right button held away
     // from the replay button runs it fast.
     if (dialogs.slotMachineShown)
-        wheel.UpdateSpin(input.rightDown && !request.onReplayButton);
+        wheel.UpdateSpin(IsFastForwardHeld());
 }
 
 void Match::OpenSlotMachine(Ball* ball, PhysObj* hit)
@@ -45,6 +46,7 @@ void Match::OpenSlotMachine(Ball* ball, PhysObj* hit)
     sounds->SetPaused(true);
     wheel.Start(ball, hit);
     dialogs.slotMachineShown = true;
+    presentation.SlotMachineOpened();
 }
 
 void Match::CloseSlotMachine()

@@ -393,7 +393,7 @@ int LogicMgr::ShowTipForTurn()
 const std::string& LogicMgr::GetStatusText()
 {
     const char* text = "";
-    if (mHost.flow.IsFastForwardHeld() && mFlow.mState != RulesBallInPlay)
+    if (mHost.match.IsFastForwardHeld() && mFlow.mState != RulesBallInPlay)
         text = "Fast Forward";
     else if (mPowers.mTripleScore)
         text = "Triple Score";

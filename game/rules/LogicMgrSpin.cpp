@@ -68,7 +68,7 @@ void LogicMgr::StartLuckySpin(Ball& ball, PhysObj& peg)
         SetSpinPrize(RandomNumber() % 4);
     if (!paused && !mSetup.mReplay) {
         mHost.sounds.PlaySound(SOUND_POWERUP_LUCKYSPIN, 0, 1, 0, -1);
-        mHost.flow.ShowSlotMachine(*winner, peg);
+        mHost.match.ShowSlotMachine(*winner, peg);
         return;
     }
     const int prize = GetSpinPrize();

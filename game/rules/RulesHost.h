@@ -82,6 +82,10 @@ public:
 
     // The view's zoom back to the whole field at once.
     virtual void ResetZoom() = 0;
+    // The lucky spin's wheel goes up for the ball and the green peg it hit; the sounds pause.
+    virtual void ShowSlotMachine(Ball& ball, PhysObj& peg) = 0;
+    // The right button speeds the game up: held, and not over the replay button.
+    virtual bool IsFastForwardHeld() const = 0;
     // The level's title card: its entry still runs; its entry at its end; sent off.
     virtual bool IsTitleEntryRunning() = 0;
     virtual void FinishTitleCurves() = 0;
@@ -244,8 +248,6 @@ public:
     // False when the board cannot show it.
     virtual bool ShowStartDialog(StartDialog dialog, bool slideIn) = 0;
     virtual void RenderTitleCard() = 0;
-    // The board pauses its sounds and shows the slot machine for the ball and the green peg it hit.
-    virtual void ShowSlotMachine(Ball& ball, PhysObj& peg) = 0;
     // A replay file plays (not an instant replay).
     virtual bool IsPlayingReplayFile() const = 0;
     // The instant-replay controls show their finished state.
@@ -260,8 +262,6 @@ public:
     // screen when the results unlocked something, else for the challenge
     // screen, once the click has been handled.
     virtual void LeaveAfterMasterBadge() = 0;
-    // The right button speeds the game up: held, and not over the replay button.
-    virtual bool IsFastForwardHeld() const = 0;
 
 protected:
     ~RulesFlow() = default;

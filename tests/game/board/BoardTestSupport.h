@@ -134,6 +134,7 @@ public:
     void CharacterSelected() override { ADD_FAILURE(); }
     void StepInterface() override { ADD_FAILURE(); }
     void SubStepDone(MatchZoom::Change) override { ADD_FAILURE(); }
+    void SlotMachineOpened() override { ADD_FAILURE(); }
     void SlotMachineStepped() override { ADD_FAILURE(); }
     void SlotMachineSlidesAway() override { ADD_FAILURE(); }
     void SlotMachinePutAway() override { ADD_FAILURE(); }

@@ -260,11 +260,13 @@ TEST_F(MatchWheelTest, TheStreamRefusesAWheelThatTurnsByNoNumberOrPointsOffTheRi
 // A match with no board under it: only the wheel's passes, its slide away and its putting away reach the presentation.
 class WheelOnlyPresentation final : public FailingPresentation {
 public:
+    void SlotMachineOpened() override { ++opened; }
     void SlotMachineStepped() override { ++passes; }
     void SlotMachineSlidesAway() override { slideAwayAt.push_back(wheel->GetStopCounter()); }
     void SlotMachinePutAway() override { ++putAway; }
 
     const MatchWheel* wheel = nullptr;
+    int opened = 0;
     int passes = 0;
     int putAway = 0;
     std::vector<int> slideAwayAt;
@@ -284,6 +286,7 @@ TEST_F(MatchWheelTest, TheMatchTurnsStopsAndPutsAwayItsWheelWithoutABoard)
     SeedRandomNumbers(11);
     match.OpenSlotMachine(ball.Get(), peg.Get());
     EXPECT_TRUE(match.dialogs.slotMachineShown);
+    EXPECT_EQ(presentation.opened, 1);
     EXPECT_EQ(wheel.GetHold(), MatchWheel::HoldSteps);
 
     // A paused match holds the wheel; the fast forward away from the replay button runs four passes, over it one.

@@ -561,7 +561,7 @@ TEST(LogicMgrLevelEnd, RealBoardAnswersThroughItsHostAndInterface)
     roles.hud.StopFeverMeter();
     EXPECT_EQ(board->mMatch.interfaceState.GetFeverStart(), -1);
     EXPECT_FALSE(board->mMatch.dialogs.IsResultUp()) << "not asked for";
-    EXPECT_FALSE(roles.flow.IsFastForwardHeld());
+    EXPECT_FALSE(roles.match.IsFastForwardHeld());
 }
 
 } // namespace
