@@ -10,7 +10,6 @@
 #include "game/physics/Ball.h"
 #include "game/physics/LevelFile.h"
 #include "tests/support/PlainBoardHost.h"
-#include "tests/support/BoardTestSeam.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Buffer buffer;
     buffer.SetData(data, size);
     Board board(host);
-    BoardTestSeam::ReplayOf(board).mPlayingReplayFile = true;
+    board.mMatch.replay.playingFile = true;
     board.ReadReplayBuffer(buffer);
     std::size_t total = 0;
     for (const auto& snapshot : board.mMatch.replay.snapshots)

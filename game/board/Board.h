@@ -190,15 +190,8 @@ public:
     bool IsPointOnHelpBubble(int x, int y) const;
 
     // ---- Services for the rules -------------------------------------------
-    // The pre-level stage and character dialogs, asked for the same way with
-    // or without a window (the match records the request); false when the
-    // flow skips them (no tip, a replay).
-    bool ShowStageDialog(bool slideIn);
-    bool ShowCharacterDialog(bool slideIn);
-    // The answers that close them, as their buttons give them: the stage
-    // tip's OK, then the character choice's start with the choice stored.
-    void AnswerStageDialog(bool characterFollows);
-    void AnswerCharacterDialog() override;
+    // The character choice's answer, as its start button gives it (the match's).
+    void AnswerCharacterDialog() override { mMatch.AnswerCharacterDialog(); }
     // The name entry for the results' new high-score line (dialog 16).
     void ShowEnterNameDialog(const std::string& name) override;
     // The name the entry dialog returned, for the results' new lines.
@@ -371,7 +364,6 @@ public:
 
     // The board's side of replays.
     struct Replay {
-        bool mPlayingReplayFile = false;
         // The replay file came from the command line, another start or a drop.
         bool mOutsideReplay = false;
     };
@@ -410,8 +402,7 @@ public:
     bool IsAnyDialogOpen() const override;
     void ShowMessageDialog(const std::string& title, const std::string& button, const std::vector<std::string>& lines,
                            int centreY, bool slideIn) override;
-    bool ShowStartDialog(StartDialog dialog, bool slideIn) override;
-    bool IsPlayingReplayFile() const override { return mReplay.mPlayingReplayFile; }
+    bool IsPlayingReplayFile() const override { return mMatch.replay.playingFile; }
     void ShowReplayFinished() override;
     void ShowReplayFileDialog() override { ShowReplayFileDialog(false, -1, false); }
     void StartNextLevel() override { StartLevel(false); }
@@ -490,6 +481,8 @@ private:
     void SlotMachineSlidesAway() override;
     void SlotMachinePutAway() override;
     void BeforeRulesStep() override;
+    void StartDialogOpened(StartDialog dialog, bool slideIn) override;
+    void StartDialogAnswered() override;
     void CharacterSelected() override;
     void StepInterface() override;
     void CharactersPosed() override { MarkDirty(); }

@@ -37,7 +37,6 @@ constexpr int NameEntryWidth = 350;
 constexpr int BrowserY = 60;
 // Updates after the stage tip's OK in which the board only redraws, so the
 // click that closed it never reaches the board as a shot.
-constexpr int AfterStageDelay = 20;
 
 } // namespace BoardDialogPlaces
 
@@ -47,12 +46,6 @@ namespace {
 bool HasWindow()
 {
     return AppInstance != nullptr && AppInstance->widgetManager != nullptr;
-}
-
-// A replay plays what was recorded: nothing waits for the viewer's choice.
-bool SkipsStartDialogs(const BoardRules& rules, bool playingReplayFile)
-{
-    return rules.mSetup.mReplay || playingReplayFile;
 }
 
 // Placed, sliding in from above, and in the application's dialog list, which owns it.
@@ -66,25 +59,40 @@ void OpenBrowser(FileBrowserDialog* browser, bool boardVisible)
 
 } // namespace
 
-bool Board::ShowCharacterDialog(bool slideIn)
+void Board::StartDialogOpened(StartDialog dialog, bool slideIn)
 {
     using namespace BoardDialogPlaces;
-    if (SkipsStartDialogs(*mMatch.rules, mReplay.mPlayingReplayFile))
-        return false;
-    mMatch.dialogs.boardDialogUp = true;
-    mMatch.dialogs.openRequest = MatchDialogs::Request::Character;
     if (!HasWindow())
-        return true;
-    auto dialog = std::make_unique<CharacterDialog>(*this);
-    const int width = dialog->mWidth;
-    const int y = dialog->mDuel ? DuelCharacterY : CharacterY;
-    dialog->Resize((800 - width) / 2, y, width, dialog->GetPreferredHeight(width));
-    CharacterDialog* shown = dialog.release();
-    // The application's dialog list owns it from here.
-    AppInstance->AddDialogById(CharacterDialogId, shown);
+        return;
+    GlimoraDialog* shown = nullptr;
+    if (dialog == StartDialog::Stage) {
+        auto stage = std::make_unique<StageDialog>(mHost.levels.GetStageTipText(), mMatch.setup.level.stage,
+                                                   mMatch.dialogs.characterFollowsStage,
+                                                   [this](bool follows) { mMatch.AnswerStageDialog(follows); });
+        const int width = stage->mWidth;
+        stage->Resize((800 - width) / 2, StageY, width, stage->GetPreferredHeight(width));
+        shown = stage.release();
+        // The application's dialog list owns it from here.
+        AppInstance->AddDialogById(StageDialogId, shown);
+    } else {
+        auto choice = std::make_unique<CharacterDialog>(*this);
+        const int width = choice->mWidth;
+        const int y = choice->mDuel ? DuelCharacterY : CharacterY;
+        choice->Resize((800 - width) / 2, y, width, choice->GetPreferredHeight(width));
+        shown = choice.release();
+        AppInstance->AddDialogById(CharacterDialogId, shown);
+    }
     if (slideIn)
         shown->StartSlideIn(GlimoraDialog::FromAbove);
-    return true;
+    if (dialog == StartDialog::Stage)
+        if (WidgetManager* manager = GetManager())
+            manager->SetFocus(shown);
+}
+
+void Board::StartDialogAnswered()
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->SetFocus(this);
 }
 
 bool Board::IsAnyDialogOpen() const
@@ -122,11 +130,6 @@ void Board::ShowMessageDialog(const std::string& title, const std::string& butto
     }
 }
 
-bool Board::ShowStartDialog(StartDialog dialog, bool slideIn)
-{
-    return dialog == StartDialog::Stage ? ShowStageDialog(slideIn) : ShowCharacterDialog(slideIn);
-}
-
 void Board::ShowReplayFinished()
 {
     mReplayDialog->ShowFinished();
@@ -138,55 +141,6 @@ std::optional<EndLevelResult> Board::EndLevelOnBoard()
     if (!mEndLevelDialog)
         return std::nullopt;
     return mMatch.dialogs.resultKind;
-}
-
-bool Board::ShowStageDialog(bool slideIn)
-{
-    using namespace BoardDialogPlaces;
-    const StageTipText tip = mHost.levels.GetStageTipText();
-    if (!tip.hasLevel || tip.text.empty() || SkipsStartDialogs(*mMatch.rules, mReplay.mPlayingReplayFile))
-        return false;
-    if (mMatch.level.mLevelsSinceResume > 1)
-        return false;
-    mMatch.dialogs.boardDialogUp = true;
-    if (mHost.profile.GetAdventureStage() < 10 && mMatch.rules->mPlayers.mCharacters[0] != GetCharacterOrder(mMatch.setup.level.stage))
-        ChoosePlayers(true);
-    const bool characterFollows = mMatch.level.mGameMode != GameModeAdventure;
-    mMatch.dialogs.openRequest = MatchDialogs::Request::Stage;
-    mMatch.dialogs.characterFollowsStage = characterFollows;
-    if (!HasWindow())
-        return true;
-    auto dialog = std::make_unique<StageDialog>(tip, mMatch.setup.level.stage, characterFollows,
-                                                [this](bool follows) { AnswerStageDialog(follows); });
-    const int width = dialog->mWidth;
-    dialog->Resize((800 - width) / 2, StageY, width, dialog->GetPreferredHeight(width));
-    StageDialog* shown = dialog.release();
-    AppInstance->AddDialogById(StageDialogId, shown);
-    if (slideIn)
-        shown->StartSlideIn(GlimoraDialog::FromAbove);
-    if (WidgetManager* manager = GetManager())
-        manager->SetFocus(shown);
-    return true;
-}
-
-void Board::AnswerStageDialog(bool characterFollows)
-{
-    using namespace BoardDialogPlaces;
-    mMatch.dialogs.boardDialogUp = false;
-    mMatch.dialogs.openRequest = MatchDialogs::Request::None;
-    mMatch.opening.startDelay = AfterStageDelay;
-    if (mWidgetManager != nullptr)
-        mWidgetManager->SetFocus(this);
-    if (characterFollows)
-        ShowCharacterDialog(true);
-}
-
-void Board::AnswerCharacterDialog()
-{
-    mMatch.dialogs.boardDialogUp = false;
-    mMatch.dialogs.openRequest = MatchDialogs::Request::None;
-    if (mWidgetManager != nullptr)
-        mWidgetManager->SetFocus(this);
 }
 
 void Board::ShowEnterNameDialog(const std::string& name)

@@ -143,7 +143,7 @@ void Board::ChooseLevel()
     BoardRules& rules = *mMatch.rules;
     switch (mMatch.level.mGameMode) {
     case GameModeReplayBrowsing:
-        mReplay.mPlayingReplayFile = true;
+        mMatch.replay.playingFile = true;
         rules.mSetup.mReplay = true;
         mReplayDialog->EnterBrowsingForm();
         mMatch.level.mLevelPath.clear();
@@ -300,7 +300,7 @@ void Board::ShowReplayDialog()
     mReplayDialog->PrepareControls();
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mReplayDialog.get())) {
         PositionReplayDialog();
-        if (mReplay.mPlayingReplayFile)
+        if (mMatch.replay.playingFile)
             mReplayDialog->ShowInPlace();
         else
             mReplayDialog->SlideInFrom(GetReplayDialogPeekY());

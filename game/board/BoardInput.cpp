@@ -168,7 +168,7 @@ void Board::ButtonClicked(int id)
             IsInManager(mReplayDialog.get()))
             return;
         // A right click opens the panel browsing the stored shots.
-        mReplayDialog->UpdateButtons(mReplayButton->mReleasedWithRightButton, mReplay.mPlayingReplayFile, true);
+        mReplayDialog->UpdateButtons(mReplayButton->mReleasedWithRightButton, mMatch.replay.playingFile, true);
         PlayReplaySnapshot(-1);
     }
 }

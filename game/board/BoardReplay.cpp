@@ -84,7 +84,7 @@ void Board::PlayReplaySnapshot(int index)
     Pause(true);
     mHost.screens.ShowMessageDialog(ReplayFailedDialogId, "Replay Load Error", "There was an error loading the replay.",
                                     "Ok", 3);
-    if (mReplay.mPlayingReplayFile)
+    if (mMatch.replay.playingFile)
         StopReplay();
 }
 
@@ -93,8 +93,8 @@ void Board::StopReplay()
     const std::unique_ptr<DataWriter> live = mMatch.TakeLiveGame();
     if (live)
         RestoreReplaySnapshot(live.get(), false);
-    mMatch.EndReplay(live != nullptr, mReplay.mPlayingReplayFile);
-    if (mReplay.mPlayingReplayFile)
+    mMatch.EndReplay(live != nullptr, mMatch.replay.playingFile);
+    if (mMatch.replay.playingFile)
         return;
     if (IsInManager(mReplayDialog.get()))
         mReplayDialog->SlideOutTo(GetReplayDialogPeekY());
@@ -127,7 +127,7 @@ void Board::PlayReplayFile(bool fromOutside)
     mReplay.mOutsideReplay = fromOutside;
     if (IsInManager(mReplayDialog.get()))
         mReplayDialog->mWidgetManager->RemoveChild(mReplayDialog.get());
-    mReplayDialog->UpdateButtons(mMatch.replay.snapshots.size() > 1, mReplay.mPlayingReplayFile, true);
+    mReplayDialog->UpdateButtons(mMatch.replay.snapshots.size() > 1, mMatch.replay.playingFile, true);
     PlayReplaySnapshot(0);
     mReplayDialog->SetSelection(0);
 }

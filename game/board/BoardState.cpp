@@ -94,7 +94,7 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
         mMatch.rules->StartResumedLevel();
         mMatch.opening.SetUpTitleCurves();
     } else if (mMatch.rules->GetFlow().mState == RulesWaitForDialogs) {
-        ShowCharacterDialog(true);
+        mMatch.ShowStartDialog(StartDialog::Character, true);
     }
     mMatch.interfaceState.UpdateTopScore();
     // The panels follow the character the saved game selected.

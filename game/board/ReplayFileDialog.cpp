@@ -70,7 +70,7 @@ ReplayFileDialog::ReplayFileDialog(Board& board, bool saveMode, int shot, bool b
       mBrowse(browse), mRename(CreateGlimoraButton(nullptr, RenameId, this, "Rename")),
       mDelete(CreateGlimoraButton(nullptr, DeleteId, this, "Delete"))
 {
-    const bool fromFile = board.mVisible && board.GetReplay().mPlayingReplayFile;
+    const bool fromFile = board.mVisible && board.mMatch.replay.playingFile;
     if (mYesButton)
         mYesButton->mLabel = saveMode ? "Save" : "Play";
     if (mNoButton)
@@ -207,7 +207,7 @@ void ReplayFileDialog::FirstButtonClicked()
 
 void ReplayFileDialog::SecondButtonClicked()
 {
-    const bool toMenu = !mSaveMode && mBoard.GetReplay().mPlayingReplayFile;
+    const bool toMenu = !mSaveMode && mBoard.mMatch.replay.playingFile;
     CloseBrowser();
     if (toMenu)
         mBoard.mHost.screens.ShowRoute(BoardRoute::MainMenu, 0);

@@ -63,6 +63,8 @@ struct MatchReplay {
     int lastShotScore = 0;
     // Sub-steps a replay waits before it plays, so that the view settles first.
     int catchUp = 0;
+    // A replay file plays (not an instant replay): nothing waits for the viewer's choices.
+    bool playingFile = false;
 };
 
 // The match is also the board its shot search plays on (AiBoard): the search
@@ -95,6 +97,16 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     // scene, the interface, the launcher, the rules (their whole game when
     // `full`), the characters, slow motion and the replay's snapshots at their start.
     void Reset(bool full);
+    // ---- The dialogs before the level
+    // The stage's tip and the character choice: the match asks for them (the
+    // stage tip may choose the players again) and the presentation shows them;
+    // the answers come back here, from the dialogs or from a driver without a
+    // window. The updates a start waits after the stage tip:
+    static constexpr int AfterStageDelay = 20;
+    bool ShowStartDialog(StartDialog dialog, bool slideIn) override;
+    void AnswerStageDialog(bool characterFollows);
+    void AnswerCharacterDialog();
+
     // The players of the level about to start: the profile's characters (the
     // adventure's stage's, the challenge's, the demonstration's random pick),
     // names, computer players and skills, and their powers, into the rules.

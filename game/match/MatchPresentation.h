@@ -51,6 +51,10 @@ public:
     // the pointer back.
     virtual void SlotMachinePutAway() = 0;
 
+    // A dialog before the level was asked for: the widget shows it (a window only).
+    virtual void StartDialogOpened(StartDialog dialog, bool slideIn) = 0;
+    // It was answered: the board takes the keys back.
+    virtual void StartDialogAnswered() = 0;
     // The interface selected a character: the panels take its skin.
     virtual void CharacterSelected() = 0;
     // What only the widget knows of the characters' scene: its update count

@@ -630,12 +630,12 @@ void LogicMgr::FinishIntro()
     if (mHost.records.HasProfile()) {
         const int mode = View().level.mGameMode;
         if (mHost.records.LevelHasStageDialog()) {
-            if (!mHost.flow.ShowStartDialog(StartDialog::Stage, slideIn))
-                mHost.flow.ShowStartDialog(StartDialog::Character, slideIn);
+            if (!mHost.match.ShowStartDialog(StartDialog::Stage, slideIn))
+                mHost.match.ShowStartDialog(StartDialog::Character, slideIn);
         } else if (mode == GameModeAdventure) {
-            mHost.flow.ShowStartDialog(mLevel.mProgress < 11 ? StartDialog::Stage : StartDialog::Character, slideIn);
+            mHost.match.ShowStartDialog(mLevel.mProgress < 11 ? StartDialog::Stage : StartDialog::Character, slideIn);
         } else if (mode == GameModeQuickPlay || mode == GameModeDuel || mode == GameModeChallenge) {
-            mHost.flow.ShowStartDialog(StartDialog::Character, slideIn);
+            mHost.match.ShowStartDialog(StartDialog::Character, slideIn);
         }
     }
     SetState(RulesWaitForDialogs);

@@ -80,6 +80,8 @@ public:
     // The newest instant-replay snapshot; null when there is none.
     virtual DataWriter* GetNewestReplaySnapshot() = 0;
 
+    // A dialog before the level asked for; false when none waits (a replay, no stage tip, a resumed game).
+    virtual bool ShowStartDialog(StartDialog dialog, bool slideIn) = 0;
     // The view's zoom back to the whole field at once.
     virtual void ResetZoom() = 0;
     // The lucky spin's wheel goes up for the ball and the green peg it hit; the sounds pause.
@@ -245,8 +247,6 @@ public:
     // The application's message dialog 13 with one button; `slideIn` false leaves it in place.
     virtual void ShowMessageDialog(const std::string& title, const std::string& button,
                                    const std::vector<std::string>& lines, int centreY, bool slideIn) = 0;
-    // False when the board cannot show it.
-    virtual bool ShowStartDialog(StartDialog dialog, bool slideIn) = 0;
     virtual void RenderTitleCard() = 0;
     // A replay file plays (not an instant replay).
     virtual bool IsPlayingReplayFile() const = 0;

@@ -239,9 +239,9 @@ void RulesHarness::AnswerStartDialogs()
     MatchDialogs& dialogs = board->mMatch.dialogs;
     while (dialogs.openRequest != MatchDialogs::Request::None) {
         if (dialogs.openRequest == MatchDialogs::Request::Stage)
-            board->AnswerStageDialog(dialogs.characterFollowsStage);
+            board->mMatch.AnswerStageDialog(dialogs.characterFollowsStage);
         else
-            board->AnswerCharacterDialog();
+            board->mMatch.AnswerCharacterDialog();
     }
 }
 

@@ -216,6 +216,42 @@ TEST_F(BoardLevelTest, TheMatchReadsAndPlacesALevelWithoutAWidget)
     EXPECT_NE(match.effects->FindEffect(EffectType::HatFall), nullptr);
 }
 
+TEST_F(BoardLevelTest, TheMatchAsksForTheDialogsBeforeTheLevelWithoutAWidget)
+{
+    class DialogsOnly final : public FailingPresentation {
+    public:
+        void StartDialogOpened(StartDialog dialog, bool) override { opened.push_back(dialog); }
+        void StartDialogAnswered() override { ++answered; }
+        std::vector<StartDialog> opened;
+        int answered = 0;
+    };
+    DialogsOnly presentation;
+    Match match(host, presentation);
+    match.rules = std::make_unique<Kova::Test::ScriptedRules>(*board);
+    match.level.mGameMode = GameModeQuickPlay;
+    match.level.mLevelsSinceResume = 1;
+    host.stageTip = {true, "", "Aim well.", -1};
+
+    ASSERT_TRUE(match.ShowStartDialog(StartDialog::Stage, true));
+    EXPECT_EQ(match.dialogs.openRequest, MatchDialogs::Request::Stage);
+    EXPECT_TRUE(match.dialogs.boardDialogUp);
+    match.AnswerStageDialog(match.dialogs.characterFollowsStage);
+    EXPECT_EQ(match.opening.startDelay, Match::AfterStageDelay);
+    EXPECT_EQ(match.dialogs.openRequest, MatchDialogs::Request::Character) << "outside the adventure the choice follows";
+    match.AnswerCharacterDialog();
+    EXPECT_EQ(match.dialogs.openRequest, MatchDialogs::Request::None);
+    EXPECT_FALSE(match.dialogs.boardDialogUp);
+    EXPECT_EQ(presentation.opened, (std::vector<StartDialog>{StartDialog::Stage, StartDialog::Character}));
+    EXPECT_EQ(presentation.answered, 2);
+
+    // A resumed game and a replay file ask for none.
+    match.level.mLevelsSinceResume = 2;
+    EXPECT_FALSE(match.ShowStartDialog(StartDialog::Stage, true));
+    match.replay.playingFile = true;
+    EXPECT_FALSE(match.ShowStartDialog(StartDialog::Character, true));
+    EXPECT_EQ(presentation.opened.size(), 2u);
+}
+
 TEST_F(BoardLevelTest, TheMatchPacesItsOpeningWithoutAWidget)
 {
     using Pace = MatchOpening::Pace;

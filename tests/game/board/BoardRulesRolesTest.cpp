@@ -103,9 +103,9 @@ TEST_F(BoardRulesRolesTest, ProfileMusicAndDialogsComeFromTheHost)
     EXPECT_FALSE(roles->records.WantsFlipperHint());
 
     // A level without a tip shows no stage dialog; the character choice shows and holds the rules.
-    EXPECT_FALSE(roles->flow.ShowStartDialog(StartDialog::Stage, true));
+    EXPECT_FALSE(roles->match.ShowStartDialog(StartDialog::Stage, true));
     EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
-    EXPECT_TRUE(roles->flow.ShowStartDialog(StartDialog::Character, false));
+    EXPECT_TRUE(roles->match.ShowStartDialog(StartDialog::Character, false));
     EXPECT_TRUE(board->mMatch.dialogs.boardDialogUp);
     app.CloseDialogById(1);
 }

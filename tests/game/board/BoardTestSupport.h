@@ -132,6 +132,8 @@ public:
     void CharactersPosed() override { ADD_FAILURE(); }
     void BeforeRulesStep() override { ADD_FAILURE(); }
     void CharacterSelected() override { ADD_FAILURE(); }
+    void StartDialogOpened(StartDialog, bool) override { ADD_FAILURE(); }
+    void StartDialogAnswered() override { ADD_FAILURE(); }
     void StepInterface() override { ADD_FAILURE(); }
     void SubStepDone(MatchZoom::Change) override { ADD_FAILURE(); }
     void SlotMachineOpened() override { ADD_FAILURE(); }

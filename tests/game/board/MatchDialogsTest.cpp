@@ -48,7 +48,7 @@ TEST(MatchDialogs, TheStageTipsAnswerOpensTheCharacterChoice)
     EXPECT_EQ(dialogs.openRequest, MatchDialogs::Request::Stage);
     EXPECT_TRUE(dialogs.characterFollowsStage);
 
-    board.AnswerStageDialog(dialogs.characterFollowsStage);
+    board.mMatch.AnswerStageDialog(dialogs.characterFollowsStage);
     EXPECT_EQ(board.mMatch.opening.startDelay, 20);
     EXPECT_EQ(dialogs.openRequest, MatchDialogs::Request::Character);
     EXPECT_TRUE(dialogs.boardDialogUp);
@@ -63,8 +63,8 @@ TEST(MatchDialogs, AReplayAsksForNone)
     RulesHarness harness;
     ASSERT_TRUE(harness.StartDataLevel("levels/first_light.dat", GameModeQuickPlay));
     Board& board = harness.GetBoard();
-    BoardTestSeam::ReplayOf(board).mPlayingReplayFile = true;
-    EXPECT_FALSE(board.ShowCharacterDialog(false));
+    board.mMatch.replay.playingFile = true;
+    EXPECT_FALSE(board.mMatch.ShowStartDialog(StartDialog::Character, false));
     EXPECT_EQ(board.mMatch.dialogs.openRequest, MatchDialogs::Request::None);
     EXPECT_FALSE(board.mMatch.dialogs.boardDialogUp);
 }

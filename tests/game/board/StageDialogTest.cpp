@@ -57,7 +57,7 @@ TEST_F(StageDialogTest, OkHandsTheBoardBackAndMayOpenTheCharacterChoice)
 {
     host.stageTip = {true, "", "Aim well.", -1};
     board->mMatch.dialogs.boardDialogUp = true;
-    const auto answer = [this](bool follows) { board->AnswerStageDialog(follows); };
+    const auto answer = [this](bool follows) { board->mMatch.AnswerStageDialog(follows); };
     StageDialog dialog(host.stageTip, 0, false, answer);
     dialog.ButtonClicked(Dialog::YesButtonId);
     EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);

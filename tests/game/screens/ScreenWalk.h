@@ -152,7 +152,7 @@ inline void ForEachScreen(LoadedGame& loaded, const std::function<void(const std
             loaded.Settle();
         }
         if (!choiceSeen) {
-            view("the character choice" + in, [&] { board->ShowCharacterDialog(true); });
+            view("the character choice" + in, [&] { board->mMatch.ShowStartDialog(StartDialog::Character, true); });
             if (Dialog* dialog = app.GetDialog(CharacterDialogId))
                 dialog->ButtonClicked(Dialog::YesButtonId);
         }
