@@ -125,7 +125,8 @@ void DebugMgr::UpdateDrag()
     Ball* ball = mHeldBall.Get();
     if (ball == nullptr)
         return;
-    if (!mBoard.mMatch.world.Contains(ball)) {
+    // Switched off in the middle of a drag, the release would never come: the ball is let go now.
+    if (!mBallDrag || !mBoard.mMatch.world.Contains(ball)) {
         Hold(nullptr);
         return;
     }

@@ -527,6 +527,15 @@ TEST_F(LevelEditorTest, BallDragHelper)
     EXPECT_TRUE(helpers.mUsed);
     helpers.Clear();
     EXPECT_FALSE(helpers.mUsed);
+
+    // Ball drag switched off in the middle of a drag lets the ball go: its release would not be taken.
+    ASSERT_TRUE(helpers.MouseDown(130 + Board::FieldX, 100 + Board::FieldY, 1));
+    ASSERT_EQ(helpers.GetHeldBall(), ball.Get());
+    helpers.mBallDrag = false;
+    EXPECT_FALSE(helpers.MouseUp());
+    helpers.Update();
+    EXPECT_EQ(helpers.GetHeldBall(), nullptr);
+    EXPECT_FALSE(ball->mDragHeld);
 }
 
 TEST_F(LevelEditorTest, FeverSwitchShowsTheFeverObjects)
