@@ -48,6 +48,8 @@ namespace {
 
 // The developer's timed step sequence: free balls go at 6, the tick counter jumps at 4 and 2.
 constexpr int DeveloperCountdown = 7;
+// The first count of the developer key that thins the pegs.
+constexpr int DeveloperPegsKept = 2;
 
 OrbwrightApp::ManagerTrace& Trace()
 {
@@ -429,6 +431,17 @@ bool OrbwrightApp::DebugKeyDown(int key)
             helpers.mFeverObjects = !helpers.mFeverObjects;
             helpers.ApplyFeverToggle();
             return true;
+        case VK_F8:
+            helpers.ApplyFlipperToggle();
+            return true;
+        case VK_F9: {
+            // Kept counts: off, then fewer each press, then off again; applied now and after every load.
+            int& kept = shift ? helpers.mOtherPegsKept : helpers.mOrangePegsKept;
+            kept = kept < 0 ? DeveloperPegsKept : kept - 1;
+            if (kept >= 0)
+                helpers.ApplyPegLimits();
+            return true;
+        }
         default:
             break;
         }

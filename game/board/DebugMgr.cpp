@@ -4,6 +4,8 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/Board.h"
 #include "game/physics/Ball.h"
+#include "game/physics/PegInfo.h"
+#include "game/rules/BoardRules.h"
 
 #include <cmath>
 
@@ -14,6 +16,8 @@ namespace {
 constexpr int TicksAfterJump = 100;
 
 } // namespace
+
+int DebugMgr::sPegLimitCalls = 0;
 
 DebugMgr::DebugMgr(Board& board) : mBoard(board)
 {
@@ -32,7 +36,11 @@ void DebugMgr::Clear()
 
 void DebugMgr::Hold(Ball* ball)
 {
+    if (mHeldBall)
+        mHeldBall->mDragHeld = false;
     mHeldBall = ball;
+    if (ball != nullptr)
+        ball->mDragHeld = true;
 }
 
 Ball* DebugMgr::FindBallNear(float x, float y) const
@@ -117,7 +125,8 @@ void DebugMgr::UpdateDrag()
     Ball* ball = mHeldBall.Get();
     if (ball == nullptr)
         return;
-    if (!mBoard.mMatch.world.Contains(ball)) {
+    // Switched off in the middle of a drag, the release would never come: the ball is let go now.
+    if (!mBallDrag || !mBoard.mMatch.world.Contains(ball)) {
         Hold(nullptr);
         return;
     }
@@ -130,7 +139,6 @@ void DebugMgr::UpdateDrag()
         dx *= MaxDragSpeed / length;
         dy *= MaxDragSpeed / length;
     }
-    // todo: a held flag that the world's step honours, so that the ball does not fall between drags
     ball->Teleport(targetX, targetY);
     ball->SetVelocity(dx, dy);
     mBoard.MarkDirty();
@@ -138,10 +146,50 @@ void DebugMgr::UpdateDrag()
 
 void DebugMgr::ApplyToggles()
 {
-    // todo: thin the pegs to mOtherPegsKept and mOrangePegsKept, and switch the lasting flipper power,
-    // once the rules let the board change their peg lists and the flipper power
+    ApplyPegLimits();
     if (mFeverObjects)
         ApplyFeverToggle();
+    if (mFlippers)
+        ApplyFlipperToggle();
+}
+
+void DebugMgr::ApplyPegLimits()
+{
+    ++sPegLimitCalls;
+    RulesDeveloperHelpers& rules = mBoard.GetRules();
+    const auto hide = [&rules](PhysObj& peg) {
+        peg.SetCollidableAndVisible(false);
+        rules.DropTargetPeg(peg);
+    };
+    if (const int kept = mOtherPegsKept; kept >= 0) {
+        mUsed = true;
+        // Green pegs stay while more than one peg is kept; with one, a green one every other call.
+        bool hideAll = kept <= 1 && (kept == 0 || sPegLimitCalls % 2 == 0);
+        const std::vector<PhysObj*> pegs = rules.ListTargetPegsLeft(false);
+        std::size_t left = pegs.size();
+        for (std::size_t i = 0; i < pegs.size() && left > static_cast<std::size_t>(kept); ++i) {
+            PhysObj& peg = *pegs[i];
+            const bool green = peg.mPegInfo && peg.mPegInfo->mPegType == PegTypeGreen;
+            if (!green || hideAll) {
+                hide(peg);
+                --left;
+            } else if (kept < 2) {
+                hideAll = true;
+            }
+        }
+    }
+    if (const int kept = mOrangePegsKept; kept >= 0) {
+        mUsed = true;
+        const std::vector<PhysObj*> pegs = rules.ListTargetPegsLeft(true);
+        for (std::size_t i = 0; i + static_cast<std::size_t>(kept) < pegs.size(); ++i)
+            hide(*pegs[i]);
+    }
+}
+
+void DebugMgr::ApplyFlipperToggle()
+{
+    mFlippers = mBoard.GetRules().SwitchLastingFlippers();
+    mUsed = true;
 }
 
 void DebugMgr::ApplyFeverToggle()

@@ -1,6 +1,7 @@
 #pragma once
 // The developer helpers of a board: dragging a ball in play with the mouse,
-// the fever objects forced on, and a timed step sequence. A level on which a
+// the fever objects forced on, the level's pegs thinned out, a lasting
+// flipper power for the current player, and a timed step sequence. A level on which a
 // switch acted is flagged: its statistics go to the developer store, and
 // without mCountAnyway the profile does not record it.
 
@@ -37,6 +38,10 @@ public:
     void MouseLeave();
     // Shows or hides the fever objects as the switch says, the bumper holes kept off while it is on.
     void ApplyFeverToggle();
+    // Hides target pegs from the front of the rules' lists until the kept counts are left.
+    void ApplyPegLimits();
+    // Switches the current player's lasting flipper power; the switch follows it.
+    void ApplyFlipperToggle();
 
     Ball* GetHeldBall() const { return mHeldBall.Get(); }
     // The ball nearest the board point within its reach that is not held; null when none is.
@@ -45,9 +50,8 @@ public:
     // The switches a developer sets (see the README's developer keys).
     bool mBallDrag = false;
     bool mFeverObjects = false;
-    // todo: the lasting flipper power and the kept-peg counts need the rules' flipper and peg lists,
-    // which the rules do not offer the board yet
     bool mFlippers = false;
+    // -1 off; else the non-orange target pegs, and the orange pegs, left standing.
     int mOtherPegsKept = -1;
     int mOrangePegsKept = -1;
     // Sub-steps of the timed step sequence: at 6 the free balls go, at 4 and 2 the tick counter jumps to 100.
@@ -59,6 +63,9 @@ public:
     bool mKeepBumperHolesOff = false;
     bool mUsed = false;
     bool mCountAnyway = false;
+
+    // ApplyPegLimits' calls, on every board: with one non-orange peg kept, an odd count keeps a green one.
+    static int sPegLimitCalls;
 
 private:
     void Hold(Ball* ball);

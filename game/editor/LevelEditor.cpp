@@ -7,6 +7,7 @@
 #include "game/looks/EditorViewMode.h"
 #include "game/match/BoardHost.h"
 #include "game/physics/Ball.h"
+#include "game/physics/Emitter.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/rules/BoardRules.h"
 #include "platform/Messages.h"
@@ -33,6 +34,13 @@ bool IsRightButton(int clickCount)
     return clickCount < 0;
 }
 
+constexpr const char* BannerBlinkCurve = "b+0,1,0.01,0.3,P###    e~###     <P###";
+// A press here while the curve banner shows dismisses it.
+constexpr int BannerLeft = 301;
+constexpr int BannerRight = 499;
+constexpr int BannerTop = 1;
+constexpr int BannerBottom = 29;
+
 } // namespace
 
 LevelEditor::LevelEditor(Board& board)
@@ -41,6 +49,7 @@ LevelEditor::LevelEditor(Board& board)
     mGridImage->CreateBlank(GridImageSize, GridImageSize);
     mLastAutosaveTick = GetTickCount();
     mWantsFocus = true;
+    SetCurveFromString(mBannerBlink, BannerBlinkCurve);
 }
 
 LevelEditor::~LevelEditor() = default;
@@ -114,6 +123,13 @@ void LevelEditor::OnRemovedFromManager(WidgetManager* manager)
     AutoSave(false);
     // todo: take down the shown property panels once they exist
     SaveGlobals();
+}
+
+bool LevelEditor::IsCurveTextOnClipboard() const
+{
+    if (mWidgetManager == nullptr || mWidgetManager->mApp == nullptr)
+        return false;
+    return mWidgetManager->mApp->GetClipboardText().starts_with(CurveTextStart);
 }
 
 bool LevelEditor::WantsKey(char key) const
@@ -379,11 +395,15 @@ bool LevelEditor::KeyHeld(int key) const
     return mWidgetManager != nullptr && mWidgetManager->mKeyDown[static_cast<std::size_t>(key)];
 }
 
-void LevelEditor::MouseDown(int /*x*/, int /*y*/, int clickCount)
+void LevelEditor::MouseDown(int x, int y, int clickCount)
 {
     if (mWidgetManager != nullptr)
         mWidgetManager->SetFocus(this);
-    // todo: a press on the curve banner dismisses it once the property panels start the curve tool
+    if (x >= BannerLeft && x <= BannerRight && y >= BannerTop && y <= BannerBottom && IsCurveTextOnClipboard()) {
+        mWidgetManager->mApp->CopyToClipboard("");
+        MarkDirty();
+        return;
+    }
     DropUndoBuffer();
     const float boardX = GetMouseBoardX();
     const float boardY = GetMouseBoardY();
@@ -540,7 +560,14 @@ void LevelEditor::Update()
         AutoSave(false);
         mLastAutosaveTick = now;
     }
-    // todo: emitters whose rate curve ended start it again, once the emitters' curve time can be set back
+    // Emitters whose rate runs once start it again, so that they keep showing while edited.
+    for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects()) {
+        if (object->GetType() != PhysObjTypeEmitter)
+            continue;
+        Emitter& emitter = static_cast<Emitter&>(*object);
+        if (!emitter.mRateLooping && IsCurveDone(emitter.mRate))
+            SetCurveTime(emitter.mRate, emitter.mRate.startTime);
+    }
     for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects()) {
         if (mPaused) {
             const bool moving = object->mMoving;

@@ -9,6 +9,8 @@
 #include "framework/core/RefCount.h"
 #include "framework/widgets/Widget.h"
 #include "game/board/BoardEditor.h"
+#include "game/content/CurveValue.h"
+#include "game/editor/EditorSettings.h"
 #include "game/editor/GlobalEditVal.h"
 #include "game/physics/LevelFile.h"
 
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Kova {
@@ -37,15 +40,17 @@ enum EditorBuffer : int { BufferClipboard = 10, BufferUndo = 11, BufferScratch =
 class LevelEditor : public Widget, public BoardEditor {
 public:
     static constexpr int GridImageSize = 200;
-    static constexpr int PanelCountMax = 5;
+    static constexpr int PanelCountMax = EditorSettings::PanelCountMax;
     static constexpr int BufferVersion = 82;
-    static constexpr int GlobalsVersion = 2;
+    static constexpr int GlobalsVersion = EditorSettings::Version;
     static constexpr int AutosavesKept = 25;
     static constexpr std::uint32_t AutosavePeriodMs = 60000;
-    static constexpr int GridMin = 5;
-    static constexpr int GridMax = 100;
-    static constexpr float ZoomMin = 0.25f;
-    static constexpr float ZoomMax = 20.0f;
+    static constexpr int GridMin = EditorSettings::GridMin;
+    static constexpr int GridMax = EditorSettings::GridMax;
+    static constexpr float ZoomMin = EditorSettings::ZoomMin;
+    static constexpr float ZoomMax = EditorSettings::ZoomMax;
+    // How the curve tool's text starts; while the clipboard holds such a text the curve banner shows.
+    static constexpr std::string_view CurveTextStart = "b+";
 
     explicit LevelEditor(Board& board);
     ~LevelEditor() override;
@@ -136,34 +141,9 @@ public:
     const std::string& GetLastAutosaveName() const { return mLastAutosaveName; }
 
     // ---- State the globals and the tests read ---------------------------------------
-    struct Grid {
-        bool on = false;
-        int originX = 0;
-        int originY = 0;
-        int width = 5;
-        int height = 5;
-    };
-    struct BrickDefaults {
-        float radius = 35;
-        float angle = 30;
-        float leftAngle = 0;
-        float rightAngle = 0;
-        float thickness = 20;
-        float rotation = -90;
-        int subdivisions = 2;
-        int type = 0;
-    };
-    struct View {
-        float zoom = 1.0f;
-        float panX = 0;
-        float panY = 0;
-        int viewLayer = ViewLayerPlay;
-        std::uint32_t displayMask = 0;
-        std::uint32_t selectMask = 0;
-        bool frameView = false;
-        bool drawSelection = true;
-        int handleDisplay = 1;
-    };
+    using Grid = EditorGrid;
+    using BrickDefaults = EditorBrickDefaults;
+    using View = EditorView;
     Grid mGrid;
     BrickDefaults mBrickDefaults;
     View mView;
@@ -179,11 +159,16 @@ public:
     int mPlacing = 0;
 
 private:
-    void ClampGlobals();
+    EditorSettings GetSettings() const;
+    // Takes settings read from the file, held to their ranges.
+    void TakeSettings(EditorSettings settings);
     void RebuildGridImage();
     void DrawGrid(Graphics& g);
     void DrawObjectOverlay(Graphics& g, PhysObj& object, std::uint32_t colour);
     void DrawStatusText(Graphics& g);
+    void DrawCurveBanner(Graphics& g);
+    // The curve tool's text on the clipboard, as the application gives it (a recorded demo keeps it).
+    bool IsCurveTextOnClipboard() const;
     void ApplyViewLayer() { SetViewLayer(mView.viewLayer); }
     void SetGrab(const PhysObj& object, float x, float y);
     void MakeCurrent(PhysObj* object);
@@ -217,6 +202,7 @@ private:
     bool mModified = false;
     std::string mLastAutosaveName;
     float mSavedGravity = 0;
+    CurveValue mBannerBlink;
 };
 
 } // namespace Kova

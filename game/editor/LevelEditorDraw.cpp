@@ -13,7 +13,9 @@
 #include "game/content/ResourceIds.h"
 #include "game/looks/ObjLooks.h"
 #include "game/presentation/DrawHelpers.h"
+#include "platform/Clipboard.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kova {
@@ -27,6 +29,8 @@ constexpr std::uint32_t FrameColour = 0x00FFFF;
 constexpr int FrameWidth = 340;
 constexpr int FrameHeight = 330;
 constexpr int WideClip = 100000;
+constexpr int BannerX = 300;
+constexpr int BannerY = 30;
 
 int PositiveModulo(int value, int divisor)
 {
@@ -168,7 +172,21 @@ void LevelEditor::Draw(Graphics& g)
     g.PopState();
 
     DrawStatusText(g);
-    // todo: the curve banner while the curve tool's text is on the clipboard, once the property panels start it
+    DrawCurveBanner(g);
+}
+
+void LevelEditor::DrawCurveBanner(Graphics& g)
+{
+    Font* font = Res::FONT_OVERLOAD16OUTLINE;
+    // Read from the system, not through the application: a recorded demo keeps the application's reads,
+    // and drawing is not replayed in step with them.
+    if (font == nullptr || !Platform::GetClipboardText().starts_with(CurveTextStart))
+        return;
+    const double blink = std::clamp(GetCurveValue(mBannerBlink), 0.0, 1.0);
+    AdvanceCurve(mBannerBlink);
+    g.SetFont(font);
+    g.SetColor(Color(255, 0, 0, static_cast<int>(255 * blink)));
+    g.DrawString("LEFT CLICK _CV TO SET", BannerX, BannerY);
 }
 
 void LevelEditor::DrawStatusText(Graphics& g)

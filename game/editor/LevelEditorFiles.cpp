@@ -470,63 +470,53 @@ void LevelEditor::ClearLevel()
 
 // ---- Settings --------------------------------------------------------------------------------
 
-// todo: a reader of these settings that needs no board, for a fuzz target of "globals.dat"
-void LevelEditor::SyncGlobals(DataSync& sync)
+EditorSettings LevelEditor::GetSettings() const
 {
-    int version = GlobalsVersion;
-    sync.SyncInt32(version);
-    if (version > GlobalsVersion)
-        return;
-    for (int& group : mPanelGroups)
-        sync.SyncInt32(group);
-    // todo: the panels select the groups read once the property panels exist
-    sync.SyncInt32(mPanelCount);
-    sync.SyncBoolByte(mGrid.on);
-    sync.SyncBoolByte(mView.drawSelection);
-    sync.SyncBoolByte(mSingleSelect);
-    sync.SyncBoolByte(mMultiPlace);
-    sync.SyncInt32(mView.handleDisplay);
-    sync.SyncInt32(mGrid.originX);
-    sync.SyncInt32(mGrid.originY);
-    sync.SyncInt32(mGrid.width);
-    sync.SyncInt32(mGrid.height);
-    sync.SyncFloat(mBrickDefaults.radius);
-    sync.SyncFloat(mBrickDefaults.angle);
-    sync.SyncFloat(mBrickDefaults.leftAngle);
-    sync.SyncFloat(mBrickDefaults.rightAngle);
-    sync.SyncFloat(mBrickDefaults.thickness);
-    sync.SyncFloat(mBrickDefaults.rotation);
-    sync.SyncInt32(mBrickDefaults.subdivisions);
-    sync.SyncInt32(mBrickDefaults.type);
-    int drawStyle = gEditorViewMode;
-    sync.SyncInt32(drawStyle);
-    int display = static_cast<int>(mView.displayMask);
-    int select = static_cast<int>(mView.selectMask);
-    sync.SyncInt32(display);
-    sync.SyncInt32(select);
-    if (version > 1)
-        sync.SyncInt32(mView.viewLayer);
-    if (!sync.IsReading())
-        return;
-    ClampGlobals();
-    gEditorViewMode = std::clamp(drawStyle, 0, 2);
-    mView.displayMask = static_cast<std::uint32_t>(display);
-    SetDisplayFlags(static_cast<std::uint32_t>(display));
-    SetSelectFlags(static_cast<std::uint32_t>(select));
-    SetViewLayer(mView.viewLayer);
-    SetPanelCount(mPanelCount);
+    EditorSettings settings;
+    settings.panelGroups = mPanelGroups;
+    settings.panelCount = mPanelCount;
+    settings.grid = mGrid;
+    settings.view = mView;
+    settings.brick = mBrickDefaults;
+    settings.singleSelect = mSingleSelect;
+    settings.multiPlace = mMultiPlace;
+    settings.drawStyle = gEditorViewMode;
+    return settings;
 }
 
-void LevelEditor::ClampGlobals()
+void LevelEditor::TakeSettings(EditorSettings settings)
 {
-    // Values from the file are held to what their settings allow: a grid of 0 would divide by zero
-    // and one above the grid picture's size would tile it forever.
-    mPanelCount = std::clamp(mPanelCount, 0, PanelCountMax);
-    mView.handleDisplay = mView.handleDisplay != 0 ? 1 : 0;
-    mGrid.width = std::clamp(mGrid.width, GridMin, GridMax);
-    mGrid.height = std::clamp(mGrid.height, GridMin, GridMax);
-    mView.zoom = std::clamp(mView.zoom, ZoomMin, ZoomMax);
-    mView.viewLayer = ((mView.viewLayer % 4) + 4) % 4;
+    settings.Clamp();
+    // todo: the panels select the groups read once the property panels exist
+    mPanelGroups = settings.panelGroups;
+    mGrid = settings.grid;
+    mBrickDefaults = settings.brick;
+    mSingleSelect = settings.singleSelect;
+    mMultiPlace = settings.multiPlace;
+    gEditorViewMode = settings.drawStyle;
+    mView = settings.view;
+    SetDisplayFlags(settings.view.displayMask);
+    SetSelectFlags(settings.view.selectMask);
+    SetViewLayer(settings.view.viewLayer);
+    SetPanelCount(settings.panelCount);
+}
+
+void LevelEditor::SyncGlobals(DataSync& sync)
+{
+    EditorSettings settings = GetSettings();
+    if (!sync.IsReading()) {
+        settings.Sync(sync);
+        return;
+    }
+    try {
+        if (!settings.Sync(sync))
+            return;
+    } catch (const DataReaderException&) {
+        // What was read before the damage stays, held to its limits.
+        TakeSettings(settings);
+        throw;
+    }
+    TakeSettings(settings);
 }
 
 void LevelEditor::SaveGlobals()
@@ -550,8 +540,7 @@ void LevelEditor::LoadEditorFiles()
             sync.OpenReadMemory(bytes.data(), bytes.size(), false);
             SyncGlobals(sync);
         } catch (const DataReaderException&) {
-            // What was read stays, held to its limits.
-            ClampGlobals();
+            // SyncGlobals kept what was read.
         }
     }
     for (int n = 0; n <= 9; ++n) {

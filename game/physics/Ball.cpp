@@ -390,6 +390,12 @@ void Ball::Update()
             mSlideHits = 0;
     }
 
+    if (mDragHeld) {
+        mPrevPos = mPos;
+        mStuckCounter = 0;
+        mAdvanced = true;
+        return;
+    }
     StuckTest();
     mPrevPos = mPos;
 

@@ -141,6 +141,8 @@ public:
     int mStepsSinceCircle = NeverSteps;
     int mStepsSinceRoll = NeverSteps;
     int mHoldSteps = 0;
+    // Held by the developers' ball drag, which moves it: no gravity and no motion of its own meanwhile.
+    bool mDragHeld = false;
     int mSlideStrength = 0;
     int mSlideHits = 0;
     int mLastBrickHitTick = NoBrickHitTick;

@@ -132,10 +132,29 @@ protected:
     ~RulesLevelEnd() = default;
 };
 
+// What the board's developer helpers change of the rules: the target pegs
+// left, which they thin out, and the current player's lasting flipper power.
+class RulesDeveloperHelpers {
+public:
+    // The orange pegs left, or the other target pegs left, in the rules' order.
+    virtual std::vector<PhysObj*> ListTargetPegsLeft(bool orange) const = 0;
+    // Takes a peg the helpers hid off the rules' targets left.
+    virtual void DropTargetPeg(PhysObj& peg) = 0;
+    // Gives the current player the lasting flipper power when it has none, else takes it; true when it is on.
+    virtual bool SwitchLastingFlippers() = 0;
+
+protected:
+    ~RulesDeveloperHelpers() = default;
+};
+
 // The rules as the board and its match drive them: the players, the
 // set-up and the flow they read, the calls of each update, and the narrow
 // parts above.
-class BoardRules : public RulesTargets, public RulesDrawing, public RulesStream, public RulesLevelEnd {
+class BoardRules : public RulesTargets,
+                   public RulesDrawing,
+                   public RulesStream,
+                   public RulesLevelEnd,
+                   public RulesDeveloperHelpers {
 public:
     // The players of the level: the board's game flow sets them up, the rules
     // keep them through the turns (the current player, balls and scores).

@@ -294,6 +294,10 @@ public:
     static std::string FormatPowerTurns(int count, const std::string& name, bool next);
     // Switches the lasting effect of a power on or off.
     void SetPowerActive(int type, bool on);
+    // The developer helpers' changes.
+    std::vector<PhysObj*> ListTargetPegsLeft(bool orange) const override;
+    void DropTargetPeg(PhysObj& peg) override;
+    bool SwitchLastingFlippers() override;
     // Once per level: pegs in the flippers' way go, and as many oranges reappear elsewhere.
     void ClearFlipperZones();
     bool IsInFlipperZone(const PhysObj& peg, Poly& leftZone, Poly& rightZone) const;

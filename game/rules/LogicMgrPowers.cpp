@@ -204,6 +204,33 @@ void LogicMgr::ActivatePower(Ball& ball, PhysObj& peg, int type, bool fromSpin)
 
 // ---- Lasting effects and turns ---------------------------------------------------------------
 
+std::vector<PhysObj*> LogicMgr::ListTargetPegsLeft(bool orange) const
+{
+    std::vector<PhysObj*> pegs;
+    for (const RefPtr<PhysObj>& peg : orange ? mLevel.mOrangePegs : mLevel.mOtherPegs)
+        pegs.push_back(peg.Get());
+    return pegs;
+}
+
+void LogicMgr::DropTargetPeg(PhysObj& peg)
+{
+    const RefPtr<PhysObj> dropped(&peg);
+    mLevel.mOrangePegs.erase(dropped);
+    mLevel.mOtherPegs.erase(dropped);
+}
+
+bool LogicMgr::SwitchLastingFlippers()
+{
+    int& turns = PowerTurns(PowerFlippers, mPlayers.mCurPlayer);
+    turns = turns <= 0 ? PermanentTurns : 0;
+    const bool on = turns > 0;
+    // Built again: the flipper zones are cleared of pegs once more.
+    if (on)
+        mLevel.mFlippersAdded = false;
+    SetPowerActive(PowerFlippers, on);
+    return on;
+}
+
 void LogicMgr::SetPowerActive(int type, bool on)
 {
     switch (type) {

@@ -69,6 +69,18 @@ public:
     std::vector<PhysObj*> GetUnhitGreenPegs() const override { return greens; }
     std::vector<PhysObj*> GetOpenTargetPegs() const override { return openTargets; }
 
+    // The targets left and the lasting flipper power, as the developer helpers change them.
+    std::vector<PhysObj*> orangeTargets;
+    std::vector<PhysObj*> otherTargets;
+    bool lastingFlippers = false;
+    std::vector<PhysObj*> ListTargetPegsLeft(bool orange) const override { return orange ? orangeTargets : otherTargets; }
+    void DropTargetPeg(PhysObj& peg) override
+    {
+        std::erase(orangeTargets, &peg);
+        std::erase(otherTargets, &peg);
+    }
+    bool SwitchLastingFlippers() override { return lastingFlippers = !lastingFlippers; }
+
     void Reset(bool full, bool keepPlayers) override;
     void StartLevel(TrophyInfo* challenge) override;
     void Update() override;

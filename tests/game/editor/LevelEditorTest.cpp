@@ -6,6 +6,7 @@
 #include "game/editor/LevelEditor.h"
 #include "game/looks/EditorViewMode.h"
 #include "game/physics/Ball.h"
+#include "game/physics/Emitter.h"
 #include "game/physics/LevelFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
@@ -205,6 +206,53 @@ TEST_F(LevelEditorTest, RubberBandSelectsOnlyWhenDragged)
     EXPECT_EQ(editor->GetCurrentObject(), Peg(0));
 }
 
+TEST_F(LevelEditorTest, APressOnTheCurveBannerOnlyDismissesIt)
+{
+    struct Case {
+        const char* clipboard;
+        int x;
+        int y;
+        bool dismissed;
+    };
+    const Case cases[] = {
+        {"b+0,1,0.01,0.3,####", 301, 1, true},   {"b+0,1,0.01,0.3,####", 499, 29, true},
+        {"b+0,1,0.01,0.3,####", 300, 15, false}, {"b+0,1,0.01,0.3,####", 400, 30, false},
+        {"a+0,1,0.01,0.3,####", 400, 15, false},
+    };
+    MouseAt(600, 500);
+    for (const Case& c : cases) {
+        editor->ClearSelection();
+        editor->AddToSelection(Peg(0), true);
+        editor->TakeUndoSnapshot(false);
+        app.CopyToClipboard(c.clipboard);
+        editor->MouseDown(c.x, c.y, 1);
+        editor->MouseUp(c.x, c.y, 1);
+        const std::string what = std::string(c.clipboard) + " at " + std::to_string(c.x) + ", " + std::to_string(c.y);
+        EXPECT_EQ(app.GetClipboardText(), c.dismissed ? "" : c.clipboard) << what;
+        EXPECT_EQ(editor->GetBuffer(BufferUndo).empty(), !c.dismissed) << what << ": nothing else happens";
+        EXPECT_EQ(editor->IsSelected(Peg(0)), c.dismissed) << what;
+    }
+}
+
+TEST_F(LevelEditorTest, EmittersWhoseRateRanOutStartItAgain)
+{
+    RefPtr<Emitter> once(new Emitter);
+    RefPtr<Emitter> looping(new Emitter);
+    for (Emitter* emitter : {once.Get(), looping.Get()}) {
+        SetCurveFromString(emitter->mRate, "b+0,1,0.25,1,####");
+        SetCurveMode(emitter->mRate, CurveClamp);
+        board->AddPhysObj(emitter);
+        SetCurveTime(emitter->mRate, 5);
+        ASSERT_TRUE(emitter->mRate.done);
+    }
+    once->mRateLooping = false;
+    looping->mRateLooping = true;
+    editor->Update();
+    EXPECT_FALSE(once->mRate.done);
+    EXPECT_LT(once->mRate.time, once->mRate.endTime);
+    EXPECT_TRUE(looping->mRate.done) << "a looping rate is the emitter's own to restart";
+}
+
 TEST_F(LevelEditorTest, OrderModeSendsClickedPegsToTheEndUntilUndo)
 {
     RefPtr<PhysObj> first(Peg(0));
@@ -372,6 +420,27 @@ TEST_F(LevelEditorTest, StepAutoSaveWalksTheNumbers)
     EXPECT_EQ(questions.size(), 2u);
 }
 
+TEST_F(LevelEditorTest, NextLevelFileGoesInNameOrder)
+{
+    // Written out of order, with a file that is not a level among them.
+    const std::vector<std::string> names = {"levels/zz_b.dat", "levels/zz_d.DAT", "levels/zz_a.dat", "levels/zz_c.dat"};
+    for (const std::string& name : names)
+        environment.WriteLevel(name, {MakePeg(50, 50)});
+    environment.WriteBytes("levels/zz_bb.txt", {1, 2, 3});
+    ASSERT_TRUE(editor->LoadLevelFile("levels/zz_a.dat"));
+    std::vector<std::string> visited;
+    for (int step = 0; step < 4; ++step) {
+        editor->LoadNextLevelFile();
+        visited.push_back(board->mMatch.level.mLevelPath);
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"levels/zz_b.dat", "levels/zz_c.dat", "levels/zz_d.DAT",
+                                                 "levels/zz_d.DAT"}))
+        << "the last one stays";
+    for (const std::string& name : names)
+        std::filesystem::remove(name);
+    std::filesystem::remove("levels/zz_bb.txt");
+}
+
 TEST_F(LevelEditorTest, GlobalsRoundTripAndAreClamped)
 {
     editor->mGrid = {true, 3, 4, 10, 15};
@@ -382,6 +451,7 @@ TEST_F(LevelEditorTest, GlobalsRoundTripAndAreClamped)
     DataWriter& writer = writing.OpenWriteMemory(32);
     editor->SyncGlobals(writing);
     const std::vector<std::uint8_t> bytes = BytesOf(writer);
+    SaveFuzzSeed("EditorSettings", "version2", bytes);
 
     LevelEditor copy(*board);
     DataSync reading;
@@ -404,6 +474,7 @@ TEST_F(LevelEditorTest, GlobalsRoundTripAndAreClamped)
     const std::size_t gridWidth = 4 + 5 * 4 + 4 + 4 + 4 + 8;
     std::fill_n(old.begin() + static_cast<std::ptrdiff_t>(gridWidth), 4, 0);
     old[4 + 5 * 4 + 4 + 4] = 7;
+    SaveFuzzSeed("EditorSettings", "version1_out_of_range", old);
     LevelEditor older(*board);
     DataSync reading1;
     reading1.OpenReadMemory(old.data(), old.size(), false);
@@ -446,11 +517,25 @@ TEST_F(LevelEditorTest, BallDragHelper)
     EXPECT_FLOAT_EQ(ball->mPos.x, 130);
     EXPECT_FLOAT_EQ(ball->mVel.x, 10);
     EXPECT_FLOAT_EQ(ball->mVel.y, 0);
+    // Held, the world's step leaves it where the drag put it: no gravity, no motion of its own.
+    ball->Update();
+    EXPECT_FLOAT_EQ(ball->mVel.y, 0);
+    EXPECT_TRUE(ball->mAdvanced);
     EXPECT_TRUE(helpers.MouseUp());
     EXPECT_EQ(helpers.GetHeldBall(), nullptr);
+    EXPECT_FALSE(ball->mDragHeld);
     EXPECT_TRUE(helpers.mUsed);
     helpers.Clear();
     EXPECT_FALSE(helpers.mUsed);
+
+    // Ball drag switched off in the middle of a drag lets the ball go: its release would not be taken.
+    ASSERT_TRUE(helpers.MouseDown(130 + Board::FieldX, 100 + Board::FieldY, 1));
+    ASSERT_EQ(helpers.GetHeldBall(), ball.Get());
+    helpers.mBallDrag = false;
+    EXPECT_FALSE(helpers.MouseUp());
+    helpers.Update();
+    EXPECT_EQ(helpers.GetHeldBall(), nullptr);
+    EXPECT_FALSE(ball->mDragHeld);
 }
 
 TEST_F(LevelEditorTest, FeverSwitchShowsTheFeverObjects)
@@ -472,9 +557,3 @@ TEST_F(LevelEditorTest, FeverSwitchShowsTheFeverObjects)
 
 } // namespace
 } // namespace Kova::Test
-
-// todo: a screen test of the real program under xvfb: the developer keys show the editor over a board, a rubber
-// band selects pegs, a drag moves them, Ctrl+X and a paste put them back under the mouse, undo restores them, the
-// level is saved, the editor hidden and the board plays the edited level to a shot
-// todo: a child process killed at random moments during repeated saves and autosaves leaves only files that load
-// todo: a fuzz target for "globals.dat" (its reader needs an editor over a board; a board-free reader first)

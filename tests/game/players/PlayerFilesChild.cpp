@@ -9,12 +9,11 @@
 
 #include "framework/core/PathUtils.h"
 #include "tests/game/players/PlayerFilesKill.h"
+#include "tests/support/SavingChild.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -55,21 +54,5 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     SetAppDataFolder(argv[1]);
-    pid_t worker = -1;
-    char line[32];
-    while (std::fgets(line, sizeof line, stdin) != nullptr) {
-        if (worker > 0)
-            waitpid(worker, nullptr, 0);
-        std::fflush(stdout);
-        worker = fork();
-        if (worker < 0)
-            return 3;
-        if (worker == 0)
-            SaveFrom(std::atoi(line));
-    }
-    if (worker > 0) {
-        kill(worker, SIGKILL);
-        waitpid(worker, nullptr, 0);
-    }
-    return 0;
+    return Kova::Test::ServeWorkers(SaveFrom);
 }

@@ -9,14 +9,11 @@
 #include "framework/core/PathUtils.h"
 #include "tests/game/players/PlayerFilesKill.h"
 #include "tests/game/players/PlayersTestSupport.h"
+#include "tests/support/SavingChild.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -30,96 +27,18 @@
 #include <string>
 #include <thread>
 
-extern char** environ;
-
 namespace Kova {
 namespace {
 
 using namespace Test::KillTest;
+using Test::SavingChild;
+using Test::StateOf;
 
 constexpr int Kills = 200;
 enum Store { ProfileFile, ListFile, ScoresFile, StatsFile, StoreCount };
 const char* const StoreNames[StoreCount] = {"profile", "profile list", "high scores", "statistics"};
 // No generation yet: the file is missing.
 constexpr int Missing = -1;
-
-// The state letter and the parent of a process, from /proc; '?' and -1 when it is gone.
-struct ProcessState {
-    char state = '?';
-    pid_t parent = -1;
-};
-
-ProcessState StateOf(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // "pid (name) state parent ..."; the name may hold anything but ends at the last ')'.
-    const std::size_t name = text.rfind(')');
-    ProcessState result;
-    if (name == std::string::npos || name + 4 >= text.size())
-        return result;
-    result.state = text[name + 2];
-    result.parent = static_cast<pid_t>(std::atoi(text.c_str() + name + 4));
-    return result;
-}
-
-// The child program, started once with pipes to its input and output; each
-// Start has it fork a worker that saves from that generation on.
-class SavingChild {
-public:
-    SavingChild(const std::filesystem::path& program, const std::string& dataFolder)
-    {
-        int input[2];
-        int output[2];
-        if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-        std::string path = program.string();
-        std::string folder = dataFolder;
-        char* argv[] = {path.data(), folder.data(), nullptr};
-        if (posix_spawn(&mPid, argv[0], &actions, nullptr, argv, environ) != 0)
-            mPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(input[0]);
-        close(output[1]);
-        mInput = input[1];
-        mOutput = fdopen(output[0], "r");
-    }
-    ~SavingChild()
-    {
-        if (mInput >= 0)
-            close(mInput); // the end of its input ends the child
-        if (mOutput != nullptr)
-            std::fclose(mOutput);
-        if (mPid > 0)
-            waitpid(mPid, nullptr, 0);
-    }
-    SavingChild(const SavingChild&) = delete;
-    SavingChild& operator=(const SavingChild&) = delete;
-
-    bool Started() const { return mPid > 0 && mOutput != nullptr; }
-    pid_t GetPid() const { return mPid; }
-
-    // The worker's process id once it starts saving; -1 when the child failed.
-    pid_t Start(int firstGeneration)
-    {
-        const std::string line = std::to_string(firstGeneration) + "\n";
-        if (write(mInput, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-            return -1;
-        char answer[32];
-        if (std::fgets(answer, sizeof answer, mOutput) == nullptr)
-            return -1;
-        return static_cast<pid_t>(std::atoi(answer));
-    }
-
-private:
-    pid_t mPid = -1;
-    int mInput = -1;
-    std::FILE* mOutput = nullptr;
-};
 
 class PlayerFilesKillTest : public Kova::Test::PlayerDataFolder {
 protected:
