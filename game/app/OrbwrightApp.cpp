@@ -431,7 +431,8 @@ bool OrbwrightApp::DebugKeyDown(int key)
             helpers.mFeverObjects = !helpers.mFeverObjects;
             helpers.ApplyFeverToggle();
             return true;
-        case VK_F8:
+        // F8 stays the framework's video statistics and 3D switch.
+        case VK_F4:
             helpers.ApplyFlipperToggle();
             return true;
         case VK_F9: {

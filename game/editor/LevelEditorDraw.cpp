@@ -13,6 +13,7 @@
 #include "game/content/ResourceIds.h"
 #include "game/looks/ObjLooks.h"
 #include "game/presentation/DrawHelpers.h"
+#include "game/rules/CharacterMgr.h"
 #include "platform/Clipboard.h"
 
 #include <algorithm>
@@ -129,7 +130,13 @@ void LevelEditor::Draw(Graphics& g)
             const int cellWidth = back->GetCelWidth();
             g.DrawImageCel(back, 180 - cellWidth / 2, 15 - back->GetCelHeight() / 2, 0);
         }
-        // todo: the current character's launcher over the frame once the characters draw it for the editor
+        // The launcher as the character's panel holds it at rest, centred below the back plate.
+        const CharacterMgr* characters = mBoard.mMatch.characters;
+        if (MemoryImage* launcher = characters != nullptr ? characters->GetPanelImage() : nullptr) {
+            constexpr int Width = CharacterMgr::PanelWidth;
+            constexpr int Height = CharacterMgr::PanelRowHeight;
+            g.DrawImageSrc(launcher, 180 - Width / 2, 68 - Height / 2, Rect(0, 0, Width, Height));
+        }
     } else if (mView.viewLayer >= ViewLayerInterface) {
         g.PushState();
         g.Translate(-Board::FieldX, -Board::FieldY);

@@ -8,6 +8,7 @@
 #include "game/physics/PegInfo.h"
 #include "game/rules/LogicMgr.h"
 #include "tests/support/BoardFakes.h"
+#include "tests/support/RealRulesBoard.h"
 #include "tests/support/RulesTestSeam.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +20,8 @@
 namespace Kova {
 namespace {
 
-class DebugMgrTest : public ::testing::Test {
+class DebugMgrTest : public Kova::Test::RealRulesBoardTest {
 protected:
-    void SetUp() override
-    {
-        board = std::make_unique<Board>(host, [this](Board& owner) {
-            auto made = std::make_unique<LogicMgr>(owner.GetRulesRoles());
-            logic = made.get();
-            return made;
-        });
-        ASSERT_NE(logic, nullptr);
-    }
-    void TearDown() override { board.reset(); }
-
     // Target pegs of the types, on the board and in the rules' orange or other list, in that order.
     std::vector<RefPtr<PhysObj>> AddTargets(const std::vector<int>& types, bool orange)
     {
@@ -59,11 +49,6 @@ protected:
         return shown;
     }
 
-    Kova::Test::BoardTestEnvironment environment;
-    Kova::Test::BoardTestApp app;
-    Kova::Test::FakeBoardHost host;
-    LogicMgr* logic = nullptr;
-    std::unique_ptr<Board> board;
     int made = 0;
 };
 

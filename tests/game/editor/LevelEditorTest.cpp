@@ -8,11 +8,14 @@
 #include "game/physics/Ball.h"
 #include "game/physics/Emitter.h"
 #include "game/physics/LevelFile.h"
+#include "game/rules/CharacterMgr.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
+#include "tests/support/RecordingScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +254,27 @@ TEST_F(LevelEditorTest, EmittersWhoseRateRanOutStartItAgain)
     EXPECT_FALSE(once->mRate.done);
     EXPECT_LT(once->mRate.time, once->mRate.endTime);
     EXPECT_TRUE(looping->mRate.done) << "a looping rate is the emitter's own to restart";
+}
+
+TEST_F(LevelEditorTest, TheFrameViewShowsTheCharactersLauncherAtRest)
+{
+    CharacterMgr characters{nullptr};
+    characters.RenderPanel(0);
+    board->mMatch.characters = &characters;
+    editor->mView.frameView = true;
+    RecordingScreen screen(false);
+    editor->Draw(screen.g);
+    board->mMatch.characters = nullptr;
+    // Placed from the frame's corner, which the view's offset moves.
+    const auto frame = std::find_if(screen.image.calls.begin(), screen.image.calls.end(), [](const DrawCall& call) {
+        return call.kind == DrawCall::Kind::DrawRect && call.destRect.width == 340 && call.destRect.height == 330;
+    });
+    ASSERT_NE(frame, screen.image.calls.end());
+    const std::vector<DrawCall> launcher = screen.image.BlitsOf(characters.GetPanelImage());
+    ASSERT_EQ(launcher.size(), 1u);
+    EXPECT_EQ(launcher[0].sourceRect, Rect(0, 0, CharacterMgr::PanelWidth, CharacterMgr::PanelRowHeight));
+    EXPECT_EQ(launcher[0].x - static_cast<float>(frame->destRect.x), 180 - CharacterMgr::PanelWidth / 2);
+    EXPECT_EQ(launcher[0].y - static_cast<float>(frame->destRect.y), 68 - CharacterMgr::PanelRowHeight / 2);
 }
 
 TEST_F(LevelEditorTest, OrderModeSendsClickedPegsToTheEndUntilUndo)

@@ -10,6 +10,7 @@
 #include "game/physics/Gun.h"
 #include "game/rules/LogicMgr.h"
 #include "tests/support/BoardFakes.h"
+#include "tests/support/RealRulesBoard.h"
 #include "tests/support/RulesTestSeam.h"
 #include "tests/support/BoardTestSeam.h"
 
@@ -20,25 +21,7 @@
 namespace Kova {
 namespace {
 
-class CharacterBoardTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        board = std::make_unique<Board>(host, [this](Board& owner) {
-            auto made = std::make_unique<LogicMgr>(owner.GetRulesRoles());
-            logic = made.get();
-            return made;
-        });
-        ASSERT_NE(logic, nullptr);
-    }
-    void TearDown() override { board.reset(); }
-
-    Kova::Test::BoardTestEnvironment environment;
-    Kova::Test::BoardTestApp app;
-    Kova::Test::FakeBoardHost host;
-    LogicMgr* logic = nullptr;
-    std::unique_ptr<Board> board;
-};
+using CharacterBoardTest = Kova::Test::RealRulesBoardTest;
 
 TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
 {
