@@ -231,6 +231,8 @@ public:
     // The level choice the next level's start reads; the application hands it down.
     void SetMatchSetup(const MatchSetup& setup) { mMatch.setup = setup; }
     void StartLevel(bool countRetry) override;
+    // The match chooses the level (the path kept when the board was told to);
+    // the replay browser's panel takes its browsing form.
     void ChooseLevel();
     void ChoosePlayers(bool newGame) override;
     void AfterLevelLoaded();

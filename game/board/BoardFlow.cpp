@@ -50,13 +50,6 @@ LevelSongOrder& SongOrder()
     return songs;
 }
 
-std::string Lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 } // namespace
 
 const std::vector<int>& GetLevelSongOrder()
@@ -140,67 +133,9 @@ void Board::StartLevel(bool countRetry)
 
 void Board::ChooseLevel()
 {
-    BoardRules& rules = *mMatch.rules;
-    switch (mMatch.level.mGameMode) {
-    case GameModeReplayBrowsing:
-        mMatch.replay.playingFile = true;
-        rules.mSetup.mReplay = true;
+    mMatch.ChooseLevel(mFlow.mKeepLevelPath);
+    if (mMatch.level.mGameMode == GameModeReplayBrowsing)
         mReplayDialog->EnterBrowsingForm();
-        mMatch.level.mLevelPath.clear();
-        break;
-    case GameModeDemonstration: {
-        mMatch.setup.level = mHost.levels.PickDemoLevel();
-        if (!mMatch.setup.level.name.empty())
-            mMatch.level.mLevelPath = CatalogueLevelPath(mMatch.setup.level.name);
-        ChoosePlayers(true);
-        break;
-    }
-    case GameModeChallenge: {
-        mMatch.level.mTrophy = mMatch.setup.challenge;
-        if (!mMatch.level.mTrophy || mMatch.level.mChallengeLevel < 0 || mMatch.level.mChallengeLevel >= static_cast<int>(mMatch.level.mTrophy->mLevels.size())) {
-            // Past its last level the challenge is over: the application's mode follows.
-            mMatch.setup.mode = GameModeNone;
-            mHost.levels.SetGameMode(GameModeNone);
-            mMatch.level.mGameMode = GameModeNone;
-            break;
-        }
-        rules.mPlayers.mDuel = false;
-        const std::string entry = mMatch.level.mTrophy->mLevels[static_cast<std::size_t>(mMatch.level.mChallengeLevel)];
-        const std::string lowered = Lowered(entry);
-        std::string name;
-        if (lowered.rfind("rand", 0) == 0) {
-            if (mMatch.level.mChallengeLevel == 0)
-                mHost.levels.ClearPickStamps();
-            name = mHost.levels.PickRandomLevel(lowered == "rand2");
-        } else if (lowered == "pick") {
-            name = mMatch.setup.pickedLevel;
-            if (name.empty())
-                break;
-        } else {
-            name = entry;
-        }
-        // Challenge entries and picks may come from a downloaded pack: only a plain name becomes a path.
-        if (!IsSafeLevelName(name))
-            break;
-        mMatch.level.mLevelPath = CatalogueLevelPath(name);
-        ChoosePlayers(true);
-        break;
-    }
-    case GameModeAdventure:
-    case GameModeQuickPlay:
-    case GameModeDuel: {
-        const std::string& name = mMatch.setup.level.name;
-        if (name.empty())
-            break;
-        if (!mFlow.mKeepLevelPath)
-            mMatch.level.mLevelPath = CatalogueLevelPath(name);
-        rules.mPlayers.mDuel = mMatch.level.mGameMode == GameModeDuel;
-        ChoosePlayers(mMatch.level.mGameMode != GameModeAdventure);
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 void Board::ChoosePlayers(bool newGame)

@@ -107,6 +107,12 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     void AnswerStageDialog(bool characterFollows);
     void AnswerCharacterDialog();
 
+    // The level about to start, as its mode chooses it: the adventure's,
+    // quick play's or the duel's catalogue level (the path kept when asked),
+    // the challenge's entry (a random or picked one; only a plain name becomes
+    // a path; past its last level the challenge is over), the demonstration's
+    // pick, or none for the replay browser, with the players it is played by.
+    void ChooseLevel(bool keepLevelPath);
     // The players of the level about to start: the profile's characters (the
     // adventure's stage's, the challenge's, the demonstration's random pick),
     // names, computer players and skills, and their powers, into the rules.

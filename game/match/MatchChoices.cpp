@@ -1,6 +1,8 @@
 #include "game/match/Match.h"
 
 #include "framework/core/MersenneTwister.h"
+#include "framework/core/TextUtils.h"
+#include "game/catalogue/StageMgr.h"
 #include "game/catalogue/TrophyMgr.h"
 #include "game/content/GameHelpers.h"
 #include "game/players/GameMode.h"
@@ -118,6 +120,71 @@ void Match::ChoosePlayers(bool newGame)
         for (std::size_t p = 0; p < 2; ++p)
             if (const CharacterInfo* info = characters->GetCharacter(picked[p]))
                 players.mPlayers.mPlayerPowers[p] = info->mPowerType;
+}
+
+void Match::ChooseLevel(bool keepLevelPath)
+{
+    BoardRules& players = *rules;
+    switch (level.mGameMode) {
+    case GameModeReplayBrowsing:
+        replay.playingFile = true;
+        players.mSetup.mReplay = true;
+        level.mLevelPath.clear();
+        break;
+    case GameModeDemonstration: {
+        setup.level = host.levels.PickDemoLevel();
+        if (!setup.level.name.empty())
+            level.mLevelPath = CatalogueLevelPath(setup.level.name);
+        ChoosePlayers(true);
+        break;
+    }
+    case GameModeChallenge: {
+        level.mTrophy = setup.challenge;
+        if (!level.mTrophy || level.mChallengeLevel < 0 ||
+            level.mChallengeLevel >= static_cast<int>(level.mTrophy->mLevels.size())) {
+            // Past its last level the challenge is over: the application's mode follows.
+            setup.mode = GameModeNone;
+            host.levels.SetGameMode(GameModeNone);
+            level.mGameMode = GameModeNone;
+            break;
+        }
+        players.mPlayers.mDuel = false;
+        const std::string entry = level.mTrophy->mLevels[static_cast<std::size_t>(level.mChallengeLevel)];
+        const std::string lowered = StringToLower(entry);
+        std::string name;
+        if (lowered.rfind("rand", 0) == 0) {
+            if (level.mChallengeLevel == 0)
+                host.levels.ClearPickStamps();
+            name = host.levels.PickRandomLevel(lowered == "rand2");
+        } else if (lowered == "pick") {
+            name = setup.pickedLevel;
+            if (name.empty())
+                break;
+        } else {
+            name = entry;
+        }
+        // Challenge entries and picks may come from a downloaded pack: only a plain name becomes a path.
+        if (!IsSafeLevelName(name))
+            break;
+        level.mLevelPath = CatalogueLevelPath(name);
+        ChoosePlayers(true);
+        break;
+    }
+    case GameModeAdventure:
+    case GameModeQuickPlay:
+    case GameModeDuel: {
+        const std::string& name = setup.level.name;
+        if (name.empty())
+            break;
+        if (!keepLevelPath)
+            level.mLevelPath = CatalogueLevelPath(name);
+        players.mPlayers.mDuel = level.mGameMode == GameModeDuel;
+        ChoosePlayers(level.mGameMode != GameModeAdventure);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 } // namespace Kova
