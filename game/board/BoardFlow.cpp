@@ -88,27 +88,12 @@ void Board::StartLevel(bool countRetry)
     CommitLevelStats();
     CommitPendingLevelComplete();
 
-    mMatch.opening.titleExit = false;
     mStepping.mBoardUpdateCount = 0;
-    mMatch.zoom.mZoom = 0;
-    ++mMatch.level.mLevelsStarted;
     mTitleCard.mTitleCardAlpha = 1.0f;
-    ++mMatch.level.mLevelsSinceResume;
-    mMatch.level.mGameMode = mMatch.setup.mode;
-    mMatch.zoom.mZoomHold = mMatch.zoom.mZoomFrames = mView.mShakeTicks = 0;
-    mMatch.zoom.mZoomRequested = false;
-    mInputFilter.mMouseInPlayArea = false;
-
-    if (countRetry && mMatch.level.mGameMode == GameModeAdventure && mHost.profile.HasProfile())
-        mHost.records.AddRetry();
-
     mTitleCard.mTitleCardImage.reset();
-    mMatch.opening.SetUpTitleCurves();
-    mMatch.dialogs.boardDialogUp = false;
-    mMatch.dialogs.openRequest = MatchDialogs::Request::None;
-    mMatch.level.mLevelBeatenBefore = false;
-    mMatch.level.mLevelTargetReachedBefore = false;
-    mMatch.level.mStatsCommitted = false;
+    mView.mShakeTicks = 0;
+    mInputFilter.mMouseInPlayArea = false;
+    mMatch.PrepareLevelStart(countRetry);
     if (AppInstance != nullptr)
         AppInstance->CloseDialogById(CharacterDialogId);
 

@@ -107,6 +107,10 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     void AnswerStageDialog(bool characterFollows);
     void AnswerCharacterDialog();
 
+    // A level starts: the opening from its beginning, no zoom, no dialog
+    // asked for, the level's counters on (a retry counted for the adventure
+    // when asked) and its flags cleared, in the set-up's mode.
+    void PrepareLevelStart(bool countRetry);
     // The level about to start, as its mode chooses it: the adventure's,
     // quick play's or the duel's catalogue level (the path kept when asked),
     // the challenge's entry (a random or picked one; only a plain name becomes

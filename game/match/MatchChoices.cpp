@@ -122,6 +122,25 @@ void Match::ChoosePlayers(bool newGame)
                 players.mPlayers.mPlayerPowers[p] = info->mPowerType;
 }
 
+void Match::PrepareLevelStart(bool countRetry)
+{
+    opening.titleExit = false;
+    zoom.mZoom = 0;
+    ++level.mLevelsStarted;
+    ++level.mLevelsSinceResume;
+    level.mGameMode = setup.mode;
+    zoom.mZoomHold = zoom.mZoomFrames = 0;
+    zoom.mZoomRequested = false;
+    if (countRetry && level.mGameMode == GameModeAdventure && host.profile.HasProfile())
+        host.records.AddRetry();
+    opening.SetUpTitleCurves();
+    dialogs.boardDialogUp = false;
+    dialogs.openRequest = MatchDialogs::Request::None;
+    level.mLevelBeatenBefore = false;
+    level.mLevelTargetReachedBefore = false;
+    level.mStatsCommitted = false;
+}
+
 void Match::ChooseLevel(bool keepLevelPath)
 {
     BoardRules& players = *rules;
