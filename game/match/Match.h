@@ -3,15 +3,17 @@
 // that play on it, the computer player's shot search, the level and its
 // counters, slow motion and zoom, the scene the rules and the world spawn
 // (effects, floating texts, sounds), the in-game interface's state and the
-// lucky spin's wheel, the input of the current update, the dialog and pause
-// state the game flow reads and the instant replay's snapshots, and the state
-// stream of saved games and snapshots. Its Step counts and runs each update's
-// sub-steps, then turns the wheel when it is up. The board owns one, steps it,
-// draws it and writes into its input record what the board's filters let
-// through, which the rules read as the update starts; the step and the
-// stream reach what only the board owns (characters, interface, dialogs)
-// through `MatchPresentation`. The match also reads a level file's objects
-// into its world and records the level's end.
+// lucky spin's wheel, the input of the current update, the level's start (its
+// choice of level and players), its opening and the dialogs before it, the
+// dialog, result and pause state the game flow reads and the instant replay's
+// snapshots, and the state stream of saved games and snapshots. Its Step
+// counts and runs each update's sub-steps, then turns the wheel when it is
+// up. The board owns one, paces its opening, steps it, draws it and writes
+// into its input record what the board's filters let through, which the rules
+// read as the update starts; the step and the stream reach what only the
+// board owns (the characters' and the interface's drawing, the dialogs'
+// widgets) through `MatchPresentation`. The match also reads a level file's
+// objects into its world and records the level's end.
 
 #include "framework/core/RefCount.h"
 #include "game/catalogue/TrophyMgr.h"
@@ -97,16 +99,6 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     // scene, the interface, the launcher, the rules (their whole game when
     // `full`), the characters, slow motion and the replay's snapshots at their start.
     void Reset(bool full);
-    // ---- The dialogs before the level
-    // The stage's tip and the character choice: the match asks for them (the
-    // stage tip may choose the players again) and the presentation shows them;
-    // the answers come back here, from the dialogs or from a driver without a
-    // window. The updates a start waits after the stage tip:
-    static constexpr int AfterStageDelay = 20;
-    bool ShowStartDialog(StartDialog dialog, bool slideIn) override;
-    void AnswerStageDialog(bool characterFollows);
-    void AnswerCharacterDialog();
-
     // A level starts: the opening from its beginning, no zoom, no dialog
     // asked for, the level's counters on (a retry counted for the adventure
     // when asked) and its flags cleared, in the set-up's mode.
@@ -147,6 +139,16 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     // The level's play statistics into the store, once, for a level that was played.
     void CommitLevelStats();
     bool HasTakenShots() const;
+
+    // ---- The dialogs before the level
+    // The stage's tip and the character choice: the match asks for them (the
+    // stage tip may choose the players again) and the presentation shows them;
+    // the answers come back here, from the dialogs or from a driver without a
+    // window. The updates a start waits after the stage tip:
+    static constexpr int AfterStageDelay = 20;
+    bool ShowStartDialog(StartDialog dialog, bool slideIn) override;
+    void AnswerStageDialog(bool characterFollows);
+    void AnswerCharacterDialog();
 
     // ---- The step
     // One update's part of the opening: the holds on the start count down
