@@ -6,6 +6,7 @@
 
 #include "framework/core/RefCount.h"
 #include "game/physics/Ball.h"
+#include "game/physics/LevelFile.h"
 #include "game/physics/PhysObj.h"
 
 #include <optional>
