@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const DataReaderException&) {
         return 0;
     }
-    const std::vector<std::uint8_t> level = LevelEditor::WriteLevelFileBytes(objects);
+    const std::vector<std::uint8_t> level = WriteLevelBytes(objects, true);
     if (ReadLevelBytes(level.data(), level.size(), false).size() != objects.size())
         std::abort();
     return 0;

@@ -140,7 +140,7 @@ std::optional<EndLevelResult> Board::EndLevelOnBoard()
     OnLevelEnd();
     if (!mEndLevelDialog)
         return std::nullopt;
-    return mMatch.dialogs.resultKind;
+    return mMatch.level.mLevelResult;
 }
 
 void Board::ShowEnterNameDialog(const std::string& name)

@@ -197,7 +197,7 @@ void Board::ShowLevelResult(EndLevelResult kind)
     if (mMatch.level.mGameMode == GameModeQuickPlay || mMatch.level.mGameMode == GameModeNone)
         table = mHost.scores.GetLevelHighScores(LevelFileStem(mMatch.level.mLevelPath));
     mEndLevelDialog->SetupForResult(table, kind);
-    mMatch.dialogs.resultKind = kind;
+    mMatch.level.mLevelResult = kind;
     mMatch.dialogs.endLevelShown = false;
     PositionEndLevelDialog();
     mEndLevelDialog->StartSlideIn(GlimoraDialog::FromAbove);

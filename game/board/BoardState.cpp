@@ -158,7 +158,7 @@ bool Board::HasGameInProgress()
         StopReplay();
     const BoardRules& rules = *mMatch.rules;
     if (rules.GetFlow().mState == RulesLevelOver) {
-        const EndLevelResult kind = mMatch.dialogs.resultKind;
+        const EndLevelResult kind = mMatch.level.mLevelResult;
         return mMatch.level.mGameMode == GameModeChallenge && mMatch.level.mTrophy &&
                (kind == EndLevelResult::AdventureWon || kind == EndLevelResult::LifeLost ||
                 kind == EndLevelResult::ChallengeGoesOn || kind == EndLevelResult::LevelPassed);

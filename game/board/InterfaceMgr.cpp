@@ -1,30 +1,20 @@
 #include "game/board/InterfaceMgr.h"
 
 #include "framework/core/PathUtils.h"
-#include "framework/core/TextUtils.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
-#include "framework/resources/DataSync.h"
-#include "framework/widgets/ButtonWidget.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/match/Match.h"
-#include "game/match/BoardHost.h"
-#include "game/match/MatchScene.h"
-#include "game/match/MatchSetup.h"
 #include "game/catalogue/StageMgr.h"
 #include "game/content/GameHelpers.h"
 #include "game/content/ResourceIds.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/presentation/ImageOps.h"
-#include "game/players/GameMode.h"
-#include "game/presentation/SoundMgr.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/CharacterMgr.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 namespace Kova {
 

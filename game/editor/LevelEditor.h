@@ -133,8 +133,6 @@ public:
     static std::string GetAutosavePath(int number);
     // The numbers of the autosave files there, ascending.
     static std::vector<int> ListAutosaves();
-    // The level file's bytes as the editor writes them (objects in list order).
-    static std::vector<std::uint8_t> WriteLevelFileBytes(const PhysObjList& objects);
 
     Board& GetBoard() const { return mBoard; }
     bool IsModified() const { return mModified; }

@@ -314,22 +314,6 @@ std::vector<int> LevelEditor::ListAutosaves()
     return numbers;
 }
 
-std::vector<std::uint8_t> LevelEditor::WriteLevelFileBytes(const PhysObjList& objects)
-{
-    DataSync sync;
-    DataWriter& writer = sync.OpenWriteMemory(32);
-    sync.SetPurpose(SyncPurposeLevelFile);
-    sync.SetVersion(BufferVersion);
-    int version = BufferVersion;
-    sync.SyncInt32(version);
-    int editorFlag = 1;
-    sync.SyncIntAsUInt8(editorFlag);
-    PhysObjList written = objects;
-    SyncPhysObjList(sync, written);
-    writer.FlushBits();
-    return std::vector<std::uint8_t>(writer.GetData(), writer.GetData() + writer.GetDataLength());
-}
-
 bool LevelEditor::SaveLevel(const std::string& requested)
 {
     std::string name = requested;
@@ -364,7 +348,7 @@ bool LevelEditor::SaveLevel(const std::string& requested)
         times.push_back(object->mMoverTime);
         object->mMoverTime = 0;
     }
-    const std::vector<std::uint8_t> bytes = WriteLevelFileBytes(objects);
+    const std::vector<std::uint8_t> bytes = WriteLevelBytes(objects, true);
     for (std::size_t i = 0; i < objects.size(); ++i)
         objects[i]->mMoverTime = times[i];
     if (!WriteFileThroughApp(name, bytes.data(), bytes.size()))

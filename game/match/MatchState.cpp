@@ -216,7 +216,7 @@ void Match::SyncState(DataSync& sync)
     }
 
     if (version >= 21 && rules.GetFlow().mState == RulesLevelOver) {
-        int kind = static_cast<int>(dialogs.resultKind);
+        int kind = static_cast<int>(level.mLevelResult);
         sync.SyncInt32(kind);
         if (reading && !IsEndLevelResult(kind))
             throw DataReaderException("Bad level result.");

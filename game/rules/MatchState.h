@@ -34,7 +34,8 @@ struct MatchLevel {
     bool mLargeBackground = false;
     // The challenge's level fixes the player's character (until a full reset).
     bool mCharacterForced = false;
-    // The result kind of the level that ended last.
+    // The result kind of the level that ended last (or of a read level-over
+    // state): what the level-end dialog shows.
     EndLevelResult mLevelResult = EndLevelResult::AdventureWon;
 };
 
@@ -85,8 +86,6 @@ struct MatchDialogs {
     bool slotMachineShown = false;
     // The level-end dialog was asked for since its result was set.
     bool endLevelShown = false;
-    // The level's result the level-end dialog was set up with (at the level's end, or read).
-    EndLevelResult resultKind = EndLevelResult::AdventureWon;
     // A replay plays over the level's result: the dialog is hidden until it ends.
     bool resultHidden = false;
 

@@ -512,7 +512,7 @@ TEST_F(BoardStateTest, WhatCountsAsAGameInProgress)
     host.profile = true;
     for (int kind = 0; kind <= 6; ++kind) {
         SCOPED_TRACE(kind);
-        board->mMatch.dialogs.resultKind = static_cast<EndLevelResult>(kind);
+        board->mMatch.level.mLevelResult = static_cast<EndLevelResult>(kind);
         board->mMatch.level.mGameMode = GameModeChallenge;
         board->mMatch.level.mTrophy = challenge;
         EXPECT_EQ(board->HasGameInProgress(), kind == 0 || kind == 3 || kind == 4 || kind == 5);
