@@ -43,10 +43,6 @@ constexpr std::array<const char*, Board::TypedWordCount> TypedWords = {
     "marble", "lantern", "meadow", "pebble", "thistle", "harbor", "quartz", "willow", "ember",
 };
 
-// Where the launcher's pivot sits, in window coordinates.
-constexpr int GunWindowX = 400;
-constexpr int GunWindowY = 70;
-
 // A HUD button: a hot spot over the interface, its cell as big as this.
 constexpr int HudButtonWidth = 60;
 constexpr int HudButtonHeight = 40;
@@ -68,7 +64,6 @@ std::unique_ptr<GlimoraButton> MakeHudButton(int id, ButtonListener* listener, I
 
 Board::Board(const BoardHost& host, const RulesFactory& makeRules, const EditorFactory& makeEditor) : mHost(host), mMatch(host, *this)
 {
-    InstallBoardObjectLinks();
     SetCurveFromString(mView.mFadeCurveA, FadeCurveA);
     SetCurveFromString(mView.mFadeCurveB, FadeCurveB);
 
@@ -88,11 +83,7 @@ Board::Board(const BoardHost& host, const RulesFactory& makeRules, const EditorF
     Resize(FieldX, FieldY, FieldWidth, FieldHeight);
     InstallDrawQueries();
 
-    mMatch.effects->SetBoard(this);
-    mMatch.world.SetLauncherHost(this);
-    mMatch.world.SetGun(new Gun(&mMatch.world.GetSerials()));
-    mMatch.world.GetGun()->SetPos(static_cast<float>(GunWindowX - FieldX), static_cast<float>(GunWindowY - FieldY));
-    mMatch.world.GetGun()->UpdateShape();
+    mMatch.SetUpLauncher();
 
     mMenuButton = MakeHudButton(MenuButtonId, this, Res::IMAGE_DLG_MENU, 12, 540);
     mReplayButton = MakeHudButton(ReplayButtonId, this, Res::IMAGE_DLG_INSTANTREPLAY, 736, 540);

@@ -28,10 +28,8 @@
 #include "game/board/TypedWordDetector.h"
 #include "game/controls/GlimoraButton.h"
 #include "game/looks/ObjLooks.h"
-#include "game/physics/LauncherHost.h"
 #include "game/physics/LevelFile.h"
 #include "game/content/CurveValue.h"
-#include "game/presentation/EffectBoard.h"
 #include "platform/FileSystem.h"
 
 #include <array>
@@ -70,9 +68,6 @@ class WidgetManager;
 const std::vector<int>& GetLevelSongOrder();
 void ResetLevelSongOrderForTesting();
 
-// Lets effects and floating texts that follow a board object save it (once per process).
-void InstallBoardObjectLinks();
-
 class Board : public Widget,
               public ButtonListener,
               public InterfaceBoard,
@@ -82,8 +77,6 @@ class Board : public Widget,
               public SlotMachineBoard,
               public RulesFlow,
               public RulesWidget,
-              private LauncherHost,
-              private EffectBoard,
               private MatchPresentation {
 public:
     static constexpr int FieldX = Match::FieldX;
@@ -99,8 +92,8 @@ public:
     static constexpr int DrawLayerCount = 6;
     static constexpr int DefaultSlowSpeed = MatchSlowMotion::DefaultSlowSpeed;
     // The level's size of background that gets its own placement.
-    static constexpr int FullBackgroundWidth = 646;
-    static constexpr int FullBackgroundHeight = 543;
+    static constexpr int FullBackgroundWidth = Match::FullBackgroundWidth;
+    static constexpr int FullBackgroundHeight = Match::FullBackgroundHeight;
 
     // Makes the rules; the board then creates them in their place among its managers.
     using RulesFactory = std::function<std::unique_ptr<BoardRules>(Board&)>;
@@ -141,7 +134,7 @@ public:
     void UpdateThumbnailCache();
     // Renders the thumbnail image (200 wide) of the current objects.
     std::unique_ptr<MemoryImage> RenderThumbnail();
-    bool IsRibbonDone(int flag) const { return mView.mRibbonDone.at(static_cast<std::size_t>(flag)); }
+    bool IsRibbonDone(int flag) const { return mMatch.level.mRibbonDone.at(static_cast<std::size_t>(flag)); }
 
     // ---- Saved games, replays and the level's end -------------------------
     // The whole game state in either direction: saved games, replay snapshots
@@ -212,11 +205,8 @@ public:
     void CommitPendingLevelComplete();
 
     // ---- Level files and the object lists --------------------------------
-    // Reads a level file's objects into `objects`. A missing file answers
-    // `isBase` (a missing base is an empty success); bad data shows the load
-    // error, fully resets the board and answers false.
-    bool ReadLevelFile(PhysObjList& objects, const std::string& path, bool isBase);
-    // An empty path asks with the file dialog.
+    // An empty path asks with the file dialog. A missing level or bad data
+    // shows the load error, fully resets the board and answers false.
     bool LoadLevel(const std::string& path);
     void AddPhysObj(PhysObj* object);
     bool MovePhysObjToIndex(PhysObj* object, int index);
@@ -326,8 +316,6 @@ public:
         int mShakeTicks = 0;
         int mShakeOffsetX = 0;
         int mShakeOffsetY = 0;
-        // Set as each result ribbon reaches its end (the second for ribbon 1).
-        std::array<bool, 2> mRibbonDone{};
         Rect mTopLeftTextRect{115, 5, 195, 35};
         Rect mTopRightTextRect{495, 5, 190, 35};
         int mHudSlide = 0;
@@ -356,7 +344,6 @@ public:
     // The game flow's flags around the level.
     struct Flow {
         bool mLevelCompletePending = false;
-        bool mBaseless = false;
         bool mKeepLevelPath = false;
         // The master badge was clicked away: the board leaves once the click is handled.
         bool mBadgeExitPending = false;
@@ -397,8 +384,11 @@ public:
     void SetStartDelay(int updates) { mMatch.opening.startDelay = updates; }
     // The open character dialog's fade, which the title card follows.
     void SetTitleCardAlpha(float alpha) override { mTitleCard.mTitleCardAlpha = alpha; }
-    // ---- EffectBoard: the powers and the effects shake the view ---------------
+    // ---- The view the match's effects reach (the powers and the effects shake it) ----
     void SetShakeTicks(int ticks) override;
+    Image* GetPlayFieldPicture(Vector2& offset) const override;
+    Vector2 BoardToScreen(Vector2 point) const override;
+    Vector2 GetScreenOffset() const override;
 
     // ---- The rules' requests to the widget (RulesFlow, RulesWidget) ----------------
     bool IsAnyDialogOpen() const override;
@@ -442,6 +432,7 @@ private:
     StageMgr* GetStageMgr() const override { return mLinks.mStageMgr; }
     GlimoraButton* GetReplayButton() override { return mReplayButton.get(); }
     void EndLevelDialogDone() override { mMatch.dialogs.endLevelShown = false; }
+    SoundMgr& GetSounds() override { return *mMatch.sounds; }
     void ShowAdventureTotal(int total) override;
     void AdvanceChallenge() override { ++mMatch.level.mChallengeLevel; }
     void RestartChallenge() override { mMatch.level.mChallengeLevel = 0; }
@@ -451,28 +442,6 @@ private:
     void SetReplaySlowMotion(bool on, int speed) override { mMatch.SetSlowMotion(on, speed); }
     bool IsHudSlid() const override { return mView.mHudSlide != 0; }
 
-    // ---- LauncherHost: the rules' shot for the launcher's guides ------------
-    ShotPhase GetShotPhase() const override;
-    int GetShotPhaseSteps() const override;
-    int GetGuideRevealCounter() const override;
-    bool IsZenThisShot() const override;
-    float GetZoom() const override;
-    // ---- EffectBoard: what the effects sound and follow ------------------------
-    SoundMgr& GetSounds() override;
-    float GetBallGravity() const override;
-    std::vector<EffectTarget> FindObjects(std::string_view id) const override;
-    std::vector<EffectBall> GetMovingBalls() const override;
-    float GetBallRadiusValue() const override;
-    bool IsSkippingPhysics() const override;
-    bool AreShotObjectSetsEmpty() const override;
-    bool GetLightningRodPosition(Vector2& tip) const override;
-    bool DescribeBall(const RefCount& object, EffectBallLook& look) const override;
-    Image* GetObjectImage(const RefCount& object) const override;
-    Image* GetPlayFieldPicture(Vector2& offset) const override;
-    Vector2 BoardToScreen(Vector2 point) const override;
-    Vector2 GetScreenOffset() const override;
-    void SetRibbonDone(int flag) override;
-    Effect* ShowFurtherRibbon() override;
     // ---- MatchPresentation: the state stream's stops at the board's own parts --
     void AddReadObject(PhysObj& object) override;
     void ShowReadLevelResult(EndLevelResult kind, bool shown) override;
@@ -512,8 +481,6 @@ private:
     void TakeDownEndLevelDialog(bool slideWhenShown);
     bool IsInManager(const Widget* widget) const;
     Widget* GetEditorWidget() const;
-    // The background object of the level at `path`, null when no image is found or made.
-    RefPtr<PhysObj> MakeBackground(const std::string& path);
     bool IsMouseOnBubble() const;
 };
 

@@ -76,11 +76,9 @@ void Board::Reset(bool full)
     if (ImageMgr* images = mHost.levels.GetImageMgr())
         images->FreeAll();
     mDebugMgr->Clear();
-    mView.mRibbonDone = {};
     mInterfaceMgr->Reset();
     // The characters' eyes read what the board says of them, which is reset above.
     mMatch.Reset(full);
-    mFlow.mBaseless = false;
 }
 
 void Board::StartLevel(bool countRetry)

@@ -16,110 +16,9 @@
 
 namespace Kova {
 
-LauncherHost::ShotPhase Board::GetShotPhase() const
-{
-    switch (mMatch.rules->GetFlow().mState) {
-    case RulesAiming:
-        return ShotPhase::Aiming;
-    case RulesBallInPlay:
-        return ShotPhase::BallInPlay;
-    case RulesZenSearch:
-        return ShotPhase::ZenSearch;
-    default:
-        return ShotPhase::Other;
-    }
-}
-
-int Board::GetShotPhaseSteps() const
-{
-    return mMatch.rules->GetFlow().mStateSteps;
-}
-
-int Board::GetGuideRevealCounter() const
-{
-    return mMatch.rules->GetGuideRevealCounter();
-}
-
-bool Board::IsZenThisShot() const
-{
-    return mMatch.rules->IsZenThisShot();
-}
-
-float Board::GetZoom() const
-{
-    return mMatch.zoom.mZoom;
-}
-
 void Board::SetShakeTicks(int ticks)
 {
     mView.mShakeTicks = ticks;
-}
-
-SoundMgr& Board::GetSounds()
-{
-    return *mMatch.sounds;
-}
-
-float Board::GetBallGravity() const
-{
-    return mMatch.world.GetGravity();
-}
-
-std::vector<EffectTarget> Board::FindObjects(std::string_view id) const
-{
-    std::vector<EffectTarget> found;
-    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
-        if (object->mId == id)
-            found.push_back({object.Get(), {object->GetCenterX(), object->GetCenterY()}, object->mSubId,
-                             object->mShapeKind == ShapeKindHole});
-    return found;
-}
-
-std::vector<EffectBall> Board::GetMovingBalls() const
-{
-    std::vector<EffectBall> balls;
-    balls.reserve(mMatch.world.GetBalls().size());
-    for (const RefPtr<Ball>& ball : mMatch.world.GetBalls())
-        balls.push_back({ball->mPos, ball->mDrawPos, ball->mSpooky || ball->mSpookyReturned});
-    return balls;
-}
-
-float Board::GetBallRadiusValue() const
-{
-    return StandardBallRadius;
-}
-
-bool Board::IsSkippingPhysics() const
-{
-    return mMatch.slowMotion.mSkipPhysics;
-}
-
-bool Board::AreShotObjectSetsEmpty() const
-{
-    return GetRules().AreShotPegSetsEmpty();
-}
-
-bool Board::GetLightningRodPosition(Vector2& tip) const
-{
-    return GetRules().GetLightningRodPosition(tip);
-}
-
-bool Board::DescribeBall(const RefCount& object, EffectBallLook& look) const
-{
-    const Ball* ball = dynamic_cast<const Ball*>(&object);
-    if (ball == nullptr)
-        return false;
-    look.fireball = ball->mFireball;
-    look.wearsHat = ball->mWearsHat;
-    look.magicHat = ball->mHat != nullptr;
-    look.hatOffset = ball->mHatTarget - ball->mPos;
-    return true;
-}
-
-Image* Board::GetObjectImage(const RefCount& object) const
-{
-    const PhysObj* physObj = dynamic_cast<const PhysObj*>(&object);
-    return physObj != nullptr ? physObj->mImage : nullptr;
 }
 
 Image* Board::GetPlayFieldPicture(Vector2& offset) const
@@ -144,16 +43,6 @@ Vector2 Board::BoardToScreen(Vector2 point) const
         screen.y = (screen.y - mMatch.zoom.mZoomCenterY) * (1 + mMatch.zoom.mZoom) + mMatch.zoom.mZoomCenterY;
     }
     return screen;
-}
-
-void Board::SetRibbonDone(int flag)
-{
-    mView.mRibbonDone.at(static_cast<std::size_t>(flag)) = true;
-}
-
-Effect* Board::ShowFurtherRibbon()
-{
-    return GetRules().ShowLevelResult(LevelMark::AllClear, true);
 }
 
 void Board::DrawPlayFieldPicture(bool in3D)

@@ -21,40 +21,10 @@
 #include "game/physics/LevelFile.h"
 #include "game/presentation/EffectMgr.h"
 #include "game/presentation/FloatingTextMgr.h"
-#include "game/presentation/PhysObjLinks.h"
 #include "game/presentation/SoundMgr.h"
 #include "game/rules/CharacterMgr.h"
 
 namespace Kova {
-
-namespace {
-
-// Effects and texts that follow a board object save it as an object
-// reference of the pass, like every other reference in the state stream.
-class BoardObjectLinks final : public PhysObjLinks {
-public:
-    void SyncRef(DataSync& sync, PhysObjLink& link) override
-    {
-        RefPtr<PhysObj> object(dynamic_cast<PhysObj*>(link.Get()));
-        SyncPhysObjRef(sync, object);
-        if (sync.IsReading())
-            link = object;
-    }
-    Vector2 GetCenter(const RefCount& object) const override
-    {
-        const auto* physObj = dynamic_cast<const PhysObj*>(&object);
-        return physObj != nullptr ? Vector2{physObj->GetCenterX(), physObj->GetCenterY()} : Vector2();
-    }
-};
-
-} // namespace
-
-void InstallBoardObjectLinks()
-{
-    static BoardObjectLinks links;
-    if (GetPhysObjLinks() == nullptr)
-        SetPhysObjLinks(&links);
-}
 
 void Board::SyncState(DataSync& sync)
 {

@@ -1,6 +1,8 @@
 #include "game/match/Match.h"
 
 #include "framework/resources/DataSync.h"
+#include "game/match/MatchEffectBoard.h"
+#include "game/match/MatchObjectLinks.h"
 #include "game/match/MatchPresentation.h"
 #include "game/match/EffectMgrWorldEffects.h"
 #include "game/match/MatchScene.h"
@@ -26,9 +28,20 @@ Match::Match(const BoardHost& host, MatchPresentation& presentation)
       sounds(std::make_unique<SoundMgr>()), scene(std::make_unique<MatchScene>(*this)),
       interfaceState(*this, presentation), wheel(*this, presentation), presentation(presentation)
 {
+    InstallMatchObjectLinks();
     characters = host.levels.GetCharacterMgr();
     world.SetSounds(std::make_unique<SoundMgrWorldSounds>(*sounds));
     world.SetEffects(std::make_unique<EffectMgrWorldEffects>(*effects));
+    effectBoard = std::make_unique<MatchEffectBoard>(*this, presentation);
+    effects->SetBoard(effectBoard.get());
+    world.SetLauncherHost(this);
+}
+
+void Match::SetUpLauncher()
+{
+    world.SetGun(new Gun(&world.GetSerials()));
+    world.GetGun()->SetPos(static_cast<float>(GunWindowX - FieldX), static_cast<float>(GunWindowY - FieldY));
+    world.GetGun()->UpdateShape();
 }
 
 Match::~Match()
@@ -36,6 +49,8 @@ Match::~Match()
     // The world's objects go after the scene: none may reach it then.
     world.SetEffects(nullptr);
     world.SetSounds(nullptr);
+    if (effects)
+        effects->SetBoard(nullptr);
 }
 
 void Match::Reset(bool full)
@@ -60,6 +75,8 @@ void Match::Reset(bool full)
     world.Clear();
     level.mLevelPath.clear();
     level.mLargeBackground = false;
+    level.mBaseless = false;
+    level.mRibbonDone = {};
     world.GetSerials().Restart();
     replay.catchUp = 0;
     SetSlowMotion(false, MatchSlowMotion::DefaultSlowSpeed);
@@ -102,6 +119,35 @@ CharacterScene Match::GetCharacterScene() const
     presentation.DescribeForCharacters(scene);
     rules->DescribeForCharacter(scene);
     return scene;
+}
+
+LauncherHost::ShotPhase Match::GetShotPhase() const
+{
+    switch (rules->GetFlow().mState) {
+    case RulesAiming:
+        return ShotPhase::Aiming;
+    case RulesBallInPlay:
+        return ShotPhase::BallInPlay;
+    case RulesZenSearch:
+        return ShotPhase::ZenSearch;
+    default:
+        return ShotPhase::Other;
+    }
+}
+
+int Match::GetShotPhaseSteps() const
+{
+    return rules->GetFlow().mStateSteps;
+}
+
+int Match::GetGuideRevealCounter() const
+{
+    return rules->GetGuideRevealCounter();
+}
+
+bool Match::IsZenThisShot() const
+{
+    return rules->IsZenThisShot();
 }
 
 int Match::GetCurrentLevelIndex() const

@@ -22,6 +22,7 @@
 #include "game/match/MatchOpening.h"
 #include "game/match/MatchSetup.h"
 #include "game/match/MatchWheel.h"
+#include "game/physics/LauncherHost.h"
 #include "game/physics/LevelFile.h"
 #include "game/physics/World.h"
 #include "game/rules/AiBoard.h"
@@ -49,6 +50,7 @@ class FloatingTextMgr;
 class MatchScene;
 class SoundMgr;
 class MatchPresentation;
+class MatchEffectBoard;
 
 // The instant replay: the states at the start of the last shots, and the
 // live game kept aside while one of them plays.
@@ -73,21 +75,51 @@ struct MatchReplay {
 // reads its world, step counter and level, and the character's eye. It answers the rules' roles that are its own: its state
 // and the changes they make to it, its shot search, and the profile's
 // records through the application's roles.
-struct Match : public RulesMatch, public RulesSearch, public RulesRecords, private AiBoard {
+struct Match : public RulesMatch, public RulesSearch, public RulesRecords, private AiBoard, private LauncherHost {
     // The field in the window: the zoom's centre is kept in window coordinates.
     static constexpr int FieldX = 75;
     static constexpr int FieldY = 40;
     static constexpr int FieldWidth = 650;
     static constexpr int FieldHeight = 560;
 
+    // A background picture this big fills the field and its frame.
+    static constexpr int FullBackgroundWidth = 646;
+    static constexpr int FullBackgroundHeight = 543;
+    // Where the launcher's pivot sits, in window coordinates.
+    static constexpr int GunWindowX = 400;
+    static constexpr int GunWindowY = 70;
+
     // The presentation is the board's: it outlives the match's use of it.
     Match(const BoardHost& host, MatchPresentation& presentation);
     ~Match();
+    // The launcher at its pivot, once the rules are made.
+    void SetUpLauncher();
 
     // ---- The level and its end
     // The objects of the level file at `path`; false when there is no such
     // file. Bad data throws DataReaderException. They take this match's serials.
     bool ReadLevelObjects(PhysObjList& objects, const std::string& path);
+    // A level read into the emptied world: its objects, its base level's
+    // (none for a file whose name starts with "_") and its background.
+    struct LevelLoad {
+        bool loaded = false;
+        // Why bad data refused it; empty for a missing level file.
+        std::string error;
+        // The background object made for it; null without a picture.
+        RefPtr<PhysObj> background;
+    };
+    // Reads the level at `path`, then its base level, makes its background
+    // (a made picture where it has none and `makeMissingBackground`), and
+    // places them; on success the level's path is set.
+    LevelLoad LoadLevelFiles(const std::string& path, bool makeMissingBackground);
+    // The level's background: its picture in the levels folder (a
+    // challenge's own picture first), else beside the level file, else a made
+    // one when asked; null without a picture.
+    RefPtr<PhysObj> MakeBackground(const std::string& levelPath, bool makeMissing);
+    // A background picture larger than the field's inner square on both sides
+    // covers the field: it shows, and the level's intro waits longer.
+    static bool IsLargeBackground(const PhysObj& object);
+    void MarkLargeBackground();
     // Puts a level's objects into the world in drawing order: the base
     // level's, the background (may be null), then the level's own.
     void PlaceLevelObjects(const PhysObjList& baseObjects, const RefPtr<PhysObj>& background,
@@ -293,6 +325,8 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     std::unique_ptr<SoundMgr> sounds;
     // The scene as the rules ask for it.
     std::unique_ptr<MatchScene> scene;
+    // What the effects read of the match and reach of its view.
+    std::unique_ptr<MatchEffectBoard> effectBoard;
     // The in-game interface's state (counter, roll-up, meters), which the
     // rules read and the board draws.
     MatchInterface interfaceState;
@@ -366,6 +400,13 @@ private:
     bool SkipsPhysics() const override { return slowMotion.mSkipPhysics; }
     int GetCurrentLevelIndex() const override;
     int GetCurrentStage() const override;
+
+    // ---- What the launcher reads for its guides
+    ShotPhase GetShotPhase() const override;
+    int GetShotPhaseSteps() const override;
+    int GetGuideRevealCounter() const override;
+    bool IsZenThisShot() const override;
+    float GetZoom() const override { return zoom.mZoom; }
 
     MatchPresentation& presentation;
 };

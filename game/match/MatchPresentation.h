@@ -3,6 +3,7 @@
 // owns, called at fixed points of the state stream (so that its bytes and
 // their order stay those of a saved game) and of the match's step.
 
+#include "framework/core/Vector.h"
 #include "game/match/Match.h"
 #include "game/rules/EndLevelResult.h"
 
@@ -10,6 +11,7 @@ namespace Kova {
 
 struct CharacterScene;
 class DataSync;
+class Image;
 class PhysObj;
 
 class MatchPresentation {
@@ -60,6 +62,16 @@ public:
     // What only the widget knows of the characters' scene: its update count
     // and the panels' skin.
     virtual void DescribeForCharacters(CharacterScene& scene) const = 0;
+
+    // ---- The view the match's effects reach
+    // The screen shakes for that many sub-steps from now (0 stops it).
+    virtual void SetShakeTicks(int ticks) = 0;
+    // The play-field picture the view last drew and where its corner sits; null without one.
+    virtual Image* GetPlayFieldPicture(Vector2& offset) const = 0;
+    // Where a point of the field shows on the screen, the view's zoom included where it draws it.
+    virtual Vector2 BoardToScreen(Vector2 point) const = 0;
+    // The play field's corner on the screen.
+    virtual Vector2 GetScreenOffset() const = 0;
 
     // The end of every pass. After a read the shake, the emitters, the
     // background, the replay dialog's place and the fade curves follow the

@@ -10,6 +10,7 @@
 #include "game/rules/EndLevelResult.h"
 #include "game/rules/MatchInput.h"
 
+#include <array>
 #include <string>
 
 namespace Kova {
@@ -34,6 +35,10 @@ struct MatchLevel {
     bool mLargeBackground = false;
     // The challenge's level fixes the player's character (until a full reset).
     bool mCharacterForced = false;
+    // The level was loaded without the base level (its name starts with "_").
+    bool mBaseless = false;
+    // The result ribbons reached their end: the first and the second.
+    std::array<bool, 2> mRibbonDone{};
     // The result kind of the level that ended last (or of a read level-over
     // state): what the level-end dialog shows.
     EndLevelResult mLevelResult = EndLevelResult::AdventureWon;

@@ -60,7 +60,7 @@ TEST_F(BoardLevelTest, UnderscoreLevelsReadNoBaseAndNoBackground)
     environment.WriteLevel("levels/_solo.dat", TwoPegs());
     environment.WritePng("levels/_solo.png", 646, 543);
     ASSERT_TRUE(board->LoadLevel("levels/_solo.dat"));
-    EXPECT_TRUE(board->GetFlow().mBaseless);
+    EXPECT_TRUE(board->mMatch.level.mBaseless);
     EXPECT_EQ(board->mMatch.world.GetObjects().size(), 2u);
     EXPECT_EQ(Background(), nullptr);
     EXPECT_EQ(board->mMatch.level.mLevelPath, "levels/_solo.dat");

@@ -141,6 +141,22 @@ public:
     void SlotMachineSlidesAway() override { ADD_FAILURE(); }
     void SlotMachinePutAway() override { ADD_FAILURE(); }
     void DescribeForCharacters(CharacterScene&) const override { ADD_FAILURE(); }
+    void SetShakeTicks(int) override { ADD_FAILURE(); }
+    Image* GetPlayFieldPicture(Vector2&) const override
+    {
+        ADD_FAILURE();
+        return nullptr;
+    }
+    Vector2 BoardToScreen(Vector2 point) const override
+    {
+        ADD_FAILURE();
+        return point;
+    }
+    Vector2 GetScreenOffset() const override
+    {
+        ADD_FAILURE();
+        return {};
+    }
     void StatePassDone(bool) override { ADD_FAILURE(); }
     void ResetAfterBadRead() override { ADD_FAILURE(); }
 };
