@@ -6,6 +6,8 @@
 #include "game/board/CurrentBoard.h"
 #include "game/presentation/FloatingTextMgr.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -133,7 +135,7 @@ int RecordingScene::CountCalls(const std::string& prefix) const
     }));
 }
 
-RulesHarness::RulesHarness(std::uint32_t seed)
+RulesHarness::RulesHarness(std::uint32_t seed, MatchShell shell)
 {
     SeedRandomNumbers(seed);
     LogicMgr::ResetFirstPlayerMemory();
@@ -142,14 +144,21 @@ RulesHarness::RulesHarness(std::uint32_t seed)
     host.maxAdventureLevelIndex = 10;
     // The match plays without a window.
     app.widgetManager.reset();
-    board = std::make_unique<Board>(host, [this](Board& owner) {
-        scene = std::make_unique<RecordingScene>(owner.mMatch);
-        const RulesHost roles = owner.GetRulesRoles();
+    // The rules as the harness records and observes them, on the shell's roles.
+    const auto makeRules = [this](Match& match, const RulesHost& roles) {
+        scene = std::make_unique<RecordingScene>(match);
         const RulesHost recorded(roles.match, roles.search, roles.records, *scene, *scene, roles.hud, roles.flow,
                                  roles.widget);
         auto rules = std::make_unique<ObservedLogicMgr>(recorded, *this);
         logic = rules.get();
         return rules;
+    };
+    if (shell == MatchShell::Windowless) {
+        driver = std::make_unique<MatchDriver>(host, makeRules);
+        return;
+    }
+    board = std::make_unique<Board>(host, [makeRules](Board& owner) {
+        return makeRules(owner.mMatch, owner.GetRulesRoles());
     });
     board->Resize(0, 0, 800, 600);
     SetCurrentBoard(board.get());
@@ -158,13 +167,25 @@ RulesHarness::RulesHarness(std::uint32_t seed)
 RulesHarness::~RulesHarness()
 {
     board.reset();
+    driver.reset();
+}
+
+Board& RulesHarness::GetBoard()
+{
+    EXPECT_NE(board, nullptr) << "a windowless harness has no board";
+    return *board;
+}
+
+Match& RulesHarness::GetMatch()
+{
+    return board ? board->mMatch : driver->GetMatch();
 }
 
 bool RulesHarness::LoadLevelBytes(const std::vector<std::uint8_t>& bytes)
 {
     std::filesystem::create_directories("levels");
     environment.WriteBytes("levels/_harness.dat", bytes);
-    const bool loaded = board->LoadLevel("levels/_harness.dat");
+    const bool loaded = board ? board->LoadLevel("levels/_harness.dat") : driver->LoadLevel("levels/_harness.dat");
     states.assign(1, logic->GetFlow().mState);
     return loaded;
 }
@@ -181,7 +202,8 @@ std::string RulesHarness::CopyDataLevel(const std::string& relativePath)
 
 bool RulesHarness::LoadDataLevel(const std::string& relativePath)
 {
-    const bool loaded = board->LoadLevel(CopyDataLevel(relativePath));
+    const std::string path = CopyDataLevel(relativePath);
+    const bool loaded = board ? board->LoadLevel(path) : driver->LoadLevel(path);
     states.assign(1, logic->GetFlow().mState);
     return loaded;
 }
@@ -195,15 +217,20 @@ bool RulesHarness::StartDataLevel(const std::string& relativePath, int gameMode)
     MatchSetup setup;
     setup.mode = gameMode;
     setup.level.name = host.currentLevel;
-    board->SetMatchSetup(setup);
-    board->StartLevel(false);
+    if (board) {
+        board->SetMatchSetup(setup);
+        board->StartLevel(false);
+    } else {
+        driver->SetMatchSetup(setup);
+        driver->StartLevel(false);
+    }
     states.assign(1, logic->GetFlow().mState);
     return !logic->GetLevel().mLevelPegs.empty() && logic->GetFlow().mState == RulesLevelIntro;
 }
 
 void RulesHarness::Step()
 {
-    board->mMatch.SubStep(false);
+    GetMatch().SubStep(false);
     if (states.empty() || states.back() != logic->GetFlow().mState)
         states.push_back(logic->GetFlow().mState);
 }
@@ -224,10 +251,10 @@ bool RulesHarness::RunUntilState(int state, int limit)
 Ball* RulesHarness::PlaceBall(float x, float y, float vx, float vy)
 {
     logic->SetState(RulesBallInPlay);
-    RefPtr<Ball> ball(new Ball(false, &board->mMatch.world.GetSerials()));
+    RefPtr<Ball> ball(new Ball(false, &GetMatch().world.GetSerials()));
     ball->SetPos(x, y);
     ball->SetVelocity(vx, vy);
-    board->AddPhysObj(ball.Get());
+    GetMatch().AppendObject(ball.Get());
     return ball.Get();
 }
 
@@ -236,12 +263,13 @@ void RulesHarness::AnswerStartDialogs()
     // In a window the dialogs show, and the test clicks them itself.
     if (app.widgetManager)
         return;
-    MatchDialogs& dialogs = board->mMatch.dialogs;
+    Match& match = GetMatch();
+    MatchDialogs& dialogs = match.dialogs;
     while (dialogs.openRequest != MatchDialogs::Request::None) {
         if (dialogs.openRequest == MatchDialogs::Request::Stage)
-            board->mMatch.AnswerStageDialog(dialogs.characterFollowsStage);
+            match.AnswerStageDialog(dialogs.characterFollowsStage);
         else
-            board->mMatch.AnswerCharacterDialog();
+            match.AnswerCharacterDialog();
     }
 }
 
@@ -255,7 +283,7 @@ WidgetManager& RulesHarness::WindowManager()
 std::vector<std::string> RulesHarness::TextLines() const
 {
     std::vector<std::string> lines;
-    for (const FloatingText& text : board->mMatch.texts->GetTexts()) {
+    for (const FloatingText& text : driver ? driver->GetMatch().texts->GetTexts() : board->mMatch.texts->GetTexts()) {
         std::string joined;
         for (const std::string& line : text.lines)
             joined += (joined.empty() ? "" : "\n") + line;

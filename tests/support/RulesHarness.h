@@ -5,6 +5,7 @@
 // balls, and records the sounds, spawned effects, texts and state changes the
 // rules ask for.
 
+#include "game/match/MatchDriver.h"
 #include "game/match/MatchScene.h"
 #include "game/rules/LogicMgr.h"
 #include "tests/support/BoardFakes.h"
@@ -40,9 +41,13 @@ public:
     std::vector<std::string> calls;
 };
 
+// What the harness plays the match in: a real board in no widget manager,
+// or the windowless driver, with no board at all.
+enum class MatchShell { Board, Windowless };
+
 class RulesHarness {
 public:
-    explicit RulesHarness(std::uint32_t seed = 1);
+    explicit RulesHarness(std::uint32_t seed = 1, MatchShell shell = MatchShell::Board);
     ~RulesHarness();
     RulesHarness(const RulesHarness&) = delete;
     RulesHarness& operator=(const RulesHarness&) = delete;
@@ -78,7 +83,9 @@ public:
     // The texts of the board's floating texts, in creation order.
     std::vector<std::string> TextLines() const;
 
-    Board& GetBoard() { return *board; }
+    // The board; only in a harness of the board.
+    Board& GetBoard();
+    Match& GetMatch();
     LogicMgr& Logic() { return *logic; }
     RecordingScene& Scene() { return *scene; }
 
@@ -88,6 +95,8 @@ public:
     // Made before the board and let go after it: the board's rules hold it.
     std::unique_ptr<RecordingScene> scene;
     std::unique_ptr<Board> board;
+    // In its place in a windowless harness.
+    std::unique_ptr<MatchDriver> driver;
     LogicMgr* logic = nullptr;
     // Every state the rules were seen in after a sub-step, changes only.
     std::vector<int> states;

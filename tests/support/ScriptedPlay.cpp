@@ -126,6 +126,10 @@ void ScriptedPlay::CloseShot()
 
 void ScriptedPlay::Deliver(const ScriptedInput& input)
 {
+    if (!mHarness.board) {
+        DeliverToRecord(input);
+        return;
+    }
     Board& board = *mHarness.board;
     MatchInput& held = board.mMatch.input;
     const bool left = input.kind == InputKind::LeftDown || input.kind == InputKind::LeftUp;
@@ -184,13 +188,102 @@ void ScriptedPlay::Deliver(const ScriptedInput& input)
     }
 }
 
+void ScriptedPlay::DeliverToRecord(const ScriptedInput& input)
+{
+    constexpr int KeyEnter = 13;
+    constexpr int KeyLeft = 37;
+    constexpr int KeyRight = 39;
+    using Kind = MatchInput::Action::Kind;
+    Match& match = mHarness.GetMatch();
+    MatchInput& held = match.input;
+    const bool left = input.kind == InputKind::LeftDown || input.kind == InputKind::LeftUp;
+    bool MatchInput::*const button = left ? &MatchInput::leftDown : &MatchInput::rightDown;
+    const int clickCount = left ? 1 : -1;
+    if (!IsRelease(input.kind) && input.player >= 0 && input.player != mHarness.Logic().mPlayers.mCurPlayer)
+        return;
+    if ((input.kind == InputKind::LeftUp || input.kind == InputKind::RightUp) && !(held.*button))
+        return;
+    ++mOutcome.delivered[static_cast<std::size_t>(input.kind)];
+
+    const bool paused = match.dialogs.pauseCount > 0;
+    const auto pointTo = [&](int x, int y) {
+        const bool moved = x != held.mouseX || y != held.mouseY;
+        held.mouseX = x;
+        held.mouseY = y;
+        if (held.leftDown || held.rightDown || held.middleDown)
+            held.Add(Kind::Drag, x, y);
+        else if (moved)
+            held.Add(Kind::Move);
+    };
+    const auto press = [&](int x, int y, int count) {
+        if (!paused && mInPlayArea)
+            held.Add(Kind::Press, x, y, count);
+    };
+    const auto release = [&](int count) {
+        if (!paused && !match.rules->mSetup.mReplay)
+            held.Add(Kind::Release, 0, 0, count);
+    };
+    const bool keyInRange = input.value >= 0 && input.value < MatchInput::KeyCount;
+    const bool keysTaken = match.dialogs.boardDialogUp || paused;
+
+    switch (input.kind) {
+    case InputKind::Move:
+        pointTo(input.x, input.y);
+        break;
+    case InputKind::LeftDown:
+    case InputKind::RightDown:
+        held.*button = true;
+        pointTo(input.x, input.y);
+        press(input.x, input.y, clickCount);
+        break;
+    case InputKind::LeftUp:
+    case InputKind::RightUp:
+        held.*button = false;
+        release(clickCount);
+        pointTo(input.x, input.y);
+        break;
+    case InputKind::Wheel:
+        if (!paused)
+            held.Add(Kind::Turn, 0, 0, input.value);
+        break;
+    case InputKind::KeyDown:
+        if (keyInRange)
+            held.keyDown[static_cast<std::size_t>(input.value)] = true;
+        if (keysTaken)
+            break;
+        if (input.value == KeyEnter)
+            press(held.mouseX, held.mouseY, 1);
+        else if (input.value == KeyLeft || input.value == KeyRight)
+            held.Add(Kind::Turn, 0, 0, input.value == KeyLeft ? -1 : 1);
+        break;
+    case InputKind::KeyUp:
+        if (keyInRange)
+            held.keyDown[static_cast<std::size_t>(input.value)] = false;
+        if (!keysTaken && input.value == KeyEnter)
+            release(1);
+        break;
+    }
+}
+
+void ScriptedPlay::Update()
+{
+    if (mHarness.board) {
+        mHarness.board->Update();
+        return;
+    }
+    Match& match = mHarness.GetMatch();
+    const bool free = match.dialogs.pauseCount == 0 && !match.dialogs.slotMachineShown;
+    if (mHarness.driver->Update(MatchInput(match.input)) == MatchOpening::Pace::Play)
+        mInPlayArea = free;
+}
+
 PlayOutcome ScriptedPlay::Play(const InputScript& script, int maxSubSteps, int untilState)
 {
     const auto earlier = [](const ScriptedInput& a, const ScriptedInput& b) { return a.subStep < b.subStep; };
     EXPECT_TRUE(std::is_sorted(script.begin(), script.end(), earlier)) << "a script's inputs go in sub-step order";
 
     LogicMgr& logic = mHarness.Logic();
-    Board& board = *mHarness.board;
+    Match& match = mHarness.GetMatch();
     mOutcome = PlayOutcome{};
     mOutcome.states.push_back(logic.GetFlow().mState);
     mShotOpen = false;
@@ -204,9 +297,9 @@ PlayOutcome ScriptedPlay::Play(const InputScript& script, int maxSubSteps, int u
         while (next < script.size() && script[next].subStep <= SubStep())
             Deliver(script[next++]);
         if (onInput)
-            onInput(*this, board.mMatch.input);
+            onInput(*this, match.input);
         const int before = SubStep();
-        board.Update();
+        Update();
         mOutcome.longestUpdate = std::max(mOutcome.longestUpdate, SubStep() - before);
         Observe();
         if (onUpdate)
@@ -215,7 +308,7 @@ PlayOutcome ScriptedPlay::Play(const InputScript& script, int maxSubSteps, int u
     CloseShot();
 
     if (mOutcome.levelOverSubStep >= 0)
-        mOutcome.resultKind = static_cast<int>(board.mMatch.level.mLevelResult);
+        mOutcome.resultKind = static_cast<int>(match.level.mLevelResult);
     mOutcome.shownResult = static_cast<int>(logic.GetPresentation().mShownResult);
     mOutcome.resultShown = logic.GetPresentation().mResultShown;
     mOutcome.scores = logic.mPlayers.mScores;
@@ -225,9 +318,14 @@ PlayOutcome ScriptedPlay::Play(const InputScript& script, int maxSubSteps, int u
 
 std::string BoardStateHash(Board& board)
 {
+    return MatchStateHash(board.mMatch);
+}
+
+std::string MatchStateHash(Match& match)
+{
     DataSync sync;
     DataWriter& writer = sync.OpenWriteMemory(4096);
-    board.SyncState(sync);
+    match.SyncState(sync);
     sync.ResolvePointerFixups();
     writer.FlushBits();
     return Md5Hex(writer.GetData(), writer.GetDataLength());

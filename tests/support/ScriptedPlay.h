@@ -3,7 +3,9 @@
 // inputs reach a real board in no widget manager through its own input
 // handlers, with its match's input (pointer, held buttons, held keys) kept the
 // way a widget manager keeps its own; the board's own update runs the
-// sub-steps. A run
+// sub-steps. In a windowless harness the inputs go into the match's input
+// record as the board's filters let them through, and the windowless
+// driver's update runs the sub-steps. A run
 // yields an outcome record: the shots, the level's result, each player's
 // tally and the states the rules passed.
 
@@ -98,6 +100,9 @@ public:
 private:
     void Observe();
     void CloseShot();
+    // The board's filters for a pointer always over the field, writing the record itself.
+    void DeliverToRecord(const ScriptedInput& input);
+    void Update();
 
     RulesHarness& mHarness;
     int mFirstUpdate = 0;
@@ -106,10 +111,14 @@ private:
     int mShotScoreBefore = 0;
     int mShotBallsAfterFiring = 0;
     std::vector<int> mShotStyleBefore;
+    // As the board's filter: presses reach the rules only where its last
+    // stepping update found the pointer free (no pause, no wheel up).
+    bool mInPlayArea = false;
 };
 
-// The MD5 of the board's whole state stream: two runs that reach the same
+// The MD5 of the match's whole state stream: two runs that reach the same
 // hash hold the same game.
+std::string MatchStateHash(Match& match);
 std::string BoardStateHash(Board& board);
 
 } // namespace Kova::Test

@@ -2,7 +2,9 @@
 // input handlers, from the intro to the level's end: a solo level and a duel
 // of two scripted players. Each outcome (shots, result, tallies, states) must
 // match its stored text in two runs of one process and in every build, and
-// the two runs must end in the same saved state.
+// the two runs must end in the same saved state. The same scripts played on
+// a match with no board (the windowless driver) reach the same texts and
+// the same state.
 // KOVA_UPDATE_GOLDENS=1 rewrites the stored texts instead of comparing.
 
 #include "tests/support/Goldens.h"
@@ -125,15 +127,15 @@ struct LevelPlayed {
     std::string stateHash;
 };
 
-LevelPlayed PlayLevel(const LevelRun& run)
+LevelPlayed PlayLevel(const LevelRun& run, MatchShell shell)
 {
-    RulesHarness harness;
+    RulesHarness harness(1, shell);
     // The catalogue's reference score of the first level.
     harness.host.referenceScores["first_light"] = 52000;
     EXPECT_TRUE(harness.StartDataLevel(run.level, run.gameMode)) << run.level;
     ScriptedPlay play(harness);
     LevelPlayed played{play.Play(run.script, MaxSubSteps), {}};
-    played.stateHash = BoardStateHash(harness.GetBoard());
+    played.stateHash = MatchStateHash(harness.GetMatch());
     return played;
 }
 
@@ -147,10 +149,11 @@ void CheckGolden(const std::string& name, const std::string& text)
     Test::CheckTextGolden(GoldenPath(name), text);
 }
 
-// Plays the level twice in this process; both outcomes must be the golden.
+// Plays the level twice in this process on a board, then on a match with no
+// board; every outcome must be the golden, every end the same state.
 void PlayAgainstGolden(const LevelRun& run, const std::string& golden)
 {
-    const LevelPlayed firstRun = PlayLevel(run);
+    const LevelPlayed firstRun = PlayLevel(run, MatchShell::Board);
     const PlayOutcome& first = firstRun.outcome;
     ASSERT_GE(first.levelOverSubStep, 0) << "the level did not end within " << MaxSubSteps << " sub-steps";
     for (std::size_t kind = 0; kind < first.delivered.size(); ++kind)
@@ -158,10 +161,15 @@ void PlayAgainstGolden(const LevelRun& run, const std::string& golden)
     EXPECT_GE(first.longestUpdate, 8) << "the right button never sped the game up";
     EXPECT_FALSE(first.shots.empty());
 
-    const LevelPlayed secondRun = PlayLevel(run);
+    const LevelPlayed secondRun = PlayLevel(run, MatchShell::Board);
     EXPECT_EQ(first.ToText(), secondRun.outcome.ToText()) << "a second run in the same process differs";
     EXPECT_EQ(firstRun.stateHash, secondRun.stateHash) << "the same input ends in another state";
     CheckGolden(golden, first.ToText());
+
+    const LevelPlayed windowless = PlayLevel(run, MatchShell::Windowless);
+    EXPECT_EQ(first.ToText(), windowless.outcome.ToText()) << "the match without a board plays otherwise";
+    EXPECT_EQ(first.delivered, windowless.outcome.delivered);
+    EXPECT_EQ(firstRun.stateHash, windowless.stateHash) << "the match without a board ends in another state";
 }
 
 TEST(WholeLevelDeterminism, SoloLevelPlaysToItsGolden)
@@ -178,8 +186,9 @@ TEST(WholeLevelDeterminism, DuelOfTwoScriptedPlayersPlaysToItsGolden)
 }
 
 // A level played from a script, with the input of every update recorded,
-// then played again on a fresh board fed only from that record: the same
-// state at the end, for a solo level and a duel of two scripted players.
+// then played again on a fresh board, and on a match with no board, fed only
+// from that record: the same state at the end, for a solo level and a duel
+// of two scripted players.
 TEST(WholeLevelDeterminism, ALevelReplayedFromItsRecordedInputEndsInTheSameState)
 {
     const std::array<LevelRun, 2> runs = {{
@@ -216,6 +225,13 @@ TEST(WholeLevelDeterminism, ALevelReplayedFromItsRecordedInputEndsInTheSameState
         }
         EXPECT_EQ(replay.Logic().GetFlow().mState, RulesLevelOver);
         EXPECT_EQ(BoardStateHash(board), recordedHash);
+
+        RulesHarness windowless(1, MatchShell::Windowless);
+        ASSERT_TRUE(windowless.StartDataLevel(run.level, run.gameMode));
+        for (const MatchInput& input : record)
+            windowless.driver->Update(input);
+        EXPECT_EQ(windowless.Logic().GetFlow().mState, RulesLevelOver);
+        EXPECT_EQ(MatchStateHash(windowless.GetMatch()), recordedHash);
     }
 }
 
