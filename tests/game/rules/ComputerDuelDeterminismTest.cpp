@@ -92,10 +92,10 @@ struct TurnWatch {
 
 void Fail(TurnWatch& w, const std::string& what) { w.failures.push_back(what); }
 
-void Watch(TurnWatch& w, Board& board, LogicMgr& logic)
+void Watch(TurnWatch& w, Match& match, LogicMgr& logic)
 {
-    const AIMgr& ai = *board.mMatch.search;
-    const Gun* gun = board.mMatch.world.GetGun().Get();
+    const AIMgr& ai = *match.search;
+    const Gun* gun = match.world.GetGun().Get();
     if (logic.mPlayers.mCurPlayer != Computer) {
         w.lastState = logic.GetFlow().mState;
         return;
@@ -126,7 +126,7 @@ void Watch(TurnWatch& w, Board& board, LogicMgr& logic)
             w.hadPoint = true;
             w.lastX = x;
             // The character's eyes follow the shown point.
-            const CharacterScene scene = board.mMatch.GetCharacterScene();
+            const CharacterScene scene = match.GetCharacterScene();
             if (!scene.hasAimPoint || scene.aimX != x || scene.aimY != y)
                 Fail(w, "the character's scene does not show the search's point");
         } else if (ai.mSearching && ai.mStepsDone < ai.mStepLimit) {
@@ -183,10 +183,10 @@ struct DuelRun {
     TurnWatch watch;
 };
 
-DuelRun PlayDuel(int skill, int power)
+DuelRun PlayDuel(int skill, int power, MatchShell shell = MatchShell::Board)
 {
     DuelRun run;
-    RulesHarness harness;
+    RulesHarness harness(1, shell);
     EXPECT_TRUE(harness.StartDataLevel("levels/lantern_row.dat", GameModeDuel));
     LogicMgr& logic = harness.Logic();
     logic.mPlayers.mComputer[Computer] = true;
@@ -196,7 +196,7 @@ DuelRun PlayDuel(int skill, int power)
         logic.PowerTurns(power, Computer) = 100;
     }
     ScriptedPlay play(harness);
-    play.onSubStep = [&](ScriptedPlay&, int) { Watch(run.watch, *harness.board, logic); };
+    play.onSubStep = [&](ScriptedPlay&, int) { Watch(run.watch, harness.GetMatch(), logic); };
     run.outcome = play.Play(HumanScript(), MaxSubSteps);
     return run;
 }
@@ -226,6 +226,11 @@ TEST_P(ComputerDuel, PlaysTheLevelToItsGolden)
 
     const std::string name = skill < 0 ? "m1" : std::to_string(skill);
     CheckGolden("computer_duel_skill_" + name + ".txt", run.outcome.ToText() + run.watch.log);
+
+    // The same duel on a match with no board.
+    const DuelRun windowless = PlayDuel(skill, PowerNone, MatchShell::Windowless);
+    ExpectClean(windowless.watch);
+    EXPECT_EQ(windowless.outcome.ToText() + windowless.watch.log, run.outcome.ToText() + run.watch.log);
 }
 
 INSTANTIATE_TEST_SUITE_P(Skills, ComputerDuel, testing::Values(-1, 0, 1, 10),
