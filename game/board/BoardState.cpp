@@ -49,24 +49,11 @@ void Board::SaveGame()
 
 bool Board::LoadGameFromBuffer(const Buffer& buffer)
 {
-    if (!mMatch.ReadSavedGame(buffer))
+    if (!mMatch.ResumeSavedGame(buffer))
         return false;
-
-    if (mMatch.level.mGameMode == GameModeAdventure && !HasTakenShots()) {
-        // Saved at the very start of a level: its opening plays again.
-        mMatch.level.mLevelsSinceResume = 1;
-        mMatch.world.GetGun()->Reset();
-        mMatch.effects->Clear();
-        mMatch.texts->Clear();
-        mMatch.interfaceState.Reset();
+    // A level whose opening plays again shows no panel fading from the read.
+    if (mMatch.level.mGameMode == GameModeAdventure && !HasTakenShots())
         mInterfaceMgr->Reset();
-        mMatch.sounds->StopAll();
-        mMatch.rules->StartResumedLevel();
-        mMatch.opening.SetUpTitleCurves();
-    } else if (mMatch.rules->GetFlow().mState == RulesWaitForDialogs) {
-        mMatch.ShowStartDialog(StartDialog::Character, true);
-    }
-    mMatch.interfaceState.UpdateTopScore();
     // The panels follow the character the saved game selected.
     mInterfaceMgr->UpdatePanelSkin(true);
     StartLevelMusic();

@@ -272,6 +272,10 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     std::unique_ptr<DataWriter> CaptureSnapshot();
     // Reads a saved game's bytes; bad bytes reset the board and answer false.
     bool ReadSavedGame(const Buffer& buffer);
+    // A saved game goes on: read, then a level saved before its first shot
+    // plays its opening again, and one saved while it waited for the
+    // character choice asks for it again. False for bad bytes (the match reset).
+    bool ResumeSavedGame(const Buffer& buffer);
     // Reads a snapshot, then the rules' ball track after it when asked and
     // there; bad bytes reset the board (the live game kept aside) and answer false.
     bool RestoreSnapshot(const DataWriter& snapshot, bool withBallTrack);

@@ -45,6 +45,8 @@ public:
     // the load error says why bad data was refused.
     bool LoadLevel(const std::string& path);
     const std::string& GetLoadError() const { return mLoadError; }
+    // A saved game's bytes go on where they were saved; false for bad bytes (the match reset).
+    bool LoadGameFromBuffer(const Buffer& buffer) { return mMatch.ResumeSavedGame(buffer); }
 
     // ---- The step
     // One update from its input record: the input is read, the opening

@@ -282,6 +282,27 @@ bool Match::ReadSavedGame(const Buffer& buffer)
     return true;
 }
 
+bool Match::ResumeSavedGame(const Buffer& buffer)
+{
+    if (!ReadSavedGame(buffer))
+        return false;
+    if (level.mGameMode == GameModeAdventure && !HasTakenShots()) {
+        // Saved at the very start of a level: its opening plays again.
+        level.mLevelsSinceResume = 1;
+        world.GetGun()->Reset();
+        effects->Clear();
+        texts->Clear();
+        interfaceState.Reset();
+        sounds->StopAll();
+        rules->StartResumedLevel();
+        opening.SetUpTitleCurves();
+    } else if (rules->GetFlow().mState == RulesWaitForDialogs) {
+        ShowStartDialog(StartDialog::Character, true);
+    }
+    interfaceState.UpdateTopScore();
+    return true;
+}
+
 bool Match::RestoreSnapshot(const DataWriter& snapshot, bool withBallTrack)
 {
     int version = 0;

@@ -1,6 +1,7 @@
 // A level of data/ played by the real rules from plain per-update input,
 // saved mid-shot and resumed on a fresh board fed the rest of that input,
-// ends in the same state as the run that never stopped.
+// ends in the same state as the run that never stopped; and so does the
+// saved game resumed on a match with no board.
 
 #include "tests/support/ScriptedPlay.h"
 
@@ -93,6 +94,18 @@ TEST(SavedMatchDeterminism, AMatchSavedMidShotAndResumedEndsAsTheUnbrokenRun)
     }
     EXPECT_EQ(resumed.Logic().GetFlow().mState, RulesLevelOver);
     EXPECT_EQ(BoardStateHash(board), unbrokenHash);
+
+    RulesHarness windowless(1, MatchShell::Windowless);
+    ASSERT_TRUE(windowless.StartDataLevel(SavedMatchLevel, GameModeQuickPlay));
+    ASSERT_TRUE(windowless.driver->LoadGameFromBuffer(saved));
+    ASSERT_EQ(windowless.Logic().GetFlow().mState, RulesBallInPlay);
+    windowless.GetMatch().input = record[saveAt - 1];
+    windowless.GetMatch().input.actions.clear();
+    SeedRandomNumbers(SeedAtSave);
+    for (std::size_t i = saveAt; i < record.size(); ++i)
+        windowless.driver->Update(record[i]);
+    EXPECT_EQ(windowless.Logic().GetFlow().mState, RulesLevelOver);
+    EXPECT_EQ(MatchStateHash(windowless.GetMatch()), unbrokenHash);
 }
 
 } // namespace

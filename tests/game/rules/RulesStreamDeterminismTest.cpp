@@ -10,6 +10,7 @@
 #include "framework/resources/Buffer.h"
 #include "framework/resources/DataSync.h"
 #include "game/board/Board.h"
+#include "game/match/MatchDriver.h"
 #include "game/physics/Ball.h"
 #include "game/content/Edition.h"
 #include "game/board/CurrentBoard.h"
@@ -84,6 +85,32 @@ struct FreshBoard {
     std::unique_ptr<Board> board;
 };
 
+// A match with no board that a stream is read into, with characters when the
+// harness's board has them.
+struct FreshMatch {
+    explicit FreshMatch(RulesHarness& harness)
+    {
+        harness.host.characterMgr = harness.board->mMatch.characters != nullptr ? &characters : nullptr;
+        driver = std::make_unique<MatchDriver>(harness.host);
+        harness.host.characterMgr = nullptr;
+    }
+    bool Read(const Bytes& bytes)
+    {
+        DataWriter snapshot;
+        snapshot.OpenMemory(bytes.size());
+        snapshot.WriteBytes(bytes.data(), bytes.size());
+        return driver->GetMatch().RestoreSnapshot(snapshot, false);
+    }
+    Bytes Capture()
+    {
+        const std::unique_ptr<DataWriter> snapshot = driver->GetMatch().CaptureSnapshot();
+        return {snapshot->GetData(), snapshot->GetData() + snapshot->GetDataLength()};
+    }
+
+    CharacterMgr characters{nullptr};
+    std::unique_ptr<MatchDriver> driver;
+};
+
 // The harness on the data level, with a character manager in the stream.
 struct Level {
     Level()
@@ -127,6 +154,11 @@ struct RoundTripLevel : Level {
         const Bytes again = Capture(*fresh.board);
         if (again != written)
             ++mismatches[harness.Logic().GetFlow().mState];
+        // The same bytes read into a match with no board.
+        FreshMatch windowless(harness);
+        ASSERT_TRUE(windowless.Read(written)) << "state " << harness.Logic().GetFlow().mState;
+        if (windowless.Capture() != written)
+            ++windowlessMismatches[harness.Logic().GetFlow().mState];
         // The rules' own stream of the first sub-step in each state seeds its fuzz target.
         if (statesSeen.insert(harness.Logic().GetFlow().mState).second) {
             const Bytes rules = WriteBytes(StreamVersion, [&](DataSync& s) { harness.Logic().Sync(s); });
@@ -134,6 +166,7 @@ struct RoundTripLevel : Level {
         }
     }
     std::map<int, int> mismatches;
+    std::map<int, int> windowlessMismatches;
     std::set<int> statesSeen;
 };
 
@@ -168,6 +201,8 @@ TEST(RulesStream, EverySubStepOfALevelRoundTripsByteExactly)
                       RulesLevelOver})
         EXPECT_TRUE(level.statesSeen.count(state)) << state;
     EXPECT_TRUE(level.mismatches.empty()) << "first mismatch in state " << level.mismatches.begin()->first;
+    EXPECT_TRUE(level.windowlessMismatches.empty())
+        << "first mismatch without a board in state " << level.windowlessMismatches.begin()->first;
 }
 
 TEST(RulesStream, AScriptedDuelRoundTripsBetweenUpdates)
@@ -187,6 +222,7 @@ TEST(RulesStream, AScriptedDuelRoundTripsBetweenUpdates)
     LogicMgr& logic = harness.Logic();
     int checked = 0;
     std::map<int, int> mismatches;
+    std::map<int, int> windowlessMismatches;
     std::set<int> statesSeen;
     auto roundTrip = [&](int subStep) {
         // Every update of the first shot of each player, then every 25th.
