@@ -1,12 +1,12 @@
-// Capturing a replay snapshot of the 100-peg fixture level in play (the
-// whole state stream written) beside the reference: copying the same bytes
+// Capturing a replay snapshot of the 100-peg fixture level in play on a
+// match with no board (the whole state stream written) beside the reference: copying the same bytes
 // into a fresh buffer. Before the timing a capture must give the bytes the
 // reference copies.
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/resources/DataSync.h"
-#include "game/board/Board.h"
 #include "game/match/BoardHost.h"
+#include "game/match/MatchDriver.h"
 #include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
 #include "game/physics/Gun.h"
@@ -41,24 +41,26 @@ public:
 struct Scene {
     BenchApp app;
     Test::PlainBoardHost host;
-    std::unique_ptr<Board> board;
+    std::unique_ptr<MatchDriver> driver;
 
     Scene()
     {
-        board = std::make_unique<Board>(host);
+        driver = std::make_unique<MatchDriver>(host);
+        Match& match = driver->GetMatch();
         const std::vector<std::uint8_t> level = MakePegFixtureLevel();
         for (const RefPtr<PhysObj>& object : ReadLevelBytes(level.data(), level.size()))
-            board->AddPhysObj(object.Get());
+            match.AppendObject(object.Get());
         for (const float angle : {-1.7f, -1.5f}) {
-            board->mMatch.LoadBallIntoGun(false);
-            board->mMatch.world.GetGun()->SetAimAngle(angle, true);
-            RefPtr<Ball> ball = board->mMatch.world.GetGun()->FireBall();
-            board->AddPhysObj(ball.Get());
+            match.LoadBallIntoGun(false);
+            match.world.GetGun()->SetAimAngle(angle, true);
+            RefPtr<Ball> ball = match.world.GetGun()->FireBall();
+            match.AppendObject(ball.Get());
         }
-        RulesTestSeam::FlowOf(board->GetRules()).mState = RulesBallInPlay;
+        RulesTestSeam::FlowOf(*match.rules).mState = RulesBallInPlay;
         for (int i = 0; i < 60; ++i)
-            board->mMatch.StepPhysics(false);
+            match.StepPhysics(false);
     }
+    std::unique_ptr<DataWriter> Capture() { return driver->GetMatch().CaptureSnapshot(); }
 };
 
 Scene& GetScene()
@@ -72,7 +74,7 @@ void BM_Snapshot_Capture(benchmark::State& state)
     Scene& scene = GetScene();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::unique_ptr<DataWriter> snapshot = scene.board->CaptureReplaySnapshot();
+        const std::unique_ptr<DataWriter> snapshot = scene.Capture();
         bytes = snapshot->GetDataLength();
         benchmark::DoNotOptimize(snapshot->GetData());
     }
@@ -82,7 +84,7 @@ void BM_Snapshot_Capture(benchmark::State& state)
 void BM_Reference_Capture(benchmark::State& state)
 {
     Scene& scene = GetScene();
-    const std::unique_ptr<DataWriter> snapshot = scene.board->CaptureReplaySnapshot();
+    const std::unique_ptr<DataWriter> snapshot = scene.Capture();
     const std::vector<std::uint8_t> source(snapshot->GetData(), snapshot->GetData() + snapshot->GetDataLength());
     for (auto _ : state) {
         const std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[source.size()]);
@@ -100,8 +102,8 @@ BENCHMARK(BM_Reference_Capture);
 Bench::CheckResult SameBytes()
 {
     Scene& scene = GetScene();
-    const std::unique_ptr<DataWriter> first = scene.board->CaptureReplaySnapshot();
-    const std::unique_ptr<DataWriter> second = scene.board->CaptureReplaySnapshot();
+    const std::unique_ptr<DataWriter> first = scene.Capture();
+    const std::unique_ptr<DataWriter> second = scene.Capture();
     if (first->GetDataLength() == 0)
         return "the snapshot is empty";
     if (first->GetDataLength() != second->GetDataLength() ||

@@ -106,10 +106,12 @@ stage "setup"
 tools/setup.sh
 
 # No layer includes from a layer above it; the simulation keeps no process-wide
-# state but the values it keeps for the whole run on purpose.
+# state but the values it keeps for the whole run on purpose; no interface of
+# the game is wider than 30 methods.
 stage "layers"
 python3 tools/check_layers.py
 python3 tools/check_statics.py
+python3 tools/check_interfaces.py
 
 build="$root/build/test"
 pbuild="$root/build/play"
