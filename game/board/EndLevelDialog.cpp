@@ -169,8 +169,6 @@ void EndLevelDialog::SetupForResult(HighScoreTable* table, EndLevelResult kind)
     if (mWon && rules.GetLevelEndFacts().pegCount > 0 &&
         rules.GetLevelEndFacts().pegsHit >= rules.GetLevelEndFacts().pegCount)
         mDialogHeader = "Level Cleared!";
-    if (mode == GameModeAdventure && !mWon)
-        host.records.AddRetry();
     GetYesButton()->mLabel = "Main Menu";
 
     ComputeScores();

@@ -47,8 +47,8 @@ void MatchDriver::Reset(bool full)
 
 void MatchDriver::StartLevel(bool countRetry)
 {
+    // (The profile counts the advice line a results dialog showed; none shows here.)
     mMatch.CommitLevelStats();
-    // todo: the results' count of finished levels for the profile (the results dialog's pending completion)
     mUpdateCount = 0;
     mShakeTicks = 0;
     mMatch.PrepareLevelStart(countRetry);

@@ -57,6 +57,10 @@ EndLevelResult Match::EndLevel()
         }
         host.profile.SaveProfileIfDirty();
     }
+    // Counted here, once: the results shown again for a read level-over state
+    // (the live game back after an instant replay) count nothing.
+    if (level.mGameMode == GameModeAdventure && !rules->HasPlayerWon())
+        host.records.AddRetry();
     return level.mLevelResult;
 }
 

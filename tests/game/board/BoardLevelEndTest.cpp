@@ -284,6 +284,27 @@ TEST_F(BoardLevelEndTest, DuelRecord)
     EXPECT_EQ(host.duel.stats[0].mShots, 12);
 }
 
+// A lost adventure level counts one retry as it ends; its results set up
+// again for a read level-over state (the live game back after an instant
+// replay) count none.
+TEST_F(BoardLevelEndTest, ALostAdventureLevelCountsOneRetry)
+{
+    host.profile = true;
+    board->mMatch.level.mGameMode = GameModeAdventure;
+    host.gameMode = GameModeAdventure;
+    rules->won = false;
+    board->OnLevelEnd();
+    EXPECT_EQ(host.retries, 1);
+    board->ShowLevelResult(EndLevelResult::Failed);
+    board->ShowLevelResult(EndLevelResult::Failed);
+    EXPECT_EQ(host.retries, 1);
+
+    rules->won = true;
+    board->mMatch.level.mStatsCommitted = false;
+    board->OnLevelEnd();
+    EXPECT_EQ(host.retries, 1) << "a won level is no retry";
+}
+
 TEST_F(BoardLevelEndTest, RecordCallsComeInOrder)
 {
     host.profile = true;
