@@ -450,11 +450,6 @@ bool OrbwrightApp::DebugKeyDown(int key)
     return KovaApp::DebugKeyDown(key);
 }
 
-bool OrbwrightApp::IsDebugUsed() const
-{
-    return mBoard != nullptr && mBoard->mDebugMgr->mUsed && !mBoard->mDebugMgr->mCountAnyway;
-}
-
 void OrbwrightApp::ChangeScreenMode(bool wantWindowed, bool want3D, bool force)
 {
     const int desktopWidth = display ? display->desktopWidth : GetSystemMetrics(SM_CXSCREEN);

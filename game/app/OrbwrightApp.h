@@ -8,6 +8,7 @@
 
 #include "framework/app/KovaApp.h"
 #include "game/app/AppMusic.h"
+#include "game/app/AppProfileHost.h"
 #include "game/app/DropTarget.h"
 #include "game/match/BoardHost.h"
 #include "game/match/BoardRecords.h"
@@ -53,8 +54,6 @@ class StageMgr;
 
 class OrbwrightApp : public KovaApp,
                      public BoardLevelsHost,
-                     public BoardProfileHost,
-                     public BoardRecordsHost,
                      public BoardScoresHost,
                      public BoardScreensHost,
                      public AceScoreSource,
@@ -142,6 +141,10 @@ public:
     // ---- Music ------------------------------------------------------------------
     AppMusic& Music() { return mMusic; }
     const AppMusic& Music() const { return mMusic; }
+
+    // ---- The current profile and its records, as the board asks for them ------
+    AppProfileHost& Profile() { return mProfileHost; }
+    const AppProfileHost& Profile() const { return mProfileHost; }
 
     // Loads and takes in a resource group now; a failure is reported and ends the program.
     void LoadGroupNow(const std::string& group);
@@ -313,65 +316,6 @@ public:
     std::string GetStageTip(int number) const override;
     StageTipText GetStageTipText() const override;
 
-    // ---- BoardProfileHost: the current profile --------------------------------------------------
-    bool HasProfile() const override { return mProfile != nullptr; }
-    std::string GetProfileName() const override;
-    std::string GetSecondPlayerName() const override;
-    int GetProfileCharacter(int player) const override;
-    int GetAdventureStage() const override;
-    std::string GetLastOpponentName() const override;
-    bool IsOpponentComputer() const override;
-    int GetOpponentDifficulty() const override;
-    int CountUnlockedFeatures() const override;
-    int GetPreviousRandomPick(int player) const override;
-    void SetPreviousRandomPick(int player, int character) override;
-    int GetAdventureProgress() const override;
-    int GetMaxAdventureLevelIndex() const override;
-    bool IsPlayingFurthestLevel() const override;
-    bool AreTipsOn() const override;
-    bool IsFirstCoinFlip() const override;
-    bool MarkTipShown(int tip) override;
-    int GetFlipperHintCount() const override;
-    void CountFlipperHint() override;
-    void SaveProfileIfDirty() override;
-    void MarkProfileChanged() override;
-    void SaveProfile() override;
-    CharacterChoice GetCharacterChoice() const override;
-    void StoreCharacterChoice(const CharacterChoice& choice, bool duel) override;
-    int GetOpenCharacterSlots() const override;
-    std::string GetLastReplayName() const override;
-    void SetLastReplayName(const std::string& name) override;
-
-    // ---- BoardRecordsHost: the profile's records ------------------------------------------------
-    bool IsLevelBeaten(const std::string& name) const override;
-    bool IsLevelTargetReached(const std::string& name) const override;
-    void AddRetry() override;
-    void CountFinishedLevel(int resultIndex) override;
-    int GetLevelRetries() const override;
-    std::string GetSaveGamePath(int mode) const override;
-    bool IsDebugUsed() const override;
-    void AddLevelStats(int mode, const ScoreStats& stats) override;
-    void AddAdventureScore(int points) override;
-    int GetAdventureScore() const override;
-    CatalogueLevel AdvanceAdventure() override;
-    bool IsAdventureFinished() const override;
-    int GetEfficiencyBonus() const override;
-    void SetFinalAdventureScore(int score) override;
-    bool GetChallengeBest(int id, int& value) const override;
-    void SetChallengeBest(int id, int value) override;
-    int GetChallengeBestScore(int id) const override;
-    void CountChallengeRun(int id, bool won) override;
-    void AddCompletedChallenge(int id, bool fromLevelPack) override;
-    bool AddBeatenLevel(const std::string& name, bool catalogue) override;
-    bool AddTargetLevel(const std::string& name, bool catalogue) override;
-    AdviceTally GetAdviceTally() const override;
-    int GetAdventureCompletions() const override;
-    int GetAdventureRetries() const override;
-    bool IsStoryPending() const override;
-    int CheckUnlocks() override;
-    void ClearLevelRetries() override;
-    void ClearDuelRulesNote() override;
-
     // ---- BoardScoresHost: statistics and score tables -------------------------------------------
     void CountDuelFever(int player) override;
     PlayerStats* GetPlayerStats() override { return mPlayerStats.get(); }
@@ -510,6 +454,8 @@ private:
     std::array<std::unique_ptr<ButtonWidget>, 3> mFrameButtons;
 
     AppMusic mMusic;
+    friend class AppProfileHost;
+    AppProfileHost mProfileHost{*this};
 
     // The loading thread's outcome, read by the main thread.
     std::atomic<bool> mLoadFailed{false};

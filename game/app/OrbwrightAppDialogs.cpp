@@ -471,7 +471,7 @@ void OrbwrightApp::UserDialogClosed(bool yes)
     if (roster == nullptr)
         return;
     if (yes) {
-        SaveProfileIfDirty();
+        mProfileHost.SaveProfileIfDirty();
         if (PlayerInfo* chosen = mProfileMgr->FindByName(roster->GetSelectedName()))
             mProfile = chosen;
         widgetManager->MarkAllDirty();
@@ -527,7 +527,7 @@ void OrbwrightApp::NewUserNameEntered(bool yes)
         return;
     }
     mProfileMgr->Save();
-    SaveProfileIfDirty();
+    mProfileHost.SaveProfileIfDirty();
     mProfile = made;
     if (mCapturedFaeries > 0) {
         mProfile->mFaeries += mCapturedFaeries;
@@ -606,7 +606,7 @@ void OrbwrightApp::RenameUserEntered(bool yes)
     const std::string name = names->GetCleanName();
     if (name.empty())
         return;
-    SaveProfileIfDirty();
+    mProfileHost.SaveProfileIfDirty();
     const std::string oldName = roster->GetSelectedName();
     const bool current = mProfile != nullptr && mProfile->GetName() == oldName;
     if (!mProfileMgr->RenameProfile(oldName, name)) {

@@ -41,7 +41,7 @@ bool OrbwrightApp::OfferContinueSavedGame(bool ask)
 {
     if (mProfile == nullptr)
         return false;
-    const std::string path = GetSaveGamePath(mAppMode);
+    const std::string path = mProfileHost.GetSaveGamePath(mAppMode);
     if (path.empty())
         return false;
     std::vector<std::uint8_t> file;
@@ -99,7 +99,7 @@ bool OrbwrightApp::OfferContinueSavedGame(bool ask)
 void OrbwrightApp::LoadSavedGame(bool load)
 {
     // A one-shot save: the board writes it again at its next save point.
-    const std::string path = GetSaveGamePath(mAppMode);
+    const std::string path = mProfileHost.GetSaveGamePath(mAppMode);
     if (!path.empty())
         EraseFile(path);
     std::unique_ptr<Buffer> bytes = std::move(mSaveBuffer);

@@ -502,7 +502,7 @@ void MainMenu::Update()
         AdvanceCurve(mSideCurtains);
         if (IsCurveDone(mTopCurtain) && IsCurveDone(mSideCurtains)) {
             mCreditsTransition = false;
-            mApp.ShowCreditsScreen(CreditsBust, mApp.CountUnlockedFeatures(), false);
+            mApp.ShowCreditsScreen(CreditsBust, mApp.Profile().CountUnlockedFeatures(), false);
         }
     }
 }

@@ -89,7 +89,7 @@ ProgressScreen::ProgressScreen(OrbwrightApp& app, int mode) : mApp(app), mMode(m
     mContinue->SetVisible(false);
     AddChild(mContinue.get());
 
-    mApp.CheckUnlocks();
+    mApp.Profile().CheckUnlocks();
     ProgressPhase first = ProgressPhase::Ready;
     if (mApp.GetProfile() != nullptr) {
         if (HasCharactersToReveal())

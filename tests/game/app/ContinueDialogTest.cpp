@@ -96,7 +96,7 @@ protected:
         ASSERT_NE(question, nullptr);
         loaded.calls.calls.clear();
     }
-    std::string SavePath() const { return app.GetSaveGamePath(GameModeAdventure); }
+    std::string SavePath() const { return app.Profile().GetSaveGamePath(GameModeAdventure); }
     bool SaveExists() const { return std::filesystem::exists(Kova::Test::FsPath(SavePath())); }
 
     LoadedApp loaded;

@@ -441,7 +441,7 @@ TEST(SavedGameHead, HandMadeHeadsAreReadOrRefused)
 void WriteSave(OrbwrightApp& app, int mode, const WrittenHead& written)
 {
     ASSERT_NE(app.GetProfile(), nullptr);
-    const std::string path = app.GetSaveGamePath(mode);
+    const std::string path = app.Profile().GetSaveGamePath(mode);
     ASSERT_FALSE(path.empty());
     const std::vector<std::uint8_t> bytes = MakeHead(written);
     ASSERT_TRUE(app.WriteBytesToFile(path, bytes.data(), bytes.size())) << path;
@@ -502,7 +502,7 @@ TEST(SavedGameQuestion, AnAdventureSaveWithoutAShotLoadsAtOnceAndACorruptBodyGoe
     adventure.name = app.GetCurrentLevelInfo()->mFile;
     adventure.shots = 0;
     WriteSave(app, GameModeAdventure, adventure);
-    const std::string path = app.GetSaveGamePath(GameModeAdventure);
+    const std::string path = app.Profile().GetSaveGamePath(GameModeAdventure);
     EXPECT_TRUE(app.OfferContinueSavedGame(true));
     EXPECT_EQ(app.GetDialog(ContinueDialogId), nullptr) << "no question";
     EXPECT_FALSE(std::filesystem::exists(Kova::Test::FsPath(path))) << "the save is gone";
@@ -523,7 +523,7 @@ TEST(SavedGameQuestion, AGameLeftAndContinuedGoesOnAndIsSavedAgain)
     ASSERT_NE(app.GetBoard(), nullptr);
     RulesTestSeam::LevelOf(static_cast<LogicMgr&>(app.GetBoard()->GetRules())).mPlayerStats[0].mShots = 1;
     app.ShowMainMenu();
-    const std::string path = app.GetSaveGamePath(GameModeAdventure);
+    const std::string path = app.Profile().GetSaveGamePath(GameModeAdventure);
     ASSERT_TRUE(std::filesystem::exists(Kova::Test::FsPath(path)));
     app.SetGameMode(GameModeAdventure);
     ASSERT_TRUE(app.OfferContinueSavedGame(true));

@@ -226,7 +226,7 @@ TEST(AppScreens, LeavingAGameInProgressSavesItBeforeTheBoardGoes)
     app.GetProfile()->mStoryPending = false;
     app.StartAdventure();
     ASSERT_NE(app.GetBoard(), nullptr);
-    const std::string save = app.GetSaveGamePath(GameModeAdventure);
+    const std::string save = app.Profile().GetSaveGamePath(GameModeAdventure);
     ASSERT_FALSE(save.empty());
     std::filesystem::remove(Kova::Test::FsPath(save));
     app.ShowMainMenu();

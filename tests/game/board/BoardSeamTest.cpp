@@ -3,6 +3,8 @@
 // classes behind them answer every question.
 
 #include "game/app/OrbwrightApp.h"
+#include "game/match/MatchDriver.h"
+#include "game/match/MatchEffectBoard.h"
 #include "game/match/BoardHost.h"
 #include "game/match/MatchScene.h"
 #include "game/match/Match.h"
@@ -44,9 +46,12 @@ static_assert(std::is_abstract_v<BoardLevelsHost> && std::is_abstract_v<BoardPro
               std::is_abstract_v<BoardRecordsHost> && std::is_abstract_v<BoardScoresHost> &&
               std::is_abstract_v<BoardMusicHost> && std::is_abstract_v<BoardScreensHost> &&
               !std::is_abstract_v<OrbwrightApp> && !std::is_abstract_v<AppMusic> &&
-              std::is_constructible_v<BoardHost, OrbwrightApp&, OrbwrightApp&, OrbwrightApp&, OrbwrightApp&,
+              !std::is_abstract_v<AppProfileHost> &&
+              std::is_constructible_v<BoardHost, OrbwrightApp&, AppProfileHost&, AppProfileHost&, OrbwrightApp&,
                                       AppMusic&, OrbwrightApp&>);
-static_assert(std::is_abstract_v<LauncherHost> && std::is_abstract_v<EffectBoard>);
+static_assert(std::is_abstract_v<LauncherHost> && std::is_abstract_v<EffectBoard> &&
+              std::is_base_of_v<LauncherHost, Match> && !std::is_abstract_v<MatchEffectBoard> &&
+              !std::is_abstract_v<MatchDriver>);
 
 // Every virtual declaration of the header other than the destructor, as one string each.
 std::vector<std::string> VirtualDeclarations(const std::string& relativePath)
