@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace Kova::Test {
 
@@ -16,6 +17,13 @@ namespace {
 
 // Updates that run no sub-step: the title card's first fifth.
 constexpr int IdleUpdateAllowance = 1000;
+
+// The button an input presses or lets go of, and its click count (negative for the right one).
+std::pair<bool MatchInput::*, int> ButtonOf(InputKind kind)
+{
+    const bool left = kind == InputKind::LeftDown || kind == InputKind::LeftUp;
+    return {left ? &MatchInput::leftDown : &MatchInput::rightDown, left ? 1 : -1};
+}
 
 bool IsRelease(InputKind kind)
 {
@@ -126,21 +134,25 @@ void ScriptedPlay::CloseShot()
 
 void ScriptedPlay::Deliver(const ScriptedInput& input)
 {
-    if (!mHarness.board) {
-        DeliverToRecord(input);
-        return;
-    }
-    Board& board = *mHarness.board;
-    MatchInput& held = board.mMatch.input;
-    const bool left = input.kind == InputKind::LeftDown || input.kind == InputKind::LeftUp;
-    bool MatchInput::*const button = left ? &MatchInput::leftDown : &MatchInput::rightDown;
-    const int clickCount = left ? 1 : -1;
+    const MatchInput& current = mHarness.GetMatch().input;
+    const auto [button, clickCount] = ButtonOf(input.kind);
     if (!IsRelease(input.kind) && input.player >= 0 && input.player != mHarness.Logic().mPlayers.mCurPlayer)
         return;
     // A button never pressed on the board is not released to it.
-    if ((input.kind == InputKind::LeftUp || input.kind == InputKind::RightUp) && !(held.*button))
+    if ((input.kind == InputKind::LeftUp || input.kind == InputKind::RightUp) && !(current.*button))
         return;
     ++mOutcome.delivered[static_cast<std::size_t>(input.kind)];
+    if (mHarness.board)
+        DeliverToBoard(input);
+    else
+        DeliverToRecord(input);
+}
+
+void ScriptedPlay::DeliverToBoard(const ScriptedInput& input)
+{
+    Board& board = *mHarness.board;
+    MatchInput& held = board.mMatch.input;
+    const auto [button, clickCount] = ButtonOf(input.kind);
 
     // The board covers the window: the pointer is always over it.
     board.mIsOver = true;
@@ -196,14 +208,7 @@ void ScriptedPlay::DeliverToRecord(const ScriptedInput& input)
     using Kind = MatchInput::Action::Kind;
     Match& match = mHarness.GetMatch();
     MatchInput& held = match.input;
-    const bool left = input.kind == InputKind::LeftDown || input.kind == InputKind::LeftUp;
-    bool MatchInput::*const button = left ? &MatchInput::leftDown : &MatchInput::rightDown;
-    const int clickCount = left ? 1 : -1;
-    if (!IsRelease(input.kind) && input.player >= 0 && input.player != mHarness.Logic().mPlayers.mCurPlayer)
-        return;
-    if ((input.kind == InputKind::LeftUp || input.kind == InputKind::RightUp) && !(held.*button))
-        return;
-    ++mOutcome.delivered[static_cast<std::size_t>(input.kind)];
+    const auto [button, clickCount] = ButtonOf(input.kind);
 
     const bool paused = match.dialogs.pauseCount > 0;
     const auto pointTo = [&](int x, int y) {

@@ -100,6 +100,7 @@ public:
 private:
     void Observe();
     void CloseShot();
+    void DeliverToBoard(const ScriptedInput& input);
     // The board's filters for a pointer always over the field, writing the record itself.
     void DeliverToRecord(const ScriptedInput& input);
     void Update();
