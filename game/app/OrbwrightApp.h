@@ -9,6 +9,7 @@
 #include "framework/app/KovaApp.h"
 #include "game/app/AppMusic.h"
 #include "game/app/AppProfileHost.h"
+#include "game/app/AppScoresHost.h"
 #include "game/app/DropTarget.h"
 #include "game/match/BoardHost.h"
 #include "game/match/BoardRecords.h"
@@ -54,7 +55,6 @@ class StageMgr;
 
 class OrbwrightApp : public KovaApp,
                      public BoardLevelsHost,
-                     public BoardScoresHost,
                      public BoardScreensHost,
                      public AceScoreSource,
                      public DragDropListener,
@@ -145,6 +145,8 @@ public:
     // ---- The current profile and its records, as the board asks for them ------
     AppProfileHost& Profile() { return mProfileHost; }
     const AppProfileHost& Profile() const { return mProfileHost; }
+    // ---- The statistics stores and score tables, as the board asks for them ---
+    AppScoresHost& Scores() { return mScoresHost; }
 
     // Loads and takes in a resource group now; a failure is reported and ends the program.
     void LoadGroupNow(const std::string& group);
@@ -316,17 +318,6 @@ public:
     std::string GetStageTip(int number) const override;
     StageTipText GetStageTipText() const override;
 
-    // ---- BoardScoresHost: statistics and score tables -------------------------------------------
-    void CountDuelFever(int player) override;
-    PlayerStats* GetPlayerStats() override { return mPlayerStats.get(); }
-    PlayerStats* GetDeveloperStats() override { return mDeveloperStats.get(); }
-    bool SubmitHighScore(const std::string& table, const std::string& name, int score, bool isNew,
-                         int referenceScore) override;
-    bool GetLevelTopScore(const std::string& level, int& score, std::string& name) override;
-    DuelRecord* GetDuelRecord() override { return &mDuelRecord; }
-    HighScoreTable* GetLevelHighScores(const std::string& level) override;
-    void SaveHighScores() override;
-
     // ---- BoardScreensHost: screens and dialogs --------------------------------------------------
     void ShowOptionsDialog() override;
     void ShowCreditsScreen(int flag, int unlockedFeatures) override { ShowCreditsScreen(flag, unlockedFeatures, false); }
@@ -455,7 +446,9 @@ private:
 
     AppMusic mMusic;
     friend class AppProfileHost;
+    friend class AppScoresHost;
     AppProfileHost mProfileHost{*this};
+    AppScoresHost mScoresHost{*this};
 
     // The loading thread's outcome, read by the main thread.
     std::atomic<bool> mLoadFailed{false};

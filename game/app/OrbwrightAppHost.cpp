@@ -110,12 +110,6 @@ void OrbwrightApp::ShowMessageDialog(int id, const std::string& header, const st
 
 // ---- What the rules ask --------------------------------------------------------------------
 
-void OrbwrightApp::CountDuelFever(int player)
-{
-    if (player == 0 || player == 1)
-        ++mDuelRecord.fevers[static_cast<std::size_t>(player)];
-}
-
 bool OrbwrightApp::LevelHasStageDialog() const
 {
     const LevelInfo* level = GetCurrentLevelInfo();
@@ -129,28 +123,10 @@ RefPtr<TrophyInfo> OrbwrightApp::FindChallenge(int id) const
     return RefPtr<TrophyInfo>(mTrophyMgr->FindTrophy(id));
 }
 
-bool OrbwrightApp::SubmitHighScore(const std::string& table, const std::string& name, int score, bool isNew,
-                                   int referenceScore)
-{
-    // The first entry of a level's result reads the tables again, so that
-    // another running copy's entries are kept.
-    return mHighScoreMgr->SubmitScore(table, name, score, isNew, referenceScore);
-}
-
 int OrbwrightApp::FindLevelReferenceScore(const std::string& name) const
 {
     const LevelInfo* level = mStageMgr->FindLevel(name);
     return level != nullptr ? level->mRefScore : -1;
-}
-
-bool OrbwrightApp::GetLevelTopScore(const std::string& level, int& score, std::string& name)
-{
-    const HighScoreTable* table = mHighScoreMgr != nullptr ? mHighScoreMgr->GetTable(level) : nullptr;
-    if (table == nullptr || table->empty())
-        return false;
-    score = table->front().mScore;
-    name = table->front().mName;
-    return true;
 }
 
 bool OrbwrightApp::IsCatalogueLevel(const std::string& name) const
@@ -164,16 +140,6 @@ bool OrbwrightApp::IsCatalogueLevel(const std::string& name) const
 std::string OrbwrightApp::GetStageTip(int number) const
 {
     return mStageMgr->GetTip(static_cast<unsigned>(std::max(number, 0)));
-}
-
-HighScoreTable* OrbwrightApp::GetLevelHighScores(const std::string& level)
-{
-    return mHighScoreMgr->GetTable(level);
-}
-
-void OrbwrightApp::SaveHighScores()
-{
-    mHighScoreMgr->Save();
 }
 
 void OrbwrightApp::ShowRoute(BoardRoute route, int mode)

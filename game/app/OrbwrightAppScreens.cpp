@@ -356,7 +356,7 @@ void OrbwrightApp::ApplyProfileColorBlindMode()
 Board* OrbwrightApp::MakeBoard()
 {
     auto makeEditor = [](Board& b) -> std::unique_ptr<BoardEditor> { return std::make_unique<LevelEditor>(b); };
-    auto board = std::make_unique<Board>(BoardHost(*this, mProfileHost, mProfileHost, *this, mMusic, *this), Board::RulesFactory(),
+    auto board = std::make_unique<Board>(BoardHost(*this, mProfileHost, mProfileHost, mScoresHost, mMusic, *this), Board::RulesFactory(),
                                          makeEditor);
     board->SetMatchSetup(MakeMatchSetup());
     mBoard = board.release();

@@ -199,7 +199,7 @@ TEST_F(OrbwrightAppTest, TheSavedProfileIsPickedAndASecondShutdownDoesNothing)
     app->Init();
     ASSERT_NE(app->GetProfile(), nullptr);
     EXPECT_EQ(app->GetProfile()->GetName(), "Tester");
-    EXPECT_EQ(app->GetPlayerStats()->mName, "Tester") << "the statistics store takes the profile's name";
+    EXPECT_EQ(app->Scores().GetPlayerStats()->mName, "Tester") << "the statistics store takes the profile's name";
 
     // A profile with changes is written with the settings.
     const std::string profileFile = DataFolder() + "userdata/user2.dat";

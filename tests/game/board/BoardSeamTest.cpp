@@ -46,8 +46,8 @@ static_assert(std::is_abstract_v<BoardLevelsHost> && std::is_abstract_v<BoardPro
               std::is_abstract_v<BoardRecordsHost> && std::is_abstract_v<BoardScoresHost> &&
               std::is_abstract_v<BoardMusicHost> && std::is_abstract_v<BoardScreensHost> &&
               !std::is_abstract_v<OrbwrightApp> && !std::is_abstract_v<AppMusic> &&
-              !std::is_abstract_v<AppProfileHost> &&
-              std::is_constructible_v<BoardHost, OrbwrightApp&, AppProfileHost&, AppProfileHost&, OrbwrightApp&,
+              !std::is_abstract_v<AppProfileHost> && !std::is_abstract_v<AppScoresHost> &&
+              std::is_constructible_v<BoardHost, OrbwrightApp&, AppProfileHost&, AppProfileHost&, AppScoresHost&,
                                       AppMusic&, OrbwrightApp&>);
 static_assert(std::is_abstract_v<LauncherHost> && std::is_abstract_v<EffectBoard> &&
               std::is_base_of_v<LauncherHost, Match> && !std::is_abstract_v<MatchEffectBoard> &&
