@@ -39,9 +39,7 @@ PopupListWidget::PopupListWidget(ListListener* listener)
 PopupListWidget::~PopupListWidget()
 {
     // Closing here would report to a listener that may be gone already.
-    mReported = true;
-    if (mParent != nullptr)
-        mParent->RemoveChild(this);
+    Close(false);
     RemoveChild(mScrollbar.get());
     RemoveChild(mList.get());
 }
