@@ -522,7 +522,17 @@ TEST_F(EditorPanelsTest, TheShippedFileNamesOnlyPropertiesTheObjectsAnswer)
     }
     ASSERT_TRUE(LoadLevelEditorConfig(*panel, shipped)) << panel->mErrorText;
     ASSERT_FALSE(panel->GetGroups().empty());
-    ASSERT_NE(panel->FindChoiceList(EditorWidget::KeyboardHelp), nullptr);
+    // The keyboard reference lists the keys; without the list it says so.
+    PopupListWidget reference(nullptr);
+    panel->FillKeyboardReference(reference);
+    ASSERT_GT(reference.GetLineCount(), 40);
+    EXPECT_EQ(reference.GetLineText(0).rfind("Ctrl+A", 0), 0u) << reference.GetLineText(0);
+    EditorWidget& empty = editor->GetPanel(1);
+    empty.ClearConfig();
+    PopupListWidget none(nullptr);
+    empty.FillKeyboardReference(none);
+    ASSERT_EQ(none.GetLineCount(), 1);
+    EXPECT_EQ(none.GetLineText(0), "No keyboard help found");
 
     // Every kind of level object, each with a mover and peg information where it can have them.
     std::vector<std::pair<int, RefPtr<PhysObj>>> kinds;
