@@ -51,30 +51,6 @@ std::string NumberText(double number)
     return EditValue::FromNumber(number).GetText();
 }
 
-// The hexadecimal number a text starts with after blanks, an optional sign and "0x"; false without digits.
-bool ReadHex(const std::string& text, std::uint32_t& value)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-        HexDigitValue(text[i + 2]) >= 0)
-        i += 2;
-    std::uint32_t number = 0;
-    bool any = false;
-    for (; i < text.size() && HexDigitValue(text[i]) >= 0; ++i) {
-        number = number * 16 + static_cast<std::uint32_t>(HexDigitValue(text[i]));
-        any = true;
-    }
-    if (!any)
-        return false;
-    value = negative ? 0u - number : number;
-    return true;
-}
-
 std::string HexText(std::uint32_t value, int digits)
 {
     std::string text;
@@ -328,7 +304,7 @@ void EditorWidget::SyncHexField(int n, bool set, EditValObj* target, const std::
         return;
     }
     std::uint32_t number = 0;
-    if (ReadHex(field.mText, number))
+    if (ScanHex(field.mText, number))
         EditValObj::SetProperty(target, property, EditValue::FromNumber(static_cast<double>(number)), mSetFlag);
 }
 

@@ -8,15 +8,6 @@
 
 namespace Kova {
 
-namespace {
-
-constexpr char CopyChar = 3;
-constexpr char PasteChar = 22;
-constexpr char CutChar = 24;
-constexpr char UndoChar = 26;
-
-} // namespace
-
 MyEdit::MyEdit(int id, EditorWidget& panel) : EditWidget(id, &panel), mPanel(panel)
 {
     if (Res::FONT_SMALL != nullptr)
