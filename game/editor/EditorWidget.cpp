@@ -51,16 +51,6 @@ std::string NumberText(double number)
     return EditValue::FromNumber(number).GetText();
 }
 
-std::string HexText(std::uint32_t value, int digits)
-{
-    std::string text;
-    for (int shift = 28; shift >= 0; shift -= 4)
-        text += HexDigitChar(static_cast<int>((value >> shift) & 0xF));
-    const std::size_t first = text.find_first_not_of('0');
-    const std::size_t significant = first == std::string::npos ? 1 : text.size() - first;
-    return text.substr(text.size() - std::max(significant, static_cast<std::size_t>(digits)));
-}
-
 } // namespace
 
 EditorWidget::EditorWidget(LevelEditor& editor) : mEditor(editor), mPopup(std::make_unique<PopupListWidget>(this))
@@ -300,7 +290,8 @@ void EditorWidget::SyncHexField(int n, bool set, EditValObj* target, const std::
         }
         // As an int would print: negative numbers in two's complement.
         const auto number = TruncSaturate<std::int64_t>(value.GetNumber());
-        field.SetText(HexText(static_cast<std::uint32_t>(static_cast<std::uint64_t>(number) & 0xFFFFFFFFu), digits));
+        const auto bits = static_cast<unsigned>(static_cast<std::uint64_t>(number) & 0xFFFFFFFFu);
+        field.SetText(FormatString("%0*X", digits, bits));
         return;
     }
     std::uint32_t number = 0;
