@@ -384,9 +384,14 @@ TEST_F(EditorPanelsTest, RightClickOpensTheRecentPanelsChoicesBesideTheObject)
     editor->KeyChar('s');
     manager().mLastMouseX = panel->mX + 5;
     manager().mLastMouseY = panel->mY + 5;
+    AddPeg(300, 300, 10);
     PhysObj* current = editor->GetCurrentObject();
     editor->MouseWheel(1);
     EXPECT_EQ(editor->GetCurrentObject(), current);
+    manager().mLastMouseX = 5;
+    manager().mLastMouseY = 5;
+    editor->MouseWheel(1);
+    EXPECT_NE(editor->GetCurrentObject(), current) << "off the panels the wheel steps the object";
 }
 
 TEST_F(EditorPanelsTest, CopyGroupWritesThePanelUnderTheMouseToTheSelection)
