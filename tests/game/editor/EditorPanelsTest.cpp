@@ -285,6 +285,28 @@ TEST_F(EditorPanelsTest, AGlobalEntryEditsTheEditorWhateverIsSelected)
     EXPECT_EQ(Field(0).mText, "70");
 }
 
+TEST_F(EditorPanelsTest, ThePanelsGroupsTravelThroughTheSettingsFile)
+{
+    Show();
+    editor->SetPanelCount(2);
+    panel->SelectGroup(2);
+    editor->GetPanel(1).SelectGroup(1);
+    DataSync writing;
+    DataWriter& writer = writing.OpenWriteMemory(32);
+    editor->SyncGlobals(writing);
+    const std::vector<std::uint8_t> bytes = BytesOf(writer);
+
+    panel->SelectGroup(0);
+    editor->GetPanel(1).SelectGroup(0);
+    DataSync reading;
+    reading.OpenReadMemory(bytes.data(), bytes.size(), false);
+    editor->SyncGlobals(reading);
+    EXPECT_EQ(panel->GetGroupIndex(), 2);
+    EXPECT_EQ(panel->GetCurrentGroup()->name, "Defaults");
+    EXPECT_EQ(editor->GetPanel(1).GetGroupIndex(), 1);
+    EXPECT_EQ(Field(0).mText, "35") << "the panel reads the group it was given";
+}
+
 // ---- Choices ---------------------------------------------------------------------------------
 
 TEST_F(EditorPanelsTest, StepsSkipSeparatorsAndStopAtTheEnds)
