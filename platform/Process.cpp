@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -141,6 +142,12 @@ int SpawnProgram(const std::vector<std::string>& arguments, int outputFd)
     const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? child : -1;
+}
+
+bool CollectProgram(int child)
+{
+    int status = 0;
+    return waitpid(child, &status, WNOHANG) != 0;
 }
 
 } // namespace Platform

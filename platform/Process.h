@@ -39,4 +39,8 @@ void SetCommandLineForTesting(const std::string* commandLine);
 // the child's id, -1 when it could not start; the caller collects it.
 int SpawnProgram(const std::vector<std::string>& arguments, int outputFd = -1);
 
+// Collects a child started by SpawnProgram once it has ended, without
+// waiting; true when it has ended (or is no child of this process).
+bool CollectProgram(int child);
+
 } // namespace Platform

@@ -388,6 +388,29 @@ bool StringToIntWide(const std::wstring& text, int& value)
     return ParseInt(text, value);
 }
 
+bool ScanHex(const std::string& text, std::uint32_t& value)
+{
+    std::size_t pos = 0;
+    while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r')))
+        ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
+        negative = text[pos++] == '-';
+    if (pos + 2 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X') &&
+        HexDigitValue(text[pos + 2]) >= 0)
+        pos += 2;
+    std::uint32_t scanned = 0;
+    bool any = false;
+    for (int digit; pos < text.size() && (digit = HexDigitValue(text[pos])) >= 0; ++pos) {
+        scanned = scanned * 16 + static_cast<std::uint32_t>(digit);
+        any = true;
+    }
+    if (!any)
+        return false;
+    value = negative ? 0u - scanned : scanned;
+    return true;
+}
+
 bool StringToDouble(const std::string& text, double& value)
 {
     value = 0;

@@ -4,6 +4,7 @@
 // throws: failures give false, empty text or -1.
 
 #include <cstdarg>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ std::string FormatStringV(const char* format, va_list args) __attribute__((forma
 bool StringToInt(const std::string& text, int& value);
 bool StringToIntWide(const std::wstring& text, int& value);
 bool StringToDouble(const std::string& text, double& value);
+// As "%x" scans: leading blanks, an optional sign and "0x", then hexadecimal
+// digits; false, with the value unchanged, without a digit.
+bool ScanHex(const std::string& text, std::uint32_t& value);
 
 // Chooses the digit grouping and thousands separator of a Windows locale
 // name ("English_United States"); unknown names fall back to that one.

@@ -55,31 +55,6 @@ bool ScanDouble(const std::string& text, double& value)
     return true;
 }
 
-// "%x": leading blanks, an optional sign and "0x", then hexadecimal digits;
-// false leaves the value unchanged.
-bool ScanHex(const std::string& text, std::uint32_t& value)
-{
-    std::size_t pos = 0;
-    while (pos < text.size() && IsSpace(text[pos]))
-        ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
-        negative = text[pos++] == '-';
-    if (pos + 2 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X') &&
-        HexDigitValue(text[pos + 2]) >= 0)
-        pos += 2;
-    std::uint32_t scanned = 0;
-    bool any = false;
-    for (int digit; pos < text.size() && (digit = HexDigitValue(text[pos])) >= 0; ++pos) {
-        scanned = scanned * 16 + static_cast<std::uint32_t>(digit);
-        any = true;
-    }
-    if (!any)
-        return false;
-    value = negative ? 0u - scanned : scanned;
-    return true;
-}
-
 bool EqualsNoCase(const std::string& text, std::string_view word)
 {
     return text.size() == word.size() && StartsWithNoCase(word, text);

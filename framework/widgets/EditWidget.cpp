@@ -17,12 +17,6 @@ namespace Kova {
 
 namespace {
 
-// The control characters Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+Z type.
-constexpr char CopyChar = 3;
-constexpr char CutChar = 24;
-constexpr char PasteChar = 22;
-constexpr char UndoChar = 26;
-
 // Left and right of the text inside the border.
 constexpr int TextInset = 4;
 

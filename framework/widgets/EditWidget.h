@@ -29,6 +29,11 @@ public:
     };
     static constexpr int NoLimit = -1;
     static constexpr int NoAnchor = -1;
+    // The control characters Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+Z type.
+    static constexpr char CopyChar = 3;
+    static constexpr char CutChar = 24;
+    static constexpr char PasteChar = 22;
+    static constexpr char UndoChar = 26;
 
     int mId = 0;
     std::string mText;

@@ -4,6 +4,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/Board.h"
+#include "game/editor/EditorWidget.h"
 #include "game/looks/EditorViewMode.h"
 #include "game/match/BoardHost.h"
 #include "game/physics/Ball.h"
@@ -50,6 +51,7 @@ LevelEditor::LevelEditor(Board& board)
     mLastAutosaveTick = GetTickCount();
     mWantsFocus = true;
     SetCurveFromString(mBannerBlink, BannerBlinkCurve);
+    CreatePanels();
 }
 
 LevelEditor::~LevelEditor() = default;
@@ -66,6 +68,7 @@ void LevelEditor::ShowEditor()
     manager->SetFocus(this);
     mLastAutosaveName.clear();
     mBoard.mHost.music.StopAllMusic();
+    LoadPanelConfig();
     LoadEditorFiles();
     mSavedGravity = mBoard.mMatch.world.GetGravity();
     mBoard.mMatch.world.SetGravity(0);
@@ -121,7 +124,7 @@ void LevelEditor::OnRemovedFromManager(WidgetManager* manager)
 {
     Widget::OnRemovedFromManager(manager);
     AutoSave(false);
-    // todo: take down the shown property panels once they exist
+    RemovePanels();
     SaveGlobals();
 }
 
@@ -261,7 +264,7 @@ void LevelEditor::SetSingleSelect(bool on)
 void LevelEditor::SetPanelCount(int count)
 {
     mPanelCount = std::clamp(count, 0, PanelCountMax);
-    // todo: show and place that many property panels once they exist
+    PlacePanels();
 }
 
 void LevelEditor::CycleViewMode()
@@ -481,9 +484,8 @@ void LevelEditor::MouseDown(int x, int y, int clickCount)
             object->BeginHandleDrag(boardX, boardY);
         }
     }
-    if (IsRightButton(clickCount) && mMode == EditorModeNone) {
-        // todo: the recent panel's choices beside the current object, once the property panels exist
-    }
+    if (IsRightButton(clickCount) && mMode == EditorModeNone)
+        OpenRecentChoicesAtSelection(clickCount == -2);
     MarkDirty();
 }
 
@@ -505,7 +507,7 @@ void LevelEditor::MouseDrag(int /*x*/, int /*y*/)
     const int boardY = static_cast<int>(GetMouseBoardY());
     if (boardX == mPressX && boardY == mPressY)
         return;
-    // todo: the shown property panels re-read their fields
+    RefreshPanels();
     if (!mDragStarted) {
         mDragStarted = true;
         if (mWidgetManager != nullptr && mWidgetManager->IsLeftButtonDown())
@@ -518,6 +520,7 @@ void LevelEditor::MouseUp(int /*x*/, int /*y*/, int /*clickCount*/)
 {
     if (mMode != EditorModeNone)
         SetMode(EditorModeNone);
+    RefreshPanels();
     if (!mRubberBand)
         return;
     mRubberBand = false;
@@ -537,6 +540,8 @@ void LevelEditor::MouseUp(int /*x*/, int /*y*/, int /*clickCount*/)
 void LevelEditor::MouseWheel(int delta)
 {
     // todo: the wheel resizes a brick in Center Drag mode and stays off the panels, once both exist
+    if (IsMouseOverPanel())
+        return;
     if (mSingleSelect)
         SelectAdjacentObject(delta > 0);
     // todo: without single select the wheel cycles the placement kind (object tools)
@@ -580,6 +585,7 @@ void LevelEditor::Update()
         }
     }
     UpdateDrag();
+    CollectCurvePrograms();
     MarkDirty();
 }
 
@@ -690,6 +696,8 @@ void LevelEditor::KeyChar(char ch)
         mMultiPlace = !mMultiPlace;
     } else if (ch == 'a') {
         AutoSave(true);
+    } else if (ch == 'c') {
+        CopyGroupToSelection();
     } else if (ch == 'd' || ch == 'D') {
         SetMode(mMode != EditorModeNone ? EditorModeNone : (ch == 'd' ? EditorModeDrag : EditorModeCenterDrag));
     } else if (ch == 'i') {
@@ -732,7 +740,10 @@ void LevelEditor::KeyDown(int key)
         CancelAll();
         SetMode(EditorModeNone);
     } else if (key == VK_PRIOR || key == VK_NEXT) {
-        // todo: with Ctrl the recent property panel steps its group
+        if (ctrl) {
+            if (EditorWidget* panel = GetRecentPanel())
+                panel->StepGroup(key == VK_PRIOR ? -1 : 1);
+        }
         if (!ctrl && mSingleSelect)
             SelectAdjacentObject(key == VK_PRIOR);
         // todo: without single select Page Up and Down cycle the placement kind (object tools)

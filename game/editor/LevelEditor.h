@@ -25,6 +25,7 @@ namespace Kova {
 
 class Board;
 class DataSync;
+class EditorWidget;
 class MemoryImage;
 
 enum EditorMode : int { EditorModeNone = 0, EditorModeDrag = 1, EditorModeMakePoly = 2, EditorModeCenterDrag = 3,
@@ -201,6 +202,40 @@ private:
     std::string mLastAutosaveName;
     float mSavedGravity = 0;
     CurveValue mBannerBlink;
+
+    // ---- Property panels ----
+public:
+    static constexpr const char* ConfigFile = "LevelEditor/LevelEditor.cfg";
+    static constexpr const char* DefaultCurveProgram = "LevelEditor/ArcTuner";
+    EditorWidget& GetPanel(int n) const { return *mPanels.at(static_cast<std::size_t>(n)); }
+    EditValObj* GetGlobals() const { return mGlobals.Get(); }
+    // Panel 0 reads the configuration file, the others copy it; false on an error.
+    bool LoadPanelConfig();
+    // The shown panels stacked over the editor's bottom edge, panel 0 lowest.
+    void PlacePanels();
+    void RemovePanels();
+    void RefreshPanels();
+    // The shown panel used last; panel 0 when none was; null when none is shown.
+    EditorWidget* GetRecentPanel() const;
+    bool IsMouseOverPanel() const;
+    // The recent panel's choices for its recent field (its groups without one), beside the current object.
+    void OpenRecentChoicesAtSelection(bool previewing);
+    // Writes the group of the panel under the mouse to every selected object, when the user agrees.
+    void CopyGroupToSelection();
+    // Keeps the panel's group for the settings file.
+    void PanelGroupSelected(const EditorWidget& panel, int group);
+    bool HasCurveProgram() const;
+    // Starts the curve program with no arguments and without a shell; false when it cannot start.
+    bool StartCurveProgram();
+    // Relative to the working folder; a bare name is not looked up on the search path.
+    std::string mCurveProgram = DefaultCurveProgram;
+
+private:
+    void CreatePanels();
+    void CollectCurvePrograms();
+    std::array<std::unique_ptr<EditorWidget>, PanelCountMax> mPanels;
+    // Curve programs started and not yet collected.
+    std::vector<int> mCurvePrograms;
 };
 
 } // namespace Kova

@@ -8,6 +8,7 @@
 #include "framework/resources/DataSync.h"
 #include "game/board/Board.h"
 #include "game/content/Edition.h"
+#include "game/editor/EditorWidget.h"
 #include "game/looks/EditorViewMode.h"
 #include "game/match/BoardHost.h"
 #include "game/physics/Ball.h"
@@ -471,8 +472,9 @@ EditorSettings LevelEditor::GetSettings() const
 void LevelEditor::TakeSettings(EditorSettings settings)
 {
     settings.Clamp();
-    // todo: the panels select the groups read once the property panels exist
     mPanelGroups = settings.panelGroups;
+    for (int i = 0; i < PanelCountMax; ++i)
+        GetPanel(i).SelectGroup(settings.panelGroups[static_cast<std::size_t>(i)]);
     mGrid = settings.grid;
     mBrickDefaults = settings.brick;
     mSingleSelect = settings.singleSelect;

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "tools/catgen/CatalogueTables.h"
 #include "tools/catgen/CatalogueText.h"
+#include "tools/catgen/EditorConfigText.h"
 #include "tools/catgen/LevelContent.h"
 #include "tools/catgen/DecalArt.h"
 #include "tools/catgen/Portraits.h"
@@ -69,6 +70,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> BuildCatalogueFil
     files.emplace_back("characters/characters.cfg", TextBytes(CharacterFileText(CharacterCatalogue())));
     files.emplace_back("levels/stages.cfg", TextBytes(StageFileText(AdventureStages())));
     files.emplace_back("levels/trophy.cfg", TextBytes(StageFileText(Challenges())));
+    files.emplace_back("LevelEditor/LevelEditor.cfg", TextBytes(LevelEditorConfigText()));
     files.emplace_back("levels/_base.dat", LevelBytes(BuildBaseLevel()));
     for (const std::string& name : StageLevelNames(AdventureStages()))
         files.emplace_back("levels/" + name + ".dat", LevelBytes(BuildLevel(name)));

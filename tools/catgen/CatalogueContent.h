@@ -2,7 +2,8 @@
 // The catalogues' content below the data folder, made by code: the
 // characters' pictures and the level thumbnails (PNG), the catalogue files written from the tables of
 // CatalogueTables, the level files (through the level objects' own streams)
-// and the level pack "levelpacks/harvest.pak" (its stage file and levels).
+// and the level pack "levelpacks/harvest.pak" (its stage file and levels),
+// with the level editor's configuration file.
 
 #include <cstdint>
 #include <string>
