@@ -2,9 +2,9 @@
 // to 100 pegs: the search's start with its copy of the board, every
 // simulation step and the evaluation, in mode 0 (the computer) and mode 1
 // (the zen ball), in ms and against one 16.7 ms frame (goal: at most 50 ms a
-// turn in the optimised build). Beside them, as reference, the board's own
-// physics stepping the same number of ball-steps on that level, and the copy
-// alone. TimeBomb and the ChainLightning worst case are reported without a goal.
+// turn in the optimised build). The level plays on a match with no board.
+// Beside them, as reference, the match's own physics stepping the same
+// number of ball-steps on that level, and the copy alone. TimeBomb and the ChainLightning worst case are reported without a goal.
 // Mode 1 fans out from the level's starting aim, which lies on the angle
 // limit: half of its 241 candidates share one clamped path (the hard case for
 // the broad phase, whose sort sees their edges as equal on every step).
@@ -12,11 +12,10 @@
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/MersenneTwister.h"
-#include "game/board/Board.h"
 #include "game/match/BoardHost.h"
+#include "game/match/MatchDriver.h"
 #include "game/rules/BoardRules.h"
 #include "game/physics/Ball.h"
-#include "game/board/CurrentBoard.h"
 #include "game/physics/Gun.h"
 #include "game/rules/AIBall.h"
 #include "game/rules/AIMgr.h"
@@ -61,7 +60,7 @@ public:
     void SetGameMode(int mode) override { gameMode = mode; }
 };
 
-// A private working folder holding the levels of data/ (the board reads "levels/...").
+// A private working folder holding the levels of data/ (the match reads "levels/...").
 struct WorkFolder {
     std::filesystem::path path;
     std::filesystem::path previous;
@@ -89,7 +88,7 @@ struct Scene {
     BenchApp app;
     WorkFolder folder;
     BenchHost host;
-    std::unique_ptr<Board> board;
+    std::unique_ptr<MatchDriver> driver;
     std::string levelName;
     std::size_t pegs = 0;
 
@@ -112,27 +111,27 @@ struct Scene {
         std::printf("level %s, %zu pegs\n", levelName.c_str(), pegs);
     }
 
-    // Starts the level and runs the board to its aiming state; the level's peg count.
+    // Starts the level and runs the match to its aiming state; the level's peg count.
     std::size_t Start(const std::string& name)
     {
         SeedRandomNumbers(1);
-        board = std::make_unique<Board>(host);
+        driver.reset();
+        driver = std::make_unique<MatchDriver>(host);
         MatchSetup setup;
         setup.mode = host.gameMode;
         setup.level.name = name;
-        board->SetMatchSetup(setup);
-        board->Resize(0, 0, 800, 600);
-        SetCurrentBoard(board.get());
-        board->StartLevel(false);
-        for (int i = 0; i < 3000 && board->GetRules().GetFlow().mState != RulesAiming; ++i)
-            board->Update();
-        if (board->GetRules().GetFlow().mState != RulesAiming)
+        driver->SetMatchSetup(setup);
+        driver->StartLevel(false);
+        for (int i = 0; i < 3000 && Logic().GetFlow().mState != RulesAiming; ++i)
+            driver->Update(Match().input);
+        if (Logic().GetFlow().mState != RulesAiming)
             return 0;
         return Logic().GetLevel().mLevelPegs.size();
     }
 
-    LogicMgr& Logic() { return static_cast<LogicMgr&>(board->GetRules()); }
-    AIMgr& Ai() { return *board->mMatch.search; }
+    Kova::Match& Match() { return driver->GetMatch(); }
+    LogicMgr& Logic() { return static_cast<LogicMgr&>(*Match().rules); }
+    AIMgr& Ai() { return *Match().search; }
 
     void SetPower(int power)
     {
@@ -200,43 +199,43 @@ void BM_ours_SearchTurnMode1(benchmark::State& state) { RunTurns(state, 1, Power
 void BM_SearchTurnTimeBomb(benchmark::State& state) { RunTurns(state, 0, PowerTimeBomb); }
 void BM_SearchTurnChainLightning(benchmark::State& state) { RunTurns(state, 0, PowerChainLightning); }
 
-// The board's own physics: balls fired from the gun, one after the other, stepped
+// The match's own physics: balls fired from the gun, one after the other, stepped
 // until they leave the field or for 500 sub-steps, until `target` ball-steps
 // are done; the ball-steps done.
-long long StepBoardBalls(Board& board, long long target)
+long long StepMatchBalls(Kova::Match& match, long long target)
 {
     long long done = 0;
     for (int shot = 0; done < target; ++shot) {
-        board.mMatch.LoadBallIntoGun(false);
-        board.mMatch.world.GetGun()->SetAimAngle(-1.2f - 0.05f * static_cast<float>(shot % 14), true);
-        RefPtr<Ball> ball = board.mMatch.world.GetGun()->FireBall();
+        match.LoadBallIntoGun(false);
+        match.world.GetGun()->SetAimAngle(-1.2f - 0.05f * static_cast<float>(shot % 14), true);
+        RefPtr<Ball> ball = match.world.GetGun()->FireBall();
         if (!ball)
             break;
-        board.AddPhysObj(ball.Get());
+        match.AppendObject(ball.Get());
         for (int step = 0; step < 500 && done < target && ball->mPos.y < 700; ++step) {
-            board.mMatch.StepPhysics(false);
+            match.StepPhysics(false);
             ++done;
         }
-        board.mMatch.RemoveObject(ball.Get());
+        match.RemoveObject(ball.Get());
     }
     return done;
 }
 
-void BoardBallSteps(benchmark::State& state, int mode)
+void MatchBallSteps(benchmark::State& state, int mode)
 {
     Scene& scene = TheScene();
     scene.SetPower(PowerNone);
     const long long target = gTurnBallSteps[mode] > 0 ? gTurnBallSteps[mode] : scene.Turn(mode);
-    Board& board = *scene.board;
+    Kova::Match& match = scene.Match();
     for (auto _ : state)
-        benchmark::DoNotOptimize(StepBoardBalls(board, target));
+        benchmark::DoNotOptimize(StepMatchBalls(match, target));
     state.counters["ball_steps"] = static_cast<double>(target);
     // The shots hit pegs: the next runs start from the untouched level.
     scene.Start(scene.levelName);
 }
 
-void BM_reference_SearchTurnMode0(benchmark::State& state) { BoardBallSteps(state, 0); }
-void BM_reference_SearchTurnMode1(benchmark::State& state) { BoardBallSteps(state, 1); }
+void BM_reference_SearchTurnMode0(benchmark::State& state) { MatchBallSteps(state, 0); }
+void BM_reference_SearchTurnMode1(benchmark::State& state) { MatchBallSteps(state, 1); }
 
 // The copy alone: the search's start (snapshot, templates, candidates), no step.
 void BM_SearchCopyAlone(benchmark::State& state)
@@ -266,7 +265,7 @@ Bench::PairCheck SameBallSteps(const char* name, int mode)
                 Scene& scene = TheScene();
                 scene.SetPower(PowerNone);
                 const long long turn = scene.Turn(mode);
-                const long long reference = StepBoardBalls(*scene.board, turn);
+                const long long reference = StepMatchBalls(scene.Match(), turn);
                 scene.Start(scene.levelName);
                 if (turn <= 0)
                     return Bench::CheckResult("the turn stepped no ball");

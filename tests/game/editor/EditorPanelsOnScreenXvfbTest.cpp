@@ -162,12 +162,13 @@ void EditWithThePanel()
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // A right double click opens the peg types previewing; over "2 - Orange" the peg turns orange.
+    // The peg as it was is taken first: a slow machine may show the preview in the first shot after the clicks.
+    const std::vector<std::uint32_t> unchanged = PegPatch(session.Shot(), *moved);
     game.Click(FirstFieldX + 20, FieldTop + FieldHeight / 2, 3);
     game.Click(FirstFieldX + 20, FieldTop + FieldHeight / 2, 3);
     // Five choices: the list is 5 * 12 + 12 high under its 20-pixel title, its bottom 15 pixels above the field.
     const int popupTop = FieldTop - 15 - (5 * PopupLineHeight + 12 + 20);
     const int orangeY = popupTop + 20 + 4 + 2 * PopupLineHeight + PopupLineHeight / 2;
-    const std::vector<std::uint32_t> unchanged = PegPatch(session.Shot(), *moved);
     ASSERT_TRUE(session.WaitFor([&] {
         game.MovePointer(FirstFieldX + 30, orangeY - 3);
         game.MovePointer(FirstFieldX + 30, orangeY);
