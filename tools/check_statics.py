@@ -27,9 +27,8 @@ PLACES = ["game/physics/*", "game/rules/*", "game/match/*"]
 KEPT = {
     ("game/physics/ObjImages.cpp", "gObjImages"):
         "the level objects' images, installed by the application and the board as the image cache is",
-    # todo: owned and set by the level editor's polygon tools.
-    ("game/physics/Poly.cpp", "gEditorVertexMode"):
-        "the level editor's vertex mode, which only its handles read",
+    ("game/match/MatchObjectLinks.cpp", "links"):
+        "the stateless object links every match's effects use, installed once for the run",
     ("game/rules/LogicMgr.cpp", "gLastRandomFirstPlayer"):
         "consecutive random first players of a run's duels alternate",
     ("game/rules/LogicMgrStyle.cpp", "gLastStyleX"):

@@ -8,6 +8,7 @@
 #include "game/looks/EditorViewMode.h"
 #include "game/match/BoardHost.h"
 #include "game/physics/Ball.h"
+#include "game/physics/Brick.h"
 #include "game/physics/Emitter.h"
 #include "game/presentation/DrawHelpers.h"
 #include "game/rules/BoardRules.h"
@@ -24,6 +25,9 @@ namespace {
 
 constexpr float PanStep = 50.0f;
 constexpr float FinePanStep = 0.1f;
+constexpr float WheelRadiusStep = 10;
+constexpr float BrickRadiusMin = 10;
+constexpr float BrickRadiusMax = 10000;
 
 char Control(char letter)
 {
@@ -189,11 +193,14 @@ void LevelEditor::StepZoom(int step)
 
 void LevelEditor::SetMode(int mode)
 {
-    // todo: leaving Make Poly closes the polygon being made, once the polygon tools exist
+    if (mMode == EditorModeMakePoly && mode != mMode)
+        FinishPolygon();
     if (mode != mMode)
         for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects())
-            if (object->mDragHandle != 0)
+            if (object->mDragHandle != 0) {
                 object->EndHandleDrag();
+                object->mDragHandle = 0;
+            }
     mMode = std::clamp(mode, static_cast<int>(EditorModeNone), static_cast<int>(EditorModeImageDrag));
     MarkDirty();
 }
@@ -428,6 +435,10 @@ void LevelEditor::MouseDown(int x, int y, int clickCount)
             SetMode(EditorModeNone);
         else if (mMultiPlace && placed < 0)
             UseNumberedBuffer(-placed, false);
+        else if (mMultiPlace && placed == PlacingNew) {
+            ClearSelection();
+            PlaceNewObject(mPlaceKind);
+        }
         MarkDirty();
         return;
     }
@@ -478,10 +489,13 @@ void LevelEditor::MouseDown(int x, int y, int clickCount)
                 object->mDragHandle = -1;
                 continue;
             }
-            if (mSelection.size() == 1)
+            // Shift or Ctrl on a lone object's polygon point inserts or deletes a point.
+            EditorVertexMode vertexMode = VertexModeNone;
+            if (mSelection.size() == 1) {
                 TakeUndoSnapshot(false);
-            // todo: the Shift and Ctrl handle-drag modifier once the object tools read it
-            object->BeginHandleDrag(boardX, boardY);
+                vertexMode = GetVertexMode();
+            }
+            object->BeginHandleDrag(boardX, boardY, vertexMode);
         }
     }
     if (IsRightButton(clickCount) && mMode == EditorModeNone)
@@ -539,12 +553,17 @@ void LevelEditor::MouseUp(int /*x*/, int /*y*/, int /*clickCount*/)
 
 void LevelEditor::MouseWheel(int delta)
 {
-    // todo: the wheel resizes a brick in Center Drag mode and stays off the panels, once both exist
     if (IsMouseOverPanel())
         return;
-    if (mSingleSelect)
-        SelectAdjacentObject(delta > 0);
-    // todo: without single select the wheel cycles the placement kind (object tools)
+    if (mMode == EditorModeCenterDrag && mCurrent && mCurrent->GetType() == PhysObjTypeBrick) {
+        Brick& brick = static_cast<Brick&>(*mCurrent);
+        brick.mBrickRadius = std::clamp(brick.mBrickRadius + WheelRadiusStep * static_cast<float>(delta),
+                                        BrickRadiusMin, BrickRadiusMax);
+        FitJoinedBrick();
+        RefreshPanels();
+        return;
+    }
+    StepSelectionOrKind(delta > 0);
 }
 
 // ---- Update ------------------------------------------------------------------------------
@@ -628,17 +647,7 @@ void LevelEditor::TranslateSelection(float dx, float dy)
     for (const RefPtr<PhysObj>& object : mSelection) {
         object->Translate(dx, dy);
         // A group moved with the object it follows keeps following it.
-        Mover* mover = object->mMover.Get();
-        Mover* parent = mover != nullptr ? mover->GetParent() : nullptr;
-        if (parent == nullptr)
-            continue;
-        const bool parentSelected = std::any_of(mSelection.begin(), mSelection.end(), [parent](const RefPtr<PhysObj>& s) {
-            return s->mMover.Get() == parent;
-        });
-        if (parentSelected) {
-            mover->mParentLastX += dx;
-            mover->mParentLastY += dy;
-        }
+        ShiftParentMover(*object, dx, dy);
     }
 }
 
@@ -665,8 +674,7 @@ void LevelEditor::KeyChar(char ch)
         else
             LoadLevelFile("");
     } else if (ch == Control('m')) {
-        for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects())
-            object->mEditShowPath = false;
+        SetShowMoverPath(false, true);
     } else if (ch == Control('n')) {
         ClearLevel();
     } else if (ch == Control('o')) {
@@ -676,8 +684,7 @@ void LevelEditor::KeyChar(char ch)
     } else if (ch == Control('s')) {
         SaveLevel("");
     } else if (ch == Control('t') || ch == 't') {
-        for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects())
-            object->SetMoverTime(0);
+        ResetMovers();
     } else if (ch == Control('v')) {
         PasteBuffer(BufferClipboard, true);
     } else if (ch == Control('x')) {
@@ -698,6 +705,8 @@ void LevelEditor::KeyChar(char ch)
         AutoSave(true);
     } else if (ch == 'c') {
         CopyGroupToSelection();
+    } else if (ch == '?') {
+        ShowKeyboardReference();
     } else if (ch == 'd' || ch == 'D') {
         SetMode(mMode != EditorModeNone ? EditorModeNone : (ch == 'd' ? EditorModeDrag : EditorModeCenterDrag));
     } else if (ch == 'i') {
@@ -705,16 +714,16 @@ void LevelEditor::KeyChar(char ch)
     } else if (ch == 'k') {
         SetOrderMode(!mOrderMode);
     } else if (ch == 'm' || ch == 'M') {
-        for (const RefPtr<PhysObj>& object : mSelection)
-            object->mEditShowPath = ch == 'm';
+        SetShowMoverPath(ch == 'm', false);
     } else if (ch == 'o') {
         CycleViewMode();
     } else if (ch == 's') {
         SetSingleSelect(!mSingleSelect);
     } else if (ch == 'u' || ch == 'U') {
         SetViewLayer(mView.viewLayer + (ch == 'u' ? 1 : -1));
+    } else {
+        KeyCharObjectTool(ch);
     }
-    // todo: the object tools' keys (b B c e f F h H I j J l n p P q Q r R v V w z Z = ?)
     MarkDirty();
 }
 
@@ -728,9 +737,12 @@ void LevelEditor::KeyDown(int key)
     } else if (key >= '0' && key <= '9' && !alt) {
         UseNumberedBuffer(key - '0', ctrl);
     } else if (alt && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
-        // todo: Alt+arrows move the selection (object tools)
+        const int step = ctrl ? (shift ? 50 : 5) : (shift ? 20 : 1);
+        MoveSelection(key == VK_LEFT ? -step : (key == VK_RIGHT ? step : 0),
+                      key == VK_UP ? -step : (key == VK_DOWN ? step : 0));
+        RefreshPanels();
     } else if (alt && key == 'Z') {
-        // todo: Alt+Z moves the selection next to the current object in the list (object tools)
+        MoveSelectionInList(false, true);
     } else if (key == VK_RETURN) {
         if (mPlacing != 0)
             MouseDown(mWidgetManager != nullptr ? mWidgetManager->mLastMouseX - mX : 0,
@@ -743,10 +755,9 @@ void LevelEditor::KeyDown(int key)
         if (ctrl) {
             if (EditorWidget* panel = GetRecentPanel())
                 panel->StepGroup(key == VK_PRIOR ? -1 : 1);
+        } else {
+            StepSelectionOrKind(key == VK_PRIOR);
         }
-        if (!ctrl && mSingleSelect)
-            SelectAdjacentObject(key == VK_PRIOR);
-        // todo: without single select Page Up and Down cycle the placement kind (object tools)
     } else if (key == VK_LEFT || key == VK_RIGHT) {
         mView.panX += (key == VK_LEFT ? -1.0f : 1.0f) * (shift ? FinePanStep : PanStep);
     } else if (key == VK_UP || key == VK_DOWN) {

@@ -24,6 +24,7 @@
 namespace Kova {
 
 class Board;
+class Brick;
 class DataSync;
 class EditorWidget;
 class MemoryImage;
@@ -154,8 +155,56 @@ public:
     bool mPaused = false;
     bool mOrderMode = false;
     int mMode = EditorModeNone;
-    // 0 none; -1..-9 buffer n floats under the mouse.
+    // 0 none; 1 a new object, 2 an image object, -1..-9 buffer n floats under the mouse.
     int mPlacing = 0;
+
+    // ---- Object tools ----
+    // What PlaceNewObject makes: a round peg, a brick, a square, a round
+    // obstacle without peg state, a hole.
+    enum PlacementKind : int { PlaceRoundPeg = 0, PlaceBrickPeg = 1, PlaceSquare = 2, PlaceRoundObstacle = 3,
+                               PlaceHole = 4 };
+    // Placing: a new object or an image object floats under the mouse.
+    static constexpr int PlacingNew = 1;
+    static constexpr int PlacingImage = 2;
+    // More bricks than this make no ring.
+    static constexpr int BrickRingMax = 200;
+
+    // Adds an object the editor made to the board, keeping the collision lists sorted.
+    void AddObjectToBoard(PhysObj* object);
+    void PlaceNewObject(int kind);
+    void CyclePlaceKind(int delta);
+    // Page Up and Down, and the wheel: the next object in single-select mode, else the next kind.
+    void StepSelectionOrKind(bool up);
+    RefPtr<Brick> CreateDefaultBrick() const;
+    void PlaceBrick(bool reversed, bool drag);
+    void FitJoinedBrick();
+    void JoinSelectedBricks();
+    void PlaceBrickRing(bool rotating);
+    void PickBrickDefaults();
+    void PlaceLine();
+    void PlaceEmitter();
+    void PlacePolygonPoint();
+    void ReverseSelectedPolygons();
+    void PlaceImage();
+    // 'f' and 'r' (vertical): copies mirrored about the current object's centre, reshaped; upper case
+    // mirrors a single object about the frame's centre without reshaping it.
+    void MirrorCopySelection(bool vertical, bool lowerCase);
+    void DistributePhase();
+    void LinkMoversToPrimary(bool link);
+    void ShiftParentMover(PhysObj& object, float dx, float dy);
+    void LinkHole(bool link);
+    void ResetMovers();
+    void SetShowMoverPath(bool on, bool all);
+    void MoveSelection(int dx, int dy);
+    // To the end ('z'), the start ('Z'), or beside the current object (Alt+Z: after it, before it with Shift).
+    void MoveSelectionInList(bool toEnd, bool nextToCurrent);
+    // Which point a polygon handle picked with Shift or Ctrl inserts or deletes.
+    EditorVertexMode GetVertexMode() const;
+    // Closes the polygon being made unless Shift is held.
+    void FinishPolygon();
+    bool KeyCharObjectTool(char ch);
+
+    int mPlaceKind = PlaceRoundPeg;
 
 private:
     EditorSettings GetSettings() const;
@@ -215,6 +264,8 @@ public:
     void PlacePanels();
     void RemovePanels();
     void RefreshPanels();
+    // The keys' reference from the configuration's "help_keyboard" list, at the mouse; it deletes itself when closed.
+    void ShowKeyboardReference();
     // The shown panel used last; panel 0 when none was; null when none is shown.
     EditorWidget* GetRecentPanel() const;
     bool IsMouseOverPanel() const;

@@ -6,6 +6,7 @@
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/content/ResourceIds.h"
 #include "game/editor/EditorWidget.h"
 #include "game/editor/LevelEditorConfig.h"
 #include "game/editor/PopupListWidget.h"
@@ -23,6 +24,8 @@ namespace {
 // The room a popup needs beside an object before it goes there.
 constexpr int PopupRoom = 200;
 constexpr int PopupGap = 8;
+constexpr int KeyboardReferenceWidth = 400;
+constexpr int KeyboardReferenceHeight = 300;
 
 // A bare name would be looked up on the search path; the program is only taken from where it is configured.
 std::string ProgramPath(const std::string& configured)
@@ -80,6 +83,20 @@ void LevelEditor::RemovePanels()
     for (auto& panel : mPanels)
         if (panel->mParent != nullptr)
             panel->mParent->RemoveChild(panel.get());
+}
+
+void LevelEditor::ShowKeyboardReference()
+{
+    if (mWidgetManager == nullptr)
+        return;
+    auto popup = std::make_unique<PopupListWidget>(nullptr);
+    popup->mDeleteWhenClosed = true;
+    popup->SetFont(Res::FONT_SMALLMONO);
+    popup->SetMaxSize(KeyboardReferenceWidth, KeyboardReferenceHeight);
+    popup->mTitle = "Keyboard Reference";
+    GetPanel(0).FillKeyboardReference(*popup);
+    // From here the window's widgets hold it, until it deletes itself as it closes.
+    popup.release()->ShowAt(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY, 0, mWidgetManager);
 }
 
 void LevelEditor::RefreshPanels()

@@ -394,11 +394,11 @@ bool Brick::FindJoinCorner(Brick& other, Vector2& offset, float& bestDistance)
     return found;
 }
 
-void Brick::JoinToPoint(Brick& newBrick, float x, float y, bool flip)
+bool Brick::JoinToPoint(Brick& newBrick, float x, float y, bool flip)
 {
     std::array<Vector2, 4> corners;
     if (!GetCorners(corners))
-        return;
+        return false;
     float best = JoinSearchStart;
     int nearest = -1;
     for (int i = 0; i < 4; ++i) {
@@ -418,11 +418,12 @@ void Brick::JoinToPoint(Brick& newBrick, float x, float y, bool flip)
         newBrick.AnchorEnd(corners[1], corners[0], true, flip);
     }
     newBrick.mTexFlip = mTexFlip != flip;
+    return true;
 }
 
 // --- editor ---------------------------------------------------------------
 
-void Brick::BeginHandleDrag(float x, float y)
+void Brick::BeginHandleDrag(float x, float y, EditorVertexMode)
 {
     std::array<Vector2, 4> corners;
     if (!GetCorners(corners) || (mJoinedLow && mJoinedHigh))

@@ -40,7 +40,7 @@ public:
     bool EditProperty(const std::string& name, bool setting) override;
     void Sync(DataSync& sync) override;
     int GetType() const override;
-    void BeginHandleDrag(float x, float y) override;
+    void BeginHandleDrag(float x, float y, EditorVertexMode vertexMode) override;
     void DragHandle(float x, float y) override;
     void Mirror(float x, float y, bool horizontal, bool reshape) override;
     void PegInfoChanged(bool hasPegInfo) override;
@@ -73,8 +73,9 @@ public:
     // The offset of smallest squared distance below `bestDistance` that
     // would lay one of the other's ends onto one of this brick's.
     bool FindJoinCorner(Brick& other, Vector2& offset, float& bestDistance);
-    // Attaches the new brick to the end of this one nearest to (x, y).
-    void JoinToPoint(Brick& newBrick, float x, float y, bool flip);
+    // Attaches the new brick to the end of this one nearest to (x, y); false
+    // when this brick's corners are not known.
+    bool JoinToPoint(Brick& newBrick, float x, float y, bool flip);
     // 0 unless exactly two corners coincide with the other's; then 1 for the
     // low end, 2 for the high end.
     int SharedEnd(Brick& other);

@@ -328,7 +328,7 @@ bool Line::IntersectsRect(const Rect& rect) const
     return SegmentMeetsRect(rect);
 }
 
-void Line::BeginHandleDrag(float x, float y)
+void Line::BeginHandleDrag(float x, float y, EditorVertexMode)
 {
     const float toStart = (x - mStartX) * (x - mStartX) + (y - mStartY) * (y - mStartY);
     const float toEnd = (x - mEndX) * (x - mEndX) + (y - mEndY) * (y - mEndY);

@@ -21,7 +21,7 @@ public:
     int GetType() const override;
     bool HitTest(float x, float y, bool loose) const override;
     bool IntersectsRect(const Rect& rect) const override;
-    void BeginHandleDrag(float x, float y) override;
+    void BeginHandleDrag(float x, float y, EditorVertexMode vertexMode) override;
     void DragHandle(float x, float y) override;
     void Mirror(float x, float y, bool horizontal, bool reshape) override;
     // Moves the segment rigidly: the start goes to (x, y), the direction and

@@ -140,7 +140,7 @@ void PhysObj::MoveTo(float x, float y)
     }
 }
 
-void PhysObj::BeginHandleDrag(float, float)
+void PhysObj::BeginHandleDrag(float, float, EditorVertexMode)
 {
     mDragHandle = 0;
 }

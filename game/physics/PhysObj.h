@@ -72,6 +72,11 @@ enum SelectFlag : std::uint32_t {
     SelectEmitter = 0x40000,
 };
 
+// The modifier an editor handle drag begins with, which a polygon reads as
+// what a click on one of its points does: Shift inserts a point after it,
+// Ctrl deletes it.
+enum EditorVertexMode : int { VertexModeNone = 0, VertexModeInsert = 1, VertexModeDelete = 2 };
+
 // How a part of the image is drawn (mGrowType's reveal; DrawObjectImagePartial cuts it): the low byte picks the part and
 // where it lands; without PartialShowsFraction the part is 1 - fraction.
 enum PartialImageMode : int {
@@ -105,7 +110,7 @@ public:
     virtual bool IntersectsRect(const Rect& rect) const;
     virtual void Translate(float dx, float dy);
     virtual void MoveTo(float x, float y);
-    virtual void BeginHandleDrag(float x, float y);
+    virtual void BeginHandleDrag(float x, float y, EditorVertexMode vertexMode);
     virtual void DragHandle(float x, float y);
     virtual void EndHandleDrag();
     virtual void Mirror(float x, float y, bool horizontal, bool reshape);

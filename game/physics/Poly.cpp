@@ -19,8 +19,6 @@
 
 namespace Kova {
 
-int gEditorVertexMode = VertexModeNone;
-
 namespace {
 
 // The second flag byte joined the stream at this version.
@@ -676,11 +674,11 @@ bool Poly::IntersectsRect(const Rect& rect) const
     return false;
 }
 
-bool Poly::VertexModeEdit(int pointIndex)
+bool Poly::VertexModeEdit(int pointIndex, EditorVertexMode vertexMode)
 {
-    if (gEditorVertexMode == VertexModeDelete) {
+    if (vertexMode == VertexModeDelete) {
         mPoints.erase(mPoints.begin() + pointIndex);
-    } else if (gEditorVertexMode == VertexModeInsert) {
+    } else if (vertexMode == VertexModeInsert) {
         if (static_cast<std::size_t>(pointIndex) + 1 >= mPoints.size())
             return true;
         const Vector2 a = mPoints[pointIndex];
@@ -693,7 +691,7 @@ bool Poly::VertexModeEdit(int pointIndex)
     return true;
 }
 
-void Poly::BeginHandleDrag(float x, float y)
+void Poly::BeginHandleDrag(float x, float y, EditorVertexMode vertexMode)
 {
     DoubleRect box;
     if (GetAxisRectF(box)) {
@@ -744,7 +742,7 @@ void Poly::BeginHandleDrag(float x, float y)
     if (!mClosedLoop && !mEdges.empty())
         consider(mEdges.back()->mEndX, mEdges.back()->mEndY, static_cast<int>(mEdges.size()) + 1);
     mDragHandle = handle;
-    if (handle > 0 && VertexModeEdit(handle - 1))
+    if (handle > 0 && VertexModeEdit(handle - 1, vertexMode))
         mDragHandle = 0;
 }
 

@@ -14,13 +14,6 @@
 
 namespace Kova {
 
-// The level editor's vertex mode: a click on a vertex inserts a point after
-// it or deletes it.
-enum EditorVertexMode : int { VertexModeNone = 0, VertexModeInsert = 1, VertexModeDelete = 2 };
-// todo: owned by the level editor once it exists
-extern int gEditorVertexMode;
-
-
 class Poly : public PhysObj {
 public:
     static constexpr int FadeSteps = 20;
@@ -39,7 +32,7 @@ public:
     int GetType() const override;
     bool HitTest(float x, float y, bool loose) const override;
     bool IntersectsRect(const Rect& rect) const override;
-    void BeginHandleDrag(float x, float y) override;
+    void BeginHandleDrag(float x, float y, EditorVertexMode vertexMode) override;
     void DragHandle(float x, float y) override;
     void Mirror(float x, float y, bool horizontal, bool reshape) override;
     // Moves the pivot and the bounds; the edges follow lazily.
@@ -126,7 +119,7 @@ private:
     void ResetPolyFields();
     void SetMirrored(bool mirrored);
     bool EditRectSize(bool width, bool setting);
-    bool VertexModeEdit(int pointIndex);
+    bool VertexModeEdit(int pointIndex, EditorVertexMode vertexMode);
 };
 
 // The swept test of a ball against the polygon's edges plus the inside test

@@ -416,6 +416,39 @@ TEST_F(EditorPanelsTest, RightClickOpensTheRecentPanelsChoicesBesideTheObject)
     EXPECT_NE(editor->GetCurrentObject(), current) << "off the panels the wheel steps the object";
 }
 
+// '?' opens the keys' reference at the mouse: the configuration's "help_keyboard" lines, or one line without them.
+TEST_F(EditorPanelsTest, QuestionMarkShowsTheKeyboardReference)
+{
+    const auto reference = [this]() -> PopupListWidget* {
+        for (Widget* widget : manager().mChildren)
+            if (auto* popup = dynamic_cast<PopupListWidget*>(widget); popup != nullptr && popup->IsOpen())
+                return popup;
+        return nullptr;
+    };
+    const struct {
+        std::string extra;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Choice help_keyboard {\n    Val1: q, \"q  ring of bricks\"\n    Val1: p, \"p  polygon point\"\n}\n",
+         {"q  ring of bricks", "p  polygon point"}},
+        {"", {"No keyboard help found"}},
+    };
+    for (const auto& c : cases) {
+        Show(std::string(PanelConfig) + c.extra);
+        manager().mLastMouseX = 300;
+        manager().mLastMouseY = 200;
+        editor->KeyChar('?');
+        PopupListWidget* popup = reference();
+        ASSERT_NE(popup, nullptr) << c.extra;
+        EXPECT_EQ(popup->mTitle, "Keyboard Reference");
+        EXPECT_EQ(popup->GetList().mLines, c.lines);
+        EXPECT_EQ(popup->mX, 300);
+        popup->Close(false);
+        app.DeleteQueuedWidgets();
+        board->mLevelEditor->HideEditor();
+    }
+}
+
 TEST_F(EditorPanelsTest, CopyGroupWritesThePanelUnderTheMouseToTheSelection)
 {
     Show();

@@ -13,6 +13,7 @@
 
 #include "game/physics/Ball.h"
 #include "game/physics/LevelFile.h"
+#include "tests/game/editor/EditorOnScreen.h"
 #include "tests/support/GameOnScreen.h"
 #include "tests/support/Programs.h"
 #include "tests/support/ScopedEnv.h"
@@ -37,30 +38,12 @@
 namespace Kova::Test::LevelEditorOnScreen {
 namespace {
 
+using namespace EditorScreen;
+
 constexpr std::chrono::seconds StepLimit(240);
-constexpr int FieldX = 75;
-constexpr int FieldY = 40;
-constexpr int FieldWidth = 650;
-constexpr int FieldHeight = 560;
-// The editor's own colours: the play field's frame and the selection's outlines.
-constexpr std::uint32_t FrameColour = 0x00FFFF;
+// The editor's own colours of the selection's outlines.
 constexpr std::uint32_t OverlayColour = 0xBBBBFF;
 constexpr std::uint32_t CurrentOverlayColour = 0x00FF00;
-// The software drawing's rounding of them.
-constexpr int ColourSlack = 4;
-
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The first stage's second level ("lantern_row", the challenge's), every object of it.
-PhysObjList LevelObjects(const std::string& content)
-{
-    const std::vector<std::uint8_t> bytes = ReadBytes(std::filesystem::path(content) / "levels" / "lantern_row.dat");
-    return ReadLevelBytes(bytes.data(), bytes.size());
-}
 
 std::vector<RefPtr<Ball>> Moved(const std::vector<RefPtr<Ball>>& pegs, int dx, int dy)
 {
@@ -146,15 +129,6 @@ Point OnScreen(float x, float y)
     return {FieldX + static_cast<int>(std::lround(x)), FieldY + static_cast<int>(std::lround(y))};
 }
 
-// The editor's frame along the play field's top edge.
-bool EditorShown(const Screenshot& shot)
-{
-    int framed = 0;
-    for (int x = FieldX + 10; x < FieldX + FieldWidth - 10; ++x)
-        framed += ColoursNear(shot.Pixel(x, FieldY), FrameColour, ColourSlack);
-    return framed >= (FieldWidth - 20) * 9 / 10;
-}
-
 // Whether the editor outlines the peg as selected.
 bool Outlined(const Screenshot& shot, const Ball& peg)
 {
@@ -225,14 +199,10 @@ void EditAndPlay()
             others.push_back(peg);
     const auto rowCount = static_cast<int>(row.size());
 
-    ASSERT_TRUE(session.OpenChallenges());
-    ASSERT_TRUE(session.StartChallenge(0, strip, pegs, "board"));
-
-    // The debug keys on, then F5: the editor over the board, its frame around the play field.
-    ASSERT_TRUE(game.PressKeys({"Control_L", "Alt_L", "d"}));
-    ASSERT_TRUE(game.PressKeys({"F5"}));
-    ASSERT_TRUE(session.WaitFor([&] { return EditorShown(session.Shot()); }, "editor-shown")) << game.LogText();
-    ASSERT_TRUE(session.WaitFor([&] { return PegsDrawn(session.Shot(), strip, pegs) >= 0.9; }, "editor-pegs"));
+    // The editor over the board, its frame around the play field.
+    ShowEditorOverChallenge(session, strip, pegs);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     // A rubber band from empty ground over the row selects its pegs and no other.
     const Point from = OnScreen(static_cast<float>(plan->band.x), static_cast<float>(plan->band.y));
@@ -304,7 +274,7 @@ void EditAndPlay()
     ASSERT_TRUE(ScreenDriver::WaitUntil([&] { return std::filesystem::exists(savedPath); }, std::chrono::seconds(60)))
         << game.LogText();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::vector<std::uint8_t> saved = ReadBytes(savedPath);
+    const std::vector<std::uint8_t> saved = FileBytes(savedPath);
     const PhysObjList level = ReadLevelBytes(saved.data(), saved.size());
     EXPECT_EQ(level.size(), objects.size());
     for (const RefPtr<Ball>& peg : moved)
@@ -336,7 +306,7 @@ void EditAndPlay()
         game.Click(aim.x, aim.y);
         return false;
     }, "shot")) << game.LogText();
-    EXPECT_EQ(ReadBytes(editorFolder + "editlevel.dat"), ReadBytes(editorFolder + "autosave1.dat"));
+    EXPECT_EQ(FileBytes(editorFolder + "editlevel.dat"), FileBytes(editorFolder + "autosave1.dat"));
 
     // F5 again, a click selects one of the pasted pegs and Ctrl+X cuts it; Alt+E (a system key the
     // board takes) loads "editlevel.dat" back into the editor, the peg with it.

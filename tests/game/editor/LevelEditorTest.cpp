@@ -1,4 +1,4 @@
-#include "tests/game/board/BoardTestSupport.h"
+#include "tests/game/editor/LevelEditorFixture.h"
 #include "tests/support/FuzzSeeds.h"
 
 #include "framework/resources/DataSync.h"
@@ -23,82 +23,11 @@
 namespace Kova::Test {
 namespace {
 
-RefPtr<PhysObj> MakePeg(float x, float y)
-{
-    RefPtr<Ball> peg(new Ball(true));
-    peg->SetRadius(10);
-    peg->Teleport(x, y);
-    peg->SetHasPegInfo(true);
-    return RefPtr<PhysObj>(peg.Get());
-}
-
 std::vector<std::uint8_t> ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-class LevelEditorTest : public BoardFixture {
-protected:
-    void SetUp() override
-    {
-        board = std::make_unique<Board>(host, MakeScriptedRules(&rules), [](Board& b) -> std::unique_ptr<BoardEditor> {
-            return std::make_unique<LevelEditor>(b);
-        });
-        board->Resize(0, 0, 800, 600);
-        manager().AddChild(board.get());
-        for (float x : {100.0f, 200.0f, 300.0f})
-            board->AddPhysObj(MakePeg(x, 100).Get());
-        ASSERT_TRUE(board->ShowEditor());
-        editor = static_cast<LevelEditor*>(&board->mLevelEditor->GetWidget());
-        Platform::SetMessageBoxResponder([this](const Platform::MessageBoxRequest& request) {
-            questions.push_back(request.caption);
-            return IDYES;
-        });
-    }
-    void TearDown() override
-    {
-        Platform::SetMessageBoxResponder({});
-        gEditorViewMode = ViewModeImages;
-        BoardFixture::TearDown();
-    }
-
-    const PhysObjList& Objects() const { return board->mMatch.world.GetObjects(); }
-    PhysObj* Peg(std::size_t i) const { return Objects().at(i).Get(); }
-
-    // The mouse at a board point (the editor starts panned to the play field's corner).
-    void MouseAt(float x, float y)
-    {
-        manager().mLastMouseX = static_cast<int>(x - editor->mView.panX);
-        manager().mLastMouseY = static_cast<int>(y - editor->mView.panY);
-        manager().mMouseInWindow = true;
-    }
-    void Click(float x, float y, bool shift = false, bool ctrl = false)
-    {
-        manager().mKeyDown[VK_SHIFT] = shift;
-        manager().mKeyDown[VK_CONTROL] = ctrl;
-        MouseAt(x, y);
-        editor->MouseDown(0, 0, 1);
-        editor->MouseUp(0, 0, 1);
-        manager().mKeyDown[VK_SHIFT] = manager().mKeyDown[VK_CONTROL] = false;
-    }
-    // A press at one point, a drag to another, with the left button held in between.
-    void Drag(float fromX, float fromY, float toX, float toY)
-    {
-        MouseAt(fromX, fromY);
-        editor->MouseDown(0, 0, 1);
-        manager().mHeldButtons |= WidgetManager::LeftButtonBit;
-        MouseAt(toX, toY);
-        editor->MouseDrag(0, 0);
-        editor->mIsOver = true;
-        editor->Update();
-        manager().mHeldButtons &= ~WidgetManager::LeftButtonBit;
-        editor->MouseUp(0, 0, 1);
-    }
-
-    LevelEditor* editor = nullptr;
-    std::vector<std::string> questions;
-};
 
 TEST_F(LevelEditorTest, ShownOverTheBoardAndHiddenByCtrlE)
 {
@@ -151,7 +80,7 @@ TEST_F(LevelEditorTest, ZoomPanSnapAndViewMode)
 
 TEST_F(LevelEditorTest, ViewLayerTwoMakesTheBaseBucketSelectable)
 {
-    RefPtr<PhysObj> bucket = MakePeg(50, 500);
+    RefPtr<PhysObj> bucket = MakeEditorPeg(50, 500);
     bucket->mBaseObj = true;
     bucket->mId = "freeball";
     board->AddPhysObj(bucket.Get());
@@ -373,7 +302,7 @@ TEST_F(LevelEditorTest, SavedLevelReadsBackWithoutFloatingBallsGunsOrBase)
 {
     Peg(0)->EnsureMover();
     Peg(0)->SetMoverTime(37);
-    RefPtr<PhysObj> base = MakePeg(10, 10);
+    RefPtr<PhysObj> base = MakeEditorPeg(10, 10);
     base->mBaseObj = true;
     board->AddPhysObj(base.Get());
     RefPtr<Ball> moving(new Ball(false));
@@ -424,7 +353,7 @@ TEST_F(LevelEditorTest, StepAutoSaveWalksTheNumbers)
 {
     for (int n : {3, 5, 8}) {
         board->mMatch.level.mLevelPath.clear();
-        board->AddPhysObj(MakePeg(static_cast<float>(n * 10), 300).Get());
+        board->AddPhysObj(MakeEditorPeg(static_cast<float>(n * 10), 300).Get());
         ASSERT_TRUE(editor->SaveLevel(LevelEditor::GetAutosavePath(n)));
     }
     const auto step = [this](const std::string& from, bool older) {
@@ -449,7 +378,7 @@ TEST_F(LevelEditorTest, NextLevelFileGoesInNameOrder)
     // Written out of order, with a file that is not a level among them.
     const std::vector<std::string> names = {"levels/zz_b.dat", "levels/zz_d.DAT", "levels/zz_a.dat", "levels/zz_c.dat"};
     for (const std::string& name : names)
-        environment.WriteLevel(name, {MakePeg(50, 50)});
+        environment.WriteLevel(name, {MakeEditorPeg(50, 50)});
     environment.WriteBytes("levels/zz_bb.txt", {1, 2, 3});
     ASSERT_TRUE(editor->LoadLevelFile("levels/zz_a.dat"));
     std::vector<std::string> visited;
@@ -564,7 +493,7 @@ TEST_F(LevelEditorTest, BallDragHelper)
 
 TEST_F(LevelEditorTest, FeverSwitchShowsTheFeverObjects)
 {
-    RefPtr<PhysObj> fever = MakePeg(50, 50);
+    RefPtr<PhysObj> fever = MakeEditorPeg(50, 50);
     fever->mId = "fever";
     fever->SetCollidableAndVisible(false);
     board->AddPhysObj(fever.Get());

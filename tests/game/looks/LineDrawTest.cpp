@@ -51,7 +51,7 @@ TEST(LineDrawTest, TheEditorBandRunsThreeOutOnBothSidesUnlessAnEndIsDragged)
     }
 
     screen.calls.clear();
-    line->BeginHandleDrag(101, 50);
+    line->BeginHandleDrag(101, 50, VertexModeNone);
     ASSERT_NE(line->mDragHandle, 0);
     DrawObjectOutline(g, *line);
     EXPECT_TRUE(screen.calls.empty()) << "no band while an end point is dragged";

@@ -201,12 +201,12 @@ TEST_F(BrickTest, JoiningEndToEnd)
     ExpectNear(bent[1], a[3], "the joined end stays");
     EXPECT_GT(Length(bent[2], b[2]), 1) << "the free end moves";
 
-    second->BeginHandleDrag(0, 0);
+    second->BeginHandleDrag(0, 0, VertexModeNone);
     EXPECT_EQ(second->mDragHandle, -2) << "one end joined: bend";
     first->mJoinedHigh = false;
-    first->BeginHandleDrag(first->mCenterX + 3, first->mCenterY);
+    first->BeginHandleDrag(first->mCenterX + 3, first->mCenterY, VertexModeNone);
     EXPECT_EQ(first->mDragHandle, -1);
-    first->BeginHandleDrag(first->mCenterX + 30, first->mCenterY);
+    first->BeginHandleDrag(first->mCenterX + 30, first->mCenterY, VertexModeNone);
     EXPECT_EQ(first->mDragHandle, 0);
 }
 
@@ -230,7 +230,7 @@ TEST_F(BrickTest, DraggingThePivotKeepsTheBody)
 {
     RefPtr<Brick> brick = Built();
     const std::array<Vector2, 4> before = Corners(*brick);
-    brick->BeginHandleDrag(brick->mCenterX, brick->mCenterY);
+    brick->BeginHandleDrag(brick->mCenterX, brick->mCenterY, VertexModeNone);
     ASSERT_EQ(brick->mDragHandle, -1);
     brick->DragHandle(brick->mCenterX + 10, brick->mCenterY - 4);
     EXPECT_EQ(brick->mPivotOffsetX, 10);

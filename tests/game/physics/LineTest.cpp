@@ -195,9 +195,9 @@ TEST_F(LineTest, DistanceHitTestAndHandles)
     EXPECT_TRUE(floor->HitTest(50, 119, true));
     EXPECT_FALSE(floor->HitTest(50, 120, true));
 
-    floor->BeginHandleDrag(50, 100);
+    floor->BeginHandleDrag(50, 100, VertexModeNone);
     EXPECT_EQ(floor->mDragHandle, 2) << "halfway picks the end point";
-    floor->BeginHandleDrag(49, 100);
+    floor->BeginHandleDrag(49, 100, VertexModeNone);
     EXPECT_EQ(floor->mDragHandle, 1);
     floor->DragHandle(0, -50);
     EXPECT_EQ(floor->mStartY, -50);

@@ -60,11 +60,6 @@ RefPtr<Poly> Outline(const std::vector<Vector2>& points)
 
 class PolyTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        gEditorVertexMode = VertexModeNone;
-    }
-
     RefPtr<Poly> rect = Poly::PolyFromRect(100, 50, 21, 11);
 };
 
@@ -477,22 +472,22 @@ TEST_F(PolyTest, HitTestAndHandles)
         {{500, 55}, 5},  {{100, 60}, 6}, {{110, 300}, 7}, {{125, 65}, 8}, {{300, 300}, 0},
     };
     for (const Case& c : cases) {
-        rect->BeginHandleDrag(c.at.x, c.at.y);
+        rect->BeginHandleDrag(c.at.x, c.at.y, VertexModeNone);
         EXPECT_EQ(rect->mDragHandle, c.handle) << c.at.x << "," << c.at.y;
     }
 
-    rect->BeginHandleDrag(120, 60);
+    rect->BeginHandleDrag(120, 60, VertexModeNone);
     rect->DragHandle(130, 70);
     Rect axis;
     ASSERT_TRUE(rect->GetAxisRect(axis));
     EXPECT_EQ(axis, Rect(100, 50, 30, 20));
     // Dragging a corner past the opposite side orders the sides.
-    rect->BeginHandleDrag(100, 50);
+    rect->BeginHandleDrag(100, 50, VertexModeNone);
     rect->DragHandle(140, 80);
     ASSERT_TRUE(rect->GetAxisRect(axis));
     EXPECT_EQ(axis, Rect(130, 70, 10, 10));
 
-    rect->BeginHandleDrag(135, 75);
+    rect->BeginHandleDrag(135, 75, VertexModeNone);
     ASSERT_EQ(rect->mDragHandle, -1);
     rect->DragHandle(0, 0);
     EXPECT_EQ(rect->mCenterX, 0);
@@ -504,7 +499,7 @@ TEST_F(PolyTest, VertexHandlesAndVertexModes)
     RefPtr<Poly> triangle = Outline({{0, 0}, {40, 0}, {0, 40}, {0, 0}});
     // The pivot out of the way; the outline stays.
     triangle->MovePivotTo(100, 100);
-    triangle->BeginHandleDrag(1, 1);
+    triangle->BeginHandleDrag(1, 1, VertexModeNone);
     ASSERT_EQ(triangle->mDragHandle, 1);
     triangle->DragHandle(-10, -10);
     EXPECT_EQ(triangle->mPoints.front(), (Vector2{-110, -110}));
@@ -512,15 +507,13 @@ TEST_F(PolyTest, VertexHandlesAndVertexModes)
     EXPECT_TRUE(triangle->mClosedLoop);
     EXPECT_EQ(triangle->mEdges[0]->mStartX, -10);
 
-    gEditorVertexMode = VertexModeInsert;
-    triangle->BeginHandleDrag(40, 0);
+    triangle->BeginHandleDrag(40, 0, VertexModeInsert);
     EXPECT_EQ(triangle->mDragHandle, 0);
     ASSERT_EQ(triangle->mPoints.size(), 5u);
     EXPECT_EQ(triangle->mEdges[2]->mStartX, 20) << "halfway to the next point";
     EXPECT_EQ(triangle->mEdges[2]->mStartY, 20);
 
-    gEditorVertexMode = VertexModeDelete;
-    triangle->BeginHandleDrag(20, 20);
+    triangle->BeginHandleDrag(20, 20, VertexModeDelete);
     EXPECT_EQ(triangle->mDragHandle, 0);
     EXPECT_EQ(triangle->mPoints.size(), 4u);
     EXPECT_EQ(triangle->mEdges.size(), 3u);
