@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -64,6 +65,12 @@ public:
         screen.height = 480;
     }
     bool ChangeDirHook(const std::string&) override { return true; }
+    void Redraw(const Rect* rect) override
+    {
+        ++redraws;
+        KovaAppBase::Redraw(rect);
+    }
+    std::atomic<int> redraws{0};
 };
 
 using AppTest::Position;
@@ -200,9 +207,14 @@ TEST_F(DemoPlaybackDialogTest, TheDialogShowsOverTheGamesPicture)
 {
     app.demo.demoMarkers = {{"boss", 5000}};
     const DemoMarkerListDialog layout(font.get(), {{"a", 0}});
-    // The close comes while the dialog waits for input, drawn.
-    std::thread closer([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The close comes while the dialog waits for input, once it was drawn
+    // (a loaded machine may take seconds to get there).
+    const int redrawsBefore = app.redraws;
+    std::thread closer([this, redrawsBefore] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (app.redraws == redrawsBefore && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         Post(WM_CLOSE, 0);
     });
     EXPECT_EQ(app.ShowDemoMarkerList(), IDCANCEL);
