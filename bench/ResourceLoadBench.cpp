@@ -8,6 +8,8 @@
 // palettizes them, as the game's does. Before the timing every image the
 // manager loads must hold the pixels libpng decodes. Goals: 1.2 loose, 1.3
 // from the pak.
+// todo: both goals are missed (about 0.96 loose, 0.90 from the pak): libpng's
+// row-by-row decode, all the reference times, is two thirds of our time.
 
 #include "bench/PairRatios.h"
 #include "framework/app/KovaAppBase.h"

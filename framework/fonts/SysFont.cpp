@@ -2,6 +2,7 @@
 
 #include "framework/core/Conversions.h"
 #include "framework/fonts/FontHost.h"
+#include "framework/graphics/BlitKernels.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -10,6 +11,8 @@
 #include <array>
 #include <cassert>
 #include <climits>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -20,6 +23,9 @@ namespace {
 
 // Colours whose character pictures a font keeps at once.
 constexpr std::size_t MaxGlyphSets = 8;
+
+// Positions a context turns into pixels exactly when it adds a whole translation.
+constexpr float ExactPositionLimit = 1 << 22;
 
 } // namespace
 
@@ -69,6 +75,41 @@ struct SysFont::Rendering {
     }
 };
 
+// The fully covered pixels of a picture, by row: the blend of a row leaves
+// them to be copied, as a blit copies them.
+struct SysFont::OpaqueRuns {
+    struct Run {
+        int x;
+        int count;
+    };
+    std::vector<int> rowStart; // runs of row y: [rowStart[y], rowStart[y + 1])
+    std::vector<Run> runs;
+
+    explicit OpaqueRuns(const MemoryImage* picture = nullptr)
+    {
+        if (picture == nullptr || picture->bits == nullptr)
+            return;
+        const int w = picture->GetWidth(), h = picture->GetHeight();
+        const std::uint32_t* pixels = picture->bits.get();
+        rowStart.reserve(static_cast<std::size_t>(h) + 1);
+        for (int y = 0; y < h; ++y) {
+            rowStart.push_back(static_cast<int>(runs.size()));
+            const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+            for (int x = 0; x < w;) {
+                if (row[x] >> 24 != 0xFF) {
+                    ++x;
+                    continue;
+                }
+                const int first = x;
+                while (x < w && row[x] >> 24 == 0xFF)
+                    ++x;
+                runs.push_back({first, x - first});
+            }
+        }
+        rowStart.push_back(static_cast<int>(runs.size()));
+    }
+};
+
 // One character in one colour, placed from its pen.
 struct SysFont::GlyphPicture {
     bool made = false;
@@ -77,6 +118,7 @@ struct SysFont::GlyphPicture {
     int left = 0; // the picture's first column
     int top = 0;  // its first row, from the top of the cell
     std::unique_ptr<MemoryImage> picture; // null when the character touches no pixel
+    OpaqueRuns opaque;
 
     int Right() const { return left + picture->GetWidth() - 1; }
 };
@@ -87,6 +129,20 @@ struct SysFont::PairPicture {
     int left = 0;
     int top = 0;
     std::unique_ptr<MemoryImage> picture; // null when those columns stay untouched
+    OpaqueRuns opaque;
+};
+
+// Columns of one picture in the line: the rectangle of it drawn at (x, y)
+// as a context draws it, or once the line is blended, where it lands.
+struct SysFont::Piece {
+    MemoryImage* picture;
+    const OpaqueRuns* opaque;
+    int x;
+    int y;
+    int sourceX;
+    int sourceY;
+    int width;
+    int height;
 };
 
 struct SysFont::GlyphSet {
@@ -386,6 +442,7 @@ const SysFont::GlyphPicture& SysFont::Glyph(GlyphSet& set, unsigned char c)
     if (first == 0 || last == alone.width - 1)
         return glyph;
     glyph.picture = alone.Picture(first, last, glyph.top);
+    glyph.opaque = OpaqueRuns(glyph.picture.get());
     glyph.left = first - pad;
     glyph.usable = glyph.picture != nullptr;
     return glyph;
@@ -417,6 +474,7 @@ const SysFont::PairPicture& SysFont::Pair(GlyphSet& set, unsigned char first, un
     if (from <= to && Render(std::string{static_cast<char>(first), static_cast<char>(second)}, pad,
                              a.advance + b.advance + 2 * pad, color, both)) {
         pair.picture = both.Picture(pad + from, pad + to, pair.top);
+        pair.opaque = OpaqueRuns(pair.picture.get());
         pair.left = from;
     }
     return pair;
@@ -466,13 +524,15 @@ bool SysFont::DrawFromGlyphs(Graphics* g, int x, int y, const std::string& text,
 
     const int cellTop = y - ascent;
     // Columns [from, to] of a picture whose first column lands on `origin`, cut to the line.
-    const auto draw = [&](MemoryImage* picture, long long origin, int top, long long from, long long to) {
+    mPieces.clear();
+    const auto draw = [&](MemoryImage* picture, const OpaqueRuns& opaque, long long origin, int top, long long from,
+                          long long to) {
         from = std::max<long long>(from, 0);
         to = std::min<long long>(to, w - 1);
         if (from <= to)
-            g->DrawImageSrc(picture, x + static_cast<int>(from), cellTop + top,
-                            Rect(static_cast<int>(from - origin), 0, static_cast<int>(to - from + 1),
-                                 picture->GetHeight()));
+            mPieces.push_back({picture, &opaque, x + static_cast<int>(from), cellTop + top,
+                               static_cast<int>(from - origin), 0, static_cast<int>(to - from + 1),
+                               picture->GetHeight()});
     };
     pen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -490,7 +550,7 @@ bool SysFont::DrawFromGlyphs(Graphics* g, int x, int y, const std::string& text,
                     const PairPicture& pair =
                         set.pairs.find(PairKey(static_cast<unsigned char>(text[i - 1]), c))->second;
                     if (pair.picture)
-                        draw(pair.picture.get(), beforePen + pair.left, pair.top, beforePen + pair.left,
+                        draw(pair.picture.get(), pair.opaque, beforePen + pair.left, pair.top, beforePen + pair.left,
                              beforePen + pair.left + pair.picture->GetWidth() - 1);
                 }
             }
@@ -500,10 +560,107 @@ bool SysFont::DrawFromGlyphs(Graphics* g, int x, int y, const std::string& text,
                 if (after.picture && afterLeft <= to)
                     to = afterLeft - 1;
             }
-            draw(glyph.picture.get(), left, glyph.top, from, to);
+            draw(glyph.picture.get(), glyph.opaque, left, glyph.top, from, to);
         }
         pen += glyph.advance;
     }
+    if (!BlendPieces(g))
+        for (const Piece& piece : mPieces)
+            g->DrawImageSrc(piece.picture, piece.x, piece.y,
+                            Rect(piece.sourceX, piece.sourceY, piece.width, piece.height));
+    return true;
+}
+
+bool SysFont::BlendPieces(Graphics* g)
+{
+    // A blit of a picture onto an opaque image copies its covered pixels and
+    // blends the others: the same for the line's pictures side by side, a
+    // row at a time, where a blit of each would do nothing more.
+    auto* dest = dynamic_cast<MemoryImage*>(g->destImage);
+    const auto exact = [](float value) { return std::trunc(value) == value && std::abs(value) <= ExactPositionLimit; };
+    if (dest == nullptr || g->drawMode != DrawMode::Normal || (g->colorizeImages && !g->color.IsWhite()) ||
+        !exact(g->translateX) || !exact(g->translateY) || mPieces.empty())
+        return false;
+    const int translateX = static_cast<int>(g->translateX), translateY = static_cast<int>(g->translateY);
+    const Rect area = g->clipRect.Intersection(Rect(0, 0, dest->GetWidth(), dest->GetHeight()));
+
+    // Each piece cut to the area, in destination pixels; they must not overlap.
+    const auto cut = [&](const Piece& piece) {
+        const int x = piece.x + translateX, y = piece.y + translateY;
+        const int x0 = std::max(x, area.x), x1 = std::min(x + piece.width, area.x + area.width);
+        const int y0 = std::max(y, area.y), y1 = std::min(y + piece.height, area.y + area.height);
+        return Piece{piece.picture, piece.opaque, x0, y0, piece.sourceX + x0 - x, piece.sourceY + y0 - y,
+                     x1 - x0, y1 - y0};
+    };
+    int right = INT_MIN;
+    for (const Piece& piece : mPieces) {
+        if (std::abs(piece.x) > ExactPositionLimit || std::abs(piece.y) > ExactPositionLimit ||
+            piece.picture->bits == nullptr)
+            return false;
+        const Piece inside = cut(piece);
+        if (inside.width <= 0 || inside.height <= 0)
+            continue;
+        if (inside.x < right)
+            return false;
+        right = inside.x + inside.width;
+    }
+    if (right == INT_MIN)
+        return true;
+    std::uint32_t* bits = dest->GetBits();
+    if (bits == nullptr || dest->hasAlpha || dest->hasTrans)
+        return false;
+    int left = INT_MAX, top = INT_MAX, bottom = INT_MIN;
+    std::size_t kept = 0;
+    for (const Piece& piece : mPieces) {
+        const Piece inside = cut(piece);
+        if (inside.width <= 0 || inside.height <= 0)
+            continue;
+        mPieces[kept++] = inside;
+        left = std::min(left, inside.x);
+        top = std::min(top, inside.y);
+        bottom = std::max(bottom, inside.y + inside.height);
+    }
+    mPieces.resize(kept);
+
+    const BlitKernels::RunKernel blend = BlitKernels::Best().blendOntoOpaque;
+    const int span = right - left;
+    mRow.resize(static_cast<std::size_t>(span));
+    for (int y = top; y < bottom; ++y) {
+        // Pixels of no picture stay 0, which leaves an opaque pixel as it is.
+        std::fill(mRow.begin(), mRow.end(), 0u);
+        bool any = false;
+        for (const Piece& piece : mPieces)
+            if (y >= piece.y && y < piece.y + piece.height) {
+                const std::size_t row = static_cast<std::size_t>(piece.sourceY + y - piece.y);
+                std::memcpy(mRow.data() + (piece.x - left),
+                            piece.picture->bits.get() + row * static_cast<std::size_t>(piece.picture->GetWidth()) +
+                                static_cast<std::size_t>(piece.sourceX),
+                            static_cast<std::size_t>(piece.width) * sizeof(std::uint32_t));
+                any = true;
+            }
+        if (!any)
+            continue;
+        std::uint32_t* d = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(dest->GetWidth());
+        blend(d + left, mRow.data(), span);
+        for (const Piece& piece : mPieces) {
+            if (y < piece.y || y >= piece.y + piece.height)
+                continue;
+            const auto row = static_cast<std::size_t>(piece.sourceY + y - piece.y);
+            // Picture column k lands on row column k + shift and on destination column k + piece.x - piece.sourceX.
+            const int shift = piece.x - left - piece.sourceX;
+            std::uint32_t* out = d + left;
+            for (int r = piece.opaque->rowStart[row]; r < piece.opaque->rowStart[row + 1]; ++r) {
+                const OpaqueRuns::Run& run = piece.opaque->runs[static_cast<std::size_t>(r)];
+                const int from = std::max(run.x, piece.sourceX);
+                const int to = std::min(run.x + run.count, piece.sourceX + piece.width);
+                for (int k = from; k < to; ++k)
+                    out[k + shift] = mRow[static_cast<std::size_t>(k + shift)];
+            }
+        }
+    }
+    for (const Piece& piece : mPieces)
+        piece.picture->drawn = true;
+    dest->RecordBitsChange();
     return true;
 }
 

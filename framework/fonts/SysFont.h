@@ -54,6 +54,8 @@ private:
     struct GlyphPicture;
     struct PairPicture;
     struct GlyphSet;
+    struct OpaqueRuns;
+    struct Piece;
     SysFont(StyledTag, const std::string& faceName, int pointSize, bool bold, bool italic, bool underline);
 
     void CreateGdiFont(FontHost* application, bool bold, const std::string& faceName, int pointSize, int charSet,
@@ -72,10 +74,16 @@ private:
     GlyphSet& GlyphsFor(const Color& color);
     const GlyphPicture& Glyph(GlyphSet& set, unsigned char c);
     const PairPicture& Pair(GlyphSet& set, unsigned char first, unsigned char second);
+    // The line's pieces blended a destination row at a time; false (nothing drawn) where the context's
+    // draws of them would not be that blend onto an opaque image.
+    bool BlendPieces(Graphics* g);
 
     bool mUnderlined = false;
     // A few colours' character pictures, the colour used last first.
     std::vector<std::unique_ptr<GlyphSet>> mGlyphSets;
+    // Kept between lines: the pieces of the line being drawn and one row of their pixels.
+    std::vector<Piece> mPieces;
+    std::vector<std::uint32_t> mRow;
 };
 
 } // namespace Kova

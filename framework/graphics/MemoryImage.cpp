@@ -229,6 +229,102 @@ inline void CopyOpaqueRun(std::uint32_t* d, const std::uint32_t* s, int n)
         d[k] = s[k];
 }
 
+// Up to 256 colours, numbered in the order they are added, found by a hash
+// of their value in a table four times that size.
+class ColourNumbers {
+public:
+    ColourNumbers() { std::fill(std::begin(mNumbers), std::end(mNumbers), std::uint16_t{0}); }
+
+    // The colour's number, given the next free one when it is new; -1 when
+    // it is new and all 256 are taken.
+    int Find(std::uint32_t colour)
+    {
+        std::size_t slot = static_cast<std::size_t>((colour * 0x9E3779B1u) >> 22);
+        while (mNumbers[slot] != 0 && mColours[slot] != colour)
+            slot = (slot + 1) % Slots;
+        if (mNumbers[slot] != 0)
+            return mNumbers[slot] - 1;
+        if (mCount == 256)
+            return -1;
+        mColours[slot] = colour;
+        mNumbers[slot] = static_cast<std::uint16_t>(++mCount);
+        return mCount - 1;
+    }
+
+    int Count() const { return mCount; }
+
+private:
+    static constexpr std::size_t Slots = 1024;
+    std::uint32_t mColours[Slots];
+    std::uint16_t mNumbers[Slots]; // the colour's number + 1; 0 for an empty slot
+    int mCount = 0;
+};
+
+// True when the indices use entries 0, 1, 2... in that order, each first used
+// after the one before it, and those entries' colours differ: the numbering
+// Palletize gives is then the file's own. `known` is the number of entries used.
+bool InFirstUseOrder(const std::uint8_t* index, std::size_t count, const std::uint32_t* colours, int& known)
+{
+    const auto largest = [index](std::size_t at, std::size_t n) {
+        std::uint8_t most = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            most = std::max(most, index[at + k]);
+        return most;
+    };
+    ColourNumbers distinct;
+    int seen = 0;
+    for (std::size_t i = 0; i < count;) {
+        // Stretches below the next new entry hold none: the usual case, looked at whole.
+        if (count - i >= 64 && largest(i, 64) < seen) {
+            i += 64;
+            continue;
+        }
+        const std::size_t end = std::min(count, i + 8);
+        if (end - i == 8 && largest(i, 8) < seen) {
+            i = end;
+            continue;
+        }
+        for (; i < end; ++i) {
+            const int at = index[i];
+            if (at > seen)
+                return false;
+            if (at == seen) {
+                if (distinct.Find(colours[at]) != seen)
+                    return false;
+                ++seen;
+            }
+        }
+    }
+    known = seen;
+    return true;
+}
+
+// Palletize's numbering of any indices: the table gets each colour once, in
+// the order the pixels first use it, and the indices are changed to match.
+void Renumber(std::uint8_t* index, std::size_t count, const std::uint32_t* colours, std::uint32_t* table, int& known)
+{
+    std::array<std::int16_t, 256> renumber;
+    renumber.fill(-1);
+    known = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t at = index[i];
+        if (renumber[at] >= 0)
+            continue;
+        const std::uint32_t colour = colours[at];
+        std::uint32_t* const end = table + known;
+        const std::uint32_t* same = std::find(table, end, colour);
+        if (same == end)
+            table[static_cast<std::size_t>(known++)] = colour;
+        renumber[at] = static_cast<std::int16_t>(same - table);
+    }
+    bool identity = true;
+    for (int i = 0; i < 256; ++i)
+        identity = identity && (renumber[static_cast<std::size_t>(i)] < 0 || renumber[static_cast<std::size_t>(i)] == i);
+    if (!identity)
+        for (std::size_t i = 0; i < count; ++i)
+            index[i] = static_cast<std::uint8_t>(renumber[index[i]]);
+}
+
 // Fast path: opaque destination, untinted source, guided by the source's runs.
 template <class Source>
 void BlitRowsOpaqueDest(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const std::uint8_t* rl,
@@ -637,26 +733,11 @@ void MemoryImage::AdoptPalette(std::unique_ptr<std::uint8_t[]> indices, const st
     // Palletize numbers the colours in the order they first appear and gives
     // one number to equal colours: the same numbering, found per index.
     auto table = std::make_unique<std::uint32_t[]>(256);
-    std::array<std::int16_t, 256> renumber;
-    renumber.fill(-1);
     int known = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t at = index[i];
-        if (renumber[at] >= 0)
-            continue;
-        const std::uint32_t colour = colours[at];
-        std::uint32_t* const end = table.get() + known;
-        const std::uint32_t* same = std::find(table.get(), end, colour);
-        if (same == end)
-            table[static_cast<std::size_t>(known++)] = colour;
-        renumber[at] = static_cast<std::int16_t>(same - table.get());
-    }
-    bool identity = true;
-    for (int i = 0; i < 256; ++i)
-        identity = identity && (renumber[static_cast<std::size_t>(i)] < 0 || renumber[static_cast<std::size_t>(i)] == i);
-    if (!identity)
-        for (std::size_t i = 0; i < count; ++i)
-            index[i] = static_cast<std::uint8_t>(renumber[index[i]]);
+    if (InFirstUseOrder(index, count, colours, known))
+        std::copy_n(colours, known, table.get());
+    else
+        Renumber(index, count, colours, table.get(), known);
     // Entries past the last colour repeat the first, as Palletize leaves them.
     if (known > 0)
         std::fill(table.get() + known, table.get() + 256, table[0]);
@@ -734,41 +815,23 @@ bool MemoryImage::BuildPaletteFromBits(const std::uint32_t* pixels, std::uint8_t
         return true;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 
-    std::uint32_t sortedColors[256];
-    std::uint8_t sortedIndices[256];
-    int known = 1;
-    sortedColors[0] = pixels[0];
-    sortedIndices[0] = 0;
+    ColourNumbers numbers;
     paletteOut[0] = pixels[0];
-    indicesOut[0] = 0;
-
+    indicesOut[0] = static_cast<std::uint8_t>(numbers.Find(pixels[0]));
     std::uint32_t lastColor = pixels[0];
     std::uint8_t lastIndex = 0;
     for (std::size_t i = 1; i < count; ++i) {
         const std::uint32_t color = pixels[i];
-        if (color == lastColor) {
-            indicesOut[i] = lastIndex;
-            continue;
-        }
-        const std::uint32_t* begin = sortedColors;
-        const std::uint32_t* end = begin + known;
-        const std::uint32_t* at = std::lower_bound(begin, end, color);
-        const int pos = static_cast<int>(at - begin);
-        if (at != end && *at == color) {
-            lastIndex = sortedIndices[pos];
-        } else {
-            if (known == 256)
+        if (color != lastColor) {
+            const int known = numbers.Count();
+            const int number = numbers.Find(color);
+            if (number < 0)
                 return false;
-            std::memmove(sortedColors + pos + 1, sortedColors + pos,
-                         static_cast<std::size_t>(known - pos) * sizeof(std::uint32_t));
-            std::memmove(sortedIndices + pos + 1, sortedIndices + pos, static_cast<std::size_t>(known - pos));
-            sortedColors[pos] = color;
-            lastIndex = static_cast<std::uint8_t>(known);
-            sortedIndices[pos] = lastIndex;
-            paletteOut[known] = color;
-            ++known;
+            if (number == known)
+                paletteOut[known] = color;
+            lastColor = color;
+            lastIndex = static_cast<std::uint8_t>(number);
         }
-        lastColor = color;
         indicesOut[i] = lastIndex;
     }
     return true;

@@ -228,10 +228,13 @@ std::unique_ptr<Image> ReadPngImage(const std::uint8_t* bytes, std::size_t size,
 
 std::unique_ptr<Image> ReadPngImage(const std::string& fileName, PictureForm form)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!PakFileReadAll(fileName, bytes))
-        return nullptr;
-    return ReadPngImage(bytes.data(), bytes.size(), form);
+    // The thread's buffer for the file's bytes, kept while it stays small.
+    constexpr std::size_t KeptCapacity = std::size_t(1) << 20;
+    thread_local std::vector<std::uint8_t> bytes;
+    std::unique_ptr<Image> image = PakFileReadAll(fileName, bytes) ? ReadPngImage(bytes.data(), bytes.size(), form) : nullptr;
+    if (bytes.capacity() > KeptCapacity)
+        std::vector<std::uint8_t>().swap(bytes);
+    return image;
 }
 
 bool WritePngImage(const std::string& fileName, const Image* image)

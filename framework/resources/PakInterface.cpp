@@ -76,7 +76,19 @@ private:
 
 void Descramble(std::uint8_t* destination, const std::uint8_t* source, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i)
+    // Whole words at a time: a byte loop the compiler leaves as it is reads
+    // an archive several times slower than the system reads a file.
+    constexpr std::uint64_t WordKey = 0x0101010101010101ull * PakScrambleKey;
+    constexpr std::size_t Words = 4;
+    std::size_t i = 0;
+    for (; n - i >= Words * sizeof(std::uint64_t); i += Words * sizeof(std::uint64_t)) {
+        std::uint64_t words[Words];
+        std::memcpy(words, source + i, sizeof words);
+        for (std::uint64_t& word : words)
+            word ^= WordKey;
+        std::memcpy(destination + i, words, sizeof words);
+    }
+    for (; i < n; ++i)
         destination[i] = source[i] ^ PakScrambleKey;
 }
 

@@ -294,7 +294,7 @@ void DrawLineWhole(SysFont& font, Graphics& g, int x, int y, const std::string& 
 // Characters drawn from their kept pictures give the whole line's pixels:
 // neighbours that share columns (ro, ff, italics), lines that must be drawn
 // whole (underlines, line breaks), shadows, doubled strokes, colours,
-// tinted and additive drawing, translucent paper and clipped lines.
+// tinted and additive drawing, translucent paper, clipped and translated lines.
 TEST(SysFontGlyphTest, KeptCharacterPicturesGiveTheWholeLinesPixels)
 {
     struct Face {
@@ -312,6 +312,8 @@ TEST(SysFontGlyphTest, KeptCharacterPicturesGiveTheWholeLinesPixels)
         bool shadow, doubled, colorize;
         DrawMode mode;
         std::uint32_t paper;
+        Rect clip = Rect(6, 0, 380, 60);
+        float translateX = 0, translateY = 0;
     };
     const Style styles[] = {
         {Color(40, 60, 200), false, false, false, DrawMode::Normal, 0xFFF0E8D0},
@@ -320,6 +322,11 @@ TEST(SysFontGlyphTest, KeptCharacterPicturesGiveTheWholeLinesPixels)
         {Color(200, 30, 30), true, true, true, DrawMode::Normal, 0xFFC0C0C0},
         {Color(90, 200, 120), false, false, false, DrawMode::Additive, 0xFF302010},
         {Color(255, 255, 255), true, false, false, DrawMode::Additive, 0x00000000},
+        // Rows cut at both ends, the line partly off the image's left edge.
+        {Color(40, 60, 200), false, false, false, DrawMode::Normal, 0xFFF0E8D0, Rect(0, 27, 420, 7), -12, 0},
+        {Color(0, 0, 0), true, false, false, DrawMode::Normal, 0xFFFFFFFF, Rect(0, 0, 420, 60), 2, -26},
+        // A fractional translation: each picture placed by the context.
+        {Color(40, 60, 200), false, false, false, DrawMode::Normal, 0xFFF0E8D0, Rect(6, 0, 380, 60), 0.5f, 1.25f},
     };
     for (const Face& face : faces) {
         const auto font = SysFont::SysFontStyled(face.name, face.points, face.bold, face.italic, face.underline);
@@ -337,7 +344,9 @@ TEST(SysFontGlyphTest, KeptCharacterPicturesGiveTheWholeLinesPixels)
                         g.SetDrawMode(style.mode);
                         g.SetColorizeImages(style.colorize);
                         g.SetColor(Color(255, 255, 255, 170));
-                        g.SetClipRect(6, 0, 380, 60);
+                        g.translateX = style.translateX;
+                        g.translateY = style.translateY;
+                        g.SetClipRect(style.clip.x, style.clip.y, style.clip.width, style.clip.height);
                         if (image == drawn.get())
                             font->DrawString(&g, 3, 35, text, style.color, g.clipRect);
                         else

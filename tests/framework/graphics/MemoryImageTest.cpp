@@ -356,8 +356,20 @@ TEST(MemoryImage, AdoptedPaletteIsWhatPalettizingThePixelsGives)
         std::vector<std::uint8_t> indices;
         int width;
     };
+    // Long stretches of entries already used, then a new one in order, a
+    // new one out of order, or one whose colour an earlier entry has.
+    const auto stretches = [](std::vector<std::uint8_t> tail) {
+        std::vector<std::uint8_t> indices;
+        for (int i = 0; i < 300; ++i)
+            indices.push_back(static_cast<std::uint8_t>(i % 5 == 4 ? i / 60 : i % 3));
+        indices.insert(indices.end(), tail.begin(), tail.end());
+        return indices;
+    };
     const Case cases[] = {
         {"in order", {0, 1, 2, 0, 1, 2}, 3},
+        {"in order over long stretches", stretches({5, 6, 2, 1}), 76},
+        {"a late entry out of order", stretches({8, 5, 6, 7}), 76},
+        {"a late entry repeating a colour", stretches({5, 6, 7, 3}), 76},
         {"out of order with gaps", {200, 5, 200, 9, 255, 5}, 3},
         {"equal colours under two indices", {7, 3, 3, 7, 1}, 5},
         {"alpha and transparency", {10, 9, 10, 4}, 2},
@@ -412,7 +424,7 @@ TEST(MemoryImage, PaletteHoldsAtMost256Colours)
 
 TEST(MemoryImage, BuildPaletteFromBits)
 {
-    // Colours are found by bisection in a sorted table whatever order they come in.
+    // Colours are numbered in the order they first appear, whatever their values.
     const Pixels32 pixels = {50, 10, 30, 10, 20, 50, 40, 30};
     std::uint8_t indices[8];
     std::uint32_t palette[256];
@@ -420,6 +432,37 @@ TEST(MemoryImage, BuildPaletteFromBits)
     EXPECT_EQ((Pixels32{palette, palette + 5}), (Pixels32{50, 10, 30, 20, 40}));
     EXPECT_EQ(RunBytes(indices, 8), (std::vector<int>{0, 1, 2, 1, 3, 0, 4, 2}));
     EXPECT_TRUE(MemoryImage::BuildPaletteFromBits(nullptr, nullptr, 0, 0, palette));
+}
+
+TEST(MemoryImage, PaletteNumbersColoursOfAnyValuesInTheOrderTheyAppear)
+{
+    // 256 colours of each kind (close values, alpha alone, far apart, high
+    // bits alone), shuffled over 2048 pixels, against a plain numbering; one
+    // more colour of the kind is one too many.
+    const std::uint32_t steps[] = {1, 0x01000000, 0x9E3779B9, 0x00400000};
+    for (const std::uint32_t step : steps) {
+        SCOPED_TRACE(step);
+        Pixels32 pixels;
+        for (std::uint32_t i = 0; i < 2048; ++i)
+            pixels.push_back(((i * 97 + i / 256) % 256) * step);
+        Pixels32 expectedPalette;
+        std::vector<int> expectedIndices;
+        for (const std::uint32_t colour : pixels) {
+            const auto at = std::find(expectedPalette.begin(), expectedPalette.end(), colour);
+            expectedIndices.push_back(static_cast<int>(at - expectedPalette.begin()));
+            if (at == expectedPalette.end())
+                expectedPalette.push_back(colour);
+        }
+        ASSERT_EQ(expectedPalette.size(), 256u);
+        std::vector<std::uint8_t> indices(pixels.size());
+        std::uint32_t palette[256];
+        ASSERT_TRUE(MemoryImage::BuildPaletteFromBits(pixels.data(), indices.data(), 64, 32, palette));
+        EXPECT_EQ(Pixels32(palette, palette + 256), expectedPalette);
+        EXPECT_EQ(RunBytes(indices.data(), indices.size()), expectedIndices);
+
+        pixels.back() = 256 * step == 0 ? 0x12345678 : 256 * step;
+        EXPECT_FALSE(MemoryImage::BuildPaletteFromBits(pixels.data(), indices.data(), 64, 32, palette));
+    }
 }
 
 TEST(MemoryImage, UnusedPaletteEntriesAreInitialised)

@@ -483,6 +483,47 @@ TEST_F(ImageLibTest, InterlacedPngReadsEveryPass)
     EXPECT_EQ(PixelsOf(*image), pattern);
 }
 
+// The reader keeps its buffer for the file's bytes from one picture to the
+// next: a wide one and small ones before and after it read as any other.
+TEST_F(ImageLibTest, WidePngsAndSmallOnesAroundThemReadAlike)
+{
+    PngLayout small;
+    small.width = 3;
+    small.height = 1;
+    small.colorType = PNG_COLOR_TYPE_PALETTE;
+    small.palette = {{10, 20, 30}, {40, 50, 60}};
+    small.rows = {{1, 0, 1}};
+    WriteFile(folder / "small.png", MakePng(small));
+
+    // 16-bit RGBA: two rows of 128000 bytes each in libpng's buffers.
+    PngLayout wide;
+    wide.width = 16000;
+    wide.height = 2;
+    wide.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    wide.bitDepth = 16;
+    Pixels expected;
+    for (int y = 0; y < wide.height; ++y) {
+        Bytes row;
+        for (int x = 0; x < wide.width; ++x) {
+            const auto r = static_cast<unsigned char>(x), g = static_cast<unsigned char>(x >> 8),
+                       b = static_cast<unsigned char>(y * 50), a = static_cast<unsigned char>(255 - x % 7);
+            row.insert(row.end(), {r, 1, g, 2, b, 3, a, 4});
+            expected.push_back(std::uint32_t{a} << 24 | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b);
+        }
+        wide.rows.push_back(row);
+    }
+    WriteFile(folder / "wide.png", MakePng(wide));
+
+    for (int round = 0; round < 2; ++round) {
+        for (const char* name : {"small.png", "wide.png", "small.png"}) {
+            SCOPED_TRACE(name);
+            const std::unique_ptr<Image> image = ImageLib::ReadPngImage(folder / name);
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(PixelsOf(*image), std::string(name) == "wide.png" ? expected : (Pixels{0xFF28323C, 0xFF0A141E, 0xFF28323C}));
+        }
+    }
+}
+
 TEST_F(ImageLibTest, PngWrittenAndReadBackIsIdentical)
 {
     const Pixels pattern = TestPattern(13, 7, true);

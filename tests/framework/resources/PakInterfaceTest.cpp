@@ -236,6 +236,29 @@ TEST_F(PakInterfaceTest, SeekTellAndRead)
     mPak.Close(h);
 }
 
+TEST_F(PakInterfaceTest, ReadsOfAnyPlaceAndLengthGiveThePlainBytes)
+{
+    std::string plain;
+    for (int i = 0; i < 300; ++i)
+        plain += static_cast<char>(i * 37 + i / 5);
+    ASSERT_TRUE(mPak.Mount(Archive("main.pak", MakeArchive({{"bytes.bin", plain}}))));
+    std::vector<std::uint8_t> whole;
+    ASSERT_TRUE(mPak.ReadEntry("bytes.bin", whole));
+    EXPECT_EQ(std::string(whole.begin(), whole.end()), plain);
+    PakFileHandle* h = mPak.Open("bytes.bin", "rb");
+    ASSERT_NE(h, nullptr);
+    for (const long start : {0L, 1L, 7L, 31L, 33L, 250L})
+        for (const std::size_t length : {std::size_t(0), std::size_t(5), std::size_t(32), std::size_t(71),
+                                         std::size_t(300)}) {
+            mPak.Seek(h, start, SEEK_SET);
+            std::string buffer(length, '\0');
+            const std::size_t read = mPak.Read(buffer.data(), 1, length, h);
+            EXPECT_EQ(buffer.substr(0, read), plain.substr(static_cast<std::size_t>(start), length))
+                << start << " " << length;
+        }
+    mPak.Close(h);
+}
+
 TEST_F(PakInterfaceTest, CharactersLinesAndCarriageReturns)
 {
     ASSERT_TRUE(mPak.Mount(Archive("main.pak", MakeArchive({{"crlf.txt", "AB\r\nCD"}, {"abcd.txt", "ABCD"}}))));
