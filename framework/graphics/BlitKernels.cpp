@@ -4,7 +4,7 @@
 #include "platform/KernelChoice.h"
 
 #include <algorithm>
-
+#include <array>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -83,6 +83,12 @@ void AddAmountsScalar(std::uint32_t* d, const std::uint32_t* amounts, int n)
 {
     for (int i = 0; i < n; ++i)
         d[i] = AddAmountTo(d[i], amounts[i]);
+}
+
+void ExpandScalar(std::uint32_t* out, const std::uint8_t* indices, const PaletteTable& palette, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = palette.colours[indices[i]];
 }
 
 void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, const AddMode& m)
@@ -222,6 +228,26 @@ KOVA_AVX2 void BlendRunOntoOpaqueAvx2(std::uint32_t* d, const std::uint32_t* s, 
         d[i] = BlendOntoOpaque(d[i], s[i]);
 }
 
+// The last pixels of a run (fewer than eight) in one vector: the source
+// padded with transparent pixels, the destination with opaque ones (which
+// keep the common weights), and only the real pixels written back.
+template <class Lanes>
+KOVA_AVX2 __attribute__((always_inline)) inline void TailAvx2(std::uint32_t* d, const std::uint32_t* s, int n, Lanes lanes)
+{
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i source = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), mask);
+    if (AllTransparentAvx2(source))
+        return;
+    const __m256i dest = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(0xFF000000u)),
+                                            _mm256_maskload_epi32(reinterpret_cast<const int*>(d), mask), mask);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask, lanes(dest, source));
+}
+
+template <__m256i (*Lanes)(__m256i, __m256i)>
+struct LanesOf {
+    KOVA_AVX2 __m256i operator()(__m256i dest, __m256i source) const { return Lanes(dest, source); }
+};
+
 template <std::uint32_t (*Pixel)(std::uint32_t, std::uint32_t), __m256i (*Lanes)(__m256i, __m256i)>
 KOVA_AVX2 void CompositeRunAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
@@ -233,8 +259,10 @@ KOVA_AVX2 void CompositeRunAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
         const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), Lanes(dest, source));
     }
-    for (; i < n; ++i)
+    if (n - i == 1)
         d[i] = Pixel(d[i], s[i]);
+    else if (i < n)
+        TailAvx2(d + i, s + i, n - i, LanesOf<Lanes>{});
 }
 
 KOVA_AVX2 void CompositeRunWhiteAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
@@ -334,7 +362,7 @@ KOVA_AVX512 inline __m512i CompositeSeparateAvx512(__m512i d, __m512i s, __m512i
         _mm512_or_si512(rb, _mm512_and_si512(Sll32(g, 8), _mm512_set1_epi32(0xFF00))), o.newAlpha);
 }
 
-template <__m512i (*Lanes)(__m512i, __m512i, __m512i), void (*Rest)(std::uint32_t*, const std::uint32_t*, int)>
+template <__m512i (*Lanes)(__m512i, __m512i, __m512i)>
 KOVA_AVX512 void CompositeRunAvx512(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     const __m512i alphaBits = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
@@ -345,17 +373,24 @@ KOVA_AVX512 void CompositeRunAvx512(std::uint32_t* d, const std::uint32_t* s, in
             continue;
         _mm512_storeu_si512(d + i, Lanes(_mm512_loadu_si512(d + i), source, alphaBits));
     }
-    Rest(d + i, s + i, n - i);
+    if (i == n)
+        return;
+    // The last pixels masked: transparent source and opaque destination in the lanes past the end.
+    const __mmask16 tail = static_cast<__mmask16>((1u << (n - i)) - 1);
+    const __m512i source = _mm512_maskz_loadu_epi32(tail, s + i);
+    if (_mm512_test_epi32_mask(source, alphaBits) == 0)
+        return;
+    _mm512_mask_storeu_epi32(d + i, tail, Lanes(_mm512_mask_loadu_epi32(alphaBits, tail, d + i), source, alphaBits));
 }
 
 KOVA_AVX512 void CompositeRunWhiteAvx512(std::uint32_t* d, const std::uint32_t* s, int n)
 {
-    CompositeRunAvx512<CompositeWhiteAvx512, CompositeRunWhiteAvx2>(d, s, n);
+    CompositeRunAvx512<CompositeWhiteAvx512>(d, s, n);
 }
 
 KOVA_AVX512 void CompositeRunSeparateAvx512(std::uint32_t* d, const std::uint32_t* s, int n)
 {
-    CompositeRunAvx512<CompositeSeparateAvx512, CompositeRunSeparateAvx2>(d, s, n);
+    CompositeRunAvx512<CompositeSeparateAvx512>(d, s, n);
 }
 
 // A growing stretch takes eight neighbouring columns from at most eight
@@ -470,54 +505,73 @@ KOVA_AVX2 inline __m256i PackAvx2(__m256i a, __m256i r, __m256i g, __m256i b)
                            _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
 }
 
+// The tint's colour in lanes.
+struct TintColourAvx2 {
+    __m256i ca, vr, vg, vb;
+    bool grey;
+};
+
 // CompositeTinted in 32-bit lanes, one channel at a time. A source alpha that
 // the colour takes to 0 gives weight 0 and newA = da: the pixel comes back.
+KOVA_AVX2 __attribute__((always_inline)) inline __m256i TintLanesAvx2(__m256i dest, __m256i source, const TintColourAvx2& k)
+{
+    const __m256i ca = k.ca, vr = k.vr, vg = k.vg, vb = k.vb;
+    const bool grey = k.grey;
+    const __m256i full = _mm256_set1_epi32(256);
+    const __m256i a =
+        _mm256_srli_epi32(_mm256_mulhi_epu16(MulSmallAvx2(_mm256_srli_epi32(source, 24), ca),
+                                             _mm256_set1_epi32(0x8081)),
+                          7);
+    __m256i newA, w;
+    PlainWeightsAvx2(a, _mm256_srli_epi32(dest, 24), newA, w);
+    const __m256i iw = _mm256_sub_epi32(full, w);
+    const __m256i rs = ChannelAvx2(source, 16), gs = ChannelAvx2(source, 8), bs = ChannelAvx2(source, 0);
+    const __m256i rdKeep = MulSmallAvx2(ChannelAvx2(dest, 16), iw);
+    const __m256i gdKeep = MulSmallAvx2(ChannelAvx2(dest, 8), iw);
+    const __m256i bdKeep = MulSmallAvx2(ChannelAvx2(dest, 0), iw);
+    __m256i red, green, blue;
+    if (grey) {
+        red = _mm256_srli_epi32(
+            _mm256_add_epi32(MulSmallAvx2(_mm256_srli_epi32(MulSmallAvx2(rs, vr), 8), w), rdKeep), 8);
+        blue = _mm256_add_epi32(
+            _mm256_srli_epi32(MulSmallAvx2(_mm256_srli_epi32(MulSmallAvx2(bs, vr), 8), w), 8),
+            _mm256_srli_epi32(bdKeep, 8));
+        green = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(MulSmallAvx2(gs, w), vr), 8), gdKeep), 8);
+    } else {
+        red = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi32(MulSmallAvx2(rs, w), vr), _mm256_slli_epi32(rdKeep, 8)), 16);
+        green = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(MulSmallAvx2(gs, w), vg), 8), gdKeep), 8);
+        blue = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(MulSmallAvx2(bs, w), vb), 16),
+                                _mm256_srli_epi32(bdKeep, 8));
+    }
+    return PackAvx2(newA, red, green, blue);
+}
+
+struct TintLanes {
+    const TintColourAvx2& colour;
+    KOVA_AVX2 __m256i operator()(__m256i dest, __m256i source) const { return TintLanesAvx2(dest, source, colour); }
+};
+
 KOVA_AVX2 void TintAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t color)
 {
-    const __m256i ca = _mm256_set1_epi32(static_cast<int>(color >> 24));
     const std::uint32_t kr = (color >> 16) & 0xFF, kg = (color >> 8) & 0xFF, kb = color & 0xFF;
-    const bool grey = kr == kg && kg == kb;
-    const __m256i vr = _mm256_set1_epi32(static_cast<int>(kr)), vg = _mm256_set1_epi32(static_cast<int>(kg)),
-                  vb = _mm256_set1_epi32(static_cast<int>(kb));
-    const __m256i full = _mm256_set1_epi32(256);
+    const TintColourAvx2 k{_mm256_set1_epi32(static_cast<int>(color >> 24)), _mm256_set1_epi32(static_cast<int>(kr)),
+                           _mm256_set1_epi32(static_cast<int>(kg)), _mm256_set1_epi32(static_cast<int>(kb)),
+                           kr == kg && kg == kb};
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
         if (AllTransparentAvx2(source))
             continue;
         const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        const __m256i a =
-            _mm256_srli_epi32(_mm256_mulhi_epu16(MulSmallAvx2(_mm256_srli_epi32(source, 24), ca),
-                                                 _mm256_set1_epi32(0x8081)),
-                              7);
-        __m256i newA, w;
-        PlainWeightsAvx2(a, _mm256_srli_epi32(dest, 24), newA, w);
-        const __m256i iw = _mm256_sub_epi32(full, w);
-        const __m256i rs = ChannelAvx2(source, 16), gs = ChannelAvx2(source, 8), bs = ChannelAvx2(source, 0);
-        const __m256i rdKeep = MulSmallAvx2(ChannelAvx2(dest, 16), iw);
-        const __m256i gdKeep = MulSmallAvx2(ChannelAvx2(dest, 8), iw);
-        const __m256i bdKeep = MulSmallAvx2(ChannelAvx2(dest, 0), iw);
-        __m256i red, green, blue;
-        if (grey) {
-            red = _mm256_srli_epi32(
-                _mm256_add_epi32(MulSmallAvx2(_mm256_srli_epi32(MulSmallAvx2(rs, vr), 8), w), rdKeep), 8);
-            blue = _mm256_add_epi32(
-                _mm256_srli_epi32(MulSmallAvx2(_mm256_srli_epi32(MulSmallAvx2(bs, vr), 8), w), 8),
-                _mm256_srli_epi32(bdKeep, 8));
-            green = _mm256_srli_epi32(
-                _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(MulSmallAvx2(gs, w), vr), 8), gdKeep), 8);
-        } else {
-            red = _mm256_srli_epi32(
-                _mm256_add_epi32(_mm256_mullo_epi32(MulSmallAvx2(rs, w), vr), _mm256_slli_epi32(rdKeep, 8)), 16);
-            green = _mm256_srli_epi32(
-                _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(MulSmallAvx2(gs, w), vg), 8), gdKeep), 8);
-            blue = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(MulSmallAvx2(bs, w), vb), 16),
-                                    _mm256_srli_epi32(bdKeep, 8));
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), PackAvx2(newA, red, green, blue));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), TintLanesAvx2(dest, source, k));
     }
-    for (; i < n; ++i)
+    if (n - i == 1)
         d[i] = CompositeTinted(d[i], s[i], color);
+    else if (i < n)
+        TailAvx2(d + i, s + i, n - i, TintLanes{k});
 }
 
 KOVA_AVX2 inline __m256i LoadAvx2(const std::uint32_t* p)
@@ -709,10 +763,59 @@ KOVA_AVX512 void AddAmountsAvx512(std::uint32_t* d, const std::uint32_t* amounts
             continue;
         _mm512_storeu_si512(d + i, _mm512_adds_epu8(_mm512_loadu_si512(d + i), amount));
     }
-    AddAmountsAvx2(d + i, amounts + i, n - i);
+    const __mmask16 tail = static_cast<__mmask16>((1u << (n - i)) - 1);
+    const __m512i amount = _mm512_maskz_loadu_epi32(tail, amounts + i);
+    _mm512_mask_storeu_epi32(d + i, tail, _mm512_adds_epu8(_mm512_maskz_loadu_epi32(tail, d + i), amount));
 }
 
 #undef KOVA_AVX2
+
+// ---- AVX-512 byte shuffles -------------------------------------------------------------
+// A palette of 256 colours as four byte planes: each plane a 256-byte table
+// that two two-register byte shuffles read, the index's top bit picking
+// between them. The planes' bytes are then interleaved into words; the
+// in-lane interleave is undone by shuffling the indices first.
+
+#define KOVA_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+KOVA_VBMI void ExpandVbmi(std::uint32_t* out, const std::uint8_t* indices, const PaletteTable& palette, int n)
+{
+    __m512i table[4][4];
+    for (int c = 0; c < 4; ++c)
+        for (int q = 0; q < 4; ++q)
+            table[c][q] = _mm512_load_si512(palette.planes[c] + 64 * q);
+    // Position 16 lane + 4 m + k takes index 16 m + 4 lane + k.
+    alignas(64) static constexpr std::array<std::uint8_t, 64> Order = [] {
+        std::array<std::uint8_t, 64> order{};
+        for (int lane = 0; lane < 4; ++lane)
+            for (int m = 0; m < 4; ++m)
+                for (int k = 0; k < 4; ++k)
+                    order[static_cast<std::size_t>(16 * lane + 4 * m + k)] =
+                        static_cast<std::uint8_t>(16 * m + 4 * lane + k);
+        return order;
+    }();
+    const __m512i order = _mm512_load_si512(Order.data());
+    for (int i = 0; i < n; i += 64) {
+        const int left = n - i;
+        const __mmask64 load = left >= 64 ? ~0ull : (1ull << left) - 1;
+        const __m512i index = _mm512_maskz_permutexvar_epi8(~0ull, order, _mm512_maskz_loadu_epi8(load, indices + i));
+        const __mmask64 high = _mm512_movepi8_mask(index);
+        __m512i plane[4];
+        for (int c = 0; c < 4; ++c)
+            plane[c] = _mm512_mask_blend_epi8(high, _mm512_maskz_permutex2var_epi8(~0ull, table[c][0], index, table[c][1]),
+                                              _mm512_maskz_permutex2var_epi8(~0ull, table[c][2], index, table[c][3]));
+        const __m512i bgLow = _mm512_unpacklo_epi8(plane[0], plane[1]), bgHigh = _mm512_unpackhi_epi8(plane[0], plane[1]);
+        const __m512i raLow = _mm512_unpacklo_epi8(plane[2], plane[3]), raHigh = _mm512_unpackhi_epi8(plane[2], plane[3]);
+        const __m512i words[4] = {_mm512_unpacklo_epi16(bgLow, raLow), _mm512_unpackhi_epi16(bgLow, raLow),
+                                  _mm512_unpacklo_epi16(bgHigh, raHigh), _mm512_unpackhi_epi16(bgHigh, raHigh)};
+        for (int m = 0; m < 4; ++m) {
+            const int count = std::clamp(left - 16 * m, 0, 16);
+            _mm512_mask_storeu_epi32(out + i + 16 * m, static_cast<__mmask16>((1u << count) - 1), words[m]);
+        }
+    }
+}
+
+#undef KOVA_VBMI
 
 // ---- SSE2 ------------------------------------------------------------------------------
 // The same lane layout four pixels at a time. Without a gather the weight
@@ -932,9 +1035,18 @@ const RunKernels ScalarSet{"scalar",
                            RotateScalar,
                            TintScalar,
                            AddScalar,
-                           AddAmountsScalar};
+                           AddAmountsScalar,
+                           ExpandScalar};
 
 } // namespace
+
+void PreparePalette(PaletteTable& table, const std::uint32_t* colours)
+{
+    table.colours = colours;
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 4; ++c)
+            table.planes[c][i] = static_cast<std::uint8_t>(colours[i] >> (8 * c));
+}
 
 std::vector<RunKernels> Available()
 {
@@ -943,17 +1055,18 @@ std::vector<RunKernels> Available()
     // The rotated and tinted draws need 32-bit lane products, the additive
     // one a blend of words: scalar here.
     sets.push_back({"sse2", BlendRunOntoOpaqueSse2, CompositeRunWhiteSse2, CompositeRunSeparateSse2, GatherWhiteSse2,
-                    FilterRowSse2, FilterColumnSse2, RotateScalar, TintScalar, AddScalar, AddAmountsSse2});
+                    FilterRowSse2, FilterColumnSse2, RotateScalar, TintScalar, AddScalar, AddAmountsSse2, ExpandScalar});
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
         sets.push_back({"avx2", BlendRunOntoOpaqueAvx2, CompositeRunWhiteAvx2, CompositeRunSeparateAvx2,
                         GatherWhiteAvx2, FilterRowAvx2, FilterColumnAvx2, RotateAvx2, TintAvx2, AddAvx2,
-                        AddAmountsAvx2});
+                        AddAmountsAvx2, ExpandScalar});
     // The composites and the additive blit sixteen pixels at a time; the other loops as AVX2 runs them.
+    // Palettes through byte shuffles where the processor has them.
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
         sets.push_back({"avx512", BlendRunOntoOpaqueAvx2, CompositeRunWhiteAvx512, CompositeRunSeparateAvx512,
                         GatherWhiteAvx2, FilterRowAvx2, FilterColumnAvx2, RotateAvx2, TintAvx2, AddAvx512,
-                        AddAmountsAvx512});
+                        AddAmountsAvx512, __builtin_cpu_supports("avx512vbmi") ? ExpandVbmi : ExpandScalar});
 #endif
     return sets;
 }

@@ -250,6 +250,19 @@ inline std::uint32_t AddAmountTo(std::uint32_t d, std::uint32_t amount)
            (std::uint32_t{sat[Green(d) + Green(amount)]} << 8) | sat[Blue(d) + Blue(amount)];
 }
 
+// A palette made ready for turning indices into colours: the colours, and
+// each of their four bytes in a table of its own, for byte shuffles.
+struct PaletteTable {
+    const std::uint32_t* colours;
+    alignas(64) std::uint8_t planes[4][256];
+};
+
+void PreparePalette(PaletteTable& table, const std::uint32_t* colours);
+
+// out[i] = colours[indices[i]] for i < count.
+using ExpandKernel = void (*)(std::uint32_t* out, const std::uint8_t* indices, const PaletteTable& palette,
+                              int count);
+
 struct RunKernels {
     const char* name;
     RunKernel blendOntoOpaque;    // BlendOntoOpaque over pixels of alpha 1..254
@@ -262,6 +275,7 @@ struct RunKernels {
     TintKernel tint;
     AddKernel add;
     RunKernel addAmounts;         // AddAmountTo over amounts made by AddAmount
+    ExpandKernel expand;
 };
 
 // The fastest set this processor runs (chosen once), or the scalar set while

@@ -143,9 +143,31 @@ struct BitsSource {
 struct PaletteSource {
     const std::uint32_t* palette;
     const std::uint8_t* indices;
+    // Made ready for the expand kernel, in blits large enough to pay for it.
+    const BlitKernels::PaletteTable* table = nullptr;
+    BlitKernels::ExpandKernel expand = table != nullptr ? BlitKernels::Best().expand : nullptr;
     std::uint32_t At(std::size_t i) const { return palette[indices[i]]; }
     static constexpr bool direct = false;
+
+    // count colours from i on.
+    void Expand(std::uint32_t* out, std::size_t i, int count) const
+    {
+        if (expand != nullptr && count >= 16) {
+            expand(out, indices + i, *table, count);
+            return;
+        }
+        for (int k = 0; k < count; ++k)
+            out[k] = At(i + static_cast<std::size_t>(k));
+    }
 };
+
+// A table is worth making for a blit of this many pixels.
+constexpr long long PaletteTablePixels = 4096;
+
+bool WorthATable(int width, int height)
+{
+    return width >= 16 && static_cast<long long>(width) * height >= PaletteTablePixels;
+}
 
 // A stretch of source words side by side: the source's own row, or, from a
 // palette, its colours written into `scratch` (room for `count` words), so
@@ -159,8 +181,7 @@ const std::uint32_t* SourceWords(const Source& src, std::size_t at, int count, s
         return src.bits + at;
     } else {
         assert(count <= ScratchWords);
-        for (int k = 0; k < count; ++k)
-            scratch[k] = src.At(at + static_cast<std::size_t>(k));
+        src.Expand(scratch, at, count);
         return scratch;
     }
 }
@@ -168,6 +189,18 @@ const std::uint32_t* SourceWords(const Source& src, std::size_t at, int count, s
 // A blit rectangle cut to both images, so that nothing reads or writes outside them.
 struct BlitArea {
     int srcX, srcY, dstX, dstY, width, height;
+
+    // Where the area's row starts in the source and in the destination.
+    std::size_t SourceRow(int row, int srcPitch) const
+    {
+        return static_cast<std::size_t>(srcY + row) * static_cast<std::size_t>(srcPitch) +
+               static_cast<std::size_t>(srcX);
+    }
+    std::uint32_t* DestRow(std::uint32_t* dst, int dstPitch, int row) const
+    {
+        return dst + static_cast<std::size_t>(dstY + row) * static_cast<std::size_t>(dstPitch) +
+               static_cast<std::size_t>(dstX);
+    }
 };
 
 bool ClipBlit(BlitArea& area, const Rect& sourceRect, int x, int y, int srcWidth, int srcHeight, int dstWidth,
@@ -334,10 +367,8 @@ void BlitRowsOpaqueDest(std::uint32_t* dst, int dstPitch, const Source& src, int
     // Runs are at most 255 pixels long.
     std::uint32_t scratch[ScratchWords];
     for (int row = 0; row < area.height; ++row) {
-        const std::size_t srcRow = static_cast<std::size_t>(area.srcY + row) * static_cast<std::size_t>(srcPitch) +
-                                   static_cast<std::size_t>(area.srcX);
-        std::uint32_t* d = dst + static_cast<std::size_t>(area.dstY + row) * static_cast<std::size_t>(dstPitch) +
-                           static_cast<std::size_t>(area.dstX);
+        const std::size_t srcRow = area.SourceRow(row, srcPitch);
+        std::uint32_t* d = area.DestRow(dst, dstPitch, row);
         const std::uint8_t* runs = rl + srcRow;
         int i = 0;
         while (i < area.width) {
@@ -348,8 +379,7 @@ void BlitRowsOpaqueDest(std::uint32_t* dst, int dstPitch, const Source& src, int
                 if constexpr (Source::direct)
                     CopyOpaqueRun(d + i, src.bits + at, n);
                 else
-                    for (int k = 0; k < n; ++k)
-                        d[i + k] = src.At(at + static_cast<std::size_t>(k));
+                    src.Expand(d + i, at, n);
             } else if (alpha != 0) {
                 // Sprite edges make many short runs, not worth a vector call.
                 if (n >= 8)
@@ -372,10 +402,8 @@ void ForEachSourceStretch(std::uint32_t* dst, int dstPitch, const Source& src, i
     const int stretch = Source::direct ? area.width : ScratchWords;
     std::uint32_t scratch[ScratchWords];
     for (int row = 0; row < area.height; ++row) {
-        const std::size_t srcRow = static_cast<std::size_t>(area.srcY + row) * static_cast<std::size_t>(srcPitch) +
-                                   static_cast<std::size_t>(area.srcX);
-        std::uint32_t* d = dst + static_cast<std::size_t>(area.dstY + row) * static_cast<std::size_t>(dstPitch) +
-                           static_cast<std::size_t>(area.dstX);
+        const std::size_t srcRow = area.SourceRow(row, srcPitch);
+        std::uint32_t* d = area.DestRow(dst, dstPitch, row);
         for (int i = 0; i < area.width; i += stretch) {
             const int n = std::min(stretch, area.width - i);
             kernel(d + i, SourceWords(src, srcRow + static_cast<std::size_t>(i), n, scratch), n);
@@ -383,29 +411,70 @@ void ForEachSourceStretch(std::uint32_t* dst, int dstPitch, const Source& src, i
     }
 }
 
+// As ForEachSourceStretch for a kernel that leaves the destination as it is
+// under a source pixel of alpha 0: guided by the source's runs (`rl`), long
+// runs of such pixels are skipped, and the pixels between them make one
+// stretch (short gaps cost less inside a stretch than as another call).
+template <class Source, class Kernel>
+void ForEachShownStretch(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const std::uint8_t* rl,
+                         const BlitArea& area, Kernel&& kernel)
+{
+    constexpr int LongGap = 16;
+    const int limit = Source::direct ? area.width : ScratchWords;
+    std::uint32_t scratch[ScratchWords];
+    for (int row = 0; row < area.height; ++row) {
+        const std::size_t srcRow = area.SourceRow(row, srcPitch);
+        std::uint32_t* d = area.DestRow(dst, dstPitch, row);
+        const std::uint8_t* runs = rl + srcRow;
+        const auto gap = [&](int i) {
+            return runs[i] >= LongGap && (src.At(srcRow + static_cast<std::size_t>(i)) >> 24) == 0;
+        };
+        int i = 0;
+        while (i < area.width) {
+            if (gap(i)) {
+                i += runs[i];
+                continue;
+            }
+            int n = 0;
+            while (i + n < area.width && n < limit && !gap(i + n))
+                n += runs[i + n];
+            n = std::min({n, limit, area.width - i});
+            kernel(d + i, SourceWords(src, srcRow + static_cast<std::size_t>(i), n, scratch), n);
+            i += n;
+        }
+    }
+}
+
 // White or tinted onto a destination with alpha: the row kernels over the
-// source's words.
+// source's words; `rl`, where given, skips long transparent runs.
 template <class Source>
-void BlitRowsNormal(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const BlitArea& area,
-                    std::uint32_t color, bool white)
+void BlitRowsNormal(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const std::uint8_t* rl,
+                    const BlitArea& area, std::uint32_t color, bool white)
 {
     const BlitKernels::RunKernels& kernels = BlitKernels::Best();
-    ForEachSourceStretch(dst, dstPitch, src, srcPitch, area, [&](std::uint32_t* d, const std::uint32_t* s, int n) {
+    const auto kernel = [&](std::uint32_t* d, const std::uint32_t* s, int n) {
         if (white)
             kernels.compositeWhite(d, s, n);
         else
             kernels.tint(d, s, n, color);
-    });
+    };
+    if (rl)
+        ForEachShownStretch(dst, dstPitch, src, srcPitch, rl, area, kernel);
+    else
+        ForEachSourceStretch(dst, dstPitch, src, srcPitch, area, kernel);
+}
+
+BlitKernels::AddMode AddModeOf(std::uint32_t color, bool white, bool sourceHasAlpha)
+{
+    using namespace PixelMath;
+    const std::uint32_t ca = Alpha(color);
+    return {!white, sourceHasAlpha, Div255(Red(color) * ca), Div255(Green(color) * ca), Div255(Blue(color) * ca)};
 }
 
 template <class Source>
 void BlitRowsAdditive(std::uint32_t* dst, int dstPitch, const Source& src, int srcPitch, const BlitArea& area,
-                      std::uint32_t color, bool white, bool sourceHasAlpha)
+                      const BlitKernels::AddMode& mode)
 {
-    using namespace PixelMath;
-    const std::uint32_t ca = Alpha(color);
-    const BlitKernels::AddMode mode{!white, sourceHasAlpha, Div255(Red(color) * ca), Div255(Green(color) * ca),
-                                    Div255(Blue(color) * ca)};
     const BlitKernels::AddKernel add = BlitKernels::Best().add;
     ForEachSourceStretch(dst, dstPitch, src, srcPitch, area,
                          [&](std::uint32_t* d, const std::uint32_t* s, int n) { add(d, s, n, mode); });
@@ -921,8 +990,11 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& sour
     if (ClipBlit(area, sourceRect, x, y, source->width, source->height, width, height)) {
         const bool white = color.IsWhite();
         const bool fast = white && !hasAlpha && !hasTrans;
+        // Onto alpha, runs pay where the source has holes and its runs are
+        // made once (not for a source redrawn between blits).
+        const bool skipHoles = !fast && (source->rlAlpha || (!source->bitsChanged && source->hasTrans));
         // Built before the source is read: it may rebuild the source's pixels.
-        const std::uint8_t* rl = fast ? source->GetRLAlpha() : nullptr;
+        const std::uint8_t* rl = fast || skipHoles ? source->GetRLAlpha() : nullptr;
         if (!source->bits && !source->colorIndices)
             source->GetBits();
         const std::uint32_t c = color.ToInt();
@@ -930,12 +1002,17 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& sour
             if (fast)
                 BlitRowsOpaqueDest(dst, width, src, source->width, rl, area);
             else
-                BlitRowsNormal(dst, width, src, source->width, area, c, white);
+                BlitRowsNormal(dst, width, src, source->width, rl, area, c, white);
         };
-        if (source->bits)
+        if (source->bits) {
             run(BitsSource{source->bits.get()});
-        else
+        } else if (WorthATable(area.width, area.height)) {
+            BlitKernels::PaletteTable table;
+            BlitKernels::PreparePalette(table, source->palette.get());
+            run(PaletteSource{source->palette.get(), source->colorIndices.get(), &table});
+        } else {
             run(PaletteSource{source->palette.get(), source->colorIndices.get()});
+        }
     }
     RecordBitsChange();
 }
@@ -948,25 +1025,24 @@ void MemoryImage::BlitAdditive(MemoryImage* source, int x, int y, const Rect& so
         source->UpdateTransFlags();
         if (!source->bits && !source->colorIndices)
             source->GetBits();
-        const std::uint32_t c = color.ToInt();
         const bool white = color.IsWhite();
-        if (white && source->hasAlpha) {
+        const BlitKernels::AddMode mode = AddModeOf(color.ToInt(), white, source->hasAlpha);
+        if (source->bits && white && source->hasAlpha) {
             // The amounts depend on the source alone: made once, then only added.
-            if (source->bits) {
-                BlitRowsAddAmounts(dst, width, BitsSource{source->GetAddAmounts()}, source->width, area);
-            } else {
-                std::uint32_t amounts[256];
-                for (int i = 0; i < 256; ++i)
-                    amounts[i] = BlitKernels::AddAmount(source->palette[static_cast<std::size_t>(i)]);
-                BlitRowsAddAmounts(dst, width, PaletteSource{amounts, source->colorIndices.get()}, source->width,
-                                   area);
-            }
+            BlitRowsAddAmounts(dst, width, BitsSource{source->GetAddAmounts()}, source->width, area);
         } else if (source->bits) {
-            BlitRowsAdditive(dst, width, BitsSource{source->bits.get()}, source->width, area, c, white,
-                             source->hasAlpha);
+            BlitRowsAdditive(dst, width, BitsSource{source->bits.get()}, source->width, area, mode);
         } else {
-            BlitRowsAdditive(dst, width, PaletteSource{source->palette.get(), source->colorIndices.get()},
-                             source->width, area, c, white, source->hasAlpha);
+            // What each colour adds, in any mode: a palette of amounts.
+            std::uint32_t amounts[256];
+            for (int i = 0; i < 256; ++i)
+                amounts[i] = BlitKernels::AddPixel(0, source->palette[static_cast<std::size_t>(i)], mode);
+            BlitKernels::PaletteTable table;
+            const bool tabled = WorthATable(area.width, area.height);
+            if (tabled)
+                BlitKernels::PreparePalette(table, amounts);
+            BlitRowsAddAmounts(dst, width, PaletteSource{amounts, source->colorIndices.get(), tabled ? &table : nullptr},
+                               source->width, area);
         }
     }
     RecordBitsChange();

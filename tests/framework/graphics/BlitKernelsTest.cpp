@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -309,6 +310,78 @@ TEST(BlitKernels, AdditiveAtEveryAlpha)
                         }
                         EXPECT_EQ(wrong, 0);
                     }
+            }
+}
+
+// Runs shorter than the vectors and a little longer, at every length, give
+// the scalar set's words and leave the words past them alone: the vector
+// sets finish a run in a padded vector.
+TEST(BlitKernels, ShortRunsMatchTheScalarSet)
+{
+    std::mt19937 rng(41);
+    constexpr std::uint32_t Alphas[] = {0, 1, 128, 254, 255};
+    const auto pixels = [&](std::size_t count) {
+        std::vector<std::uint32_t> out = RandomColours(rng, count);
+        for (std::uint32_t& p : out)
+            p |= Alphas[rng() % 5] << 24;
+        return out;
+    };
+    const std::uint32_t tints[] = {Color(90, 90, 90, 200).ToInt(), Color(255, 40, 7, 255).ToInt()};
+    const BlitKernels::RunKernels scalar = BlitKernels::Available().front();
+    using Run = std::function<void(const BlitKernels::RunKernels&, std::uint32_t*, const std::uint32_t*, int)>;
+    const std::pair<const char*, Run> kernels[] = {
+        {"white", [](const auto& set, auto* d, const auto* s, int n) { set.compositeWhite(d, s, n); }},
+        {"separate", [](const auto& set, auto* d, const auto* s, int n) { set.compositeSeparate(d, s, n); }},
+        {"grey tint", [&](const auto& set, auto* d, const auto* s, int n) { set.tint(d, s, n, tints[0]); }},
+        {"colour tint", [&](const auto& set, auto* d, const auto* s, int n) { set.tint(d, s, n, tints[1]); }},
+        {"amounts", [](const auto& set, auto* d, const auto* s, int n) { set.addAmounts(d, s, n); }},
+    };
+    for (const BlitKernels::RunKernels& set : BlitKernels::Available())
+        for (const auto& [name, run] : kernels)
+            for (int length = 0; length <= 40; ++length) {
+                SCOPED_TRACE(testing::Message() << set.name << " " << name << ", " << length << " pixels");
+                std::vector<std::uint32_t> source = pixels(static_cast<std::size_t>(length) + 8);
+                // Amounts have no alpha.
+                if (name == std::string("amounts"))
+                    for (std::uint32_t& p : source)
+                        p &= 0xFFFFFF;
+                std::vector<std::uint32_t> dest = pixels(static_cast<std::size_t>(length) + 8);
+                // One opaque destination in three: the common weights.
+                if (length % 3 == 0)
+                    for (std::uint32_t& p : dest)
+                        p |= 0xFF000000;
+                std::vector<std::uint32_t> expected = dest, got = dest;
+                run(scalar, expected.data(), source.data(), length);
+                run(set, got.data(), source.data(), length);
+                EXPECT_EQ(got, expected);
+            }
+}
+
+// Indices through a palette, with its table made, at lengths around the
+// vectors' 64: every colour comes out and nothing past the run is written.
+TEST(BlitKernels, ExpandGivesThePalettesColours)
+{
+    std::mt19937 rng(43);
+    std::vector<std::uint32_t> colours(256);
+    for (std::uint32_t& c : colours)
+        c = static_cast<std::uint32_t>(rng());
+    BlitKernels::PaletteTable table;
+    BlitKernels::PreparePalette(table, colours.data());
+    std::vector<std::uint8_t> indices(300);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<std::uint8_t>(i < 256 ? 255 - i : rng());
+    for (const BlitKernels::RunKernels& set : BlitKernels::Available())
+        for (const int length : {0, 1, 15, 16, 17, 63, 64, 65, 127, 128, 200, 256, 300})
+            for (const int from : {0, 3}) {
+                SCOPED_TRACE(testing::Message() << set.name << ", " << length << " from " << from);
+                const int count = std::min(length, 300 - from);
+                std::vector<std::uint32_t> out(static_cast<std::size_t>(count) + 20, 0xDEADBEEF);
+                set.expand(out.data(), indices.data() + from, table, count);
+                for (int i = 0; i < count + 20; ++i) {
+                    const std::uint32_t expected =
+                        i < count ? colours[indices[static_cast<std::size_t>(from + i)]] : 0xDEADBEEF;
+                    ASSERT_EQ(out[static_cast<std::size_t>(i)], expected) << "at " << i;
+                }
             }
 }
 

@@ -253,13 +253,14 @@ TEST(MemoryImageBlit, MatchesTheBlendRules)
 // The row-kernel paths against the rules written out pixel by pixel: sources
 // of bits and of a palette, destinations opaque, opaque with alpha flags and
 // of mixed alphas, the alphas at the rules' edges in runs shorter and longer
-// than the vectors (and than a run's 255 pixels), every side clipped, white
-// and tinted, normal and additive, with the scalar kernels and the fastest.
+// than the vectors (and than a run's 255 pixels), every side clipped (large
+// blits and a small one, with and without a palette's table), white and
+// tinted, normal and additive, with the scalar kernels and the fastest.
 TEST(MemoryImageBlit, KernelPathsMatchTheRulesAtEdgeAlphas)
 {
     constexpr std::uint32_t Alphas[] = {0, 1, 127, 254, 255};
     constexpr int RunLengths[] = {1, 2, 7, 8, 9, 16, 17, 40, 300};
-    constexpr int SW = 300, SH = 6, DW = 290, DH = 8;
+    constexpr int SW = 300, SH = 20, DW = 290, DH = 20;
     std::mt19937 rng(17);
     std::uniform_int_distribution<std::uint32_t> any(0, 0xFFFFFF);
     // Five alphas of eight colours: few enough to palettize.
