@@ -104,7 +104,8 @@ public:
     ShotSearchChoice mChoice;
     // The private copy of the board: its moving objects and the balls are
     // stepped, the still objects only collide.
-    World mWorld;
+    // Its candidates pass through each other: their edges are never sorted among each other.
+    World mWorld{CollisionMgr::BroadPhase::SweepAndPruneApart};
     std::vector<RefPtr<PhysObj>> mBucketObjects;
     std::vector<RefPtr<AIBall>> mBalls;
     RefPtr<AIBall> mBest;
