@@ -56,11 +56,12 @@ public:
         // checked and measured against.
         AllPairs,
         // The same pairs as SweepAndPrune, for a world whose moving balls
-        // mostly pass through each other (the search's candidates): the
-        // edges of those balls are placed among the other objects' edges
-        // only, never sorted among each other. Once the lists were sorted, an
-        // object joins only while nothing moved since the last sort, and a
-        // ball keeps whether it collides with balls.
+        // mostly pass through each other (the search's candidates): from the
+        // first sort on, when there are many, the edges of those balls leave
+        // the axis lists and are placed among the others' edges only, never
+        // sorted among each other. From then on an object joins only while
+        // nothing moved since the last sort, and a ball keeps whether it
+        // collides with balls.
         SweepAndPruneApart,
     };
 
