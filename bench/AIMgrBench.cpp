@@ -9,6 +9,8 @@
 // limit: half of its 241 candidates share one clamped path (the hard case for
 // the broad phase, whose sort sees their edges as equal on every step).
 // Before the timing each reference must step as many balls as its turn does.
+// Given the old search's times (KOVA_OLD_SEARCH_MS), each mode's turn is also
+// printed against them, beside the goal of twice as fast.
 
 #include "framework/app/KovaAppBase.h"
 #include "framework/core/MersenneTwister.h"
@@ -28,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -276,10 +279,36 @@ Bench::PairCheck SameBallSteps(const char* name, int mode)
             }};
 }
 
+// The old search's turn against ours: KOVA_OLD_SEARCH_MS="mode0,mode1" gives
+// its ms per turn (CPU), measured by this benchmark of the old build pinned
+// to the same core; the goal is twice as fast.
+void PrintAgainstOldSearch(const Bench::PairRatioReporter& reporter)
+{
+    const char* old = std::getenv("KOVA_OLD_SEARCH_MS");
+    if (old == nullptr)
+        return;
+    double oldMs[2] = {0, 0};
+    if (std::sscanf(old, "%lf,%lf", &oldMs[0], &oldMs[1]) != 2) {
+        std::printf("KOVA_OLD_SEARCH_MS: expected \"mode0,mode1\" in ms, got \"%s\"\n", old);
+        return;
+    }
+    constexpr double Goal = 2.0;
+    std::printf("\n%-30s %12s %12s %8s  %s\n", "search turn against the old", "ours", "old", "old/ours", "goal");
+    for (int mode = 0; mode < 2; ++mode) {
+        double seconds = 0;
+        if (!reporter.Seconds("BM_ours_SearchTurnMode" + std::to_string(mode), seconds) || seconds <= 0)
+            continue;
+        const double ratio = oldMs[mode] / (seconds * 1000.0);
+        std::printf("%-30s %9.3f ms %9.3f ms %8.2f  %5.2f %s\n", ("mode " + std::to_string(mode)).c_str(),
+                    seconds * 1000.0, oldMs[mode], ratio, Goal, ratio >= Goal ? "met" : "MISSED");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     return Kova::Bench::RunWithRatios(argc, argv, {{"BM_ours_", "BM_reference_"}},
-                                      {SameBallSteps("mode 0 ball-steps", 0), SameBallSteps("mode 1 ball-steps", 1)});
+                                      {SameBallSteps("mode 0 ball-steps", 0), SameBallSteps("mode 1 ball-steps", 1)},
+                                      PrintAgainstOldSearch);
 }

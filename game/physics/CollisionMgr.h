@@ -10,6 +10,7 @@
 #include "game/physics/ContactListener.h"
 #include "game/physics/PhysObj.h"
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -54,6 +55,14 @@ public:
         // the same pairs without the sweep, the reference the sweep is
         // checked and measured against.
         AllPairs,
+        // The same pairs as SweepAndPrune, for a world whose moving balls
+        // mostly pass through each other (the search's candidates): from the
+        // first sort on, when there are many, the edges of those balls leave
+        // the axis lists and are placed among the others' edges only, never
+        // sorted among each other. From then on an object joins only while
+        // nothing moved since the last sort, and a ball keeps whether it
+        // collides with balls.
+        SweepAndPruneApart,
     };
 
     explicit CollisionMgr(BroadPhase broadPhase = BroadPhase::SweepAndPrune);
@@ -105,6 +114,19 @@ public:
 
 private:
     void InsertEndpoints(PhysObj* object, const float* low, const float* high, std::vector<AxisEnd>& list);
+    struct SortKey;
+    // The insertion sort of SortAxis on keys of `list`'s entries, with the
+    // pairs it adds and drops; whether any entry moved.
+    bool SortKeys(std::vector<SortKey>& keys, const std::vector<AxisEnd>& list);
+    struct ApartAxis;
+    ApartAxis* ApartOf(const std::vector<AxisEnd>& list);
+    // Whether the list's first sort leaves the one list (enough pass-through balls).
+    bool SplitsApart(const std::vector<AxisEnd>& list) const;
+    void SplitList(std::vector<AxisEnd>& list, ApartAxis& apart);
+    static constexpr std::size_t ApartMinEnds = 128;
+    void SortAxisApart(std::vector<AxisEnd>& list, ApartAxis& apart);
+    void InsertEndpointsApart(PhysObj* object, const float* low, const float* high, std::vector<AxisEnd>& list,
+                              ApartAxis& apart);
     void RemoveEndpoints(const PhysObj* object, std::vector<AxisEnd>& list);
     void InsertPair(PhysObj* a, PhysObj* b);
     void ErasePair(PhysObj* a, PhysObj* b);
@@ -119,8 +141,45 @@ private:
     bool mWalking = false;
     bool mCursorMoved = false;
     Ball* mHandledBall = nullptr;
-    // Scratch of SortAxis: the coordinates of the list being sorted.
+    // Scratch of SortAxis: the keys of the list being sorted (its coordinate,
+    // then the entry's index, pairing class and start flag), and the list in
+    // the keys' order.
+    struct SortKey {
+        float value;
+        std::uint32_t tag;
+    };
+    std::vector<SortKey> mSortKeys;
+    // The scratch of the one list's sort: its coordinates.
     std::vector<float> mSortValues;
+    std::vector<AxisEnd> mSortedEnds;
+    // SweepAndPruneApart: from an axis list's first sort on, the entries of
+    // the balls that pass through balls leave it for `ghosts`, each with the
+    // count of the list's entries in front of it (its gap).
+    struct GhostEnd {
+        PhysObj* object;
+        const float* value;
+        std::uint32_t gap;
+        bool isStart;
+    };
+    struct ApartAxis {
+        std::vector<GhostEnd> ghosts;
+        // Decided at the list's first sort, for as long as it lives.
+        bool decided = false;
+        bool split = false;
+    };
+    ApartAxis mXApart;
+    ApartAxis mYApart;
+    // Scratch of SortAxisApart: a pair such a ball and an object add or drop,
+    // at the later entry's place in the one list before the sort.
+    struct GhostEvent {
+        std::uint32_t time;
+        PhysObj* ghost;
+        PhysObj* other;
+        bool adds;
+    };
+    std::vector<GhostEvent> mGhostEvents;
+    std::vector<std::uint32_t> mSuffixMin;
+    std::vector<std::uint32_t> mPrefixMax;
     // Nodes of dropped pairs, taken again by the next pairs: the broad phase
     // makes and drops pairs as a ball moves, and a fresh node each time would
     // allocate.

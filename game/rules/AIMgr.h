@@ -104,7 +104,10 @@ public:
     ShotSearchChoice mChoice;
     // The private copy of the board: its moving objects and the balls are
     // stepped, the still objects only collide.
-    World mWorld;
+    // Its candidates pass through each other: their edges are never sorted among each other.
+    // todo: the search is not yet twice as fast as before in either mode: with few candidates
+    // (the computer's turn) the sort of the level's own edges, mostly still, takes half of it.
+    World mWorld{CollisionMgr::BroadPhase::SweepAndPruneApart};
     std::vector<RefPtr<PhysObj>> mBucketObjects;
     std::vector<RefPtr<AIBall>> mBalls;
     RefPtr<AIBall> mBest;

@@ -457,3 +457,84 @@ TEST_F(CollisionMgrTest, SweepAndPruneKeepsTheSamePairsAsTestingAllPairs)
 }
 
 } // namespace
+
+namespace {
+
+// Sorts both managers' lists and compares their pairs.
+void ExpectSamePairs(CollisionMgr& one, CollisionMgr& apart, int step)
+{
+    SortBoth(one);
+    SortBoth(apart);
+    ASSERT_EQ(PairSerials(apart), PairSerials(one)) << "step " << step;
+}
+
+} // namespace
+
+TEST_F(CollisionMgrTest, PassThroughBallsKeptApartMakeTheSamePairsAsTheOneList)
+{
+    // Pegs and balls on a coarse grid, so that many edges coincide (also
+    // between a ball and a peg); many balls that pass through balls (some of
+    // them on one shared path), a few that collide with balls, and pegs that
+    // move. The same objects are registered with both managers.
+    CollisionMgr one;
+    CollisionMgr apart(CollisionMgr::BroadPhase::SweepAndPruneApart);
+    std::vector<RefPtr<Ball>> objects;
+    unsigned seed = 11;
+    const auto next = [&](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % range);
+    };
+    const auto add = [&](const RefPtr<Ball>& ball) {
+        objects.push_back(ball);
+        one.AddObject(ball.Get());
+        apart.AddObject(ball.Get());
+    };
+    const auto addBall = [&](bool passesThrough) {
+        RefPtr<Ball> ball = MakeBall(static_cast<float>(5 * next(20)), static_cast<float>(5 * next(16)), false, 5);
+        ball->mVel = {static_cast<float>(next(5)) - 2, static_cast<float>(next(5)) - 2};
+        ball->mCollidesWithBalls = !passesThrough;
+        add(ball);
+    };
+    for (int i = 0; i < 60; ++i)
+        add(MakeBall(static_cast<float>(5 * next(20)), static_cast<float>(5 * next(16)), true, 5));
+    for (int i = 0; i < 70; ++i)
+        addBall(i % 10 != 0);
+    for (int i = 0; i < 8; ++i) {
+        RefPtr<Ball> ball = MakeBall(50, 40, false, 5);
+        ball->mVel = {1, -2};
+        ball->mCollidesWithBalls = false;
+        add(ball);
+    }
+    const auto move = [&](Ball& ball, Vector2& v) {
+        if (ball.mPos.x + v.x < 0 || ball.mPos.x + v.x > 100)
+            v.x = -v.x;
+        if (ball.mPos.y + v.y < 0 || ball.mPos.y + v.y > 80)
+            v.y = -v.y;
+        ball.Teleport(ball.mPos.x + v.x, ball.mPos.y + v.y);
+    };
+    Vector2 pegVelocity = {1, 0};
+    for (int step = 0; step < 300; ++step) {
+        for (const RefPtr<Ball>& ball : objects)
+            if (!ball->IsStatic())
+                move(*ball, ball->mVel);
+        // Two pegs move, as pegs on a mover do.
+        move(*objects[0], pegVelocity);
+        move(*objects[1], pegVelocity);
+        ExpectSamePairs(one, apart, step);
+        // Objects join between a sort and the next move, and leave.
+        if (step % 25 == 5) {
+            add(MakeBall(static_cast<float>(5 * next(20)), static_cast<float>(5 * next(16)), true, 5));
+            addBall(true);
+            addBall(false);
+        }
+        if (step % 40 == 20) {
+            const RefPtr<Ball> leaving = objects[static_cast<std::size_t>(2 + next(50))];
+            one.RemoveObject(leaving.Get());
+            apart.RemoveObject(leaving.Get());
+            std::erase(objects, leaving);
+        }
+    }
+    EXPECT_FALSE(apart.mPairs.empty());
+    one.Clear();
+    apart.Clear();
+}
