@@ -126,15 +126,15 @@ struct Scene {
         driver->SetMatchSetup(setup);
         driver->StartLevel(false);
         for (int i = 0; i < 3000 && Logic().GetFlow().mState != RulesAiming; ++i)
-            driver->Update(Match().input);
+            driver->Update(Match().GetInput());
         if (Logic().GetFlow().mState != RulesAiming)
             return 0;
         return Logic().GetLevel().mLevelPegs.size();
     }
 
     Kova::Match& Match() { return driver->GetMatch(); }
-    LogicMgr& Logic() { return static_cast<LogicMgr&>(*Match().rules); }
-    AIMgr& Ai() { return *Match().search; }
+    LogicMgr& Logic() { return static_cast<LogicMgr&>(Match().GetRules()); }
+    AIMgr& Ai() { return Match().GetSearch(); }
 
     void SetPower(int power)
     {
@@ -210,8 +210,8 @@ long long StepMatchBalls(Kova::Match& match, long long target)
     long long done = 0;
     for (int shot = 0; done < target; ++shot) {
         match.LoadBallIntoGun(false);
-        match.world.GetGun()->SetAimAngle(-1.2f - 0.05f * static_cast<float>(shot % 14), true);
-        RefPtr<Ball> ball = match.world.GetGun()->FireBall();
+        match.GetWorld().GetGun()->SetAimAngle(-1.2f - 0.05f * static_cast<float>(shot % 14), true);
+        RefPtr<Ball> ball = match.GetWorld().GetGun()->FireBall();
         if (!ball)
             break;
         match.AppendObject(ball.Get());

@@ -97,8 +97,8 @@ struct Scene {
         for (const RefPtr<PhysObj>& object : ReadLevelBytes(level.data(), level.size()))
             board->AddPhysObj(object.Get());
         board->mMatch.LoadBallIntoGun(false);
-        board->mMatch.world.GetGun()->SetAimAngle(-1.2f, true);
-        board->mMatch.world.GetGun()->ComputeAimGuide();
+        board->mMatch.GetWorld().GetGun()->SetAimAngle(-1.2f, true);
+        board->mMatch.GetWorld().GetGun()->ComputeAimGuide();
         RulesTestSeam::FlowOf(board->GetRules()).mState = RulesAiming;
         BoardTestSeam::InputFilterOf(*board).mMouseInPlayArea = true;
         BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 100;

@@ -52,11 +52,11 @@ struct Scene {
             match.AppendObject(object.Get());
         for (const float angle : {-1.7f, -1.5f}) {
             match.LoadBallIntoGun(false);
-            match.world.GetGun()->SetAimAngle(angle, true);
-            RefPtr<Ball> ball = match.world.GetGun()->FireBall();
+            match.GetWorld().GetGun()->SetAimAngle(angle, true);
+            RefPtr<Ball> ball = match.GetWorld().GetGun()->FireBall();
             match.AppendObject(ball.Get());
         }
-        RulesTestSeam::FlowOf(*match.rules).mState = RulesBallInPlay;
+        RulesTestSeam::FlowOf(match.GetRules()).mState = RulesBallInPlay;
         for (int i = 0; i < 60; ++i)
             match.StepPhysics(false);
     }

@@ -98,7 +98,7 @@ struct Scene {
         board = std::make_unique<Board>(host);
         board->Resize(0, 0, 800, 600);
         InterfaceMgr& ui = *board->mInterfaceMgr;
-        MatchInterface& state = board->mMatch.interfaceState;
+        MatchInterface& state = board->mMatch.GetInterface();
         ui.UpdatePanelSkin(true);
         state.SetBallCount(12);
         state.StartShotMeter(80000);

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     Test::PlainBoardHost host;
     Board board(host);
-    LogicMgr& rules = static_cast<LogicMgr&>(*board.mMatch.rules);
+    LogicMgr& rules = static_cast<LogicMgr&>(board.mMatch.GetRules());
     if (!Fuzz::ReadPass(data, size, version, [&](DataSync& s) { rules.SyncBallTrack(s); }))
         return 0;
     const std::vector<BallTrackRecord>& track = rules.GetShot().mBallTrack;

@@ -23,18 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Buffer buffer;
     buffer.SetData(data, size);
     Board board(host);
-    board.mMatch.replay.playingFile = true;
+    board.mMatch.SetPlayingReplayFile(true);
     board.ReadReplayBuffer(buffer);
     std::size_t total = 0;
-    for (const auto& snapshot : board.mMatch.replay.snapshots)
+    for (const auto& snapshot : board.mMatch.GetReplay().snapshots)
         total += snapshot->GetDataLength();
     if (total > size)
         std::abort();
     // Each snapshot restores or leaves a reset board; neither may crash.
-    const std::size_t count = board.mMatch.replay.snapshots.size();
-    for (std::size_t i = 0; i < count && i < board.mMatch.replay.snapshots.size(); ++i) {
-        const DataWriter* snapshot = board.mMatch.replay.snapshots[i].get();
-        if (!board.RestoreReplaySnapshot(snapshot, true) && !board.mMatch.world.GetObjects().empty())
+    const std::size_t count = board.mMatch.GetReplay().snapshots.size();
+    for (std::size_t i = 0; i < count && i < board.mMatch.GetReplay().snapshots.size(); ++i) {
+        const DataWriter* snapshot = board.mMatch.GetReplay().snapshots[i].get();
+        if (!board.RestoreReplaySnapshot(snapshot, true) && !board.mMatch.GetWorld().GetObjects().empty())
             std::abort();
     }
     return 0;

@@ -25,13 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> first;
     {
         Board board(host);
-        LogicMgr& rules = static_cast<LogicMgr&>(*board.mMatch.rules);
+        LogicMgr& rules = static_cast<LogicMgr&>(board.mMatch.GetRules());
         if (!Fuzz::ReadPass(data, size, version, [&](DataSync& s) { rules.Sync(s); }))
             return 0;
         first = Fuzz::WritePass(version, [&](DataSync& s) { rules.Sync(s); });
     }
     Board again(host);
-    LogicMgr& rules = static_cast<LogicMgr&>(*again.mMatch.rules);
+    LogicMgr& rules = static_cast<LogicMgr&>(again.mMatch.GetRules());
     if (!Fuzz::ReadPass(first.data(), first.size(), version, [&](DataSync& s) { rules.Sync(s); }) ||
         Fuzz::WritePass(version, [&](DataSync& s) { rules.Sync(s); }) != first)
         std::abort();

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         Board board(host);
         if (!board.LoadGameFromBuffer(buffer)) {
-            if (!board.mMatch.world.GetObjects().empty())
+            if (!board.mMatch.GetWorld().GetObjects().empty())
                 std::abort();
             return 0;
         }

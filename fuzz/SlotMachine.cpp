@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Test::PlainBoardHost host;
     Board board(host);
     const auto syncWheel = [&board](DataSync& sync) {
-        board.mMatch.wheel.Sync(sync);
+        board.mMatch.GetWheel().Sync(sync);
         board.mSlotMachineDialog->SyncPlace(sync);
     };
     if (!Fuzz::ReadPass(data, size, version, syncWheel))
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Board again(host);
     const auto syncCopy = [&again](DataSync& sync) {
-        again.mMatch.wheel.Sync(sync);
+        again.mMatch.GetWheel().Sync(sync);
         again.mSlotMachineDialog->SyncPlace(sync);
     };
     if (!Fuzz::ReadPass(first.data(), first.size(), version, syncCopy) ||

@@ -169,7 +169,7 @@ bool OptionsDialog::IsChallenge() const { return mApp.GetGameMode() == GameModeC
 bool OptionsDialog::IsRestartIdle() const
 {
     const Board* board = mApp.GetBoard();
-    if (board == nullptr || board->mMatch.dialogs.endLevelShown)
+    if (board == nullptr || board->mMatch.GetDialogs().endLevelShown)
         return true;
     const BoardRules& rules = board->GetRules();
     return rules.GetFlow().mState == RulesLevelOver && rules.HasPlayerWon();
@@ -247,7 +247,7 @@ void OptionsDialog::ButtonClicked(int id)
             mApp.ConfirmRestart(0);
         break;
     case NewChallengeButton:
-        if (board == nullptr || board->mMatch.dialogs.endLevelShown)
+        if (board == nullptr || board->mMatch.GetDialogs().endLevelShown)
             mApp.NewChallengeChosen(true);
         else
             mApp.ConfirmNewChallenge();

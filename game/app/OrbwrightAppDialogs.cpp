@@ -190,7 +190,7 @@ void OrbwrightApp::DialogButtonClicked(int dialogId, int buttonId)
         DismissDialog(dialogId);
         // The board took no keys while the note was up.
         if (mBoard != nullptr)
-            mBoard->mMatch.dialogs.boardDialogUp = false;
+            mBoard->mMatch.SetBoardDialogUp(false);
         break;
     case HighScoreNameDialogId:
         HighScoreNameEntered(yes);
@@ -210,7 +210,7 @@ void OrbwrightApp::DialogButtonClicked(int dialogId, int buttonId)
         if (mBoard != nullptr) {
             mBoard->Pause(false);
             widgetManager->SetFocus(mBoard);
-            if (mBoard->mMatch.level.mGameMode == GameModeReplayBrowsing)
+            if (mBoard->mMatch.GetLevel().mGameMode == GameModeReplayBrowsing)
                 mBoard->ShowReplayFileDialog(false, -1, false);
         }
         break;
@@ -306,14 +306,13 @@ void OrbwrightApp::RestartChosen(bool yes)
         return;
     OptionsDialogClosed(true);
     if (mAppMode == GameModeQuickPlay || mAppMode == GameModeDuel) {
-        mBoard->mMatch.level.mStatsCommitted = false;
+        mBoard->mMatch.ReopenLevelStats();
         mBoard->CommitLevelStats();
         ShowLevelScreen();
         return;
     }
     if (mAppMode == GameModeChallenge) {
-        mBoard->mMatch.level.mChallengeLevel = 0;
-        mBoard->mMatch.level.mLevelsStarted = 0;
+        mBoard->mMatch.RestartChallenge(true);
     }
     if (closing != nullptr) {
         if (closing->mYesButton)
@@ -341,7 +340,7 @@ void OrbwrightApp::NewChallengeChosen(bool yes)
     if (!yes)
         return;
     if (mBoard != nullptr)
-        mBoard->mMatch.level.mStatsCommitted = false;
+        mBoard->mMatch.ReopenLevelStats();
     OptionsDialogClosed(true);
     ShowTrophyScreen();
 }

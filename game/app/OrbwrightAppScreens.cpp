@@ -506,10 +506,10 @@ void OrbwrightApp::PlayReplay(bool closeDialogs, const Buffer* data)
         mAppMode = GameModeReplayBrowsing;
         MakeBoard();
         mBoard->StartLevel(false);
-    } else if (mBoard->mMatch.level.mGameMode != GameModeReplayBrowsing) {
+    } else if (mBoard->mMatch.GetLevel().mGameMode != GameModeReplayBrowsing) {
         if (mBoard->HasGameInProgress())
             mBoard->SaveGame();
-        mBoard->mMatch.level.mLevelPath.clear();
+        mBoard->mMatch.ForgetLevelPath();
         mAppMode = GameModeReplayBrowsing;
         mBoard->SetMatchSetup(MakeMatchSetup());
         mBoard->StartLevel(false);

@@ -69,13 +69,13 @@ Board::Board(const BoardHost& host, const RulesFactory& makeRules, const EditorF
 
     mLinks.mStageMgr = host.levels.GetStageMgr();
     mDebugMgr = std::make_unique<DebugMgr>(*this);
-    mInterfaceMgr = std::make_unique<InterfaceMgr>(*this, mMatch.interfaceState);
+    mInterfaceMgr = std::make_unique<InterfaceMgr>(*this, mMatch.GetInterface());
     if (makeEditor)
         mLevelEditor = makeEditor(*this);
     if (makeRules)
-        mMatch.rules = makeRules(*this);
-    if (!mMatch.rules)
-        mMatch.rules = std::make_unique<LogicMgr>(GetRulesRoles());
+        mMatch.SetRules(makeRules(*this));
+    if (!mMatch.HasRules())
+        mMatch.SetRules(std::make_unique<LogicMgr>(GetRulesRoles()));
     mReplayDialog = std::make_unique<ReplayDialog>(*this);
     mEndLevelDialog = std::make_unique<EndLevelDialog>(*this);
     mSlotMachineDialog = std::make_unique<SlotMachineDialog>(*this);
@@ -103,19 +103,15 @@ Board::~Board()
     DismissHelpBubbles(true);
     CommitPendingLevelComplete();
 
-    mMatch.search.reset();
+    mMatch.DropSearch();
     mDebugMgr.reset();
-    mMatch.world.SetEffects(nullptr);
-    mMatch.effects.reset();
-    mMatch.texts.reset();
+    mMatch.DropEffects();
     mInterfaceMgr.reset();
     if (Widget* editor = GetEditorWidget(); IsInManager(editor))
         editor->mWidgetManager->RemoveChild(editor);
     mLevelEditor.reset();
-    mMatch.rules.reset();
-    // Balls let go from here on stop their loop sounds at once.
-    mMatch.world.SetSounds(nullptr);
-    mMatch.sounds.reset();
+    mMatch.DropRules();
+    mMatch.DropSounds();
     if (IsInManager(mReplayDialog.get()))
         mReplayDialog->mWidgetManager->RemoveChild(mReplayDialog.get());
     mReplayDialog.reset();
@@ -140,8 +136,8 @@ Board::~Board()
     mEmitters.clear();
     for (std::vector<PhysObj*>& layer : mDrawLayers)
         layer.clear();
-    mMatch.world.Clear();
-    mMatch.world.SetGun(nullptr);
+    mMatch.GetWorldToChange()->Clear();
+    mMatch.GetWorldToChange()->SetGun(nullptr);
     if (GetCurrentBoard() == this)
         SetCurrentBoard(nullptr);
 }
@@ -160,12 +156,12 @@ WidgetManager* Board::GetManager() const
 
 int Board::GetMouseX() const
 {
-    return mMatch.input.mouseX;
+    return mMatch.GetInput().mouseX;
 }
 
 int Board::GetMouseY() const
 {
-    return mMatch.input.mouseY;
+    return mMatch.GetInput().mouseY;
 }
 
 void Board::CaptureInput()
@@ -174,13 +170,9 @@ void Board::CaptureInput()
     if (manager == nullptr)
         return;
     static_assert(MatchInput::KeyCount == WidgetManager::KeyCount);
-    MatchInput& input = mMatch.input;
-    input.mouseX = manager->mLastMouseX;
-    input.mouseY = manager->mLastMouseY;
-    input.leftDown = manager->IsLeftButtonDown();
-    input.rightDown = manager->IsRightButtonDown();
-    input.middleDown = (manager->mHeldButtons & WidgetManager::MiddleButtonBit) != 0;
-    input.keyDown = manager->mKeyDown;
+    mMatch.SetHeldInput(manager->mLastMouseX, manager->mLastMouseY, manager->IsLeftButtonDown(),
+                        manager->IsRightButtonDown(), (manager->mHeldButtons & WidgetManager::MiddleButtonBit) != 0,
+                        manager->mKeyDown);
 }
 
 void Board::OnRemovedFromManager(WidgetManager* manager)
@@ -191,7 +183,7 @@ void Board::OnRemovedFromManager(WidgetManager* manager)
 
 void Board::ShowAdventureTotal(int total)
 {
-    mMatch.interfaceState.SetAdventureTotal(total);
+    mMatch.GetInterface().SetAdventureTotal(total);
     MarkDirty();
 }
 
@@ -199,7 +191,7 @@ void Board::TakeDownEndLevelDialog(bool slideWhenShown)
 {
     EndLevelDialog* dialog = mEndLevelDialog.get();
     if (!IsInManager(dialog)) {
-        mMatch.dialogs.endLevelShown = false;
+        mMatch.SetEndLevelShown(false);
         return;
     }
     if (slideWhenShown && dialog->mVisible)
@@ -210,8 +202,8 @@ void Board::TakeDownEndLevelDialog(bool slideWhenShown)
 
 void Board::RemoveChildWidgets()
 {
-    mMatch.sounds->SetPaused(false);
-    mMatch.dialogs.slotMachineShown = false;
+    mMatch.GetSounds().SetPaused(false);
+    mMatch.ForgetSlotMachineDialog();
     for (Widget* widget : {GetEditorWidget(), static_cast<Widget*>(mReplayDialog.get()),
                            static_cast<Widget*>(mSlotMachineDialog.get())})
         if (IsInManager(widget))
@@ -264,7 +256,7 @@ void Board::ResetFrameTimer()
 
 RulesHost Board::GetRulesRoles()
 {
-    return {mMatch, mMatch, mMatch, *mMatch.scene, *mMatch.scene, mMatch.interfaceState, *this, *this};
+    return {mMatch, mMatch, mMatch, mMatch.GetScene(), mMatch.GetScene(), mMatch.GetInterface(), *this, *this};
 }
 
 void Board::CommitPendingLevelComplete()
@@ -281,21 +273,20 @@ void Board::Pause(bool pause)
         mMenuButton->mMouseVisible = false;
         mReplayButton->mMouseVisible = false;
         mReplayDialog->SetButtonsMouseVisible(false);
-        ++mMatch.dialogs.pauseCount;
+        mMatch.HoldPause();
         const bool nameEntry = AppInstance != nullptr && AppInstance->GetDialog(HighScoreNameDialogId) != nullptr;
         const bool dialog12 = AppInstance != nullptr && AppInstance->GetDialog(EndLevelDialogId) != nullptr;
         if (!nameEntry && !dialog12) {
             if (mHost.music.GetCurrentSongCode() == 0)
-                mMatch.sounds->SetPaused(true);
+                mMatch.GetSounds().SetPaused(true);
             MarkDirty();
         }
         return;
     }
-    if (mMatch.dialogs.pauseCount > 0) {
-        --mMatch.dialogs.pauseCount;
-        if (mMatch.dialogs.pauseCount == 0) {
+    if (mMatch.GetDialogs().pauseCount > 0) {
+        if (mMatch.ReleasePause()) {
             mStepping.mResumed = true;
-            mMatch.sounds->SetPaused(false);
+            mMatch.GetSounds().SetPaused(false);
             mStepping.mUpdateCountAtResume = mUpdateCount;
             const WidgetManager* manager = GetManager();
             if (manager != nullptr && manager->mMouseInWindow)
@@ -312,7 +303,7 @@ void Board::LostFocus()
 
 void Board::ClearReplaySnapshots(bool keepLiveState)
 {
-    mMatch.replay.ClearSnapshots(keepLiveState);
+    mMatch.ClearReplaySnapshots(keepLiveState);
 }
 
 } // namespace Kova

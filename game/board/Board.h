@@ -134,7 +134,7 @@ public:
     void UpdateThumbnailCache();
     // Renders the thumbnail image (200 wide) of the current objects.
     std::unique_ptr<MemoryImage> RenderThumbnail();
-    bool IsRibbonDone(int flag) const { return mMatch.level.mRibbonDone.at(static_cast<std::size_t>(flag)); }
+    bool IsRibbonDone(int flag) const { return mMatch.GetLevel().mRibbonDone.at(static_cast<std::size_t>(flag)); }
 
     // ---- Saved games, replays and the level's end -------------------------
     // The whole game state in either direction: saved games, replay snapshots
@@ -198,7 +198,7 @@ public:
     // ---- Ownership and pause -------------------------------------------
     void RemoveChildWidgets();
     void Pause(bool pause) override;
-    bool IsPaused() const override { return mMatch.dialogs.pauseCount > 0; }
+    bool IsPaused() const override { return mMatch.GetDialogs().pauseCount > 0; }
     bool IsEditorOpen() const override;
     // The developer's input: the level editor over the board (false without one).
     bool ShowEditor();
@@ -219,7 +219,7 @@ public:
     // ---- Game flow -------------------------------------------------------
     void Reset(bool full);
     // The level choice the next level's start reads; the application hands it down.
-    void SetMatchSetup(const MatchSetup& setup) { mMatch.setup = setup; }
+    void SetMatchSetup(const MatchSetup& setup) { mMatch.SetSetup(setup); }
     void StartLevel(bool countRetry) override;
     // The match chooses the level (the path kept when the board was told to);
     // the replay browser's panel takes its browsing form.
@@ -232,7 +232,7 @@ public:
     void HideSlotMachine() { mMatch.CloseSlotMachine(); }
     // The match's wheel goes up for the ball and the object it hit; its dialog slides in.
     void ShowSlotMachine(Ball* ball, PhysObj* hit);
-    MatchWheel& GetWheel() override { return mMatch.wheel; }
+    MatchWheel& GetWheel() override { return mMatch.GetWheel(); }
     void ShowLevelResult(EndLevelResult kind);
     void ShowEndLevelDialog() override;
     void RequestBadgeExit() { mFlow.mBadgeExitPending = true; }
@@ -257,8 +257,8 @@ public:
 
     // ---- Accessors ---------------------------------------------------------
     const BoardHost& GetHost() const override { return mHost; }
-    BoardRules& GetRules() { return *mMatch.rules; }
-    const BoardRules& GetRules() const override { return *mMatch.rules; }
+    BoardRules& GetRules() { return mMatch.GetRules(); }
+    const BoardRules& GetRules() const override { return mMatch.GetRules(); }
     // The application's widget manager, else the one the board is in.
     WidgetManager* GetManager() const;
     // The pointer of this update's input, in window coordinates.
@@ -381,7 +381,7 @@ public:
     const InputFilter& GetInputFilter() const { return mInputFilter; }
 
     // A story still on top of the board holds its start for this many updates.
-    void SetStartDelay(int updates) { mMatch.opening.startDelay = updates; }
+    void SetStartDelay(int updates) { mMatch.SetStartDelay(updates); }
     // The open character dialog's fade, which the title card follows.
     void SetTitleCardAlpha(float alpha) override { mTitleCard.mTitleCardAlpha = alpha; }
     // ---- The view the match's effects reach (the powers and the effects shake it) ----
@@ -394,7 +394,7 @@ public:
     bool IsAnyDialogOpen() const override;
     void ShowMessageDialog(const std::string& title, const std::string& button, const std::vector<std::string>& lines,
                            int centreY, bool slideIn) override;
-    bool IsPlayingReplayFile() const override { return mMatch.replay.playingFile; }
+    bool IsPlayingReplayFile() const override { return mMatch.GetReplay().playingFile; }
     void ShowReplayFinished() override;
     void ShowReplayFileDialog() override { ShowReplayFileDialog(false, -1, false); }
     void StartNextLevel() override { StartLevel(false); }
@@ -426,19 +426,19 @@ private:
 
 private:
     // ---- What the board's parts see of it ----------------------------------------
-    const MatchSetup& GetMatchSetup() const override { return mMatch.setup; }
-    const MatchLevel& GetMatchLevel() const override { return mMatch.level; }
-    CharacterMgr* GetCharacterMgr() const override { return mMatch.characters; }
+    const MatchSetup& GetMatchSetup() const override { return mMatch.GetSetup(); }
+    const MatchLevel& GetMatchLevel() const override { return mMatch.GetLevel(); }
+    CharacterMgr* GetCharacterMgr() const override { return mMatch.GetCharacters(); }
     StageMgr* GetStageMgr() const override { return mLinks.mStageMgr; }
     GlimoraButton* GetReplayButton() override { return mReplayButton.get(); }
-    void EndLevelDialogDone() override { mMatch.dialogs.endLevelShown = false; }
-    SoundMgr& GetSounds() override { return *mMatch.sounds; }
+    void EndLevelDialogDone() override { mMatch.SetEndLevelShown(false); }
+    SoundMgr& GetSounds() override { return mMatch.GetSounds(); }
     void ShowAdventureTotal(int total) override;
-    void AdvanceChallenge() override { ++mMatch.level.mChallengeLevel; }
-    void RestartChallenge() override { mMatch.level.mChallengeLevel = 0; }
-    bool IsCharacterForced() const override { return mMatch.level.mCharacterForced; }
+    void AdvanceChallenge() override { mMatch.AdvanceChallenge(); }
+    void RestartChallenge() override { mMatch.RestartChallenge(false); }
+    bool IsCharacterForced() const override { return mMatch.GetLevel().mCharacterForced; }
     bool IsOutsideReplay() const override { return mReplay.mOutsideReplay; }
-    bool IsLeftButtonDown() const override { return mMatch.input.leftDown; }
+    bool IsLeftButtonDown() const override { return mMatch.GetInput().leftDown; }
     void SetReplaySlowMotion(bool on, int speed) override { mMatch.SetSlowMotion(on, speed); }
     bool IsHudSlid() const override { return mView.mHudSlide != 0; }
 

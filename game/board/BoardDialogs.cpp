@@ -66,8 +66,8 @@ void Board::StartDialogOpened(StartDialog dialog, bool slideIn)
         return;
     GlimoraDialog* shown = nullptr;
     if (dialog == StartDialog::Stage) {
-        auto stage = std::make_unique<StageDialog>(mHost.levels.GetStageTipText(), mMatch.setup.level.stage,
-                                                   mMatch.dialogs.characterFollowsStage,
+        auto stage = std::make_unique<StageDialog>(mHost.levels.GetStageTipText(), mMatch.GetSetup().level.stage,
+                                                   mMatch.GetDialogs().characterFollowsStage,
                                                    [this](bool follows) { mMatch.AnswerStageDialog(follows); });
         const int width = stage->mWidth;
         stage->Resize((800 - width) / 2, StageY, width, stage->GetPreferredHeight(width));
@@ -140,7 +140,7 @@ std::optional<EndLevelResult> Board::EndLevelOnBoard()
     OnLevelEnd();
     if (!mEndLevelDialog)
         return std::nullopt;
-    return mMatch.level.mLevelResult;
+    return mMatch.GetLevel().mLevelResult;
 }
 
 void Board::ShowEnterNameDialog(const std::string& name)

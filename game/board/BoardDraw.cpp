@@ -123,7 +123,7 @@ void Board::SortDrawList()
     for (std::vector<PhysObj*>& layer : mDrawLayers)
         layer.clear();
     SortedByCentre sorted;
-    for (const RefPtr<PhysObj>& ref : mMatch.world.GetObjects()) {
+    for (const RefPtr<PhysObj>& ref : mMatch.GetWorld().GetObjects()) {
         PhysObj* object = ref.Get();
         if (IsGlowing(*object))
             mDrawLayers[5].push_back(object);
@@ -147,12 +147,12 @@ void Board::SortDrawList()
 
 bool Board::PushZoomTransform(Graphics& g)
 {
-    if (!(mMatch.zoom.mZoom > 0) || !IsDrawing3D(g) || !mMatch.zoom.mZoomEnabled)
+    if (!(mMatch.GetZoomState().mZoom > 0) || !IsDrawing3D(g) || !mMatch.GetZoomState().mZoomEnabled)
         return false;
     Matrix3 matrix;
-    matrix.Translate(-mMatch.zoom.mZoomCenterX, -mMatch.zoom.mZoomCenterY);
-    matrix.Scale(1 + mMatch.zoom.mZoom, 1 + mMatch.zoom.mZoom);
-    matrix.Translate(mMatch.zoom.mZoomCenterX, mMatch.zoom.mZoomCenterY);
+    matrix.Translate(-mMatch.GetZoomState().mZoomCenterX, -mMatch.GetZoomState().mZoomCenterY);
+    matrix.Scale(1 + mMatch.GetZoomState().mZoom, 1 + mMatch.GetZoomState().mZoom);
+    matrix.Translate(mMatch.GetZoomState().mZoomCenterX, mMatch.GetZoomState().mZoomCenterY);
     PushDisplayTransform(matrix);
     return true;
 }
@@ -161,7 +161,7 @@ void Board::Draw(Graphics& g)
 {
     if (IsEditorOpen())
         return;
-    if (mMatch.opening.demoHold != 0 && mMatch.level.mGameMode == GameModeDemonstration) {
+    if (mMatch.GetOpening().demoHold != 0 && mMatch.GetLevel().mGameMode == GameModeDemonstration) {
         DrawScreensaverCountdown(g);
         return;
     }
@@ -183,8 +183,8 @@ void Board::Draw(Graphics& g)
     if (zoomed)
         field.SetClipRect(-100000, -100000, 200000, 200000);
 
-    BoardRules& rules = *mMatch.rules;
-    if (!mMatch.level.mLargeBackground || gEditorViewMode == ViewModeOutlines) {
+    BoardRules& rules = mMatch.GetRules();
+    if (!mMatch.GetLevel().mLargeBackground || gEditorViewMode == ViewModeOutlines) {
         g.SetColor(Black);
         g.FillRect(FieldX, FieldY, FieldWidth, FieldHeight);
         g.SetColor(White);
@@ -193,7 +193,7 @@ void Board::Draw(Graphics& g)
         mObjDrawer->Draw(field, *object);
     rules.Draw(g);
     DrawPlayFieldPicture(IsDrawing3D(g));
-    mMatch.effects->DrawLayer(effects, -1);
+    mMatch.GetEffects().DrawLayer(effects, -1);
     for (PhysObj* object : mDrawLayers[1])
         mObjDrawer->DrawShadow(field, *object);
     for (PhysObj* object : mDrawLayers[2])
@@ -205,48 +205,48 @@ void Board::Draw(Graphics& g)
         g.FillRect(FieldX, FieldY, FieldWidth, FieldHeight);
         g.SetColor(White);
     }
-    mMatch.effects->DrawLayer(effects, 0);
-    mMatch.texts->Draw(effects, -1);
-    for (const RefPtr<Ball>& ball : mMatch.world.GetBalls())
+    mMatch.GetEffects().DrawLayer(effects, 0);
+    mMatch.GetTexts().Draw(effects, -1);
+    for (const RefPtr<Ball>& ball : mMatch.GetWorld().GetBalls())
         if (ball->mVisible)
             mObjDrawer->Draw(field, *ball);
 
     // A guide that ends along the field's sides goes under the HUD.
     const bool guideWanted = mInputFilter.mMouseInPlayArea || rules.IsComputerTurn();
     const bool showGuide = rules.GetFlow().mState == RulesAiming || rules.GetFlow().mState == RulesZenSearch;
-    const bool guideEarly = guideWanted && (mMatch.world.GetGun()->mFirstHitX < 20 || mMatch.world.GetGun()->mFirstHitX > 630);
+    const bool guideEarly = guideWanted && (mMatch.GetWorld().GetGun()->mFirstHitX < 20 || mMatch.GetWorld().GetGun()->mFirstHitX > 630);
     if (guideEarly)
-        GunLook::DrawGuide(effects, *mMatch.world.GetGun(), showGuide);
+        GunLook::DrawGuide(effects, *mMatch.GetWorld().GetGun(), showGuide);
     rules.DrawLightningRod(field);
     for (PhysObj* object : mDrawLayers[3])
         mObjDrawer->Draw(field, *object);
     for (PhysObj* object : mDrawLayers[5])
         mObjDrawer->DrawPegGlow(field, *object);
-    mMatch.effects->DrawLayer(effects, 1);
+    mMatch.GetEffects().DrawLayer(effects, 1);
     DrawTitleCard(g, field);
 
     DrawBackShadow(g, 76, 49, false);
-    if (mMatch.characters != nullptr) {
-        mMatch.characters->DrawShooter(g, mMatch.GetCharacterScene());
-        if (mMatch.opening.holdTicks != 0 && mMatch.characters->IsFlyingIn())
+    if (mMatch.GetCharacters() != nullptr) {
+        mMatch.GetCharacters()->DrawShooter(g, mMatch.GetCharacterScene());
+        if (mMatch.GetOpening().holdTicks != 0 && mMatch.GetCharacters()->IsFlyingIn())
             QueueOverlay(2);
         else
-            mMatch.characters->DrawPortrait(g, mMatch.GetCharacterScene());
+            mMatch.GetCharacters()->DrawPortrait(g, mMatch.GetCharacterScene());
     }
     mInterfaceMgr->Draw(g);
     mInterfaceMgr->DrawShotMeter(g);
-    if (mMatch.characters != nullptr)
-        mMatch.characters->DrawPowerCounter(g, mMatch.GetCharacterScene());
+    if (mMatch.GetCharacters() != nullptr)
+        mMatch.GetCharacters()->DrawPowerCounter(g, mMatch.GetCharacterScene());
     if (!guideEarly && guideWanted)
-        GunLook::DrawGuide(effects, *mMatch.world.GetGun(), showGuide);
+        GunLook::DrawGuide(effects, *mMatch.GetWorld().GetGun(), showGuide);
     for (PhysObj* object : mDrawLayers[4])
         mObjDrawer->Draw(field, *object);
-    mMatch.texts->Draw(effects, 0);
-    mMatch.texts->Draw(effects, 1);
+    mMatch.GetTexts().Draw(effects, 0);
+    mMatch.GetTexts().Draw(effects, 1);
     rules.DrawFlipperHint(g);
 
     // The launcher area again, unclipped, so a ball above the field's top edge shows.
-    for (const RefPtr<Ball>& ball : mMatch.world.GetBalls()) {
+    for (const RefPtr<Ball>& ball : mMatch.GetWorld().GetBalls()) {
         if (ball->IntersectsRect(Board::LauncherArea))
             mObjDrawer->Draw(effects, *ball);
         if (rules.IsZenThisShot() && Res::IMAGE_YINYANG != nullptr) {
@@ -261,10 +261,10 @@ void Board::Draw(Graphics& g)
             effects.SetDrawMode(DrawMode::Normal);
         }
     }
-    if (mMatch.level.mGameMode != GameModeChallenge) {
-        if (mMatch.level.mLevelBeatenBefore && Res::IMAGE_TINYBLUERIBBON != nullptr)
+    if (mMatch.GetLevel().mGameMode != GameModeChallenge) {
+        if (mMatch.GetLevel().mLevelBeatenBefore && Res::IMAGE_TINYBLUERIBBON != nullptr)
             g.DrawImage(Res::IMAGE_TINYBLUERIBBON, 740, 4);
-        if (mMatch.level.mLevelTargetReachedBefore && Res::IMAGE_TINYACED != nullptr)
+        if (mMatch.GetLevel().mLevelTargetReachedBefore && Res::IMAGE_TINYACED != nullptr)
             g.DrawImage(Res::IMAGE_TINYACED, 22, 4);
     }
     if (zoomed)
@@ -306,18 +306,18 @@ void Board::DrawOverlay(Graphics& g)
     Graphics board(g);
     board.Translate(FieldX, FieldY);
     const bool zoomed = PushZoomTransform(g);
-    mMatch.effects->DrawLayer(board, 2);
-    mMatch.texts->Draw(board, 2);
-    if (mMatch.characters != nullptr && mMatch.characters->IsFlyingIn())
-        mMatch.characters->DrawPortrait(g, mMatch.GetCharacterScene());
+    mMatch.GetEffects().DrawLayer(board, 2);
+    mMatch.GetTexts().Draw(board, 2);
+    if (mMatch.GetCharacters() != nullptr && mMatch.GetCharacters()->IsFlyingIn())
+        mMatch.GetCharacters()->DrawPortrait(g, mMatch.GetCharacterScene());
     if (zoomed)
         PopDisplayTransform();
-    mMatch.effects->DrawLayer(board, 3);
-    mMatch.texts->Draw(board, 3);
+    mMatch.GetEffects().DrawLayer(board, 3);
+    mMatch.GetTexts().Draw(board, 3);
 
     // The camera frame enters slightly larger than the screen and settles.
-    if (mMatch.zoom.mZoomFrames > 0 && IsDrawing3D(g)) {
-        const float s = 1 + static_cast<float>(20 - mMatch.zoom.mZoomFrames) * 0.1f / 20;
+    if (mMatch.GetZoomState().mZoomFrames > 0 && IsDrawing3D(g)) {
+        const float s = 1 + static_cast<float>(20 - mMatch.GetZoomState().mZoomFrames) * 0.1f / 20;
         const bool scaled = s > 1;
         if (scaled) {
             const auto cx = static_cast<float>(mWidth / 2);
@@ -369,24 +369,24 @@ void Board::DrawScreensaverCountdown(Graphics& g)
     g.SetFont(Res::FONT_OVERLOAD24OUTLINE);
     g.SetColor(White);
     g.DrawWrappedText("Brisko ScreenSaver Will Resume in", Rect(0, 200, mWidth, 0), -1, Graphics::JustifyCentre);
-    g.DrawWrappedText(std::to_string(mMatch.opening.demoHold / 100 + 1), Rect(0, 260, mWidth, 0), -1, Graphics::JustifyCentre);
+    g.DrawWrappedText(std::to_string(mMatch.GetOpening().demoHold / 100 + 1), Rect(0, 260, mWidth, 0), -1, Graphics::JustifyCentre);
 }
 
 void Board::DrawTitleCard(Graphics& g, Graphics& field)
 {
     if (!mTitleCard.mTitleCardImage)
         return;
-    if (IsCurveDone(mMatch.opening.titleCurves[5])) {
+    if (IsCurveDone(mMatch.GetTitleCurve(5))) {
         mTitleCard.mTitleCardImage.reset();
         return;
     }
     const std::size_t set = mMatch.CanPlayTitleExit() ? 5 : 0;
     const bool entry = set == 0;
-    CurveValue& xCurve = mMatch.opening.titleCurves[set];
-    CurveValue& yCurve = mMatch.opening.titleCurves[set + 1];
-    CurveValue& scaleCurve = mMatch.opening.titleCurves[set + 2];
-    CurveValue& trailCurve = mMatch.opening.titleCurves[set + 3];
-    CurveValue& alphaCurve = mMatch.opening.titleCurves[set + 4];
+    CurveValue& xCurve = mMatch.GetTitleCurve(set);
+    CurveValue& yCurve = mMatch.GetTitleCurve(set + 1);
+    CurveValue& scaleCurve = mMatch.GetTitleCurve(set + 2);
+    CurveValue& trailCurve = mMatch.GetTitleCurve(set + 3);
+    CurveValue& alphaCurve = mMatch.GetTitleCurve(set + 4);
 
     int count = static_cast<int>(GetCurveValue(trailCurve));
     if (!IsDrawing3D(g) || DialogCount() > 0)
@@ -431,7 +431,7 @@ void Board::DrawTitleCard(Graphics& g, Graphics& field)
             const int a = static_cast<int>(h * s);
             field.DrawImageStretched(image, 325 - d / 2 + xoff, 140 + yoff + a / 2, d, a);
         }
-        if (mMatch.opening.titleExit && IsCurveDone(xCurve))
+        if (mMatch.GetOpening().titleExit && IsCurveDone(xCurve))
             mTitleCard.mTitleCardImage.reset();
         if (faded) {
             field.SetColorizeImages(false);

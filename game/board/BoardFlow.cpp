@@ -102,11 +102,11 @@ void Board::StartLevel(bool countRetry)
 
     ChooseLevel();
     mHost.music.StopMusicTrack(0);
-    if (!mMatch.rules->mSetup.mReplay)
+    if (!mMatch.GetRules().mSetup.mReplay)
         StartLevelMusic();
 
-    if (!mMatch.level.mLevelPath.empty()) {
-        const std::string path = mMatch.level.mLevelPath;
+    if (!mMatch.GetLevel().mLevelPath.empty()) {
+        const std::string path = mMatch.GetLevel().mLevelPath;
         LoadLevel(path);
     } else {
         Reset(false);
@@ -117,7 +117,7 @@ void Board::StartLevel(bool countRetry)
 void Board::ChooseLevel()
 {
     mMatch.ChooseLevel(mFlow.mKeepLevelPath);
-    if (mMatch.level.mGameMode == GameModeReplayBrowsing)
+    if (mMatch.GetLevel().mGameMode == GameModeReplayBrowsing)
         mReplayDialog->EnterBrowsingForm();
 }
 
@@ -129,10 +129,10 @@ void Board::ChoosePlayers(bool newGame)
 void Board::AfterLevelLoaded()
 {
     mMatch.StartLoadedLevel();
-    mMatch.interfaceState.RefreshLevelInfo();
+    mMatch.GetInterface().RefreshLevelInfo();
     mDebugMgr->ApplyToggles();
-    if (mMatch.characters != nullptr)
-        mMatch.characters->ResetPose();
+    if (mMatch.GetCharacters() != nullptr)
+        mMatch.GetCharacters()->ResetPose();
     mInterfaceMgr->UpdatePanelSkin();
     mHost.levels.CountLevelLoaded();
     UpdateThumbnailCache();
@@ -192,33 +192,33 @@ void Board::SlotMachineOpened()
 void Board::ShowLevelResult(EndLevelResult kind)
 {
     HighScoreTable* table = nullptr;
-    if (mMatch.level.mGameMode == GameModeQuickPlay || mMatch.level.mGameMode == GameModeNone)
-        table = mHost.scores.GetLevelHighScores(LevelFileStem(mMatch.level.mLevelPath));
+    if (mMatch.GetLevel().mGameMode == GameModeQuickPlay || mMatch.GetLevel().mGameMode == GameModeNone)
+        table = mHost.scores.GetLevelHighScores(LevelFileStem(mMatch.GetLevel().mLevelPath));
     mEndLevelDialog->SetupForResult(table, kind);
-    mMatch.level.mLevelResult = kind;
-    mMatch.dialogs.endLevelShown = false;
+    mMatch.SetLevelResult(kind);
+    mMatch.SetEndLevelShown(false);
     PositionEndLevelDialog();
     mEndLevelDialog->StartSlideIn(GlimoraDialog::FromAbove);
 }
 
 void Board::ShowEndLevelDialog()
 {
-    if (mMatch.rules->mPlayers.mDuel)
+    if (mMatch.GetRules().mPlayers.mDuel)
         mHost.records.ClearDuelRulesNote();
     SetLevelResultHidden(false);
     mEndLevelDialog->mMouseVisible = true;
-    mMatch.dialogs.endLevelShown = true;
+    mMatch.SetEndLevelShown(true);
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mEndLevelDialog.get()))
         manager->AddChild(mEndLevelDialog.get());
 }
 
 void Board::ShowReplayDialog()
 {
-    mMatch.rules->mSetup.mReplay = true;
+    mMatch.GetRules().mSetup.mReplay = true;
     mReplayDialog->PrepareControls();
     if (WidgetManager* manager = GetManager(); manager != nullptr && !manager->HasChild(mReplayDialog.get())) {
         PositionReplayDialog();
-        if (mMatch.replay.playingFile)
+        if (mMatch.GetReplay().playingFile)
             mReplayDialog->ShowInPlace();
         else
             mReplayDialog->SlideInFrom(GetReplayDialogPeekY());

@@ -136,7 +136,7 @@ void Board::UpdateHelpBubbles()
 
 void Board::UpdateObjectiveText()
 {
-    const BoardRules& rules = *mMatch.rules;
+    const BoardRules& rules = mMatch.GetRules();
     bool leftHovered = false;
     bool rightHovered = false;
     if (rules.GetFlow().mFever || rules.mSetup.mReplay || rules.GetFlow().mState == RulesLevelIntro || rules.GetFlow().mState == RulesWaitForDialogs) {
@@ -157,16 +157,16 @@ void Board::UpdateObjectiveText()
             rightHovered = true;
             if (mHelp.mHelpBubble && mHelp.mHelpBubbleKind != DescriptionPointer)
                 DismissHelpBubbles(false);
-            if (!mHelp.mHelpBubble && mMatch.level.mTrophy) {
-                std::string text = mMatch.level.mTrophy->mInGameDesc.empty() ? mMatch.level.mTrophy->mDesc : mMatch.level.mTrophy->mInGameDesc;
-                text += "\n\nYour Best: " + Grouped(mHost.records.GetChallengeBestScore(mMatch.level.mTrophy->mId));
+            if (!mHelp.mHelpBubble && mMatch.GetLevel().mTrophy) {
+                std::string text = mMatch.GetLevel().mTrophy->mInGameDesc.empty() ? mMatch.GetLevel().mTrophy->mDesc : mMatch.GetLevel().mTrophy->mInGameDesc;
+                text += "\n\nYour Best: " + Grouped(mHost.records.GetChallengeBestScore(mMatch.GetLevel().mTrophy->mId));
                 ShowHelpBubble(text, DescriptionPointer, 0);
             }
         } else {
             DismissHelpBubbles(false);
         }
     }
-    if (!mMatch.level.mTrophy)
+    if (!mMatch.GetLevel().mTrophy)
         return;
     mInterfaceMgr->FadePanelHighlight(0, leftHovered);
     mInterfaceMgr->FadePanelHighlight(1, rightHovered);
@@ -174,10 +174,10 @@ void Board::UpdateObjectiveText()
 
 std::string Board::BuildObjectiveText() const
 {
-    if (!mMatch.level.mTrophy)
+    if (!mMatch.GetLevel().mTrophy)
         return {};
-    const TrophyInfo& challenge = *mMatch.level.mTrophy;
-    const BoardRules& rules = *mMatch.rules;
+    const TrophyInfo& challenge = *mMatch.GetLevel().mTrophy;
+    const BoardRules& rules = mMatch.GetRules();
     const int score = rules.mPlayers.mScores[0];
     std::string text;
     const auto line = [&text](const std::string& next) {
@@ -204,7 +204,7 @@ std::string Board::BuildObjectiveText() const
     }
     const int levels = static_cast<int>(challenge.mLevels.size());
     if (levels > 1) {
-        const int remaining = levels - mMatch.level.mChallengeLevel - 1;
+        const int remaining = levels - mMatch.GetLevel().mChallengeLevel - 1;
         if (remaining > 0)
             line(Format("^cc4400^You have %d more level%s to complete.^oldclr^", std::to_string(remaining),
                         remaining == 1 ? "" : "s"));

@@ -44,7 +44,7 @@ void Board::MouseDown(int x, int y, int clickCount)
         return;
     if (mDebugMgr->MouseDown(x, y, clickCount))
         return;
-    if (mMatch.dialogs.pauseCount > 0) {
+    if (mMatch.GetDialogs().pauseCount > 0) {
         Pause(false);
         return;
     }
@@ -54,7 +54,7 @@ void Board::MouseDown(int x, int y, int clickCount)
         return;
     if (clickCount == MiddleClick || !mInputFilter.mMouseInPlayArea)
         return;
-    mMatch.input.Add(MatchInput::Action::Kind::Press, x, y, clickCount);
+    mMatch.AddInputAction(MatchInput::Action::Kind::Press, x, y, clickCount);
 }
 
 void Board::ReadInput()
@@ -75,33 +75,33 @@ void Board::MouseUp(int /*x*/, int /*y*/, int clickCount)
     CaptureInput();
     if (mDebugMgr->MouseUp())
         return;
-    if (mMatch.dialogs.pauseCount > 0 || mMatch.rules->mSetup.mReplay)
+    if (mMatch.GetDialogs().pauseCount > 0 || mMatch.GetRules().mSetup.mReplay)
         return;
     if (IsMouseOnBubble())
         return;
     if (mInterfaceMgr->GetPanelHighlight(0) > 0 || mInterfaceMgr->GetPanelHighlight(1) > 0)
         return;
     // A press made in the play area is always released to the rules.
-    mMatch.input.Add(MatchInput::Action::Kind::Release, 0, 0, clickCount);
+    mMatch.AddInputAction(MatchInput::Action::Kind::Release, 0, 0, clickCount);
 }
 
 void Board::MouseMove(int /*x*/, int /*y*/)
 {
     CaptureInput();
-    mMatch.input.Add(MatchInput::Action::Kind::Move);
+    mMatch.AddInputAction(MatchInput::Action::Kind::Move);
 }
 
 void Board::MouseDrag(int x, int y)
 {
     CaptureInput();
-    mMatch.input.Add(MatchInput::Action::Kind::Drag, x, y);
+    mMatch.AddInputAction(MatchInput::Action::Kind::Drag, x, y);
 }
 
 void Board::MouseWheel(int delta)
 {
     CaptureInput();
-    if (mMatch.dialogs.pauseCount == 0)
-        mMatch.input.Add(MatchInput::Action::Kind::Turn, 0, 0, delta);
+    if (mMatch.GetDialogs().pauseCount == 0)
+        mMatch.AddInputAction(MatchInput::Action::Kind::Turn, 0, 0, delta);
 }
 
 void Board::MouseEnter()
@@ -117,17 +117,17 @@ void Board::MouseLeave()
 void Board::KeyDown(int key)
 {
     CaptureInput();
-    if (mMatch.dialogs.boardDialogUp || mMatch.dialogs.pauseCount > 0)
+    if (mMatch.GetDialogs().boardDialogUp || mMatch.GetDialogs().pauseCount > 0)
         return;
     switch (key) {
     case KeyEnter:
         MouseDown(GetMouseX(), GetMouseY(), 1);
         break;
     case KeyLeft:
-        mMatch.input.Add(MatchInput::Action::Kind::Turn, 0, 0, -1);
+        mMatch.AddInputAction(MatchInput::Action::Kind::Turn, 0, 0, -1);
         break;
     case KeyRight:
-        mMatch.input.Add(MatchInput::Action::Kind::Turn, 0, 0, 1);
+        mMatch.AddInputAction(MatchInput::Action::Kind::Turn, 0, 0, 1);
         break;
     default:
         break;
@@ -137,7 +137,7 @@ void Board::KeyDown(int key)
 void Board::KeyUp(int key)
 {
     CaptureInput();
-    if (mMatch.dialogs.boardDialogUp || mMatch.dialogs.pauseCount > 0)
+    if (mMatch.GetDialogs().boardDialogUp || mMatch.GetDialogs().pauseCount > 0)
         return;
     if (key == KeyEnter)
         MouseUp(GetMouseX(), GetMouseY(), 1);
@@ -145,30 +145,30 @@ void Board::KeyUp(int key)
 
 void Board::KeyChar(char ch)
 {
-    if (mMatch.dialogs.boardDialogUp)
+    if (mMatch.GetDialogs().boardDialogUp)
         return;
-    if (mMatch.dialogs.pauseCount > 0 && ch != ' ')
+    if (mMatch.GetDialogs().pauseCount > 0 && ch != ' ')
         return;
     for (const std::unique_ptr<TypedWordDetector>& detector : mInputFilter.mTypedWords)
         if (detector->FeedChar(ch))
             TypedWordEntered();
     if (ch == ' ')
-        Pause(mMatch.dialogs.pauseCount == 0);
+        Pause(mMatch.GetDialogs().pauseCount == 0);
 }
 
 void Board::ButtonClicked(int id)
 {
-    if (mMatch.zoom.mZoomFrames != 0 || mView.mExitTransition)
+    if (mMatch.GetZoomState().mZoomFrames != 0 || mView.mExitTransition)
         return;
     if (id == MenuButtonId) {
         mHost.screens.ShowOptionsDialog();
     } else if (id == ReplayButtonId) {
-        const int state = mMatch.rules->GetFlow().mState;
-        if ((state != RulesAiming && state != RulesLevelOver) || mMatch.replay.snapshots.empty() ||
+        const int state = mMatch.GetRules().GetFlow().mState;
+        if ((state != RulesAiming && state != RulesLevelOver) || mMatch.GetReplay().snapshots.empty() ||
             IsInManager(mReplayDialog.get()))
             return;
         // A right click opens the panel browsing the stored shots.
-        mReplayDialog->UpdateButtons(mReplayButton->mReleasedWithRightButton, mMatch.replay.playingFile, true);
+        mReplayDialog->UpdateButtons(mReplayButton->mReleasedWithRightButton, mMatch.GetReplay().playingFile, true);
         PlayReplaySnapshot(-1);
     }
 }

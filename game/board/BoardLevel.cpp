@@ -80,9 +80,8 @@ bool Board::LoadLevel(const std::string& requestedPath)
     if (AppInstance != nullptr)
         AppInstance->ResetFrameTimer();
     if (fromDialog) {
-        mMatch.setup.mode = GameModeNone;
+        mMatch.LeaveGameMode();
         mHost.levels.SetGameMode(GameModeNone);
-        mMatch.level.mGameMode = GameModeNone;
     }
     PrepareBackground();
     return true;
@@ -90,11 +89,11 @@ bool Board::LoadLevel(const std::string& requestedPath)
 
 void Board::PrepareBackground()
 {
-    mMatch.level.mLargeBackground = false;
+    mMatch.SetLargeBackground(false);
     if (mInterfaceMgr)
         mInterfaceMgr->UpdatePanelSkin();
     mMatch.MarkLargeBackground();
-    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : mMatch.GetWorld().GetObjects()) {
         if (!Match::IsLargeBackground(*object))
             continue;
         auto* own = dynamic_cast<MemoryImage*>(object->mImage);
@@ -111,15 +110,15 @@ void Board::ReloadObjectImages()
 {
     if (ImageMgr* images = mHost.levels.GetImageMgr())
         images->FreeAll();
-    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
+    for (const RefPtr<PhysObj>& object : mMatch.GetWorld().GetObjects())
         object->FreeImage();
-    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
+    for (const RefPtr<PhysObj>& object : mMatch.GetWorld().GetObjects())
         LoadObjectImage(*object);
 }
 
 void Board::RebuildBrickImages()
 {
-    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : mMatch.GetWorld().GetObjects()) {
         if (object->GetType() != PhysObjTypeBrick || !object->mPegInfo)
             continue;
         object->FreeImage();
@@ -134,15 +133,15 @@ void Board::AddPhysObj(PhysObj* object)
 
 bool Board::MovePhysObjToIndex(PhysObj* object, int index)
 {
-    return index >= 0 && mMatch.world.MoveObjectToIndex(object, static_cast<std::size_t>(index));
+    return index >= 0 && mMatch.GetWorldToChange()->MoveObjectToIndex(object, static_cast<std::size_t>(index));
 }
 
 std::size_t Board::FindPhysObj(const PhysObj* object, bool after) const
 {
-    for (std::size_t i = 0; i < mMatch.world.GetObjects().size(); ++i)
-        if (mMatch.world.GetObjects()[i].Get() == object)
+    for (std::size_t i = 0; i < mMatch.GetWorld().GetObjects().size(); ++i)
+        if (mMatch.GetWorld().GetObjects()[i].Get() == object)
             return after ? i + 1 : i;
-    return mMatch.world.GetObjects().size();
+    return mMatch.GetWorld().GetObjects().size();
 }
 
 } // namespace Kova

@@ -75,7 +75,7 @@ void Board::PlayReplaySnapshot(int index)
     mMatch.PutLiveGameAside();
 
     if (RestoreReplaySnapshot(chosen, true)) {
-        mMatch.replay.catchUp = ReplayCatchUpSteps;
+        mMatch.SetReplayCatchUp(ReplayCatchUpSteps);
         SetLevelResultHidden(true);
         ShowReplayDialog();
         return;
@@ -84,7 +84,7 @@ void Board::PlayReplaySnapshot(int index)
     Pause(true);
     mHost.screens.ShowMessageDialog(ReplayFailedDialogId, "Replay Load Error", "There was an error loading the replay.",
                                     "Ok", 3);
-    if (mMatch.replay.playingFile)
+    if (mMatch.GetReplay().playingFile)
         StopReplay();
 }
 
@@ -93,8 +93,8 @@ void Board::StopReplay()
     const std::unique_ptr<DataWriter> live = mMatch.TakeLiveGame();
     if (live)
         RestoreReplaySnapshot(live.get(), false);
-    mMatch.EndReplay(live != nullptr, mMatch.replay.playingFile);
-    if (mMatch.replay.playingFile)
+    mMatch.EndReplay(live != nullptr, mMatch.GetReplay().playingFile);
+    if (mMatch.GetReplay().playingFile)
         return;
     if (IsInManager(mReplayDialog.get()))
         mReplayDialog->SlideOutTo(GetReplayDialogPeekY());
@@ -105,7 +105,7 @@ void Board::StopReplay()
 
 void Board::SetLevelResultHidden(bool hidden)
 {
-    mMatch.dialogs.resultHidden = hidden;
+    mMatch.SetResultHidden(hidden);
     mEndLevelDialog->SetVisible(!hidden);
 }
 
@@ -127,7 +127,7 @@ void Board::PlayReplayFile(bool fromOutside)
     mReplay.mOutsideReplay = fromOutside;
     if (IsInManager(mReplayDialog.get()))
         mReplayDialog->mWidgetManager->RemoveChild(mReplayDialog.get());
-    mReplayDialog->UpdateButtons(mMatch.replay.snapshots.size() > 1, mMatch.replay.playingFile, true);
+    mReplayDialog->UpdateButtons(mMatch.GetReplay().snapshots.size() > 1, mMatch.GetReplay().playingFile, true);
     PlayReplaySnapshot(0);
     mReplayDialog->SetSelection(0);
 }
@@ -143,8 +143,8 @@ void Board::PositionReplayDialog()
     const int height = mReplayDialog->GetPreferredHeight(ReplayDialogWidth);
     int x = ReplayDialogX;
     int y = 600 - height;
-    if (mMatch.zoom.mZoomFrames > 10 && AppInstance != nullptr && AppInstance->Is3DAccelerated()) {
-        const int d = ((10 - mMatch.zoom.mZoomFrames) * 16) / 10;
+    if (mMatch.GetZoomState().mZoomFrames > 10 && AppInstance != nullptr && AppInstance->Is3DAccelerated()) {
+        const int d = ((10 - mMatch.GetZoomState().mZoomFrames) * 16) / 10;
         x += d;
         y += d;
     }

@@ -38,9 +38,9 @@ Vector2 Board::BoardToScreen(Vector2 point) const
 {
     Vector2 screen = point + GetScreenOffset();
     // As PushZoomTransform draws it.
-    if (mMatch.zoom.mZoom > 0 && mMatch.zoom.mZoomEnabled && IsDrawing3D()) {
-        screen.x = (screen.x - mMatch.zoom.mZoomCenterX) * (1 + mMatch.zoom.mZoom) + mMatch.zoom.mZoomCenterX;
-        screen.y = (screen.y - mMatch.zoom.mZoomCenterY) * (1 + mMatch.zoom.mZoom) + mMatch.zoom.mZoomCenterY;
+    if (mMatch.GetZoomState().mZoom > 0 && mMatch.GetZoomState().mZoomEnabled && IsDrawing3D()) {
+        screen.x = (screen.x - mMatch.GetZoomState().mZoomCenterX) * (1 + mMatch.GetZoomState().mZoom) + mMatch.GetZoomState().mZoomCenterX;
+        screen.y = (screen.y - mMatch.GetZoomState().mZoomCenterY) * (1 + mMatch.GetZoomState().mZoom) + mMatch.GetZoomState().mZoomCenterY;
     }
     return screen;
 }
@@ -48,7 +48,7 @@ Vector2 Board::BoardToScreen(Vector2 point) const
 void Board::DrawPlayFieldPicture(bool in3D)
 {
     mView.mPlayFieldPictureValid = false;
-    if (!in3D || mMatch.effects->FindEffect(EffectType::SpaceLens) == nullptr)
+    if (!in3D || mMatch.GetEffects().FindEffect(EffectType::SpaceLens) == nullptr)
         return;
     if (mView.mPlayFieldPicture == nullptr)
         mView.mPlayFieldPicture = std::make_unique<MemoryImage>();

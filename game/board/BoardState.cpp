@@ -33,12 +33,12 @@ void Board::SyncState(DataSync& sync)
 
 void Board::SaveGame()
 {
-    if (mMatch.replay.liveState || mMatch.rules->mSetup.mReplay)
+    if (mMatch.GetReplay().liveState || mMatch.GetRules().mSetup.mReplay)
         StopReplay();
     mFlow.mLevelCompletePending = false;
     if (!mHost.profile.HasProfile())
         return;
-    const std::string path = mHost.records.GetSaveGamePath(mMatch.level.mGameMode);
+    const std::string path = mHost.records.GetSaveGamePath(mMatch.GetLevel().mGameMode);
     if (path.empty())
         return;
     const std::unique_ptr<DataWriter> saved = mMatch.CaptureSnapshot();
@@ -52,7 +52,7 @@ bool Board::LoadGameFromBuffer(const Buffer& buffer)
     if (!mMatch.ResumeSavedGame(buffer))
         return false;
     // A level whose opening plays again shows no panel fading from the read.
-    if (mMatch.level.mGameMode == GameModeAdventure && !HasTakenShots())
+    if (mMatch.GetLevel().mGameMode == GameModeAdventure && !HasTakenShots())
         mInterfaceMgr->Reset();
     // The panels follow the character the saved game selected.
     mInterfaceMgr->UpdatePanelSkin(true);
@@ -96,8 +96,8 @@ void Board::StatePassDone(bool reading)
         CollectEmitters();
         PrepareBackground();
         PlaceShownReplayDialog();
-        if (mMatch.rules->GetFlow().mState != RulesLevelIntro)
-            mMatch.opening.FinishTitleCurves();
+        if (mMatch.GetRules().GetFlow().mState != RulesLevelIntro)
+            mMatch.FinishTitleCurves();
     }
     // A long pass must not make the next frames catch up.
     if (AppInstance != nullptr)
@@ -111,24 +111,24 @@ void Board::ResetAfterBadRead()
 
 bool Board::HasGameInProgress()
 {
-    if (mMatch.replay.liveState || mMatch.rules->mSetup.mReplay)
+    if (mMatch.GetReplay().liveState || mMatch.GetRules().mSetup.mReplay)
         StopReplay();
-    const BoardRules& rules = *mMatch.rules;
+    const BoardRules& rules = mMatch.GetRules();
     if (rules.GetFlow().mState == RulesLevelOver) {
-        const EndLevelResult kind = mMatch.level.mLevelResult;
-        return mMatch.level.mGameMode == GameModeChallenge && mMatch.level.mTrophy &&
+        const EndLevelResult kind = mMatch.GetLevel().mLevelResult;
+        return mMatch.GetLevel().mGameMode == GameModeChallenge && mMatch.GetLevel().mTrophy &&
                (kind == EndLevelResult::AdventureWon || kind == EndLevelResult::LifeLost ||
                 kind == EndLevelResult::ChallengeGoesOn || kind == EndLevelResult::LevelPassed);
     }
     if (!mHost.profile.HasProfile())
         return false;
-    switch (mMatch.level.mGameMode) {
+    switch (mMatch.GetLevel().mGameMode) {
     case GameModeAdventure:
         return true;
     case GameModeQuickPlay:
         return rules.mPlayers.mScores[0] > 0;
     case GameModeChallenge:
-        return mMatch.level.mChallengeLevel > 0 || rules.mPlayers.mScores[0] > 0;
+        return mMatch.GetLevel().mChallengeLevel > 0 || rules.mPlayers.mScores[0] > 0;
     case GameModeDuel:
         return rules.mPlayers.mScores[0] > 0 || rules.mPlayers.mScores[1] > 0;
     default:

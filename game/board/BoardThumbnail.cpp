@@ -86,16 +86,16 @@ void Board::RenderTitleCard()
 {
     mTitleCard.mTitleCardImage.reset();
     std::string text;
-    if (mMatch.level.mGameMode == GameModeChallenge) {
-        if (mMatch.level.mTrophy)
-            text = mMatch.level.mTrophy->mName;
+    if (mMatch.GetLevel().mGameMode == GameModeChallenge) {
+        if (mMatch.GetLevel().mTrophy)
+            text = mMatch.GetLevel().mTrophy->mName;
     } else {
         const LevelInfo* level = nullptr;
-        if (mLinks.mStageMgr != nullptr && mMatch.level.mGameMode == GameModeAdventure) {
-            if (const StageInfo* stage = mLinks.mStageMgr->GetStage(mMatch.setup.level.stage))
-                level = stage->GetLevel(mMatch.setup.level.index);
+        if (mLinks.mStageMgr != nullptr && mMatch.GetLevel().mGameMode == GameModeAdventure) {
+            if (const StageInfo* stage = mLinks.mStageMgr->GetStage(mMatch.GetSetup().level.stage))
+                level = stage->GetLevel(mMatch.GetSetup().level.index);
         } else if (mLinks.mStageMgr != nullptr) {
-            level = mLinks.mStageMgr->FindLevel(LevelStem(mMatch.level.mLevelPath));
+            level = mLinks.mStageMgr->FindLevel(LevelStem(mMatch.GetLevel().mLevelPath));
         }
         if (level == nullptr)
             return;
@@ -115,9 +115,9 @@ void Board::RenderTitleCard()
 
 std::unique_ptr<MemoryImage> Board::RenderThumbnail()
 {
-    const float savedAngle = mMatch.world.GetGun()->mBarrelAngle;
-    const float savedTarget = mMatch.world.GetGun()->mTargetAngle;
-    mMatch.world.GetGun()->SetAimAngle(-std::numbers::pi_v<float> / 2, true);
+    const float savedAngle = mMatch.GetWorld().GetGun()->mBarrelAngle;
+    const float savedTarget = mMatch.GetWorld().GetGun()->mTargetAngle;
+    mMatch.GetWorld().GetGun()->SetAimAngle(-std::numbers::pi_v<float> / 2, true);
     std::unique_ptr<MemoryImage> small;
     {
         SoftwareDrawing software;
@@ -129,14 +129,14 @@ std::unique_ptr<MemoryImage> Board::RenderThumbnail()
         g.FillRect(ThumbnailLeft, ThumbnailTop, full->GetWidth(), full->GetHeight());
         g.SetColor({255, 255, 255, 255});
 
-        for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
+        for (const RefPtr<PhysObj>& object : mMatch.GetWorld().GetObjects())
             if (object->mBackground && (!object->mBaseObj || IsLargeImage(object->mImage)))
                 mObjDrawer->Draw(g, *object);
-        for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
+        for (const RefPtr<PhysObj>& object : mMatch.GetWorld().GetObjects())
             if ((object->mVisible || object->mPegInfo) && !object->mBackground && !object->mBaseObj)
                 mObjDrawer->DrawShadow(g, *object);
         // Every peg blue, invisible ones too: the thumbnail gives nothing away.
-        for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects()) {
+        for (const RefPtr<PhysObj>& object : mMatch.GetWorld().GetObjects()) {
             if (!(object->mVisible || object->mPegInfo) || object->mBackground || object->mForeground ||
                 object->mBaseObj)
                 continue;
@@ -148,7 +148,7 @@ std::unique_ptr<MemoryImage> Board::RenderThumbnail()
             if (peg != nullptr)
                 peg->mPegType = type;
         }
-        for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects()) {
+        for (const RefPtr<PhysObj>& object : mMatch.GetWorld().GetObjects()) {
             if (object->mForeground && object->mVisible && !object->mBaseObj)
                 mObjDrawer->Draw(g, *object);
             if (!object->mBackground && !object->mBaseObj)
@@ -161,8 +161,8 @@ std::unique_ptr<MemoryImage> Board::RenderThumbnail()
         s.SetFastStretch(false);
         s.DrawImageStretched(full.get(), 0, 0, small->GetWidth(), small->GetHeight());
     }
-    mMatch.world.GetGun()->SetAimAngle(savedAngle, true);
-    mMatch.world.GetGun()->mTargetAngle = savedTarget;
+    mMatch.GetWorld().GetGun()->SetAimAngle(savedAngle, true);
+    mMatch.GetWorld().GetGun()->mTargetAngle = savedTarget;
     std::uint32_t* bits = small->GetBits();
     for (int i = 0; i < small->GetWidth() * small->GetHeight(); ++i)
         bits[i] |= 0xFF000000u;
@@ -172,7 +172,7 @@ std::unique_ptr<MemoryImage> Board::RenderThumbnail()
 
 void Board::UpdateThumbnailCache()
 {
-    const std::string name = LevelStem(mMatch.level.mLevelPath);
+    const std::string name = LevelStem(mMatch.GetLevel().mLevelPath);
     if (name.empty())
         return;
     // Thumbnails that came with the game stay where they are; new ones go to

@@ -73,7 +73,7 @@ void Board::Update()
     const int slide = mView.mHudSlide;
     if (dialogCount > 0)
         mView.mHudSlide = 0;
-    else if (mMatch.dialogs.pauseCount > 0)
+    else if (mMatch.GetDialogs().pauseCount > 0)
         mView.mHudSlide = std::min(mView.mHudSlide + 1, 10);
     else
         mView.mHudSlide = std::max(mView.mHudSlide - 1, 0);
@@ -110,7 +110,7 @@ void Board::Update()
 void Board::UpdateMouseInPlayArea()
 {
     mInputFilter.mMouseInPlayArea = false;
-    if (!mIsOver || mMatch.dialogs.pauseCount > 0)
+    if (!mIsOver || mMatch.GetDialogs().pauseCount > 0)
         return;
     const int x = GetMouseX();
     const int y = GetMouseY();
@@ -118,14 +118,14 @@ void Board::UpdateMouseInPlayArea()
         return;
     if (x <= mMenuButton->mX + mMenuButton->mWidth && y >= mMenuButton->mY - 10)
         return;
-    mInputFilter.mMouseInPlayArea = !mMatch.dialogs.slotMachineShown;
+    mInputFilter.mMouseInPlayArea = !mMatch.GetDialogs().slotMachineShown;
 }
 
 void Board::UpdateReplayButton()
 {
-    const bool usable = (mMatch.rules->GetFlow().mState == RulesAiming || mMatch.rules->GetFlow().mState == RulesLevelOver) &&
-                        !mMatch.replay.snapshots.empty();
-    if (usable == mReplayButton->mMouseVisible || mMatch.dialogs.pauseCount > 0)
+    const bool usable = (mMatch.GetRules().GetFlow().mState == RulesAiming || mMatch.GetRules().GetFlow().mState == RulesLevelOver) &&
+                        !mMatch.GetReplay().snapshots.empty();
+    if (usable == mReplayButton->mMouseVisible || mMatch.GetDialogs().pauseCount > 0)
         return;
     mReplayButton->SetDisabled(!usable);
     mReplayButton->mMouseVisible = usable;
@@ -189,14 +189,14 @@ void Board::SubStepDone(MatchZoom::Change zoomChange)
 
 bool Board::AnyBallInSpecialState() const
 {
-    if (mMatch.world.GetGun()->mLoadedBall && mMatch.world.GetGun()->mLoadedBall->mElectrified)
+    if (mMatch.GetWorld().GetGun()->mLoadedBall && mMatch.GetWorld().GetGun()->mLoadedBall->mElectrified)
         return true;
-    return std::any_of(mMatch.world.GetBalls().begin(), mMatch.world.GetBalls().end(), [](const RefPtr<Ball>& ball) { return ball->mElectrified; });
+    return std::any_of(mMatch.GetWorld().GetBalls().begin(), mMatch.GetWorld().GetBalls().end(), [](const RefPtr<Ball>& ball) { return ball->mElectrified; });
 }
 
 PhysObj* Board::FindFreeBallBucket() const
 {
-    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
+    for (const RefPtr<PhysObj>& object : mMatch.GetWorld().GetObjects())
         if (object->mBaseObj && object->mShapeKind == ShapeKindHole && object->mId == "freeball")
             return object.Get();
     return nullptr;
@@ -205,7 +205,7 @@ PhysObj* Board::FindFreeBallBucket() const
 void Board::CollectEmitters()
 {
     mEmitters.clear();
-    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
+    for (const RefPtr<PhysObj>& object : mMatch.GetWorld().GetObjects())
         if (object->mShapeKind == ShapeKindEmitter)
             mEmitters.emplace_back(static_cast<Emitter*>(object.Get()));
 }

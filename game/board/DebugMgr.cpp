@@ -47,7 +47,7 @@ Ball* DebugMgr::FindBallNear(float x, float y) const
 {
     Ball* best = nullptr;
     float bestDistance = 0;
-    for (const RefPtr<Ball>& ball : mBoard.mMatch.world.GetBalls()) {
+    for (const RefPtr<Ball>& ball : mBoard.mMatch.GetWorld().GetBalls()) {
         if (ball.Get() == mHeldBall.Get())
             continue;
         int reach = static_cast<int>(ball->mRadius + 2);
@@ -109,9 +109,9 @@ void DebugMgr::Update()
     if (mCountdown > 0) {
         const int was = mCountdown--;
         if (was == 2 || was == 4)
-            mBoard.mMatch.level.mStepCounter = TicksAfterJump;
+            mBoard.mMatch.SetStepCounter(TicksAfterJump);
         if (was == 6) {
-            const std::vector<RefPtr<Ball>> balls = mBoard.mMatch.world.GetBalls();
+            const std::vector<RefPtr<Ball>> balls = mBoard.mMatch.GetWorld().GetBalls();
             for (const RefPtr<Ball>& ball : balls)
                 if (ball.Get() != mHeldBall.Get())
                     mBoard.mMatch.RemoveObject(ball.Get());
@@ -126,7 +126,7 @@ void DebugMgr::UpdateDrag()
     if (ball == nullptr)
         return;
     // Switched off in the middle of a drag, the release would never come: the ball is let go now.
-    if (!mBallDrag || !mBoard.mMatch.world.Contains(ball)) {
+    if (!mBallDrag || !mBoard.mMatch.GetWorld().Contains(ball)) {
         Hold(nullptr);
         return;
     }
@@ -195,7 +195,7 @@ void DebugMgr::ApplyFlipperToggle()
 void DebugMgr::ApplyFeverToggle()
 {
     mKeepBumperHolesOff = mFeverObjects;
-    for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects()) {
         if (object->mId != "fever")
             continue;
         object->SetCollidableAndVisible(mFeverObjects);

@@ -70,7 +70,7 @@ ReplayFileDialog::ReplayFileDialog(Board& board, bool saveMode, int shot, bool b
       mBrowse(browse), mRename(CreateGlimoraButton(nullptr, RenameId, this, "Rename")),
       mDelete(CreateGlimoraButton(nullptr, DeleteId, this, "Delete"))
 {
-    const bool fromFile = board.mVisible && board.mMatch.replay.playingFile;
+    const bool fromFile = board.mVisible && board.mMatch.GetReplay().playingFile;
     if (mYesButton)
         mYesButton->mLabel = saveMode ? "Save" : "Play";
     if (mNoButton)
@@ -141,7 +141,7 @@ bool ReplayFileDialog::SaveOrPlay(bool confirmed)
     if (path.empty())
         return false;
     if (mSaveMode) {
-        if (mBoard.mMatch.replay.snapshots.empty())
+        if (mBoard.mMatch.GetReplay().snapshots.empty())
             return false;
         if (!confirmed && FileExistsNow(path)) {
             ShowMessage(ReplayOverwriteQuestionId, DialogButtonsYesNo, "Overwrite Replay?",
@@ -207,7 +207,7 @@ void ReplayFileDialog::FirstButtonClicked()
 
 void ReplayFileDialog::SecondButtonClicked()
 {
-    const bool toMenu = !mSaveMode && mBoard.mMatch.replay.playingFile;
+    const bool toMenu = !mSaveMode && mBoard.mMatch.GetReplay().playingFile;
     CloseBrowser();
     if (toMenu)
         mBoard.mHost.screens.ShowRoute(BoardRoute::MainMenu, 0);

@@ -83,7 +83,7 @@ bool GlobalEditVal::EditProperty(const std::string& name, bool setting)
 int GlobalEditVal::CountObjects(std::uint32_t bits) const
 {
     int count = 0;
-    for (const RefPtr<PhysObj>& object : mEditor.GetBoard().mMatch.world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : mEditor.GetBoard().mMatch.GetWorld().GetObjects()) {
         if (mEditor.mPlacing != 0 && mEditor.IsSelected(object.Get()))
             continue;
         if ((object->GetSelectFlags() & bits) == bits)

@@ -74,8 +74,8 @@ void LevelEditor::ShowEditor()
     mBoard.mHost.music.StopAllMusic();
     LoadPanelConfig();
     LoadEditorFiles();
-    mSavedGravity = mBoard.mMatch.world.GetGravity();
-    mBoard.mMatch.world.SetGravity(0);
+    mSavedGravity = mBoard.mMatch.GetWorld().GetGravity();
+    mBoard.mMatch.GetWorldToChange()->SetGravity(0);
     mView.panX = -static_cast<float>(Board::FieldX);
     mView.panY = -static_cast<float>(Board::FieldY);
     mPaused = true;
@@ -85,7 +85,7 @@ void LevelEditor::ShowEditor()
     SetOrderMode(false);
     SetPanelCount(mPanelCount);
     // The level back in its start state: movers at their start, every peg unhit and shown.
-    for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects()) {
         object->SetMoverTime(0);
         if (object->mPegInfo) {
             object->mPegInfo->SetHitState(false);
@@ -106,13 +106,13 @@ void LevelEditor::HideEditor()
         const std::string editLevel = GetEditorFolder() + "editlevel.dat";
         std::vector<std::uint8_t> bytes;
         if (ReadFileThroughApp(mLastAutosaveName, bytes) && WriteFileThroughApp(editLevel, bytes.data(), bytes.size()))
-            mBoard.mMatch.level.mLevelPath = editLevel;
+            mBoard.mMatch.SetLevelPath(editLevel);
     }
-    for (const RefPtr<Ball>& ball : mBoard.mMatch.world.GetBalls())
+    for (const RefPtr<Ball>& ball : mBoard.mMatch.GetWorld().GetBalls())
         ball->mStuckCounter = 0;
-    mBoard.mMatch.world.SetGravity(mSavedGravity);
+    mBoard.mMatch.GetWorldToChange()->SetGravity(mSavedGravity);
     const float fraction = mBoard.GetRules().GetFlow().mFever ? 0.5f : 0.0f;
-    for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects())
+    for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects())
         if (object->mId == "fever")
             object->StepMoverToNextStop(fraction, true);
     mBoard.SortDrawList();
@@ -196,7 +196,7 @@ void LevelEditor::SetMode(int mode)
     if (mMode == EditorModeMakePoly && mode != mMode)
         FinishPolygon();
     if (mode != mMode)
-        for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects())
+        for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects())
             if (object->mDragHandle != 0) {
                 object->EndHandleDrag();
                 object->mDragHandle = 0;
@@ -208,11 +208,11 @@ void LevelEditor::SetMode(int mode)
 void LevelEditor::SetViewLayer(int layer)
 {
     mView.viewLayer = ((layer % 4) + 4) % 4;
-    const std::string& path = mBoard.mMatch.level.mLevelPath;
+    const std::string& path = mBoard.mMatch.GetLevel().mLevelPath;
     const std::size_t slash = path.find_last_of("/\\");
     const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
     const bool baseShown = mView.viewLayer == ViewLayerBase || (!fileName.empty() && fileName[0] == '_');
-    for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects()) {
         if (object->mId == "fever")
             object->StepMoverToNextStop(mView.viewLayer == ViewLayerFever ? 0.5f : 0.0f, true);
         if (object->mBaseObj &&
@@ -254,7 +254,7 @@ void LevelEditor::SetOrderMode(bool on)
         return;
     mOrderMode = on;
     SetSelectFlags(on ? (mView.selectMask | SelectPeg) : (mView.selectMask & ~static_cast<std::uint32_t>(SelectPeg)));
-    for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects())
+    for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects())
         object->mEditFlag = false;
     ApplyViewLayer();
 }
@@ -262,7 +262,7 @@ void LevelEditor::SetOrderMode(bool on)
 void LevelEditor::SetSingleSelect(bool on)
 {
     mSingleSelect = on;
-    const PhysObjList& objects = mBoard.mMatch.world.GetObjects();
+    const PhysObjList& objects = mBoard.mMatch.GetWorld().GetObjects();
     if (on && !mCurrent && !objects.empty())
         AddToSelection(objects.back().Get(), true);
     MarkDirty();
@@ -336,7 +336,7 @@ PhysObj* LevelEditor::HitTestObject(float x, float y) const
 {
     if (mMode != EditorModeNone && mCurrent && mCurrent->MatchesFlags(mView.selectMask) && mCurrent->HitTest(x, y, true))
         return mCurrent.Get();
-    const PhysObjList& objects = mBoard.mMatch.world.GetObjects();
+    const PhysObjList& objects = mBoard.mMatch.GetWorld().GetObjects();
     for (auto it = objects.rbegin(); it != objects.rend(); ++it)
         if ((*it)->MatchesFlags(mView.selectMask) && (*it)->HitTest(x, y, false))
             return it->Get();
@@ -364,7 +364,7 @@ void LevelEditor::CancelAll()
 
 void LevelEditor::SelectAdjacentObject(bool up)
 {
-    const PhysObjList& objects = mBoard.mMatch.world.GetObjects();
+    const PhysObjList& objects = mBoard.mMatch.GetWorld().GetObjects();
     if (objects.empty())
         return;
     const bool group = mSelection.size() > 1;
@@ -508,7 +508,7 @@ void LevelEditor::OrderModeClick(PhysObj* hit)
     if (hit == nullptr || !hit->mPegInfo)
         return;
     const RefPtr<PhysObj> keep(hit);
-    const std::size_t last = mBoard.mMatch.world.GetObjects().size() - 1;
+    const std::size_t last = mBoard.mMatch.GetWorld().GetObjects().size() - 1;
     mBoard.MovePhysObjToIndex(hit, static_cast<int>(last + 1));
     hit->mEditFlag = true;
     RemoveFromSelection(hit);
@@ -545,7 +545,7 @@ void LevelEditor::MouseUp(int /*x*/, int /*y*/, int /*clickCount*/)
     const int x1 = static_cast<int>(mGrabX);
     const int y1 = static_cast<int>(mGrabY);
     const Rect band{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
-    for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects())
+    for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects())
         if (object->MatchesFlags(mView.selectMask) && object->IntersectsRect(band))
             AddToSelection(object.Get(), !mCurrent);
     MarkDirty();
@@ -585,14 +585,14 @@ void LevelEditor::Update()
         mLastAutosaveTick = now;
     }
     // Emitters whose rate runs once start it again, so that they keep showing while edited.
-    for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects()) {
         if (object->GetType() != PhysObjTypeEmitter)
             continue;
         Emitter& emitter = static_cast<Emitter&>(*object);
         if (!emitter.mRateLooping && IsCurveDone(emitter.mRate))
             SetCurveTime(emitter.mRate, emitter.mRate.startTime);
     }
-    for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects()) {
         if (mPaused) {
             const bool moving = object->mMoving;
             object->mMoving = false;

@@ -115,7 +115,7 @@ void LevelEditor::Draw(Graphics& g)
         g.translateY -= mView.panY;
     }
 
-    const PhysObjList& objects = mBoard.mMatch.world.GetObjects();
+    const PhysObjList& objects = mBoard.mMatch.GetWorld().GetObjects();
     for (const RefPtr<PhysObj>& object : objects)
         if (object->MatchesFlags(mView.displayMask) && object->mBackground)
             DrawObject(g, *object);
@@ -131,7 +131,7 @@ void LevelEditor::Draw(Graphics& g)
             g.DrawImageCel(back, 180 - cellWidth / 2, 15 - back->GetCelHeight() / 2, 0);
         }
         // The launcher as the character's panel holds it at rest, centred below the back plate.
-        const CharacterMgr* characters = mBoard.mMatch.characters;
+        const CharacterMgr* characters = mBoard.mMatch.GetCharacters();
         if (MemoryImage* launcher = characters != nullptr ? characters->GetPanelImage() : nullptr) {
             constexpr int Width = CharacterMgr::PanelWidth;
             constexpr int Height = CharacterMgr::PanelRowHeight;

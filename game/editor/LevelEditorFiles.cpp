@@ -93,7 +93,7 @@ bool LevelEditor::StoreSelectionInBuffer(int n)
     int version = BufferVersion;
     sync.SyncInt32(version);
     PhysObjList objects;
-    for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects())
+    for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects())
         if (IsSelected(object.Get()))
             objects.push_back(object);
     WritePhysObjRecords(sync, objects);
@@ -109,7 +109,7 @@ bool LevelEditor::StoreSelectionInBuffer(int n)
             }
         }
         mSharedMovers.clear();
-        for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects()) {
+        for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects()) {
             Mover* mover = object->mMover.Get();
             if (mover == nullptr || IsSelected(object.Get()))
                 continue;
@@ -172,7 +172,7 @@ void LevelEditor::PasteBuffer(int n, bool centreOnMouse)
     PhysObjList objects;
     std::vector<RefPtr<Mover>> followerMovers;
     try {
-        objects = ReadBufferObjects(bytes, &mBoard.mMatch.world.GetSerials(), n == BufferUndo ? mSharedMovers.size() : 0,
+        objects = ReadBufferObjects(bytes, &mBoard.mMatch.GetWorldToChange()->GetSerials(), n == BufferUndo ? mSharedMovers.size() : 0,
                                     followerMovers);
     } catch (const DataReaderException&) {
         // A paste that fails part way adds nothing; the objects read so far are let go.
@@ -241,7 +241,7 @@ void LevelEditor::TakeUndoSnapshot(bool wasDelete)
     mModified = true;
     DropUndoBuffer();
     mUndoWasDelete = wasDelete;
-    const PhysObjList& objects = mBoard.mMatch.world.GetObjects();
+    const PhysObjList& objects = mBoard.mMatch.GetWorld().GetObjects();
     for (std::size_t i = 0; i < objects.size(); ++i)
         if (IsSelected(objects[i].Get()))
             objects[i]->mEditGroup = static_cast<int>(i + 1);
@@ -253,7 +253,7 @@ void LevelEditor::TakeUndoSnapshot(bool wasDelete)
 void LevelEditor::Undo(bool dropAfter)
 {
     if (mOrderMode) {
-        const PhysObjList& objects = mBoard.mMatch.world.GetObjects();
+        const PhysObjList& objects = mBoard.mMatch.GetWorld().GetObjects();
         if (!objects.empty() && objects.back()->mEditFlag && objects.back()->mPegInfo)
             objects.back()->mEditFlag = false;
         MarkDirty();
@@ -276,7 +276,7 @@ void LevelEditor::Undo(bool dropAfter)
         else
             everyOne = false;
     }
-    const auto size = static_cast<int>(mBoard.mMatch.world.GetObjects().size());
+    const auto size = static_cast<int>(mBoard.mMatch.GetWorld().GetObjects().size());
     // A position beyond the list moves nothing, as a missing one does.
     if (everyOne && !byPosition.empty() && byPosition.rbegin()->first <= size)
         for (const auto& [position, object] : byPosition)
@@ -326,7 +326,7 @@ bool LevelEditor::SaveLevel(const std::string& requested)
         dialog.SetInitialDirectory("levels", false);
         dialog.SetOverwritePrompt(true);
         dialog.SetNoChangeDir(true);
-        const std::string current = FileNameOf(mBoard.mMatch.level.mLevelPath);
+        const std::string current = FileNameOf(mBoard.mMatch.GetLevel().mLevelPath);
         if (!StartsWithNoCase(current, "editlevel.dat") || current.size() != 13)
             dialog.SetInitialFile(current);
         dialog.AddFilter("*.dat", "*.dat");
@@ -341,7 +341,7 @@ bool LevelEditor::SaveLevel(const std::string& requested)
     // Movers are stored at their start; floating objects, balls in play, the launcher and the base are not the level's.
     PhysObjList objects;
     std::vector<int> times;
-    for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects()) {
         if ((mPlacing != 0 && IsSelected(object.Get())) || object->mShapeKind == ShapeKindMovingBall ||
             object->GetType() == PhysObjTypeGun || object->mBaseObj)
             continue;
@@ -356,7 +356,7 @@ bool LevelEditor::SaveLevel(const std::string& requested)
         return false;
 
     if (fromDialog) {
-        mBoard.mMatch.level.mLevelPath = name;
+        mBoard.mMatch.SetLevelPath(name);
         SetWindowTitle(FileNameOf(name));
     }
     mLastAutosaveTick = GetTickCount();
@@ -370,7 +370,7 @@ void LevelEditor::AutoSave(bool force)
     if (IsPlayingDemo() || (!force && !mModified))
         return;
     mModified = false;
-    if (StartsWithNoCase(FileNameOf(mBoard.mMatch.level.mLevelPath), "autosave"))
+    if (StartsWithNoCase(FileNameOf(mBoard.mMatch.GetLevel().mLevelPath), "autosave"))
         return;
     const std::vector<int> numbers = ListAutosaves();
     if (!numbers.empty() && numbers.back() == INT_MAX)
@@ -390,7 +390,7 @@ void LevelEditor::StepAutoSave(bool older)
         ShowNotice("No autosave data available", "No autosaves");
         return;
     }
-    const std::string fileName = FileNameOf(mBoard.mMatch.level.mLevelPath);
+    const std::string fileName = FileNameOf(mBoard.mMatch.GetLevel().mLevelPath);
     int current = 0;
     if (!ParseAutosaveNumber(fileName, current)) {
         current = older ? NoAutosave : -NoAutosave;
@@ -432,7 +432,7 @@ void LevelEditor::LoadNextLevelFile()
     }
     // The folder's own order is the file system's: sorted, the step is the same on every machine.
     std::sort(names.begin(), names.end());
-    const std::string current = FileNameOf(mBoard.mMatch.level.mLevelPath);
+    const std::string current = FileNameOf(mBoard.mMatch.GetLevel().mLevelPath);
     for (std::size_t i = 0; i + 1 < names.size(); ++i)
         if (names[i].size() == current.size() && StartsWithNoCase(names[i], current)) {
             LoadLevelFile("levels/" + names[i + 1]);

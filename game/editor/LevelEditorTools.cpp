@@ -84,7 +84,7 @@ void LevelEditor::PlaceNewObject(int kind)
     mPlaceKind = std::clamp(kind, static_cast<int>(PlaceRoundPeg), static_cast<int>(PlaceHole));
     const float x = GetMouseBoardX();
     const float y = GetMouseBoardY();
-    SerialCounter* serials = &mBoard.mMatch.world.GetSerials();
+    SerialCounter* serials = &mBoard.mMatch.GetWorldToChange()->GetSerials();
     RefPtr<PhysObj> object;
     switch (mPlaceKind) {
     case PlaceRoundPeg:
@@ -147,7 +147,7 @@ void LevelEditor::StepSelectionOrKind(bool up)
 
 RefPtr<Brick> LevelEditor::CreateDefaultBrick() const
 {
-    RefPtr<Brick> brick(new Brick(&mBoard.mMatch.world.GetSerials()));
+    RefPtr<Brick> brick(new Brick(&mBoard.mMatch.GetWorldToChange()->GetSerials()));
     brick->mBrickRadius = mBrickDefaults.radius;
     brick->mBrickAngle = mBrickDefaults.angle;
     brick->mLeftAngle = mBrickDefaults.leftAngle;
@@ -312,7 +312,7 @@ void LevelEditor::PlaceLine()
         CancelAll();
     }
     ClearSelection();
-    RefPtr<Line> line(new Line(x, y, x + LineReach, y + LineReach, &mBoard.mMatch.world.GetSerials()));
+    RefPtr<Line> line(new Line(x, y, x + LineReach, y + LineReach, &mBoard.mMatch.GetWorldToChange()->GetSerials()));
     AddObjectToBoard(line.Get());
     AddToSelection(line.Get(), true);
     mPlacing = PlacingNew;
@@ -326,7 +326,7 @@ void LevelEditor::PlaceEmitter()
     if (!mCurrent || mCurrent->GetType() != PhysObjTypeEmitter)
         CancelAll();
     ClearSelection();
-    RefPtr<Emitter> emitter(new Emitter(&mBoard.mMatch.world.GetSerials()));
+    RefPtr<Emitter> emitter(new Emitter(&mBoard.mMatch.GetWorldToChange()->GetSerials()));
     // An emitter has no handle that follows the mouse: it starts where the mouse is.
     float x = GetMouseBoardX();
     float y = GetMouseBoardY();
@@ -354,7 +354,7 @@ void LevelEditor::PlacePolygonPoint()
         return;
     }
     CancelAll();
-    RefPtr<Poly> poly(new Poly(&mBoard.mMatch.world.GetSerials()));
+    RefPtr<Poly> poly(new Poly(&mBoard.mMatch.GetWorldToChange()->GetSerials()));
     poly->SetPos(x - PolygonStart, y - PolygonStart);
     poly->AddPoint(PolygonStart, PolygonStart);
     poly->AddPoint(2 * PolygonStart, 2 * PolygonStart);
@@ -404,7 +404,7 @@ void LevelEditor::PlaceImage()
     std::replace(chosen.begin(), chosen.end(), '\\', '/');
     SetMode(EditorModeNone);
     CancelAll();
-    RefPtr<Poly> poly(new Poly(&mBoard.mMatch.world.GetSerials()));
+    RefPtr<Poly> poly(new Poly(&mBoard.mMatch.GetWorldToChange()->GetSerials()));
     poly->mImageName = std::filesystem::path(chosen).stem().string();
     if (ObjImages* images = GetObjImages())
         images->LoadImageFile(*poly);
@@ -455,7 +455,7 @@ void LevelEditor::DistributePhase()
         return;
     const float count = static_cast<float>(mSelection.size());
     int k = 0;
-    for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects()) {
         if (!IsSelected(object.Get()))
             continue;
         object->EnsureMover();
@@ -504,14 +504,14 @@ void LevelEditor::LinkHole(bool link)
 
 void LevelEditor::ResetMovers()
 {
-    for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects())
+    for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects())
         object->SetMoverTime(0);
 }
 
 void LevelEditor::SetShowMoverPath(bool on, bool all)
 {
     if (all) {
-        for (const RefPtr<PhysObj>& object : mBoard.mMatch.world.GetObjects())
+        for (const RefPtr<PhysObj>& object : mBoard.mMatch.GetWorld().GetObjects())
             object->mEditShowPath = on;
     } else {
         for (const RefPtr<PhysObj>& object : mSelection)
@@ -546,7 +546,7 @@ void LevelEditor::MoveSelectionInList(bool toEnd, bool nextToCurrent)
 {
     if (mSelection.empty() || (nextToCurrent && (!mCurrent || mSelection.size() < 2)))
         return;
-    const PhysObjList& objects = mBoard.mMatch.world.GetObjects();
+    const PhysObjList& objects = mBoard.mMatch.GetWorld().GetObjects();
     PhysObjList moved;
     PhysObjList order;
     for (const RefPtr<PhysObj>& object : objects) {

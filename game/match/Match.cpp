@@ -23,7 +23,7 @@
 namespace Kova {
 
 Match::Match(const BoardHost& host, MatchPresentation& presentation)
-    : host(host), search(std::make_unique<AIMgr>(static_cast<AiBoard&>(*this))),
+    : host(host), search(std::make_unique<AIMgr>(searchBoard)),
       effects(std::make_unique<EffectMgr>()), texts(std::make_unique<FloatingTextMgr>()),
       sounds(std::make_unique<SoundMgr>()), scene(std::make_unique<MatchScene>(*this)),
       interfaceState(*this, presentation), wheel(*this, presentation), presentation(presentation)
@@ -51,6 +51,60 @@ Match::~Match()
     world.SetSounds(nullptr);
     if (effects)
         effects->SetBoard(nullptr);
+}
+
+void Match::DropSearch()
+{
+    search.reset();
+}
+
+void Match::DropRules()
+{
+    rules.reset();
+}
+
+void Match::LeaveGameMode()
+{
+    setup.mode = GameModeNone;
+    level.mGameMode = GameModeNone;
+}
+
+void Match::SetHeldInput(int mouseX, int mouseY, bool leftDown, bool rightDown, bool middleDown,
+                         const std::array<bool, MatchInput::KeyCount>& keyDown)
+{
+    input.mouseX = mouseX;
+    input.mouseY = mouseY;
+    input.leftDown = leftDown;
+    input.rightDown = rightDown;
+    input.middleDown = middleDown;
+    input.keyDown = keyDown;
+}
+
+bool Match::ReleasePause()
+{
+    --dialogs.pauseCount;
+    return dialogs.pauseCount == 0;
+}
+
+void Match::RestartChallenge(bool recountStarts)
+{
+    level.mChallengeLevel = 0;
+    if (recountStarts)
+        level.mLevelsStarted = 0;
+}
+
+void Match::DropEffects()
+{
+    world.SetEffects(nullptr);
+    effects.reset();
+    texts.reset();
+}
+
+void Match::DropSounds()
+{
+    // Balls let go from here on stop their loop sounds at once.
+    world.SetSounds(nullptr);
+    sounds.reset();
 }
 
 void Match::Reset(bool full)

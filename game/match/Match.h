@@ -13,7 +13,12 @@
 // read as the update starts; the step and the stream reach what only the
 // board owns (the characters' and the interface's drawing, the dialogs'
 // widgets) through `MatchPresentation`. The match also reads a level file's
-// objects into its world and records the level's end.
+// objects into its world and records the level's end. Everyone else reads
+// its state through const views and changes it through its named methods
+// (some groups still wait for theirs: see the todo by their fields); the
+// parts the board drives (the rules, the search, the scene's managers, the
+// interface's state and the wheel) and the world the editor edits are handed
+// out whole.
 
 #include "framework/core/RefCount.h"
 #include "game/catalogue/TrophyMgr.h"
@@ -32,6 +37,7 @@
 #include "game/rules/MatchState.h"
 #include "game/rules/RulesHost.h"
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -71,11 +77,10 @@ struct MatchReplay {
     bool playingFile = false;
 };
 
-// The match is also the board its shot search plays on (AiBoard): the search
-// reads its world, step counter and level, and the character's eye. It answers the rules' roles that are its own: its state
+// The match answers the rules' roles that are its own: its state
 // and the changes they make to it, its shot search, and the profile's
 // records through the application's roles.
-struct Match : public RulesMatch, public RulesSearch, public RulesRecords, private AiBoard, private LauncherHost {
+struct Match : public RulesMatch, public RulesSearch, public RulesRecords, private LauncherHost {
     // The field in the window: the zoom's centre is kept in window coordinates.
     static constexpr int FieldX = 75;
     static constexpr int FieldY = 40;
@@ -299,43 +304,112 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
     // added first. Empty without snapshots.
     std::vector<std::uint8_t> WriteReplayFile(int index, bool all);
 
-    // The application's catalogues and the profile the match records into.
-    BoardHost host;
-    // The level's objects, the balls in play, the launcher and the collisions.
-    World world;
-    std::unique_ptr<BoardRules> rules;
-    // The computer player's shot search, over this world.
-    std::unique_ptr<AIMgr> search;
+    // ---- What the board, its tools and its tests read of the match
+    const BoardHost& GetHost() const { return host; }
+    const World& GetWorld() const { return world; }
+    const MatchSetup& GetSetup() const { return setup; }
+    const MatchLevel& GetLevel() const { return level; }
+    const MatchSlowMotion& GetSlowMotion() const { return slowMotion; }
+    const MatchZoom& GetZoomState() const { return zoom; }
+    const MatchInput& GetInput() const { return input; }
+    const MatchDialogs& GetDialogs() const { return dialogs; }
+    const MatchOpening& GetOpening() const { return opening; }
+    const MatchReplay& GetReplay() const { return replay; }
+    CharacterMgr* GetCharacters() const { return characters; }
+
+    // ---- The parts the board drives: it updates the rules, draws and steps
+    // the scene's managers and the interface, and shows the wheel's dialog.
+    BoardRules& GetRules() { return *rules; }
+    const BoardRules& GetRules() const { return *rules; }
+    AIMgr& GetSearch() { return *search; }
+    const AIMgr& GetSearch() const { return *search; }
+    EffectMgr& GetEffects() { return *effects; }
+    const EffectMgr& GetEffects() const { return *effects; }
+    FloatingTextMgr& GetTexts() { return *texts; }
+    const FloatingTextMgr& GetTexts() const { return *texts; }
+    SoundMgr& GetSounds() { return *sounds; }
+    MatchScene& GetScene() { return *scene; }
+    MatchInterface& GetInterface() { return interfaceState; }
+    const MatchInterface& GetInterface() const { return interfaceState; }
+    MatchWheel& GetWheel() { return wheel; }
+    const MatchWheel& GetWheel() const { return wheel; }
+
+    // ---- What the board and its driver change
+    // The rules the match plays by, made once the match is (they reach its roles).
+    void SetRules(std::unique_ptr<BoardRules> made) { rules = std::move(made); }
+    // The characters who play this match; null for none.
+    void SetCharacters(CharacterMgr* mgr) { characters = mgr; }
+    // Taking the match down part by part, in its owner's order: the search,
+    // the effects and floating texts, the rules, then the sounds. The world's
+    // objects no longer reach a part once it is gone.
+    void DropSearch();
+    void DropEffects();
+    void DropRules();
+    void DropSounds();
+    // The level choice the next level's start reads.
+    void SetSetup(const MatchSetup& choice) { setup = choice; }
+    // A level opened from the editor's dialog belongs to no game mode.
+    void LeaveGameMode();
+    // What the window holds as the update starts: the pointer, its buttons and the keys.
+    void SetHeldInput(int mouseX, int mouseY, bool leftDown, bool rightDown, bool middleDown,
+                      const std::array<bool, MatchInput::KeyCount>& keyDown);
+    // A pointer or key action of this update, for the rules to read as the step starts.
+    void AddInputAction(MatchInput::Action::Kind kind, int x = 0, int y = 0, int value = 0)
+    {
+        input.Add(kind, x, y, value);
+    }
+    // The whole input of an update, as a driver without a window or a record replays it.
+    void SetInput(const MatchInput& update) { input = update; }
+    // Pauses nest: the match runs again once each is released.
+    void HoldPause() { ++dialogs.pauseCount; }
+    // Answers whether the last hold went.
+    bool ReleasePause();
+    void SetEndLevelShown(bool shown) { dialogs.endLevelShown = shown; }
+    void SetResultHidden(bool hidden) { dialogs.resultHidden = hidden; }
+    // The wheel's dialog went with the board's widgets.
+    void ForgetSlotMachineDialog() { dialogs.slotMachineShown = false; }
+    // A story still on top of the board holds its start for this many updates.
+    void SetStartDelay(int updates) { opening.startDelay = updates; }
+    // The demonstration's hold before its title card.
+    void SetDemoHold(int updates) { opening.demoHold = updates; }
+    // The title card's entry from its start.
+    void SetUpTitleCurves() { opening.SetUpTitleCurves(); }
+    // A title card curve as drawing evaluates it (it keeps its last value and whether it is done).
+    CurveValue& GetTitleCurve(std::size_t index) { return opening.titleCurves[index]; }
+    void SetLevelResult(EndLevelResult result) { level.mLevelResult = result; }
+    void SetLevelPath(const std::string& path) { level.mLevelPath = path; }
+    void ForgetLevelPath() { level.mLevelPath.clear(); }
+    void SetLargeBackground(bool large) { level.mLargeBackground = large; }
+    void MarkRibbonDone(int flag) { level.mRibbonDone.at(static_cast<std::size_t>(flag)) = true; }
+    // The developer's jump moves the step counter.
+    void SetStepCounter(int steps) { level.mStepCounter = steps; }
+    void AdvanceChallenge() { ++level.mChallengeLevel; }
+    // The challenge from its first level; its level starts are counted again when asked.
+    void RestartChallenge(bool recountStarts);
+    // A restarted level's statistics are committed again when it ends.
+    void ReopenLevelStats() { level.mStatsCommitted = false; }
+    void SetReplayCatchUp(int steps) { replay.catchUp = steps; }
+    // A replay file plays: nothing waits for the viewer's choices.
+    void SetPlayingReplayFile(bool playing) { replay.playingFile = playing; }
+    void ClearReplaySnapshots(bool keepLiveState) { replay.ClearSnapshots(keepLiveState); }
+    bool HasRules() const { return rules != nullptr; }
+    bool HasSearch() const { return search != nullptr; }
+    bool HasEffects() const { return effects != nullptr; }
+    bool HasTexts() const { return texts != nullptr; }
+    bool HasSounds() const { return sounds != nullptr; }
+
+    // todo: the level choice, the level's counters, slow motion, zoom, the
+    // update's input and the replay's snapshots are still open to their
+    // writers (the board's tests set them up field by field); they read them
+    // through GetSetup(), GetLevel(), GetSlowMotion(), GetZoomState(),
+    // GetInput() and GetReplay().
     // The level choice the match was started with, moved on where the game moves by itself.
     MatchSetup setup;
     MatchLevel level;
     MatchSlowMotion slowMotion;
     MatchZoom zoom;
     MatchInput input;
-    MatchDialogs dialogs;
-    MatchOpening opening;
-    // What the board added to the update being stepped (or the last one).
-    StepRequest stepRequest;
     MatchReplay replay;
-    // The application's characters, who play this match: their turn's pose,
-    // their eyes on the ball and their state in the stream; null without
-    // them (tests, tools).
-    CharacterMgr* characters = nullptr;
-    // The scene the rules and the world spawn and the board draws: the
-    // effects, the floating texts and the sounds. They are the game's own:
-    // they draw its random numbers and travel in its state stream.
-    std::unique_ptr<EffectMgr> effects;
-    std::unique_ptr<FloatingTextMgr> texts;
-    std::unique_ptr<SoundMgr> sounds;
-    // The scene as the rules ask for it.
-    std::unique_ptr<MatchScene> scene;
-    // What the effects read of the match and reach of its view.
-    std::unique_ptr<MatchEffectBoard> effectBoard;
-    // The in-game interface's state (counter, roll-up, meters), which the
-    // rules read and the board draws.
-    MatchInterface interfaceState;
-    // The lucky spin's wheel, up while dialogs.slotMachineShown.
-    MatchWheel wheel;
 
     // ---- What the rules ask of the match (RulesMatch)
     MatchView GetMatch() const override;
@@ -398,12 +472,9 @@ struct Match : public RulesMatch, public RulesSearch, public RulesRecords, priva
 
 private:
     // ---- What the shot search reads
-    World& GetWorld() override { return world; }
-    bool GetEyePoint(float& x, float& y) const override;
-    int GetStepCounter() const override { return level.mStepCounter; }
-    bool SkipsPhysics() const override { return slowMotion.mSkipPhysics; }
-    int GetCurrentLevelIndex() const override;
-    int GetCurrentStage() const override;
+    bool GetEyePoint(float& x, float& y) const;
+    int GetCurrentLevelIndex() const;
+    int GetCurrentStage() const;
 
     // ---- What the launcher reads for its guides
     ShotPhase GetShotPhase() const override;
@@ -411,6 +482,54 @@ private:
     int GetGuideRevealCounter() const override;
     bool IsZenThisShot() const override;
     float GetZoom() const override { return zoom.mZoom; }
+
+    // The board the shot search plays on: it copies the world's objects, reads
+    // the launcher and the character's eye, the step counter and the level.
+    class SearchBoard final : public AiBoard {
+    public:
+        explicit SearchBoard(Match& match) : mMatch(match) {}
+        World& GetWorld() override { return mMatch.world; }
+        bool GetEyePoint(float& x, float& y) const override { return mMatch.GetEyePoint(x, y); }
+        int GetStepCounter() const override { return mMatch.level.mStepCounter; }
+        bool SkipsPhysics() const override { return mMatch.slowMotion.mSkipPhysics; }
+        int GetCurrentLevelIndex() const override { return mMatch.GetCurrentLevelIndex(); }
+        int GetCurrentStage() const override { return mMatch.GetCurrentStage(); }
+
+    private:
+        Match& mMatch;
+    };
+
+    SearchBoard searchBoard{*this};
+    // The application's catalogues and the profile the match records into.
+    BoardHost host;
+    // The level's objects, the balls in play, the launcher and the collisions.
+    World world;
+    std::unique_ptr<BoardRules> rules;
+    // The computer player's shot search, over this world.
+    std::unique_ptr<AIMgr> search;
+    MatchDialogs dialogs;
+    MatchOpening opening;
+    // What the board added to the update being stepped (or the last one).
+    StepRequest stepRequest;
+    // The application's characters, who play this match: their turn's pose,
+    // their eyes on the ball and their state in the stream; null without
+    // them (tests, tools).
+    CharacterMgr* characters = nullptr;
+    // The scene the rules and the world spawn and the board draws: the
+    // effects, the floating texts and the sounds. They are the game's own:
+    // they draw its random numbers and travel in its state stream.
+    std::unique_ptr<EffectMgr> effects;
+    std::unique_ptr<FloatingTextMgr> texts;
+    std::unique_ptr<SoundMgr> sounds;
+    // The scene as the rules ask for it.
+    std::unique_ptr<MatchScene> scene;
+    // What the effects read of the match and reach of its view.
+    std::unique_ptr<MatchEffectBoard> effectBoard;
+    // The in-game interface's state (counter, roll-up, meters), which the
+    // rules read and the board draws.
+    MatchInterface interfaceState;
+    // The lucky spin's wheel, up while dialogs.slotMachineShown.
+    MatchWheel wheel;
 
     MatchPresentation& presentation;
 };

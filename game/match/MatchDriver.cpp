@@ -19,9 +19,9 @@ MatchDriver::MatchDriver(const BoardHost& host, const RulesFactory& makeRules)
 {
     const RulesHost roles = GetRulesRoles();
     if (makeRules)
-        mMatch.rules = makeRules(mMatch, roles);
-    if (!mMatch.rules)
-        mMatch.rules = std::make_unique<LogicMgr>(roles);
+        mMatch.SetRules(makeRules(mMatch, roles));
+    if (!mMatch.HasRules())
+        mMatch.SetRules(std::make_unique<LogicMgr>(roles));
     mMatch.SetUpLauncher();
     Reset(true);
 }
@@ -29,13 +29,13 @@ MatchDriver::MatchDriver(const BoardHost& host, const RulesFactory& makeRules)
 MatchDriver::~MatchDriver()
 {
     // The search and the rules go before the scene and the world they reach.
-    mMatch.search.reset();
-    mMatch.rules.reset();
+    mMatch.DropSearch();
+    mMatch.DropRules();
 }
 
 RulesHost MatchDriver::GetRulesRoles()
 {
-    return {mMatch, mMatch, mMatch, *mMatch.scene, *mMatch.scene, mMatch.interfaceState, *this, *this};
+    return {mMatch, mMatch, mMatch, mMatch.GetScene(), mMatch.GetScene(), mMatch.GetInterface(), *this, *this};
 }
 
 void MatchDriver::Reset(bool full)
@@ -55,10 +55,10 @@ void MatchDriver::StartLevel(bool countRetry)
     mShakeTicks = 0;
     mMatch.PrepareLevelStart(countRetry);
     mMatch.CloseSlotMachine();
-    mMatch.dialogs.endLevelShown = false;
+    mMatch.SetEndLevelShown(false);
     mMatch.ChooseLevel(false);
-    if (!mMatch.level.mLevelPath.empty()) {
-        const std::string path = mMatch.level.mLevelPath;
+    if (!mMatch.GetLevel().mLevelPath.empty()) {
+        const std::string path = mMatch.GetLevel().mLevelPath;
         LoadLevel(path);
     } else {
         Reset(false);
@@ -83,16 +83,16 @@ bool MatchDriver::LoadLevel(const std::string& path)
 void MatchDriver::AfterLevelLoaded()
 {
     mMatch.StartLoadedLevel();
-    mMatch.interfaceState.RefreshLevelInfo();
-    if (mMatch.characters != nullptr)
-        mMatch.characters->ResetPose();
+    mMatch.GetInterface().RefreshLevelInfo();
+    if (mMatch.GetCharacters() != nullptr)
+        mMatch.GetCharacters()->ResetPose();
     mHost.levels.CountLevelLoaded();
 }
 
 MatchOpening::Pace MatchDriver::Update(const MatchInput& input)
 {
     ++mUpdateCount;
-    mMatch.input = input;
+    mMatch.SetInput(input);
     mMatch.ReadInput();
     const MatchOpening::Pace pace = mMatch.AdvanceOpening(false, false);
     if (pace == MatchOpening::Pace::Play)
@@ -109,8 +109,8 @@ void MatchDriver::AddReadObject(PhysObj& object)
 
 void MatchDriver::ShowReadLevelResult(EndLevelResult kind, bool shown)
 {
-    mMatch.level.mLevelResult = kind;
-    mMatch.dialogs.endLevelShown = false;
+    mMatch.SetLevelResult(kind);
+    mMatch.SetEndLevelShown(false);
     if (shown)
         ShowEndLevelDialog();
 }
@@ -150,24 +150,24 @@ void MatchDriver::StatePassDone(bool reading)
         return;
     mShakeTicks = 0;
     mMatch.MarkLargeBackground();
-    if (mMatch.rules->GetFlow().mState != RulesLevelIntro)
-        mMatch.opening.FinishTitleCurves();
+    if (mMatch.GetRules().GetFlow().mState != RulesLevelIntro)
+        mMatch.FinishTitleCurves();
 }
 
 std::optional<EndLevelResult> MatchDriver::EndLevelOnBoard()
 {
     const EndLevelResult kind = mMatch.EndLevel();
-    mMatch.level.mLevelResult = kind;
-    mMatch.dialogs.endLevelShown = false;
+    mMatch.SetLevelResult(kind);
+    mMatch.SetEndLevelShown(false);
     return kind;
 }
 
 void MatchDriver::ShowEndLevelDialog()
 {
-    if (mMatch.rules->mPlayers.mDuel)
+    if (mMatch.GetRules().mPlayers.mDuel)
         mHost.records.ClearDuelRulesNote();
-    mMatch.dialogs.resultHidden = false;
-    mMatch.dialogs.endLevelShown = true;
+    mMatch.SetResultHidden(false);
+    mMatch.SetEndLevelShown(true);
 }
 
 void MatchDriver::ShakeAtLeast(int ticks)

@@ -35,7 +35,7 @@ public:
     RulesHost GetRulesRoles();
 
     // ---- The level flow
-    void SetMatchSetup(const MatchSetup& setup) { mMatch.setup = setup; }
+    void SetMatchSetup(const MatchSetup& setup) { mMatch.SetSetup(setup); }
     // The match empty again: no level, no objects.
     void Reset(bool full);
     // The next level as the set-up chooses it, with its players, loaded and started.
@@ -92,7 +92,7 @@ private:
     void ShowMessageDialog(const std::string&, const std::string&, const std::vector<std::string>&, int,
                            bool) override {}
     void RenderTitleCard() override {}
-    bool IsPlayingReplayFile() const override { return mMatch.replay.playingFile; }
+    bool IsPlayingReplayFile() const override { return mMatch.GetReplay().playingFile; }
     void ShowReplayFinished() override {}
     void ShowReplayFileDialog() override {}
     void StartNextLevel() override { StartLevel(false); }

@@ -15,18 +15,18 @@ void MatchEffectBoard::SetShakeTicks(int ticks)
 
 SoundMgr& MatchEffectBoard::GetSounds()
 {
-    return *mMatch.sounds;
+    return mMatch.GetSounds();
 }
 
 float MatchEffectBoard::GetBallGravity() const
 {
-    return mMatch.world.GetGravity();
+    return mMatch.GetWorld().GetGravity();
 }
 
 std::vector<EffectTarget> MatchEffectBoard::FindObjects(std::string_view id) const
 {
     std::vector<EffectTarget> found;
-    for (const RefPtr<PhysObj>& object : mMatch.world.GetObjects())
+    for (const RefPtr<PhysObj>& object : mMatch.GetWorld().GetObjects())
         if (object->mId == id)
             found.push_back({object.Get(), {object->GetCenterX(), object->GetCenterY()}, object->mSubId,
                              object->mShapeKind == ShapeKindHole});
@@ -36,8 +36,8 @@ std::vector<EffectTarget> MatchEffectBoard::FindObjects(std::string_view id) con
 std::vector<EffectBall> MatchEffectBoard::GetMovingBalls() const
 {
     std::vector<EffectBall> balls;
-    balls.reserve(mMatch.world.GetBalls().size());
-    for (const RefPtr<Ball>& ball : mMatch.world.GetBalls())
+    balls.reserve(mMatch.GetWorld().GetBalls().size());
+    for (const RefPtr<Ball>& ball : mMatch.GetWorld().GetBalls())
         balls.push_back({ball->mPos, ball->mDrawPos, ball->mSpooky || ball->mSpookyReturned});
     return balls;
 }
@@ -49,17 +49,17 @@ float MatchEffectBoard::GetBallRadiusValue() const
 
 bool MatchEffectBoard::IsSkippingPhysics() const
 {
-    return mMatch.slowMotion.mSkipPhysics;
+    return mMatch.GetSlowMotion().mSkipPhysics;
 }
 
 bool MatchEffectBoard::AreShotObjectSetsEmpty() const
 {
-    return mMatch.rules->AreShotPegSetsEmpty();
+    return mMatch.GetRules().AreShotPegSetsEmpty();
 }
 
 bool MatchEffectBoard::GetLightningRodPosition(Vector2& tip) const
 {
-    return mMatch.rules->GetLightningRodPosition(tip);
+    return mMatch.GetRules().GetLightningRodPosition(tip);
 }
 
 bool MatchEffectBoard::DescribeBall(const RefCount& object, EffectBallLook& look) const
@@ -97,12 +97,12 @@ Vector2 MatchEffectBoard::GetScreenOffset() const
 
 void MatchEffectBoard::SetRibbonDone(int flag)
 {
-    mMatch.level.mRibbonDone.at(static_cast<std::size_t>(flag)) = true;
+    mMatch.MarkRibbonDone(flag);
 }
 
 Effect* MatchEffectBoard::ShowFurtherRibbon()
 {
-    return mMatch.rules->ShowLevelResult(LevelMark::AllClear, true);
+    return mMatch.GetRules().ShowLevelResult(LevelMark::AllClear, true);
 }
 
 } // namespace Kova

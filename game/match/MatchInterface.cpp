@@ -139,11 +139,11 @@ int MatchInterface::BallSpacing()
 
 void MatchInterface::UpdateTopScore()
 {
-    const BoardHost& host = mMatch.host;
+    const BoardHost& host = mMatch.GetHost();
     mAdventureTotal = host.profile.HasProfile() ? std::max(host.records.GetAdventureScore(), 0) : 0;
     int score = 0;
     std::string name;
-    if (host.scores.GetLevelTopScore(ExtractFileName(mMatch.level.mLevelPath, true), score, name)) {
+    if (host.scores.GetLevelTopScore(ExtractFileName(mMatch.GetLevel().mLevelPath, true), score, name)) {
         mTopScore = std::max(score, 0);
         mTopScoreName = name;
     } else {
@@ -155,7 +155,7 @@ void MatchInterface::UpdateTopScore()
 void MatchInterface::RefreshLevelInfo()
 {
     UpdateTopScore();
-    const CatalogueLevel& level = mMatch.setup.level;
+    const CatalogueLevel& level = mMatch.GetSetup().level;
     mStageNumber = level.stage + 1;
     mLevelNumber = level.index + 1;
 }
@@ -196,7 +196,7 @@ void MatchInterface::UpdateScoreRollup()
         --mRollupHold;
         return;
     }
-    const BoardRules& rules = *mMatch.rules;
+    const BoardRules& rules = mMatch.GetRules();
     const bool fast = rules.GetFlow().mState == RulesLevelOver;
     mShownScores[0] = RollScore(mShownScores[0], rules.mPlayers.mScores[0], fast);
     UpdateTopScoreFromPlayer();
@@ -205,21 +205,21 @@ void MatchInterface::UpdateScoreRollup()
 
 void MatchInterface::UpdateTopScoreFromPlayer()
 {
-    if (mTopScore <= 0 || mShownScores[0] <= mTopScore || mMatch.level.mGameMode == GameModeDemonstration)
+    if (mTopScore <= 0 || mShownScores[0] <= mTopScore || mMatch.GetLevel().mGameMode == GameModeDemonstration)
         return;
     mTopScore = mShownScores[0];
-    mTopScoreName = mMatch.host.profile.GetProfileName();
+    mTopScoreName = mMatch.GetHost().profile.GetProfileName();
 }
 
 bool MatchInterface::IsScoreRollupDone() const
 {
-    const BoardRules& rules = *mMatch.rules;
+    const BoardRules& rules = mMatch.GetRules();
     return mShownScores[0] == rules.mPlayers.mScores[0] && mShownScores[1] == rules.mPlayers.mScores[1];
 }
 
 void MatchInterface::FinishScoreRollup()
 {
-    const BoardRules& rules = *mMatch.rules;
+    const BoardRules& rules = mMatch.GetRules();
     mShownScores[0] = rules.mPlayers.mScores[0];
     mShownScores[1] = rules.mPlayers.mScores[1];
     UpdateTopScoreFromPlayer();
@@ -235,7 +235,7 @@ void MatchInterface::HoldScoreRollup(int ticks)
 
 void MatchInterface::UpdateShotMeter()
 {
-    const BoardRules& rules = *mMatch.rules;
+    const BoardRules& rules = mMatch.GetRules();
     if (rules.GetFlow().mState == RulesBallInPlay && !rules.GetFlow().mFever) {
         const int score = rules.GetShotScore();
         const auto reached = std::find_if(MeterThresholds.begin(), MeterThresholds.end(), [&](int threshold) {
@@ -268,7 +268,7 @@ void MatchInterface::UpdateShotMeter()
 void MatchInterface::ResetFeverMeter()
 {
     mChaseRow = -1;
-    mFeverStart = FeverRows - mMatch.rules->GetOrangePegsLeft();
+    mFeverStart = FeverRows - mMatch.GetRules().GetOrangePegsLeft();
     mShotMeterTimer = 0;
     mMeterLit = false;
 }
@@ -300,7 +300,7 @@ void MatchInterface::UpdateFeverChase()
     if (++mChaseStep < ChaseStepTicks)
         return;
     mChaseStep = 0;
-    const int lit = FeverRows - mMatch.rules->GetOrangePegsLeft();
+    const int lit = FeverRows - mMatch.GetRules().GetOrangePegsLeft();
     if (lit <= mFeverStart) {
         mChaseRow = -1;
         return;
@@ -317,7 +317,7 @@ void MatchInterface::UpdateChasePattern()
 {
     if (mChasePatternTimer == 0)
         return;
-    if (mMatch.dialogs.IsResultUp())
+    if (mMatch.GetDialogs().IsResultUp())
         return;
     ++mChasePatternTimer;
     const int wave = (mChasePatternTimer / 10) % 6;
@@ -365,7 +365,7 @@ void MatchInterface::AddBallsToCounter(int n, bool instant)
     mCounterSettled = false;
     const int delay = (n - GetBallCount()) * 4 + 56;
     if (n <= 2 && delay >= 0)
-        mMatch.sounds->PlaySound(delay, 0, SoundIdOfResource(SOUND_ADD_BALL), 0.0f, -1.0f);
+        mMatch.GetSounds().PlaySound(delay, 0, SoundIdOfResource(SOUND_ADD_BALL), 0.0f, -1.0f);
     const float spacing = static_cast<float>(BallSpacing());
     for (int i = 0; i < n; ++i)
         mCounterBalls.push_back({AddedBallY - static_cast<float>(i) * spacing, 0.0f});
@@ -615,7 +615,7 @@ void MatchInterface::ClampReadValues()
 
 void MatchInterface::SelectCharacter(int character, bool snapPose)
 {
-    CharacterMgr* characters = mMatch.characters;
+    CharacterMgr* characters = mMatch.GetCharacters();
     if (characters == nullptr)
         return;
     characters->SelectCharacter(character, 0);
@@ -626,19 +626,19 @@ void MatchInterface::SelectCharacter(int character, bool snapPose)
 
 void MatchInterface::FlashPowerCounter(int n)
 {
-    if (CharacterMgr* characters = mMatch.characters)
+    if (CharacterMgr* characters = mMatch.GetCharacters())
         characters->FlashPowerCounter(n);
 }
 
 void MatchInterface::SetZenGlow(bool on)
 {
-    if (CharacterMgr* characters = mMatch.characters)
+    if (CharacterMgr* characters = mMatch.GetCharacters())
         characters->SetGlow(on);
 }
 
 int MatchInterface::GetCharacterPower(int index) const
 {
-    const CharacterMgr* characters = mMatch.characters;
+    const CharacterMgr* characters = mMatch.GetCharacters();
     const CharacterInfo* character = characters != nullptr ? characters->GetCharacter(index) : nullptr;
     return character != nullptr ? character->mPowerType : -1;
 }

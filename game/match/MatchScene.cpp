@@ -28,12 +28,12 @@ MatchScene::~MatchScene() = default;
 
 SoundMgr& MatchScene::GetSounds()
 {
-    return *mMatch.sounds;
+    return mMatch.GetSounds();
 }
 
 void MatchScene::PlaySound(int soundId, int delay, int minInterval, float pitch, float volume)
 {
-    mMatch.sounds->PlaySound(delay, minInterval, SoundIdOfResource(soundId), pitch, volume);
+    mMatch.GetSounds().PlaySound(delay, minInterval, SoundIdOfResource(soundId), pitch, volume);
 }
 
 SoundInstance* MatchScene::MakeSoundInstance(int soundId)
@@ -45,29 +45,29 @@ SoundInstance* MatchScene::MakeSoundInstance(int soundId)
 
 void MatchScene::PlaySong(int code, bool loop)
 {
-    mMatch.host.music.PlaySong(code, loop);
+    mMatch.GetHost().music.PlaySong(code, loop);
 }
 
 void MatchScene::SetSongPitch(int semitones)
 {
-    mMatch.host.music.SetSongPitch(semitones);
+    mMatch.GetHost().music.SetSongPitch(semitones);
 }
 
 void MatchScene::SetSongSection(int section)
 {
-    mMatch.host.music.SetSongSection(section);
+    mMatch.GetHost().music.SetSongSection(section);
 }
 
 // ---- Effects and texts
 
 EffectMgr& MatchScene::GetEffects()
 {
-    return *mMatch.effects;
+    return mMatch.GetEffects();
 }
 
 FloatingTextMgr& MatchScene::GetTexts()
 {
-    return *mMatch.texts;
+    return mMatch.GetTexts();
 }
 
 Font* MatchScene::GetSystemFont(int pointSize)
@@ -80,95 +80,95 @@ Font* MatchScene::GetSystemFont(int pointSize)
 
 void MatchScene::AddStyleShotRing(float x, float y)
 {
-    mMatch.effects->AddStyleShotRing(x, y);
+    mMatch.GetEffects().AddStyleShotRing(x, y);
 }
 
 void MatchScene::AddCheer(int random, bool side)
 {
-    mMatch.effects->AddCheer(random, side);
+    mMatch.GetEffects().AddCheer(random, side);
 }
 
 void MatchScene::FlashBumper(PhysObj& bumper)
 {
-    mMatch.effects->FlashBumper(
+    mMatch.GetEffects().FlashBumper(
         {&bumper, {bumper.GetCenterX(), bumper.GetCenterY()}, bumper.mSubId, bumper.mShapeKind == ShapeKindHole});
 }
 
 void MatchScene::AddStreakBurst(float x, float y)
 {
-    mMatch.effects->AddStreakBurst(x, y);
+    mMatch.GetEffects().AddStreakBurst(x, y);
 }
 
 void MatchScene::AddSmallStreakBurst(float x, float y)
 {
-    mMatch.effects->AddSmallStreakBurst(x, y);
+    mMatch.GetEffects().AddSmallStreakBurst(x, y);
 }
 
 bool MatchScene::IsBucketGlowRunning()
 {
-    return mMatch.effects->IsBucketGlowRunning();
+    return mMatch.GetEffects().IsBucketGlowRunning();
 }
 
 void MatchScene::AddBucketCatchGlow(int delay, bool pyramid)
 {
-    mMatch.effects->AddBucketCatchGlow(delay, pyramid);
+    mMatch.GetEffects().AddBucketCatchGlow(delay, pyramid);
 }
 
 void MatchScene::AddFeverHoleBurst(float x, float y, int tier)
 {
-    mMatch.effects->AddFeverHoleBurst(x, y, tier);
+    mMatch.GetEffects().AddFeverHoleBurst(x, y, tier);
 }
 
 void MatchScene::AddSpookyGhost(float x, float y)
 {
-    mMatch.effects->AddSpookyGhost(x, y);
+    mMatch.GetEffects().AddSpookyGhost(x, y);
 }
 
 void MatchScene::ShowFeverBanner(int value, bool allClear)
 {
     // A banner still showing goes, with the embers.
-    mMatch.effects->RemoveEffects(EffectType::FeverLetter);
-    mMatch.effects->RemoveEffects(EffectType::Ember);
+    mMatch.GetEffects().RemoveEffects(EffectType::FeverLetter);
+    mMatch.GetEffects().RemoveEffects(EffectType::Ember);
     // Zoomed 3D play leaves room above the banner.
-    const float y = AppInstance != nullptr && AppInstance->Is3DAccelerated() && mMatch.zoom.mZoomEnabled ? 50.0f : 100.0f;
-    mMatch.effects->AddFeverLetters(325, y, allClear, value);
+    const float y = AppInstance != nullptr && AppInstance->Is3DAccelerated() && mMatch.GetZoomState().mZoomEnabled ? 50.0f : 100.0f;
+    mMatch.GetEffects().AddFeverLetters(325, y, allClear, value);
 }
 
 void MatchScene::AddCoinFlip(float x, float y, bool wins)
 {
-    mMatch.effects->AddCoinFlip(x, y, wins);
+    mMatch.GetEffects().AddCoinFlip(x, y, wins);
 }
 
 bool MatchScene::IsCoinSpinning()
 {
     // A stopped coin keeps its negative stop tick in param while it fades.
-    const Effect* coin = mMatch.effects->FindEffect(EffectType::Coin);
+    const Effect* coin = mMatch.GetEffects().FindEffect(EffectType::Coin);
     return coin != nullptr && coin->param >= 0;
 }
 
 void MatchScene::AddLightningBolt(PhysObj& from, PhysObj* to, int delay, bool fireball)
 {
-    mMatch.effects->AddLightningBolt(&from, nullptr, to, delay, fireball);
+    mMatch.GetEffects().AddLightningBolt(&from, nullptr, to, delay, fireball);
 }
 
 void MatchScene::AddPyramidRay(float x, float y)
 {
-    mMatch.effects->AddPyramidRay(x, y);
+    mMatch.GetEffects().AddPyramidRay(x, y);
 }
 
 void MatchScene::AddFeverScoreBoard()
 {
-    mMatch.effects->AddFeverScoreBoard();
+    mMatch.GetEffects().AddFeverScoreBoard();
 }
 
 void MatchScene::AddFeverRainbow()
 {
-    mMatch.effects->AddFeverRainbow();
+    mMatch.GetEffects().AddFeverRainbow();
 }
 
 void MatchScene::EndFeverEffects()
 {
-    mMatch.effects->EndFeverEffects();
+    mMatch.GetEffects().EndFeverEffects();
 }
 
 } // namespace Kova

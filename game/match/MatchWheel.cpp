@@ -97,7 +97,7 @@ void MatchWheel::Start(Ball* ball, PhysObj* hit)
     mStopCounter = 0;
     mSegment = 0;
     mQuadrant = 0;
-    mIcon = IconOfPower(mMatch.rules->PickRandomPower());
+    mIcon = IconOfPower(mMatch.GetRules().PickRandomPower());
     mAngle = static_cast<float>(RandomNumber() % 360) * Pi / 180.0f;
     mSpeed = StartSpeed;
     mSlowDownDelay = static_cast<int>(RandomNumber() % DelayRange);
@@ -144,7 +144,7 @@ void MatchWheel::SpinStep()
     if (IsDivider(mSegment)) {
         // The wheel never comes to rest between two quadrants.
     } else if (IsTickSegment(mSegment) && mSegment != before) {
-        mMatch.sounds->PlaySound(0, 1, Res::SOUND_DING, 0.0f, -1.0f);
+        mMatch.GetSounds().PlaySound(0, 1, Res::SOUND_DING, 0.0f, -1.0f);
         mTickCounter = (mTickCounter + 1) % 4;
         if (slowing)
             mSpeed -= 2 * SlowStep;
@@ -157,7 +157,7 @@ void MatchWheel::SpinStep()
 
 void MatchWheel::StopSpin()
 {
-    mMatch.rules->GrantSpinBonus(PrizeOfQuadrant(mQuadrant));
+    mMatch.GetRules().GrantSpinBonus(PrizeOfQuadrant(mQuadrant));
     mSpeed = 0;
     mStopCounter = 1;
 }
@@ -171,7 +171,7 @@ void MatchWheel::FinishSpin()
 
 void MatchWheel::UpdateSpin(bool fastForward)
 {
-    if (mMatch.dialogs.pauseCount > 0)
+    if (mMatch.GetDialogs().pauseCount > 0)
         return;
     const int passes = fastForward ? FastForwardPasses : 1;
     for (int pass = 0; pass < passes; ++pass) {
@@ -191,7 +191,7 @@ void MatchWheel::UpdateSpin(bool fastForward)
             const RefPtr<PhysObj> hit = std::move(mHit);
             mMatch.CloseSlotMachine();
             if (ball && hit)
-                mMatch.rules->AwardLuckySpinPrize(*ball, *hit);
+                mMatch.GetRules().AwardLuckySpinPrize(*ball, *hit);
             return;
         }
         UpdateSegments();

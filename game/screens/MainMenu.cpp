@@ -398,7 +398,7 @@ void MainMenu::StartCurrentMode()
             profile->RestartAdventure();
         mApp.StartAdventure();
         if (Board* board = mApp.GetBoard())
-            board->mMatch.opening.SetUpTitleCurves();
+            board->mMatch.SetUpTitleCurves();
         break;
     case GameModeDuel:
         if (profile != nullptr && FinishedStages(profile) < DuelUnlockStage) {

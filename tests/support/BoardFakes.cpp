@@ -35,8 +35,8 @@ void ScriptedRules::StartLevel(TrophyInfo* challenge)
 Ball* ScriptedRules::Fire(float angle)
 {
     mBoard.mMatch.LoadBallIntoGun(mFlow.mMagicHat);
-    mBoard.mMatch.world.GetGun()->SetAimAngle(angle, true);
-    RefPtr<Ball> ball = mBoard.mMatch.world.GetGun()->FireBall();
+    mBoard.mMatch.GetWorld().GetGun()->SetAimAngle(angle, true);
+    RefPtr<Ball> ball = mBoard.mMatch.GetWorld().GetGun()->FireBall();
     mBoard.AddPhysObj(ball.Get());
     mFlow.mState = RulesBallInPlay;
     mFlow.mStateSteps = 0;

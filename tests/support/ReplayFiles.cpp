@@ -21,7 +21,7 @@ std::vector<std::uint8_t> ReplayFileOfBoard(Board& board)
     file.OpenMemory(size + 16);
     file.WriteInt32(version);
     if (version >= 70)
-        file.WriteInt32(board.mMatch.replay.lastShotScore);
+        file.WriteInt32(board.mMatch.GetReplay().lastShotScore);
     file.WriteInt16(1);
     file.WriteInt32(static_cast<std::int32_t>(size));
     file.WriteBytes(bytes, size);

@@ -251,7 +251,7 @@ bool RulesHarness::RunUntilState(int state, int limit)
 Ball* RulesHarness::PlaceBall(float x, float y, float vx, float vy)
 {
     logic->SetState(RulesBallInPlay);
-    RefPtr<Ball> ball(new Ball(false, &GetMatch().world.GetSerials()));
+    RefPtr<Ball> ball(new Ball(false, &GetMatch().GetWorldToChange()->GetSerials()));
     ball->SetPos(x, y);
     ball->SetVelocity(vx, vy);
     GetMatch().AppendObject(ball.Get());
@@ -264,7 +264,7 @@ void RulesHarness::AnswerStartDialogs()
     if (app.widgetManager)
         return;
     Match& match = GetMatch();
-    MatchDialogs& dialogs = match.dialogs;
+    const MatchDialogs& dialogs = match.GetDialogs();
     while (dialogs.openRequest != MatchDialogs::Request::None) {
         if (dialogs.openRequest == MatchDialogs::Request::Stage)
             match.AnswerStageDialog(dialogs.characterFollowsStage);
@@ -283,7 +283,7 @@ WidgetManager& RulesHarness::WindowManager()
 std::vector<std::string> RulesHarness::TextLines() const
 {
     std::vector<std::string> lines;
-    for (const FloatingText& text : driver ? driver->GetMatch().texts->GetTexts() : board->mMatch.texts->GetTexts()) {
+    for (const FloatingText& text : driver ? driver->GetMatch().GetTexts().GetTexts() : board->mMatch.GetTexts().GetTexts()) {
         std::string joined;
         for (const std::string& line : text.lines)
             joined += (joined.empty() ? "" : "\n") + line;

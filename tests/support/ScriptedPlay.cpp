@@ -134,7 +134,7 @@ void ScriptedPlay::CloseShot()
 
 void ScriptedPlay::Deliver(const ScriptedInput& input)
 {
-    const MatchInput& current = mHarness.GetMatch().input;
+    const MatchInput& current = mHarness.GetMatch().GetInput();
     const auto [button, clickCount] = ButtonOf(input.kind);
     if (!IsRelease(input.kind) && input.player >= 0 && input.player != mHarness.Logic().mPlayers.mCurPlayer)
         return;
@@ -210,7 +210,7 @@ void ScriptedPlay::DeliverToRecord(const ScriptedInput& input)
     MatchInput& held = match.input;
     const auto [button, clickCount] = ButtonOf(input.kind);
 
-    const bool paused = match.dialogs.pauseCount > 0;
+    const bool paused = match.GetDialogs().pauseCount > 0;
     const auto pointTo = [&](int x, int y) {
         const bool moved = x != held.mouseX || y != held.mouseY;
         held.mouseX = x;
@@ -225,11 +225,11 @@ void ScriptedPlay::DeliverToRecord(const ScriptedInput& input)
             held.Add(Kind::Press, x, y, count);
     };
     const auto release = [&](int count) {
-        if (!paused && !match.rules->mSetup.mReplay)
+        if (!paused && !match.GetRules().mSetup.mReplay)
             held.Add(Kind::Release, 0, 0, count);
     };
     const bool keyInRange = input.value >= 0 && input.value < MatchInput::KeyCount;
-    const bool keysTaken = match.dialogs.boardDialogUp || paused;
+    const bool keysTaken = match.GetDialogs().boardDialogUp || paused;
 
     switch (input.kind) {
     case InputKind::Move:
@@ -277,8 +277,8 @@ void ScriptedPlay::Update()
         return;
     }
     Match& match = mHarness.GetMatch();
-    const bool free = match.dialogs.pauseCount == 0 && !match.dialogs.slotMachineShown;
-    if (mHarness.driver->Update(MatchInput(match.input)) == MatchOpening::Pace::Play)
+    const bool free = match.GetDialogs().pauseCount == 0 && !match.GetDialogs().slotMachineShown;
+    if (mHarness.driver->Update(MatchInput(match.GetInput())) == MatchOpening::Pace::Play)
         mInPlayArea = free;
 }
 
@@ -302,7 +302,7 @@ PlayOutcome ScriptedPlay::Play(const InputScript& script, int maxSubSteps, int u
         while (next < script.size() && script[next].subStep <= SubStep())
             Deliver(script[next++]);
         if (onInput)
-            onInput(*this, match.input);
+            onInput(*this, match.GetInput());
         const int before = SubStep();
         Update();
         mOutcome.longestUpdate = std::max(mOutcome.longestUpdate, SubStep() - before);
@@ -313,7 +313,7 @@ PlayOutcome ScriptedPlay::Play(const InputScript& script, int maxSubSteps, int u
     CloseShot();
 
     if (mOutcome.levelOverSubStep >= 0)
-        mOutcome.resultKind = static_cast<int>(match.level.mLevelResult);
+        mOutcome.resultKind = static_cast<int>(match.GetLevel().mLevelResult);
     mOutcome.shownResult = static_cast<int>(logic.GetPresentation().mShownResult);
     mOutcome.resultShown = logic.GetPresentation().mResultShown;
     mOutcome.scores = logic.mPlayers.mScores;

@@ -163,7 +163,7 @@ TEST(OptionsDialog, EachFormShowsItsControls)
             RulesTestSeam::FlowOf(rules).mState = RulesLevelOver;
         }
         if (c.setup == Setup::AdventureResults)
-            app.GetBoard()->mMatch.dialogs.endLevelShown = true;
+            app.GetBoard()->mMatch.SetEndLevelShown(true);
 
         OptionsDialog& options = OpenOptions(loaded);
         EXPECT_EQ(options.IsInGame(), inGame);
@@ -341,7 +341,7 @@ TEST(OptionsDialog, ClosingAppliesTheCursorsAndColourBlindModeAndRebuildsTheBric
     ASSERT_NE(board, nullptr);
     ASSERT_FALSE(PostLoadImages::GetColorBlindMode());
     PhysObj* brick = nullptr;
-    for (const RefPtr<PhysObj>& object : board->mMatch.world.GetObjects()) {
+    for (const RefPtr<PhysObj>& object : board->mMatch.GetWorld().GetObjects()) {
         if (object->GetType() == PhysObjTypeBrick && object->mPegInfo)
             brick = object.Get();
     }
@@ -466,7 +466,7 @@ TEST(OptionsDialog, ANewChallengeIsAskedForUnlessTheResultsShow)
         LoadedApp loaded;
         OrbwrightApp& app = *loaded.app;
         ASSERT_TRUE(app.StartFirstChallenge());
-        app.GetBoard()->mMatch.dialogs.endLevelShown = results;
+        app.GetBoard()->mMatch.SetEndLevelShown(results);
         OptionsDialog& options = OpenOptions(loaded);
         options.ButtonClicked(OptionsDialog::NewChallengeButton);
         if (results) {

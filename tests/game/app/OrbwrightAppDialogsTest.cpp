@@ -241,10 +241,10 @@ TEST(AppDialogs, TheDuelRulesNoteHoldsTheBoardsKeysUntilItIsAnswered)
     Dialog* note = app.GetDialog(DuelRulesDialogId);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->mDialogHeader, "Duel Rules");
-    EXPECT_TRUE(board->mMatch.dialogs.boardDialogUp);
+    EXPECT_TRUE(board->mMatch.GetDialogs().boardDialogUp);
     app.DialogButtonClicked(DuelRulesDialogId, Dialog::YesButtonId);
     EXPECT_EQ(app.GetDialog(DuelRulesDialogId), nullptr);
-    EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
+    EXPECT_FALSE(board->mMatch.GetDialogs().boardDialogUp);
 }
 
 TEST(AppDialogs, RestartInQuickPlayCommitsTheLevelsStatisticsAndGoesToTheLevelScreen)
@@ -262,7 +262,7 @@ TEST(AppDialogs, RestartInQuickPlayCommitsTheLevelsStatisticsAndGoesToTheLevelSc
         EXPECT_EQ(question->mDialogHeader, "New Level?");
         app.DialogButtonClicked(RestartDialogId, Dialog::YesButtonId);
     }
-    EXPECT_TRUE(board->mMatch.level.mStatsCommitted);
+    EXPECT_TRUE(board->mMatch.GetLevel().mStatsCommitted);
     EXPECT_NE(app.GetLevelScreen(), nullptr);
 }
 

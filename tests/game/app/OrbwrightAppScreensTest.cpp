@@ -100,7 +100,7 @@ TEST(AppScreens, ACatalogueLevelsBoardNamesItOnItsTitleCard)
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->GetLinks().mStageMgr, app.GetStageMgr());
     board->RenderTitleCard();
-    EXPECT_NE(board->GetTitleCard().mTitleCardImage, nullptr) << board->mMatch.level.mLevelPath;
+    EXPECT_NE(board->GetTitleCard().mTitleCardImage, nullptr) << board->mMatch.GetLevel().mLevelPath;
 }
 
 // The board plays the level the screens chose, as the application handed it
@@ -114,15 +114,15 @@ TEST(AppScreens, TheBoardPlaysTheLevelOfItsSetup)
     app.StartLevelInMode(GameModeQuickPlay, 1, 2);
     Board* board = app.GetBoard();
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->mMatch.setup.mode, GameModeQuickPlay);
-    EXPECT_EQ(board->mMatch.setup.level.stage, 1);
-    EXPECT_EQ(board->mMatch.setup.level.index, 2);
-    EXPECT_EQ(board->mMatch.setup.level.name, level->mFile);
-    EXPECT_EQ(board->mMatch.level.mLevelPath, CatalogueLevelPath(level->mFile));
+    EXPECT_EQ(board->mMatch.GetSetup().mode, GameModeQuickPlay);
+    EXPECT_EQ(board->mMatch.GetSetup().level.stage, 1);
+    EXPECT_EQ(board->mMatch.GetSetup().level.index, 2);
+    EXPECT_EQ(board->mMatch.GetSetup().level.name, level->mFile);
+    EXPECT_EQ(board->mMatch.GetLevel().mLevelPath, CatalogueLevelPath(level->mFile));
 
     app.SetAdventurePosition(0, 0);
     board->StartLevel(false);
-    EXPECT_EQ(board->mMatch.level.mLevelPath, CatalogueLevelPath(level->mFile));
+    EXPECT_EQ(board->mMatch.GetLevel().mLevelPath, CatalogueLevelPath(level->mFile));
 }
 
 TEST(AppScreens, AChallengesPickEntryPlaysThePickedLevelOfItsSetup)
@@ -139,14 +139,14 @@ TEST(AppScreens, AChallengesPickEntryPlaysThePickedLevelOfItsSetup)
     app.StartBoard(true);
     Board* board = app.GetBoard();
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->mMatch.setup.challenge.Get(), challenge.Get());
-    EXPECT_EQ(board->mMatch.setup.pickedLevel, level->mFile);
-    EXPECT_EQ(board->mMatch.level.mTrophy.Get(), challenge.Get());
-    EXPECT_EQ(board->mMatch.level.mLevelPath, CatalogueLevelPath(level->mFile));
+    EXPECT_EQ(board->mMatch.GetSetup().challenge.Get(), challenge.Get());
+    EXPECT_EQ(board->mMatch.GetSetup().pickedLevel, level->mFile);
+    EXPECT_EQ(board->mMatch.GetLevel().mTrophy.Get(), challenge.Get());
+    EXPECT_EQ(board->mMatch.GetLevel().mLevelPath, CatalogueLevelPath(level->mFile));
 
     app.SetPickedLevelName("");
     board->StartLevel(false);
-    EXPECT_EQ(board->mMatch.level.mLevelPath, CatalogueLevelPath(level->mFile));
+    EXPECT_EQ(board->mMatch.GetLevel().mLevelPath, CatalogueLevelPath(level->mFile));
 }
 
 TEST(AppScreens, TheStoryStaysOnTopOfANewBoardForAHundredUpdatesAndDelaysItsStart)
@@ -163,7 +163,7 @@ TEST(AppScreens, TheStoryStaysOnTopOfANewBoardForAHundredUpdatesAndDelaysItsStar
     Board* board = app.GetBoard();
     ASSERT_NE(board, nullptr);
     EXPECT_TRUE(static_cast<Kova::Test::PlainStoryScreen*>(story)->boardBehind);
-    EXPECT_EQ(board->mMatch.opening.startDelay, 30) << "0.8 x 100 - 50";
+    EXPECT_EQ(board->mMatch.GetOpening().startDelay, 30) << "0.8 x 100 - 50";
     EXPECT_EQ(app.widgetManager->mChildren.back(), story);
     loaded.Steps(99);
     EXPECT_TRUE(app.widgetManager->HasChild(story));

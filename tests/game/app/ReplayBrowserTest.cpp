@@ -85,7 +85,7 @@ public:
     {
         for (int i = 0; i < 3; ++i)
             board->AddReplaySnapshot();
-        board->mMatch.replay.lastShotScore = 4242;
+        board->mMatch.SetLastShotScore(4242);
     }
 
     ReplayFileDialog* Browser() { return dynamic_cast<ReplayFileDialog*>(app.GetDialog(ReplayBrowserDialogId)); }

@@ -85,8 +85,8 @@ TEST(ReplayRoutes, AReplayAtAPathOutsideTheCodePagePlaysFromEveryRoute)
         Board* board = app.GetBoard();
         ASSERT_NE(board, nullptr) << "a replay that does not read goes back to the main menu";
         EXPECT_EQ(app.GetGameMode(), GameModeReplayBrowsing);
-        EXPECT_EQ(board->mMatch.replay.snapshots.size(), 1u);
-        EXPECT_NE(board->mMatch.replay.liveState, nullptr) << "its snapshot plays";
+        EXPECT_EQ(board->mMatch.GetReplay().snapshots.size(), 1u);
+        EXPECT_NE(board->mMatch.GetReplay().liveState, nullptr) << "its snapshot plays";
         EXPECT_EQ(app.GetMainMenu(), nullptr);
     }
 }

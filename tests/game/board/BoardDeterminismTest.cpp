@@ -30,19 +30,19 @@ TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
     ScriptedRules* rules = nullptr;
     Board board(host, MakeScriptedRules(&rules));
     ASSERT_TRUE(board.LoadLevel("levels/_pegs.dat"));
-    ASSERT_EQ(board.mMatch.world.GetObjects().size(), 104u);
+    ASSERT_EQ(board.mMatch.GetWorld().GetObjects().size(), 104u);
     RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->shots = Shots;
     rules->recordContacts = true;
-    board.mMatch.opening.FinishTitleCurves();
+    board.mMatch.FinishTitleCurves();
     for (int i = 0; i < Steps; ++i)
         board.Update();
     ASSERT_EQ(rules->updates, Steps);
     ASSERT_EQ(rules->contactLog.size(), static_cast<std::size_t>(Steps));
-    EXPECT_EQ(board.mMatch.level.mStepCounter, Steps);
+    EXPECT_EQ(board.mMatch.GetLevel().mStepCounter, Steps);
     // The harness's contact history (PhysicsWorldDeterminismTest).
     CheckDeterminismGolden("physics.harness.contacts", HashContacts(rules->contactLog));
-    const std::string boardHash = HashPhysicsState(board.mMatch.world.GetObjects(), *board.mMatch.world.GetGun());
+    const std::string boardHash = HashPhysicsState(board.mMatch.GetWorld().GetObjects(), *board.mMatch.GetWorld().GetGun());
 
     // The harness, handing out ball ids as the board does, in the same process.
     ScriptedWorld world(ScriptedWorld::BroadPhase::SweepAndPrune, ScriptedWorld::BallIds::Board);
@@ -55,9 +55,9 @@ TEST(BoardDeterminism, ScriptedShotsReachTheHarnessState)
 
     // The ball ids are the only difference from the harness's own run: with
     // the last ball's id put back to its serial the harness state returns.
-    ASSERT_EQ(board.mMatch.world.GetBalls().size(), 1u);
-    board.mMatch.world.GetBalls().front()->mBallId = board.mMatch.world.GetBalls().front()->mSerial;
-    CheckDeterminismGolden("physics.harness.state", HashPhysicsState(board.mMatch.world.GetObjects(), *board.mMatch.world.GetGun()));
+    ASSERT_EQ(board.mMatch.GetWorld().GetBalls().size(), 1u);
+    board.mMatch.GetWorld().GetBalls().front()->mBallId = board.mMatch.GetWorld().GetBalls().front()->mSerial;
+    CheckDeterminismGolden("physics.harness.state", HashPhysicsState(board.mMatch.GetWorld().GetObjects(), *board.mMatch.GetWorld().GetGun()));
 }
 
 } // namespace

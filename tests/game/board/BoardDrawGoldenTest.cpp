@@ -187,8 +187,8 @@ public:
         board->AddPhysObj(bucket.Get());
 
         board->mMatch.LoadBallIntoGun(false);
-        board->mMatch.world.GetGun()->SetAimAngle(-1.2f, true);
-        board->mMatch.world.GetGun()->ComputeAimGuide();
+        board->mMatch.GetWorld().GetGun()->SetAimAngle(-1.2f, true);
+        board->mMatch.GetWorld().GetGun()->ComputeAimGuide();
         RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
         BoardTestSeam::InputFilterOf(*board).mMouseInPlayArea = true;
 
@@ -200,7 +200,7 @@ public:
         BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 100; // past the level's fade-in
         // The interface: its panels, a counter of ten balls and a few oranges hit.
         board->mInterfaceMgr->UpdatePanelSkin(true);
-        board->mMatch.interfaceState.SetBallCount(10);
+        board->mMatch.GetInterface().SetBallCount(10);
         rules->orangePegsLeft = 12;
         BoardTestSeam::ViewOf(*board).mHudSlide = 3;
     }
@@ -211,10 +211,10 @@ public:
     {
         SeedRandomNumbers(7);
         GetDrawRandom().Seed(1);
-        board->mMatch.effects->AddStreakBurst(250, 180);
-        board->mMatch.effects->AddSpaceBlast(420, 330, 0);
+        board->mMatch.GetEffects().AddStreakBurst(250, 180);
+        board->mMatch.GetEffects().AddSpaceBlast(420, 330, 0);
         for (int tick = 0; tick < 8; ++tick)
-            board->mMatch.effects->Update(false);
+            board->mMatch.GetEffects().Update(false);
     }
 
     // Pixels of the frame further than `tolerance` in some channel from the

@@ -401,7 +401,7 @@ TEST_P(BoardDrawTest, TheGuideGoesUnderTheHudWhenItEndsAlongTheSides)
         {10, false, false, RulesAiming, false, false},  {300, true, false, RulesIdle, false, false},
     };
     for (const auto& c : cases) {
-        board->mMatch.world.GetGun()->mFirstHitX = c.firstHitX;
+        board->mMatch.GetWorld().GetGun()->mFirstHitX = c.firstHitX;
         BoardTestSeam::InputFilterOf(*board).mMouseInPlayArea = c.mouseInField;
         rules->mPlayers.mComputer = {c.computer, false};
         RulesTestSeam::FlowOf(*rules).mState = c.state;
@@ -520,7 +520,7 @@ TEST_P(BoardDrawTest, TheScreensaverCountdownReplacesTheFrame)
     ScopedResource<Font> fontRef{Res::FONT_OVERLOAD24OUTLINE, &font};
     Add("plain");
     board->mMatch.level.mGameMode = GameModeDemonstration;
-    board->mMatch.opening.demoHold = 250;
+    board->mMatch.SetDemoHold(250);
     Frame();
     EXPECT_TRUE(log.empty());
     ASSERT_EQ(font.texts.size(), 2u);
@@ -541,12 +541,12 @@ TEST_P(BoardDrawTest, TheTitleCardIsTheNameWithAMarginAndTrailsOnlyOnTheAccelera
     EXPECT_EQ(font.texts[0].y, 11 - 16);
 
     // Entry: half size, five trail copies asked for.
-    Flat(board->mMatch.opening.titleCurves[0], 0, 0.5);
-    Flat(board->mMatch.opening.titleCurves[1], 0, 0.5);
-    Flat(board->mMatch.opening.titleCurves[2], 0.5, 0.2);
-    Flat(board->mMatch.opening.titleCurves[3], 5);
-    Flat(board->mMatch.opening.titleCurves[4], 1);
-    Flat(board->mMatch.opening.titleCurves[5], 0);
+    Flat(board->mMatch.GetTitleCurve(0), 0, 0.5);
+    Flat(board->mMatch.GetTitleCurve(1), 0, 0.5);
+    Flat(board->mMatch.GetTitleCurve(2), 0.5, 0.2);
+    Flat(board->mMatch.GetTitleCurve(3), 5);
+    Flat(board->mMatch.GetTitleCurve(4), 1);
+    Flat(board->mMatch.GetTitleCurve(5), 0);
     Image* card = board->GetTitleCard().mTitleCardImage.get();
     Frame();
     const std::vector<DrawCall> copies = screen.BlitsOf(card);
@@ -556,7 +556,7 @@ TEST_P(BoardDrawTest, TheTitleCardIsTheNameWithAMarginAndTrailsOnlyOnTheAccelera
     EXPECT_EQ(last.destRect, (Rect{75 + 325 - 18, 40 + 140 + 4, 37, 8}));
 
     // The card goes once its exit is over.
-    board->mMatch.opening.titleCurves[5].done = true;
+    board->mMatch.GetTitleCurve(5).done = true;
     Frame();
     EXPECT_FALSE(board->GetTitleCard().mTitleCardImage);
 }
@@ -570,12 +570,12 @@ TEST_P(BoardDrawTest, TheTitleCardFadesWithTheCharacterDialogUntilTheBoardIsRese
     const Image* card = board->GetTitleCard().mTitleCardImage.get();
     const auto cardAlpha = [&] {
         // Settled at full size on the entry curves: one copy, the card itself.
-        Flat(board->mMatch.opening.titleCurves[0], 0);
-        Flat(board->mMatch.opening.titleCurves[1], 0);
-        Flat(board->mMatch.opening.titleCurves[2], 1);
-        Flat(board->mMatch.opening.titleCurves[3], 1);
-        Flat(board->mMatch.opening.titleCurves[4], 1);
-        Flat(board->mMatch.opening.titleCurves[5], 0);
+        Flat(board->mMatch.GetTitleCurve(0), 0);
+        Flat(board->mMatch.GetTitleCurve(1), 0);
+        Flat(board->mMatch.GetTitleCurve(2), 1);
+        Flat(board->mMatch.GetTitleCurve(3), 1);
+        Flat(board->mMatch.GetTitleCurve(4), 1);
+        Flat(board->mMatch.GetTitleCurve(5), 0);
         Frame();
         const std::vector<DrawCall> copies = screen.BlitsOf(card);
         return copies.empty() ? -1 : copies.back().Alpha();
@@ -671,7 +671,7 @@ TEST_F(BoardThumbnailTest, ShowsEveryPegBlueInSoftwareAndRestoresTheBoard)
     Add("hidden")->mVisible = false;
     Add("back")->mBackground = true;
     Add("base")->mBaseObj = true;
-    board->mMatch.world.GetGun()->SetAimAngle(-1.0f, true);
+    board->mMatch.GetWorld().GetGun()->SetAimAngle(-1.0f, true);
     const ScopedDrawing3D drawing3D(true);
 
     board->UpdateThumbnailCache();
@@ -679,9 +679,9 @@ TEST_F(BoardThumbnailTest, ShowsEveryPegBlueInSoftwareAndRestoresTheBoard)
                                              "orange type 1 software", "green", "green type 1 software",
                                              "orange:glow", "green:glow", "hidden:glow"}));
     EXPECT_TRUE(IsDrawing3D());
-    EXPECT_FLOAT_EQ(board->mMatch.world.GetGun()->mBarrelAngle, -1.0f);
-    EXPECT_EQ(board->mMatch.world.GetObjects()[0]->mPegInfo->mPegType, PegTypeOrange);
-    EXPECT_EQ(board->mMatch.world.GetObjects()[1]->mPegInfo->mPegType, PegTypeGreen);
+    EXPECT_FLOAT_EQ(board->mMatch.GetWorld().GetGun()->mBarrelAngle, -1.0f);
+    EXPECT_EQ(board->mMatch.GetWorld().GetObjects()[0]->mPegInfo->mPegType, PegTypeOrange);
+    EXPECT_EQ(board->mMatch.GetWorld().GetObjects()[1]->mPegInfo->mPegType, PegTypeGreen);
 
     const std::unique_ptr<ImageLib::Image> thumbnail = ImageLib::ReadPngImage(UserThumbnail());
     ASSERT_TRUE(thumbnail);
@@ -731,7 +731,7 @@ TEST_P(BoardDrawTest, TheSpaceBlastsLensSamplesTheFieldDrawnThisFrame)
 {
     Add("back")->mBackground = true;
     Add("plain");
-    board->mMatch.effects->AddSpaceBlast(325, 300, 0);
+    board->mMatch.GetEffects().AddSpaceBlast(325, 300, 0);
     Frame();
     Image* picture = board->GetView().mPlayFieldPictureValid ? board->GetView().mPlayFieldPicture.get() : nullptr;
     int wedges = 0;
@@ -754,8 +754,8 @@ TEST_P(BoardDrawTest, TheSpaceBlastsLensSamplesTheFieldDrawnThisFrame)
         EXPECT_EQ(log, (std::vector<std::string>{"back", "plain:shadow", "plain"}));
     }
 
-    for (int tick = 0; tick < 1000 && board->mMatch.effects->FindEffect(EffectType::SpaceLens) != nullptr; ++tick)
-        board->mMatch.effects->Update(false);
+    for (int tick = 0; tick < 1000 && board->mMatch.GetEffects().FindEffect(EffectType::SpaceLens) != nullptr; ++tick)
+        board->mMatch.GetEffects().Update(false);
     log.clear();
     Frame();
     EXPECT_FALSE(board->GetView().mPlayFieldPictureValid);

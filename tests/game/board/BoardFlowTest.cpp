@@ -31,9 +31,9 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
 {
     environment.WriteLevel("levels/_one.dat", OnePeg());
     ASSERT_TRUE(board->LoadLevel("levels/_one.dat"));
-    PhysObj* peg = board->mMatch.world.GetObjects().front().Get();
-    board->mMatch.effects->AddEffect(EffectType::Flame, 10, 10, 1, false);
-    board->mMatch.texts->AddText();
+    PhysObj* peg = board->mMatch.GetWorld().GetObjects().front().Get();
+    board->mMatch.GetEffects().AddEffect(EffectType::Flame, 10, 10, 1, false);
+    board->mMatch.GetTexts().AddText();
     board->mMatch.LoadBallIntoGun(false);
     board->mMatch.level.mCharacterForced = true;
 
@@ -42,25 +42,25 @@ TEST_F(BoardFlowTest, ResetRunsItsStepsInOrder)
     rules->onReset = [&] {
         order.push_back("rules");
         // The managers and the launcher are cleared before the rules; the objects after them.
-        EXPECT_FALSE(board->mMatch.world.GetCollisionMgr().IsRegistered(*peg));
-        EXPECT_EQ(board->mMatch.effects->CountEffects(), 0);
-        EXPECT_TRUE(board->mMatch.texts->GetTexts().empty());
-        EXPECT_FALSE(board->mMatch.world.GetGun()->HasLoadedBall());
-        EXPECT_EQ(board->mMatch.world.GetObjects().size(), 1u);
-        EXPECT_FALSE(board->mMatch.level.mLevelPath.empty());
+        EXPECT_FALSE(board->mMatch.GetWorld().GetCollisionMgr().IsRegistered(*peg));
+        EXPECT_EQ(board->mMatch.GetEffects().CountEffects(), 0);
+        EXPECT_TRUE(board->mMatch.GetTexts().GetTexts().empty());
+        EXPECT_FALSE(board->mMatch.GetWorld().GetGun()->HasLoadedBall());
+        EXPECT_EQ(board->mMatch.GetWorld().GetObjects().size(), 1u);
+        EXPECT_FALSE(board->mMatch.GetLevel().mLevelPath.empty());
     };
     board->Reset(false);
     EXPECT_EQ(order, (std::vector<std::string>{"music", "rules"}));
-    EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
-    EXPECT_TRUE(board->mMatch.level.mLevelPath.empty());
-    EXPECT_TRUE(board->mMatch.level.mCharacterForced);
+    EXPECT_TRUE(board->mMatch.GetWorld().GetObjects().empty());
+    EXPECT_TRUE(board->mMatch.GetLevel().mLevelPath.empty());
+    EXPECT_TRUE(board->mMatch.GetLevel().mCharacterForced);
     // The object serials start again.
-    RefPtr<PhysObj> next(new PhysObj(&board->mMatch.world.GetSerials()));
+    RefPtr<PhysObj> next(new PhysObj(&board->mMatch.GetWorldToChange()->GetSerials()));
     EXPECT_EQ(next->mSerial, 1);
 
     rules->onReset = nullptr;
     board->Reset(true);
-    EXPECT_FALSE(board->mMatch.level.mCharacterForced);
+    EXPECT_FALSE(board->mMatch.GetLevel().mCharacterForced);
 }
 
 TEST_F(BoardFlowTest, ChallengeLevelEntries)
@@ -106,24 +106,24 @@ TEST_F(BoardFlowTest, ChallengeLevelEntries)
         board->mMatch.level.mLevelPath.clear();
         board->mMatch.level.mChallengeLevel = c.level;
         board->ChooseLevel();
-        EXPECT_EQ(board->mMatch.level.mLevelPath, c.path) << c.entry;
+        EXPECT_EQ(board->mMatch.GetLevel().mLevelPath, c.path) << c.entry;
         EXPECT_EQ(static_cast<int>(host.randomExcludes.size()), c.randomPicks) << c.entry;
         if (c.randomPicks > 0) {
             EXPECT_EQ(host.randomExcludes.front(), c.exclude) << c.entry;
         }
         EXPECT_EQ(host.calls == std::vector<std::string>{"ClearPickStamps"}, c.clearsStamps) << c.entry;
-        EXPECT_EQ(board->mMatch.level.mTrophy.Get(), challenge.Get()) << c.entry;
-        EXPECT_EQ(board->mMatch.level.mGameMode, GameModeChallenge) << c.entry;
+        EXPECT_EQ(board->mMatch.GetLevel().mTrophy.Get(), challenge.Get()) << c.entry;
+        EXPECT_EQ(board->mMatch.GetLevel().mGameMode, GameModeChallenge) << c.entry;
     }
 
     // Past the last level the challenge ends: no level, mode 0.
     board->mMatch.level.mChallengeLevel = 6;
     board->mMatch.level.mLevelPath.clear();
     board->ChooseLevel();
-    EXPECT_EQ(board->mMatch.level.mGameMode, GameModeNone);
-    EXPECT_EQ(board->mMatch.setup.mode, GameModeNone);
+    EXPECT_EQ(board->mMatch.GetLevel().mGameMode, GameModeNone);
+    EXPECT_EQ(board->mMatch.GetSetup().mode, GameModeNone);
     EXPECT_EQ(host.gameMode, GameModeNone);
-    EXPECT_TRUE(board->mMatch.level.mLevelPath.empty());
+    EXPECT_TRUE(board->mMatch.GetLevel().mLevelPath.empty());
 }
 
 TEST_F(BoardFlowTest, TheDemonstrationsPickMovesTheSetupOn)
@@ -135,17 +135,17 @@ TEST_F(BoardFlowTest, TheDemonstrationsPickMovesTheSetupOn)
     board->mMatch.level.mGameMode = GameModeDemonstration;
     host.demoPick = {3, 1, "picked"};
     board->ChooseLevel();
-    EXPECT_EQ(board->mMatch.level.mLevelPath, "levels/picked.dat");
-    EXPECT_EQ(board->mMatch.setup.level.stage, 3);
-    EXPECT_EQ(board->mMatch.setup.level.index, 1);
-    EXPECT_EQ(board->mMatch.setup.level.name, "picked");
+    EXPECT_EQ(board->mMatch.GetLevel().mLevelPath, "levels/picked.dat");
+    EXPECT_EQ(board->mMatch.GetSetup().level.stage, 3);
+    EXPECT_EQ(board->mMatch.GetSetup().level.index, 1);
+    EXPECT_EQ(board->mMatch.GetSetup().level.name, "picked");
 
     // Nothing to pick: no level, and the setup no longer names the old one.
     host.demoPick = {};
     board->mMatch.level.mLevelPath.clear();
     board->ChooseLevel();
-    EXPECT_TRUE(board->mMatch.level.mLevelPath.empty());
-    EXPECT_TRUE(board->mMatch.setup.level.name.empty());
+    EXPECT_TRUE(board->mMatch.GetLevel().mLevelPath.empty());
+    EXPECT_TRUE(board->mMatch.GetSetup().level.name.empty());
 }
 
 TEST_F(BoardFlowTest, RandomCharactersNeverRepeatWhenThereIsAChoice)
@@ -223,14 +223,14 @@ TEST_F(BoardFlowTest, PlayersByMode)
     EXPECT_EQ(rules->mPlayers.mSkill[1], 10);
     EXPECT_EQ(rules->mPlayers.mCharacters[1], 3);
     EXPECT_EQ(rules->mPlayers.mPlayerNames[1], "Computer");
-    EXPECT_FALSE(board->mMatch.level.mCharacterForced);
+    EXPECT_FALSE(board->mMatch.GetLevel().mCharacterForced);
 
     // A listed character without an opponent is forced on the player.
     challenge->mOpponents.clear();
     challenge->mCharacters = {7};
     board->ChoosePlayers(true);
     EXPECT_FALSE(rules->mPlayers.mDuel);
-    EXPECT_TRUE(board->mMatch.level.mCharacterForced);
+    EXPECT_TRUE(board->mMatch.GetLevel().mCharacterForced);
     EXPECT_EQ(rules->mPlayers.mCharacters[0], 7);
 }
 
@@ -265,7 +265,7 @@ TEST_F(BoardFlowTest, ChallengeValuesAfterTheLoad)
         board->mMatch.level.mLivesLeft = 9;
         board->mMatch.level.mLevelsStarted = c.levelsStarted;
         board->AfterLevelLoaded();
-        EXPECT_EQ(board->mMatch.level.mLivesLeft, c.expectedLives) << c.name;
+        EXPECT_EQ(board->mMatch.GetLevel().mLivesLeft, c.expectedLives) << c.name;
         EXPECT_EQ(rules->mSetup.mNumOrange, c.expectedOrange) << c.name;
         EXPECT_EQ(rules->mPlayers.mBallsLeft[0], c.expectedBalls) << c.name;
         EXPECT_EQ(rules->mPlayers.mBallsLeft[1], c.expectedBalls) << c.name;
@@ -306,10 +306,10 @@ TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
     host.songCount = 2;
     rules->mSetup.mReplay = true;
     board->StartLevel(false);
-    EXPECT_EQ(board->mMatch.level.mLevelsStarted, 1);
-    EXPECT_EQ(board->mMatch.level.mGameMode, GameModeAdventure);
-    EXPECT_EQ(board->mMatch.level.mLevelPath, "levels/_meadow.dat");
-    EXPECT_EQ(board->mMatch.world.GetObjects().size(), 1u);
+    EXPECT_EQ(board->mMatch.GetLevel().mLevelsStarted, 1);
+    EXPECT_EQ(board->mMatch.GetLevel().mGameMode, GameModeAdventure);
+    EXPECT_EQ(board->mMatch.GetLevel().mLevelPath, "levels/_meadow.dat");
+    EXPECT_EQ(board->mMatch.GetWorld().GetObjects().size(), 1u);
     EXPECT_EQ(rules->calls.back(), "StartLevel");
     // A replay plays no level music.
     EXPECT_TRUE(host.songsPlayed.empty());
@@ -318,8 +318,8 @@ TEST_F(BoardFlowTest, StartLevelLoadsTheCurrentLevel)
     board->mMatch.setup.mode = GameModeNone;
     board->mMatch.level.mLevelPath.clear();
     board->StartLevel(false);
-    EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
-    EXPECT_EQ(board->mMatch.level.mLevelsStarted, 2);
+    EXPECT_TRUE(board->mMatch.GetWorld().GetObjects().empty());
+    EXPECT_EQ(board->mMatch.GetLevel().mLevelsStarted, 2);
     EXPECT_EQ(rules->calls.back(), "StartLevel");
 }
 

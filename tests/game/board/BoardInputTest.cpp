@@ -151,12 +151,12 @@ TEST_F(BoardInputTest, WhatReachesTheRules)
          false},
         {"keys with the board's dialog up",
          [](BoardInputTest&, Board& b) {
-             b.mMatch.dialogs.boardDialogUp = true;
+             b.mMatch.SetBoardDialogUp(true);
              b.KeyChar(' ');
              b.KeyDown(KeyEnter);
              b.KeyDown(KeyLeft);
              b.MouseDown(300, 300, 1);
-             b.mMatch.dialogs.boardDialogUp = false;
+             b.mMatch.SetBoardDialogUp(false);
          },
          {"Press 1"},
          false},
@@ -224,11 +224,11 @@ TEST_F(BoardInputTest, ReplayButtonOnlyWhenAReplayCanStart)
     board->mMatch.replay.snapshots.push_back(board->CaptureReplaySnapshot());
     manager().AddChild(board->mReplayDialog.get());
     board->ButtonClicked(Board::ReplayButtonId);
-    EXPECT_EQ(board->mMatch.replay.liveState, nullptr);
+    EXPECT_EQ(board->mMatch.GetReplay().liveState, nullptr);
     manager().RemoveChild(board->mReplayDialog.get());
     // The newest shot plays; the panel is not browsing (a left click) and its Save shows.
     board->ButtonClicked(Board::ReplayButtonId);
-    EXPECT_NE(board->mMatch.replay.liveState, nullptr);
+    EXPECT_NE(board->mMatch.GetReplay().liveState, nullptr);
     EXPECT_TRUE(manager().HasChild(board->mReplayDialog.get()));
     EXPECT_FALSE(board->mReplayDialog->IsBrowsing());
     EXPECT_FALSE(board->mReplayDialog->IsFileMode());

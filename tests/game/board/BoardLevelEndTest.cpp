@@ -96,7 +96,7 @@ TEST_F(BoardLevelEndTest, ResultKinds)
         board->mMatch.level.mLivesLeft = c.livesBefore;
         rules->won = c.won;
         EXPECT_EQ(static_cast<int>(board->mMatch.ComputeLevelResult()), c.kind);
-        EXPECT_EQ(board->mMatch.level.mLivesLeft, c.livesAfter);
+        EXPECT_EQ(board->mMatch.GetLevel().mLivesLeft, c.livesAfter);
         EXPECT_EQ(host.records, c.records);
     }
 }
@@ -339,9 +339,9 @@ TEST_F(BoardLevelEndTest, RecordCallsComeInOrder)
     };
     EXPECT_EQ(host.records, adventure);
     // The next level start reads the adventure's new level from the match's setup.
-    EXPECT_EQ(board->mMatch.setup.level.stage, 2);
-    EXPECT_EQ(board->mMatch.setup.level.index, 4);
-    EXPECT_EQ(board->mMatch.setup.level.name, "after");
+    EXPECT_EQ(board->mMatch.GetSetup().level.stage, 2);
+    EXPECT_EQ(board->mMatch.GetSetup().level.index, 4);
+    EXPECT_EQ(board->mMatch.GetSetup().level.name, "after");
     EXPECT_EQ(board->mEndLevelDialog->mResultKind, EndLevelResult::AdventureWon);
     // The stage summary shows no advice line, so the profile's advice tally has nothing to count.
     EXPECT_FALSE(board->GetFlow().mLevelCompletePending);

@@ -45,7 +45,7 @@ protected:
     // The background object on the board, or null.
     PhysObj* Background() const
     {
-        for (const RefPtr<PhysObj>& object : board->mMatch.world.GetObjects())
+        for (const RefPtr<PhysObj>& object : board->mMatch.GetWorld().GetObjects())
             if (object->mBackground)
                 return object.Get();
         return nullptr;
@@ -60,10 +60,10 @@ TEST_F(BoardLevelTest, UnderscoreLevelsReadNoBaseAndNoBackground)
     environment.WriteLevel("levels/_solo.dat", TwoPegs());
     environment.WritePng("levels/_solo.png", 646, 543);
     ASSERT_TRUE(board->LoadLevel("levels/_solo.dat"));
-    EXPECT_TRUE(board->mMatch.level.mBaseless);
-    EXPECT_EQ(board->mMatch.world.GetObjects().size(), 2u);
+    EXPECT_TRUE(board->mMatch.GetLevel().mBaseless);
+    EXPECT_EQ(board->mMatch.GetWorld().GetObjects().size(), 2u);
     EXPECT_EQ(Background(), nullptr);
-    EXPECT_EQ(board->mMatch.level.mLevelPath, "levels/_solo.dat");
+    EXPECT_EQ(board->mMatch.GetLevel().mLevelPath, "levels/_solo.dat");
     EXPECT_EQ(host.levelsLoaded, 1);
 }
 
@@ -72,21 +72,21 @@ TEST_F(BoardLevelTest, BaseObjectsComeFirstThenTheBackgroundThenTheLevel)
     // Without a base file the level loads on its own.
     environment.WriteLevel("levels/plain.dat", TwoPegs());
     ASSERT_TRUE(board->LoadLevel("levels/plain.dat"));
-    EXPECT_EQ(board->mMatch.world.GetObjects().size(), 2u);
+    EXPECT_EQ(board->mMatch.GetWorld().GetObjects().size(), 2u);
     EXPECT_TRUE(host.messages.empty());
 
     environment.WriteLevel("levels/_base.dat", {RefPtr<PhysObj>(new Line(0, 0, 0, 560))});
     environment.WritePng("levels/plain.png", 646, 543);
     ASSERT_TRUE(board->LoadLevel("levels/plain.dat"));
-    ASSERT_EQ(board->mMatch.world.GetObjects().size(), 4u);
-    EXPECT_EQ(board->mMatch.world.GetObjects()[0]->GetType(), PhysObjTypeLine);
-    EXPECT_TRUE(board->mMatch.world.GetObjects()[0]->mBaseObj);
-    EXPECT_TRUE(board->mMatch.world.GetObjects()[1]->mBackground);
-    EXPECT_TRUE(board->mMatch.world.GetObjects()[1]->mBaseObj);
-    EXPECT_FALSE(board->mMatch.world.GetObjects()[1]->mCollidable);
-    EXPECT_FALSE(board->mMatch.world.GetObjects()[2]->mBaseObj);
-    EXPECT_FALSE(board->mMatch.world.GetObjects()[3]->mBaseObj);
-    EXPECT_EQ(board->GetLinks().mBackgroundImage, board->mMatch.world.GetObjects()[1]->mImage);
+    ASSERT_EQ(board->mMatch.GetWorld().GetObjects().size(), 4u);
+    EXPECT_EQ(board->mMatch.GetWorld().GetObjects()[0]->GetType(), PhysObjTypeLine);
+    EXPECT_TRUE(board->mMatch.GetWorld().GetObjects()[0]->mBaseObj);
+    EXPECT_TRUE(board->mMatch.GetWorld().GetObjects()[1]->mBackground);
+    EXPECT_TRUE(board->mMatch.GetWorld().GetObjects()[1]->mBaseObj);
+    EXPECT_FALSE(board->mMatch.GetWorld().GetObjects()[1]->mCollidable);
+    EXPECT_FALSE(board->mMatch.GetWorld().GetObjects()[2]->mBaseObj);
+    EXPECT_FALSE(board->mMatch.GetWorld().GetObjects()[3]->mBaseObj);
+    EXPECT_EQ(board->GetLinks().mBackgroundImage, board->mMatch.GetWorld().GetObjects()[1]->mImage);
 }
 
 TEST_F(BoardLevelTest, BackgroundPlacementBySize)
@@ -104,7 +104,7 @@ TEST_F(BoardLevelTest, BackgroundPlacementBySize)
         ASSERT_NE(background, nullptr) << c.width;
         EXPECT_NEAR(background->GetCenterX(), c.x, 0.5f) << c.width;
         EXPECT_NEAR(background->GetCenterY(), c.y, 0.5f) << c.width;
-        EXPECT_EQ(board->mMatch.level.mLargeBackground, c.large) << c.width;
+        EXPECT_EQ(board->mMatch.GetLevel().mLargeBackground, c.large) << c.width;
     }
 }
 
@@ -159,9 +159,9 @@ TEST_F(BoardLevelTest, BadFilesShowTheLoadErrorAndLeaveAFullyResetBoard)
             EXPECT_EQ(host.messages, std::vector<std::string>{c.message}) << c.path;
         else
             EXPECT_TRUE(host.messages.empty()) << c.path;
-        EXPECT_TRUE(board->mMatch.world.GetObjects().empty()) << c.path;
-        EXPECT_TRUE(board->mMatch.level.mLevelPath.empty()) << c.path;
-        EXPECT_FALSE(board->mMatch.level.mCharacterForced) << c.path;
+        EXPECT_TRUE(board->mMatch.GetWorld().GetObjects().empty()) << c.path;
+        EXPECT_TRUE(board->mMatch.GetLevel().mLevelPath.empty()) << c.path;
+        EXPECT_FALSE(board->mMatch.GetLevel().mCharacterForced) << c.path;
         EXPECT_EQ(rules->calls.back(), "Reset full") << c.path;
     }
 
@@ -195,7 +195,7 @@ TEST_F(BoardLevelTest, TheMatchReadsAndPlacesALevelWithoutAWidget)
     RefPtr<PhysObj> background(new Poly);
     background->mBaseObj = true;
     match.PlaceLevelObjects(base, background, objects);
-    const PhysObjList& placed = match.world.GetObjects();
+    const PhysObjList& placed = match.GetWorld().GetObjects();
     ASSERT_EQ(placed.size(), 4u);
     EXPECT_EQ(placed[0], base[0]);
     EXPECT_EQ(placed[1], background);
@@ -205,15 +205,15 @@ TEST_F(BoardLevelTest, TheMatchReadsAndPlacesALevelWithoutAWidget)
     EXPECT_FALSE(placed[2]->mBaseObj);
 
     // Its scene is its own: a hatted ball that leaves drops its hat into the match's effects.
-    RefPtr<Ball> ball(new Ball(false, &match.world.GetSerials()));
+    RefPtr<Ball> ball(new Ball(false, &match.GetWorldToChange()->GetSerials()));
     ball->Teleport(300, 300);
     Ball* hat = ball->AttachHelperBall(true);
     ASSERT_NE(hat, nullptr);
     match.AddHat(*hat);
     match.AddFiredBall(*ball);
     match.RemoveBall(*ball);
-    EXPECT_EQ(match.world.GetObjects().size(), 4u);
-    EXPECT_NE(match.effects->FindEffect(EffectType::HatFall), nullptr);
+    EXPECT_EQ(match.GetWorld().GetObjects().size(), 4u);
+    EXPECT_NE(match.GetEffects().FindEffect(EffectType::HatFall), nullptr);
 }
 
 TEST_F(BoardLevelTest, TheMatchAsksForTheDialogsBeforeTheLevelWithoutAWidget)
@@ -227,27 +227,27 @@ TEST_F(BoardLevelTest, TheMatchAsksForTheDialogsBeforeTheLevelWithoutAWidget)
     };
     DialogsOnly presentation;
     Match match(host, presentation);
-    match.rules = std::make_unique<Kova::Test::ScriptedRules>(*board);
+    match.SetRules(std::make_unique<Kova::Test::ScriptedRules>(*board));
     match.level.mGameMode = GameModeQuickPlay;
     match.level.mLevelsSinceResume = 1;
     host.stageTip = {true, "", "Aim well.", -1};
 
     ASSERT_TRUE(match.ShowStartDialog(StartDialog::Stage, true));
-    EXPECT_EQ(match.dialogs.openRequest, MatchDialogs::Request::Stage);
-    EXPECT_TRUE(match.dialogs.boardDialogUp);
-    match.AnswerStageDialog(match.dialogs.characterFollowsStage);
-    EXPECT_EQ(match.opening.startDelay, Match::AfterStageDelay);
-    EXPECT_EQ(match.dialogs.openRequest, MatchDialogs::Request::Character) << "outside the adventure the choice follows";
+    EXPECT_EQ(match.GetDialogs().openRequest, MatchDialogs::Request::Stage);
+    EXPECT_TRUE(match.GetDialogs().boardDialogUp);
+    match.AnswerStageDialog(match.GetDialogs().characterFollowsStage);
+    EXPECT_EQ(match.GetOpening().startDelay, Match::AfterStageDelay);
+    EXPECT_EQ(match.GetDialogs().openRequest, MatchDialogs::Request::Character) << "outside the adventure the choice follows";
     match.AnswerCharacterDialog();
-    EXPECT_EQ(match.dialogs.openRequest, MatchDialogs::Request::None);
-    EXPECT_FALSE(match.dialogs.boardDialogUp);
+    EXPECT_EQ(match.GetDialogs().openRequest, MatchDialogs::Request::None);
+    EXPECT_FALSE(match.GetDialogs().boardDialogUp);
     EXPECT_EQ(presentation.opened, (std::vector<StartDialog>{StartDialog::Stage, StartDialog::Character}));
     EXPECT_EQ(presentation.answered, 2);
 
     // A resumed game and a replay file ask for none.
     match.level.mLevelsSinceResume = 2;
     EXPECT_FALSE(match.ShowStartDialog(StartDialog::Stage, true));
-    match.replay.playingFile = true;
+    match.SetPlayingReplayFile(true);
     EXPECT_FALSE(match.ShowStartDialog(StartDialog::Character, true));
     EXPECT_EQ(presentation.opened.size(), 2u);
 }
@@ -259,8 +259,8 @@ TEST_F(BoardLevelTest, TheMatchPacesItsOpeningWithoutAWidget)
     const auto updatesToPlay = [&](int delay, bool fast, bool sliding) {
         FailingPresentation presentation;
         Match match(host, presentation);
-        match.opening.SetUpTitleCurves();
-        match.opening.startDelay = delay;
+        match.SetUpTitleCurves();
+        match.SetStartDelay(delay);
         match.input.rightDown = fast;
         int updates = 0;
         while (match.AdvanceOpening(sliding, false) == Pace::Held && updates < 1000)
@@ -292,7 +292,7 @@ TEST_F(BoardLevelTest, MovingBallsTakeTheFirstFreeIndex)
     board->mMatch.RemoveObject(balls[0].Get());
     board->AddPhysObj(balls[3].Get());
     EXPECT_EQ(balls[3]->mBallId, 0);
-    EXPECT_EQ(board->mMatch.world.GetBalls().size(), 3u);
+    EXPECT_EQ(board->mMatch.GetWorld().GetBalls().size(), 3u);
 
     // A hat ball is an object but not a ball in play.
     RefPtr<Ball> hat(new Ball(false));
@@ -300,8 +300,8 @@ TEST_F(BoardLevelTest, MovingBallsTakeTheFirstFreeIndex)
     hat->mBallId = 77;
     board->AddPhysObj(hat.Get());
     EXPECT_EQ(hat->mBallId, 77);
-    EXPECT_EQ(board->mMatch.world.GetBalls().size(), 3u);
-    EXPECT_EQ(board->mMatch.world.GetObjects().size(), 4u);
+    EXPECT_EQ(board->mMatch.GetWorld().GetBalls().size(), 3u);
+    EXPECT_EQ(board->mMatch.GetWorld().GetObjects().size(), 4u);
 }
 
 TEST_F(BoardLevelTest, RemovingABallWithAHatRemovesTheHatBall)
@@ -313,14 +313,14 @@ TEST_F(BoardLevelTest, RemovingABallWithAHatRemovesTheHatBall)
     RefPtr<Ball> hat = ball->mHat;
     board->AddPhysObj(ball.Get());
     board->AddPhysObj(hat.Get());
-    ASSERT_EQ(board->mMatch.world.GetObjects().size(), 2u);
+    ASSERT_EQ(board->mMatch.GetWorld().GetObjects().size(), 2u);
     board->mMatch.RemoveObject(ball.Get());
-    EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
-    EXPECT_TRUE(board->mMatch.world.GetBalls().empty());
+    EXPECT_TRUE(board->mMatch.GetWorld().GetObjects().empty());
+    EXPECT_TRUE(board->mMatch.GetWorld().GetBalls().empty());
     EXPECT_FALSE(ball->mHat);
-    EXPECT_FALSE(board->mMatch.world.GetCollisionMgr().IsRegistered(*hat));
+    EXPECT_FALSE(board->mMatch.GetWorld().GetCollisionMgr().IsRegistered(*hat));
     // The hat falls from where it is drawn: still swooping in, 200 to the side and above.
-    const Effect* fall = board->mMatch.effects->FindEffect(EffectType::HatFall);
+    const Effect* fall = board->mMatch.GetEffects().FindEffect(EffectType::HatFall);
     ASSERT_NE(fall, nullptr);
     EXPECT_EQ(fall->x, ball->HatAnchor().x);
     EXPECT_EQ(fall->y, ball->HatAnchor().y);
@@ -329,7 +329,7 @@ TEST_F(BoardLevelTest, RemovingABallWithAHatRemovesTheHatBall)
     EXPECT_EQ(fall->param, 1) << "it still held a hat ball";
     // Removing what is not there changes nothing.
     board->mMatch.RemoveObject(ball.Get());
-    EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
+    EXPECT_TRUE(board->mMatch.GetWorld().GetObjects().empty());
 }
 
 TEST_F(BoardLevelTest, ObjectsMoveInTheList)
@@ -339,7 +339,7 @@ TEST_F(BoardLevelTest, ObjectsMoveInTheList)
         board->AddPhysObj(object.Get());
     auto order = [this] {
         std::vector<float> xs;
-        for (const RefPtr<PhysObj>& object : board->mMatch.world.GetObjects())
+        for (const RefPtr<PhysObj>& object : board->mMatch.GetWorld().GetObjects())
             xs.push_back(object->GetCenterX());
         return xs;
     };

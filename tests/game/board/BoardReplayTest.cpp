@@ -54,7 +54,7 @@ public:
         ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
         board->mMatch.level.mGameMode = GameModeQuickPlay;
         app.widgetManager->AddChild(board.get());
-        board->mMatch.opening.FinishTitleCurves();
+        board->mMatch.FinishTitleCurves();
     }
     void TearDown() override
     {
@@ -89,9 +89,9 @@ TEST_F(BoardReplayTest, FiftyShotsLeaveFortyNineSnapshots)
         captured.push_back(Capture());
         board->AddReplaySnapshot();
     }
-    ASSERT_EQ(board->mMatch.replay.snapshots.size(), 49u);
-    EXPECT_EQ(BytesOf(*board->mMatch.replay.snapshots.front()), captured[1]);
-    EXPECT_EQ(BytesOf(*board->mMatch.replay.snapshots.back()), captured[49]);
+    ASSERT_EQ(board->mMatch.GetReplay().snapshots.size(), 49u);
+    EXPECT_EQ(BytesOf(*board->mMatch.GetReplay().snapshots.front()), captured[1]);
+    EXPECT_EQ(BytesOf(*board->mMatch.GetReplay().snapshots.back()), captured[49]);
 }
 
 TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
@@ -101,36 +101,36 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
     ASSERT_EQ(rules->GetFlow().mState, RulesBallInPlay);
     const std::vector<std::uint8_t> live = Capture();
     SaveFuzzSeed("SavedGame", "ball_in_play", live);
-    const std::string liveHash = HashPhysicsState(board->mMatch.world.GetObjects(), *board->mMatch.world.GetGun());
-    const int liveSteps = board->mMatch.level.mStepCounter;
+    const std::string liveHash = HashPhysicsState(board->mMatch.GetWorld().GetObjects(), *board->mMatch.GetWorld().GetGun());
+    const int liveSteps = board->mMatch.GetLevel().mStepCounter;
     app.widgetManager->AddChild(board->mEndLevelDialog.get());
 
     board->PlayReplaySnapshot(0);
-    ASSERT_NE(board->mMatch.replay.liveState, nullptr);
-    EXPECT_EQ(BytesOf(*board->mMatch.replay.liveState), live);
+    ASSERT_NE(board->mMatch.GetReplay().liveState, nullptr);
+    EXPECT_EQ(BytesOf(*board->mMatch.GetReplay().liveState), live);
     EXPECT_TRUE(rules->mSetup.mReplay);
-    EXPECT_EQ(board->mMatch.replay.catchUp, 50);
+    EXPECT_EQ(board->mMatch.GetReplay().catchUp, 50);
     EXPECT_FALSE(board->mEndLevelDialog->mVisible);
-    EXPECT_TRUE(board->mMatch.dialogs.resultHidden) << "the match keeps what the stream and the rules read";
+    EXPECT_TRUE(board->mMatch.GetDialogs().resultHidden) << "the match keeps what the stream and the rules read";
     EXPECT_TRUE(app.widgetManager->HasChild(board->mReplayDialog.get()));
-    EXPECT_EQ(board->mMatch.level.mStepCounter, 0);
+    EXPECT_EQ(board->mMatch.GetLevel().mStepCounter, 0);
     // The newest snapshot got the live shot's ball track before the replay.
-    EXPECT_GT(board->mMatch.replay.snapshots.back()->GetDataLength(), board->mMatch.replay.snapshots.front()->GetDataLength());
+    EXPECT_GT(board->mMatch.GetReplay().snapshots.back()->GetDataLength(), board->mMatch.GetReplay().snapshots.front()->GetDataLength());
     for (int i = 0; i < 10; ++i)
         board->Update();
 
     // A second replay during the first keeps the first live state.
     board->PlayReplaySnapshot(-1);
     EXPECT_EQ(rules->trackRead, 4242);
-    EXPECT_EQ(BytesOf(*board->mMatch.replay.liveState), live);
+    EXPECT_EQ(BytesOf(*board->mMatch.GetReplay().liveState), live);
     for (int i = 0; i < 10; ++i)
         board->Update();
 
     board->StopReplay();
-    EXPECT_EQ(board->mMatch.replay.liveState, nullptr);
+    EXPECT_EQ(board->mMatch.GetReplay().liveState, nullptr);
     EXPECT_FALSE(rules->mSetup.mReplay);
-    EXPECT_EQ(board->mMatch.level.mStepCounter, liveSteps);
-    EXPECT_EQ(HashPhysicsState(board->mMatch.world.GetObjects(), *board->mMatch.world.GetGun()), liveHash);
+    EXPECT_EQ(board->mMatch.GetLevel().mStepCounter, liveSteps);
+    EXPECT_EQ(HashPhysicsState(board->mMatch.GetWorld().GetObjects(), *board->mMatch.GetWorld().GetGun()), liveHash);
     EXPECT_EQ(Capture(), live);
     // The panel sinks to where its top strip shows, then leaves.
     ReplayDialog& panel = *board->mReplayDialog;
@@ -141,7 +141,7 @@ TEST_F(BoardReplayTest, StoppingAReplayRestoresTheLiveGameExactly)
         panel.Update();
     EXPECT_FALSE(app.widgetManager->HasChild(&panel));
     EXPECT_TRUE(board->mEndLevelDialog->mVisible);
-    EXPECT_FALSE(board->mMatch.dialogs.resultHidden);
+    EXPECT_FALSE(board->mMatch.GetDialogs().resultHidden);
     app.widgetManager->RemoveChild(board->mEndLevelDialog.get());
 }
 
@@ -164,9 +164,9 @@ TEST_F(BoardReplayTest, SavingDuringAReplaySavesTheLiveGame)
     Shoot(-1.7f, 30);
     const std::vector<std::uint8_t> live = Capture();
     board->PlayReplaySnapshot(0);
-    ASSERT_NE(board->mMatch.replay.liveState, nullptr);
+    ASSERT_NE(board->mMatch.GetReplay().liveState, nullptr);
     board->SaveGame();
-    EXPECT_EQ(board->mMatch.replay.liveState, nullptr);
+    EXPECT_EQ(board->mMatch.GetReplay().liveState, nullptr);
     Buffer saved;
     ASSERT_TRUE(AppInstance->ReadBufferFromFile(SaveGamePathFor(GameModeQuickPlay, 1), saved));
     EXPECT_EQ(std::vector<std::uint8_t>(saved.GetData(), saved.GetData() + saved.GetDataLength()), live);
@@ -185,10 +185,10 @@ TEST_F(BoardReplayTest, ASnapshotThatDoesNotLoadShowsTheErrorAndKeepsTheLiveGame
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "34|Replay Load Error|There was an error loading the replay.|Ok|3");
     EXPECT_TRUE(board->IsPaused());
-    EXPECT_TRUE(board->mMatch.replay.snapshots.empty());
+    EXPECT_TRUE(board->mMatch.GetReplay().snapshots.empty());
     // Nothing half-read is left: the board was reset, the live game put aside.
-    EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
-    ASSERT_NE(board->mMatch.replay.liveState, nullptr);
+    EXPECT_TRUE(board->mMatch.GetWorld().GetObjects().empty());
+    ASSERT_NE(board->mMatch.GetReplay().liveState, nullptr);
     board->StopReplay();
     EXPECT_EQ(Capture(), live);
 }
@@ -251,22 +251,22 @@ TEST_F(BoardReplayTest, ReplayFilesLoadByTheirVersion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SaveFuzzSeed("ReplayFile", "case_" + std::to_string(&c - cases.data()), c.file);
-        board->mMatch.replay.lastShotScore = 99;
+        board->mMatch.SetLastShotScore(99);
         board->mMatch.replay.liveState = std::make_unique<DataWriter>();
         Buffer buffer;
         buffer.SetData(c.file.data(), c.file.size());
         EXPECT_EQ(board->ReadReplayBuffer(buffer), c.loads);
-        EXPECT_EQ(board->mMatch.replay.lastShotScore, c.shotScore);
-        EXPECT_NE(board->mMatch.replay.liveState, nullptr);
-        ASSERT_EQ(board->mMatch.replay.snapshots.size(), c.snapshots.size());
+        EXPECT_EQ(board->mMatch.GetReplay().lastShotScore, c.shotScore);
+        EXPECT_NE(board->mMatch.GetReplay().liveState, nullptr);
+        ASSERT_EQ(board->mMatch.GetReplay().snapshots.size(), c.snapshots.size());
         for (std::size_t i = 0; i < c.snapshots.size(); ++i)
-            EXPECT_EQ(BytesOf(*board->mMatch.replay.snapshots[i]), c.snapshots[i]);
+            EXPECT_EQ(BytesOf(*board->mMatch.GetReplay().snapshots[i]), c.snapshots[i]);
     }
     board->mMatch.replay.liveState.reset();
 
     environment.WriteBytes("replays/best.rpl", v82);
     EXPECT_TRUE(board->LoadReplayFile(Platform::Utf8Path{"replays/best.rpl"}));
-    EXPECT_EQ(board->mMatch.replay.snapshots.size(), 2u);
+    EXPECT_EQ(board->mMatch.GetReplay().snapshots.size(), 2u);
     EXPECT_FALSE(board->LoadReplayFile(Platform::Utf8Path{"replays/missing.rpl"}));
 
     // A loaded snapshot plays.
@@ -284,7 +284,7 @@ TEST_F(BoardReplayTest, ReplayFilesAreWrittenAsTheReaderTakesThem)
     const std::uint8_t bytes[] = {0xAA, 0xBB, 0xCC};
     snapshot->WriteBytes(bytes, 3);
     board->mMatch.replay.snapshots.push_back(std::move(snapshot));
-    board->mMatch.replay.lastShotScore = 12345;
+    board->mMatch.SetLastShotScore(12345);
     const std::vector<std::uint8_t> one = board->mMatch.WriteReplayFile(-1, false);
     EXPECT_EQ(one, (std::vector<std::uint8_t>{0x52, 0, 0, 0, 0x39, 0x30, 0, 0, 0x01, 0, 0x03, 0, 0, 0, 0xAA, 0xBB,
                                               0xCC}));
@@ -296,7 +296,7 @@ TEST_F(BoardReplayTest, ReplayFilesAreWrittenAsTheReaderTakesThem)
     Shoot(-1.5f, 20);
     ASSERT_EQ(rules->GetFlow().mState, RulesBallInPlay);
     std::vector<std::vector<std::uint8_t>> stored;
-    for (const auto& kept : board->mMatch.replay.snapshots)
+    for (const auto& kept : board->mMatch.GetReplay().snapshots)
         stored.push_back(BytesOf(*kept));
 
     struct Case {
@@ -320,10 +320,10 @@ TEST_F(BoardReplayTest, ReplayFilesAreWrittenAsTheReaderTakesThem)
         // Read into a second board, as a saved file would be.
         Board reader(host, [](Board& b) { return std::make_unique<ReplayRules>(b); });
         ASSERT_TRUE(reader.ReadReplayBuffer(buffer));
-        EXPECT_EQ(reader.mMatch.replay.lastShotScore, board->mMatch.replay.lastShotScore);
-        ASSERT_EQ(reader.mMatch.replay.snapshots.size(), c.written.size());
+        EXPECT_EQ(reader.mMatch.GetReplay().lastShotScore, board->mMatch.GetReplay().lastShotScore);
+        ASSERT_EQ(reader.mMatch.GetReplay().snapshots.size(), c.written.size());
         for (std::size_t i = 0; i < c.written.size(); ++i) {
-            const std::vector<std::uint8_t> read = BytesOf(*reader.mMatch.replay.snapshots[i]);
+            const std::vector<std::uint8_t> read = BytesOf(*reader.mMatch.GetReplay().snapshots[i]);
             const std::vector<std::uint8_t>& kept = stored[c.written[i]];
             // The newest one of a lone shot in play carries its ball track after it.
             if (!c.all && c.written[i] == 2) {
@@ -430,12 +430,12 @@ TEST_F(ReplayPanelTest, HoldingTheLeftButtonSlowsTheReplay)
     board->mMatch.input.leftDown = true;
     Panel().Update();
     EXPECT_TRUE(Panel().IsSlowMotionHeld());
-    EXPECT_TRUE(board->mMatch.slowMotion.mSlowMotion);
-    EXPECT_EQ(board->mMatch.slowMotion.mSlowSpeed, ReplayDialog::SlowSpeed);
+    EXPECT_TRUE(board->mMatch.GetSlowMotion().mSlowMotion);
+    EXPECT_EQ(board->mMatch.GetSlowMotion().mSlowSpeed, ReplayDialog::SlowSpeed);
     board->mMatch.input.leftDown = false;
     Panel().Update();
     EXPECT_FALSE(Panel().IsSlowMotionHeld());
-    EXPECT_FALSE(board->mMatch.slowMotion.mSlowMotion);
+    EXPECT_FALSE(board->mMatch.GetSlowMotion().mSlowMotion);
     board->StopReplay();
 }
 
@@ -444,7 +444,7 @@ TEST_F(ReplayPanelTest, AFinishedReplayOffersReplayAndDoneAndDoneGivesTheGameBac
     Shoot(-1.7f, 30);
     // Back to aiming, where the HUD's button starts a replay (with the aim guide a read of aiming makes).
     RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
-    board->mMatch.world.GetGun()->ComputeAimGuide();
+    board->mMatch.GetWorld().GetGun()->ComputeAimGuide();
     const std::vector<std::uint8_t> live = Capture();
     board->mReplayButton->mReleasedWithRightButton = false;
     board->ButtonClicked(Board::ReplayButtonId);

@@ -140,17 +140,17 @@ TEST(BoardRulesAnswers, SlowMotionOffEndsTheSighAndClearsTheFlag)
     LogicMgr& logic = harness.Logic();
     harness.PlaceBall(300, 60, 2, 0);
     logic.StartSlowMotion();
-    ASSERT_TRUE(harness.board->mMatch.slowMotion.mSlowMotion);
+    ASSERT_TRUE(harness.board->mMatch.GetSlowMotion().mSlowMotion);
     ASSERT_TRUE(logic.GetLevel().mSlowMotionDone);
 
     // The ramp back plays the sigh near full speed; reaching it ends slow motion.
     const SoundInstance* sigh = nullptr;
-    for (int i = 0; i < 400 && harness.board->mMatch.slowMotion.mSlowMotion; ++i) {
+    for (int i = 0; i < 400 && harness.board->mMatch.GetSlowMotion().mSlowMotion; ++i) {
         harness.Step();
         if (logic.GetPresentation().mSighSound != nullptr)
             sigh = logic.GetPresentation().mSighSound;
     }
-    ASSERT_FALSE(harness.board->mMatch.slowMotion.mSlowMotion);
+    ASSERT_FALSE(harness.board->mMatch.GetSlowMotion().mSlowMotion);
     ASSERT_NE(sigh, nullptr);
     EXPECT_FALSE(logic.GetLevel().mSlowMotionDone);
     EXPECT_EQ(logic.GetPresentation().mSighSound, nullptr);

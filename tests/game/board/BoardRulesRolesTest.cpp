@@ -42,7 +42,7 @@ protected:
         board.reset();
     }
 
-    MatchInterface& Interface() { return board->mMatch.interfaceState; }
+    MatchInterface& Interface() { return board->mMatch.GetInterface(); }
 
     Kova::Test::BoardTestEnvironment environment;
     Kova::Test::BoardTestApp app;
@@ -104,9 +104,9 @@ TEST_F(BoardRulesRolesTest, ProfileMusicAndDialogsComeFromTheHost)
 
     // A level without a tip shows no stage dialog; the character choice shows and holds the rules.
     EXPECT_FALSE(roles->match.ShowStartDialog(StartDialog::Stage, true));
-    EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
+    EXPECT_FALSE(board->mMatch.GetDialogs().boardDialogUp);
     EXPECT_TRUE(roles->match.ShowStartDialog(StartDialog::Character, false));
-    EXPECT_TRUE(board->mMatch.dialogs.boardDialogUp);
+    EXPECT_TRUE(board->mMatch.GetDialogs().boardDialogUp);
     app.CloseDialogById(1);
 }
 
@@ -134,10 +134,10 @@ TEST_F(BoardRulesRolesTest, CuttingSlowMotionShortensOnlyARunningRampDelay)
 {
     roles->match.StartSlowMotion(100, 100, 0, 0);
     roles->match.CutSlowMotionDelay();
-    EXPECT_EQ(board->mMatch.slowMotion.mSlowRampDelay, 1);
+    EXPECT_EQ(board->mMatch.GetSlowMotion().mSlowRampDelay, 1);
     board->mMatch.slowMotion.mSlowRampDelay = 0;
     roles->match.CutSlowMotionDelay();
-    EXPECT_EQ(board->mMatch.slowMotion.mSlowRampDelay, 0);
+    EXPECT_EQ(board->mMatch.GetSlowMotion().mSlowRampDelay, 0);
     EXPECT_TRUE(roles->match.GetMatch().slowMotion.mSlowMotion);
 }
 
@@ -182,7 +182,7 @@ TEST_F(BoardRulesRolesTest, BallCounterRollupAndMeters)
 TEST_F(BoardRulesRolesTest, SpawnersReachTheCurrentBoardsEffects)
 {
     SetCurrentBoard(board.get());
-    EffectMgr& effects = *board->mMatch.effects;
+    EffectMgr& effects = board->mMatch.GetEffects();
     roles->effects.AddStreakBurst(100, 100);
     EXPECT_EQ(effects.CountEffects(), 230);
     EXPECT_EQ(board->GetView().mShakeTicks, 20);
@@ -280,16 +280,16 @@ TEST_F(BoardRulesRolesTest, TheCoinSpinsUntilItStopsOnItsFace)
     EXPECT_FALSE(roles->effects.IsCoinSpinning());
     roles->effects.AddCoinFlip(325, 280, true);
     EXPECT_TRUE(roles->effects.IsCoinSpinning());
-    Effect* coin = board->mMatch.effects->FindEffect(EffectType::Coin);
+    Effect* coin = board->mMatch.GetEffects().FindEffect(EffectType::Coin);
     ASSERT_NE(coin, nullptr);
     int ticks = 0;
     while (roles->effects.IsCoinSpinning() && ticks < 250) {
-        board->mMatch.effects->Update(false);
+        board->mMatch.GetEffects().Update(false);
         ++ticks;
     }
     EXPECT_GE(ticks, 100);
     EXPECT_LT(ticks, 250);
-    EXPECT_EQ(board->mMatch.effects->FindEffect(EffectType::Coin), coin) << "still showing its face";
+    EXPECT_EQ(board->mMatch.GetEffects().FindEffect(EffectType::Coin), coin) << "still showing its face";
 }
 
 } // namespace

@@ -61,7 +61,7 @@ protected:
         EXPECT_TRUE(board->LoadLevel("levels/_pegs.dat"));
         board->mMatch.level.mGameMode = GameModeQuickPlay;
         RulesTestSeam::FlowOf(**rules).mState = RulesBallInPlay;
-        board->mMatch.opening.FinishTitleCurves();
+        board->mMatch.FinishTitleCurves();
         return board;
     }
 
@@ -89,20 +89,20 @@ TEST_F(BoardSaveDeterminism, ResumedGameReachesTheSameState)
         rules->mPlayers.mScores[0] = 10;
         for (int i = 0; i < StepsBeforeSave; ++i)
             board->Update();
-        ASSERT_FALSE(board->mMatch.world.GetBalls().empty());
+        ASSERT_FALSE(board->mMatch.GetWorld().GetBalls().empty());
         board->SaveGame();
         for (int i = 0; i < StepsAfterSave; ++i)
             board->Update();
-        continuedHash = HashPhysicsState(board->mMatch.world.GetObjects(), *board->mMatch.world.GetGun());
+        continuedHash = HashPhysicsState(board->mMatch.GetWorld().GetObjects(), *board->mMatch.GetWorld().GetGun());
     }
 
     ResumableRules* rules = nullptr;
     const std::unique_ptr<Board> resumed = Resume(&rules, Shots);
     EXPECT_EQ(rules->updates, StepsBeforeSave);
-    EXPECT_EQ(resumed->mMatch.level.mStepCounter, StepsBeforeSave);
+    EXPECT_EQ(resumed->mMatch.GetLevel().mStepCounter, StepsBeforeSave);
     for (int i = 0; i < StepsAfterSave; ++i)
         resumed->Update();
-    const std::string resumedHash = HashPhysicsState(resumed->mMatch.world.GetObjects(), *resumed->mMatch.world.GetGun());
+    const std::string resumedHash = HashPhysicsState(resumed->mMatch.GetWorld().GetObjects(), *resumed->mMatch.GetWorld().GetGun());
     EXPECT_EQ(resumedHash, continuedHash);
     CheckDeterminismGolden("board.resumed_save.state", resumedHash);
 }
@@ -110,7 +110,7 @@ TEST_F(BoardSaveDeterminism, ResumedGameReachesTheSameState)
 std::vector<int> BallIds(const Board& board)
 {
     std::vector<int> ids;
-    for (const RefPtr<Ball>& ball : board.mMatch.world.GetBalls())
+    for (const RefPtr<Ball>& ball : board.mMatch.GetWorld().GetBalls())
         ids.push_back(ball->mBallId);
     return ids;
 }
@@ -136,7 +136,7 @@ TEST_F(BoardSaveDeterminism, BallsMadeAfterResumingTakeTheUnbrokenRunsIds)
             board->Update();
             continuedIds.push_back(BallIds(*board));
         }
-        continuedHash = HashPhysicsState(board->mMatch.world.GetObjects(), *board->mMatch.world.GetGun());
+        continuedHash = HashPhysicsState(board->mMatch.GetWorld().GetObjects(), *board->mMatch.GetWorld().GetGun());
     }
     ASSERT_EQ(continuedIds[40 - SaveAt], (std::vector<int>{0, 1, 2, 3}));
 
@@ -150,7 +150,7 @@ TEST_F(BoardSaveDeterminism, BallsMadeAfterResumingTakeTheUnbrokenRunsIds)
         resumed->Update();
         ASSERT_EQ(BallIds(*resumed), continuedIds[static_cast<std::size_t>(i)]) << "update " << i;
     }
-    EXPECT_EQ(HashPhysicsState(resumed->mMatch.world.GetObjects(), *resumed->mMatch.world.GetGun()), continuedHash);
+    EXPECT_EQ(HashPhysicsState(resumed->mMatch.GetWorld().GetObjects(), *resumed->mMatch.GetWorld().GetGun()), continuedHash);
 }
 
 } // namespace

@@ -38,7 +38,8 @@ static_assert(std::is_abstract_v<RulesMatch> && std::is_abstract_v<RulesSearch> 
               std::is_abstract_v<RulesSounds> && std::is_abstract_v<RulesEffects> &&
               std::is_abstract_v<RulesInterface> && std::is_abstract_v<RulesFlow> && std::is_abstract_v<RulesWidget>);
 static_assert(!std::is_abstract_v<MatchScene> && std::is_constructible_v<RulesHost, const RulesHost&>);
-static_assert(std::is_abstract_v<AiBoard> && std::is_base_of_v<AiBoard, Match>);
+// The search plays on a board of the match's own making, so that the match's world stays behind its const view.
+static_assert(std::is_abstract_v<AiBoard> && !std::is_base_of_v<AiBoard, Match>);
 static_assert(std::is_abstract_v<ShotSearchRules> && std::is_base_of_v<ShotSearchRules, LogicMgr>);
 static_assert(std::is_abstract_v<AiSearchHost> && !std::is_abstract_v<AIMgr>);
 static_assert(std::is_abstract_v<CatalogueHost> && !std::is_abstract_v<AppCatalogueHost>);

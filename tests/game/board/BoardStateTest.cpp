@@ -106,35 +106,35 @@ TEST_F(BoardStateTest, SavedStateReadIntoAFreshBoardIsTheSameGame)
     std::unique_ptr<Board> fresh = MakeBoard(&freshRules);
     ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
 
-    ASSERT_EQ(fresh->mMatch.world.GetObjects().size(), board->mMatch.world.GetObjects().size());
-    for (std::size_t i = 0; i < board->mMatch.world.GetObjects().size(); ++i) {
-        EXPECT_EQ(fresh->mMatch.world.GetObjects()[i]->GetType(), board->mMatch.world.GetObjects()[i]->GetType()) << i;
-        EXPECT_EQ(fresh->mMatch.world.GetObjects()[i]->mSerial, board->mMatch.world.GetObjects()[i]->mSerial) << i;
+    ASSERT_EQ(fresh->mMatch.GetWorld().GetObjects().size(), board->mMatch.GetWorld().GetObjects().size());
+    for (std::size_t i = 0; i < board->mMatch.GetWorld().GetObjects().size(); ++i) {
+        EXPECT_EQ(fresh->mMatch.GetWorld().GetObjects()[i]->GetType(), board->mMatch.GetWorld().GetObjects()[i]->GetType()) << i;
+        EXPECT_EQ(fresh->mMatch.GetWorld().GetObjects()[i]->mSerial, board->mMatch.GetWorld().GetObjects()[i]->mSerial) << i;
     }
-    EXPECT_EQ(HashPhysicsState(fresh->mMatch.world.GetObjects(), *fresh->mMatch.world.GetGun()), HashPhysicsState(board->mMatch.world.GetObjects(), *board->mMatch.world.GetGun()));
-    EXPECT_EQ(fresh->mMatch.world.GetBalls().size(), 1u);
-    EXPECT_EQ(fresh->mMatch.world.GetGun()->mBarrelAngle, board->mMatch.world.GetGun()->mBarrelAngle);
-    EXPECT_TRUE(fresh->mMatch.slowMotion.mSlowMotion);
-    EXPECT_EQ(fresh->mMatch.slowMotion.mSlowSpeed, 120);
-    EXPECT_EQ(fresh->mMatch.slowMotion.mSlowAccumulator, 33);
-    EXPECT_EQ(fresh->mMatch.slowMotion.mSlowRampDelay, 4);
-    EXPECT_EQ(fresh->mMatch.slowMotion.mSlowTargetSpeed, 180);
-    EXPECT_EQ(fresh->mMatch.slowMotion.mSlowSpeedStep, 15);
-    EXPECT_EQ(fresh->mMatch.level.mStepCounter, board->mMatch.level.mStepCounter);
-    EXPECT_EQ(fresh->mMatch.level.mLivesLeft, 2);
-    EXPECT_EQ(fresh->mMatch.level.mChallengeLevel, 1);
-    EXPECT_EQ(fresh->mMatch.level.mLevelsStarted, 3);
-    EXPECT_EQ(fresh->mMatch.level.mReservedSaved, 9);
-    EXPECT_EQ(fresh->mMatch.level.mGameMode, GameModeChallenge);
-    EXPECT_TRUE(fresh->mMatch.level.mLevelBeatenBefore);
-    EXPECT_FALSE(fresh->mMatch.level.mLevelTargetReachedBefore);
-    EXPECT_TRUE(fresh->mMatch.zoom.mZoomRequested);
-    EXPECT_EQ(fresh->mMatch.zoom.mZoom, 0.5f);
-    EXPECT_EQ(fresh->mMatch.zoom.mZoomCenterX, 310.25f);
-    EXPECT_EQ(fresh->mMatch.zoom.mZoomCenterY, 200.5f);
-    EXPECT_EQ(fresh->mMatch.zoom.mZoomFrames, 12);
-    EXPECT_EQ(fresh->mMatch.level.mTrophy.Get(), challenge.Get());
-    EXPECT_EQ(fresh->mMatch.level.mLevelPath, "levels/_pegs.dat");
+    EXPECT_EQ(HashPhysicsState(fresh->mMatch.GetWorld().GetObjects(), *fresh->mMatch.GetWorld().GetGun()), HashPhysicsState(board->mMatch.GetWorld().GetObjects(), *board->mMatch.GetWorld().GetGun()));
+    EXPECT_EQ(fresh->mMatch.GetWorld().GetBalls().size(), 1u);
+    EXPECT_EQ(fresh->mMatch.GetWorld().GetGun()->mBarrelAngle, board->mMatch.GetWorld().GetGun()->mBarrelAngle);
+    EXPECT_TRUE(fresh->mMatch.GetSlowMotion().mSlowMotion);
+    EXPECT_EQ(fresh->mMatch.GetSlowMotion().mSlowSpeed, 120);
+    EXPECT_EQ(fresh->mMatch.GetSlowMotion().mSlowAccumulator, 33);
+    EXPECT_EQ(fresh->mMatch.GetSlowMotion().mSlowRampDelay, 4);
+    EXPECT_EQ(fresh->mMatch.GetSlowMotion().mSlowTargetSpeed, 180);
+    EXPECT_EQ(fresh->mMatch.GetSlowMotion().mSlowSpeedStep, 15);
+    EXPECT_EQ(fresh->mMatch.GetLevel().mStepCounter, board->mMatch.GetLevel().mStepCounter);
+    EXPECT_EQ(fresh->mMatch.GetLevel().mLivesLeft, 2);
+    EXPECT_EQ(fresh->mMatch.GetLevel().mChallengeLevel, 1);
+    EXPECT_EQ(fresh->mMatch.GetLevel().mLevelsStarted, 3);
+    EXPECT_EQ(fresh->mMatch.GetLevel().mReservedSaved, 9);
+    EXPECT_EQ(fresh->mMatch.GetLevel().mGameMode, GameModeChallenge);
+    EXPECT_TRUE(fresh->mMatch.GetLevel().mLevelBeatenBefore);
+    EXPECT_FALSE(fresh->mMatch.GetLevel().mLevelTargetReachedBefore);
+    EXPECT_TRUE(fresh->mMatch.GetZoomState().mZoomRequested);
+    EXPECT_EQ(fresh->mMatch.GetZoomState().mZoom, 0.5f);
+    EXPECT_EQ(fresh->mMatch.GetZoomState().mZoomCenterX, 310.25f);
+    EXPECT_EQ(fresh->mMatch.GetZoomState().mZoomCenterY, 200.5f);
+    EXPECT_EQ(fresh->mMatch.GetZoomState().mZoomFrames, 12);
+    EXPECT_EQ(fresh->mMatch.GetLevel().mTrophy.Get(), challenge.Get());
+    EXPECT_EQ(fresh->mMatch.GetLevel().mLevelPath, "levels/_pegs.dat");
     EXPECT_EQ(freshRules->GetFlow().mState, RulesBallInPlay);
     // Written again, the resumed game is the same stream byte for byte.
     EXPECT_EQ(BytesOf(*fresh->CaptureReplaySnapshot()), saved);
@@ -317,41 +317,41 @@ TEST_F(BoardStateTest, VersionGatesOfHandMadeStreams)
     const std::vector<Case> cases = {
         {"13: slow motion group forced", {.version = 13},
          [](Board& b) {
-             EXPECT_EQ(b.mMatch.slowMotion.mSlowAccumulator, 0);
-             EXPECT_EQ(b.mMatch.slowMotion.mSlowSpeed, Board::DefaultSlowSpeed);
-             EXPECT_EQ(b.mMatch.slowMotion.mSlowRampDelay, 0);
-             EXPECT_EQ(b.mMatch.level.mStepCounter, 1234);
+             EXPECT_EQ(b.mMatch.GetSlowMotion().mSlowAccumulator, 0);
+             EXPECT_EQ(b.mMatch.GetSlowMotion().mSlowSpeed, Board::DefaultSlowSpeed);
+             EXPECT_EQ(b.mMatch.GetSlowMotion().mSlowRampDelay, 0);
+             EXPECT_EQ(b.mMatch.GetLevel().mStepCounter, 1234);
          }},
         {"18: no target speed or step", {.version = 18},
          [](Board& b) {
-             EXPECT_EQ(b.mMatch.slowMotion.mSlowAccumulator, 77);
-             EXPECT_EQ(b.mMatch.slowMotion.mSlowSpeed, 99);
-             EXPECT_EQ(b.mMatch.slowMotion.mSlowRampDelay, 3);
-             EXPECT_EQ(b.mMatch.slowMotion.mSlowTargetSpeed, 0);
-             EXPECT_EQ(b.mMatch.slowMotion.mSlowSpeedStep, 20);
-             EXPECT_EQ(b.mMatch.level.mGameMode, GameModeDuel); // the match was started in
+             EXPECT_EQ(b.mMatch.GetSlowMotion().mSlowAccumulator, 77);
+             EXPECT_EQ(b.mMatch.GetSlowMotion().mSlowSpeed, 99);
+             EXPECT_EQ(b.mMatch.GetSlowMotion().mSlowRampDelay, 3);
+             EXPECT_EQ(b.mMatch.GetSlowMotion().mSlowTargetSpeed, 0);
+             EXPECT_EQ(b.mMatch.GetSlowMotion().mSlowSpeedStep, 20);
+             EXPECT_EQ(b.mMatch.GetLevel().mGameMode, GameModeDuel); // the match was started in
          }},
         {"19: mode and target speed from the stream", {.version = 19},
          [](Board& b) {
-             EXPECT_EQ(b.mMatch.level.mGameMode, GameModeQuickPlay);
-             EXPECT_EQ(b.mMatch.slowMotion.mSlowTargetSpeed, 160);
-             EXPECT_EQ(b.mMatch.slowMotion.mSlowSpeedStep, 11);
-             EXPECT_EQ(b.mMatch.level.mLevelsStarted, 4);
+             EXPECT_EQ(b.mMatch.GetLevel().mGameMode, GameModeQuickPlay);
+             EXPECT_EQ(b.mMatch.GetSlowMotion().mSlowTargetSpeed, 160);
+             EXPECT_EQ(b.mMatch.GetSlowMotion().mSlowSpeedStep, 11);
+             EXPECT_EQ(b.mMatch.GetLevel().mLevelsStarted, 4);
          }},
         {"44: zoom stays off", {.version = 44},
          [](Board& b) {
-             EXPECT_EQ(b.mMatch.zoom.mZoom, 0.0f);
-             EXPECT_FALSE(b.mMatch.zoom.mZoomRequested);
-             EXPECT_TRUE(b.mMatch.level.mLevelBeatenBefore);
+             EXPECT_EQ(b.mMatch.GetZoomState().mZoom, 0.0f);
+             EXPECT_FALSE(b.mMatch.GetZoomState().mZoomRequested);
+             EXPECT_TRUE(b.mMatch.GetLevel().mLevelBeatenBefore);
          }},
         {"45: zoom read", {.version = 45, .zoomActive = true},
          [](Board& b) {
-             EXPECT_EQ(b.mMatch.zoom.mZoom, 0.75f);
-             EXPECT_EQ(b.mMatch.zoom.mZoomFrames, 20);
-             EXPECT_TRUE(b.mMatch.zoom.mZoomRequested);
+             EXPECT_EQ(b.mMatch.GetZoomState().mZoom, 0.75f);
+             EXPECT_EQ(b.mMatch.GetZoomState().mZoomFrames, 20);
+             EXPECT_TRUE(b.mMatch.GetZoomState().mZoomRequested);
          }},
         {"52: duel block passed over", {.version = 52, .duel = true, .stepCounter = 42},
-         [](Board& b) { EXPECT_EQ(b.mMatch.level.mStepCounter, 42); }},
+         [](Board& b) { EXPECT_EQ(b.mMatch.GetLevel().mStepCounter, 42); }},
         {"52: result counts as shown", {.version = 52, .rulesState = RulesLevelOver, .resultKind = 3},
          [](Board& b) {
              EXPECT_EQ(b.mEndLevelDialog->mResultKind, EndLevelResult::LifeLost);
@@ -368,7 +368,7 @@ TEST_F(BoardStateTest, VersionGatesOfHandMadeStreams)
          [](Board& b) { EXPECT_EQ(b.mSlotMachineDialog->mWidgetManager, nullptr); }},
         {"61: slot machine shown", {.version = 61, .slotMachine = true},
          [](Board& b) {
-             const MatchWheel& wheel = b.mMatch.wheel;
+             const MatchWheel& wheel = b.mMatch.GetWheel();
              const SlotMachineDialog& dialog = *b.mSlotMachineDialog;
              EXPECT_NE(dialog.mWidgetManager, nullptr);
              EXPECT_EQ(wheel.GetQuadrant(), 2);
@@ -379,7 +379,7 @@ TEST_F(BoardStateTest, VersionGatesOfHandMadeStreams)
                        std::make_tuple(238, 140, 324, 300));
          }},
         {"82: challenge found", {.challenge = 3},
-         [&challenge](Board& b) { EXPECT_EQ(b.mMatch.level.mTrophy.Get(), challenge.Get()); }},
+         [&challenge](Board& b) { EXPECT_EQ(b.mMatch.GetLevel().mTrophy.Get(), challenge.Get()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -435,8 +435,8 @@ TEST_F(BoardStateTest, BadStreamsFailAndResetTheBoard)
         ASSERT_TRUE(board->LoadLevel("levels/_pegs.dat"));
         board->mMatch.level.mStepCounter = 55;
         EXPECT_FALSE(board->LoadGameFromBuffer(BufferOf(*bytes)));
-        EXPECT_TRUE(board->mMatch.world.GetObjects().empty());
-        EXPECT_TRUE(board->mMatch.level.mLevelPath.empty());
+        EXPECT_TRUE(board->mMatch.GetWorld().GetObjects().empty());
+        EXPECT_TRUE(board->mMatch.GetLevel().mLevelPath.empty());
         EXPECT_EQ(rules->calls.back(), "Reset full");
     }
 }
@@ -536,15 +536,15 @@ TEST_F(BoardStateTest, AdventureSavedBeforeTheFirstShotRestartsTheOpening)
         StateRules* freshRules = nullptr;
         std::unique_ptr<Board> fresh = MakeBoard(&freshRules);
         fresh->mMatch.level.mLevelsSinceResume = 5;
-        fresh->mMatch.opening.titleCurves[0].time = 0.5;
+        fresh->mMatch.GetTitleCurve(0).time = 0.5;
         ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
-        EXPECT_EQ(fresh->mMatch.world.GetObjects().size(), board->mMatch.world.GetObjects().size());
+        EXPECT_EQ(fresh->mMatch.GetWorld().GetObjects().size(), board->mMatch.GetWorld().GetObjects().size());
         const bool restarted = shots == 0;
         EXPECT_EQ(freshRules->calls.back() == "StartResumedLevel", restarted);
-        EXPECT_EQ(fresh->mMatch.level.mLevelsSinceResume, restarted ? 1 : 5);
-        EXPECT_EQ(fresh->mMatch.world.GetGun()->HasLoadedBall(), !restarted);
+        EXPECT_EQ(fresh->mMatch.GetLevel().mLevelsSinceResume, restarted ? 1 : 5);
+        EXPECT_EQ(fresh->mMatch.GetWorld().GetGun()->HasLoadedBall(), !restarted);
         if (restarted) {
-            EXPECT_EQ(fresh->mMatch.opening.titleCurves[0].time, 0.0);
+            EXPECT_EQ(fresh->mMatch.GetTitleCurve(0).time, 0.0);
         }
     }
 }
@@ -560,7 +560,7 @@ TEST_F(BoardStateTest, AGameSavedWhileChoosingCharactersAsksAgain)
     ASSERT_EQ(app.GetDialog(CharacterDialogId), nullptr);
     ASSERT_TRUE(fresh->LoadGameFromBuffer(BufferOf(saved)));
     EXPECT_NE(app.GetDialog(CharacterDialogId), nullptr);
-    EXPECT_TRUE(fresh->mMatch.dialogs.boardDialogUp);
+    EXPECT_TRUE(fresh->mMatch.GetDialogs().boardDialogUp);
     app.CloseDialogById(CharacterDialogId);
 }
 

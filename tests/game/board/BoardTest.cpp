@@ -27,7 +27,7 @@ TEST_F(BoardTest, NewBoardHoldsItsManagersGunAndButtons)
     // The rules come in their place among the managers.
     bool checked = false;
     auto factory = [&checked](Board& b) -> std::unique_ptr<BoardRules> {
-        EXPECT_TRUE(b.mMatch.search && b.mMatch.effects && b.mMatch.texts && b.mMatch.sounds && b.mDebugMgr &&
+        EXPECT_TRUE(b.mMatch.HasSearch() && b.mMatch.HasEffects() && b.mMatch.HasTexts() && b.mMatch.HasSounds() && b.mDebugMgr &&
                     b.mInterfaceMgr);
         EXPECT_FALSE(b.mReplayDialog || b.mEndLevelDialog || b.mSlotMachineDialog);
         checked = true;
@@ -37,12 +37,12 @@ TEST_F(BoardTest, NewBoardHoldsItsManagersGunAndButtons)
     EXPECT_TRUE(checked);
     EXPECT_TRUE(fresh.mReplayDialog && fresh.mEndLevelDialog && fresh.mSlotMachineDialog);
 
-    EXPECT_TRUE(fresh.mMatch.world.GetObjects().empty());
-    EXPECT_TRUE(fresh.mMatch.world.GetBalls().empty());
-    EXPECT_EQ(fresh.mMatch.world.GetGun()->mWorld, &fresh.mMatch.world);
-    EXPECT_NE(fresh.mMatch.world.GetGun()->mHost, nullptr);
-    EXPECT_FLOAT_EQ(Board::FieldX + fresh.mMatch.world.GetGun()->mCenterX, 400.0f);
-    EXPECT_FLOAT_EQ(Board::FieldY + fresh.mMatch.world.GetGun()->mCenterY, 70.0f);
+    EXPECT_TRUE(fresh.mMatch.GetWorld().GetObjects().empty());
+    EXPECT_TRUE(fresh.mMatch.GetWorld().GetBalls().empty());
+    EXPECT_EQ(fresh.mMatch.GetWorld().GetGun()->mWorld, &fresh.mMatch.GetWorld());
+    EXPECT_NE(fresh.mMatch.GetWorld().GetGun()->mHost, nullptr);
+    EXPECT_FLOAT_EQ(Board::FieldX + fresh.mMatch.GetWorld().GetGun()->mCenterX, 400.0f);
+    EXPECT_FLOAT_EQ(Board::FieldY + fresh.mMatch.GetWorld().GetGun()->mCenterY, 70.0f);
     EXPECT_TRUE(fresh.HasChild(fresh.mMenuButton.get()));
     EXPECT_TRUE(fresh.HasChild(fresh.mReplayButton.get()));
     EXPECT_EQ(fresh.mMenuButton->mX, 12);
@@ -56,9 +56,9 @@ TEST_F(BoardTest, NewBoardHoldsItsManagersGunAndButtons)
     const auto& calls = static_cast<ScriptedRules&>(fresh.GetRules()).calls;
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "Reset full");
-    EXPECT_EQ(fresh.mMatch.slowMotion.mSlowSpeed, 250);
-    EXPECT_FALSE(fresh.mMatch.slowMotion.mSlowMotion);
-    EXPECT_TRUE(fresh.mMatch.zoom.mZoomEnabled);
+    EXPECT_EQ(fresh.mMatch.GetSlowMotion().mSlowSpeed, 250);
+    EXPECT_FALSE(fresh.mMatch.GetSlowMotion().mSlowMotion);
+    EXPECT_TRUE(fresh.mMatch.GetZoomState().mZoomEnabled);
     EXPECT_EQ(fresh.GetStepping().mStepBudget, -1);
 }
 
@@ -68,9 +68,9 @@ TEST_F(BoardTest, DestructionDeletesTheManagersInOrder)
     Board* b = board.get();
     rules->onDestroy = [b, &checked] {
         // Everything created before the rules is gone; what came after is not yet.
-        EXPECT_FALSE(b->mMatch.search || b->mDebugMgr || b->mMatch.effects || b->mMatch.texts || b->mInterfaceMgr ||
+        EXPECT_FALSE(b->mMatch.HasSearch() || b->mDebugMgr || b->mMatch.HasEffects() || b->mMatch.HasTexts() || b->mInterfaceMgr ||
                      b->mLevelEditor);
-        EXPECT_TRUE(b->mMatch.sounds && b->mReplayDialog && b->mEndLevelDialog && b->mSlotMachineDialog);
+        EXPECT_TRUE(b->mMatch.HasSounds() && b->mReplayDialog && b->mEndLevelDialog && b->mSlotMachineDialog);
         checked = true;
     };
     board.reset();
@@ -137,7 +137,7 @@ TEST_F(BoardTest, PauseNestsAndResumeReplaysTheMouse)
     EXPECT_EQ(rules->calls, std::vector<std::string>{"Move"});
 
     board->Pause(false);
-    EXPECT_EQ(board->mMatch.dialogs.pauseCount, 0);
+    EXPECT_EQ(board->mMatch.GetDialogs().pauseCount, 0);
 
     // The next update gives the mouse back to the HUD.
     board->Update();
@@ -166,12 +166,12 @@ TEST_F(BoardTest, AMagicHatJoinsTheBoardThatLoadsItsBall)
     std::unique_ptr<Board> current = std::make_unique<Board>(host);
     SetCurrentBoard(current.get());
     board->mMatch.LoadBallIntoGun(true);
-    const Ball* hat = board->mMatch.world.GetGun()->mLoadedBall->mHat.Get();
+    const Ball* hat = board->mMatch.GetWorld().GetGun()->mLoadedBall->mHat.Get();
     ASSERT_NE(hat, nullptr);
-    ASSERT_EQ(board->mMatch.world.GetObjects().size(), 1u);
-    EXPECT_EQ(board->mMatch.world.GetObjects().front().Get(), hat);
-    EXPECT_TRUE(board->mMatch.world.GetCollisionMgr().IsRegistered(*hat));
-    EXPECT_TRUE(current->mMatch.world.GetObjects().empty());
+    ASSERT_EQ(board->mMatch.GetWorld().GetObjects().size(), 1u);
+    EXPECT_EQ(board->mMatch.GetWorld().GetObjects().front().Get(), hat);
+    EXPECT_TRUE(board->mMatch.GetWorld().GetCollisionMgr().IsRegistered(*hat));
+    EXPECT_TRUE(current->mMatch.GetWorld().GetObjects().empty());
     current.reset();
     EXPECT_EQ(GetCurrentBoard(), nullptr);
 }

@@ -53,7 +53,7 @@ public:
     void ShowAndStart()
     {
         manager().AddChild(board.get());
-        board->mMatch.opening.FinishTitleCurves();
+        board->mMatch.FinishTitleCurves();
         board->Update();
     }
 
@@ -99,7 +99,7 @@ protected:
     {
         BoardFixture::SetUp();
         manager().AddChild(board.get());
-        board->mMatch.opening.FinishTitleCurves();
+        board->mMatch.FinishTitleCurves();
         ball = new Ball(false);
         peg = new Ball(true);
         peg->SetHasPegInfo(true);
@@ -110,7 +110,7 @@ protected:
         BoardFixture::TearDown();
     }
 
-    MatchWheel& Wheel() { return board->mMatch.wheel; }
+    MatchWheel& Wheel() { return board->mMatch.GetWheel(); }
 
     int Count(const std::string& call) const
     {

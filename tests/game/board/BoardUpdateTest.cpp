@@ -87,7 +87,7 @@ TEST_F(BoardUpdateTest, SubStepsPerUpdate)
         board->mMatch.slowMotion.mSlowSpeed = 1000;
         EXPECT_EQ(SubStepsOfOneUpdate(), c.expected) << c.name;
         EXPECT_EQ(board->GetStepping().mExtraSteps, 0) << c.name;
-        EXPECT_EQ(!board->mMatch.slowMotion.mSlowMotion, c.slowMotionStopped) << c.name;
+        EXPECT_EQ(!board->mMatch.GetSlowMotion().mSlowMotion, c.slowMotionStopped) << c.name;
     }
 }
 
@@ -95,21 +95,21 @@ TEST_F(BoardUpdateTest, OnlyTheLastSubStepRunsTheLauncherCollisionsAndRemoval)
 {
     Ball* gone = AddBall(300, 700);
     std::vector<bool> present;
-    rules->onUpdate = [&] { present.push_back(board->FindPhysObj(gone, false) < board->mMatch.world.GetObjects().size()); };
+    rules->onUpdate = [&] { present.push_back(board->FindPhysObj(gone, false) < board->mMatch.GetWorld().GetObjects().size()); };
     RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     HoldRightButton(true);
-    const int tick = board->mMatch.world.GetGun()->mTick;
+    const int tick = board->mMatch.GetWorld().GetGun()->mTick;
     EXPECT_EQ(SubStepsOfOneUpdate(), 8);
     EXPECT_EQ(present, std::vector<bool>(8, true));
-    EXPECT_TRUE(board->mMatch.world.GetBalls().empty());
-    EXPECT_EQ(board->mMatch.world.GetGun()->mTick, tick + 1);
+    EXPECT_TRUE(board->mMatch.GetWorld().GetBalls().empty());
+    EXPECT_EQ(board->mMatch.GetWorld().GetGun()->mTick, tick + 1);
 
     // With the ball in play every sub-step runs them.
     RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     HoldRightButton(false);
     BoardTestSeam::SteppingOf(*board).mExtraSteps = 2;
     EXPECT_EQ(SubStepsOfOneUpdate(), 3);
-    EXPECT_EQ(board->mMatch.world.GetGun()->mTick, tick + 4);
+    EXPECT_EQ(board->mMatch.GetWorld().GetGun()->mTick, tick + 4);
 }
 
 TEST_F(BoardUpdateTest, NoSubStepBeforeTheTitleCardIsAFifthIn)
@@ -126,7 +126,7 @@ TEST_F(BoardUpdateTest, NoSubStepBeforeTheTitleCardIsAFifthIn)
     EXPECT_GT(rules->updates, 0);
 
     // The right button plays the entry eight times as fast.
-    fresh.mMatch.opening.SetUpTitleCurves();
+    fresh.mMatch.SetUpTitleCurves();
     rules->updates = 0;
     HoldRightButton(true);
     fresh.Update();
@@ -138,7 +138,7 @@ TEST_F(BoardUpdateTest, NoSubStepBeforeTheTitleCardIsAFifthIn)
 
 TEST_F(BoardUpdateTest, BallsLeaveOnlyWhollyOutsideTheGrownField)
 {
-    board->mMatch.world.SetGravity(0);
+    board->mMatch.GetWorldToChange()->SetGravity(0);
     RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     const struct {
         float x, y;
@@ -151,7 +151,7 @@ TEST_F(BoardUpdateTest, BallsLeaveOnlyWhollyOutsideTheGrownField)
         Ball* ball = AddBall(c.x, c.y);
         ball->SetRadius(6);
         board->Update();
-        EXPECT_EQ(board->FindPhysObj(ball, false) == board->mMatch.world.GetObjects().size(), c.leaves) << c.x << ", " << c.y;
+        EXPECT_EQ(board->FindPhysObj(ball, false) == board->mMatch.GetWorld().GetObjects().size(), c.leaves) << c.x << ", " << c.y;
         board->mMatch.RemoveObject(ball);
     }
 }
@@ -162,7 +162,7 @@ TEST_F(BoardUpdateTest, SlowMotionRunsEveryTenthSubStepThenRampsBack)
     board->AddPhysObj(probe.Get());
     RulesTestSeam::FlowOf(*rules).mSlowMotionAllowed = true;
     rules->StartSlowMotion();
-    const int counter = board->mMatch.level.mStepCounter;
+    const int counter = board->mMatch.GetLevel().mStepCounter;
     for (int i = 0; i < 10; ++i)
         board->Update();
     EXPECT_EQ(probe->updates, 1);
@@ -173,24 +173,24 @@ TEST_F(BoardUpdateTest, SlowMotionRunsEveryTenthSubStepThenRampsBack)
     for (int i = 10; i < 100; ++i)
         board->Update();
     EXPECT_EQ(probe->updates, 10);
-    EXPECT_EQ(board->mMatch.level.mStepCounter, counter + 10);
-    EXPECT_TRUE(board->mMatch.slowMotion.mSlowRampBack);
+    EXPECT_EQ(board->mMatch.GetLevel().mStepCounter, counter + 10);
+    EXPECT_TRUE(board->mMatch.GetSlowMotion().mSlowRampBack);
 
     // 45 sub-steps of ramp, one sigh on the way.
     for (int i = 0; i < 44; ++i)
         board->Update();
-    EXPECT_TRUE(board->mMatch.slowMotion.mSlowMotion);
-    EXPECT_EQ(board->mMatch.slowMotion.mSlowSpeed, 980);
+    EXPECT_TRUE(board->mMatch.GetSlowMotion().mSlowMotion);
+    EXPECT_EQ(board->mMatch.GetSlowMotion().mSlowSpeed, 980);
     board->Update();
-    EXPECT_FALSE(board->mMatch.slowMotion.mSlowMotion);
-    EXPECT_EQ(board->mMatch.slowMotion.mSlowSpeed, 250);
+    EXPECT_FALSE(board->mMatch.GetSlowMotion().mSlowMotion);
+    EXPECT_EQ(board->mMatch.GetSlowMotion().mSlowSpeed, 250);
     EXPECT_EQ(rules->sighs, 1);
     EXPECT_GE(rules->slowMotionOffs, 1);
 }
 
 TEST_F(BoardUpdateTest, LookAheadStartsSlowMotionForABallAboutToHitTheLastTarget)
 {
-    board->mMatch.world.SetGravity(0);
+    board->mMatch.GetWorldToChange()->SetGravity(0);
     RefPtr<Ball> peg(new Ball(true));
     peg->SetRadius(10);
     peg->Teleport(300, 300);
@@ -202,20 +202,20 @@ TEST_F(BoardUpdateTest, LookAheadStartsSlowMotionForABallAboutToHitTheLastTarget
     // Not allowed: nothing.
     Ball* ball = AddBall(300, 260, 0, 3);
     board->Update();
-    EXPECT_FALSE(board->mMatch.slowMotion.mSlowMotion);
+    EXPECT_FALSE(board->mMatch.GetSlowMotion().mSlowMotion);
 
     // Heading away: nothing.
     RulesTestSeam::FlowOf(*rules).mSlowMotionAllowed = true;
     ball->Teleport(300, 240);
     ball->SetVelocity(0, -3);
     board->Update();
-    EXPECT_FALSE(board->mMatch.slowMotion.mSlowMotion);
+    EXPECT_FALSE(board->mMatch.GetSlowMotion().mSlowMotion);
 
     ball->Teleport(300, 265);
     ball->SetVelocity(0, 3);
     board->Update();
-    EXPECT_TRUE(board->mMatch.slowMotion.mSlowMotion);
-    EXPECT_TRUE(board->mMatch.zoom.mZoomRequested);
+    EXPECT_TRUE(board->mMatch.GetSlowMotion().mSlowMotion);
+    EXPECT_TRUE(board->mMatch.GetZoomState().mZoomRequested);
     EXPECT_EQ(std::count(rules->calls.begin(), rules->calls.end(), "StartSlowMotion"), 1);
 
     // Already slow: the zoom holds longer instead.
@@ -226,12 +226,12 @@ TEST_F(BoardUpdateTest, LookAheadStartsSlowMotionForABallAboutToHitTheLastTarget
     board->mMatch.slowMotion.mSlowAccumulator = 999;
     board->Update();
     EXPECT_EQ(std::count(rules->calls.begin(), rules->calls.end(), "StartSlowMotion"), 1);
-    EXPECT_GE(board->mMatch.zoom.mZoomHold, 19);
+    EXPECT_GE(board->mMatch.GetZoomState().mZoomHold, 19);
 }
 
 TEST_F(BoardUpdateTest, SpaceBlastLooksAheadAtGreenPegsNearTheTargets)
 {
-    board->mMatch.world.SetGravity(0);
+    board->mMatch.GetWorldToChange()->SetGravity(0);
     RefPtr<Ball> green(new Ball(true));
     green->SetRadius(10);
     green->Teleport(300, 300);
@@ -251,13 +251,13 @@ TEST_F(BoardUpdateTest, SpaceBlastLooksAheadAtGreenPegsNearTheTargets)
     rules->openTargets = {target.Get(), far.Get()};
     Ball* ball = AddBall(300, 265, 0, 3);
     board->Update();
-    EXPECT_FALSE(board->mMatch.slowMotion.mSlowMotion);
+    EXPECT_FALSE(board->mMatch.GetSlowMotion().mSlowMotion);
 
     rules->openTargets = {target.Get()};
     ball->Teleport(300, 265);
     ball->SetVelocity(0, 3);
     board->Update();
-    EXPECT_TRUE(board->mMatch.slowMotion.mSlowMotion);
+    EXPECT_TRUE(board->mMatch.GetSlowMotion().mSlowMotion);
 
     // Another player's power arms nothing.
     board->mMatch.SetSlowMotion(false, 250);
@@ -265,51 +265,51 @@ TEST_F(BoardUpdateTest, SpaceBlastLooksAheadAtGreenPegsNearTheTargets)
     ball->Teleport(300, 265);
     ball->SetVelocity(0, 3);
     board->Update();
-    EXPECT_FALSE(board->mMatch.slowMotion.mSlowMotion);
+    EXPECT_FALSE(board->mMatch.GetSlowMotion().mSlowMotion);
 }
 
 TEST_F(BoardUpdateTest, ZoomGrowsInFiftySubStepsAndHolds)
 {
-    board->mMatch.world.SetGravity(0);
+    board->mMatch.GetWorldToChange()->SetGravity(0);
     AddBall(300, 450);
     RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->StartSlowMotion();
     for (int i = 0; i < 49; ++i)
         board->Update();
-    EXPECT_LT(board->mMatch.zoom.mZoom, 1.0f);
+    EXPECT_LT(board->mMatch.GetZoomState().mZoom, 1.0f);
     board->Update();
-    EXPECT_EQ(board->mMatch.zoom.mZoom, 1.0f);
-    EXPECT_FALSE(board->mMatch.zoom.mZoomRequested);
-    EXPECT_EQ(board->mMatch.zoom.mZoomFrames, 20);
+    EXPECT_EQ(board->mMatch.GetZoomState().mZoom, 1.0f);
+    EXPECT_FALSE(board->mMatch.GetZoomState().mZoomRequested);
+    EXPECT_EQ(board->mMatch.GetZoomState().mZoomFrames, 20);
     EXPECT_FALSE(board->mMenuButton->mWantsHandCursor);
     // The view looks ahead of a ball low in the field.
-    EXPECT_FLOAT_EQ(board->mMatch.zoom.mZoomCenterX, 375.0f);
-    EXPECT_FLOAT_EQ(board->mMatch.zoom.mZoomCenterY, 580.0f);
+    EXPECT_FLOAT_EQ(board->mMatch.GetZoomState().mZoomCenterX, 375.0f);
+    EXPECT_FLOAT_EQ(board->mMatch.GetZoomState().mZoomCenterY, 580.0f);
     for (int i = 0; i < 11; ++i)
         board->Update();
-    EXPECT_EQ(board->mMatch.zoom.mZoom, 1.0f);
+    EXPECT_EQ(board->mMatch.GetZoomState().mZoom, 1.0f);
     board->Update();
-    EXPECT_LT(board->mMatch.zoom.mZoom, 1.0f);
+    EXPECT_LT(board->mMatch.GetZoomState().mZoom, 1.0f);
 
     // Slow motion off: the zoom falls by 0.01 a sub-step and the hand cursor comes back.
     board->mMatch.SetSlowMotion(false, 250);
     for (int i = 0; i < 120; ++i)
         board->Update();
-    EXPECT_EQ(board->mMatch.zoom.mZoom, 0.0f);
-    EXPECT_EQ(board->mMatch.zoom.mZoomFrames, 0);
+    EXPECT_EQ(board->mMatch.GetZoomState().mZoom, 0.0f);
+    EXPECT_EQ(board->mMatch.GetZoomState().mZoomFrames, 0);
     EXPECT_TRUE(board->mMenuButton->mWantsHandCursor);
 }
 
 TEST_F(BoardUpdateTest, TwoBallsNeverZoom)
 {
-    board->mMatch.world.SetGravity(0);
+    board->mMatch.GetWorldToChange()->SetGravity(0);
     AddBall(200, 300);
     AddBall(400, 300);
     RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->StartSlowMotion();
     board->Update();
-    EXPECT_FALSE(board->mMatch.zoom.mZoomRequested);
-    EXPECT_EQ(board->mMatch.zoom.mZoom, 0.0f);
+    EXPECT_FALSE(board->mMatch.GetZoomState().mZoomRequested);
+    EXPECT_EQ(board->mMatch.GetZoomState().mZoom, 0.0f);
 }
 
 TEST_F(BoardUpdateTest, SlotMachineHoldsTheSubStepsAndThePlayArea)
@@ -333,9 +333,9 @@ TEST_F(BoardUpdateTest, SpecialStateOfTheLoadedOrAPlayingBall)
 {
     EXPECT_FALSE(board->AnyBallInSpecialState());
     board->mMatch.LoadBallIntoGun(false);
-    board->mMatch.world.GetGun()->mLoadedBall->mElectrified = true;
+    board->mMatch.GetWorld().GetGun()->mLoadedBall->mElectrified = true;
     EXPECT_TRUE(board->AnyBallInSpecialState());
-    board->mMatch.world.GetGun()->mLoadedBall->mElectrified = false;
+    board->mMatch.GetWorld().GetGun()->mLoadedBall->mElectrified = false;
     AddBall(300, 300)->mElectrified = true;
     EXPECT_TRUE(board->AnyBallInSpecialState());
 }
@@ -345,10 +345,10 @@ TEST_F(BoardUpdateTest, RunsWithTheApplicationsCharacterManager)
     CharacterMgr characters(nullptr);
     host.characterMgr = &characters;
     Board withCharacters(host, MakeScriptedRules(&rules));
-    EXPECT_EQ(withCharacters.mMatch.characters, &characters);
+    EXPECT_EQ(withCharacters.mMatch.GetCharacters(), &characters);
     withCharacters.Resize(0, 0, 800, 600);
     manager().AddChild(&withCharacters);
-    withCharacters.mMatch.opening.FinishTitleCurves();
+    withCharacters.mMatch.FinishTitleCurves();
     RulesTestSeam::FlowOf(*rules).mState = RulesBallInPlay;
     rules->StartSlowMotion();
     for (int i = 0; i < 30; ++i)
@@ -385,7 +385,7 @@ TEST(BoardMatchInputTest, ABoardInNoManagerPlaysFromTheMatchInput)
     ScriptedRules* rules = nullptr;
     Board board(host, MakeScriptedRules(&rules));
     ASSERT_EQ(board.GetManager(), nullptr);
-    board.mMatch.opening.FinishTitleCurves();
+    board.mMatch.FinishTitleCurves();
     RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
     rules->calls.clear();
 
@@ -406,7 +406,7 @@ TEST(BoardMatchInputTest, ABoardInNoManagerPlaysFromTheMatchInput)
     EXPECT_EQ(board.GetMouseX(), 0);
 
     // The actions are read once, in order, even by an update that runs no sub-step.
-    board.mMatch.opening.startDelay = 1;
+    board.mMatch.SetStartDelay(1);
     input.Add(MatchInput::Action::Kind::Press, 10, 20, 1);
     input.Add(MatchInput::Action::Kind::Release, 0, 0, 1);
     rules->calls.clear();

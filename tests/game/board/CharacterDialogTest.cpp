@@ -128,16 +128,16 @@ TEST_F(CharacterDialogTest, ARandomDuelPickIsRevealedBeforeTheStart)
     host.openCharacterSlots = 11;
     auto dialog = Make(GameModeDuel, true);
     RulesTestSeam::FlowOf(*rules).mState = RulesWaitForDialogs;
-    board->mMatch.dialogs.boardDialogUp = true;
+    board->mMatch.SetBoardDialogUp(true);
     dialog->SelectSlot(1, CharacterDialog::RandomSlot);
     dialog->ButtonClicked(Dialog::YesButtonId);
     EXPECT_EQ(dialog->mRevealCounter, 1);
-    EXPECT_TRUE(board->mMatch.dialogs.boardDialogUp);
+    EXPECT_TRUE(board->mMatch.GetDialogs().boardDialogUp);
     // Play Now! waits for the reveal.
     dialog->ButtonClicked(Dialog::YesButtonId);
     EXPECT_EQ(dialog->mRevealCounter, 1);
     int updates = 0;
-    while (board->mMatch.dialogs.boardDialogUp && updates < 500) {
+    while (board->mMatch.GetDialogs().boardDialogUp && updates < 500) {
         dialog->Update();
         ++updates;
     }
@@ -146,11 +146,11 @@ TEST_F(CharacterDialogTest, ARandomDuelPickIsRevealedBeforeTheStart)
 
     // Without a random pick the start is at once.
     auto plain = Make(GameModeDuel, true);
-    board->mMatch.dialogs.boardDialogUp = true;
+    board->mMatch.SetBoardDialogUp(true);
     plain->SelectSlot(0, 0);
     plain->SelectSlot(1, 1);
     plain->ButtonClicked(Dialog::YesButtonId);
-    EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
+    EXPECT_FALSE(board->mMatch.GetDialogs().boardDialogUp);
 }
 
 TEST_F(CharacterDialogTest, AnEmptySecondNameIsStoredAsPlayer2AndShownAsPlayer2)
@@ -211,8 +211,8 @@ TEST_F(CharacterDialogTest, DraggedOnAnAcceleratedDisplayItFadesWithTheBoardsTit
     board->RenderTitleCard();
     ASSERT_TRUE(board->GetTitleCard().mTitleCardImage);
     // The card settled at full size and full alpha, one copy.
-    for (std::size_t i = 0; i < board->mMatch.opening.titleCurves.size(); ++i) {
-        CurveValue& curve = board->mMatch.opening.titleCurves[i];
+    for (std::size_t i = 0; i < board->mMatch.GetOpening().titleCurves.size(); ++i) {
+        CurveValue& curve = board->mMatch.GetTitleCurve(i);
         curve = CurveValue{};
         curve.type = CurveLinear;
         curve.startValue = curve.endValue = (i == 2 || i == 3 || i == 4) ? 1.0 : 0.0;

@@ -226,7 +226,7 @@ TEST_F(EndLevelDialogTest, TallyStepsInOrderWithItsPausesAndPitch)
     EXPECT_EQ(d.mClearBonusDone, 1);
     EXPECT_EQ(seen.back().total, 100000);
     EXPECT_TRUE(d.IsTallyDone());
-    EXPECT_EQ(host.GetAdventureScore(), board->mMatch.interfaceState.GetAdventureTotal());
+    EXPECT_EQ(host.GetAdventureScore(), board->mMatch.GetInterface().GetAdventureTotal());
 }
 
 TEST_F(EndLevelDialogTest, EfficiencyBonusStepsByAHundredThousand)

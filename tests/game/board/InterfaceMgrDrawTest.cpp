@@ -148,7 +148,7 @@ protected:
     }
 
     InterfaceMgr& ui() const { return *board->mInterfaceMgr; }
-    MatchInterface& state() const { return board->mMatch.interfaceState; }
+    MatchInterface& state() const { return board->mMatch.GetInterface(); }
     // One sub-step of the interface: its state, then the board's part.
     void Step() const
     {
@@ -266,7 +266,7 @@ TEST_F(InterfaceDrawTest, ACharactersSkinComesThroughTheSlotTable)
     folder.Write("characters/characters.cfg", file);
     CharacterMgr characters{&catalogue};
     ASSERT_TRUE(characters.ReadFile("characters/characters.cfg"));
-    board->mMatch.characters = &characters;
+    board->mMatch.SetCharacters(&characters);
 
     ScopedDrawing3D software(false);
     // Character 5 sits in slot 2, character 2 in slot 3.
@@ -278,7 +278,7 @@ TEST_F(InterfaceDrawTest, ACharactersSkinComesThroughTheSlotTable)
         EXPECT_EQ(CelOf(Pixels(*ui().GetPanelImage(InterfaceMgr::PanelLeft))[0]), skin);
     }
     EXPECT_NE(characters.GetPanelImage(), nullptr) << "the character's panel is rendered in the skin";
-    board->mMatch.characters = nullptr;
+    board->mMatch.SetCharacters(nullptr);
 }
 
 TEST_F(InterfaceDrawTest, In3DTheOldPanelsFadeOutAndAreFreedOnReadingASavedGame)
@@ -363,7 +363,7 @@ TEST_F(InterfaceDrawTest, ADuelPanelNamesTheOpponentsCharacterUntilItHasShot)
                                                   "}\nCharacter \"Marrow\" {\n" + CharacterBody + "}\n");
     CharacterMgr characters{&catalogue};
     ASSERT_TRUE(characters.ReadFile("characters/characters.cfg"));
-    board->mMatch.characters = &characters;
+    board->mMatch.SetCharacters(&characters);
 
     board->mMatch.level.mGameMode = GameModeDuel;
     rules->mPlayers.mDuel = true;
@@ -382,7 +382,7 @@ TEST_F(InterfaceDrawTest, ADuelPanelNamesTheOpponentsCharacterUntilItHasShot)
 
     rules->levelStats[1].mShots = 1;
     EXPECT_NE(DrawLog(false).find("small \"Balls 10\""), std::string::npos) << "once the opponent has shot";
-    board->mMatch.characters = nullptr;
+    board->mMatch.SetCharacters(nullptr);
 }
 
 TEST_F(InterfaceDrawTest, PanelTextsFollowTheModeAndNumbersAreGroupedAndRightAligned)

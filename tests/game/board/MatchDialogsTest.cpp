@@ -21,7 +21,7 @@ TEST(MatchDialogs, AMatchWithoutAWindowWaitsForTheCharacterChoice)
     ScriptedPlay intro(harness);
     intro.Play({}, 5000, RulesWaitForDialogs);
     ASSERT_EQ(harness.Logic().GetFlow().mState, RulesWaitForDialogs);
-    const MatchDialogs& dialogs = harness.GetBoard().mMatch.dialogs;
+    const MatchDialogs& dialogs = harness.GetBoard().mMatch.GetDialogs();
     EXPECT_EQ(dialogs.openRequest, MatchDialogs::Request::Character);
     EXPECT_TRUE(dialogs.boardDialogUp);
     harness.Run(300);
@@ -44,12 +44,12 @@ TEST(MatchDialogs, TheStageTipsAnswerOpensTheCharacterChoice)
     intro.Play({}, 5000, RulesWaitForDialogs);
     ASSERT_EQ(harness.Logic().GetFlow().mState, RulesWaitForDialogs);
     Board& board = harness.GetBoard();
-    const MatchDialogs& dialogs = board.mMatch.dialogs;
+    const MatchDialogs& dialogs = board.mMatch.GetDialogs();
     EXPECT_EQ(dialogs.openRequest, MatchDialogs::Request::Stage);
     EXPECT_TRUE(dialogs.characterFollowsStage);
 
     board.mMatch.AnswerStageDialog(dialogs.characterFollowsStage);
-    EXPECT_EQ(board.mMatch.opening.startDelay, 20);
+    EXPECT_EQ(board.mMatch.GetOpening().startDelay, 20);
     EXPECT_EQ(dialogs.openRequest, MatchDialogs::Request::Character);
     EXPECT_TRUE(dialogs.boardDialogUp);
     board.AnswerCharacterDialog();
@@ -63,10 +63,10 @@ TEST(MatchDialogs, AReplayAsksForNone)
     RulesHarness harness;
     ASSERT_TRUE(harness.StartDataLevel("levels/first_light.dat", GameModeQuickPlay));
     Board& board = harness.GetBoard();
-    board.mMatch.replay.playingFile = true;
+    board.mMatch.SetPlayingReplayFile(true);
     EXPECT_FALSE(board.mMatch.ShowStartDialog(StartDialog::Character, false));
-    EXPECT_EQ(board.mMatch.dialogs.openRequest, MatchDialogs::Request::None);
-    EXPECT_FALSE(board.mMatch.dialogs.boardDialogUp);
+    EXPECT_EQ(board.mMatch.GetDialogs().openRequest, MatchDialogs::Request::None);
+    EXPECT_FALSE(board.mMatch.GetDialogs().boardDialogUp);
 }
 
 } // namespace

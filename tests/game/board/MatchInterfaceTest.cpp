@@ -25,7 +25,7 @@ using Test::BoardFixture;
 
 class InterfaceTest : public BoardFixture {
 protected:
-    MatchInterface& ui() { return board->mMatch.interfaceState; }
+    MatchInterface& ui() { return board->mMatch.GetInterface(); }
 
     // Sub-steps of the interface: its state, then the board's part.
     void Run(int updates)
@@ -132,7 +132,7 @@ TEST_F(InterfaceTest, DroppingFromAnEmptyCounterLoadsAtOnce)
 
 TEST_F(InterfaceTest, AddedBallsFallOntoTheStackWithTheirSound)
 {
-    SoundMgr& sounds = *board->mMatch.sounds;
+    SoundMgr& sounds = board->mMatch.GetSounds();
     sounds.StopAll();
     ui().SetBallCount(10);
     ui().AddBallsToCounter(1, false);
@@ -376,7 +376,7 @@ TEST_F(InterfaceTest, TheSavedFormRoundTripsAtEveryVersion)
         const std::vector<std::uint8_t> saved = Save(ui(), version);
         Kova::Test::FakeBoardHost otherHost;
         Board other(otherHost, Kova::Test::MakeScriptedRules(nullptr));
-        MatchInterface& read = other.mMatch.interfaceState;
+        MatchInterface& read = other.mMatch.GetInterface();
         read.StartFeverMeterChase();
         RulesTestSeam::FlowOf(other.GetRules()).mState = RulesIdle;
         Load(read, saved, version);

@@ -110,10 +110,10 @@ TEST_F(MatchWheelTest, AStoppedWheelBlinksItsQuadrantThenGoesAwayAndPaysAtTheBal
     // Up until past PutAwayAfter; the prize at the ball comes as it goes.
     while (wheel.GetStopCounter() < MatchWheel::PutAwayAfter)
         board->Update();
-    EXPECT_TRUE(board->mMatch.dialogs.slotMachineShown);
+    EXPECT_TRUE(board->mMatch.GetDialogs().slotMachineShown);
     EXPECT_EQ(Count("AwardLuckySpinPrize"), 0);
     board->Update();
-    EXPECT_FALSE(board->mMatch.dialogs.slotMachineShown);
+    EXPECT_FALSE(board->mMatch.GetDialogs().slotMachineShown);
     EXPECT_EQ(Count("AwardLuckySpinPrize"), 1);
     EXPECT_EQ(Count(grant), 1);
     EXPECT_FALSE(wheel.IsSpinOpen());
@@ -279,23 +279,23 @@ TEST_F(MatchWheelTest, TheMatchTurnsStopsAndPutsAwayItsWheelWithoutABoard)
     // The scripted rules only record the wheel's calls; the board they were made for stays out of it.
     auto made = std::make_unique<ScriptedRules>(*board);
     ScriptedRules& wheelRules = *made;
-    match.rules = std::move(made);
-    MatchWheel& wheel = match.wheel;
+    match.SetRules(std::move(made));
+    MatchWheel& wheel = match.GetWheel();
     presentation.wheel = &wheel;
 
     SeedRandomNumbers(11);
     match.OpenSlotMachine(ball.Get(), peg.Get());
-    EXPECT_TRUE(match.dialogs.slotMachineShown);
+    EXPECT_TRUE(match.GetDialogs().slotMachineShown);
     EXPECT_EQ(presentation.opened, 1);
     EXPECT_EQ(wheel.GetHold(), MatchWheel::HoldSteps);
 
     // A paused match holds the wheel; the fast forward away from the replay button runs four passes, over it one.
-    match.dialogs.pauseCount = 1;
+    match.HoldPause();
     match.input.rightDown = true;
     match.Step({});
     EXPECT_EQ(presentation.passes, 0);
     EXPECT_EQ(wheel.GetHold(), MatchWheel::HoldSteps);
-    match.dialogs.pauseCount = 0;
+    match.ReleasePause();
     match.Step({});
     EXPECT_EQ(presentation.passes, 4);
     match.Step({.onReplayButton = true});
@@ -304,11 +304,11 @@ TEST_F(MatchWheelTest, TheMatchTurnsStopsAndPutsAwayItsWheelWithoutABoard)
     match.input.rightDown = false;
 
     int steps = 0;
-    while (match.dialogs.slotMachineShown && steps < 5000) {
+    while (match.GetDialogs().slotMachineShown && steps < 5000) {
         match.Step({});
         ++steps;
     }
-    ASSERT_FALSE(match.dialogs.slotMachineShown);
+    ASSERT_FALSE(match.GetDialogs().slotMachineShown);
     EXPECT_EQ(presentation.slideAwayAt, std::vector<int>{MatchWheel::SlideAwayAt});
     EXPECT_EQ(presentation.putAway, 1);
     const std::string grant = "GrantSpinBonus " + std::to_string(MatchWheel::PrizeOfQuadrant(wheel.GetQuadrant()));
@@ -323,12 +323,12 @@ TEST_F(MatchWheelTest, TheMatchTurnsStopsAndPutsAwayItsWheelWithoutABoard)
     board->mMatch.Step({.onReplayButton = true});
     board->mMatch.input.rightDown = false;
     int boardSteps = 0;
-    while (board->mMatch.dialogs.slotMachineShown && boardSteps < 5000) {
+    while (board->mMatch.GetDialogs().slotMachineShown && boardSteps < 5000) {
         board->mMatch.Step({});
         ++boardSteps;
     }
     EXPECT_EQ(boardSteps, steps);
-    EXPECT_EQ(board->mMatch.wheel.GetAngle(), wheel.GetAngle());
+    EXPECT_EQ(board->mMatch.GetWheel().GetAngle(), wheel.GetAngle());
 }
 
 } // namespace

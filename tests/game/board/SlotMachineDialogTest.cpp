@@ -27,7 +27,7 @@ protected:
     {
         for (int i = 1; i <= limit; ++i) {
             board->Update();
-            if (!board->mMatch.dialogs.slotMachineShown)
+            if (!board->mMatch.GetDialogs().slotMachineShown)
                 return i;
         }
         return -1;

@@ -56,18 +56,18 @@ TEST_F(StageDialogTest, PortraitOrPictureAndHeight)
 TEST_F(StageDialogTest, OkHandsTheBoardBackAndMayOpenTheCharacterChoice)
 {
     host.stageTip = {true, "", "Aim well.", -1};
-    board->mMatch.dialogs.boardDialogUp = true;
+    board->mMatch.SetBoardDialogUp(true);
     const auto answer = [this](bool follows) { board->mMatch.AnswerStageDialog(follows); };
     StageDialog dialog(host.stageTip, 0, false, answer);
     dialog.ButtonClicked(Dialog::YesButtonId);
-    EXPECT_FALSE(board->mMatch.dialogs.boardDialogUp);
-    EXPECT_EQ(board->mMatch.opening.startDelay, 20);
+    EXPECT_FALSE(board->mMatch.GetDialogs().boardDialogUp);
+    EXPECT_EQ(board->mMatch.GetOpening().startDelay, 20);
     EXPECT_EQ(app.GetDialog(CharacterDialogId), nullptr);
 
     host.profile = true;
     StageDialog follows(host.stageTip, 0, true, answer);
     follows.ButtonClicked(Dialog::YesButtonId);
-    EXPECT_TRUE(board->mMatch.dialogs.boardDialogUp);
+    EXPECT_TRUE(board->mMatch.GetDialogs().boardDialogUp);
     EXPECT_NE(app.GetDialog(CharacterDialogId), nullptr);
 }
 

@@ -39,7 +39,7 @@ namespace {
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     for (int generation = first; std::chrono::steady_clock::now() < end; ++generation) {
         editor.ClearSelection();
-        const PhysObjList old = board.mMatch.world.GetObjects();
+        const PhysObjList old = board.mMatch.GetWorld().GetObjects();
         for (const RefPtr<PhysObj>& object : old)
             board.mMatch.RemoveObject(object.Get());
         for (const RefPtr<PhysObj>& peg : EditorKillTest::GenerationPegs(generation)) {

@@ -122,7 +122,7 @@ protected:
         return peg.Get();
     }
     MyEdit& Field(int n) { return panel->GetField(n); }
-    const PhysObjList& Objects() const { return board->mMatch.world.GetObjects(); }
+    const PhysObjList& Objects() const { return board->mMatch.GetWorld().GetObjects(); }
     void Type(int n, const std::string& text)
     {
         manager().SetFocus(&Field(n));

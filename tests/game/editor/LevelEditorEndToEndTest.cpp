@@ -79,7 +79,7 @@ std::vector<std::uint8_t> BuildLevelWithTheTools(const std::vector<std::pair<flo
     EditorSession session;
     LevelEditor& editor = *session.editor;
     editor.KeyChar(14); // Ctrl+N: a clear level
-    EXPECT_TRUE(session.board->mMatch.world.GetObjects().empty());
+    EXPECT_TRUE(session.board->mMatch.GetWorld().GetObjects().empty());
 
     // Pegs: one floats under the mouse, and with multi place every click drops one and takes the next.
     session.MoveTo(pegs.front().first, pegs.front().second);

@@ -51,7 +51,7 @@ protected:
         BoardFixture::TearDown();
     }
 
-    const PhysObjList& Objects() const { return board->mMatch.world.GetObjects(); }
+    const PhysObjList& Objects() const { return board->mMatch.GetWorld().GetObjects(); }
     PhysObj* Peg(std::size_t i) const { return Objects().at(i).Get(); }
 
     // The mouse at a board point (the editor starts panned to the play field's corner).

@@ -33,13 +33,13 @@ TEST_F(LevelEditorTest, ShownOverTheBoardAndHiddenByCtrlE)
 {
     EXPECT_TRUE(board->IsEditorOpen());
     EXPECT_EQ(manager().mFocusWidget, editor);
-    EXPECT_EQ(board->mMatch.world.GetGravity(), 0.0f);
+    EXPECT_EQ(board->mMatch.GetWorld().GetGravity(), 0.0f);
     EXPECT_TRUE(board->IsSysCharHandled('z') && board->IsSysCharHandled('Z'));
     EXPECT_FALSE(board->IsSysCharHandled('x'));
     editor->KeyChar(5);
     EXPECT_FALSE(board->IsEditorOpen());
     EXPECT_FALSE(board->IsSysCharHandled('z'));
-    EXPECT_GT(board->mMatch.world.GetGravity(), 0.0f);
+    EXPECT_GT(board->mMatch.GetWorld().GetGravity(), 0.0f);
     EXPECT_TRUE(std::filesystem::exists(LevelEditor::GetEditorFolder() + "globals.dat"));
 }
 
@@ -189,11 +189,11 @@ TEST_F(LevelEditorTest, TheFrameViewShowsTheCharactersLauncherAtRest)
 {
     CharacterMgr characters{nullptr};
     characters.RenderPanel(0);
-    board->mMatch.characters = &characters;
+    board->mMatch.SetCharacters(&characters);
     editor->mView.frameView = true;
     RecordingScreen screen(false);
     editor->Draw(screen.g);
-    board->mMatch.characters = nullptr;
+    board->mMatch.SetCharacters(nullptr);
     // Placed from the frame's corner, which the view's offset moves.
     const auto frame = std::find_if(screen.image.calls.begin(), screen.image.calls.end(), [](const DrawCall& call) {
         return call.kind == DrawCall::Kind::DrawRect && call.destRect.width == 340 && call.destRect.height == 330;
@@ -359,7 +359,7 @@ TEST_F(LevelEditorTest, StepAutoSaveWalksTheNumbers)
     const auto step = [this](const std::string& from, bool older) {
         board->mMatch.level.mLevelPath = from;
         editor->StepAutoSave(older);
-        const std::string& path = board->mMatch.level.mLevelPath;
+        const std::string& path = board->mMatch.GetLevel().mLevelPath;
         return path.substr(path.find_last_of('/') + 1);
     };
     EXPECT_EQ(step("levels/plain.dat", true), "autosave8.dat");
@@ -384,7 +384,7 @@ TEST_F(LevelEditorTest, NextLevelFileGoesInNameOrder)
     std::vector<std::string> visited;
     for (int step = 0; step < 4; ++step) {
         editor->LoadNextLevelFile();
-        visited.push_back(board->mMatch.level.mLevelPath);
+        visited.push_back(board->mMatch.GetLevel().mLevelPath);
     }
     EXPECT_EQ(visited, (std::vector<std::string>{"levels/zz_b.dat", "levels/zz_c.dat", "levels/zz_d.DAT",
                                                  "levels/zz_d.DAT"}))
@@ -443,7 +443,7 @@ TEST_F(LevelEditorTest, HidingPlaysTheLastAutosave)
     editor->DeleteSelection(false, true);
     editor->HideEditor();
     const std::string editLevel = LevelEditor::GetEditorFolder() + "editlevel.dat";
-    EXPECT_EQ(board->mMatch.level.mLevelPath, editLevel);
+    EXPECT_EQ(board->mMatch.GetLevel().mLevelPath, editLevel);
     const std::vector<std::uint8_t> bytes = ReadFile(editLevel);
     EXPECT_EQ(bytes, ReadFile(LevelEditor::GetAutosavePath(1)));
     EXPECT_EQ(ReadLevelBytes(bytes.data(), bytes.size(), false).size(), 2u);

@@ -31,7 +31,7 @@ public:
             rules = made.get();
             return made;
         });
-        gun = board->mMatch.world.GetGun().Get();
+        gun = board->mMatch.GetWorld().GetGun().Get();
         RulesTestSeam::FlowOf(*rules).mState = RulesAiming;
         screen.is3D = [] { return IsDrawing3D(); };
     }

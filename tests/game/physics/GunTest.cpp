@@ -330,8 +330,8 @@ TEST(GunOnBoardTest, RulesStateDrivesTheGuides)
 {
     Kova::Test::PlainBoardHost host;
     Board board(host);
-    Gun& gun = *board.mMatch.world.GetGun();
-    EXPECT_EQ(gun.mWorld, &board.mMatch.world);
+    Gun& gun = *board.mMatch.GetWorld().GetGun();
+    EXPECT_EQ(gun.mWorld, &board.mMatch.GetWorld());
     BoardRules& rules = board.GetRules();
 
     board.mMatch.LoadBallIntoGun(false);

@@ -338,11 +338,11 @@ protected:
     }
     void TearDown() override { board.reset(); }
 
-    EffectMgr& Effects() { return *board->mMatch.effects; }
+    EffectMgr& Effects() { return board->mMatch.GetEffects(); }
     int Count(EffectType type, int layer) const
     {
         int count = 0;
-        for (const Effect& effect : board->mMatch.effects->GetLayer(layer))
+        for (const Effect& effect : board->mMatch.GetEffects().GetLayer(layer))
             count += effect.type == type ? 1 : 0;
         return count;
     }

@@ -101,7 +101,7 @@ TEST(AIMgr, ClampAngleKeepsTheTopSectorOut)
 {
     RulesHarness harness;
     StartLevel(harness, MakeStillLevel());
-    AIMgr& ai = *harness.GetBoard().mMatch.search;
+    AIMgr& ai = harness.GetBoard().mMatch.GetSearch();
     struct Case {
         float degrees;
         float expected; // degrees
@@ -132,7 +132,7 @@ TEST(AIMgr, ComputerCandidatesByOrangesAndSkill)
         LogicMgr& logic = harness.Logic();
         KeepOranges(logic, c.oranges);
         SetSkill(logic, c.skill);
-        AIMgr& ai = *harness.GetBoard().mMatch.search;
+        AIMgr& ai = harness.GetBoard().mMatch.GetSearch();
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         const int greens = CountGreens(logic);
         EXPECT_EQ(static_cast<int>(ai.mAngles.size()), c.oranges * c.perOrange + greens + c.spread)
@@ -159,7 +159,7 @@ TEST(AIMgr, AssistTriesSevenAnglesInTheFirstStageElseFive)
         harness.GetBoard().mMatch.setup.level.stage = c.stage;
         harness.GetBoard().mMatch.setup.level.index = c.level;
         StartLevel(harness, MakePegFixtureLevel());
-        AIMgr& ai = *harness.GetBoard().mMatch.search;
+        AIMgr& ai = harness.GetBoard().mMatch.GetSearch();
         const float aim = 250 * Deg;
         ai.StartShotSearch(harness.Logic(), aim, AIMgr::ModeAssist, 0);
         ASSERT_EQ(ai.mBalls.size(), static_cast<std::size_t>(2 * c.half + 1)) << c.stage << " " << c.level;
@@ -178,7 +178,7 @@ TEST(AIMgr, EvaluationRules)
         LogicMgr& logic = harness.Logic();
         logic.mPlayers.mDuel = true;
         SetSkill(logic, 1);
-        AIMgr& ai = *harness.GetBoard().mMatch.search;
+        AIMgr& ai = harness.GetBoard().mMatch.GetSearch();
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         RunSearch(ai);
         int withoutOrange = 0;
@@ -199,7 +199,7 @@ TEST(AIMgr, EvaluationRules)
         LogicMgr& logic = harness.Logic();
         KeepOranges(logic, 12);
         SetSkill(logic, -1);
-        AIMgr& ai = *harness.GetBoard().mMatch.search;
+        AIMgr& ai = harness.GetBoard().mMatch.GetSearch();
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         RunSearch(ai);
         ASSERT_TRUE(ai.mBest);
@@ -219,7 +219,7 @@ TEST(AIMgr, TimeBombSearchPlansTheDetonation)
     GivePower(logic, PowerTimeBomb);
     SetSkill(logic, 1);
     RulesTestSeam::AimOf(logic).mAiFlipAt = -5;
-    AIMgr& ai = *harness.GetBoard().mMatch.search;
+    AIMgr& ai = harness.GetBoard().mMatch.GetSearch();
     ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
     EXPECT_EQ(ai.mStepLimit, AIMgr::TimeBombStepLimit);
     for (const RefPtr<AIBall>& ball : ai.mBalls)
@@ -247,10 +247,10 @@ TEST(AIMgr, ChainLightningDelaysAndPruning)
         LogicMgr& logic = harness.Logic();
         GivePower(logic, PowerChainLightning);
         SetSkill(logic, 1);
-        for (const RefPtr<PhysObj>& object : harness.GetBoard().mMatch.world.GetObjects())
+        for (const RefPtr<PhysObj>& object : harness.GetBoard().mMatch.GetWorld().GetObjects())
             if (object->mId == "freeball")
                 object->mMover->mPeriod = c.period;
-        AIMgr& ai = *harness.GetBoard().mMatch.search;
+        AIMgr& ai = harness.GetBoard().mMatch.GetSearch();
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         EXPECT_EQ(ai.mDelayStep, c.step) << c.period;
         EXPECT_EQ(ai.mLastDelay, c.period);
@@ -296,7 +296,7 @@ TEST(AIMgr, CopyIsFaithfulToTheRealShot)
         StartLevel(harness, MakeStillLevel());
         Board& board = harness.GetBoard();
         LogicMgr& logic = harness.Logic();
-        AIMgr& ai = *board.mMatch.search;
+        AIMgr& ai = board.mMatch.GetSearch();
         const float angle = degrees * Deg;
         ai.StartShotSearch(harness.Logic(), angle, AIMgr::ModeZen, 0);
         ASSERT_TRUE(ai.mCentreBall);
@@ -313,7 +313,7 @@ TEST(AIMgr, CopyIsFaithfulToTheRealShot)
         }
 
         // Fired as the search fires: aim set, cannon cocked.
-        Gun& gun = *board.mMatch.world.GetGun();
+        Gun& gun = *board.mMatch.GetWorld().GetGun();
         gun.SetAimAngle(centre.mAngle, true);
         gun.mSteadyAim = centre.mAngle;
         RulesTestSeam::AimOf(logic).mAimAngle = centre.mAngle;
@@ -325,11 +325,11 @@ TEST(AIMgr, CopyIsFaithfulToTheRealShot)
         for (int step = 0; step < 2 * AIBall::LifeSteps; ++step) {
             harness.Step();
             if (!real) {
-                if (board.mMatch.world.GetBalls().empty() || gun.HasLoadedBall())
+                if (board.mMatch.GetWorld().GetBalls().empty() || gun.HasLoadedBall())
                     continue;
-                real = board.mMatch.world.GetBalls().front();
+                real = board.mMatch.GetWorld().GetBalls().front();
             }
-            if (board.FindPhysObj(real.Get(), false) == board.mMatch.world.GetObjects().size() ||
+            if (board.FindPhysObj(real.Get(), false) == board.mMatch.GetWorld().GetObjects().size() ||
                 actualPath.size() == static_cast<std::size_t>(AIBall::LifeSteps))
                 break; // left the field, or the simulated ball's life is over
             actualPath.push_back({real->mPos.x, real->mPos.y});
@@ -355,7 +355,7 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
     Board& board = harness.GetBoard();
     LogicMgr& logic = harness.Logic();
     SetSkill(logic, 1);
-    AIMgr& ai = *board.mMatch.search;
+    AIMgr& ai = board.mMatch.GetSearch();
     ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
     const int limit = ai.mStepLimit;
     int calls = 0;
@@ -373,7 +373,7 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
     EXPECT_TRUE(ai.mEvaluated);
     ASSERT_TRUE(ai.mBest);
     const float chosen = ai.mChosenAngle;
-    const float start = board.mMatch.world.GetGun()->mBarrelAngle;
+    const float start = board.mMatch.GetWorld().GetGun()->mBarrelAngle;
     ASSERT_NE(chosen, start);
     // The gun turns from 20 sub-steps after the evaluation and fires at
     // limit + lead + delay - delay / 10 with the chosen angle; the search only
@@ -382,7 +382,7 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
     while (ai.mSearching) {
         ai.Update();
         last = ai.TakeChoice();
-        EXPECT_EQ(board.mMatch.world.GetGun()->mBarrelAngle, start) << ai.mStepsDone;
+        EXPECT_EQ(board.mMatch.GetWorld().GetGun()->mBarrelAngle, start) << ai.mStepsDone;
         EXPECT_TRUE(last.turns.empty() || ai.mStepsDone - limit > 19) << ai.mStepsDone;
         EXPECT_EQ(last.done, !ai.mSearching);
     }
@@ -392,7 +392,7 @@ TEST(AIMgr, EvaluatesOnceOnTheFirstPhysicsSubStep)
     EXPECT_FALSE(logic.GetAim().mFireCocked) << "the search only reads the rules";
     logic.ApplyShotSearch(last);
     EXPECT_EQ(logic.GetAim().mAimAngle, chosen);
-    EXPECT_EQ(board.mMatch.world.GetGun()->mBarrelAngle, chosen);
+    EXPECT_EQ(board.mMatch.GetWorld().GetGun()->mBarrelAngle, chosen);
     EXPECT_TRUE(logic.GetAim().mFireCocked);
 }
 
@@ -400,7 +400,7 @@ TEST(AIMgr, ShownPointSweepsWhileSimulating)
 {
     RulesHarness harness;
     StartLevel(harness, MakePegFixtureLevel());
-    AIMgr& ai = *harness.GetBoard().mMatch.search;
+    AIMgr& ai = harness.GetBoard().mMatch.GetSearch();
     ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
     // An x of exactly 650 (or 0) turns on the next sub-step.
     ai.mShownX = 640;
@@ -430,7 +430,7 @@ TEST(AIMgr, FallbackAimsAtTheDensestOrange)
     RulesHarness harness;
     StartLevel(harness, MakePegFixtureLevel());
     LogicMgr& logic = harness.Logic();
-    AIMgr& ai = *harness.GetBoard().mMatch.search;
+    AIMgr& ai = harness.GetBoard().mMatch.GetSearch();
     // Oranges of the fixture: every fourth peg; the first with the most
     // oranges within 100 units wins.
     const PhysObj* densest = nullptr;
@@ -479,12 +479,12 @@ TEST(AIMgr, MoversAreAdvancedByTheLead)
         RulesHarness harness;
         StartLevel(harness, MakePegFixtureLevel());
         Board& board = harness.GetBoard();
-        AIMgr& ai = *board.mMatch.search;
+        AIMgr& ai = board.mMatch.GetSearch();
         ai.mFireLead = c.fireLead;
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, c.leadOverride);
         EXPECT_EQ(ai.mLead, c.lead) << c.fireLead << " " << c.leadOverride;
         std::vector<int> real;
-        for (const RefPtr<PhysObj>& object : board.mMatch.world.GetObjects())
+        for (const RefPtr<PhysObj>& object : board.mMatch.GetWorld().GetObjects())
             if (object->mMover && object->mLogic.empty())
                 real.push_back(object->mMoverTime + (object->mMoving ? c.lead : 0));
         std::vector<int> copied;
@@ -500,7 +500,7 @@ TEST(AIMgr, BucketMoversStepOneUnitEverySecondStep)
 {
     RulesHarness harness;
     StartLevel(harness, MakePegFixtureLevel());
-    AIMgr& ai = *harness.GetBoard().mMatch.search;
+    AIMgr& ai = harness.GetBoard().mMatch.GetSearch();
     ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
     ASSERT_EQ(ai.mBucketObjects.size(), 1u);
     Mover& mover = *ai.mBucketObjects.front()->mMover;
@@ -534,7 +534,7 @@ TEST(AIMgr, LogsOnlyWhenOn)
         StartLevel(harness, MakePegFixtureLevel());
         std::string captured;
         Platform::SetDebugOutputSink([&captured](const std::string& text) { captured += text; });
-        AIMgr& ai = *harness.GetBoard().mMatch.search;
+        AIMgr& ai = harness.GetBoard().mMatch.GetSearch();
         ai.mLog = log;
         ai.StartShotSearch(harness.Logic(), 0, AIMgr::ModeComputer, -1);
         RunSearch(ai);

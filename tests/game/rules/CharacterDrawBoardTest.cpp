@@ -27,17 +27,17 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
 {
     board->mMatch.setup.level.stage = 4;
     board->mMatch.level.mGameMode = 1;
-    board->mMatch.dialogs.boardDialogUp = true;
+    board->mMatch.SetBoardDialogUp(true);
     board->mMatch.level.mCharacterForced = true;
     board->mMatch.level.mLevelsSinceResume = 3;
-    board->mMatch.replay.catchUp = 7;
+    board->mMatch.SetReplayCatchUp(7);
     BoardTestSeam::SteppingOf(*board).mBoardUpdateCount = 12;
     app.widgetManager->mLastMouseX = 175;
     app.widgetManager->mLastMouseY = 240;
     board->CaptureInput();
     RefPtr<Ball> ball(new Ball(false));
     ball->Teleport(50, 60);
-    board->mMatch.world.AddObject(ball.Get());
+    board->mMatch.GetWorldToChange()->AddObject(ball.Get());
 
     RulesTestSeam::FlowOf(*logic).mState = RulesBallInPlay;
     RulesTestSeam::FlowOf(*logic).mStateSteps = 3;
@@ -83,7 +83,7 @@ TEST_F(CharacterBoardTest, TheSceneReadsTheBoardTheRulesAndTheLauncher)
     EXPECT_TRUE(scene.fireRequested);
     EXPECT_EQ(scene.replayCatchUp, 7);
     EXPECT_EQ(scene.loadDelay, 30);
-    EXPECT_EQ(scene.gun, board->mMatch.world.GetGun().Get());
+    EXPECT_EQ(scene.gun, board->mMatch.GetWorld().GetGun().Get());
 
     // The board's entry points read the same scene.
     CharacterMgr characters(nullptr);

@@ -94,8 +94,8 @@ void Fail(TurnWatch& w, const std::string& what) { w.failures.push_back(what); }
 
 void Watch(TurnWatch& w, Match& match, LogicMgr& logic)
 {
-    const AIMgr& ai = *match.search;
-    const Gun* gun = match.world.GetGun().Get();
+    const AIMgr& ai = match.GetSearch();
+    const Gun* gun = match.GetWorld().GetGun().Get();
     if (logic.mPlayers.mCurPlayer != Computer) {
         w.lastState = logic.GetFlow().mState;
         return;
@@ -379,7 +379,7 @@ std::string RunSearchCase(const SearchCase& c)
         logic.PowerTurns(c.power, logic.mPlayers.mCurPlayer) = 2;
     }
     Board& board = harness.GetBoard();
-    AIMgr& ai = *board.mMatch.search;
+    AIMgr& ai = board.mMatch.GetSearch();
     const int lead = c.mode == 2 ? 8 : -1;
     const int budget = c.mode == 0 ? 10 : c.mode == 1 ? 10000 : 600 / 8;
     harness.GetBoard().mMatch.StartShotSearch(logic, c.mode == 0 ? 0.0f : logic.GetAim().mAimAngle, c.mode, lead, c.skill, budget,

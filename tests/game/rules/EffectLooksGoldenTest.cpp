@@ -124,7 +124,7 @@ TEST(EffectLooksGolden, AFeverFrameMatchesItsPicture)
 {
     RulesHarness harness;
     const ContentImages images;
-    EffectMgr& effects = *harness.GetBoard().mMatch.effects;
+    EffectMgr& effects = harness.GetBoard().mMatch.GetEffects();
     SeedRandomNumbers(11);
     GetDrawRandom().Seed(1);
     {
@@ -156,7 +156,7 @@ TEST(EffectLooksGolden, ALevelOverFrameWithTwoRibbonsAndTheBadgeMatchesItsPictur
     RulesHarness harness;
     const ContentImages images;
     LogicMgr& logic = harness.Logic();
-    EffectMgr& effects = *harness.GetBoard().mMatch.effects;
+    EffectMgr& effects = harness.GetBoard().mMatch.GetEffects();
     // An aced level cleared of every peg: a stack of two ribbons, and the badge.
     logic.ShowLevelResult(LevelMark::ScoreBeatenAllClear, false);
     logic.ShowLevelResult(LevelMark::MasterBadge, false);
@@ -184,7 +184,7 @@ TEST(EffectLooksGolden, AWholeSoloLevelDrawsEveryTypeItMakes)
     // Per type: updates it was seen in, and those in which it drew something.
     std::map<EffectType, std::pair<int, int>> seen;
     play.onUpdate = [&seen](ScriptedPlay& p, int) {
-        EffectMgr& effects = *p.Harness().GetBoard().mMatch.effects;
+        EffectMgr& effects = p.Harness().GetBoard().mMatch.GetEffects();
         std::map<EffectType, bool> drawn;
         RecordingScreen screen(false);
         for (int layer = EffectMgr::LowestLayer; layer <= EffectMgr::HighestLayer; ++layer)

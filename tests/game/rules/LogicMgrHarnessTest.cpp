@@ -77,7 +77,7 @@ TEST(LogicMgrHarness, FixtureLevelIntroThenAim)
     EXPECT_EQ(logic.GetOrangePegsLeft(), 25);
     EXPECT_EQ(CountVisiblePegs(logic), 0);
 
-    harness.board->mMatch.opening.FinishTitleCurves(); // the title card's entry has run
+    harness.board->mMatch.FinishTitleCurves(); // the title card's entry has run
     for (int step = 1; step <= 5; ++step) {
         harness.Step();
         EXPECT_EQ(CountVisiblePegs(logic), step);
@@ -85,7 +85,7 @@ TEST(LogicMgrHarness, FixtureLevelIntroThenAim)
     ASSERT_TRUE(harness.RunUntilState(RulesAiming, 400));
     EXPECT_EQ(CountVisiblePegs(logic), 100);
     EXPECT_EQ(harness.states, (std::vector<int>{RulesLevelIntro, RulesWaitForDialogs, RulesAiming}));
-    EXPECT_TRUE(harness.board->mMatch.world.GetGun()->HasLoadedBall());
+    EXPECT_TRUE(harness.board->mMatch.GetWorld().GetGun()->HasLoadedBall());
     EXPECT_EQ(logic.mPlayers.mBallsLeft[0], 10);
 }
 
@@ -106,9 +106,9 @@ TEST(LogicMgrHarness, ABallDroppedOnThePegsScores)
     ASSERT_TRUE(harness.RunUntilState(RulesAiming, 400));
     LogicMgr& logic = harness.Logic();
     harness.PlaceBall(300, 20, 0.5f, 0);
-    for (int i = 0; i < 3000 && !harness.board->mMatch.world.GetBalls().empty(); ++i)
+    for (int i = 0; i < 3000 && !harness.board->mMatch.GetWorld().GetBalls().empty(); ++i)
         harness.Step();
-    EXPECT_TRUE(harness.board->mMatch.world.GetBalls().empty());
+    EXPECT_TRUE(harness.board->mMatch.GetWorld().GetBalls().empty());
     EXPECT_GT(logic.GetShot().mPegsHitThisShot, 0);
     EXPECT_EQ(static_cast<int>(logic.GetLevel().mHitPegs.size()), logic.GetShot().mPegsHitThisShot);
     EXPECT_GT(logic.GetShot().mShotScore, 0);
@@ -137,7 +137,7 @@ TEST(LogicMgrHarness, AChainLightningStrikeShowsItsBolts)
     Ball* ball = harness.PlaceBall(struck->GetCenterX(), struck->GetCenterY() - 20);
     logic.StrikeChainLightning(*ball, *struck);
 
-    EffectMgr& effects = *harness.board->mMatch.effects;
+    EffectMgr& effects = harness.board->mMatch.GetEffects();
     std::vector<const Effect*> bolts;
     for (const Effect& effect : effects.GetLayer(0))
         if (effect.type == EffectType::LightningBolt)
@@ -218,7 +218,7 @@ TEST(LogicMgrHarness, DataLevelsColourByTheOrangeTarget)
         EXPECT_EQ(PegsOfType(logic, PegTypeGreen).size(), 2u) << c.level;
         EXPECT_EQ(PegsOfType(logic, PegTypePurple).size(), 1u) << c.level;
         // The counter gets the player's balls.
-        EXPECT_EQ(harness.board->mMatch.interfaceState.GetBallCount(), 10) << c.level;
+        EXPECT_EQ(harness.board->mMatch.GetInterface().GetBallCount(), 10) << c.level;
     }
 }
 
@@ -242,11 +242,11 @@ TEST(LogicMgrHarness, DuelTurnsOnTheBoard)
     logic.StartTurn(true);
     EXPECT_EQ(logic.mPlayers.mCurPlayer, 1) << "a player without balls is skipped";
     EXPECT_EQ(logic.GetFlow().mState, RulesAiming);
-    MatchInterface& counter = harness.board->mMatch.interfaceState;
+    MatchInterface& counter = harness.board->mMatch.GetInterface();
     for (int i = 0; i < 100 && counter.IsBallDropping(); ++i)
         counter.Update();
     EXPECT_EQ(counter.GetBallCount(), 2) << "one ball went to the launcher";
-    EXPECT_TRUE(harness.board->mMatch.world.GetGun()->HasLoadedBall());
+    EXPECT_TRUE(harness.board->mMatch.GetWorld().GetGun()->HasLoadedBall());
 
     logic.mPlayers.mBallsLeft = {0, 0};
     logic.StartTurn(true);
@@ -268,7 +268,7 @@ TEST(LogicMgrHarness, PegHitsScoreAndTheLastOrangeBurstsOnTheBoard)
     EXPECT_EQ(logic.GetShot().mShotScore, 90);
     EXPECT_EQ(harness.Scene().CountSounds(SOUND_PEGHIT), 3);
 
-    EffectMgr& effects = *harness.board->mMatch.effects;
+    EffectMgr& effects = harness.board->mMatch.GetEffects();
     effects.Clear();
     BoardTestSeam::ViewOf(*harness.board).mShakeTicks = 0;
     for (PhysObj* orange : PegsOfType(logic, PegTypeOrange))
@@ -278,7 +278,7 @@ TEST(LogicMgrHarness, PegHitsScoreAndTheLastOrangeBurstsOnTheBoard)
     EXPECT_EQ(harness.Scene().CountCalls("streak "), 1);
     EXPECT_EQ(harness.board->GetView().mShakeTicks, 20) << "the burst shook the board";
     EXPECT_NE(effects.FindEffect(EffectType::BurstStar), nullptr);
-    EXPECT_TRUE(harness.board->mMatch.interfaceState.GetChasePatternTimer() > 0);
+    EXPECT_TRUE(harness.board->mMatch.GetInterface().GetChasePatternTimer() > 0);
     EXPECT_TRUE(BoardInFeverFinale()) << "the objects' drawing sees the fever";
 }
 
@@ -306,7 +306,7 @@ TEST(LogicMgrHarness, LongShotsBetweenTheFixturesPegs)
         const std::array<PhysObj*, 2> pair = findPair(logic, c.low, c.high);
         ASSERT_NE(pair[0], nullptr) << c.low;
         Ball* ball = harness.PlaceBall(300, 20);
-        harness.board->mMatch.effects->Clear();
+        harness.board->mMatch.GetEffects().Clear();
         for (PhysObj* peg : pair) {
             ++RulesTestSeam::FlowOf(logic).mStateSteps;
             ball->SetPos(peg->GetCenterX(), peg->GetCenterY());
@@ -322,7 +322,7 @@ TEST(LogicMgrHarness, ABucketCatchGlowsOnTheBoard)
     StartFixture(harness);
     LogicMgr& logic = harness.Logic();
     Hole* bucket = nullptr;
-    for (const RefPtr<PhysObj>& object : harness.board->mMatch.world.GetObjects())
+    for (const RefPtr<PhysObj>& object : harness.board->mMatch.GetWorld().GetObjects())
         if (object->mId == "freeball" && object->mShapeKind == ShapeKindHole)
             bucket = static_cast<Hole*>(object.Get());
     ASSERT_NE(bucket, nullptr);
@@ -333,7 +333,7 @@ TEST(LogicMgrHarness, ABucketCatchGlowsOnTheBoard)
     logic.CatchFreeBall(*bucket, *ball);
     EXPECT_EQ(logic.mPlayers.mBallsLeft[0], ballsBefore + 1);
     EXPECT_EQ(harness.Scene().CountCalls("glow 10"), 1);
-    const Effect* glow = harness.board->mMatch.effects->FindEffect(EffectType::BucketGlow);
+    const Effect* glow = harness.board->mMatch.GetEffects().FindEffect(EffectType::BucketGlow);
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(glow->link1.Get(), bucket);
     EXPECT_EQ(glow->age, -10);
@@ -349,7 +349,7 @@ TEST(LogicMgrHarness, TheShotsSnapshotIsTakenAsTheShotStartsWithTheRulesOutsideT
     StartFixture(harness);
     LogicMgr& logic = harness.Logic();
     Board& board = harness.GetBoard();
-    const std::size_t snapshots = board.mMatch.replay.snapshots.size();
+    const std::size_t snapshots = board.mMatch.GetReplay().snapshots.size();
     bool heldAtSnapshot = false;
     for (int i = 0; i < 400 && logic.GetFlow().mState == RulesAiming; ++i) {
         if (!logic.GetAim().mFireRequested && !logic.GetAim().mFireCocked)
@@ -359,16 +359,16 @@ TEST(LogicMgrHarness, TheShotsSnapshotIsTakenAsTheShotStartsWithTheRulesOutsideT
     }
     ASSERT_EQ(logic.GetFlow().mState, RulesBallInPlay);
     EXPECT_FALSE(heldAtSnapshot) << "every held step was finished within its sub-step";
-    ASSERT_EQ(board.mMatch.replay.snapshots.size(), snapshots + 1);
-    EXPECT_EQ(board.mMatch.interfaceState.GetFeverStart(), MatchInterface::FeverRows - logic.GetOrangePegsLeft());
-    EXPECT_EQ(board.mMatch.interfaceState.GetShotMeterTimer(), 0);
+    ASSERT_EQ(board.mMatch.GetReplay().snapshots.size(), snapshots + 1);
+    EXPECT_EQ(board.mMatch.GetInterface().GetFeverStart(), MatchInterface::FeverRows - logic.GetOrangePegsLeft());
+    EXPECT_EQ(board.mMatch.GetInterface().GetShotMeterTimer(), 0);
     EXPECT_EQ(logic.GetFlow().mStateSteps, 1);
 
     // The snapshot holds the moment the shot started: no part of the rest of its step.
-    ASSERT_TRUE(board.RestoreReplaySnapshot(board.mMatch.replay.snapshots.back().get(), false));
+    ASSERT_TRUE(board.RestoreReplaySnapshot(board.mMatch.GetReplay().snapshots.back().get(), false));
     EXPECT_EQ(logic.GetFlow().mState, RulesBallInPlay);
     EXPECT_EQ(logic.GetFlow().mStateSteps, 0);
-    EXPECT_EQ(board.mMatch.world.GetBalls().size(), 1u);
+    EXPECT_EQ(board.mMatch.GetWorld().GetBalls().size(), 1u);
 }
 
 } // namespace

@@ -554,13 +554,13 @@ TEST(LogicMgrLevelEnd, RealBoardAnswersThroughItsHostAndInterface)
     EXPECT_TRUE(roles.records.MarkTipShown(3));
     EXPECT_FALSE(roles.records.MarkTipShown(3)) << "only the first time";
     roles.hud.StartFeverMeterFlash();
-    EXPECT_EQ(board->mMatch.interfaceState.GetFeverFlashTimer(), 0) << "no shot runs";
-    board->mMatch.interfaceState.ResetFeverMeter();
+    EXPECT_EQ(board->mMatch.GetInterface().GetFeverFlashTimer(), 0) << "no shot runs";
+    board->mMatch.GetInterface().ResetFeverMeter();
     roles.hud.StartFeverMeterFlash();
-    EXPECT_EQ(board->mMatch.interfaceState.GetFeverFlashTimer(), 1);
+    EXPECT_EQ(board->mMatch.GetInterface().GetFeverFlashTimer(), 1);
     roles.hud.StopFeverMeter();
-    EXPECT_EQ(board->mMatch.interfaceState.GetFeverStart(), -1);
-    EXPECT_FALSE(board->mMatch.dialogs.IsResultUp()) << "not asked for";
+    EXPECT_EQ(board->mMatch.GetInterface().GetFeverStart(), -1);
+    EXPECT_FALSE(board->mMatch.GetDialogs().IsResultUp()) << "not asked for";
     EXPECT_FALSE(roles.match.IsFastForwardHeld());
 }
 

@@ -265,7 +265,7 @@ TEST(LogicMgrPowers, BaseLevelFlippersSwingUpWhileTheButtonIsHeld)
     ASSERT_TRUE(harness.LoadDataLevel("levels/first_light.dat"));
     LogicMgr& logic = harness.Logic();
     std::vector<Poly*> flippers;
-    for (const RefPtr<PhysObj>& object : harness.GetBoard().mMatch.world.GetObjects())
+    for (const RefPtr<PhysObj>& object : harness.GetBoard().mMatch.GetWorld().GetObjects())
         if (object->mId == "flipper")
             flippers.push_back(static_cast<Poly*>(object.Get()));
     ASSERT_EQ(flippers.size(), 2u);
@@ -524,7 +524,7 @@ TEST(LogicMgrPowers, FeverBannerSpellsItsWordsInTurnAndReplacesTheLastOne)
     ASSERT_TRUE(harness.LoadDataLevel("levels/first_light.dat"));
     const auto letterAges = [&harness] {
         std::vector<int> ages;
-        for (const Effect& effect : harness.GetBoard().mMatch.effects->GetLayer(3))
+        for (const Effect& effect : harness.GetBoard().mMatch.GetEffects().GetLayer(3))
             if (effect.type == EffectType::FeverLetter)
                 ages.push_back(effect.age);
         return ages;

@@ -259,12 +259,12 @@ TEST(LogicMgrSpin, TheBoardsWheelHoldsThePlayUntilItStopsAndPaysOnce)
             harness.Step();
         ASSERT_EQ(logic.GetShot().mGreensHitThisShot, 1);
 
-        MatchWheel& wheel = harness.board->mMatch.wheel;
+        MatchWheel& wheel = harness.board->mMatch.GetWheel();
         const SlotMachineDialog& dialog = *harness.board->mSlotMachineDialog;
         EXPECT_EQ(manager != nullptr && manager->HasChild(&dialog), windowed);
         EXPECT_TRUE(wheel.IsSpinOpen());
         EXPECT_EQ(logic.GetShot().mSpinPrize[0], -1);
-        EXPECT_TRUE(harness.board->mMatch.dialogs.slotMachineShown);
+        EXPECT_TRUE(harness.board->mMatch.GetDialogs().slotMachineShown);
 
         // The board turns the wheel in its updates; the play waits for it.
         const int steps = logic.GetFlow().mStateSteps;
@@ -276,9 +276,9 @@ TEST(LogicMgrSpin, TheBoardsWheelHoldsThePlayUntilItStopsAndPaysOnce)
         EXPECT_EQ(logic.GetShot().mSpinPrize[0], prize == LogicMgr::SpinMagicHat2 ? LogicMgr::SpinMagicHat : prize)
             << "granted as the wheel stops";
         const std::size_t texts = harness.TextLines().size();
-        for (int i = 0; i < 200 && harness.board->mMatch.dialogs.slotMachineShown; ++i)
+        for (int i = 0; i < 200 && harness.board->mMatch.GetDialogs().slotMachineShown; ++i)
             harness.board->Update();
-        EXPECT_FALSE(harness.board->mMatch.dialogs.slotMachineShown);
+        EXPECT_FALSE(harness.board->mMatch.GetDialogs().slotMachineShown);
         EXPECT_FALSE(manager != nullptr && manager->HasChild(&dialog));
         EXPECT_FALSE(wheel.IsSpinOpen());
         EXPECT_EQ(logic.GetFlow().mStateSteps, steps);
@@ -317,7 +317,7 @@ std::vector<std::pair<int, int>> PlayUpdates(Kova::Test::RulesHarness& harness, 
     std::vector<std::pair<int, int>> course;
     for (int i = 0; i < updates; ++i) {
         harness.board->Update();
-        course.emplace_back(harness.Logic().GetFlow().mState, static_cast<int>(harness.board->mMatch.world.GetBalls().size()));
+        course.emplace_back(harness.Logic().GetFlow().mState, static_cast<int>(harness.board->mMatch.GetWorld().GetBalls().size()));
     }
     return course;
 }
@@ -325,7 +325,7 @@ std::vector<std::pair<int, int>> PlayUpdates(Kova::Test::RulesHarness& harness, 
 // The wheel's own state and its dialog's place, as a resumed game must have them again.
 auto WheelState(const Board& board)
 {
-    const MatchWheel& wheel = board.mMatch.wheel;
+    const MatchWheel& wheel = board.mMatch.GetWheel();
     const SlotMachineDialog& dialog = *board.mSlotMachineDialog;
     return std::make_tuple(wheel.GetAngle(), wheel.GetSpeed(), wheel.GetGlows(), wheel.GetStopCounter(),
                            wheel.GetTickCounter(), wheel.GetSlowDownDelay(), wheel.GetHold(), wheel.GetIcon(),
@@ -352,13 +352,13 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelTurnsResumesItsSpinToTheSameOutcome)
         harness.PlaceBall(green.GetCenterX(), green.GetCenterY() - 25, 0, 1.5f);
         for (int i = 0; i < 50 && logic.GetShot().mGreensHitThisShot == 0; ++i)
             harness.Step();
-        ASSERT_TRUE(harness.board->mMatch.wheel.IsSpinOpen());
+        ASSERT_TRUE(harness.board->mMatch.GetWheel().IsSpinOpen());
         // As a resumed game has them: the title's curves at their end.
-        harness.board->mMatch.opening.FinishTitleCurves();
+        harness.board->mMatch.FinishTitleCurves();
         for (int i = 0; i < UpdatesBeforeSave; ++i)
             harness.board->Update();
-        ASSERT_TRUE(harness.board->mMatch.wheel.IsSpinning());
-        ASSERT_EQ(harness.board->mMatch.wheel.GetHold(), 0);
+        ASSERT_TRUE(harness.board->mMatch.GetWheel().IsSpinning());
+        ASSERT_EQ(harness.board->mMatch.GetWheel().GetHold(), 0);
         atSave = WheelState(*harness.board);
 
         DataSync sync;
@@ -379,13 +379,13 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelTurnsResumesItsSpinToTheSameOutcome)
     Buffer buffer;
     buffer.SetData(saved.data(), saved.size());
     ASSERT_TRUE(harness.board->LoadGameFromBuffer(buffer));
-    const MatchWheel& wheel = harness.board->mMatch.wheel;
-    ASSERT_TRUE(harness.board->mMatch.dialogs.slotMachineShown);
+    const MatchWheel& wheel = harness.board->mMatch.GetWheel();
+    ASSERT_TRUE(harness.board->mMatch.GetDialogs().slotMachineShown);
     ASSERT_TRUE(wheel.IsSpinOpen());
     EXPECT_EQ(wheel.GetBall()->mShapeKind, ShapeKindMovingBall);
     // The wheel holds the game's own ball and peg, not copies of them.
     const auto inWorld = [&harness](const PhysObj* object) {
-        const auto& objects = harness.board->mMatch.world.GetObjects();
+        const auto& objects = harness.board->mMatch.GetWorld().GetObjects();
         return std::any_of(objects.begin(), objects.end(),
                            [object](const RefPtr<PhysObj>& held) { return held.Get() == object; });
     };
@@ -396,7 +396,7 @@ TEST(LogicMgrSpin, AGameSavedWhileTheWheelTurnsResumesItsSpinToTheSameOutcome)
     // Later draws of the game's random numbers, which the saved game does not hold, stay the same.
     GlobalRandom() = randomAtSave;
     const std::vector<std::pair<int, int>> course = PlayUpdates(harness, UpdatesAfterSave);
-    EXPECT_FALSE(harness.board->mMatch.dialogs.slotMachineShown);
+    EXPECT_FALSE(harness.board->mMatch.GetDialogs().slotMachineShown);
     const SpinOutcome resumed = OutcomeOf(harness);
     EXPECT_EQ(course, continued.course);
     EXPECT_EQ(resumed.prize, continued.prize);
@@ -425,10 +425,10 @@ TEST(LogicMgrSpin, AWheelShownWithoutABallTurnsOutAndTheGameGoesOn)
     Kova::Test::RulesHarness resumed;
     ASSERT_TRUE(resumed.LoadDataLevel("levels/first_light.dat"));
     ASSERT_TRUE(resumed.board->LoadGameFromBuffer(buffer));
-    EXPECT_TRUE(resumed.board->mMatch.dialogs.slotMachineShown);
-    for (int i = 0; i < 2000 && resumed.board->mMatch.dialogs.slotMachineShown; ++i)
+    EXPECT_TRUE(resumed.board->mMatch.GetDialogs().slotMachineShown);
+    for (int i = 0; i < 2000 && resumed.board->mMatch.GetDialogs().slotMachineShown; ++i)
         resumed.board->Update();
-    EXPECT_FALSE(resumed.board->mMatch.dialogs.slotMachineShown);
+    EXPECT_FALSE(resumed.board->mMatch.GetDialogs().slotMachineShown);
     const int steps = resumed.Logic().GetFlow().mStateSteps;
     resumed.board->Update();
     EXPECT_GT(resumed.Logic().GetFlow().mStateSteps, steps) << "the sub-steps run again";

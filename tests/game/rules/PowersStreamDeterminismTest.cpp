@@ -81,7 +81,7 @@ struct ShotOutcome {
     static ShotOutcome Of(RulesHarness& harness)
     {
         const LogicMgr& logic = harness.Logic();
-        return {logic.GetShot().mShotScore,        harness.board->mMatch.replay.lastShotScore, logic.mPlayers.mScores[0],
+        return {logic.GetShot().mShotScore,        harness.board->mMatch.GetReplay().lastShotScore, logic.mPlayers.mScores[0],
                 logic.mPlayers.mBallsLeft[0],     logic.GetOrangePegsLeft(),     logic.GetShot().mGreensHitThisShot,
                 logic.GetPowers().mPowerTurns,       logic.GetPowers().mTripleScoreTurns,       logic.GetPowers().mMagicHatTurns,
                 logic.GetFlow().mState};
@@ -122,7 +122,7 @@ class PowerShot {
 public:
     explicit PowerShot(int power) : mPower(power)
     {
-        mHarness.board->mMatch.characters = &mCharacters;
+        mHarness.board->mMatch.SetCharacters(&mCharacters);
         mLoaded = mHarness.LoadDataLevel("levels/first_light.dat");
         // Turns left from before: the lasting effects act in the shot too (a charged ball, a
         // fireball, the zen search, flippers, ...).
@@ -130,7 +130,7 @@ public:
         logic.mPlayers.mPlayerPowers = {power, power};
         logic.PowerTurns(power, 0) = 2;
     }
-    ~PowerShot() { mHarness.board->mMatch.characters = nullptr; }
+    ~PowerShot() { mHarness.board->mMatch.SetCharacters(nullptr); }
 
     bool Loaded() const { return mLoaded; }
 
@@ -150,18 +150,18 @@ public:
             return ::testing::AssertionFailure() << "the level has no green peg";
         PhysObj& green = *greens.front();
         mHarness.afterRulesUpdate = [&] {
-            if (logic.GetFlow().mState == RulesBallInPlay && !mHarness.board->mMatch.slowMotion.mSkipPhysics)
-                for (const RefPtr<Ball>& inPlay : mHarness.board->mMatch.world.GetBalls())
+            if (logic.GetFlow().mState == RulesBallInPlay && !mHarness.board->mMatch.GetSlowMotion().mSkipPhysics)
+                for (const RefPtr<Ball>& inPlay : mHarness.board->mMatch.GetWorld().GetBalls())
                     live.places[{logic.GetFlow().mStateSteps, inPlay->mBallId}] = PlaceOf(*inPlay);
         };
         RulesTestSeam::AimOf(logic).mAimAngle = 290 * DegreesToRadians;
         Press(logic, 320, 300, 1);
-        for (int i = 0; i < 1000 && (logic.GetFlow().mState != RulesBallInPlay || mHarness.board->mMatch.world.GetBalls().empty()); ++i)
+        for (int i = 0; i < 1000 && (logic.GetFlow().mState != RulesBallInPlay || mHarness.board->mMatch.GetWorld().GetBalls().empty()); ++i)
             Step();
-        if (mHarness.board->mMatch.world.GetBalls().empty())
+        if (mHarness.board->mMatch.GetWorld().GetBalls().empty())
             return ::testing::AssertionFailure() << "no ball in play";
         // Between two sub-steps, so that the track records the ball where it was put.
-        Ball& ball = *mHarness.board->mMatch.world.GetBalls().front();
+        Ball& ball = *mHarness.board->mMatch.GetWorld().GetBalls().front();
         const float gap = green.mShapeKind == ShapeKindStaticCircle ? static_cast<Ball&>(green).mRadius : 10.0f;
         ball.SetPos(green.GetCenterX() + 1, green.GetCenterY() - gap - ball.mRadius - 2);
         ball.SetVelocity(0, 1.5f);
@@ -212,10 +212,10 @@ public:
         for (int i = 0; i < 20000; ++i) {
             board.mMatch.BeginSubStep();
             board.mMatch.StepRules();
-            if (logic.GetFlow().mState == RulesBallInPlay && !board.mMatch.slowMotion.mSkipPhysics) {
+            if (logic.GetFlow().mState == RulesBallInPlay && !board.mMatch.GetSlowMotion().mSkipPhysics) {
                 // A zen shot's replay runs one sub-step behind its recording.
                 const int tick = logic.GetFlow().mStateSteps - (logic.GetShot().mZenThisShot ? 1 : 0);
-                for (const RefPtr<Ball>& ball : board.mMatch.world.GetBalls()) {
+                for (const RefPtr<Ball>& ball : board.mMatch.GetWorld().GetBalls()) {
                     const auto found = live.find({tick, ball->mBallId});
                     ++checked;
                     if (found == live.end() || found->second != PlaceOf(*ball))
@@ -240,11 +240,11 @@ private:
         mHarness.Step();
         // The match's wheel is clicked to a stop at once and runs out (the match holds its
         // sub-steps while it is up).
-        MatchWheel& wheel = mHarness.board->mMatch.wheel;
+        MatchWheel& wheel = mHarness.board->mMatch.GetWheel();
         if (!wheel.IsSpinOpen())
             return;
         wheel.FinishSpin();
-        while (mHarness.board->mMatch.dialogs.slotMachineShown)
+        while (mHarness.board->mMatch.GetDialogs().slotMachineShown)
             wheel.UpdateSpin(false);
     }
 

@@ -202,12 +202,12 @@ TEST(RulesAllocation, SubStepsAllocateNothingAfterTheFirstShot)
     Fire(harness, 265);
     int quiet = 0;
     while (logic.GetFlow().mState == RulesBallInPlay && logic.GetFlow().mStateSteps < 3000) {
-        const int effects = board.mMatch.effects->CountEffects();
-        const std::size_t texts = board.mMatch.texts->GetTexts().size();
+        const int effects = board.mMatch.GetEffects().CountEffects();
+        const std::size_t texts = board.mMatch.GetTexts().GetTexts().size();
         const int hits = logic.GetShot().mPegsHitThisShot;
         const int allocations = CountStep(harness);
-        const bool spawned = logic.GetShot().mPegsHitThisShot != hits || board.mMatch.effects->CountEffects() > effects ||
-                             board.mMatch.texts->GetTexts().size() > texts || logic.GetFlow().mState != RulesBallInPlay;
+        const bool spawned = logic.GetShot().mPegsHitThisShot != hits || board.mMatch.GetEffects().CountEffects() > effects ||
+                             board.mMatch.GetTexts().GetTexts().size() > texts || logic.GetFlow().mState != RulesBallInPlay;
         if (spawned)
             continue;
         ++quiet;

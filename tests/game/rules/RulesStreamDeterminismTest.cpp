@@ -54,7 +54,7 @@ Bytes Capture(Board& board)
 
 LogicMgr& RulesOf(Board& board)
 {
-    return static_cast<LogicMgr&>(*board.mMatch.rules);
+    return static_cast<LogicMgr&>(board.mMatch.GetRules());
 }
 
 // A board of its own that a stream is read into, with characters when the
@@ -62,7 +62,7 @@ LogicMgr& RulesOf(Board& board)
 struct FreshBoard {
     explicit FreshBoard(RulesHarness& harness) : previous(GetCurrentBoard())
     {
-        harness.host.characterMgr = harness.board->mMatch.characters != nullptr ? &characters : nullptr;
+        harness.host.characterMgr = harness.board->mMatch.GetCharacters() != nullptr ? &characters : nullptr;
         board = std::make_unique<Board>(harness.host);
         harness.host.characterMgr = nullptr;
         SetCurrentBoard(board.get());
@@ -90,7 +90,7 @@ struct FreshBoard {
 struct FreshMatch {
     explicit FreshMatch(RulesHarness& harness)
     {
-        harness.host.characterMgr = harness.board->mMatch.characters != nullptr ? &characters : nullptr;
+        harness.host.characterMgr = harness.board->mMatch.GetCharacters() != nullptr ? &characters : nullptr;
         driver = std::make_unique<MatchDriver>(harness.host);
         harness.host.characterMgr = nullptr;
     }
@@ -115,10 +115,10 @@ struct FreshMatch {
 struct Level {
     Level()
     {
-        harness.board->mMatch.characters = &characters;
+        harness.board->mMatch.SetCharacters(&characters);
         loaded = harness.LoadDataLevel("levels/first_light.dat");
     }
-    virtual ~Level() { harness.board->mMatch.characters = nullptr; }
+    virtual ~Level() { harness.board->mMatch.SetCharacters(nullptr); }
 
     // Aims and clicks once the ball is in the launcher.
     bool Fire(float degrees)
@@ -175,7 +175,7 @@ TEST(RulesStream, EverySubStepOfALevelRoundTripsByteExactly)
     RoundTripLevel level;
     ASSERT_TRUE(level.loaded);
     LogicMgr& logic = level.harness.Logic();
-    level.harness.board->mMatch.opening.FinishTitleCurves();
+    level.harness.board->mMatch.FinishTitleCurves();
     for (int i = 0; i < 2000 && logic.GetFlow().mState != RulesAiming; ++i)
         level.Step();
     ASSERT_EQ(logic.GetFlow().mState, RulesAiming);
@@ -300,8 +300,8 @@ TEST(RulesStream, AMidShotStateReadsBackFieldByField)
     if (live.GetLevel().mPurplePeg) {
         EXPECT_EQ(read.GetLevel().mPurplePeg->GetCenterX(), live.GetLevel().mPurplePeg->GetCenterX());
     }
-    ASSERT_EQ(fresh.board->mMatch.world.GetBalls().size(), level.harness.board->mMatch.world.GetBalls().size());
-    EXPECT_EQ(fresh.board->mMatch.world.GetBalls().front()->mPos.x, level.harness.board->mMatch.world.GetBalls().front()->mPos.x);
+    ASSERT_EQ(fresh.board->mMatch.GetWorld().GetBalls().size(), level.harness.board->mMatch.GetWorld().GetBalls().size());
+    EXPECT_EQ(fresh.board->mMatch.GetWorld().GetBalls().front()->mPos.x, level.harness.board->mMatch.GetWorld().GetBalls().front()->mPos.x);
 }
 
 // What a run ends with: the final state stream and the scores.
@@ -324,7 +324,7 @@ Outcome RunToTheEnd(Level& level, int steps)
         if (logic.GetFlow().mState == RulesTurnEnd)
             logic.mPlayers.mBallsLeft[0] = 0;
     }
-    return {Capture(*level.harness.board), logic.mPlayers.mScores[0], level.harness.board->mMatch.replay.lastShotScore,
+    return {Capture(*level.harness.board), logic.mPlayers.mScores[0], level.harness.board->mMatch.GetReplay().lastShotScore,
             logic.GetOrangePegsLeft()};
 }
 
@@ -372,7 +372,7 @@ Places PlacesOf(const std::vector<BallTrackRecord>& track)
 
 void Note(Places& places, RulesHarness& harness)
 {
-    for (const RefPtr<Ball>& ball : harness.board->mMatch.world.GetBalls())
+    for (const RefPtr<Ball>& ball : harness.board->mMatch.GetWorld().GetBalls())
         places[{harness.Logic().GetFlow().mStateSteps, ball->mBallId}] = {ball->mPos.x, ball->mPos.y, ball->mVel.x,
                                                                  ball->mVel.y};
 }
@@ -387,8 +387,8 @@ std::pair<int, int> ReplayStep(RulesHarness& harness, const Places& track)
     int checked = 0;
     int misplaced = 0;
     // A sub-step that slow motion skips runs neither the rules' ball step nor the physics.
-    if (harness.Logic().GetFlow().mState == RulesBallInPlay && !board.mMatch.slowMotion.mSkipPhysics) {
-        for (const RefPtr<Ball>& ball : board.mMatch.world.GetBalls()) {
+    if (harness.Logic().GetFlow().mState == RulesBallInPlay && !board.mMatch.GetSlowMotion().mSkipPhysics) {
+        for (const RefPtr<Ball>& ball : board.mMatch.GetWorld().GetBalls()) {
             const auto record = track.find({harness.Logic().GetFlow().mStateSteps, ball->mBallId});
             if (record != track.end()) {
                 const bool off = record->second != std::array<float, 4>{ball->mPos.x, ball->mPos.y, ball->mVel.x,
@@ -428,7 +428,7 @@ ReplayResult Replay(RulesHarness& harness, const std::vector<BallTrackRecord>& t
         result.misplacedOnTrack += misplaced;
         if (logic.GetFlow().mState == RulesBallInPlay) {
             inPlay = true;
-            for (const RefPtr<Ball>& ball : harness.board->mMatch.world.GetBalls()) {
+            for (const RefPtr<Ball>& ball : harness.board->mMatch.GetWorld().GetBalls()) {
                 const auto found = live.find({logic.GetFlow().mStateSteps, ball->mBallId});
                 const std::array<float, 4> now = {ball->mPos.x, ball->mPos.y, ball->mVel.x, ball->mVel.y};
                 if (found == live.end() || found->second != now)
@@ -441,7 +441,7 @@ ReplayResult Replay(RulesHarness& harness, const std::vector<BallTrackRecord>& t
         }
     }
     EXPECT_TRUE(inPlay) << "the replay never put a ball in play";
-    result.shotScore = harness.board->mMatch.replay.lastShotScore;
+    result.shotScore = harness.board->mMatch.GetReplay().lastShotScore;
     return result;
 }
 
@@ -460,10 +460,10 @@ TEST(RulesStream, AShotReplayedFromItsTrackPutsEveryBallWhereItWas)
             Note(live, harness);
     }
     ASSERT_EQ(logic.GetFlow().mState, RulesShotEnd);
-    const int shotScore = harness.board->mMatch.replay.lastShotScore;
+    const int shotScore = harness.board->mMatch.GetReplay().lastShotScore;
     std::vector<BallTrackRecord> track = logic.GetShot().mBallTrack;
     ASSERT_GT(track.size(), 100u);
-    const DataWriter& newest = *harness.board->mMatch.replay.snapshots.back();
+    const DataWriter& newest = *harness.board->mMatch.GetReplay().snapshots.back();
     const Bytes snapshot(newest.GetData(), newest.GetData() + newest.GetDataLength());
     // The snapshot's state stream then its track: the track alone seeds its fuzz target.
     {
@@ -501,20 +501,20 @@ TEST(RulesStream, AShotWrittenToAReplayFileAndReadBackEndsAsTheLiveShotDid)
     const Bytes file = board.mMatch.WriteReplayFile(-1, false);
     SaveFuzzSeed("ReplayFile", "shot_in_play", file);
     ASSERT_TRUE(harness.RunUntilState(RulesShotEnd, 8000));
-    const std::string liveEnd = HashPhysicsState(board.mMatch.world.GetObjects(), *board.mMatch.world.GetGun());
-    const int liveScore = board.mMatch.replay.lastShotScore;
+    const std::string liveEnd = HashPhysicsState(board.mMatch.GetWorld().GetObjects(), *board.mMatch.GetWorld().GetGun());
+    const int liveScore = board.mMatch.GetReplay().lastShotScore;
 
     // As the browser plays it: the file's snapshots replace the store.
     Buffer buffer;
     buffer.SetData(file.data(), file.size());
     ASSERT_TRUE(board.ReadReplayBuffer(buffer));
-    ASSERT_EQ(board.mMatch.replay.snapshots.size(), 1u);
+    ASSERT_EQ(board.mMatch.GetReplay().snapshots.size(), 1u);
     board.PlayReplaySnapshot(0);
     ASSERT_TRUE(logic.mSetup.mReplay);
     ASSERT_TRUE(harness.RunUntilState(RulesBallInPlay, 200));
     ASSERT_TRUE(harness.RunUntilState(RulesShotEnd, 8000));
-    EXPECT_EQ(HashPhysicsState(board.mMatch.world.GetObjects(), *board.mMatch.world.GetGun()), liveEnd);
-    EXPECT_EQ(board.mMatch.replay.lastShotScore, liveScore);
+    EXPECT_EQ(HashPhysicsState(board.mMatch.GetWorld().GetObjects(), *board.mMatch.GetWorld().GetGun()), liveEnd);
+    EXPECT_EQ(board.mMatch.GetReplay().lastShotScore, liveScore);
 }
 
 TEST(RulesStream, ARecordingStopsAtItsCapacityAndTheReplayGoesOnByPhysics)

@@ -778,14 +778,14 @@ TEST(LayoutChecks, TheDuelsBannerOfTheLongestNameStaysInTheWindow)
     // Either player may begin: the computer's turn comes first then, and its shot runs its course.
     for (int update = 0; update < 6000 && banner == nullptr; ++update) {
         loaded.Settle(1);
-        for (const FloatingText& text : board->mMatch.texts->GetTexts())
+        for (const FloatingText& text : board->mMatch.GetTexts().GetTexts())
             if (!text.lines.empty() && text.lines.front() == "WWWWWWWWWWWW's Turn")
                 banner = &text;
     }
     ASSERT_NE(banner, nullptr) << "no turn banner";
     const int id = banner->id;
     loaded.Settle(60);
-    banner = board->mMatch.texts->FindText(id);
+    banner = board->mMatch.GetTexts().FindText(id);
     ASSERT_NE(banner, nullptr);
     EXPECT_GT(banner->width, OrbwrightApp::WindowWidth / 2);
     EXPECT_GE(banner->x - banner->width / 2.0f, 0.0f);

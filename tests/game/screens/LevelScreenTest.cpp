@@ -273,7 +273,7 @@ TEST_F(LevelScreenTest, PressingAnOpenSlotStartsItsLevel)
     levels.RefreshPage();
     levels.ButtonPressedWithClicks(2, 1);
     ASSERT_NE(loaded.app->GetBoard(), nullptr);
-    const MatchSetup& setup = loaded.app->GetBoard()->mMatch.setup;
+    const MatchSetup& setup = loaded.app->GetBoard()->mMatch.GetSetup();
     EXPECT_EQ(setup.level.stage, 1);
     EXPECT_EQ(setup.level.name, "lighthouse");
     EXPECT_EQ(setup.pickedLevel, "lighthouse");
@@ -291,7 +291,7 @@ TEST_F(LevelScreenTest, RandomPickMovesToItsStageAndStoresThePage)
     ASSERT_NE(loaded.app->GetBoard(), nullptr);
     EXPECT_EQ(levels.GetPage(), 0);
     EXPECT_EQ(Profile().GetLevelScreenPage(), 0);
-    EXPECT_EQ(loaded.app->GetBoard()->mMatch.setup.level.stage, 0);
+    EXPECT_EQ(loaded.app->GetBoard()->mMatch.GetSetup().level.stage, 0);
     EXPECT_EQ(LevelScreen(*loaded.app).GetPage(), 0) << "the screen reopens on the picked stage";
 }
 

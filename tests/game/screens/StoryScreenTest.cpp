@@ -281,7 +281,7 @@ TEST_F(StoryScreenTest, StartedWithoutTheAcceleratedPathTheBoardSlidesInWithNoPi
     EXPECT_EQ(story->GetCapturedPicture(), nullptr);
     EXPECT_FALSE(story->IsInTransition());
     EXPECT_EQ(story->Played(Res::SOUND_STAGE_DREAMY_OUT), 0);
-    EXPECT_EQ(app.GetBoard()->mMatch.opening.startDelay, 0);
+    EXPECT_EQ(app.GetBoard()->mMatch.GetOpening().startDelay, 0);
 }
 
 TEST_F(StoryScreenTest, TheHandOverMeltsTheCapturedPictureOverTheBoardThenDrawsNothing)
@@ -309,7 +309,7 @@ TEST_F(StoryScreenTest, TheHandOverMeltsTheCapturedPictureOverTheBoardThenDrawsN
     EXPECT_FALSE(story->GetContinueButton().mVisible);
     EXPECT_EQ(story->Played(Res::SOUND_STAGE_DREAMY_OUT), 1);
     EXPECT_FLOAT_EQ(story->GetTransition(), 1.0f);
-    EXPECT_EQ(app.GetBoard()->mMatch.opening.startDelay, 50) << "the transition x 100 - 50";
+    EXPECT_EQ(app.GetBoard()->mMatch.GetOpening().startDelay, 50) << "the transition x 100 - 50";
     EXPECT_EQ(app.widgetManager->mChildren.back(), story);
 
     // Only once: a second capture keeps the first picture.
