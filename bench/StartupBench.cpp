@@ -4,7 +4,8 @@
 // loading ends) and prints the time since its process started; beside it the
 // least SDL program that opens an 800 by 600 window and presents once. Ten
 // warm starts of each (after one start that warms the caches), on a virtual X
-// display; the run ends with each one's median and maximum and their ratio.
+// display; the run ends with each one's median and maximum and their ratio
+// beside its goal (the game's warm start at most 1.4 times the reference's).
 // A short run (--benchmark_min_time below 0.1) starts each twice.
 
 #include <benchmark/benchmark.h>
@@ -196,8 +197,13 @@ int main(int argc, char** argv)
                     std::string(name) == "game" ? "BriskoVelmar to its main menu" : "SDL window presented once",
                     median, sorted.back());
     }
-    if (medians.count("game") && medians.count("reference") && medians["game"] > 0)
-        std::printf("speed (reference / ours): %.3f\n", medians["reference"] / medians["game"]);
+    // The warm start's goal: at most 1.4 times the reference's.
+    constexpr double Goal = 1.0 / 1.4;
+    if (medians.count("game") && medians.count("reference") && medians["game"] > 0) {
+        const double ratio = medians["reference"] / medians["game"];
+        std::printf("speed (reference / ours): %.3f  goal %.3f (at most 1.4x the reference's start) %s\n", ratio, Goal,
+                    ratio >= Goal ? "met" : "MISSED");
+    }
     std::error_code error;
     fs::remove_all(gRoot, error);
     return 0;

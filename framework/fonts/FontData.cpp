@@ -6,6 +6,7 @@
 #include "framework/fonts/FontHost.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/resources/PakFile.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 
@@ -163,6 +164,60 @@ bool FontData::Load(const std::string& path, FontHost* fontHost)
     sourcePath = path;
     loaded = LoadDescriptor(path);
     return true;
+}
+
+std::vector<std::string> FontData::LayerImagePaths(const std::string& path)
+{
+    std::vector<std::string> paths;
+    std::vector<std::uint8_t> bytes;
+    if (!PakFileReadAll(path, bytes))
+        return paths;
+    const std::string directory = ExtractDirectory(path);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    // One statement's words, outside quotes split at blanks, a quoted one without its quotes.
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    const auto endWord = [&] {
+        if (!word.empty() || quoted)
+            words.push_back(word);
+        word.clear();
+        quoted = false;
+    };
+    const auto endStatement = [&] {
+        endWord();
+        if (words.size() == 3 && !words[2].empty() && StringToUpper(words[0]) == "LAYERSETIMAGE")
+            paths.push_back(ResolvePath(words[2], directory));
+        words.clear();
+    };
+    bool lineStart = true;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const char c = static_cast<char>(bytes[at]);
+        if (lineStart && c == '#') {
+            while (at < bytes.size() && bytes[at] != '\n')
+                ++at;
+            continue;
+        }
+        lineStart = c == '\n' || (lineStart && blank(c));
+        if (c == '\'' || c == '"') {
+            // A quoted word runs to the same quote; a backslash takes the next character as it is.
+            endWord();
+            for (++at; at < bytes.size() && static_cast<char>(bytes[at]) != c; ++at) {
+                if (bytes[at] == '\\' && at + 1 < bytes.size())
+                    ++at;
+                word += static_cast<char>(bytes[at]);
+            }
+            quoted = true;
+            endWord();
+        } else if (c == ';') {
+            endStatement();
+        } else if (blank(c)) {
+            endWord();
+        } else {
+            word += c;
+        }
+    }
+    return paths;
 }
 
 bool FontData::Error(const std::string& message)

@@ -116,6 +116,10 @@ public:
     bool Load(const std::string& path, FontHost* host);
     // One layer "MAIN" over the strip image (not owned); true when the widths file was read.
     bool LoadFromStrip(MemoryImage* strip, const std::string& widthsPath);
+    // The layer pictures the description names in its LayerSetImage commands, resolved as they resolve them, in
+    // order, found by a look over the file's lines rather than a parse: for reading them ahead of the load. An
+    // unreadable file, or a command written otherwise, names none.
+    static std::vector<std::string> LayerImagePaths(const std::string& path);
 
     bool HandleCommand(const ListDataElement& params) override;
     // Shows the message in a box, with the file and the command being read; false.

@@ -26,8 +26,10 @@ ImageReadAhead::~ImageReadAhead()
 
 int ImageReadAhead::ThreadsForThisMachine()
 {
+    // The loading thread mostly waits for the readers and the main thread only paces the loading screen: all
+    // but one core read, up to six.
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 2, 1, 3);
+    return std::clamp(cores - 1, 1, 6);
 }
 
 std::unique_ptr<ImageLib::Image> ImageReadAhead::Read(const Job& job)

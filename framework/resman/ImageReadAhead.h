@@ -42,7 +42,7 @@ public:
     std::optional<std::unique_ptr<ImageLib::Image>> Take(const std::string& path, ImageLib::PictureForm form,
                                                          std::uint32_t alphaColor);
 
-    // The readers the machine gives room for beside the main and the loading thread.
+    // The readers the machine gives room for beside the main thread.
     static int ThreadsForThisMachine();
 
 private:

@@ -3,6 +3,7 @@
 #include "framework/core/DataCacheAccess.h"
 #include "framework/core/PathUtils.h"
 #include "framework/core/TextUtils.h"
+#include "framework/fonts/FontData.h"
 #include "framework/fonts/ImageFont.h"
 #include "framework/fonts/SysFont.h"
 #include "framework/graphics/DDImage.h"
@@ -14,6 +15,7 @@
 #include "framework/sound/SoundManager.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <string>
@@ -357,6 +359,10 @@ std::vector<ImageReadAhead::Job> ResourceManager::ImageFilesOf(const std::vector
         if (list == nullptr)
             continue;
         for (const BaseRes* res : *list) {
+            if (res->mType == ResType_Font) {
+                AddFontImageFiles(static_cast<const FontRes&>(*res), jobs);
+                continue;
+            }
             if (res->mType != ResType_Image || res->mFromProgram)
                 continue;
             const auto& image = static_cast<const ImageRes&>(*res);
@@ -367,6 +373,25 @@ std::vector<ImageReadAhead::Job> ResourceManager::ImageFilesOf(const std::vector
         }
     }
     return jobs;
+}
+
+void ResourceManager::AddFontImageFiles(const FontRes& font, std::vector<ImageReadAhead::Job>& jobs)
+{
+    // As LoadFontResource reads them: a strip as pixels, a description's layers palettized.
+    if (font.mSysFont || font.mFont || font.mPath.compare(0, 5, "!ref:") == 0)
+        return;
+    if (!font.mImagePath.empty()) {
+        jobs.push_back({font.mImagePath, PictureFormFor(SharedImageForm::Pixels), ImageLib::gAlphaColor});
+        return;
+    }
+    // Fonts share layer pictures: the first read serves them all.
+    const auto listed = [&jobs](const std::string& path) {
+        return std::any_of(jobs.begin(), jobs.end(),
+                           [&path](const ImageReadAhead::Job& job) { return job.path == path; });
+    };
+    for (std::string& path : FontData::LayerImagePaths(font.mPath))
+        if (!listed(path))
+            jobs.push_back({std::move(path), PictureFormFor(SharedImageForm::Palettized), ImageLib::gAlphaColor});
 }
 
 SharedImageHandle ResourceManager::LoadImageIfNeeded(const std::string& id)

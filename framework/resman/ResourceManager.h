@@ -110,6 +110,8 @@ protected:
     bool DisplayIs3D() const override;
 
 private:
+    // The picture files the font's load will read (a description's layers found by a look over its lines).
+    static void AddFontImageFiles(const FontRes& font, std::vector<ImageReadAhead::Job>& jobs);
     // The records of this manager are always of its own kinds.
     ImageRes* FindImage(const std::string& id) const;
     SoundRes* FindSound(const std::string& id) const;

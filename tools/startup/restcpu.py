@@ -32,6 +32,14 @@ MENU_GOAL = 15.0
 PLAY_GOAL = 30.0
 
 
+class XImage(ctypes.Structure):
+    """The leading fields of Xlib's XImage, up to the row length."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
 class Pointer:
     """The X server's pointer, moved and clicked through XTest, in the program window's coordinates."""
 
@@ -56,6 +64,10 @@ class Pointer:
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_ulong]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.x11.XGetImage.restype = ctypes.POINTER(XImage)
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
         self.display = self.x11.XOpenDisplay(display.encode())
         if not self.display:
             sys.exit("restcpu: cannot open the virtual display")
@@ -84,6 +96,42 @@ class Pointer:
                             self.left, self.top = x.value, y.value
                             return True
             time.sleep(0.2)
+        return False
+
+    def capture(self):
+        """The window's 800 by 600 pixels as they are on the screen, every fourth one of every fourth row."""
+        root = self.x11.XDefaultRootWindow(self.display)
+        image = self.x11.XGetImage(self.display, root, self.left, self.top, 800, 600, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            sys.exit("restcpu: cannot read the screen")
+        stride = image.contents.bytes_per_line
+        data = ctypes.string_at(image.contents.data, stride * 600)
+        self.x11.XDestroyImage(image)
+        return [data[y * stride + 16 * x:y * stride + 16 * x + 3] for y in range(0, 600, 4) for x in range(200)]
+
+    @staticmethod
+    def changed(before, after):
+        return sum(a != b for a, b in zip(before, after)) / len(before)
+
+    def click_until_changed(self, x, y, share, timeout):
+        """Waits for the picture to stand (the loading screen's opening moves most of it), then clicks until at
+        least `share` of the window's pixels change: a screen that is still loading takes no click. False when
+        they did not within `timeout` seconds."""
+        end = time.monotonic() + timeout
+        before = self.capture()
+        while time.monotonic() < end:
+            time.sleep(1.0)
+            now = self.capture()
+            standing = self.changed(before, now) < 0.1
+            before = now
+            if not standing:
+                continue
+            self.click(x, y)
+            time.sleep(1.5)
+            after = self.capture()
+            if self.changed(before, after) >= share:
+                return True
+            before = after
         return False
 
     def move(self, x, y):
@@ -149,9 +197,9 @@ def main():
         pointer = Pointer(display)
         if not pointer.find_window(60):
             sys.exit("restcpu: the program's window did not show")
-        # Loading, then the loading screen's "Play Now".
-        time.sleep(args.settle + 10)
-        pointer.click(288 + 100, 504 + 10)
+        # Loading, then the loading screen's "Play Now": the main menu replaces most of the picture.
+        if not pointer.click_until_changed(288 + 100, 504 + 10, 0.5, 120):
+            sys.exit("restcpu: the loading screen did not hand over to the main menu")
         time.sleep(args.settle)
         rows.append(("main menu", MENU_GOAL, samples(game.pid, args.samples, args.seconds)))
         if not args.menu_only:

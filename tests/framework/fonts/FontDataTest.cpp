@@ -135,6 +135,47 @@ TEST_F(FontDataTest, ImagesLoadWithTheDataCacheOffAndArePalettized)
     EXPECT_NE(sheet->palette, nullptr);
 }
 
+// The look over a description's lines names the pictures its load asks for, in the same order.
+struct LayerImageCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> files;
+};
+
+class FontDataLayerImageTest : public FontDataTest, public ::testing::WithParamInterface<LayerImageCase> {};
+
+TEST_P(FontDataLayerImageTest, NamesThePicturesTheLoadAsksFor)
+{
+    Load(GetParam().text);
+    const std::vector<std::string> found = FontData::LayerImagePaths(path);
+    std::vector<std::string> expected;
+    for (const std::string& file : GetParam().files)
+        expected.push_back(ResolvePath(file, ExtractDirectory(path)));
+    EXPECT_EQ(found, expected);
+    std::vector<std::string> asked;
+    for (const FakeFontHost::Request& request : host.requests)
+        asked.push_back(request.path);
+    EXPECT_EQ(found, asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, FontDataLayerImageTest,
+    ::testing::Values(
+        LayerImageCase{"OneLine", "CreateLayer Main; LayerSetImage Main 'glyphs.png';", {"glyphs.png"}},
+        LayerImageCase{"LinesAndCase",
+                       "# made by hand\nCreateLayer Main;\n  layersetimage Main \"glyphs.png\";\n"
+                       "CreateLayer Glow;\r\nLayerSetImage Glow 'sub/glow.png';\r\n",
+                       {"glyphs.png", "sub/glow.png"}},
+        LayerImageCase{"CommentedOut", "CreateLayer Main;\n# LayerSetImage Main 'glyphs.png';\n", {}},
+        LayerImageCase{"SemicolonInQuotes", "CreateLayer Main; LayerSetImage Main 'a;b.png';", {"a;b.png"}},
+        LayerImageCase{"OtherCommandsOnly", "SetDefaultPointSize 12; CreateLayer Main; LayerSetAscent Main 9;", {}}),
+    [](const ::testing::TestParamInfo<LayerImageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FontDataTest, AnUnreadableDescriptionNamesNoPictures)
+{
+    EXPECT_TRUE(FontData::LayerImagePaths(folder / "missing.txt").empty());
+}
+
 struct BadCommand {
     const char* name;
     std::string text;

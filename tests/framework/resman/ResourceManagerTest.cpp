@@ -3,8 +3,10 @@
 // lookups, freeing and reloading, replaced images and the data cache.
 
 #include "framework/resman/ResourceManager.h"
+#include "framework/resman/PictureImage.h"
 
 #include "framework/core/PathUtils.h"
+#include "framework/fonts/FontData.h"
 #include "framework/fonts/ImageFont.h"
 #include "framework/fonts/SysFont.h"
 #include "platform/MessageBox.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -336,6 +339,48 @@ TEST_F(ResourceManagerTest, ReplacedImagesBelongToTheirRecord)
     ASSERT_NE(blue, nullptr);
     EXPECT_EQ(blue->width, 2);
     EXPECT_EQ(deleted, 3);
+}
+
+TEST_F(ResourceManagerTest, TheReadAheadListsFontLayersWhereTheFontsLoadAndOnlyUntilTheyHave)
+{
+    WriteText(folder.File("fonts/glow.txt"), "CreateLayer Main;\nLayerSetImage Main 'glow.png';\n"
+                                             "LayerSetImageMap Main ('A') ((0 0 4 4));\n"
+                                             "LayerSetCharWidths Main ('A') (4);\n"
+                                             "CreateLayer Shade; LayerSetImage Shade '../images/red.png';\n"
+                                             "LayerSetImageMap Shade ('A') ((0 0 4 4));\n"
+                                             "LayerSetCharWidths Shade ('A') (4);\n");
+    WritePng(folder.File("fonts/glow.png"), 4, 4, [](int, int) { return Red; });
+    auto manager = Manager(R"(<?xml version="1.0"?>
+<ResourceManifest>
+  <Resources id="Init">
+    <Image id="IMAGE_RED" path="images/red.png"/>
+    <Font id="FONT_GLOW" path="fonts/glow.txt"/>
+    <Font id="FONT_AGAIN" path="fonts/glow.txt"/>
+    <Font id="FONT_COPY" path="!ref:FONT_GLOW"/>
+    <Font id="FONT_SYS" path="!sys:Liberation Sans" size="12"/>
+  </Resources>
+  <Resources id="Game">
+    <Image id="IMAGE_BLUE" path="images/blue.png"/>
+  </Resources>
+</ResourceManifest>
+)");
+    const auto listed = [&manager] {
+        std::vector<std::pair<std::string, ImageLib::PictureForm>> jobs;
+        for (const ImageReadAhead::Job& job : manager->ImageFilesOf({"Init", "Game"}))
+            jobs.emplace_back(job.path, job.form);
+        return jobs;
+    };
+    // In the groups' order, each file once (the read-ahead keeps one reading of a file), a layer palettized as
+    // fonts read it; the copy and the system font read no picture.
+    const ImageLib::PictureForm palettized = PictureFormFor(SharedImageForm::Palettized);
+    const std::vector<std::pair<std::string, ImageLib::PictureForm>> expected = {
+        {"images/red.png", palettized}, {"fonts/glow.png", palettized}, {"images/blue.png", palettized}};
+    EXPECT_EQ(listed(), expected);
+    EXPECT_EQ(FontData::LayerImagePaths("fonts/glow.txt"),
+              (std::vector<std::string>{"fonts/glow.png", "images/red.png"}));
+
+    ASSERT_TRUE(manager->LoadGroupNow("Init")) << manager->GetErrorText();
+    EXPECT_EQ(listed(), (std::vector<std::pair<std::string, ImageLib::PictureForm>>{{"images/blue.png", palettized}}));
 }
 
 TEST_F(ResourceManagerTest, AGridOfNoCelsFailsInsteadOfDividingByZero)
