@@ -114,7 +114,7 @@ OrbwrightApp::OrbwrightApp(std::unique_ptr<GameScreens> screens)
     TraceManager("make CharacterMgr");
     mCharacterMgr = std::make_unique<CharacterMgr>(&mCatalogueHost);
     TraceManager("make HighScoreMgr");
-    mHighScoreMgr = std::make_unique<HighScoreMgr>(this);
+    mHighScoreMgr = std::make_unique<HighScoreMgr>(&mLevelsHost);
     TraceManager("make ImageMgr");
     mImageMgr = std::make_unique<ImageMgr>();
     TraceManager("make ProfileMgr");
