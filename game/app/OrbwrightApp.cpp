@@ -139,7 +139,6 @@ OrbwrightApp::OrbwrightApp(std::unique_ptr<GameScreens> screens)
     SetImageMgr(mImageMgr.get());
     SetObjImages(&LevelObjImages());
     PostLoadImages::ConnectDrawQueries();
-    AddAcceptedFormat(Platform::FileDropFormat, DropMediumMemory);
     Res::SOUND_PEGHIT = -1;
     ControlsHost::Set(this);
 }
@@ -385,6 +384,16 @@ void OrbwrightApp::ButtonClicked(int id)
         KovaApp::ButtonClicked(id);
         break;
     }
+}
+
+void OrbwrightApp::CreateMainWindow()
+{
+    if (HWND old = mainWindow)
+        Platform::RevokeFileDrop(old);
+    KovaApp::CreateMainWindow();
+    if (HWND window = mainWindow)
+        Platform::RegisterFileDrop(window,
+                                   [this](const std::vector<std::uint8_t>& block) { mFileDrop.DeliverDrop(block); });
 }
 
 void OrbwrightApp::GotFocus()

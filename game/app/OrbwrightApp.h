@@ -3,16 +3,16 @@
 // framework with the game's identity and window, loads the content (two
 // groups at start-up, the rest on the loading thread), builds the image
 // variants, owns the catalogues, the player data and both statistics stores,
-// keeps the game's settings and its music, switches the screens, and answers
-// the board's questions about the game around it.
+// keeps the game's settings and its music, and switches the screens. Its
+// parts answer the board's roles and the files dropped on the window.
 
 #include "framework/app/KovaApp.h"
+#include "game/app/AppFileDrop.h"
 #include "game/app/AppLevelsHost.h"
 #include "game/app/AppMusic.h"
 #include "game/app/AppProfileHost.h"
 #include "game/app/AppScoresHost.h"
 #include "game/app/AppScreensHost.h"
-#include "game/app/DropTarget.h"
 #include "game/match/BoardHost.h"
 #include "game/match/BoardRecords.h"
 #include "game/match/MatchSetup.h"
@@ -56,7 +56,6 @@ class SoundMgr;
 class StageMgr;
 
 class OrbwrightApp : public KovaApp,
-                     public DragDropListener,
                      public ControlsHost {
 public:
     static constexpr const char* GameTitle = "Brisko Velmar Premor 1.0";
@@ -108,14 +107,8 @@ public:
     // The new window takes the file drops.
     void CreateMainWindow() override;
 
-    // ---- Dropped files --------------------------------------------------------
-    HWND GetDropWindow() override;
-    HRESULT DragEnter(const DropData& data, int keyState, POINT point, int& effect, int format) override;
-    HRESULT DragOver(int keyState, POINT point, int& effect) override;
-    // The first dropped file plays when it is a replay.
-    HRESULT Drop(const DropData& data, int keyState, POINT point, int& effect, int format) override;
-    // A file list from the window, through the drop target.
-    void DeliverDrop(const std::vector<std::uint8_t>& block);
+    // ---- Files dropped on the window ------------------------------------------
+    AppFileDrop& FileDrop() { return mFileDrop; }
 
     // "Brisko Velmar Premor 1.0", then " - " and the suffix when there is one.
     void SetWindowTitle(const std::string& suffix);
@@ -431,6 +424,7 @@ private:
     AppScoresHost mScoresHost{*this};
     AppLevelsHost mLevelsHost{*this};
     AppScreensHost mScreensHost{*this};
+    AppFileDrop mFileDrop{*this};
 
     // The loading thread's outcome, read by the main thread.
     std::atomic<bool> mLoadFailed{false};
