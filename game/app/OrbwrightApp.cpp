@@ -140,10 +140,8 @@ OrbwrightApp::OrbwrightApp(std::unique_ptr<GameScreens> screens)
     SetObjImages(&LevelObjImages());
     PostLoadImages::ConnectDrawQueries();
     Res::SOUND_PEGHIT = -1;
-    ControlsHost::Set(this);
+    ControlsHost::Set(&mControlsHost);
 }
-
-bool OrbwrightApp::IsScreenSliding() const { return mWidgetMover != nullptr && mWidgetMover->IsBusy(); }
 
 OrbwrightApp::~OrbwrightApp()
 {
@@ -177,7 +175,7 @@ OrbwrightApp::~OrbwrightApp()
     TraceManager("free TrophyMgr");
     mTrophyMgr.reset();
     TraceManager("free WidgetMover");
-    if (ControlsHost::Get() == this)
+    if (ControlsHost::Get() == &mControlsHost)
         ControlsHost::Set(nullptr);
     mWidgetMover.reset();
     TraceManager("free SoundMgr");

@@ -4,9 +4,11 @@
 // groups at start-up, the rest on the loading thread), builds the image
 // variants, owns the catalogues, the player data and both statistics stores,
 // keeps the game's settings and its music, and switches the screens. Its
-// parts answer the board's roles and the files dropped on the window.
+// parts answer the board's roles, the controls' questions and the files
+// dropped on the window.
 
 #include "framework/app/KovaApp.h"
+#include "game/app/AppControlsHost.h"
 #include "game/app/AppFileDrop.h"
 #include "game/app/AppLevelsHost.h"
 #include "game/app/AppMusic.h"
@@ -17,7 +19,6 @@
 #include "game/match/BoardRecords.h"
 #include "game/match/MatchSetup.h"
 #include "game/app/AppCatalogueHost.h"
-#include "game/controls/ControlsHost.h"
 #include "framework/core/Vector.h"
 #include "framework/resources/Buffer.h"
 #include "game/players/HighScoreMgr.h"
@@ -55,8 +56,7 @@ class ProfileMgr;
 class SoundMgr;
 class StageMgr;
 
-class OrbwrightApp : public KovaApp,
-                     public ControlsHost {
+class OrbwrightApp : public KovaApp {
 public:
     static constexpr const char* GameTitle = "Brisko Velmar Premor 1.0";
     static constexpr int WindowWidth = 800;
@@ -222,9 +222,6 @@ public:
     // The open dialog slides out and is deleted when it is out.
     void DismissDialog(int id);
 
-    // ControlsHost
-    bool IsScreenSliding() const override;
-    bool IsMainMenuShown() const override { return mMainMenu != nullptr; }
     // A dialog closed while it slides is dropped from the mover first.
     bool CloseDialogEx(int id, bool remove, bool deleteDialog) override;
     // Button 1000 is yes or OK, 1001 no or cancel; ids without an answer are dismissed.
@@ -283,7 +280,7 @@ public:
     ProfileMgr* GetProfileMgr() { return mProfileMgr.get(); }
     StageMgr* GetStageMgr() { return mStageMgr.get(); }
     TrophyMgr* GetTrophyMgr() { return mTrophyMgr.get(); }
-    WidgetMover* GetWidgetMover() { return mWidgetMover.get(); }
+    WidgetMover* GetWidgetMover() const { return mWidgetMover.get(); }
     SoundMgr* GetSoundMgr() { return mSoundMgr.get(); }
     PlayerInfo* GetProfile() const { return mProfile; }
     void SetProfile(PlayerInfo* profile) { mProfile = profile; }
@@ -425,6 +422,7 @@ private:
     AppLevelsHost mLevelsHost{*this};
     AppScreensHost mScreensHost{*this};
     AppFileDrop mFileDrop{*this};
+    AppControlsHost mControlsHost{*this};
 
     // The loading thread's outcome, read by the main thread.
     std::atomic<bool> mLoadFailed{false};
