@@ -114,7 +114,7 @@ OrbwrightApp::OrbwrightApp(std::unique_ptr<GameScreens> screens)
     TraceManager("make CharacterMgr");
     mCharacterMgr = std::make_unique<CharacterMgr>(&mCatalogueHost);
     TraceManager("make HighScoreMgr");
-    mHighScoreMgr = std::make_unique<HighScoreMgr>(this);
+    mHighScoreMgr = std::make_unique<HighScoreMgr>(&mLevelsHost);
     TraceManager("make ImageMgr");
     mImageMgr = std::make_unique<ImageMgr>();
     TraceManager("make ProfileMgr");
@@ -139,12 +139,9 @@ OrbwrightApp::OrbwrightApp(std::unique_ptr<GameScreens> screens)
     SetImageMgr(mImageMgr.get());
     SetObjImages(&LevelObjImages());
     PostLoadImages::ConnectDrawQueries();
-    AddAcceptedFormat(Platform::FileDropFormat, DropMediumMemory);
     Res::SOUND_PEGHIT = -1;
-    ControlsHost::Set(this);
+    ControlsHost::Set(&mControlsHost);
 }
-
-bool OrbwrightApp::IsScreenSliding() const { return mWidgetMover != nullptr && mWidgetMover->IsBusy(); }
 
 OrbwrightApp::~OrbwrightApp()
 {
@@ -178,7 +175,7 @@ OrbwrightApp::~OrbwrightApp()
     TraceManager("free TrophyMgr");
     mTrophyMgr.reset();
     TraceManager("free WidgetMover");
-    if (ControlsHost::Get() == this)
+    if (ControlsHost::Get() == &mControlsHost)
         ControlsHost::Set(nullptr);
     mWidgetMover.reset();
     TraceManager("free SoundMgr");
@@ -385,6 +382,16 @@ void OrbwrightApp::ButtonClicked(int id)
         KovaApp::ButtonClicked(id);
         break;
     }
+}
+
+void OrbwrightApp::CreateMainWindow()
+{
+    if (HWND old = mainWindow)
+        Platform::RevokeFileDrop(old);
+    KovaApp::CreateMainWindow();
+    if (HWND window = mainWindow)
+        Platform::RegisterFileDrop(window,
+                                   [this](const std::vector<std::uint8_t>& block) { mFileDrop.DeliverDrop(block); });
 }
 
 void OrbwrightApp::GotFocus()

@@ -3,19 +3,22 @@
 // framework with the game's identity and window, loads the content (two
 // groups at start-up, the rest on the loading thread), builds the image
 // variants, owns the catalogues, the player data and both statistics stores,
-// keeps the game's settings and its music, switches the screens, and answers
-// the board's questions about the game around it.
+// keeps the game's settings and its music, and switches the screens. Its
+// parts answer the board's roles, the controls' questions and the files
+// dropped on the window.
 
 #include "framework/app/KovaApp.h"
+#include "game/app/AppControlsHost.h"
+#include "game/app/AppFileDrop.h"
+#include "game/app/AppLevelsHost.h"
 #include "game/app/AppMusic.h"
 #include "game/app/AppProfileHost.h"
 #include "game/app/AppScoresHost.h"
-#include "game/app/DropTarget.h"
+#include "game/app/AppScreensHost.h"
 #include "game/match/BoardHost.h"
 #include "game/match/BoardRecords.h"
 #include "game/match/MatchSetup.h"
 #include "game/app/AppCatalogueHost.h"
-#include "game/controls/ControlsHost.h"
 #include "framework/core/Vector.h"
 #include "framework/resources/Buffer.h"
 #include "game/players/HighScoreMgr.h"
@@ -53,12 +56,7 @@ class ProfileMgr;
 class SoundMgr;
 class StageMgr;
 
-class OrbwrightApp : public KovaApp,
-                     public BoardLevelsHost,
-                     public BoardScreensHost,
-                     public AceScoreSource,
-                     public DragDropListener,
-                     public ControlsHost {
+class OrbwrightApp : public KovaApp {
 public:
     static constexpr const char* GameTitle = "Brisko Velmar Premor 1.0";
     static constexpr int WindowWidth = 800;
@@ -109,17 +107,11 @@ public:
     // The new window takes the file drops.
     void CreateMainWindow() override;
 
-    // ---- Dropped files --------------------------------------------------------
-    HWND GetDropWindow() override;
-    HRESULT DragEnter(const DropData& data, int keyState, POINT point, int& effect, int format) override;
-    HRESULT DragOver(int keyState, POINT point, int& effect) override;
-    // The first dropped file plays when it is a replay.
-    HRESULT Drop(const DropData& data, int keyState, POINT point, int& effect, int format) override;
-    // A file list from the window, through the drop target.
-    void DeliverDrop(const std::vector<std::uint8_t>& block);
+    // ---- Files dropped on the window ------------------------------------------
+    AppFileDrop& FileDrop() { return mFileDrop; }
 
     // "Brisko Velmar Premor 1.0", then " - " and the suffix when there is one.
-    void SetWindowTitle(const std::string& suffix) override;
+    void SetWindowTitle(const std::string& suffix);
 
     // ---- Image variants -------------------------------------------------------
     // Stores the colour-blind flag; when it changed, the brick and peg images
@@ -147,6 +139,10 @@ public:
     const AppProfileHost& Profile() const { return mProfileHost; }
     // ---- The statistics stores and score tables, as the board asks for them ---
     AppScoresHost& Scores() { return mScoresHost; }
+    // ---- The game mode and the level catalogue, as the board asks for them ----
+    AppLevelsHost& Levels() { return mLevelsHost; }
+    // ---- The screens, dialogs and window, as the board asks for them ----------
+    AppScreensHost& Screens() { return mScreensHost; }
 
     // Loads and takes in a resource group now; a failure is reported and ends the program.
     void LoadGroupNow(const std::string& group);
@@ -170,6 +166,9 @@ public:
     void ShowAdventureScreen();
     Widget* ShowCreditsScreen(int flag, int unlockedFeatures, bool instant);
     void CloseCreditsScreen();
+    // The board that a browser started behind the menus comes forward: the
+    // menu slides out, the other screens go, the board slides in with its music.
+    void BringBoardForward();
     // A new board for the level the screens chose (MakeMatchSetup); with
     // startLevel its level starts at once; overStory keeps the story screen
     // on top while the board starts.
@@ -221,11 +220,8 @@ public:
     GlimoraDialog* DoGlimoraMessageDialog(int buttonMode, const std::string& footer, const std::string& lines, int id,
                                           const std::string& header);
     // The open dialog slides out and is deleted when it is out.
-    void DismissDialog(int id) override;
+    void DismissDialog(int id);
 
-    // ControlsHost
-    bool IsScreenSliding() const override;
-    bool IsMainMenuShown() const override { return mMainMenu != nullptr; }
     // A dialog closed while it slides is dropped from the mover first.
     bool CloseDialogEx(int id, bool remove, bool deleteDialog) override;
     // Button 1000 is yes or OK, 1001 no or cancel; ids without an answer are dismissed.
@@ -235,12 +231,13 @@ public:
     void LeaveGameChosen(bool yes);
     void LeaveGameToMenu();
     // Below 1 the question sits on the options dialog's bottom, else at that y.
-    void ConfirmRestart(int y) override;
+    void ConfirmRestart(int y);
     void RestartChosen(bool yes);
     void ConfirmNewChallenge();
     void NewChallengeChosen(bool yes);
     void ConfirmRestartAdventure();
     void RestartAdventureChosen(bool yes);
+    void ShowOptionsDialog();
     void OptionsDialogClosed(bool apply);
     void FocusOptionsDialog();
     // What the options dialog asks of the desktop and the 3D adapter; tests put in their own.
@@ -277,13 +274,13 @@ public:
     void AdvanceAdventureLevel();
 
     // ---- Managers and player data -----------------------------------------------------
-    CharacterMgr* GetCharacterMgr() override { return mCharacterMgr.get(); }
+    CharacterMgr* GetCharacterMgr() { return mCharacterMgr.get(); }
     HighScoreMgr* GetHighScoreMgr() { return mHighScoreMgr.get(); }
-    ImageMgr* GetImageMgr() override { return mImageMgr.get(); }
+    ImageMgr* GetImageMgr() { return mImageMgr.get(); }
     ProfileMgr* GetProfileMgr() { return mProfileMgr.get(); }
-    StageMgr* GetStageMgr() override { return mStageMgr.get(); }
+    StageMgr* GetStageMgr() { return mStageMgr.get(); }
     TrophyMgr* GetTrophyMgr() { return mTrophyMgr.get(); }
-    WidgetMover* GetWidgetMover() override { return mWidgetMover.get(); }
+    WidgetMover* GetWidgetMover() const { return mWidgetMover.get(); }
     SoundMgr* GetSoundMgr() { return mSoundMgr.get(); }
     PlayerInfo* GetProfile() const { return mProfile; }
     void SetProfile(PlayerInfo* profile) { mProfile = profile; }
@@ -295,40 +292,13 @@ public:
     using ManagerTrace = std::function<void(std::string_view)>;
     static void SetManagerTrace(ManagerTrace trace);
 
-    // ---- AceScoreSource -----------------------------------------------------------------
-    int GetCurrentAceScore() const override;
-
-    // ---- BoardLevelsHost: the level catalogue ---------------------------------------------------
-    int GetGameMode() const override { return mAppMode; }
-    void SetGameMode(int mode) override { mAppMode = mode; }
-    CatalogueLevel PickDemoLevel() override;
-    std::string PickRandomLevel(bool exclude) override;
-    void ClearPickStamps() override;
+    // ---- The level choice ---------------------------------------------------------------
+    int GetGameMode() const { return mAppMode; }
+    void SetGameMode(int mode) { mAppMode = mode; }
     // The level chosen on the level screen, which a challenge whose level is picked plays.
     void SetPickedLevelName(const std::string& name) { mPickedLevel = name; }
     RefPtr<TrophyInfo> GetCurrentChallenge() const { return mCurrentChallenge; }
     void SetCurrentChallenge(RefPtr<TrophyInfo> challenge) { mCurrentChallenge = std::move(challenge); }
-    void CountLevelLoaded() override { ++mLevelsLoaded; }
-    bool IsScreensaver() const override { return IsScreenSaverMode(); }
-    bool HasProgressScreen() const override { return mProgressScreen != nullptr; }
-    bool LevelHasStageDialog() const override;
-    RefPtr<TrophyInfo> FindChallenge(int id) const override;
-    int FindLevelReferenceScore(const std::string& name) const override;
-    bool IsCatalogueLevel(const std::string& name) const override;
-    std::string GetStageTip(int number) const override;
-    StageTipText GetStageTipText() const override;
-
-    // ---- BoardScreensHost: screens and dialogs --------------------------------------------------
-    void ShowOptionsDialog() override;
-    void ShowCreditsScreen(int flag, int unlockedFeatures) override { ShowCreditsScreen(flag, unlockedFeatures, false); }
-    void ShowMessageDialog(int id, const std::string& header, const std::string& text, const std::string& footer,
-                           int buttonMode) override;
-    void ShowRoute(BoardRoute route, int mode) override;
-    void OpenNameDialog(int id, const std::string& name, int x, int y, int width, DialogListener* listener) override;
-    std::string GetNameDialogText(int id) const override;
-    bool IsFolderChanged() const override { return mFolderChanged; }
-    void ClearFolderChanged() override { mFolderChanged = false; }
-    void BringBoardForward() override;
 
 private:
     void TraceManager(std::string_view event) const;
@@ -413,7 +383,6 @@ private:
     std::string mPendingReplayPath;
     std::string mPickedLevel;
     RefPtr<TrophyInfo> mCurrentChallenge;
-    int mLevelsLoaded = 0;
     int mCapturedFaeries = 0;
     std::array<int, 2> mPreviousRandomPicks{-1, -1};
     DuelRecord mDuelRecord;
@@ -447,8 +416,13 @@ private:
     AppMusic mMusic;
     friend class AppProfileHost;
     friend class AppScoresHost;
+    friend class AppScreensHost;
     AppProfileHost mProfileHost{*this};
     AppScoresHost mScoresHost{*this};
+    AppLevelsHost mLevelsHost{*this};
+    AppScreensHost mScreensHost{*this};
+    AppFileDrop mFileDrop{*this};
+    AppControlsHost mControlsHost{*this};
 
     // The loading thread's outcome, read by the main thread.
     std::atomic<bool> mLoadFailed{false};

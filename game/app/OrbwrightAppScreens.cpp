@@ -356,8 +356,8 @@ void OrbwrightApp::ApplyProfileColorBlindMode()
 Board* OrbwrightApp::MakeBoard()
 {
     auto makeEditor = [](Board& b) -> std::unique_ptr<BoardEditor> { return std::make_unique<LevelEditor>(b); };
-    auto board = std::make_unique<Board>(BoardHost(*this, mProfileHost, mProfileHost, mScoresHost, mMusic, *this), Board::RulesFactory(),
-                                         makeEditor);
+    const BoardHost host(mLevelsHost, mProfileHost, mProfileHost, mScoresHost, mMusic, mScreensHost);
+    auto board = std::make_unique<Board>(host, Board::RulesFactory(), makeEditor);
     board->SetMatchSetup(MakeMatchSetup());
     mBoard = board.release();
     SetCurrentBoard(mBoard);

@@ -133,9 +133,9 @@ TEST(AppDrop, ADroppedReplayInAnyLetterCaseBecomesThePendingReplayAndOtherFilesD
     Kova::Test::LoadedApp loaded;
     OrbwrightApp& app = *loaded.app;
     app.ShowMainMenu();
-    app.DeliverDrop(Platform::MakeFileDropBlock({"/tmp/notes.txt", "/tmp/shot.vodr"}, 5, 5));
+    app.FileDrop().DeliverDrop(Platform::MakeFileDropBlock({"/tmp/notes.txt", "/tmp/shot.vodr"}, 5, 5));
     EXPECT_EQ(app.GetPendingReplayPath(), "") << "only the first file counts";
-    app.DeliverDrop(Platform::MakeFileDropBlock({"/tmp/missing/\xC3\xA9.VODR"}, 5, 5));
+    app.FileDrop().DeliverDrop(Platform::MakeFileDropBlock({"/tmp/missing/\xC3\xA9.VODR"}, 5, 5));
     EXPECT_EQ(app.GetPendingReplayPath(), "/tmp/missing/\xC3\xA9.VODR") << "the system's spelling, never narrowed";
     EXPECT_NE(app.GetMainMenu(), nullptr) << "a replay that cannot be read goes back to the menu";
     EXPECT_EQ(app.GetBoard(), nullptr);

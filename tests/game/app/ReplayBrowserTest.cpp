@@ -260,7 +260,7 @@ TEST_F(ReplayBrowserTest, TypedNamesAreFoundRenamedAndDeletedAndOnlyPlainNamesBe
     app.GotFocus();
     browser->Update();
     EXPECT_NE(list.FindLine("Epsilon"), -1);
-    EXPECT_FALSE(app.IsFolderChanged());
+    EXPECT_FALSE(app.Screens().IsFolderChanged());
 }
 
 TEST_F(ReplayBrowserTest, AFilePlaysInThePanelsViewingFormAndDoneGoesBackToTheBrowser)

@@ -72,7 +72,7 @@ TEST(ReplayRoutes, AReplayAtAPathOutsideTheCodePagePlaysFromEveryRoute)
              ASSERT_TRUE(WriteHandOverFile(path));
              app.HandleInstanceMessage(ReplayHandOverCode, 0);
          }},
-        {"drop", [&] { app.DeliverDrop(Platform::MakeFileDropBlock({path}, 5, 5)); }},
+        {"drop", [&] { app.FileDrop().DeliverDrop(Platform::MakeFileDropBlock({path}, 5, 5)); }},
     };
     for (const auto& r : routes) {
         SCOPED_TRACE(r.route);

@@ -48,8 +48,14 @@ static_assert(std::is_abstract_v<BoardLevelsHost> && std::is_abstract_v<BoardPro
               std::is_abstract_v<BoardMusicHost> && std::is_abstract_v<BoardScreensHost> &&
               !std::is_abstract_v<OrbwrightApp> && !std::is_abstract_v<AppMusic> &&
               !std::is_abstract_v<AppProfileHost> && !std::is_abstract_v<AppScoresHost> &&
-              std::is_constructible_v<BoardHost, OrbwrightApp&, AppProfileHost&, AppProfileHost&, AppScoresHost&,
-                                      AppMusic&, OrbwrightApp&>);
+              !std::is_abstract_v<AppLevelsHost> && !std::is_abstract_v<AppScreensHost> &&
+              std::is_constructible_v<BoardHost, AppLevelsHost&, AppProfileHost&, AppProfileHost&, AppScoresHost&,
+                                      AppMusic&, AppScreensHost&>);
+// The application answers none of the board's roles itself: each is a part of its own.
+static_assert(!std::is_base_of_v<BoardLevelsHost, OrbwrightApp> && !std::is_base_of_v<BoardProfileHost, OrbwrightApp> &&
+              !std::is_base_of_v<BoardRecordsHost, OrbwrightApp> && !std::is_base_of_v<BoardScoresHost, OrbwrightApp> &&
+              !std::is_base_of_v<BoardMusicHost, OrbwrightApp> &&
+              !std::is_base_of_v<BoardScreensHost, OrbwrightApp>);
 static_assert(std::is_abstract_v<LauncherHost> && std::is_abstract_v<EffectBoard> &&
               std::is_base_of_v<LauncherHost, Match> && !std::is_abstract_v<MatchEffectBoard> &&
               !std::is_abstract_v<MatchDriver>);

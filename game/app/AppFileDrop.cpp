@@ -1,12 +1,13 @@
 // Replay files dropped on the window play at once.
 
-#include "game/app/OrbwrightApp.h"
+#include "game/app/AppFileDrop.h"
 
-#include "framework/core/TextUtils.h"
+#include "game/app/OrbwrightApp.h"
 #include "platform/DragDrop.h"
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 namespace Kova {
 
@@ -21,16 +22,12 @@ bool NamesReplay(std::string name)
 
 } // namespace
 
-void OrbwrightApp::CreateMainWindow()
+AppFileDrop::AppFileDrop(OrbwrightApp& app) : mApp(app)
 {
-    if (HWND old = mainWindow)
-        Platform::RevokeFileDrop(old);
-    KovaApp::CreateMainWindow();
-    if (HWND window = mainWindow)
-        Platform::RegisterFileDrop(window, [this](const std::vector<std::uint8_t>& block) { DeliverDrop(block); });
+    AddAcceptedFormat(Platform::FileDropFormat, DropMediumMemory);
 }
 
-void OrbwrightApp::DeliverDrop(const std::vector<std::uint8_t>& block)
+void AppFileDrop::DeliverDrop(const std::vector<std::uint8_t>& block)
 {
     DropData data;
     data.offers.push_back({Platform::FileDropFormat, DropMediumMemory, block});
@@ -46,25 +43,25 @@ void OrbwrightApp::DeliverDrop(const std::vector<std::uint8_t>& block)
     target.Drop(data, 0, point, effect);
 }
 
-HWND OrbwrightApp::GetDropWindow()
+HWND AppFileDrop::GetDropWindow()
 {
-    return mainWindow;
+    return mApp.GetMainWindow();
 }
 
-HRESULT OrbwrightApp::DragEnter(const DropData&, int, POINT, int& effect, int format)
+HRESULT AppFileDrop::DragEnter(const DropData&, int, POINT, int& effect, int format)
 {
     if (format == Platform::FileDropFormat)
         effect = DropEffectCopy;
     return S_OK;
 }
 
-HRESULT OrbwrightApp::DragOver(int, POINT, int& effect)
+HRESULT AppFileDrop::DragOver(int, POINT, int& effect)
 {
     effect = DropEffectCopy;
     return S_OK;
 }
 
-HRESULT OrbwrightApp::Drop(const DropData& data, int, POINT, int& effect, int format)
+HRESULT AppFileDrop::Drop(const DropData& data, int, POINT, int& effect, int format)
 {
     effect = DropEffectCopy;
     if (format != Platform::FileDropFormat) {
@@ -80,8 +77,8 @@ HRESULT OrbwrightApp::Drop(const DropData& data, int, POINT, int& effect, int fo
     if (names.empty() || !NamesReplay(names.front()))
         return S_OK;
     // The system's own spelling: narrowed, a name outside Windows-1252 would not open.
-    mPendingReplayPath = names.front();
-    PlayReplay(true, nullptr);
+    mApp.SetPendingReplayPath(names.front());
+    mApp.PlayReplay(true, nullptr);
     return S_OK;
 }
 
