@@ -85,6 +85,19 @@ std::vector<std::uint32_t> PegPatch(const Screenshot& shot, const Ball& peg)
     return patch;
 }
 
+// The rules colour a level's pegs at random: a peg whose red outweighs its
+// blue already shows orange.
+bool LooksOrange(const std::vector<std::uint32_t>& patch)
+{
+    long red = 0;
+    long blue = 0;
+    for (const std::uint32_t pixel : patch) {
+        red += (pixel >> 16) & 0xFF;
+        blue += pixel & 0xFF;
+    }
+    return red > blue + 40 * static_cast<long>(patch.size());
+}
+
 double Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
 {
     int differ = 0;
@@ -161,17 +174,19 @@ void EditWithThePanel()
         ASSERT_TRUE(game.PressKeys({"Control_L", "Next"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-    // A right double click opens the peg types previewing; over "2 - Orange" the peg turns orange.
+    // A right double click opens the peg types previewing; over "2 - Orange" the peg turns orange (over
+    // "1 - Blue" blue, when the rules had made it orange).
     // The peg as it was is taken first: a slow machine may show the preview in the first shot after the clicks.
     const std::vector<std::uint32_t> unchanged = PegPatch(session.Shot(), *moved);
+    const int previewLine = LooksOrange(unchanged) ? 1 : 2;
     game.Click(FirstFieldX + 20, FieldTop + FieldHeight / 2, 3);
     game.Click(FirstFieldX + 20, FieldTop + FieldHeight / 2, 3);
     // Five choices: the list is 5 * 12 + 12 high under its 20-pixel title, its bottom 15 pixels above the field.
     const int popupTop = FieldTop - 15 - (5 * PopupLineHeight + 12 + 20);
-    const int orangeY = popupTop + 20 + 4 + 2 * PopupLineHeight + PopupLineHeight / 2;
+    const int previewY = popupTop + 20 + 4 + previewLine * PopupLineHeight + PopupLineHeight / 2;
     ASSERT_TRUE(session.WaitFor([&] {
-        game.MovePointer(FirstFieldX + 30, orangeY - 3);
-        game.MovePointer(FirstFieldX + 30, orangeY);
+        game.MovePointer(FirstFieldX + 30, previewY - 3);
+        game.MovePointer(FirstFieldX + 30, previewY);
         return Differing(PegPatch(session.Shot(), *moved), unchanged) > 0.3;
     }, "preview-changes-the-peg")) << game.LogText();
 
