@@ -292,7 +292,8 @@ void EditAndPlay()
     game.MovePointer(790, 590);
     ASSERT_TRUE(game.PressKeys({"Control_L", "e"}));
     ASSERT_TRUE(session.WaitFor([&] { return !EditorShown(session.Shot()); }, "editor-hidden"));
-    EXPECT_GE(PegsDrawn(session.Shot(), strip, moved), 0.99);
+    // A loaded machine may show a frame or two of the board coming back before its pegs are all drawn.
+    ASSERT_TRUE(session.WaitFor([&] { return PegsDrawn(session.Shot(), strip, moved) >= 0.99; }, "edited-pegs-drawn"));
     EXPECT_LT(PegsDrawn(session.Shot(), strip, row), 0.01);
     EXPECT_FALSE(BallFalling(session.Shot(), ballImage));
     const std::vector<Point> aims = AimPoints(others);
